@@ -1,0 +1,38 @@
+# Helpers shared by every folder.
+#
+# zavrix_library(<name> [DEPS ...] [PCH ...])
+#   A static library of every .cpp/.h in the current folder (not its subfolders).
+# zavrix_test(<name> [DEPS ...])
+#   A GoogleTest binary of every .cpp in the current folder, with the shared offscreen main.
+# zavrix_bench(<name> SOURCES ... [DEPS ...])
+
+function(zavrix_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PCH" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(A_PCH)
+    target_precompile_headers(${name} PRIVATE ${A_PCH})
+  endif()
+endfunction()
+
+function(zavrix_test name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE zavrix_test_main ${A_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TEST_PREFIX "${name}.")
+endfunction()
+
+function(zavrix_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_DEPS})
+endfunction()

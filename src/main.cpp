@@ -1,0 +1,27 @@
+// Self
+// Qt
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+// Local
+#include "platform/platform.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
+
+    const QStringList args = QApplication::arguments();
+    const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
+
+    QMainWindow window;
+    window.setWindowTitle(QString::fromLatin1(platform::kProgramName));
+    auto *label = new QLabel(medium.isEmpty() ? QObject::tr("No medium given")
+                                              : QObject::tr("Medium: %1").arg(medium));
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
+}

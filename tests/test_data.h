@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace testdata {
+
+// Folder of pydicom's test_files (CT_small.dcm, dicomdirtests/, charset_files/ ...),
+// or an empty string when the build was configured without it.
+QString pydicomDir();
+
+// Absolute path of a file in the pydicom test set; empty when the set is missing.
+QString pydicomFile(const QString &relativePath);
+
+// Absolute path of a small fixture committed under tests/data.
+QString fixture(const QString &relativePath);
+
+} // namespace testdata
+
+// Skips the current test when the pydicom set is not there (a build configured by hand);
+// test.sh always provides it, so CI never skips.
+#define ZAVRIX_REQUIRE_PYDICOM()                                                            \
+    do {                                                                                    \
+        if (testdata::pydicomDir().isEmpty())                                               \
+            GTEST_SKIP() << "pydicom test files not configured (ZAVRIX_PYDICOM_DIR)";       \
+    } while (0)

@@ -1,0 +1,14 @@
+// Qt
+#include <QApplication>
+// GoogleTest
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    // Widgets need a platform; tests never need a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
