@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "review_fixture.h"
@@ -149,17 +150,18 @@ TEST(ReviewStudyTable, AssignmentRecreatesIndependentImageRecords)
 TEST(ReviewStudyTable, ChangesFromTwoThreadsKeepEveryRecordWhole)
 {
     _REVIEW_STUDY_TABLE_ table;
-    constexpr int kRounds = 3000;
-    std::thread viewer([&table] {
-        for (int i = 0; i < kRounds; ++i) {
+    std::atomic<bool> viewerDone{false};
+    std::thread viewer([&table, &viewerDone] {
+        for (int i = 0; i < 50000; ++i) {
             _REVIEW_STUDY_INFO_ study;
             study.StudyKey = i % 40;
             AddReviewStudyInfo(&table, &study);
             if (i % 3 == 0)
                 RemoveReviewStudyInfo(&table, (i * 7) % 40);
         }
+        viewerDone = true;
     });
-    for (int i = 0; i < kRounds; ++i) {
+    while (!viewerDone.load()) {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         for (auto &[key, study] : table.studies()) {
             study->DeleteImages();
