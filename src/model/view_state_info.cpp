@@ -176,18 +176,18 @@ bool KIMAGESTATEInfoEx::ParseStateString()
 
 namespace {
 
-// Pieces of a ","-joined number list up to the first empty one, or false when a piece
-// is not a number.
+// Entries of a ","-joined number list up to the first empty one, or false when an
+// entry is not a number.
 bool numberList(const QString &text, QList<int> *numbers)
 {
     QList<int> out;
-    const QStringList pieces = text.split(u',');
-    for (const QString &piece : pieces) {
-        if (piece.trimmed().isEmpty())
+    const QStringList entries = text.split(u',');
+    for (const QString &entry : entries) {
+        if (entry.trimmed().isEmpty())
             break;
         int v = 0;
-        if (!parseInt(piece, &v)) {
-            qCWarning(lcViewState) << "ignoring a number list with" << piece << ":" << text;
+        if (!parseInt(entry, &v)) {
+            qCWarning(lcViewState) << "ignoring a number list with" << entry << ":" << text;
             return false;
         }
         out.append(v);

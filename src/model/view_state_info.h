@@ -96,11 +96,11 @@ struct KIMAGESTATEInfoEx : KIMAGESTATEInfo
     bool HasFilterList() const { return !FilterList.isEmpty() && FilterList != u"*"; }
 
     // Fills `table` (256 entries of red, green, blue) from field 11, entry by entry up
-    // to the first empty piece; entries past 256 are dropped. False (table untouched)
-    // without a colour table or when a piece is not a number.
+    // to the first empty entry; entries past 256 are dropped. False (table untouched)
+    // without a colour table or when an entry is not a number.
     bool ParseColorTable(unsigned char *table) const;
-    // Replaces `filters` with the numbers of field 13 up to the first empty piece.
-    // False for a null array or a piece that is not a number ("*" gives an empty list).
+    // Replaces `filters` with the numbers of field 13 up to the first empty entry.
+    // False for a null array or an entry that is not a number ("*" gives an empty list).
     bool ParseFilterList(QList<int> *filters) const;
 
     bool operator==(const KIMAGESTATEInfoEx &) const = default;

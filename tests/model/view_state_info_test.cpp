@@ -178,7 +178,7 @@ TEST(ImageState, ColourTableAndFilterList)
     const std::array<unsigned char, 9> expected{0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), table.begin()));
 
-    // 300 entries: only 256 fit; an entry after an empty piece is not read.
+    // 300 entries: only 256 fit; an entry after an empty entry is not read.
     QStringList many;
     for (int i = 0; i < 300; ++i)
         many << QString::number(i + 1);
@@ -192,7 +192,7 @@ TEST(ImageState, ColourTableAndFilterList)
     table.fill(7);
     ASSERT_TRUE(s.ParseColorTable(table.data()));
     EXPECT_EQ(table[2], 255);
-    EXPECT_EQ(table[4], 7) << "nothing read after the empty piece";
+    EXPECT_EQ(table[4], 7) << "nothing read after the empty entry";
 
     s.ColorTable = QStringLiteral("255,red");
     table.fill(7);
