@@ -45,8 +45,8 @@ struct KSTUDYSTATEInfoEx : KSTUDYSTATEInfo
 
     // StateText from fields 1..8; a reset record gives "1|1|0|1|-1|1|0|0|".
     void BuildStateString();
-    // Fields back from StateText. The fields after the first five may be missing and
-    // then keep their values. An empty text changes nothing and is no error.
+    // Fields back from StateText. Trailing fields may be missing (shorter texts of
+    // older versions) and then keep their values. An empty text changes nothing.
     bool ParseStateString();
 
     bool operator==(const KSTUDYSTATEInfoEx &) const = default;
