@@ -289,3 +289,25 @@ TEST(QPainterGraphics, FallsBackToDejaVuSansForMissingFaces)
     // Ten points at 96 dots per inch are 13.33 pixels.
     EXPECT_NEAR(Font::fromPointTenths(QStringLiteral("Tahoma"), 100).pixelSize(), 13.333, 0.001);
 }
+
+TEST(QPainterGraphics, BlendsTranslucentCapsOnce)
+{
+    // Caps are joined to the line before filling, so a translucent pen never darkens where
+    // the cap meets the line, and arrows sit on arcs as well as on lines.
+    Pen pen = Pen::of(QColor(0, 0, 255, 128), 6);
+    pen.startCap = LineCap::Round;
+    pen.endArrow = ArrowCap{2, 2, true};
+    const QImage image = render([&](Graphics &g) {
+        g.drawLine(pen, {20, 30}, {80, 30});
+        g.drawArc(pen, {20, 50, 40, 40}, 180, 180);
+    });
+    const QRgb body = image.pixel(50, 30);
+    EXPECT_NE(body, qRgb(255, 255, 255));
+    for (const QPoint p : {QPoint(20, 30), QPoint(18, 30), QPoint(70, 30), QPoint(75, 30)}) {
+        SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+        EXPECT_EQ(image.pixel(p), body);
+    }
+    // The arc ends at angle 360 going clockwise, so its arrow points down at (60, 70).
+    EXPECT_EQ(image.pixel(60, 68), body);
+    EXPECT_EQ(image.pixel(60, 72), qRgb(255, 255, 255));
+}
