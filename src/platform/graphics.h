@@ -106,6 +106,7 @@ struct Font {
     bool operator==(const Font &) const = default;
 };
 // The face itself when installed, else DejaVu Sans ("Segoe UI", "Tahoma", "Arial" are not here).
+// User-interface thread only (the answers are cached).
 QString resolveFontFamily(const QString &family);
 
 enum class StringAlignment { Near = 0, Center = 1, Far = 2 };
@@ -189,6 +190,9 @@ public:
     QRectF bounds() const { return m_path.boundingRect(); }
     bool contains(const QPointF &point) const { return m_path.contains(point); }
     bool isEmpty() const { return m_path.isEmpty(); }
+    // The figures as polylines, curves flattened (one polygon per figure, closed ones repeat
+    // their first point).
+    QList<QPolygonF> flatten() const { return m_path.toSubpathPolygons(); }
     FillMode fillMode() const;
     const QPainterPath &toQt() const { return m_path; }
 

@@ -144,6 +144,9 @@ QPainterGraphics::QPainterGraphics(QPainter &painter, const TextMeasurer *measur
     : Graphics(measurer ? *measurer : QtTextMeasurer::instance()), m_painter(painter)
 {
     m_painter.save();
+    m_baseTransform = painter.transform();
+    if (painter.hasClipping())
+        m_baseClip = painter.transform().map(painter.clipPath());
 }
 
 QPainterGraphics::~QPainterGraphics()
@@ -161,17 +164,21 @@ void QPainterGraphics::render(const Primitive &p)
                           : Space::Vector;
     if (p.stateId != m_appliedState || int(space) != m_appliedSpace) {
         m_painter.setTransform(QTransform());
-        if (p.clip)
-            m_painter.setClipPath(*p.clip);
-        else
+        if (m_baseClip)
+            m_painter.setClipPath(*m_baseClip);
+        else if (!p.clip)
             m_painter.setClipping(false);
+        if (p.clip) {
+            m_painter.setTransform(m_baseTransform);
+            m_painter.setClipPath(*p.clip, m_baseClip ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
         const bool smooth = p.smoothing == SmoothingMode::AntiAlias || p.smoothing == SmoothingMode::HighQuality;
         // Qt's aliased rasteriser already puts integer coordinates on pixels; when smoothing,
         // its pixel centres lie half a pixel off the integers, where ours must lie.
         const QTransform centres = QTransform::fromTranslate(smooth ? 0.5 : 0, smooth ? 0.5 : 0);
-        m_painter.setTransform(space == Space::Vector  ? p.transform * centres
-                               : space == Space::Image ? p.transform
-                                                       : QTransform());
+        m_painter.setTransform(space == Space::Vector  ? p.transform * m_baseTransform * centres
+                               : space == Space::Image ? p.transform * m_baseTransform
+                                                       : m_baseTransform);
         m_painter.setRenderHint(QPainter::Antialiasing, smooth && space != Space::Raster);
         const bool smoothText = p.textHint != TextRenderingHint::SingleBitPerPixel
                              && p.textHint != TextRenderingHint::SingleBitPerPixelGridFit;

@@ -7,8 +7,11 @@ class QPainter;
 namespace platform {
 
 // The surface on a QPainter: widgets in paintEvent, and the QImage back buffers of the cells.
-// The painter must stay active for the surface's lifetime; the surface changes the painter's
-// transform, clip and render hints and restores them when it is destroyed.
+// Surface coordinates are the painter's logical coordinates when the surface is made: its
+// transform and clip at that moment stay under everything drawn. The painter must stay active
+// for the surface's lifetime and must not be used directly while the surface draws (the
+// surface keeps its transform, clip and hints applied between calls); they are restored when
+// the surface is destroyed.
 class QPainterGraphics : public Graphics
 {
 public:
@@ -26,6 +29,8 @@ private:
     void renderRaster(const Primitive &primitive);
 
     QPainter &m_painter;
+    QTransform m_baseTransform;
+    std::optional<QPainterPath> m_baseClip; // device coordinates
     int m_appliedState = -1;
     int m_appliedSpace = -1;
 };

@@ -311,3 +311,30 @@ TEST(QPainterGraphics, BlendsTranslucentCapsOnce)
     EXPECT_EQ(image.pixel(60, 68), body);
     EXPECT_EQ(image.pixel(60, 72), qRgb(255, 255, 255));
 }
+
+TEST(QPainterGraphics, DrawsUnderThePaintersOwnTransformAndClip)
+{
+    // A widget hands its painter over already translated and clipped; the surface keeps both,
+    // also under a clip of its own, and gives the painter back as it was.
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(20, 0);
+    painter.setClipRect(QRect(0, 0, 50, 100)); // device 20..69
+    {
+        QPainterGraphics g(painter);
+        g.fillRectangle(Brush::solid(kInk), {0, 0, 10, 10});
+        g.setClip(QRectF(40, 0, 60, 50));
+        g.fillRectangle(Brush::solid(kInk), {0, 60, 100, 10});
+        g.fillRectangle(Brush::solid(kInk), {0, 20, 100, 10});
+    }
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(20, 0));
+    EXPECT_TRUE(painter.hasClipping());
+    painter.end();
+    EXPECT_TRUE(inked(image, {20, 5}));
+    EXPECT_FALSE(inked(image, {19, 5}));
+    EXPECT_FALSE(inked(image, {50, 65}));  // outside the surface's clip
+    EXPECT_TRUE(inked(image, {60, 25}));   // inside both clips
+    EXPECT_FALSE(inked(image, {59, 25}));  // left of the surface's clip
+    EXPECT_FALSE(inked(image, {70, 25}));  // right of the painter's clip
+}
