@@ -501,7 +501,10 @@ Primitive Graphics::begin(Primitive::Kind kind) const
 {
     Primitive p;
     p.kind = kind;
-    p.transform = m_state.transform;
+    const bool raster = kind == Primitive::Kind::GdiFill || kind == Primitive::Kind::GdiLines
+                     || kind == Primitive::Kind::GdiRectangle || kind == Primitive::Kind::GdiEllipse;
+    if (!raster)
+        p.transform = m_state.transform;
     p.clip = m_state.clip;
     p.smoothing = m_state.smoothing;
     p.textHint = m_state.textHint;
@@ -820,7 +823,13 @@ QRect Graphics::gdiDrawText(const QString &text, const Font &font, const QColor 
     }
     if (!single)
         format.lineAlignment = StringAlignment::Near;
+    // Raster calls ignore the world transform.
+    const QTransform world = m_state.transform;
+    if (!world.isIdentity())
+        setTransform(QTransform());
     const TextLayout l = drawString(shown, font, Brush::solid(color), QRectF(rect), format);
+    if (!world.isIdentity())
+        setTransform(world);
     return l.bounds.toAlignedRect();
 }
 
@@ -850,7 +859,12 @@ void Graphics::gdiTextOut(const QPoint &point, const QString &text, const Font &
     static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
     QString shown = text;
     shown.replace(kBreaks, QStringLiteral(" ")); // one line, as the raster call draws it
+    const QTransform world = m_state.transform;
+    if (!world.isIdentity())
+        setTransform(QTransform());
     drawString(shown, font, Brush::solid(color), QRectF(origin, QSizeF(0, 0)), format);
+    if (!world.isIdentity())
+        setTransform(world);
 }
 
 } // namespace platform

@@ -106,3 +106,19 @@ TEST(PathGeometry, FollowsClockwiseAnglesAndCardinalSplines)
     EXPECT_TRUE(pie.contains({70, 70}));
     EXPECT_FALSE(pie.contains({70, 30}));
 }
+
+TEST(RecordingGraphics, DrawsRasterCallsWithoutTheWorldTransform)
+{
+    RecordingGraphics g;
+    g.rotateAt(30, {50, 50});
+    g.gdiTextOut({10, 10}, QStringLiteral("L"), Font{}, Qt::white);
+    g.gdiDrawText(QStringLiteral("R"), Font{}, Qt::white, QRect(0, 0, 50, 20), DtSingleLine);
+    g.gdiFillRect(QRect(0, 0, 5, 5), Qt::black);
+    g.drawLine(Pen{}, {0, 0}, {1, 1});
+    const auto &p = g.primitives();
+    ASSERT_EQ(p.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(p[i].transform.isIdentity()) << i;
+    EXPECT_FALSE(p[3].transform.isIdentity());
+    EXPECT_FALSE(g.transform().isIdentity());
+}
