@@ -48,6 +48,7 @@ struct Pen {
     float width = 1; // pixels; 0 draws the thinnest visible line
     DashStyle dashStyle = DashStyle::Solid;
     std::vector<float> dashPattern; // on, off, ... in pen widths; used by DashStyle::Custom
+                                    // (pens thinner than a pixel dash in pixels, so dots stay visible)
     LineCap startCap = LineCap::Flat;
     LineCap endCap = LineCap::Flat;
     std::optional<ArrowCap> startArrow; // replaces startCap when set

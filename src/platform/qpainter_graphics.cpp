@@ -88,8 +88,9 @@ QPointF cutEnd(QPolygonF &fromEnd, qreal length)
     return direction;
 }
 
-void addEndShape(QPainterPath &extra, const Pen &pen, const std::optional<ArrowCap> &arrow, LineCap cap,
-                 const QPointF &end, const QPointF &direction, qreal width)
+// Arrows scale with the pen's width; round and square caps match the drawn line's width.
+void addEndShape(QPainterPath &extra, const std::optional<ArrowCap> &arrow, LineCap cap, const QPointF &end,
+                 const QPointF &direction, qreal width, qreal lineWidth)
 {
     const QPointF normal(-direction.y(), direction.x());
     if (arrow) {
@@ -103,16 +104,16 @@ void addEndShape(QPainterPath &extra, const Pen &pen, const std::optional<ArrowC
             v.lineTo(end);
             v.lineTo(base - half);
             QPainterPathStroker s;
-            s.setWidth(width);
+            s.setWidth(lineWidth);
             s.setJoinStyle(Qt::MiterJoin);
             extra.addPath(s.createStroke(v));
         }
         return;
     }
     if (cap == LineCap::Round) {
-        extra.addEllipse(end, width / 2, width / 2);
+        extra.addEllipse(end, lineWidth / 2, lineWidth / 2);
     } else if (cap == LineCap::Square) {
-        const QPointF h = normal * (width / 2), out = direction * (width / 2);
+        const QPointF h = normal * (lineWidth / 2), out = direction * (lineWidth / 2);
         extra.addPolygon(QPolygonF{end + h, end + h + out, end - h + out, end - h, end + h});
         extra.closeSubpath();
     }
@@ -235,13 +236,22 @@ void QPainterGraphics::stroke(const Primitive &p)
     // Caps that differ per end, caps on dashed lines (each dash stays flat) and arrow caps:
     // build the whole outline and fill it once, so that translucent colours do not overlap.
     const qreal width = pen.width > 0 ? pen.width : 1;
+    // Aliased, a filled outline thinner than a pixel would cover no pixel centre; QPen draws
+    // such lines one pixel wide, and so does this.
+    const bool aliased = !m_painter.testRenderHint(QPainter::Antialiasing);
+    const qreal lineWidth = aliased ? std::max<qreal>(width, 1) : width;
     QPainterPathStroker stroker;
-    stroker.setWidth(width);
+    stroker.setWidth(lineWidth);
     stroker.setCapStyle(Qt::FlatCap);
     stroker.setJoinStyle(Qt::MiterJoin);
     stroker.setMiterLimit(10);
-    if (!pattern.empty())
-        stroker.setDashPattern(qtDashes(pattern));
+    if (!pattern.empty()) {
+        // Same unit as QPen's: never below one pixel.
+        QList<qreal> dashes = qtDashes(pattern);
+        for (qreal &d : dashes)
+            d /= std::min<qreal>(lineWidth, 1);
+        stroker.setDashPattern(dashes);
+    }
     QPainterPath body, extra;
     for (QPolygonF poly : p.outline.toSubpathPolygons()) {
         if (poly.size() < 2)
@@ -258,8 +268,8 @@ void QPainterGraphics::stroke(const Primitive &p)
         std::reverse(poly.begin(), poly.end());
         const QPointF endDir = cutEnd(poly, endCut);
         std::reverse(poly.begin(), poly.end());
-        addEndShape(extra, pen, pen.startArrow, pen.startCap, start, startDir, width);
-        addEndShape(extra, pen, pen.endArrow, pen.endCap, end, endDir, width);
+        addEndShape(extra, pen.startArrow, pen.startCap, start, startDir, width, lineWidth);
+        addEndShape(extra, pen.endArrow, pen.endCap, end, endDir, width, lineWidth);
         if (poly.size() >= 2)
             body.addPolygon(poly);
     }

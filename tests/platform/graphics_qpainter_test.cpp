@@ -202,6 +202,7 @@ TEST(QPainterGraphics, DashesInMultiplesOfThePenWidth)
         {"dash dot at width 2", 2, DashStyle::DashDot, {}, {6, 2, 2, 2, 6}},
         {"dash dot dot at width 1", 1, DashStyle::DashDotDot, {}, {3, 1, 1, 1, 1, 1, 3}},
         {"custom 1 on 15 off at width 2", 2, DashStyle::Custom, {1, 15}, {2, 30, 2}},
+        {"dot at width 0.5 keeps one-pixel dots", 0.5f, DashStyle::Dot, {}, {1, 1, 1, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +212,22 @@ TEST(QPainterGraphics, DashesInMultiplesOfThePenWidth)
         std::vector<int> got = runs(image, 50, 0, 200);
         got.resize(std::min(got.size(), c.expected.size()));
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(QPainterGraphics, CapsOnlyTheEndsOfADashedLine)
+{
+    // Drawn through the outline path: each dash stays flat, and the dash lengths match QPen's.
+    for (float width : {2.0f, 0.5f}) {
+        SCOPED_TRACE(width);
+        Pen pen = Pen::of(kInk, width, DashStyle::Dash);
+        pen.startCap = LineCap::Round;
+        pen.endCap = LineCap::Flat;
+        const QImage image = render([&](Graphics &g) { g.drawLine(pen, {10, 50}, {190, 50}); }, QSize(200, 100));
+        const std::vector<int> got = runs(image, 50, 0, 200);
+        const int unit = width < 1 ? 1 : int(width);
+        ASSERT_GE(got.size(), 4u);
+        EXPECT_EQ(std::vector<int>(got.begin() + 1, got.begin() + 4), (std::vector<int>{unit, 3 * unit, unit}));
     }
 }
 
