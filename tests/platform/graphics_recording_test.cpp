@@ -91,6 +91,21 @@ TEST(PathGeometry, FollowsClockwiseAnglesAndCardinalSplines)
     expectNear(closed[1], {0 + 0.2 * (30 - 60), 0 + 0.2 * (0 - 30)});
     expectNear(closed.last(), points.first());
 
+    // Four corner arcs, each joined to the one before, close into one rounded box.
+    Path box;
+    const QRectF r(0, 0, 100, 50);
+    box.addArc({r.left(), r.top(), 20, 20}, 180, 90);
+    box.addArc({r.right() - 20, r.top(), 20, 20}, 270, 90);
+    box.addArc({r.right() - 20, r.bottom() - 20, 20, 20}, 0, 90);
+    box.addArc({r.left(), r.bottom() - 20, 20, 20}, 90, 90);
+    box.closeFigure();
+    EXPECT_EQ(box.flatten().size(), 1);
+    EXPECT_TRUE(box.contains({50, 1}));
+    EXPECT_TRUE(box.contains({1, 25}));
+    EXPECT_FALSE(box.contains({1, 1}));
+    EXPECT_FALSE(box.contains({99, 49}));
+    EXPECT_EQ(box.bounds(), r);
+
     // An alternate fill leaves the inner hole, a winding fill does not; a pie closes at the centre.
     Path ring(FillMode::Alternate);
     ring.addEllipse({0, 0, 100, 100});
