@@ -102,6 +102,14 @@ struct Font {
     bool italic = false;
     bool antialias = true;
     qreal pixelSize() const { return unit == FontUnit::Pixel ? size : size * 96.0 / 72.0; }
+    static Font of(const QString &family, float pixelSize, bool bold = false)
+    {
+        Font font;
+        font.family = family;
+        font.size = pixelSize;
+        font.bold = bold;
+        return font;
+    }
     // A font sized in tenths of a point, as stored in the style settings.
     static Font fromPointTenths(const QString &family, int tenths);
     bool operator==(const Font &) const = default;
