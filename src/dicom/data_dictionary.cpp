@@ -97,6 +97,8 @@ const NamedRow kNames[] = {
     {0x00143072, "MA Used in Gain Calibration"},
     {0x002000AA, "Report Number (Retired)"},
     {0x00221527, "Wide Field Ophthalmic Photography  Threshold Quality Rating"},
+    // A later edition turned this FD attribute into a code sequence of a new name.
+    {0x006862F0, "View Orientation Modifier"},
 };
 
 // Rows read with one VR where the standard allows several, or that newer editions moved

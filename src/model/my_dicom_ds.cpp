@@ -65,6 +65,20 @@ int indexOfTerm(const QByteArray &value)
     return -1;
 }
 
+// The first value is the base set; with the default repertoire as base (empty or IR 6) the
+// first extension names the text's set.
+int indexOfValue(const QByteArray &characterSet)
+{
+    for (const QByteArray &value : characterSet.split('\\')) {
+        const int index = indexOfTerm(value);
+        if (index > 0)
+            return index;
+        if (index < 0 && !value.trimmed().isEmpty())
+            qCDebug(lcModel) << "unknown character set term" << value;
+    }
+    return 0;
+}
+
 int clampIndex(int index)
 {
     return index >= 0 && index < kCharacterSetCount ? index : -1;
@@ -190,6 +204,7 @@ void CMyDicomDS::ResetCursor()
     m_current = nullptr;
     m_characterSet = -1;
     m_decoder.reset();
+    m_itemDecoders.clear();
     MoveToFirstElement();
     m_cursorReady = true;
 }
@@ -249,6 +264,19 @@ QString CMyDicomDS::renderValue(Element *element)
         const auto raw = rawValue(element);
         if (!raw || raw->isEmpty())
             return {};
+        // An item may declare a character set of its own for the elements it holds.
+        for (Element *p = parent(element); p; p = parent(p)) {
+            if (!isItem(p))
+                continue;
+            Element *declared = findFirst(firstChild(p), kSpecificCharacterSet, true);
+            if (!declared)
+                continue;
+            const QByteArray value = upToZero(rawValue(declared).value_or(QByteArray()));
+            std::unique_ptr<TextDecoder> &itemDecoder = m_itemDecoders[value];
+            if (!itemDecoder)
+                itemDecoder = std::make_unique<TextDecoder>(value);
+            return trimDecoded(itemDecoder->decode(upToZero(*raw), vr), indexOfValue(value));
+        }
         const int index = GetCharacterSet();
         return trimDecoded(decoder().decode(upToZero(*raw), vr), std::max(0, index));
     }
@@ -344,19 +372,7 @@ int CMyDicomDS::DetectCharacterSet()
         return fallback >= 0 ? fallback : 0;
     }
     const auto raw = rawValue(e);
-    if (!raw)
-        return 0;
-    // The first value is the base set; with the default repertoire as base (empty or IR 6)
-    // the first extension names the text's set.
-    const QList<QByteArray> values = upToZero(*raw).split('\\');
-    for (const QByteArray &value : values) {
-        const int index = indexOfTerm(value);
-        if (index > 0)
-            return index;
-        if (index < 0 && !value.trimmed().isEmpty())
-            qCDebug(lcModel) << "unknown character set term" << value;
-    }
-    return 0;
+    return raw ? indexOfValue(upToZero(*raw)) : 0;
 }
 
 int CMyDicomDS::GetCharacterSet()
@@ -414,6 +430,7 @@ int CMyDicomDS::SetValueText(Tag tag, const QString *text, int count, bool raw)
         // Texts written or read from now on follow the new set.
         m_characterSet = -1;
         m_decoder.reset();
+        m_itemDecoders.clear();
     }
     return stored ? 0 : kRefused;
 }

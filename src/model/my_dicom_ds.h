@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace platform::dicom {
@@ -79,6 +80,7 @@ private:
     int m_characterSet = -1;
     QString m_filePath;
     std::unique_ptr<platform::dicom::TextDecoder> m_decoder;
+    std::map<QByteArray, std::unique_ptr<platform::dicom::TextDecoder>> m_itemDecoders;
 };
 
 // The character set used for data sets that declare none (from the configuration); an

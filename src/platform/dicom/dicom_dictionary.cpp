@@ -144,7 +144,8 @@ void DicomDictionary::resetToDefault()
     std::unique_lock guard(ins.lock);
     ins.rows.clear();
     DcmDataDictionary &dict = dcmDataDict.wrlock();
-    if (!dict.reloadDictionaries(OFTrue, OFTrue))
+    // Debian builds DCMTK without a built-in dictionary: the dictionary files are the defaults.
+    if (!dict.reloadDictionaries(OFFalse, OFTrue) || !dict.isDictionaryLoaded())
         qCWarning(lcDicom) << "DCMTK data dictionary could not be reloaded";
     dcmDataDict.wrunlock();
 }
