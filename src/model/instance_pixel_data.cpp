@@ -202,9 +202,9 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
     LookupTable modalityLut;
     if (grey && !vendorRange)
         modalityLut = dataset->modalityLut();
-    if (!hasSlope || slope == 0.0)
+    if (!hasSlope || slope == 0.0 || !grey || vendorRange)
         slope = 1.0;
-    if (!hasIntercept)
+    if (!hasIntercept || !grey || vendorRange)
         intercept = 0.0;
     const bool rescale = grey && !vendorRange && modalityLut.isEmpty() && (slope != 1.0 || intercept != 0.0);
 
@@ -244,16 +244,20 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
     // First window: stored window, else the VOI LUT's input range, else the values' range.
     const double full = std::ldexp(1.0, bits) - 1.0;
     double center = 0.0, width = 0.0;
-    const bool hasCenter = grey && !vendorRange && dataset->doubleValue(0x0028, 0x1050, center);
-    const bool hasWidth = grey && !vendorRange && dataset->doubleValue(0x0028, 0x1051, width) && width >= 1.0;
+    const bool hasCenter = grey && dataset->doubleValue(0x0028, 0x1050, center);
+    const bool hasWidth = grey && dataset->doubleValue(0x0028, 0x1051, width) && width >= 1.0;
     Info.StoredWindowCenter = hasCenter ? int(std::clamp(center, double(INT_MIN), double(INT_MAX))) : 0;
     Info.StoredWindowWidth = hasWidth ? int(std::min(width, double(INT_MAX))) : int(std::min(full, double(INT_MAX)));
     LookupTable voi;
     if (grey && !vendorRange && !hasCenter && !hasWidth)
         voi = dataset->voiLut();
-    if (!grey || vendorRange) {
+    if (!grey) {
         Info.WindowLow = 0.0f;
         Info.WindowHigh = float(full);
+    } else if (vendorRange) {
+        const double stored = std::ldexp(1.0, frame.bitsStored);
+        Info.WindowLow = frame.isSigned ? float(-stored / 2) : 0.0f;
+        Info.WindowHigh = frame.isSigned ? float(stored / 2 - 1) : float(stored - 1);
     } else if (hasCenter || hasWidth) {
         Info.WindowLow = 0.0f;
         Info.WindowHigh = 0.0f;
