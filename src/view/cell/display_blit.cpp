@@ -1,0 +1,62 @@
+#include "view/cell/display_blit.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const DisplayBufferView &src,
+                          const platform::Rect &srcRect)
+{
+    if (!src.bits || src.width <= 0 || src.height <= 0 || dest.isEmpty() || srcRect.isEmpty() || target.isNull())
+        return false;
+    if (target.depth() != 32)
+        return false;
+    const platform::Rect clip = dest.intersected(platform::Rect(0, 0, target.width(), target.height()));
+    if (clip.isEmpty())
+        return true;
+
+    // Each destination pixel takes the source pixel under its centre.
+    const double kx = double(srcRect.width()) / dest.width();
+    const double ky = double(srcRect.height()) / dest.height();
+    const int topRow = src.height - srcRect.bottom; // first source row, counted from the top
+    std::vector<int> columns(size_t(clip.width()));
+    for (int x = clip.left; x < clip.right; ++x) {
+        const int c = srcRect.left + int(std::floor((x - dest.left + 0.5) * kx));
+        columns[size_t(x - clip.left)] = (c >= 0 && c < src.width) ? c : -1;
+    }
+
+    QList<QRgb> gray;
+    const QList<QRgb> *table = src.colorTable;
+    if (src.samples == 1 && (!table || table->size() < 256)) {
+        gray.resize(256);
+        for (int i = 0; i < 256; ++i)
+            gray[i] = qRgb(i, i, i);
+        table = &gray;
+    }
+    const QRgb *lut = table ? table->constData() : nullptr;
+
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const int row = topRow + int(std::floor((y - dest.top + 0.5) * ky));
+        if (row < 0 || row >= src.height)
+            continue;
+        const uint8_t *line = src.bits + size_t(row) * src.stride;
+        QRgb *out = reinterpret_cast<QRgb *>(target.scanLine(y)) + clip.left;
+        if (src.samples == 1) {
+            for (int i = 0; i < clip.width(); ++i) {
+                const int c = columns[size_t(i)];
+                if (c >= 0)
+                    out[i] = 0xFF000000u | lut[line[c]];
+            }
+        } else {
+            for (int i = 0; i < clip.width(); ++i) {
+                const int c = columns[size_t(i)];
+                if (c >= 0) {
+                    const uint8_t *p = line + size_t(c) * src.samples;
+                    out[i] = qRgb(p[0], p[1], p[2]);
+                }
+            }
+        }
+    }
+    return true;
+}

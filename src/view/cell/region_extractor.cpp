@@ -1,0 +1,280 @@
+#include "view/cell/region_extractor.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Raises a width to the next multiple of 4, as DWORD-aligned 8-bit rows need.
+int alignedWidth(int width)
+{
+    return ((width * 8 + 31) >> 5) * 4;
+}
+
+void alignRect(platform::Rect &r)
+{
+    r.right = r.left + alignedWidth(r.width());
+    r.bottom = r.top + alignedWidth(r.height());
+}
+
+int alignedStride(int width, int samples)
+{
+    return alignedWidth(width * samples);
+}
+
+inline uint8_t lerpByte(int a, int b, double t)
+{
+    return uint8_t(int(a + (b - a) * t));
+}
+
+inline int clampByte(double v)
+{
+    if (v < 0)
+        return 0;
+    if (v > 255)
+        return 255;
+    return int(v);
+}
+
+} // namespace
+
+namespace {
+
+// Destination pixel (j, i) samples the source at (ox + j / sx, oy + i / sy); coordinates past
+// the source take its edge pixels.
+void bilinearMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, double ox, double oy,
+                    double sx, double sy)
+{
+    const auto at = [&](int x, int y, int k) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return int(src[(size_t(y) * w + x) * n + k]);
+    };
+    for (int i = 0; i < dh; ++i) {
+        const double fy = oy + i / sy;
+        const int y0 = int(std::floor(fy));
+        const double ty = fy - y0;
+        for (int j = 0; j < dw; ++j) {
+            const double fx = ox + j / sx;
+            const int x0 = int(std::floor(fx));
+            const double tx = fx - x0;
+            for (int k = 0; k < n; ++k) {
+                const uint8_t top = lerpByte(at(x0, y0, k), at(x0 + 1, y0, k), tx);
+                const uint8_t bottom = lerpByte(at(x0, y0 + 1, k), at(x0 + 1, y0 + 1, k), tx);
+                dst[(size_t(i) * dw + j) * n + k] = lerpByte(top, bottom, ty);
+            }
+        }
+    }
+}
+
+void bicubicMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline, double a,
+                   double ox, double oy, double sx, double sy)
+{
+    const auto at = [&](int x, int y, int k) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return double(src[(size_t(y) * w + x) * n + k]);
+    };
+    const auto kernel = [&](const double p[4], double t) {
+        return bspline ? CubicBSpline(p, t) : KeysCubic(p, t, a);
+    };
+    for (int i = 0; i < dh; ++i) {
+        const double fy = oy + i / sy;
+        const int y0 = int(std::floor(fy));
+        const double ty = fy - y0;
+        for (int j = 0; j < dw; ++j) {
+            const double fx = ox + j / sx;
+            const int x0 = int(std::floor(fx));
+            const double tx = fx - x0;
+            for (int k = 0; k < n; ++k) {
+                int value;
+                if (tx == 0) {
+                    // A vertical pass on the pixel's own column; always the interpolating kernel.
+                    const double column[4] = {at(x0, y0 - 1, k), at(x0, y0, k), at(x0, y0 + 1, k),
+                                              at(x0, y0 + 2, k)};
+                    value = KeysCubic(column, ty, a);
+                } else {
+                    double q[4];
+                    for (int r = 0; r < 4; ++r) {
+                        const int y = y0 - 1 + r;
+                        const double row[4] = {at(x0 - 1, y, k), at(x0, y, k), at(x0 + 1, y, k), at(x0 + 2, y, k)};
+                        q[r] = uint8_t(kernel(row, tx));
+                    }
+                    value = kernel(q, ty);
+                }
+                dst[(size_t(i) * dw + j) * n + k] = uint8_t(value);
+            }
+        }
+    }
+}
+
+bool validSizes(const uint8_t *src, const uint8_t *dst, int w, int h, int dw, int dh, int n)
+{
+    return src && dst && w > 0 && h > 0 && dw > 0 && dh > 0 && n > 0;
+}
+
+} // namespace
+
+RegionExtractor::RegionExtractor(const Source &source) : m_source(source) {}
+
+bool RegionExtractor::PlaceImage(const Source &s, QRectF &placement)
+{
+    if (s.width < 0 || s.height < 0)
+        return false;
+    const double aw = s.areaWidth;
+    const double ah = s.areaHeight;
+    const double W = s.width;
+    const double H = s.height;
+    const double fit = aw / W <= ah / H ? aw / W : ah / H;
+    const double width = W * fit * s.zoom;
+    const double height = H * fit * s.zoom;
+    double x = aw * 0.5 - width * 0.5;
+    double y = ah * 0.5 - height * 0.5;
+    // Screen coordinates, y downward: both pan terms add as they are.
+    x += s.pan.x() * s.displayScale / s.zoom - 0.5;
+    y += s.pan.y() * s.displayScale / s.zoom - 0.5;
+    placement = QRectF(float(x), float(y), float(width), float(height));
+    return true;
+}
+
+platform::Rect RegionExtractor::ComputeSourceRect(const Source &s, const QRectF &p)
+{
+    const float x = float(p.x()), y = float(p.y()), width = float(p.width()), height = float(p.height());
+    const double aw = s.areaWidth, ah = s.areaHeight;
+    if (x > aw || y > ah || x + width < 0 || y + height < 0 || width <= 0 || height <= 0)
+        return {};
+    const double kx = s.width / double(width);
+    const double ky = s.height / double(height);
+    platform::Rect r;
+    r.left = x > 0 ? 0 : int(-x * kx);
+    r.right = x + width > aw ? int(s.width - (x + width - aw) * kx) : s.width;
+    r.top = y > 0 ? 0 : int(-y * ky);
+    r.bottom = y + height < ah ? s.height : int(s.height - (y + height - ah) * ky);
+    alignRect(r);
+    r.right = std::min(r.right, s.width);
+    r.bottom = std::min(r.bottom, s.height);
+    return r;
+}
+
+platform::Rect RegionExtractor::ComputeOutputRect(const Source &s, const QRectF &p)
+{
+    // The placement sits half a pixel before the image's edge; the output starts at the edge
+    // itself and reaches past its last pixel, so that the interpolated image lands where the
+    // plain one does and keeps its last row and column.
+    const double x = float(p.x()) + 0.5, y = float(p.y()) + 0.5;
+    const double width = float(p.width()), height = float(p.height());
+    platform::Rect r(int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + width)), int(std::ceil(y + height)));
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, s.areaWidth);
+    r.bottom = std::min(r.bottom, s.areaHeight);
+    alignRect(r);
+    return r;
+}
+
+platform::Rect RegionExtractor::ComputeBlitSourceRect(const Source &s, const QRectF &p, const platform::Rect &out)
+{
+    platform::Rect r;
+    r.left = p.x() < 0 ? 0 : -out.left;
+    r.right = int(r.left + double(s.areaWidth));
+    r.top = out.top - int(double(s.areaHeight) - out.height());
+    r.bottom = out.top + out.height();
+    alignRect(r);
+    return r;
+}
+
+int RegionExtractor::Extract()
+{
+    const Source &s = m_source;
+    if (!s.buffer)
+        return 0;
+    // Modes other than bilinear and bicubic resample nothing: drawing the zero-filled output
+    // would show a black image, so the caller draws the whole buffer instead.
+    if (s.mode != 1 && s.mode != 2)
+        return 0;
+    if (!PlaceImage(s, m_placement))
+        return 0;
+    m_sourceRect = ComputeSourceRect(s, m_placement);
+    if (!m_sourceRect.isEmpty()) {
+        m_outputRect = ComputeOutputRect(s, m_placement);
+        m_blitSourceRect = ComputeBlitSourceRect(s, m_placement, m_outputRect);
+    }
+    if (m_sourceRect.width() <= 0 || m_sourceRect.height() <= 0 || m_outputRect.isEmpty())
+        return 0;
+
+    // The block takes two more pixels on each side where the image has them, so that the
+    // kernels see the true neighbours of the visible edge pixels.
+    platform::Rect copy = m_sourceRect;
+    copy.inflate(2, 2);
+    copy = copy.intersected(platform::Rect(0, 0, s.width, s.height));
+    const int sw = copy.width(), sh = copy.height(), n = s.samples;
+    const int stride = alignedStride(s.width, n);
+    std::vector<uint8_t> block(size_t(sw) * sh * n);
+    for (int r = 0; r < sh; ++r)
+        std::memcpy(block.data() + size_t(r) * sw * n,
+                    s.buffer + size_t(copy.top + r) * stride + size_t(copy.left) * n, size_t(sw) * n);
+
+    m_output.clear();
+    try {
+        m_output.assign(size_t(GetOutputBytes()), 0);
+    } catch (const std::bad_alloc &) {
+        m_output.clear();
+        return 0;
+    }
+    // Each output pixel samples the image where the placement puts it on screen. Resampling
+    // the block to the output size instead would stretch the visible part by the rounding of
+    // both rectangles to multiples of 4 and misplace it against the overlays.
+    const int dw = m_outputRect.width(), dh = m_outputRect.height();
+    const double sx = m_placement.width() / s.width;
+    const double sy = m_placement.height() / s.height;
+    // Output pixel j covers screen j..j+1 and samples the image at its centre; image pixel k
+    // has its centre at k + 0.5 from the image's edge, which lies at placement + 0.5.
+    const double ox = (m_outputRect.left - float(m_placement.x())) / sx - 0.5 - copy.left;
+    const double oy = (m_outputRect.top - float(m_placement.y())) / sy - 0.5 - copy.top;
+    if (s.mode == 1)
+        bilinearMapped(block.data(), m_output.data(), sw, sh, dw, dh, n, ox, oy, sx, sy);
+    else
+        bicubicMapped(block.data(), m_output.data(), sw, sh, dw, dh, n, 0, -1.0, ox, oy, sx, sy);
+    return 1;
+}
+
+int ResampleBilinear(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n)
+{
+    if (!validSizes(src, dst, w, h, dw, dh, n))
+        return 0;
+    bilinearMapped(src, dst, w, h, dw, dh, n, 0, 0, double(unsigned(dw)) / unsigned(w),
+                   double(unsigned(dh)) / unsigned(h));
+    return 1;
+}
+
+int ResampleBicubic(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline, double a)
+{
+    if (!validSizes(src, dst, w, h, dw, dh, n))
+        return 0;
+    bicubicMapped(src, dst, w, h, dw, dh, n, bspline, a, 0, 0, double(unsigned(dw)) / unsigned(w),
+                  double(unsigned(dh)) / unsigned(h));
+    return 1;
+}
+
+int KeysCubic(const double p[4], double t, double a)
+{
+    const double c = t + 1, d = 1 - t, e = 2 - t;
+    const double w0 = a * c * c * c - 5 * a * c * c + 8 * a * c - 4 * a;
+    const double w1 = (a + 2) * t * t * t - (a + 3) * t * t + 1;
+    const double w2 = (a + 2) * d * d * d - (a + 3) * d * d + 1;
+    const double w3 = a * e * e * e - 5 * a * e * e + 8 * a * e - 4 * a;
+    return clampByte(p[0] * w0 + p[1] * w1 + p[2] * w2 + p[3] * w3);
+}
+
+int CubicBSpline(const double p[4], double t)
+{
+    const double c = t + 1, d = 1 - t, e = 2 - t;
+    const double w0 = -0.16666667 * c * c * c + c * c - 2 * c + 1.33333;
+    const double w1 = 0.5 * t * t * t - t * t + 0.666666667;
+    const double w2 = 0.5 * d * d * d - d * d + 0.666666667;
+    const double w3 = -0.16666667 * e * e * e + e * e - 2 * e + 1.33333;
+    return clampByte(p[0] * w0 + p[1] * w1 + p[2] * w2 + p[3] * w3);
+}
