@@ -1,0 +1,339 @@
+#include "model/pixel_kernels.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <vector>
+// OpenMP
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+// Below this many elements a thread team costs more than it saves.
+constexpr long kParallelElements = 1L << 16;
+
+template <int N>
+struct PixelBytes
+{
+    uint8_t b[N];
+};
+
+template <typename S, typename D, bool Inverted>
+int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRowBytes, int dstRowBytes,
+                 int elementsPerRow, int rows, float low, float high)
+{
+    if (!src || !dst || srcBits <= 0 || dstBits <= 0 || srcBits > 32 || dstBits > int(sizeof(D) * 8)
+        || srcRowBytes == 0 || dstRowBytes == 0 || elementsPerRow <= 0 || rows <= 0 || !(low < high))
+        return 0;
+    const float maxValue = float(std::ldexp(1.0, srcBits) - 1.0);
+    const float step = (high - low) / maxValue;
+    const float scale = float(std::ldexp(1.0, dstBits)) / float(std::ldexp(1.0, srcBits));
+    // Only a 32-bit source can round M x scale up to 2^dstBits.
+    const float outMax = float(std::ldexp(1.0, dstBits) - 1.0);
+    const auto *srcBase = static_cast<const uint8_t *>(src);
+    auto *dstBase = static_cast<uint8_t *>(dst);
+    const bool parallel = long(rows) * elementsPerRow >= kParallelElements;
+    const int threads = GetKernelThreadCount();
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+    for (int r = 0; r < rows; ++r) {
+        const S *s = reinterpret_cast<const S *>(srcBase + ptrdiff_t(r) * srcRowBytes);
+        D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
+#pragma omp simd
+        for (int c = 0; c < elementsPerRow; ++c) {
+            float t = (float(s[c]) - low) / step;
+            t = t < 0.0f ? 0.0f : t;
+            t = t > maxValue ? maxValue : t;
+            if (Inverted)
+                t = maxValue - t;
+            float out = t * scale;
+            out = out > outMax ? outMax : out;
+            d[c] = D(out);
+        }
+    }
+    return 1;
+}
+
+template <typename T>
+int paletteToGray(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    if (!buffer || !table || width <= 0 || height <= 0 || bits <= 0 || bits > 32)
+        return 0;
+    T *p = static_cast<T *>(buffer);
+    const size_t n = size_t(width) * size_t(height);
+    const uint64_t modulus = uint64_t(1) << bits;
+    const float depth = float(std::ldexp(1.0, bits)) / 256.0f;
+    const int threads = GetKernelThreadCount();
+#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
+    for (long i = 0; i < long(n); ++i) {
+        const uint32_t e = table[uint64_t(p[i]) % modulus];
+        const float sum = float((e & 0xFF) + ((e >> 8) & 0xFF) + ((e >> 16) & 0xFF));
+        p[i] = T(sum / 3.0f * depth);
+    }
+    return 1;
+}
+
+template <int N>
+int paletteChannels(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    if (!buffer || !table || width <= 0 || height <= 0 || bits <= 0)
+        return 0;
+    auto *p = static_cast<uint8_t *>(buffer);
+    const size_t n = size_t(width) * size_t(height);
+    const unsigned limit = bits >= 8 ? 255u : (1u << bits) - 1u;
+    const int threads = GetKernelThreadCount();
+#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
+    for (long i = 0; i < long(n); ++i) {
+        uint8_t *px = p + size_t(i) * N;
+        for (int k = 2; k >= 0; --k)
+            px[k] = uint8_t(table[std::min<unsigned>(px[k], limit)] >> (8 * k));
+    }
+    return 1;
+}
+
+template <typename T>
+int burnOverlay(const uint8_t *overlay, void *buffer, int bitsPerPixel, int bytesPerLine, int height, int width,
+                unsigned int value)
+{
+    if (!overlay || !buffer || bitsPerPixel != 1 || bytesPerLine <= 0 || height <= 0 || width <= 0)
+        return 0;
+    T *image = static_cast<T *>(buffer);
+    for (int r = 0; r < height; ++r) {
+        const uint8_t *line = overlay + size_t(r) * bytesPerLine;
+        T *row = image + size_t(r) * width;
+        for (int column = 0; column < width && column < bytesPerLine * 8; ++column)
+            if (line[column / 8] & (0x80 >> (column % 8)))
+                row[column] = T(value);
+    }
+    return 1;
+}
+
+template <int N>
+int mirrorRows(void *buffer, int width, int height, int flag)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    using Px = PixelBytes<N>;
+    Px *p = static_cast<Px *>(buffer);
+    const size_t w = size_t(width);
+    std::vector<Px> temp(w * size_t(height));
+    const int threads = GetKernelThreadCount();
+    const bool parallel = long(width) * height >= kParallelElements;
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+    for (int i = 0; i < height; ++i) {
+        const Px *from = p + size_t(i) * w;
+        if (flag) {
+            std::memcpy(temp.data() + size_t(height - 1 - i) * w, from, w * N);
+        } else {
+            Px *to = temp.data() + size_t(i) * w;
+            for (size_t j = 0; j < w; ++j)
+                to[w - 1 - j] = from[j];
+        }
+    }
+    std::memcpy(p, temp.data(), temp.size() * N);
+    return 1;
+}
+
+template <int N>
+int turnQuarter(void *buffer, int width, int height, int flag)
+{
+    if (!buffer || width <= 0 || height <= 0)
+        return 0;
+    using Px = PixelBytes<N>;
+    Px *p = static_cast<Px *>(buffer);
+    const size_t w = size_t(width);
+    const size_t h = size_t(height);
+    std::vector<Px> temp(w * h);
+    const int threads = GetKernelThreadCount();
+    const bool parallel = long(width) * height >= kParallelElements;
+    // The result has h columns and w rows.
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+    for (long i = 0; i < long(h); ++i) {
+        const Px *from = p + size_t(i) * w;
+        for (size_t j = 0; j < w; ++j) {
+            if (flag)
+                temp[j * h + (h - 1 - size_t(i))] = from[j];
+            else
+                temp[(w - 1 - j) * h + size_t(i)] = from[j];
+        }
+    }
+    std::memcpy(p, temp.data(), temp.size() * N);
+    return 1;
+}
+
+} // namespace
+
+#define ZAVRIX_DEFINE_WINDOW(name, S, D, inverted)                                                       \
+    int name(const void *src, void *dst, int srcBits, int dstBits, int srcRowBytes, int dstRowBytes,     \
+             int elementsPerRow, int rows, float low, float high)                                        \
+    {                                                                                                    \
+        return windowKernel<S, D, inverted>(src, dst, srcBits, dstBits, srcRowBytes, dstRowBytes,        \
+                                            elementsPerRow, rows, low, high);                            \
+    }
+ZAVRIX_DEFINE_WINDOW(WindowU8ToU8, uint8_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowS8ToU8, int8_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowU16ToU8, uint16_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowS16ToU8, int16_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowU16ToU16, uint16_t, uint16_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowS16ToU16, int16_t, uint16_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowU32ToU8, uint32_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowS32ToU8, int32_t, uint8_t, false)
+ZAVRIX_DEFINE_WINDOW(WindowU8ToU8Inverted, uint8_t, uint8_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowS8ToU8Inverted, int8_t, uint8_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowU16ToU8Inverted, uint16_t, uint8_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowS16ToU8Inverted, int16_t, uint8_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowU16ToU16Inverted, uint16_t, uint16_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowS16ToU16Inverted, int16_t, uint16_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowU32ToU8Inverted, uint32_t, uint8_t, true)
+ZAVRIX_DEFINE_WINDOW(WindowS32ToU8Inverted, int32_t, uint8_t, true)
+#undef ZAVRIX_DEFINE_WINDOW
+
+int ApplyPaletteToGray8(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    return paletteToGray<uint8_t>(buffer, table, width, height, bits);
+}
+
+int ApplyPaletteToGray16(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    return paletteToGray<uint16_t>(buffer, table, width, height, bits);
+}
+
+int ApplyPaletteToGray32(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    return paletteToGray<uint32_t>(buffer, table, width, height, bits);
+}
+
+int ApplyPaletteChannels32(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    return paletteChannels<4>(buffer, table, width, height, bits);
+}
+
+int ApplyPaletteChannels24(void *buffer, const uint32_t *table, int width, int height, int bits)
+{
+    return paletteChannels<3>(buffer, table, width, height, bits);
+}
+
+int BurnOverlay8(const uint8_t *overlay, void *buffer, int overlayBitsPerPixel, int overlayBytesPerLine,
+                 int height, int width, unsigned int value)
+{
+    return burnOverlay<uint8_t>(overlay, buffer, overlayBitsPerPixel, overlayBytesPerLine, height, width, value);
+}
+
+int BurnOverlay16(const uint8_t *overlay, void *buffer, int overlayBitsPerPixel, int overlayBytesPerLine,
+                  int height, int width, unsigned int value)
+{
+    return burnOverlay<uint16_t>(overlay, buffer, overlayBitsPerPixel, overlayBytesPerLine, height, width, value);
+}
+
+int MirrorRows8(void *buffer, int width, int height, int flag) { return mirrorRows<1>(buffer, width, height, flag); }
+int MirrorRows16(void *buffer, int width, int height, int flag) { return mirrorRows<2>(buffer, width, height, flag); }
+int MirrorRows24(void *buffer, int width, int height, int flag) { return mirrorRows<3>(buffer, width, height, flag); }
+int MirrorRows32(void *buffer, int width, int height, int flag) { return mirrorRows<4>(buffer, width, height, flag); }
+int TurnQuarter8(void *buffer, int width, int height, int flag) { return turnQuarter<1>(buffer, width, height, flag); }
+int TurnQuarter16(void *buffer, int width, int height, int flag) { return turnQuarter<2>(buffer, width, height, flag); }
+int TurnQuarter24(void *buffer, int width, int height, int flag) { return turnQuarter<3>(buffer, width, height, flag); }
+int TurnQuarter32(void *buffer, int width, int height, int flag) { return turnQuarter<4>(buffer, width, height, flag); }
+
+int MirrorRowsAny(void *buffer, int width, int height, int bytesPerPixel, int flag)
+{
+    switch (bytesPerPixel) {
+    case 1: return mirrorRows<1>(buffer, width, height, flag);
+    case 2: return mirrorRows<2>(buffer, width, height, flag);
+    case 3: return mirrorRows<3>(buffer, width, height, flag);
+    case 4: return mirrorRows<4>(buffer, width, height, flag);
+    case 6: return mirrorRows<6>(buffer, width, height, flag);
+    case 8: return mirrorRows<8>(buffer, width, height, flag);
+    case 12: return mirrorRows<12>(buffer, width, height, flag);
+    default: return 0;
+    }
+}
+
+int TurnQuarterAny(void *buffer, int width, int height, int bytesPerPixel, int flag)
+{
+    switch (bytesPerPixel) {
+    case 1: return turnQuarter<1>(buffer, width, height, flag);
+    case 2: return turnQuarter<2>(buffer, width, height, flag);
+    case 3: return turnQuarter<3>(buffer, width, height, flag);
+    case 4: return turnQuarter<4>(buffer, width, height, flag);
+    case 6: return turnQuarter<6>(buffer, width, height, flag);
+    case 8: return turnQuarter<8>(buffer, width, height, flag);
+    case 12: return turnQuarter<12>(buffer, width, height, flag);
+    default: return 0;
+    }
+}
+
+int RotateResample(void *dst, int dstWidth, int dstHeight, int dstBytesPerPixel, const void *src, int srcWidth,
+                   int srcHeight, int srcBytesPerPixel, float angle, float scale)
+{
+    if (angle == 0.0f || dstBytesPerPixel != srcBytesPerPixel)
+        return 0;
+    return ResampleRotated(dst, dstWidth, dstHeight, dstWidth * dstBytesPerPixel, src, srcWidth, srcHeight,
+                           srcWidth * srcBytesPerPixel, srcBytesPerPixel, dstWidth / 2.0f, dstHeight / 2.0f,
+                           srcWidth / 2.0f, srcHeight / 2.0f, angle, scale);
+}
+
+int ResampleRotated(void *dst, int dstWidth, int dstHeight, int dstRowBytes, const void *src, int srcWidth,
+                    int srcHeight, int srcRowBytes, int bytesPerPixel, float dstCenterX, float dstCenterY,
+                    float srcCenterX, float srcCenterY, float angle, float scale)
+{
+    if (!dst || !src || dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0 || bytesPerPixel <= 0
+        || !(scale > 0.0f))
+        return 0;
+    const float s = std::sin(angle) / scale;
+    const float c = std::cos(angle) / scale;
+    const auto *from = static_cast<const uint8_t *>(src);
+    auto *to = static_cast<uint8_t *>(dst);
+    for (int i = 0; i < dstHeight; ++i) {
+        uint8_t *out = to + ptrdiff_t(i) * dstRowBytes;
+        for (int j = 0; j < dstWidth; ++j, out += bytesPerPixel) {
+            const float dx = float(j) - dstCenterX;
+            const float dy = float(i) - dstCenterY;
+            const float u = srcCenterX + dx * c + dy * s;
+            const float v = srcCenterY - dx * s + dy * c;
+            // Row and column 0 of the source are inside it.
+            if (u >= 0.0f && u < float(srcWidth) && v >= 0.0f && v < float(srcHeight)) {
+                const int x = std::min(int(u), srcWidth - 1);
+                const int y = std::min(int(v), srcHeight - 1);
+                std::memcpy(out, from + ptrdiff_t(y) * srcRowBytes + ptrdiff_t(x) * bytesPerPixel, bytesPerPixel);
+            } else {
+                std::memset(out, 0, bytesPerPixel);
+            }
+        }
+    }
+    return 1;
+}
+
+int GetKernelThreadCount()
+{
+    static const int count = [] {
+#ifdef _OPENMP
+        const int processors = omp_get_num_procs();
+#else
+        const int processors = int(std::thread::hardware_concurrency());
+#endif
+        return std::max(1, processors / 2);
+    }();
+    return count;
+}
+
+float PowF(float x, float y)
+{
+    return float(std::pow(double(x), double(y)));
+}
+
+void InitGrayPalette(void *bitmapInfo)
+{
+    if (!bitmapInfo)
+        return;
+    auto *entries = static_cast<uint8_t *>(bitmapInfo) + 40;
+    for (int i = 0; i < 256; ++i) {
+        entries[i * 4 + 0] = uint8_t(i);
+        entries[i * 4 + 1] = uint8_t(i);
+        entries[i * 4 + 2] = uint8_t(i);
+        entries[i * 4 + 3] = 0;
+    }
+}
