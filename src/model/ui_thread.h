@@ -1,0 +1,14 @@
+#pragma once
+
+// std
+#include <functional>
+
+// Runs a step of the model that changes the open-study tree or calls a cell on the
+// user-interface thread (the thread of the application object): directly when already
+// there, otherwise handed over while the calling thread waits. An exception the step throws
+// is thrown again on the calling thread. Without an application object the step runs on
+// the calling thread.
+//
+// Never call it from the user-interface thread while that thread waits for the caller.
+void RunOnUiThread(const std::function<void()> &step);
+bool IsUiThread();
