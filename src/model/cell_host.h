@@ -18,7 +18,7 @@ class SeriesCellWindow;
 //
 // Contract for every operation here:
 // - The model calls them on the user-interface thread only; a loading worker hands the call
-//   over and waits (model/ui_thread.h).
+//   over and waits (model/user_interface_thread.h).
 // - An add operation creates the cell, which attaches itself to the model object
 //   (CStudy::AttachCell, CSeries::AttachCell, CInstance::AttachView), and answers 1 when
 //   done or 0 when it refused. An exception the window caught while creating the cell is

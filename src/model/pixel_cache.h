@@ -56,5 +56,5 @@ private:
     };
     mutable std::mutex m_lock;
     std::unordered_map<QString, Entry> m_entries;
-    std::vector<_INSTANCE_PIXEL_DATA_ *> m_pending;
+    std::vector<std::shared_ptr<_INSTANCE_PIXEL_DATA_>> m_pending;
 };
