@@ -2,11 +2,11 @@
 // Qt
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
 // Local
 #include "app/process_objects.h"
+#include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
+#include "view/cell/placeholder_window.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,13 +18,15 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
 
-    QMainWindow window;
+    platform::dicom::registerCodecs();
+
+    // Until the viewer frames exist: the first image of the medium (or the file) in one cell.
+    PlaceholderWindow window;
     window.setWindowTitle(QString::fromLatin1(platform::kProgramName));
-    auto *label = new QLabel(medium.isEmpty() ? QObject::tr("No medium given")
-                                              : QObject::tr("Medium: %1").arg(medium));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
     window.resize(1024, 768);
+    QString error;
+    if (!medium.isEmpty() && !window.open(medium, &error))
+        qWarning("%s", qPrintable(error));
     window.show();
     return app.exec();
 }

@@ -6,13 +6,15 @@
 #include <vector>
 
 bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const DisplayBufferView &src,
-                          const platform::Rect &srcRect)
+                          const platform::Rect &srcRect, const platform::Rect *clipRect)
 {
     if (!src.bits || src.width <= 0 || src.height <= 0 || dest.isEmpty() || srcRect.isEmpty() || target.isNull())
         return false;
     if (target.depth() != 32)
         return false;
-    const platform::Rect clip = dest.intersected(platform::Rect(0, 0, target.width(), target.height()));
+    platform::Rect clip = dest.intersected(platform::Rect(0, 0, target.width(), target.height()));
+    if (clipRect)
+        clip = clip.intersected(*clipRect);
     if (clip.isEmpty())
         return true;
 

@@ -23,6 +23,7 @@ struct DisplayBufferView {
     const QList<QRgb> *colorTable = nullptr; // one-sample buffers; null: grey
 };
 
-// target: Format_RGB32 or Format_ARGB32(_Premultiplied). False when nothing could be drawn.
+// target: Format_RGB32 or Format_ARGB32(_Premultiplied). Drawing stays inside clip when one
+// is given. False when nothing could be drawn.
 bool stretchDisplayBuffer(QImage &target, const platform::Rect &destination, const DisplayBufferView &source,
-                          const platform::Rect &sourceRect);
+                          const platform::Rect &sourceRect, const platform::Rect *clip = nullptr);

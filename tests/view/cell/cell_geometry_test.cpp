@@ -53,7 +53,8 @@ TEST(CellGeometry, ImageRectFitsZoomsAndPans)
 
 TEST(CellGeometry, MammographyPutsTheChestWallOnItsSide)
 {
-    // A portrait image in a square area: fitted, it spans image x -50..150.
+    // A portrait image in a square area: fitted, it spans image x -50..150. The shift rounds
+    // as the pan does (add 0.5, truncate), so a shift of -50 moves by -49.
     struct Case {
         const char *name;
         int side;
@@ -63,9 +64,9 @@ TEST(CellGeometry, MammographyPutsTheChestWallOnItsSide)
     };
     const Case cases[] = {
         {"left breast, as loaded: image at the left edge", 2, 1, kViewModeMammography, Rect(0, 0, 200, 200)},
-        {"left breast, mirrored: image at the right edge", 2, 2, kViewModeMammography, Rect(-100, 0, 100, 200)},
-        {"right breast, as loaded: right edge", 1, 1, kViewModeMammography, Rect(-100, 0, 100, 200)},
-        {"right breast, turned 180: right edge", 1, 3, kViewModeMammography, Rect(-100, 0, 100, 200)},
+        {"left breast, mirrored: image at the right edge", 2, 2, kViewModeMammography, Rect(-99, 0, 101, 200)},
+        {"right breast, as loaded: right edge", 1, 1, kViewModeMammography, Rect(-99, 0, 101, 200)},
+        {"right breast, turned 180: right edge", 1, 3, kViewModeMammography, Rect(-99, 0, 101, 200)},
         {"right breast, mirrored: left edge", 1, 4, kViewModeMammography, Rect(0, 0, 200, 200)},
         {"transposed: no alignment", 2, 6, kViewModeMammography, Rect(-50, 0, 150, 200)},
         {"no laterality: no alignment", 0, 1, kViewModeMammography, Rect(-50, 0, 150, 200)},

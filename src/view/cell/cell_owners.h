@@ -1,0 +1,167 @@
+#pragma once
+
+// Qt
+#include <QPoint>
+#include <QSize>
+#include <QString>
+// std
+#include <vector>
+// Local
+#include "platform/rect.h"
+#include "view/cell/anno_property_data.h"
+
+class CInstance;
+class CUIInstanceBase;
+class QImage;
+class QWidget;
+struct _INSTANCE_ATTRIBUTE_INFO_;
+struct _USER_CLOCK_FACE_ATTRIBUTE_;
+
+namespace platform {
+class Graphics;
+} // namespace platform
+
+// The windows an image cell reports to, seen from the cell. The layout windows and the
+// viewer frame implement them; a cell holds them without owning them and skips a call when
+// the window it has does not implement the interface. All calls run on the user-interface
+// thread.
+
+// The study window that created the cell.
+class CellStudyOwner
+{
+public:
+    virtual ~CellStudyOwner() = default;
+    // Layout type of the study: 20 cine, 50 full-mouth X-ray, 60 mammography matter here.
+    virtual int GetViewMode() const = 0;
+    // 1: a new cell starts fitted; 2: at pixel equivalence; other values: no rule.
+    virtual int GetInitialFitRule() const = 0;
+    virtual bool IsCinePlaying() const = 0;
+    // The user's language for an English text; the text itself when there is no entry.
+    virtual QString TranslateText(const QString &text) const = 0;
+    // The cell is about to lose its instance: forget it as the hovered cell.
+    virtual void ForgetHoveredCell(CUIInstanceBase *cell) = 0;
+    // Size of the study's first cell position on screen; empty when it has none.
+    virtual QSize GetFirstCellSize() const = 0;
+    // The study asks selected cells to hatch their image.
+    virtual bool IsSelectionHatchOn() const { return false; }
+};
+
+// The series window the cell belongs to.
+class CellSeriesOwner
+{
+public:
+    virtual ~CellSeriesOwner() = default;
+    // Mouse key flags ORed with the cell's kind code: the study selects the cell.
+    virtual void OnCellEvent(unsigned value, CUIInstanceBase *cell) = 0;
+    // A finished drag of the given interaction mode: the study applies it to linked cells
+    // (ApplyViewChangeFrom). Returns the study's answer.
+    virtual int OnViewChange(unsigned code, CUIInstanceBase *cell) = 0;
+};
+
+// The viewer frame at the root of the cell's window tree: the requests and notifications
+// of the cell. Annotations travel by id, never by pointer: the frame resolves the id through
+// the cell's instance and finds nothing when the annotation is gone.
+class CellNotifySink
+{
+public:
+    virtual ~CellNotifySink() = default;
+    // Builds and shows the cell's context menu.
+    virtual int OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode) = 0;
+    // 0 backward, 1 forward.
+    virtual int OnNavigate(CUIInstanceBase *cell, int direction) = 0;
+    // An overlay item was pressed (see OverlayItemList); 1 when the frame acted on it.
+    virtual int OnOverlayItemAction(CUIInstanceBase *cell, int itemKind, int message) = 0;
+    // Before the instance leaves its series; the frame removes it from its other views.
+    virtual void OnInstanceClosing(CInstance *instance) = 0;
+    // After the removal, with a copy of the removed instance's record (valid during the call).
+    virtual void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record) = 0;
+    // Repaint the cell now unless its left button is still down.
+    virtual void OnRepaintCell(CUIInstanceBase *cell) = 0;
+    // Delivered after the cell's event handler returned.
+    virtual void OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId) = 0;
+    virtual void OnAnnotationResized(CUIInstanceBase *cell, int annotationId) = 0;
+    // Delivered while the annotation still exists.
+    virtual int OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId) = 0;
+};
+
+// What the cell asks of the annotation container of its instance. The annotation framework
+// implements it on its container; the cell reaches it through the instance's container and
+// does nothing when the container does not implement it.
+class CellAnnotationHost
+{
+public:
+    virtual ~CellAnnotationHost() = default;
+    // Draws every annotation; imageArea is in screen pixels, imageRect in image space.
+    virtual void Draw(platform::Graphics &graphics, const platform::Rect &imageArea,
+                      const platform::Rect &imageRect) = 0;
+    virtual void SetDisplayRect(const platform::Rect &imageArea) = 0;
+    virtual void SetImageRect(const platform::Rect &imageRect) = 0;
+    virtual void SetScale(float textScale) = 0;
+    // The in-place text editor while a text is edited, else null.
+    virtual QWidget *GetTextEditor() const = 0;
+    // Commits the text being edited (an empty text deletes its annotation) and closes the editor.
+    virtual void EndTextEdit() = 0;
+    virtual int GetCurrentTool() const = 0;
+    virtual void SetTool(int tool) = 0;
+    void ResetTool() { SetTool(0); }
+    virtual bool IsLocked() const = 0;
+    virtual void SetLocked(bool locked) = 0;
+    virtual void DeleteSelected() = 0;
+    virtual void DeleteAll() = 0;
+    virtual void DeleteFadedCopies() = 0;
+    virtual bool HasFadedCopies() const = 0;
+
+    // Tool selection: the record new annotations copy, and the options of some tools.
+    virtual _ANNO_PROPERTY_DATA_ &DefaultProperties() = 0;
+    virtual void SetUseMarkBackground(int) {}
+    virtual void SetSpineLabelWords(const int (&)[4]) {}
+    virtual void SetTploOptions(unsigned /*plateauColor*/, unsigned /*axisColor*/, int /*circleShape*/) {}
+    virtual void SetClockFaceSectors(const std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> &) {}
+    virtual void SetEditMode(int /*flag*/, QPoint /*reference*/) {}
+
+    // The mouse, handed over by the cell: flags are MouseFlag values, the point is in the
+    // cell's client pixels; imageArea and imageRect map it to the image.
+    struct Mouse {
+        unsigned flags = 0;
+        QPoint point;
+        platform::Rect imageArea;
+        platform::Rect imageRect;
+        CUIInstanceBase *cell = nullptr;
+    };
+    virtual void OnLButtonDown(const Mouse &) {}
+    // True when the release completed an annotation.
+    virtual bool OnLButtonUp(const Mouse &) { return false; }
+    virtual void OnLButtonDblClk(const Mouse &) {}
+    virtual void OnRButtonDown(const Mouse &) {}
+    virtual bool OnRButtonUp(const Mouse &) { return false; }
+    virtual void OnMouseMove(const Mouse &) {}
+    // The painted cell, for tools that read the picture back (the lasso).
+    virtual void SetDisplayBuffer(const QImage *) {}
+    // Ends a text edit and deletes the annotation in progress.
+    virtual void DiscardCurrent() {}
+    // The annotation in progress: type id (0 none), point count, points per group.
+    virtual int CurrentAnnotationType() const { return 0; }
+    virtual int CurrentPointCount() const { return 0; }
+    virtual int CurrentGroupSize() const { return 1; }
+    virtual void RemoveLastPoint() {}
+    // The cursor the selection asks for while tool 2 is current: 0 the default cross hair,
+    // else a cursor id of CellCursors (hand, circular arrow).
+    virtual int SelectionCursor() const { return 0; }
+};
+
+// Mouse key flags as the cell's handlers take them.
+enum MouseFlag : unsigned {
+    MkLButton = 0x1,
+    MkRButton = 0x2,
+    MkShift = 0x4,
+    MkControl = 0x8,
+    MkMButton = 0x10,
+};
+
+// Yes/no questions the cell asks the user; scripted in tests.
+class CellMessageBox
+{
+public:
+    virtual ~CellMessageBox() = default;
+    virtual bool AskYesNo(QWidget *parent, const QString &text) = 0;
+};

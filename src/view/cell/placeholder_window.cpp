@@ -1,0 +1,243 @@
+#include "view/cell/placeholder_window.h"
+
+// std
+#include <algorithm>
+// Qt
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QResizeEvent>
+// Local
+#include "model/cell_host.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/my_dicom_ds.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace {
+
+// The record of one file, or nothing when it is not a DICOM file with rows of pixels.
+bool readImageRecord(const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &record, CMyDicomDS &dataSet)
+{
+    if (dataSet.LoadFile(path) != 0)
+        return false;
+    if (dataSet.GetValueText(0x00280010).toInt() <= 0) // Rows
+        return false;
+    if (!record.ReadFromDataSet(&dataSet))
+        return false;
+    record.filePath = path;
+    return true;
+}
+
+} // namespace
+
+
+// The study viewer's windows as far as the model needs them to load: one study cell per
+// study, one series cell per series, and the window's one image cell for the first image.
+class PlaceholderSeriesCell : public SeriesCellWindow
+{
+public:
+    explicit PlaceholderSeriesCell(CUIInstanceBase *cell) : m_cell(cell) {}
+    bool IsLive() const override { return true; }
+    bool IsThumbnail() const override { return false; }
+    int AddImageCell(CInstance *instance) override
+    {
+        // Later images of the series are loaded but not shown.
+        if (m_cell->GetInstance() || !m_cell->AttachInstance(instance))
+            return 1;
+        m_cell->SetSeriesCell(this);
+        m_cells.push_back(m_cell);
+        return 1;
+    }
+    void RemoveImageCell(ImageCellWindow *cell) override
+    {
+        m_cells.erase(std::remove(m_cells.begin(), m_cells.end(), cell), m_cells.end());
+        if (cell == m_cell)
+            m_cell->DetachInstance();
+    }
+    void ActivateCell(ImageCellWindow *cell) override
+    {
+        if (cell)
+            cell->SetSelectionState(1, 1);
+    }
+    std::vector<ImageCellWindow *> &GetImageCells() override { return m_cells; }
+    AnnoPropertyDefaults GetAnnotationStyle() const override { return {}; }
+    void SetSelected(int) override {}
+
+private:
+    CUIInstanceBase *m_cell;
+    std::vector<ImageCellWindow *> m_cells;
+};
+
+class PlaceholderStudyCell : public StudyCellWindow
+{
+public:
+    PlaceholderStudyCell(StudyManagerWindow *manager, CStudy *study, CUIInstanceBase *cell)
+        : m_manager(manager), m_study(study), m_cell(cell)
+    {
+        m_status.KindCode = int(kCellKindViewer);
+        m_status.FirstSelection = &m_first;
+        m_status.SecondSelection = &m_second;
+    }
+    bool IsLive() const override { return true; }
+    bool IsThumbnail() const override { return false; }
+    int AddSeriesCell(CSeries *series) override
+    {
+        m_series.push_back(std::make_unique<PlaceholderSeriesCell>(m_cell));
+        return series->AttachCell(m_series.back().get());
+    }
+    void RemoveSeriesCell(SeriesCellWindow *cell) override { DropSeriesCell(cell); }
+    void RegisterImageCell(SeriesCellWindow *, ImageCellWindow *) override {}
+    void DropSeriesCell(SeriesCellWindow *cell) override
+    {
+        // Kept alive: the model may still hand it calls while it unwinds a removal.
+        (void)cell;
+    }
+    StudyManagerWindow *GetManager() const override { return m_manager; }
+    CStudy *GetStudy() const override { return m_study; }
+    int GetIndexInManager() const override { return 0; }
+    int GetCellIndex(ImageCellWindow *cell) const override { return cell == m_cell ? 0 : -1; }
+    int GetImageCellCount() const override { return m_cell->GetInstance() ? 1 : 0; }
+    StudyCellStatus &GetDisplayStatus() override { return m_status; }
+    void SelectCurrentImage() override {}
+    void Relayout() override {}
+    void UpdateStatusText() override {}
+    void RelayoutSeriesCells() override {}
+    void PostFirstImageShown(int) override {}
+    void SetLoadRequestMode(int) override {}
+    void SetViewMode(int mode) override { m_status.ViewMode = mode; }
+    int BeginMarkMode(int) override { return 0; }
+    int EndMarkMode() override { return 0; }
+    void SetSeriesOption(int) override {}
+    void SortSeriesCells(int) override {}
+    void LockUpdates() override {}
+    void UnlockUpdates() override {}
+    void SetRedraw(bool) override {}
+
+private:
+    StudyManagerWindow *m_manager;
+    CStudy *m_study;
+    CUIInstanceBase *m_cell;
+    StudyCellStatus m_status;
+    int m_first = 0;
+    int m_second = 0;
+    std::vector<std::unique_ptr<PlaceholderSeriesCell>> m_series;
+};
+
+class PlaceholderStudyHost : public StudyManagerWindow
+{
+public:
+    explicit PlaceholderStudyHost(CUIInstanceBase *cell) : m_cell(cell) {}
+    bool IsLive() const override { return true; }
+    bool IsThumbnail() const override { return false; }
+    int AddStudyCell(CStudy *study) override
+    {
+        m_studies.push_back(std::make_unique<PlaceholderStudyCell>(this, study, m_cell));
+        return study->AttachCell(m_studies.back().get());
+    }
+    void RemoveStudyCell(StudyCellWindow *) override {}
+    void UpdateStudyCell(StudyCellWindow *, bool) override {}
+    void UpdateWindow() override {}
+    StudyCellWindow *GetActiveStudyCell() const override
+    {
+        return m_studies.empty() ? nullptr : m_studies.front().get();
+    }
+    bool IsSingleStudyLayout() const override { return true; }
+    void RefreshScrollBars() override {}
+
+private:
+    CUIInstanceBase *m_cell;
+    std::vector<std::unique_ptr<PlaceholderStudyCell>> m_studies;
+};
+
+PlaceholderWindow::PlaceholderWindow(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_cell = new CUIInstanceBase(this);
+    m_cell->GetDisplayStatus().windowFlag = 1;
+    m_cell->Create(this, nullptr);
+    m_cell->setGeometry(rect());
+    m_host = std::make_unique<PlaceholderStudyHost>(m_cell);
+}
+
+PlaceholderWindow::~PlaceholderWindow()
+{
+    // The model goes first: it takes its instances out of the cell while it closes them.
+    m_manager.reset();
+    delete m_cell;
+    m_cell = nullptr;
+}
+
+QString PlaceholderWindow::firstImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    if (!info.isDir())
+        return QString();
+    QStringList files;
+    QDirIterator it(info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    std::sort(files.begin(), files.end());
+    for (const QString &file : files) {
+        if (QFileInfo(file).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0)
+            continue;
+        // Media files carry the "DICM" mark after their preamble; other files are not read.
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly) || probe.read(132).mid(128) != "DICM")
+            continue;
+        _INSTANCE_ATTRIBUTE_INFO_ record;
+        CMyDicomDS dataSet;
+        if (readImageRecord(file, record, dataSet))
+            return file;
+    }
+    return QString();
+}
+
+bool PlaceholderWindow::open(const QString &path, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString file = firstImageFile(path);
+    if (file.isEmpty())
+        return fail(tr("No DICOM image found in %1").arg(path));
+
+    if (!m_manager) {
+        m_manager = CStudyManager::Create(0);
+        if (m_manager)
+            m_manager->SetStudyViewerManager(m_host.get());
+    }
+    if (!m_manager)
+        return fail(tr("The study model of screen 0 is in use"));
+    _INSTANCE_ATTRIBUTE_INFO_ record;
+    CMyDicomDS dataSet;
+    if (!readImageRecord(file, record, dataSet))
+        return fail(tr("Not a DICOM image: %1").arg(file));
+    record.dataSet = &dataSet;
+    const int added = m_manager->AddStudy(&record);
+    record.dataSet = nullptr;
+    if (!added || !m_cell->GetInstance())
+        return fail(tr("The image could not be opened: %1").arg(file));
+    setWindowTitle(QFileInfo(file).fileName());
+    m_cell->Redraw(1);
+    return true;
+}
+
+void PlaceholderWindow::OnRepaintCell(CUIInstanceBase *cell)
+{
+    if (cell && !cell->GetDisplayStatus().leftDrag)
+        cell->repaint();
+}
+
+void PlaceholderWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_cell->setGeometry(rect());
+}

@@ -1,0 +1,564 @@
+#include "view/cell/ui_instance_base.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <new>
+// Qt
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+// Local
+#include "app/image_layouts.h"
+#include "app/style_info.h"
+#include "model/anno_container_interface.h"
+#include "model/cell_host.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
+#include "model/pixel_kernels.h"
+#include "platform/color_ref.h"
+#include "platform/qpainter_graphics.h"
+#include "view/cell/cell_geometry.h"
+#include "view/cell/cell_owners.h"
+#include "view/cell/display_blit.h"
+#include "view/cell/region_extractor.h"
+#include "view/cell/window_palette.h"
+
+CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QWidget(parent), m_colorTable(windowpalette::grayRamp())
+{
+    // Paint fills every pixel of the cell.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("UIInstanceBase"));
+    m_geometry.Reset();
+}
+
+CUIInstanceBase::~CUIInstanceBase()
+{
+    m_closing = true;
+    FreeDisplayBuffer();
+    DestroyFrameToolBar();
+    if (m_instance) {
+        // A viewer cell of an image written to a temporary file for this view removes the file.
+        const _INSTANCE_ATTRIBUTE_INFO_ *record = m_instance->GetAttributeInfo();
+        const _INSTANCE_PIXEL_DATA_ *pixels = m_instance->GetPixelData();
+        if (isViewerKind() && record && record->sourceKind == 3 && pixels && !pixels->FilePath.isEmpty())
+            QFile::remove(pixels->FilePath);
+    }
+    for (CInstance *instance : {m_instance, m_alternate}) {
+        if (!instance)
+            continue;
+        if (instance->GetImageView() == this)
+            instance->DetachImageView();
+        if (instance->GetThumbView() == this)
+            instance->DetachThumbView();
+        for (CInstance *frame : instance->GetFrameList()) {
+            if (frame && frame->GetImageView() == this)
+                frame->DetachImageView();
+        }
+    }
+}
+
+bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow)
+{
+    m_studyWindow = studyWindow;
+    m_seriesWindow = seriesWindow;
+    if (studyWindow && parentWidget() != studyWindow)
+        setParent(studyWindow);
+    setMouseTracking(true);
+    OnCellCreated();
+    show();
+    return true;
+}
+
+CellNotifySink *CUIInstanceBase::GetNotifyWnd() const
+{
+    return dynamic_cast<CellNotifySink *>(window());
+}
+
+QString CUIInstanceBase::FormatCellText(const QString &text) const
+{
+    if (const CellStudyOwner *study = GetStudyOwner())
+        return study->TranslateText(text);
+    return text;
+}
+
+bool CUIInstanceBase::SetFrameToolBar(int flag)
+{
+    m_status.frameToolbarFlag = flag;
+    return true;
+}
+
+CellStudyOwner *CUIInstanceBase::GetStudyOwner() const
+{
+    return dynamic_cast<CellStudyOwner *>(m_studyWindow.data());
+}
+
+CellSeriesOwner *CUIInstanceBase::GetSeriesOwner() const
+{
+    return dynamic_cast<CellSeriesOwner *>(m_seriesWindow);
+}
+
+CellAnnotationHost *CUIInstanceBase::GetAnnotationHost() const
+{
+    return m_instance ? dynamic_cast<CellAnnotationHost *>(m_instance->GetAnnoContainer()) : nullptr;
+}
+
+void CUIInstanceBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0) {
+        if (CellAnnotationHost *host = GetAnnotationHost())
+            host->EndTextEdit();
+    }
+    RecalcLayout();
+}
+
+// --- layout ---
+
+void CUIInstanceBase::layoutClient()
+{
+    m_status.clientRect = m_status.windowFlag ? platform::Rect(0, 0, width(), height())
+                                              : platform::Rect(QPoint(0, 0), m_status.storedSize);
+    m_status.cellRect = m_status.clientRect;
+    m_status.cellRect.deflate(m_status.borderWidth, m_status.borderWidth);
+    m_status.contentRect = m_status.cellRect;
+}
+
+int CUIInstanceBase::RecalcLayout()
+{
+    layoutClient();
+    const CellStudyOwner *study = GetStudyOwner();
+    const int rule = study ? study->GetInitialFitRule() : 0;
+    if (rule == 1 && !m_status.initialFit && m_status.zoomFactor != 1.0) {
+        m_status.zoomFactor = 1.0;
+        m_status.initialFit = 1;
+    }
+    LayoutCell(m_geometry);
+    if (rule == 2 && !m_status.initialFit && ApplyImageOperation(15))
+        m_status.initialFit = 1;
+    return 1;
+}
+
+int CUIInstanceBase::LayoutCell(_IMAGE_PIXEL_INFO_ geometry)
+{
+    if (!geometry.IsValid())
+        return -10;
+    m_closeButtonRect = cellgeometry::closeButtonRect(m_status.contentRect, CloseButtonSize());
+    // This cell has no frame toolbar; the viewer cell that adds one lays out its strip.
+    m_status.toolbarStripRect.setEmpty();
+    m_status.imageArea = m_status.contentRect;
+    m_status.imageArea.deflate(m_status.imageMargin, m_status.imageMargin);
+    m_closeButtonHidden = !cellgeometry::closeButtonFits(m_closeButtonRect, m_status.imageArea);
+    m_status.closeButtonPressed = 0;
+    m_status.closeButtonHot = 0;
+
+    const int result = CalcImageRect(geometry);
+    CalcZoomPercent(geometry);
+    CalcTextScale();
+    const bool annotated = isViewerKind() || isPrintKind() || isCellKind(m_status.kindCode, kCellKindEnlarged);
+    if (annotated && m_instance) {
+        if (CellAnnotationHost *host = GetAnnotationHost()) {
+            host->SetDisplayRect(m_status.imageArea);
+            host->SetImageRect(m_status.imageRect);
+        }
+    }
+    return result;
+}
+
+int CUIInstanceBase::CalcImageRect(_IMAGE_PIXEL_INFO_ geometry)
+{
+    cellgeometry::FitInput in;
+    in.width = geometry.Width;
+    in.height = geometry.Height;
+    in.imageArea = m_status.imageArea;
+    in.zoom = m_status.zoomFactor;
+    in.pan = m_status.pan;
+    const CellStudyOwner *study = GetStudyOwner();
+    if (study && m_instance) {
+        in.viewMode = study->GetViewMode();
+        if (const _INSTANCE_ATTRIBUTE_INFO_ *record = m_instance->GetAttributeInfo())
+            in.side = cellgeometry::lateralitySide(record->imageLaterality);
+    }
+    if (const CInstance *shown = GetDisplayedInstance()) {
+        if (const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData())
+            in.orientationState = pixels->Info.OrientationState;
+    }
+    const cellgeometry::FitResult out = cellgeometry::calcImageRect(in);
+    m_status.zoomFactor = out.zoom;
+    if (geometry.Width > 0 && geometry.Height > 0 && !m_status.imageArea.isEmpty()) {
+        m_status.imageRect = out.imageRect;
+        m_status.displayScale = out.displayScale;
+    }
+    return out.code;
+}
+
+void CUIInstanceBase::CalcZoomPercent(_IMAGE_PIXEL_INFO_ geometry)
+{
+    if (const auto percent = cellgeometry::calcZoomPercent(m_status.imageArea, geometry.Width, geometry.Height,
+                                                           geometry.IsTransposed(), m_status.zoomFactor))
+        m_status.zoomPercent = *percent;
+}
+
+void CUIInstanceBase::CalcTextScale()
+{
+    m_status.textScale = cellgeometry::calcTextScale(m_status.imageArea);
+    if (CellAnnotationHost *host = GetAnnotationHost())
+        host->SetScale(m_status.textScale);
+}
+
+// --- display buffer ---
+
+bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g) const
+{
+    if (g.Width <= 0 || g.Height <= 0 || (g.SamplesPerPixel != 1 && g.SamplesPerPixel != 3))
+        return false;
+    // Both formats keep rows 4-byte aligned, as the renderers expect of a display buffer.
+    QImage image(g.Width, g.Height, g.SamplesPerPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    if (image.isNull())
+        return false;
+    if (image.bytesPerLine() != _IMAGE_PIXEL_INFO_::CalcAlignedRowBytes(unsigned(g.Width * g.SamplesPerPixel), 8))
+        return false;
+    image.fill(0);
+    if (g.SamplesPerPixel == 1)
+        image.setColorTable(m_colorTable);
+    buffer = image;
+    return true;
+}
+
+int CUIInstanceBase::AllocDisplayBuffer()
+{
+    QImage buffer;
+    if (!allocBuffer(buffer, m_geometry))
+        return 0;
+    m_buffer = buffer;
+    return 1;
+}
+
+void CUIInstanceBase::FreeDisplayBuffer()
+{
+    m_buffer = QImage();
+    m_spare = QImage();
+}
+
+const uint8_t *CUIInstanceBase::GetDisplayBuffer() const
+{
+    return m_buffer.isNull() ? nullptr : m_buffer.constBits();
+}
+
+int CUIInstanceBase::renderDisplayed()
+{
+    CInstance *shown = GetDisplayedInstance();
+    _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
+    if (!pixels || m_buffer.isNull())
+        return 0;
+    // Render into the spare buffer and swap, so that a failed render leaves the last image.
+    if (m_spare.size() != m_buffer.size() || m_spare.format() != m_buffer.format()) {
+        m_spare = QImage(m_buffer.size(), m_buffer.format());
+        if (m_spare.isNull())
+            return 0;
+    }
+    const _IMAGE_PIXEL_INFO_ dest = m_geometry.MakeDisplayInfo8();
+    const int ok = pixels->RenderFrame(shown->GetScreenIndex(), m_spare.bits(), dest, m_geometry.WindowLow,
+                                       m_geometry.WindowHigh);
+    m_renderFailed = !ok;
+    if (!ok) {
+        qWarning("image cell: rendering the display buffer failed; the last image stays");
+        return 0;
+    }
+    std::swap(m_buffer, m_spare);
+    if (m_buffer.format() == QImage::Format_Indexed8)
+        m_buffer.setColorTable(m_colorTable);
+    return 1;
+}
+
+int CUIInstanceBase::RefreshDisplayBuffer(int reallocate)
+{
+    CInstance *shown = GetDisplayedInstance();
+    if (!m_instance || !shown)
+        return 0;
+    if (reallocate) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            FreeDisplayBuffer();
+            AllocDisplayBuffer();
+        }
+        LayoutCell(m_geometry);
+    }
+    const int ok = renderDisplayed();
+    shown->NotifyViews(1);
+    return ok;
+}
+
+void CUIInstanceBase::Redraw(int flag)
+{
+    UpdateWindowPalette();
+    update();
+    if (flag == 0)
+        repaint();
+}
+
+int CUIInstanceBase::UpdateWindowPalette()
+{
+    QList<QRgb> colours;
+    const QList<QRgb> *table = nullptr;
+    if (m_instance && m_instance->HasColorMap()) {
+        const unsigned char *map = m_instance->GetColorMap();
+        colours.resize(256);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = qRgb(map[i * 3], map[i * 3 + 1], map[i * 3 + 2]);
+        table = &colours;
+    }
+    bool applied = m_status.rampApplied != 0;
+    if (windowpalette::update(m_colorTable, m_status.paletteWindowDrag != 0, applied, m_geometry.BitsPerSample,
+                              m_geometry.WindowLow, m_geometry.WindowHigh, table)) {
+        if (m_buffer.format() == QImage::Format_Indexed8)
+            m_buffer.setColorTable(m_colorTable);
+    }
+    m_status.rampApplied = applied ? 1 : 0;
+    return 1;
+}
+
+// --- painting ---
+
+void CUIInstanceBase::paintEvent(QPaintEvent *)
+{
+    if (m_frame.size() != size())
+        m_frame = QImage(size(), QImage::Format_RGB32);
+    if (m_frame.isNull())
+        return;
+    Paint(m_frame);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_frame);
+}
+
+int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, const platform::Rect &imageRect,
+                                 int interpolate)
+{
+    if (target.isNull() || m_buffer.isNull())
+        return 0;
+    const int samples = m_geometry.SamplesPerPixel;
+    const QList<QRgb> *table = samples == 1 ? &m_colorTable : nullptr;
+
+    if (interpolate) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        RegionExtractor::Source source;
+        source.buffer = m_buffer.constBits();
+        source.width = m_geometry.Width;
+        source.height = m_geometry.Height;
+        source.samples = samples;
+        source.areaWidth = m_status.imageArea.width();
+        source.areaHeight = m_status.imageArea.height();
+        source.zoom = m_status.zoomFactor;
+        source.pan = m_status.pan;
+        source.displayScale = m_status.displayScale;
+        source.mode = m_status.interpolationMode;
+        RegionExtractor extractor(source);
+        if (extractor.Extract()) {
+            const platform::Rect out = extractor.GetOutputRect();
+            const platform::Rect blit = extractor.GetBlitSourceRect();
+            DisplayBufferView view{extractor.GetOutputBits(), out.width(), out.height(), out.width() * samples,
+                                   samples, table};
+            // One output pixel per screen pixel, from the top-left corner of the image area.
+            const platform::Rect to(dest.topLeft(), blit.size());
+            stretchDisplayBuffer(target, to, view, blit, &dest);
+            return 1;
+        }
+    }
+
+    const DisplayBufferView whole{m_buffer.constBits(), m_geometry.Width, m_geometry.Height,
+                                  int(m_buffer.bytesPerLine()), samples, table};
+    if (m_geometry.HasFreeRotation()) {
+        if (!m_instance)
+            return 0;
+        const QSize rotated = m_geometry.GetRotatedSize();
+        const float rw = float(rotated.width()), rh = float(rotated.height());
+        if (rw <= 0 || rh <= 0)
+            return 0;
+        const float s = std::min(float(dest.width()) / rw, float(dest.height()) / rh);
+        const int tw = (int(rw * s) / 4) * 4;
+        const int th = (int(rh * s) / 4) * 4;
+        if (tw <= 0 || th <= 0)
+            return 0;
+        std::vector<uint8_t> turned;
+        try {
+            turned.assign(size_t(tw) * th * samples, 0);
+        } catch (const std::bad_alloc &) {
+            return 0;
+        }
+        ResampleRotated(turned.data(), tw, th, tw * samples, whole.bits, whole.width, whole.height, whole.stride,
+                        samples, tw / 2.0f, th / 2.0f, whole.width / 2.0f, whole.height / 2.0f,
+                        m_geometry.GetRotationRadians(), s);
+        const double savedZoom = m_status.zoomFactor;
+        const double kx = double(rw) / m_geometry.Width, ky = double(rh) / m_geometry.Height;
+        const CInstance *shown = GetDisplayedInstance();
+        const bool transposed = shown && shown->GetPixelData() && shown->GetPixelData()->Info.IsTransposed();
+        m_status.zoomFactor = transposed ? std::max(kx, ky) : std::min(kx, ky);
+        _IMAGE_PIXEL_INFO_ turnedGeometry = m_geometry;
+        turnedGeometry.Width = tw;
+        turnedGeometry.Height = th;
+        CalcImageRect(turnedGeometry);
+        const platform::Rect source = m_status.imageRect;
+        const DisplayBufferView view{turned.data(), tw, th, tw * samples, samples, table};
+        stretchDisplayBuffer(target, dest, view, source);
+        m_status.zoomFactor = savedZoom;
+        CalcImageRect(m_geometry);
+        return 1;
+    }
+
+    stretchDisplayBuffer(target, dest, whole, imageRect);
+    return 1;
+}
+
+int CUIInstanceBase::Paint(QImage &target)
+{
+    target.fill(Qt::black);
+    if (!m_instance)
+        return 0;
+    CInstance *shown = GetDisplayedInstance();
+    const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
+
+    if (pixels && pixels->Deferred && !pixels->Loaded) {
+        // Still loading: the frame and the value texts only.
+        QPainter painter(&target);
+        platform::QPainterGraphics g(painter);
+        if (m_status.showTexts)
+            DrawValueTexts(g);
+        DrawCellFrame(g);
+        if (m_status.showAnnotations)
+            DrawCalibrationNote(g);
+        return 1;
+    }
+
+    bool interpolate = m_status.interpolationFlag != 0;
+    if (!m_status.thumbnailFlag && m_status.isPlaying())
+        interpolate = false;
+    if (const CellStudyOwner *study = GetStudyOwner()) {
+        if (study->GetViewMode() == cellgeometry::kViewModeCine && study->IsCinePlaying())
+            interpolate = false;
+    }
+    // The image goes straight into the pixels; the overlays follow through the surface.
+    RenderImage(target, m_status.imageArea, m_status.imageRect, interpolate ? 1 : 0);
+    QPainter painter(&target);
+    platform::QPainterGraphics layers(painter);
+
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
+    if (record && record->IsNonImageObject())
+        DrawObjectNotice(layers);
+    DrawSelectionHatch(layers);
+    if (m_status.interactionMode == 10) {
+        if (m_status.leftDrag)
+            setCursor(Qt::BlankCursor);
+        DrawMagnifier(layers);
+    } else if (m_status.interactionMode == 12) {
+        DrawRotationIndicator(layers);
+    }
+    CalcTextScale();
+    if (!m_status.lensVisible && m_status.showAnnotations) {
+        if (CellAnnotationHost *host = GetAnnotationHost())
+            host->Draw(layers, m_status.imageArea, m_status.imageRect);
+    }
+    if (const CellStudyOwner *study = GetStudyOwner()) {
+        if (study->GetViewMode() == cellgeometry::kViewModeFullMouth)
+            m_status.textScale *= 3.2f;
+    }
+    if (m_status.showScaleBar)
+        DrawScaleBarLayer(layers);
+    if (m_status.showTexts) {
+        DrawValueTexts(layers);
+        DrawOrientationLabels(layers, m_status.onScreen);
+        DrawCrossReferenceLines(layers);
+        DrawCrossReferenceLine(layers);
+        DrawControlCursorMarks(layers);
+        DrawMatchedCursorMarks(layers);
+        DrawOtherCrossReferenceLines(layers);
+    }
+    if (m_status.interactionMode == 0)
+        DrawSelectionBand(layers);
+    else if (m_status.interactionMode >= 4 && m_status.interactionMode <= 7)
+        DrawRegionShape(layers);
+    DrawCellFrame(layers);
+    if (m_status.showAnnotations)
+        DrawCalibrationNote(layers);
+    DrawDropInsertMark(layers);
+    DrawHoverButtons(layers);
+    DrawFullMouthMark(layers);
+    return 1;
+}
+
+bool CUIInstanceBase::PaintTo(QImage &target)
+{
+    QPainter(&target).fillRect(m_status.clientRect.toQRect(), Qt::black);
+    if (!m_instance)
+        return false;
+    RenderImage(target, m_status.imageArea, m_status.imageRect, 0);
+    QPainter painter(&target);
+    platform::QPainterGraphics layers(painter);
+    const CInstance *shown = GetDisplayedInstance();
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
+    if (record && record->IsNonImageObject())
+        DrawObjectNotice(layers);
+    // The text scale of printing follows the area's width only.
+    float scale = float(m_status.imageArea.width()) / 512.0f;
+    if (scale > 2)
+        scale *= 0.7f;
+    if (scale < 1)
+        scale *= 1.3f;
+    if (scale <= 0)
+        scale = 1;
+    m_status.textScale = scale;
+    CellAnnotationHost *host = GetAnnotationHost();
+    if (host)
+        host->SetScale(scale);
+    CalcZoomPercent(m_geometry);
+    if (m_status.showAnnotations && host)
+        host->Draw(layers, m_status.imageArea, m_status.imageRect);
+    m_status.scaleBarBox.setEmpty();
+    if (m_status.showScaleBar)
+        DrawScaleBarLayer(layers);
+    if (m_status.showTexts)
+        DrawValueTexts(layers);
+    return true;
+}
+
+void CUIInstanceBase::DrawCellFrame(platform::Graphics &g)
+{
+    const platform::Rect &c = m_status.contentRect;
+    if (m_status.selected) {
+        QColor colour = Qt::black;
+        if (m_status.active)
+            colour = m_style ? platform::colorFromRef(m_style->ViewerSelectedColor) : QColor(0xDC, 0x1E, 0x4B);
+        const int w = c.right - c.left, h = c.bottom - c.top;
+        g.gdiPolyline(colour, m_status.outlineWidth,
+                      QPolygon({QPoint(c.left + 1, c.top + 1), QPoint(w, c.top), QPoint(w, h), QPoint(c.left + 1, h),
+                                QPoint(c.left + 1, c.top)}));
+    }
+    if (!m_status.closeButtonFlag || m_closeButtonHidden)
+        return;
+    platform::Rect button = m_closeButtonRect;
+    const bool pressed = m_status.closeButtonPressed != 0;
+    const bool hot = m_status.closeButtonHot != 0;
+    if (pressed)
+        button.offset(1, 1);
+    // A caption button: a plain cross, grey until the mouse is over it, white on a face when hot.
+    if (pressed || hot)
+        g.gdiRectangle(QColor(0x80, 0x80, 0x80), 1, button.toQRect(), QColor(0x40, 0x40, 0x40));
+    const QColor glyph = (pressed || hot) ? QColor(Qt::white) : QColor(0x90, 0x90, 0x90);
+    const QRectF r(button.left + 4, button.top + 3, button.width() - 8, button.height() - 6);
+    const platform::Pen pen = platform::Pen::of(glyph, 1.5f);
+    g.drawLine(pen, r.topLeft(), r.bottomRight());
+    g.drawLine(pen, r.topRight(), r.bottomLeft());
+}
+
+void CUIInstanceBase::DrawSelectionHatch(platform::Graphics &g)
+{
+    const CellStudyOwner *study = GetStudyOwner();
+    if (!m_status.selected || !study || !study->IsSelectionHatchOn())
+        return;
+    QColor selected = m_style ? platform::colorFromRef(m_style->ViewerSelectedColor) : QColor(0xDC, 0x1E, 0x4B);
+    selected.setAlpha(32);
+    g.fillRectangle(platform::Brush::hatched(platform::HatchStyle::Percent60, selected, Qt::black),
+                    QRectF(m_status.imageArea.toQRect()));
+}

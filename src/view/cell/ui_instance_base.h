@@ -1,0 +1,241 @@
+#pragma once
+
+// Qt
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRgb>
+#include <QWidget>
+// std
+#include <functional>
+#include <mutex>
+// Local
+#include "model/image_cell_window.h"
+#include "model/image_pixel_info.h"
+#include "view/cell/ui_instance_display_status.h"
+
+class CInstance;
+class CellAnnotationHost;
+class CellMessageBox;
+class CellNotifySink;
+class CellSeriesOwner;
+class CellStudyOwner;
+struct _IMAGE_INTERPOLATION_SET_;
+struct _STYLE_INFO_;
+
+namespace platform {
+class Graphics;
+} // namespace platform
+
+// The window that shows one image: one instance, a single image or one frame.
+//
+// The cell keeps a display buffer, the image as shown: 8 bits per sample, one sample through
+// a 256-entry colour table or three samples R, G, B, rows 4-byte aligned, rendered from the
+// pixel data through the window. Painting stretches the visible part of it (the image rect)
+// onto the image area of a back buffer the size of the cell, draws the overlay layers on top
+// through platform::Graphics, and shows the back buffer. Tools that read painted pixels read
+// the back buffer (GetFrameImage).
+//
+// The view state lives in the display status (GetDisplayStatus). Operations return 1 for
+// success and 0 for a refusal, as their callers in the model and the layout windows expect.
+// User-interface thread only; the display-buffer lock guards the buffer and its geometry
+// against the paint path.
+//
+// The operations are split over several source files by concern: window and painting
+// (ui_instance_base.cpp), view state (..._view_state.cpp), owner links and requests
+// (..._notify.cpp) and image operations (..._operations.cpp).
+class CUIInstanceBase : public QWidget, public ImageCellWindow
+{
+    Q_OBJECT
+public:
+    explicit CUIInstanceBase(QWidget *parent = nullptr);
+    ~CUIInstanceBase() override;
+
+    // --- window ---
+    // studyWindow becomes the parent; it and the series window are used when they implement
+    // CellStudyOwner and CellSeriesOwner. True when the cell is ready.
+    virtual bool Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow);
+    // The root window when it implements CellNotifySink, else null.
+    CellNotifySink *GetNotifyWnd() const;
+    QString GetCellText(const QString &text) const { return FormatCellText(text); }
+    virtual QString FormatCellText(const QString &text) const;
+    virtual bool SetFrameToolBar(int flag);
+    virtual bool DestroyFrameToolBar() { return true; }
+    virtual bool OnCellCreated() { return true; }
+    void LockDisplayBuffer() { m_lock.lock(); }
+    void UnlockDisplayBuffer() { m_lock.unlock(); }
+
+    // --- layout ---
+    virtual int RecalcLayout();
+    // -10 for an invalid geometry (nothing changes), else CalcImageRect's result.
+    virtual int LayoutCell(_IMAGE_PIXEL_INFO_ geometry);
+    virtual int CalcImageRect(_IMAGE_PIXEL_INFO_ geometry);
+    virtual void CalcZoomPercent(_IMAGE_PIXEL_INFO_ geometry);
+    virtual void CalcTextScale();
+    // Caption-button size of the close button.
+    static QSize CloseButtonSize() { return QSize(16, 14); }
+    platform::Rect CloseButtonRect() const { return m_closeButtonRect; }
+    bool IsCloseButtonHidden() const { return m_closeButtonHidden; }
+
+    // --- display buffer and painting ---
+    // Refreshes the palette ramp and repaints: 0 at once, otherwise later.
+    void Redraw(int flag) override;
+    // Paints the whole cell into target (the size of the cell): 0 without an instance.
+    virtual int Paint(QImage &target);
+    virtual int AllocDisplayBuffer();
+    virtual void FreeDisplayBuffer();
+    // Renders the buffer again; 0 when the render failed (the last good buffer stays).
+    virtual int RefreshDisplayBuffer(int reallocate);
+    // Draws the image into dest (client pixels) from imageRect (image space): 0 without a buffer.
+    virtual int RenderImage(QImage &target, const platform::Rect &dest, const platform::Rect &imageRect,
+                            int interpolate);
+    int UpdateWindowPalette();
+    // Last painted cell, overlays included.
+    const QImage &GetFrameImage() const { return m_frame; }
+    // True when the last render of the display buffer failed (the buffer kept its last image).
+    bool LastRenderFailed() const { return m_renderFailed; }
+
+    // Layers, in paint order; empty in this class unless said.
+    virtual void DrawObjectNotice(platform::Graphics &) {}
+    virtual void DrawSelectionHatch(platform::Graphics &g);
+    virtual void DrawMagnifier(platform::Graphics &) {}
+    virtual void DrawRotationIndicator(platform::Graphics &) {}
+    virtual void DrawScaleBarLayer(platform::Graphics &) {}
+    virtual void DrawValueTexts(platform::Graphics &) {}
+    virtual void DrawOrientationLabels(platform::Graphics &, int /*onScreen*/) {}
+    virtual void DrawCrossReferenceLines(platform::Graphics &) {}
+    virtual void DrawCrossReferenceLine(platform::Graphics &) {}
+    virtual void DrawControlCursorMarks(platform::Graphics &) {}
+    virtual void DrawMatchedCursorMarks(platform::Graphics &) {}
+    virtual void DrawOtherCrossReferenceLines(platform::Graphics &) {}
+    virtual void DrawSelectionBand(platform::Graphics &) {}
+    virtual void DrawRegionShape(platform::Graphics &) {}
+    // The outline of a selected cell and the close button.
+    virtual void DrawCellFrame(platform::Graphics &g);
+    virtual void DrawCalibrationNote(platform::Graphics &) {}
+    virtual void DrawDropInsertMark(platform::Graphics &) {}
+    virtual void DrawHoverButtons(platform::Graphics &) {}
+    virtual void DrawFullMouthMark(platform::Graphics &) {}
+
+    // --- view state ---
+    virtual void NotifyCellEvent(unsigned value);
+    virtual int PropagateViewChange(unsigned code);
+    // code: 1-7 window, 8 zoom, 9 pan, 12 free rotation, 105 tool reset. Always 1.
+    virtual int ApplyViewChangeFrom(int code, CUIInstanceBase *source);
+    int SetWindowLevel(const _IMAGE_PIXEL_INFO_ &geometry) override;
+    int SetZoom(double zoom) override;
+    int SetPan(int x, int y) override;
+    int ResetGeometry(const _IMAGE_PIXEL_INFO_ &geometry) override;
+    int SetInvert(const _IMAGE_PIXEL_INFO_ &geometry) override;
+    int ResetZoomPan() override;
+    int SetOrientation(const _IMAGE_PIXEL_INFO_ &geometry) override;
+    virtual int SetRotationAngle(const _IMAGE_PIXEL_INFO_ &geometry);
+    int ClearFilters() override;
+    int AddFilter(int type) override;
+    virtual int ZoomIn(int fine);
+    virtual int ZoomOut(int fine);
+    // Runs work with the owner windows on this thread; its result, and its exception, are the caller's.
+    bool InvokeCellCallback(const std::function<bool(QWidget *study, SeriesCellWindow *series)> &callback);
+    virtual int DestroyCell();
+    // 1 when the instance is shown; 0 (the cell unchanged) for a null instance, an invalid
+    // pixel descriptor, no memory or a failed first render.
+    virtual int AttachInstance(CInstance *instance);
+    CInstance *GetInstance() const { return m_instance; }
+    // Forgets the instance (its series is removing it): the cell shows nothing afterwards.
+    void DetachInstance();
+    CInstance *GetDisplayedInstance() const;
+    // The frame instance a viewer cell shows instead of its instance; null: the instance.
+    void SetAlternateInstance(CInstance *instance) { m_alternate = instance; }
+    CUIInstanceDisplayStatus &GetDisplayStatus() { return m_status; }
+    const CUIInstanceDisplayStatus &GetDisplayStatus() const { return m_status; }
+    _IMAGE_PIXEL_INFO_ *GetImageGeometry() { return &m_geometry; }
+    const uint8_t *GetDisplayBuffer() const;
+    const QImage &GetDisplayImage() const { return m_buffer; }
+    int SetImageGeometry(const _IMAGE_PIXEL_INFO_ *geometry);
+    int ForwardSelectionFlags(int selected, int lastSelected);
+    // The colour table of a one-sample display buffer.
+    const QList<QRgb> &GetColorTable() const { return m_colorTable; }
+    int GetStudyLayoutType() const;
+    // 256 entries of R, G, B: becomes the instance's colour map and the buffer's colour table.
+    virtual void ApplyColorPalette(const unsigned char *table);
+    int SetStyleRecord(const _STYLE_INFO_ *style);
+    const _STYLE_INFO_ *GetStyleRecord() const { return m_style; }
+    int SetInterpolationSettings(const _IMAGE_INTERPOLATION_SET_ *settings);
+    const _IMAGE_INTERPOLATION_SET_ *GetInterpolationSettings() const { return m_interpolation; }
+    virtual void UpdateInterpolation();
+    int SetMessageBox(CellMessageBox *box);
+
+    // --- owner links and requests ---
+    virtual int RequestContextMenu();
+    virtual int RequestNavigation(int direction);
+    virtual void CloseInstance();
+    virtual void DestroySelf();
+    virtual void RefreshView(int flag) { Redraw(flag); }
+    // Paints the image, annotations and value layers into target with the cell's own rects.
+    virtual bool PaintTo(QImage &target);
+    QWidget *GetStudyCell() const { return m_studyWindow; }
+    CellStudyOwner *GetStudyOwner() const;
+    CellSeriesOwner *GetSeriesOwner() const;
+    CellAnnotationHost *GetAnnotationHost() const;
+    virtual void SetSelectionFlags(int selected, int lastSelected);
+    // The annotation container reports by id; completed and resized reach the frame after
+    // the current event, deleted at once. 0 without a notify window.
+    int OnAnnotationCompleted(int annotationId);
+    int OnAnnotationResized(int annotationId);
+    int OnAnnotationDeleted(int annotationId);
+    virtual void StopPlayback() {}
+
+    // --- image operations ---
+    // Codes 1..30 of the frames' image commands; see the implementation for the table.
+    virtual int ApplyImageOperation(int code);
+
+    // --- ImageCellWindow ---
+    bool IsLive() const override { return !m_closing; }
+    bool IsThumbnail() const override { return isCellKind(m_status.kindCode, kCellKindThumbnail); }
+    int SetSelectionState(int selected, int focused) override;
+    void SelectInstance(int selected, int focused) override { ForwardSelectionFlags(selected, focused); }
+    bool IsSelected() const override { return m_status.selected != 0; }
+    QSize ImageAreaSize() const override { return m_status.imageArea.size(); }
+    void OnImageResetStart() override;
+    void OnImageResetLayers() override {}
+    void RemapPanForOrientation(unsigned int op) override;
+    void RemapReferencePointsForOrientation(unsigned int) override {}
+    void OnImageChanged() override { Redraw(1); }
+    void SetRedraw(bool on) override { setUpdatesEnabled(on); }
+    SeriesCellWindow *GetSeriesCell() const override { return m_seriesWindow; }
+    void SetSeriesCell(SeriesCellWindow *cell) override { m_seriesWindow = cell; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Renders the displayed instance into the display buffer through the display window.
+    // On failure the buffer keeps its last image and LastRenderFailed() answers true.
+    int renderDisplayed();
+    // Hands a change to the instance and every frame instance of a viewer cell, with this
+    // cell as their image view (rule of the view-state operations).
+    void propagate(const std::function<void(CInstance *)> &change);
+    bool isViewerKind() const { return isCellKind(m_status.kindCode, kCellKindViewer); }
+    bool isPrintKind() const { return isCellKind(m_status.kindCode, kCellKindPrint); }
+    bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry) const;
+    void layoutClient();
+
+    CUIInstanceDisplayStatus m_status;
+    _IMAGE_PIXEL_INFO_ m_geometry;
+    QImage m_buffer; // the display buffer
+    QImage m_spare;  // renders land here first
+    QList<QRgb> m_colorTable;
+    QImage m_frame;  // the painted cell
+    CInstance *m_instance = nullptr;
+    CInstance *m_alternate = nullptr;
+    QPointer<QWidget> m_studyWindow;
+    SeriesCellWindow *m_seriesWindow = nullptr;
+    const _STYLE_INFO_ *m_style = nullptr;
+    const _IMAGE_INTERPOLATION_SET_ *m_interpolation = nullptr;
+    CellMessageBox *m_messageBox = nullptr;
+    std::recursive_mutex m_lock;
+    platform::Rect m_closeButtonRect;
+    bool m_closeButtonHidden = true;
+    bool m_renderFailed = false;
+    bool m_closing = false;
+};
