@@ -44,6 +44,16 @@ public:
     virtual QSize GetFirstCellSize() const = 0;
     // The study asks selected cells to hatch their image.
     virtual bool IsSelectionHatchOn() const { return false; }
+    // Hover buttons of the hovered cell: shown at all, and each of 1 (content drag),
+    // 2 (backward) and 3 (forward) active.
+    virtual bool AreHoverButtonsShown() const { return false; }
+    virtual bool IsHoverButtonActive(int) const { return false; }
+    // Starts a drag of the cell's content (hover button 1); true when it ran.
+    virtual bool StartContentDrag(CUIInstanceBase *, unsigned /*flags*/) { return false; }
+    virtual void ClearContentDrag() {}
+    virtual void StopCinePlayback() {}
+    // Gives every cell of the study the tool (a temporary mode ended).
+    virtual void SelectToolForAll(const QString & /*text*/, int /*mode*/) {}
 };
 
 // The series window the cell belongs to.
@@ -156,6 +166,9 @@ enum MouseFlag : unsigned {
     MkShift = 0x4,
     MkControl = 0x8,
     MkMButton = 0x10,
+    // Keys the platform's mouse messages do not carry: read with the event here.
+    MkAlt = 0x1000,
+    MkPanModifier = 0x2000, // the key of the temporary pan is down
 };
 
 // Yes/no questions the cell asks the user; scripted in tests.

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QResizeEvent>
 // Local
 #include "model/cell_host.h"
@@ -156,6 +157,7 @@ private:
 PlaceholderWindow::PlaceholderWindow(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     m_cell = new CUIInstanceBase(this);
     m_cell->GetDisplayStatus().windowFlag = 1;
     m_cell->Create(this, nullptr);
@@ -234,6 +236,49 @@ void PlaceholderWindow::OnRepaintCell(CUIInstanceBase *cell)
 {
     if (cell && !cell->GetDisplayStatus().leftDrag)
         cell->repaint();
+}
+
+void PlaceholderWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_W:
+        m_cell->SelectTool(1, QString());
+        break;
+    case Qt::Key_Z:
+        m_cell->SelectTool(8, QString());
+        break;
+    case Qt::Key_P:
+        m_cell->SelectTool(9, QString());
+        break;
+    case Qt::Key_R:
+        m_cell->SelectTool(12, QString());
+        break;
+    case Qt::Key_S:
+        m_cell->ResetToSelectMode();
+        break;
+    case Qt::Key_F:
+        m_cell->ApplyImageOperation(14);
+        break;
+    case Qt::Key_I:
+        m_cell->ApplyImageOperation(4);
+        break;
+    case Qt::Key_Left:
+        m_cell->ApplyImageOperation(19);
+        break;
+    case Qt::Key_Right:
+        m_cell->ApplyImageOperation(20);
+        break;
+    case Qt::Key_Up:
+        m_cell->ApplyImageOperation(22);
+        break;
+    case Qt::Key_Down:
+        m_cell->ApplyImageOperation(21);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_cell->Redraw(1);
 }
 
 void PlaceholderWindow::resizeEvent(QResizeEvent *event)

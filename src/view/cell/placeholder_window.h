@@ -50,6 +50,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Without a ribbon: W window/level, Z zoom, P pan, R rotate, S select (the right button
+    // drags the window in every mode), F fit, I invert, arrow keys turn and mirror.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::unique_ptr<PlaceholderStudyHost> m_host; // the model's windows: one cell for the first image

@@ -23,6 +23,7 @@
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/display_blit.h"
+#include "view/cell/overlay_item_list.h"
 #include "view/cell/region_extractor.h"
 #include "view/cell/window_palette.h"
 
@@ -69,6 +70,8 @@ bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindo
         setParent(studyWindow);
     setMouseTracking(true);
     OnCellCreated();
+    if (isViewerKind() || isPrintKind())
+        m_items = std::make_unique<OverlayItemList>();
     show();
     return true;
 }
@@ -114,6 +117,8 @@ void CUIInstanceBase::resizeEvent(QResizeEvent *event)
             host->EndTextEdit();
     }
     RecalcLayout();
+    if (m_items)
+        m_items->ClearRects();
 }
 
 // --- layout ---

@@ -8,13 +8,20 @@
 #include <QWidget>
 // std
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 // Local
 #include "model/image_cell_window.h"
 #include "model/image_pixel_info.h"
+#include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_display_status.h"
 
 class CInstance;
+class OverlayItemList;
+struct _ANNO_DEFAULT_DATA_;
+struct _IMAGE_TEXT_MENU_;
+struct _USER_CLOCK_FACE_DATA_;
 class CellAnnotationHost;
 class CellMessageBox;
 class CellNotifySink;
@@ -109,7 +116,7 @@ public:
     virtual void DrawMatchedCursorMarks(platform::Graphics &) {}
     virtual void DrawOtherCrossReferenceLines(platform::Graphics &) {}
     virtual void DrawSelectionBand(platform::Graphics &) {}
-    virtual void DrawRegionShape(platform::Graphics &) {}
+    virtual void DrawRegionShape(platform::Graphics &g);
     // The outline of a selected cell and the close button.
     virtual void DrawCellFrame(platform::Graphics &g);
     virtual void DrawCalibrationNote(platform::Graphics &) {}
@@ -189,6 +196,55 @@ public:
     // Codes 1..30 of the frames' image commands; see the implementation for the table.
     virtual int ApplyImageOperation(int code);
 
+    // --- mouse (flags: MouseFlag values, the point in client pixels) ---
+    void OnLButtonDown(unsigned flags, QPoint point);
+    void OnLButtonUp(unsigned flags, QPoint point);
+    void OnLButtonDblClk(unsigned flags, QPoint point);
+    void OnRButtonDown(unsigned flags, QPoint point);
+    void OnRButtonUp(unsigned flags, QPoint point);
+    void OnMouseMove(unsigned flags, QPoint point);
+    void OnMouseLeave();
+    // Chooses and sets the cursor for the point under the mouse and the mode.
+    void OnSetCursor();
+    int CurrentCursorId() const { return m_cursorId; }
+    virtual bool ForwardDoubleClick(unsigned flags, QPoint point);
+    virtual bool FinishAnnotationOnDoubleClick(unsigned flags, QPoint point);
+    // The key that turns a left drag into a temporary pan (the window manager may take Alt):
+    // Alt unless set otherwise. Process-wide.
+    static void SetTemporaryPanModifier(Qt::KeyboardModifiers modifier);
+    static Qt::KeyboardModifiers TemporaryPanModifier();
+    // The cell the mouse last moved over, or null.
+    static CUIInstanceBase *HoveredCell();
+    // The three hover buttons (content drag, backward, forward), placed by their drawing.
+    static void SetHoverButtonRect(int button, const platform::Rect &rect);
+
+    // --- tools ---
+    // code 0..104 becomes the interaction mode; annotation codes prepare the container.
+    // 0 without an instance or for another code.
+    virtual int SelectTool(int code, const QString &text);
+    virtual int ResetToSelectMode();
+    int SetAnnotationDefaults(const _ANNO_DEFAULT_DATA_ *defaults);
+    int SetUserItems(const _USER_CLOCK_FACE_DATA_ *items);
+
+    // --- clickable corner values ---
+    // The pseudo tags of a corner's texts (0..3); none in this class: the corner texts add them.
+    virtual std::vector<int> CornerTextTags(int corner) const;
+    virtual void RebuildOverlayItems();
+    void AddOverlayItems(const std::vector<int> &tags, int corner);
+    _IMAGE_TEXT_MENU_ *FindOverlayItem(int tag, int corner, int index);
+    OverlayItemList *GetOverlayItems() const { return m_items.get(); }
+    virtual bool HitTestOverlayItems(int message, QPoint point);
+    virtual bool WarpCursorToMonitor(int message, QPoint point);
+    virtual bool SyncOverlayItemDrag(int message, QPoint point);
+    virtual void EndOverlayItemDrag();
+    virtual bool RequestOverlayItemAction(_IMAGE_TEXT_MENU_ *item);
+
+    // --- region window ---
+    virtual bool AddPolygonPoint(QPoint point);
+    virtual bool ClosePolygon(unsigned flags, QPoint point);
+    // Sets the window to the lowest and highest stored value inside the region points.
+    virtual bool ApplyRegionWindow();
+
     // --- ImageCellWindow ---
     bool IsLive() const override { return !m_closing; }
     bool IsThumbnail() const override { return isCellKind(m_status.kindCode, kCellKindThumbnail); }
@@ -208,6 +264,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+    // Window/level drag: start, one move, end.
+    void beginWindowDrag();
+    void stepWindowDrag(unsigned flags, QPoint delta);
+    void endWindowDrag();
+    bool closeButtonUsable() const;
+    bool inCloseButton(QPoint point) const;
+    bool annotating() const;
+    CellAnnotationHost::Mouse mouseFor(unsigned flags, QPoint point);
 
     // Renders the displayed instance into the display buffer through the display window.
     // On failure the buffer keeps its last image and LastRenderFailed() answers true.
@@ -238,4 +308,12 @@ protected:
     bool m_closeButtonHidden = true;
     bool m_renderFailed = false;
     bool m_closing = false;
+    std::unique_ptr<OverlayItemList> m_items;
+    const _ANNO_DEFAULT_DATA_ *m_annoDefaults = nullptr;
+    const _USER_CLOCK_FACE_DATA_ *m_userItems = nullptr;
+    int m_cursorId = 0;
+    // Value range of the pixel data a window drag last ran on (see stepWindowDrag).
+    const void *m_dragRangeOf = nullptr;
+    bool m_hasDragRange = false;
+    double m_dragRange[2] = {0, 0};
 };

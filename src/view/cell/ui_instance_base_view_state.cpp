@@ -281,6 +281,7 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         m_buffer = buffer;
         m_spare = QImage();
         m_renderFailed = false;
+        m_dragRangeOf = nullptr;
         m_instance = instance;
         if (!same) {
             m_alternate = nullptr;
@@ -306,6 +307,8 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
     UpdateInterpolation();
     if (m_status.windowFlag)
         Redraw(1);
+    if (!same)
+        RebuildOverlayItems();
     return 1;
 }
 

@@ -38,6 +38,25 @@ inline std::unique_ptr<CInstance> makeInstance(int width, int height, int sample
     return instance;
 }
 
+// A grey instance of 16-bit samples with bitsStored bits of value(x, y), window 0..2^bits - 1.
+inline std::unique_ptr<CInstance> makeInstance16(int width, int height, int bitsStored,
+                                                 const std::function<int(int x, int y)> &value)
+{
+    auto instance = std::make_unique<CInstance>(0, nullptr);
+    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
+    pixels->Deferred = 0;
+    pixels->SetImageFormat(width, height, bitsStored, 1);
+    pixels->Info.Photometric = kPhotometricMonochrome2;
+    pixels->Pixels.resize(size_t(width) * height * 2);
+    auto *samples = reinterpret_cast<uint16_t *>(pixels->Pixels.data());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            samples[size_t(y) * width + x] = uint16_t(value(x, y));
+    pixels->LoadedInfo = pixels->Info;
+    pixels->Loaded = 1;
+    return instance;
+}
+
 // What the frame at the root of a cell's window tree was asked.
 class RecordingFrame : public QWidget, public CellNotifySink, public CellStudyOwner
 {

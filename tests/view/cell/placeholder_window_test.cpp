@@ -1,10 +1,14 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QImage>
 #include <QTest>
 // Local
+#include "model/instance.h"
+#include "model/instance_pixel_data.h"
 #include "platform/dicom/codec_registration.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
@@ -52,4 +56,71 @@ TEST(PlaceholderWindow, ShowsTheFirstImageOfAFileOrFolder)
     QString error;
     EXPECT_FALSE(empty.open(QDir::tempPath() + "/no-such-folder-here", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p,
+               Qt::KeyboardModifiers keys = {})
+{
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, keys);
+    QApplication::sendEvent(w, &e);
+}
+
+void mouseDrag(QWidget *w, Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
+{
+    sendMouse(w, QEvent::MouseButtonPress, button, button, from, keys);
+    for (int i = 1; i <= 4; ++i)
+        sendMouse(w, QEvent::MouseMove, Qt::NoButton, button, from + (to - from) * i / 4, keys);
+    sendMouse(w, QEvent::MouseButtonRelease, button, Qt::NoButton, to, keys);
+}
+
+} // namespace
+
+TEST(PlaceholderWindow, MouseWindowsZoomsAndPansARealImage)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::dicom::registerCodecs();
+    PlaceholderWindow window;
+    window.resize(400, 300);
+    ASSERT_TRUE(window.open(testdata::pydicomFile("CT_small.dcm")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CUIInstanceBase *cell = window.cell();
+    const _IMAGE_PIXEL_INFO_ before = *cell->GetImageGeometry();
+    const QImage fitted = window.grab().toImage();
+
+    // A right drag in the selection mode windows the image and gives the mode back.
+    mouseDrag(cell, Qt::RightButton, QPoint(200, 150), QPoint(210, 144));
+    const _IMAGE_PIXEL_INFO_ *g = cell->GetImageGeometry();
+    EXPECT_GT(g->WindowHigh - g->WindowLow, before.WindowHigh - before.WindowLow);
+    EXPECT_GT(g->WindowHigh + g->WindowLow, before.WindowHigh + before.WindowLow);
+    EXPECT_EQ(cell->GetDisplayStatus().interactionMode, 0);
+    EXPECT_NE(window.grab().toImage(), fitted);
+
+    // Z, then a drag up zooms in; P, then a drag pans; Alt pans from any tool.
+    QTest::keyClick(&window, Qt::Key_Z);
+    mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(200, 100));
+    EXPECT_NEAR(cell->GetDisplayStatus().zoomFactor, 2.0, 1e-9);
+    QTest::keyClick(&window, Qt::Key_P);
+    mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(240, 150));
+    const QPoint panned = cell->GetDisplayStatus().pan;
+    EXPECT_GT(panned.x(), 0);
+    QTest::keyClick(&window, Qt::Key_Z);
+    mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(200, 180), Qt::AltModifier);
+    EXPECT_GT(cell->GetDisplayStatus().pan.y(), panned.y());
+    EXPECT_NEAR(cell->GetDisplayStatus().zoomFactor, 2.0, 1e-9);
+    EXPECT_EQ(cell->GetDisplayStatus().interactionMode, 8);
+
+    // W, then a left drag windows as the right drag did.
+    QTest::keyClick(&window, Qt::Key_W);
+    const float width = g->WindowHigh - g->WindowLow;
+    mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(190, 150));
+    EXPECT_LT(g->WindowHigh - g->WindowLow, width);
+    // Values after the rescale of the CT span 12 bits: 2 per pixel of motion.
+    EXPECT_FLOAT_EQ(g->WindowLow, before.WindowLow + 12);
+    EXPECT_FLOAT_EQ(g->WindowHigh, before.WindowHigh + 12);
+
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        window.grab().toImage().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath("screenshot-cell-mouse.png"));
 }

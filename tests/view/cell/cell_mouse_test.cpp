@@ -1,0 +1,271 @@
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+// Local
+#include "cell_test_support.h"
+#include "fake_annotations.h"
+#include "model/cell_host.h"
+#include "view/cell/cell_interaction.h"
+
+using namespace celltest;
+
+namespace {
+
+// The series window: records the view changes the cell reports.
+class RecordingSeries : public SeriesCellWindow, public CellSeriesOwner
+{
+public:
+    std::vector<unsigned> changes;
+    bool IsLive() const override { return true; }
+    bool IsThumbnail() const override { return false; }
+    int AddImageCell(CInstance *) override { return 1; }
+    void RemoveImageCell(ImageCellWindow *) override {}
+    void ActivateCell(ImageCellWindow *) override {}
+    std::vector<ImageCellWindow *> &GetImageCells() override { return m_cells; }
+    AnnoPropertyDefaults GetAnnotationStyle() const override { return {}; }
+    void SetSelected(int) override {}
+    void OnCellEvent(unsigned, CUIInstanceBase *) override {}
+    int OnViewChange(unsigned code, CUIInstanceBase *) override
+    {
+        changes.push_back(code);
+        return 1;
+    }
+
+private:
+    std::vector<ImageCellWindow *> m_cells;
+};
+
+// A shown 208 x 148 cell (image area 200 x 140 at (4, 4)) with a 40 x 20 image of 12 bits,
+// fitted 5 times its size from (4, 24), window 0..4095.
+struct MouseSetup : CellSetup {
+    std::unique_ptr<CInstance> image = makeInstance16(40, 20, 12, [](int x, int y) { return x * 100 + y; });
+    RecordingSeries series;
+
+    MouseSetup() : CellSetup(QSize(208, 148))
+    {
+        cell->SetSeriesCell(&series);
+        EXPECT_EQ(cell->AttachInstance(image.get()), 1);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
+    // A drag through the points with the button held, as the mouse sends it.
+    void drag(Qt::MouseButton button, const std::vector<QPoint> &path, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mousePress(cell, button, keys, path.front());
+        for (size_t i = 1; i < path.size(); ++i) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(path[i]), cell->mapToGlobal(QPointF(path[i])), Qt::NoButton,
+                             button, keys);
+            QApplication::sendEvent(cell, &move);
+        }
+        QTest::mouseRelease(cell, button, keys, path.back());
+    }
+    float low() const { return cell->GetImageGeometry()->WindowLow; }
+    float high() const { return cell->GetImageGeometry()->WindowHigh; }
+};
+
+} // namespace
+
+TEST(CellMouse, WindowLevelDrags)
+{
+    // 12 bits: S = 1, so a pixel moves the centre and the width by 2 (1 with Shift), a bound by 4.
+    struct Case {
+        const char *name;
+        int mode;
+        Qt::KeyboardModifiers keys;
+        std::vector<QPoint> path;
+        float low, high;
+    };
+    const Case cases[] = {
+        {"right widens, down lowers the centre", 1, {}, {{100, 70}, {110, 70}, {110, 75}}, -20, 4095},
+        {"with Shift by one level per pixel", 1, Qt::ShiftModifier, {{100, 70}, {110, 70}, {110, 75}}, -10, 4095},
+        {"upper bound moves with x only", 2, {}, {{100, 70}, {110, 80}}, 0, 4135},
+        {"lower bound moves with y only", 3, {}, {{100, 70}, {110, 75}}, 20, 4095},
+        {"Control holds the lower bound", 1, Qt::ControlModifier, {{100, 70}, {110, 75}}, 0, 4135},
+        {"Alt holds the upper bound", 1, Qt::AltModifier, {{100, 70}, {110, 75}}, 20, 4095},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = c.mode;
+        setup.drag(Qt::LeftButton, c.path, c.keys);
+        EXPECT_FLOAT_EQ(setup.low(), c.low);
+        EXPECT_FLOAT_EQ(setup.high(), c.high);
+        EXPECT_EQ(setup.series.changes, std::vector<unsigned>{unsigned(c.mode)});
+        EXPECT_EQ(setup.cell->GetDisplayStatus().interactionMode, c.mode);
+    }
+    EXPECT_EQ(cellinteraction::valueBits(-1024, 3071), 12u);
+    EXPECT_EQ(cellinteraction::valueBits(0, 100), 8u);
+}
+
+TEST(CellMouse, WindowLimits)
+{
+    using cellinteraction::Window;
+    struct Case {
+        const char *name;
+        unsigned bits;
+        Window start;
+        QPoint delta;
+        int mode;
+        Window expected;
+        double offset = 0;
+    };
+    const Case cases[] = {
+        {"high stops at 2K - 1", 12, {0, 8000}, {100, 0}, 2, {0, 8191}},
+        {"high stops at 0", 12, {-100, 100}, {-100, 0}, 2, {-100, 0}},
+        {"low stops at -K", 12, {-4000, 100}, {0, -100}, 3, {-4096, 100}},
+        {"low crossing high ends just below it", 12, {3400, 3500}, {0, 100}, 3, {3499, 3500}},
+        // B = 8: S = 1/16 and m = 3, so 16 pixels move the centre and the width by 3.
+        {"8 bits", 8, {100, 200}, {16, 16}, 1, {95.5f, 198.5f}},
+        // B = 16: 32 per pixel.
+        {"16 bits", 16, {1000, 2000}, {1, 0}, 1, {984, 2016}},
+        // Values after a rescale start at their minimum: a lung window can go below 0.
+        {"rescaled values keep negative windows", 12, {-1000, -600}, {-50, 0}, 2, {-1000, -800}, -1024},
+        {"and stop at their minimum", 12, {-1000, -600}, {-300, 0}, 2, {-1025, -1024}, -1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window w = cellinteraction::dragWindow(c.start, c.bits, c.delta, c.mode, {}, c.offset);
+        EXPECT_FLOAT_EQ(w.low, c.expected.low);
+        EXPECT_FLOAT_EQ(w.high, c.expected.high);
+    }
+}
+
+TEST(CellMouse, ZoomPanAndRotationDrags)
+{
+    {
+        SCOPED_TRACE("zoom: down 10 pixels zooms out by 0.2, up 10 with Shift in by 0.05");
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = 8;
+        setup.drag(Qt::LeftButton, {{100, 70}, {100, 80}});
+        EXPECT_NEAR(setup.cell->GetDisplayStatus().zoomFactor, 0.8, 1e-12);
+        setup.drag(Qt::LeftButton, {{100, 80}, {100, 70}}, Qt::ShiftModifier);
+        EXPECT_NEAR(setup.cell->GetDisplayStatus().zoomFactor, 0.85, 1e-12);
+        EXPECT_EQ(setup.series.changes, (std::vector<unsigned>{8, 8}));
+    }
+    {
+        SCOPED_TRACE("pan: 5 screen pixels per image pixel, each step rounded");
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = 9;
+        setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}, {120, 75}});
+        EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(4, 1));
+        // The image moved 4 pixels right: image column 0 starts at screen x 24.
+        const QImage painted = setup.paint();
+        EXPECT_EQ(qGray(painted.pixel(22, 60)), 0);
+        EXPECT_GT(qGray(painted.pixel(26, 60)), 0);
+        EXPECT_EQ(setup.series.changes, std::vector<unsigned>{9});
+    }
+    {
+        SCOPED_TRACE("rotation: down on the right half turns clockwise by 0.2 degrees per pixel");
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = 12;
+        setup.drag(Qt::LeftButton, {{180, 40}, {180, 50}, {180, 60}});
+        EXPECT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 4.0f);
+        setup.drag(Qt::LeftButton, {{30, 40}, {30, 50}});
+        EXPECT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 2.0f);
+        EXPECT_EQ(setup.series.changes, (std::vector<unsigned>{12, 12}));
+    }
+}
+
+TEST(CellMouse, RotationWrapsPastAWholeTurn)
+{
+    const platform::Rect client(0, 0, 208, 148);
+    struct Case {
+        float start;
+        QPoint delta;
+        float expected;
+    };
+    // Right half, top-right quadrant: moving down adds 0.2 degree per pixel.
+    for (const Case &c : {Case{359.0f, {0, 10}, 1.0f}, Case{-359.0f, {0, -10}, -1.0f}, Case{100.0f, {0, 10}, 102.0f}}) {
+        SCOPED_TRACE(c.start);
+        EXPECT_NEAR(cellinteraction::dragRotation(c.start, c.delta, QPoint(180, 40), client, false), c.expected, 1e-4);
+    }
+}
+
+TEST(CellMouse, TemporaryPanAndRightButtonWindow)
+{
+    {
+        SCOPED_TRACE("Alt + left drag pans in the selection mode and gives the mode back");
+        MouseSetup setup;
+        setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}}, Qt::AltModifier);
+        EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(2, 0));
+        EXPECT_EQ(setup.cell->GetDisplayStatus().interactionMode, 0);
+        EXPECT_EQ(setup.series.changes, std::vector<unsigned>{9});
+    }
+    {
+        SCOPED_TRACE("the key is a setting: Control instead of Alt");
+        CUIInstanceBase::SetTemporaryPanModifier(Qt::ControlModifier);
+        MouseSetup setup;
+        setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}}, Qt::AltModifier);
+        EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(0, 0));
+        setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}}, Qt::ControlModifier);
+        EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(2, 0));
+        CUIInstanceBase::SetTemporaryPanModifier(Qt::AltModifier);
+    }
+    {
+        SCOPED_TRACE("no temporary pan in window/level mode");
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = 1;
+        setup.drag(Qt::LeftButton, {{100, 70}, {110, 75}}, Qt::AltModifier);
+        EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(0, 0));
+        EXPECT_FLOAT_EQ(setup.low(), 20);
+    }
+    {
+        SCOPED_TRACE("a right drag of 3 pixels is a click; 4 pixels start window/level");
+        MouseSetup setup;
+        setup.drag(Qt::RightButton, {{100, 70}, {103, 73}});
+        EXPECT_FLOAT_EQ(setup.low(), 0);
+        EXPECT_EQ(setup.frame.calls, std::vector<QString>{"menu ff000001"});
+        setup.frame.calls.clear();
+        setup.drag(Qt::RightButton, {{100, 70}, {104, 70}, {104, 72}});
+        // (4, 0) widens by 8, (0, 2) lowers the centre by 4.
+        EXPECT_FLOAT_EQ(setup.low(), -8);
+        EXPECT_FLOAT_EQ(setup.high(), 4095);
+        EXPECT_EQ(setup.cell->GetDisplayStatus().interactionMode, 0);
+        EXPECT_EQ(setup.series.changes, (std::vector<unsigned>{105, 1}));
+        EXPECT_TRUE(setup.frame.calls.empty());
+    }
+    {
+        SCOPED_TRACE("a right click in zoom mode returns to the saved mode");
+        MouseSetup setup;
+        setup.cell->GetDisplayStatus().interactionMode = 8;
+        setup.drag(Qt::RightButton, {{100, 70}});
+        EXPECT_EQ(setup.cell->GetDisplayStatus().interactionMode, 0);
+        EXPECT_EQ(setup.series.changes, std::vector<unsigned>{8});
+    }
+}
+
+TEST(CellMouse, CloseButtonClosesOnReleaseInside)
+{
+    MouseSetup setup;
+    // Button (190, 2)-(206, 16); it reacts inside (194, 6)-(202, 12).
+    setup.drag(Qt::LeftButton, {{198, 9}, {230, 9}});
+    EXPECT_EQ(setup.cell->GetInstance(), setup.image.get());
+    setup.drag(Qt::LeftButton, {{198, 9}, {199, 10}});
+    EXPECT_EQ(setup.frame.calls, (std::vector<QString>{"closing", "closed"}));
+    EXPECT_EQ(setup.cell->GetInstance(), nullptr);
+}
+
+TEST(CellMouse, AnnotationToolsGetTheMouse)
+{
+    FakeAnnotationsScope annotations;
+    MouseSetup setup;
+    FakeAnnotations *fake = fakeOf(setup.image.get());
+    ASSERT_TRUE(fake);
+    ASSERT_EQ(setup.cell->SelectTool(14, QString()), 1);
+    setup.drag(Qt::LeftButton, {{50, 50}, {60, 55}});
+    EXPECT_EQ(fake->calls, (std::vector<QString>{"left down 50,50", "move 60,55", "left up 60,55"}));
+
+    // A temporary pan never reaches the container, and the tool comes back afterwards.
+    fake->calls.clear();
+    setup.drag(Qt::LeftButton, {{50, 50}, {60, 50}}, Qt::AltModifier);
+    EXPECT_TRUE(fake->calls.empty());
+    EXPECT_EQ(setup.cell->GetDisplayStatus().interactionMode, 14);
+
+    // Double clicks go to the container only for the tools that finish on them.
+    ASSERT_EQ(setup.cell->SelectTool(22, QString()), 1);
+    QTest::mouseDClick(setup.cell, Qt::LeftButton, {}, QPoint(70, 70));
+    EXPECT_EQ(fake->calls.back(), "double 70,70");
+}
