@@ -25,6 +25,7 @@
 #include <dcmtk/ofstd/oftime.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace platform::dicom {
@@ -527,7 +528,7 @@ std::optional<std::vector<std::int64_t>> DicomDataSet::longValues(const Element 
             Uint16 g = 0, el = 0;
             Uint16 *data = nullptr;
             cond = e->getUint16Array(data);
-            if (cond.good() && data && (2 * i + 1) * sizeof(Uint16) < e->getLength() + 1) {
+            if (cond.good() && data && (2 * i + 2) * sizeof(Uint16) <= e->getLength()) {
                 g = data[2 * i];
                 el = data[2 * i + 1];
             } else if (cond.good()) {
