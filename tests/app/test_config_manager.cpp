@@ -170,6 +170,7 @@ TEST(ConfigManager, ResetAllDeletesSettingsCopiesButNeverTheReviewFile)
     _USER_PARAM_ expected;
     expected.Config.Misc = param->Config.Misc;
     expected.Config.ViewerSuperFrame = param->Config.ViewerSuperFrame;
+    expected.Config.StyleInfo.KeepingAnnotationTools = param->Config.StyleInfo.KeepingAnnotationTools; // survives a style reset
     EXPECT_EQ(*param, expected) << "UserName back to service, folder empty, settings reset";
 
     const QByteArray before = [&] {
