@@ -1,5 +1,6 @@
 // Qt
 #include <QApplication>
+#include <QStandardPaths>
 // GoogleTest
 #include <gtest/gtest.h>
 
@@ -10,5 +11,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // Tests must never read or write the user's real data and config folders.
+    QStandardPaths::setTestModeEnabled(true);
     return RUN_ALL_TESTS();
 }

@@ -1,20 +1,38 @@
-#include "app/my_config_manager.h"
-
-// The two loader passes. Until the file readers are in place, both leave the record as its
+// The two configuration passes. Until the file readers are in place, both leave the record as its
 // reset made it, which is what an empty configuration folder gives.
+#include "app/config_loader.h"
 
-bool CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
+#include "app/user_param.h"
+
+namespace {
+
+ReviewStudyFileReader &reviewReaderSlot()
 {
-    if (!param)
-        return false;
-    param->Config.StyleInfo.ScaleValue = param->Config.FontSizeRatio;
-    return true;
+    static ReviewStudyFileReader reader = nullptr;
+    return reader;
 }
 
-bool CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
+int finishPass(_USER_PARAM_ *param)
 {
-    if (!param)
-        return false;
+    if (!param || param->ConfigFolder.isEmpty())
+        return 0;
     param->Config.StyleInfo.ScaleValue = param->Config.FontSizeRatio;
-    return true;
+    return 1;
+}
+
+} // namespace
+
+void SetReviewStudyFileReader(ReviewStudyFileReader reader)
+{
+    reviewReaderSlot() = reader;
+}
+
+int ReadConfigFiles(_USER_PARAM_ *param)
+{
+    return finishPass(param);
+}
+
+int ReadUserConfigFiles(_USER_PARAM_ *param)
+{
+    return finishPass(param);
 }
