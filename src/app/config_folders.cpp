@@ -1,0 +1,71 @@
+#include "app/config_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// Copies every file of the tree, replacing files of the same name, and makes each copy writable
+// by its owner: the shipped files may be read-only on the medium.
+void copyTree(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFileInfo::exists(target)) {
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+            QFile::remove(target);
+        }
+        if (QFile::copy(file, target))
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    }
+}
+
+} // namespace
+
+QString ProgramFolder()
+{
+    return withSlash(QDir::cleanPath(QCoreApplication::applicationDirPath()));
+}
+
+QString UserDataFolder()
+{
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("Halvoran/Zavrix3/PV/");
+}
+
+bool IsFolderWritable(const QString &folder)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".write-probe-XXXXXX"));
+    return probe.open();
+}
+
+QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder)
+{
+    const QString program = withSlash(programFolder);
+    if (IsFolderWritable(program))
+        return program;
+    const QString data = withSlash(dataFolder);
+    if (IsFolderWritable(data)) {
+        const QString shipped = program + QStringLiteral("Config");
+        if (QFileInfo(shipped).isDir())
+            copyTree(shipped, data + QStringLiteral("Config"));
+    }
+    return data;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Where the configuration lives. Folder texts end with "/".
+//
+// The shipped "Config" folder lies next to the program. The base folder is the program folder
+// when it can be written; otherwise a per-user data folder takes its place and receives a fresh
+// copy of the shipped "Config" tree on every start (files it alone holds stay). User copies of
+// the overlay files lie directly in the base folder.
+
+// The folder of the running program.
+QString ProgramFolder();
+
+// The per-user data folder used when the program folder cannot be written.
+QString UserDataFolder();
+
+// True when a file can be created and removed in the folder (created when missing).
+bool IsFolderWritable(const QString &folder);
+
+// Chooses the base folder as described above, copying "Config" when the data folder is taken.
+// Never writes into the program's "Config" folder.
+QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder);

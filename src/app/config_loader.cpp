@@ -1,0 +1,194 @@
+// The two configuration passes of CMyConfigManager. The readers they call live in the
+// config_readers_*.cpp files, one per ini file, so that each file's keys can be read in one place.
+#include "app/config_manager.h"
+#include "app/config_loader.h"
+
+#include "app/config_ini_reads.h"
+#include "app/config_readers.h"
+#include "app/ini.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace configread;
+
+namespace {
+
+ReviewStudyFileReader &reviewReaderSlot()
+{
+    static ReviewStudyFileReader reader = nullptr;
+    return reader;
+}
+
+bool isFileReadable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+const QString kApplicationSection = QStringLiteral("APPLICATION_PARAM");
+
+void readApplicationIni(const CIni &ini, _USER_CONFIG_DATA_ &config)
+{
+    config.FontSizeRatio = FontSizeRatioFromText(readText(ini, kApplicationSection, QStringLiteral("FontSizeRatio"), QStringLiteral("1.0")));
+    config.FontName = readText(ini, kApplicationSection, QStringLiteral("FontName"), QStringLiteral("Segoe UI"));
+    readBoolInto(ini, kApplicationSection, QStringLiteral("UseLargeToolbar"), config.UseLargeToolbar);
+    readBoolInto(ini, kApplicationSection, QStringLiteral("UseLargeQuickAccessToolbar"), config.UseLargeQuickAccessToolbar);
+    readBoolInto(ini, kApplicationSection, QStringLiteral("UseLargeRibbonIcon"), config.UseLargeRibbonIcon);
+    readBoolInto(ini, kApplicationSection, QStringLiteral("EnableTooltips"), config.EnableTooltips);
+    readInto(ini, kApplicationSection, QStringLiteral("DateFormat"), config.DateFormat);
+    readInto(ini, kApplicationSection, QStringLiteral("TimeFormat"), config.TimeFormat);
+}
+
+} // namespace
+
+void SetReviewStudyFileReader(ReviewStudyFileReader reader)
+{
+    reviewReaderSlot() = reader;
+}
+
+float FontSizeRatioFromText(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0.0)
+        return 1.0f;
+    return static_cast<float>(std::clamp(value, 0.5, 3.0));
+}
+
+BOOL CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
+{
+    if (!param || param->ConfigFolder.isEmpty())
+        return FALSE;
+    _USER_CONFIG_DATA_ &config = param->Config;
+    const QString folder = param->ConfigFolder;
+    auto open = [&folder](const char *name) { return CIni(folder + QLatin1String(name)); };
+
+    readApplicationIni(open("application.ini"), config);
+
+    const CIni display = open("display_config.ini");
+    if (!ReadDisplayConfig(&display, &config.DisplayConfig))
+        return FALSE;
+    const CIni worklist = open("worklist.ini");
+    if (!ReadWorklistParam(&worklist, &config.Worklist))
+        return FALSE;
+    const CIni search = open("search_cond_info.ini");
+    if (!ReadSearchCondInfo(&search, &config.Worklist.SearchCond))
+        return FALSE;
+    const CIni viewer = open("viewer.ini");
+    if (!ReadViewerSuperFrame(&viewer, &config.ViewerSuperFrame) || !ReadViewerFrames(&viewer, config.ViewerFrames))
+        return FALSE;
+    const CIni misc = open("misc.ini");
+    if (!ReadMiscParam(&misc, &config.Misc))
+        return FALSE;
+    const CIni layouts = open("default_layout.ini");
+    if (!ReadDefaultModalityLayouts(&layouts, &config.DefaultModalityLayouts)
+        || !ReadCommonImageLayouts(&layouts, &config.CommonImageLayouts))
+        return FALSE;
+    const CIni interpolation = open("image_interpolation.ini");
+    if (!ReadImageInterpolation(&interpolation, &config.ImageInterpolation))
+        return FALSE;
+    const CIni viewModes = open("default_study_view_mode.ini");
+    if (!ReadDefaultStudyViewModes(&viewModes, &config.DefaultStudyViewModes))
+        return FALSE;
+    const CIni local = open("dicom_local.ini");
+    if (!ReadDicomLocal(&local, &config.LocalScu))
+        return FALSE;
+    const CIni options = open("dicom_options.ini");
+    if (!ReadDicomOptions(&options, &config.DicomOptions))
+        return FALSE;
+    const CIni displayInfo = open("display_image_info_layout.ini");
+    if (!ReadImageInfoLayouts(&displayInfo, &config.DisplayImageInfoLayouts, 1))
+        return FALSE;
+    const CIni printInfo = open("print_image_info_layout.ini");
+    if (!ReadImageInfoLayouts(&printInfo, &config.PrintImageInfoLayouts, 0))
+        return FALSE;
+    const CIni style = open("style_info.ini");
+    if (!ReadStyleInfo(&style, &config.StyleInfo))
+        return FALSE;
+    if (!isFileReadable(folder + QStringLiteral("default_view_options.ini"))
+        && !MigrateViewOptions(param, &config.DefaultViewOptions))
+        return FALSE;
+    const CIni viewOptions = open("default_view_options.ini");
+    if (!ReadDefaultViewOptions(&viewOptions, &config.DefaultViewOptions))
+        return FALSE;
+    const CIni annoDefaults = open("anno_default_data.ini");
+    if (!ReadAnnoDefaultData(&annoDefaults, &config.AnnoDefaultData))
+        return FALSE;
+    const CIni miscOptions = open("misc_options.ini");
+    if (!ReadMiscOptions(&miscOptions, &config.MiscOptions))
+        return FALSE;
+    const CIni templates = open("annotation_template.ini");
+    if (!ReadAnnotationTemplates(&templates, &config.AnnotationTemplates))
+        return FALSE;
+    const CIni presets = open("window_level_presets.ini");
+    if (!ReadWindowLevelPresets(&presets, &config.WindowLevelPresets))
+        return FALSE;
+    if (ReviewStudyFileReader reader = reviewReaderSlot(); reader && !reader(folder, param))
+        return FALSE;
+
+    config.StyleInfo.ScaleValue = config.FontSizeRatio;
+    return TRUE;
+}
+
+BOOL CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
+{
+    if (!param || param->ConfigFolder.isEmpty())
+        return FALSE;
+    _USER_CONFIG_DATA_ &config = param->Config;
+    const QString folder = param->ConfigFolder;
+    // Only a user copy that exists replaces the shipped values: the members it fills are reset
+    // first, so that keys the copy lacks take their defaults, not the shipped file's values.
+    auto userCopy = [&folder](const char *name) -> std::optional<CIni> {
+        const QString path = folder + QLatin1String(name);
+        if (!isFileReadable(path))
+            return std::nullopt;
+        return CIni(path);
+    };
+
+    if (auto ini = userCopy("misc.ini")) {
+        config.Misc.Reset();
+        if (!ReadMiscParam(&*ini, &config.Misc))
+            return FALSE;
+    }
+    if (auto ini = userCopy("default_layout.ini")) {
+        config.DefaultModalityLayouts.clear();
+        if (!ReadDefaultModalityLayouts(&*ini, &config.DefaultModalityLayouts))
+            return FALSE;
+        config.CommonImageLayouts.clear();
+        if (!ReadCommonImageLayouts(&*ini, &config.CommonImageLayouts))
+            return FALSE;
+    }
+    if (auto ini = userCopy("image_interpolation.ini")) {
+        config.ImageInterpolation.Reset();
+        if (!ReadImageInterpolation(&*ini, &config.ImageInterpolation))
+            return FALSE;
+    }
+    if (auto ini = userCopy("display_image_info_layout.ini")) {
+        // Emptied like every other overlay: appended after the shipped layouts, the user's
+        // layouts would never be found by a first-match lookup.
+        config.DisplayImageInfoLayouts.Reset();
+        if (!ReadImageInfoLayouts(&*ini, &config.DisplayImageInfoLayouts, 1))
+            return FALSE;
+    }
+    if (auto ini = userCopy("style_info.ini")) {
+        config.StyleInfo.Reset();
+        if (!ReadStyleInfo(&*ini, &config.StyleInfo))
+            return FALSE;
+    }
+    if (auto ini = userCopy("anno_default_data.ini")) {
+        config.AnnoDefaultData.Reset();
+        if (!ReadAnnoDefaultData(&*ini, &config.AnnoDefaultData))
+            return FALSE;
+    }
+    if (auto ini = userCopy("window_level_presets.ini")) {
+        config.WindowLevelPresets.Reset();
+        if (!ReadWindowLevelPresets(&*ini, &config.WindowLevelPresets))
+            return FALSE;
+    }
+
+    config.StyleInfo.ScaleValue = config.FontSizeRatio;
+    return TRUE;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+struct _USER_PARAM_;
+
+// The review file has a table of its own; its code installs the reader that the first
+// configuration pass calls last, with the record's configuration folder. Without one the pass
+// leaves the review table as it is.
+using ReviewStudyFileReader = int (*)(const QString &configFolder, _USER_PARAM_ *param);
+void SetReviewStudyFileReader(ReviewStudyFileReader reader);
+
+// "FontSizeRatio" as the interface uses it: a text that is no positive number keeps 1.0 (a
+// zero ratio would make every font size 0); other values are held within 0.5 to 3.
+float FontSizeRatioFromText(const QString &text);
