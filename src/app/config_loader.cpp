@@ -1,6 +1,5 @@
-// The two configuration passes of CMyConfigManager. The readers they call live in the
+// The two configuration passes. The readers they call live in the
 // config_readers_*.cpp files, one per ini file, so that each file's keys can be read in one place.
-#include "app/config_manager.h"
 #include "app/config_loader.h"
 
 #include "app/config_ini_reads.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace configread;
 
@@ -58,10 +58,10 @@ float FontSizeRatioFromText(const QString &text)
     return static_cast<float>(std::clamp(value, 0.5, 3.0));
 }
 
-BOOL CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
+int ReadConfigFiles(_USER_PARAM_ *param)
 {
     if (!param || param->ConfigFolder.isEmpty())
-        return FALSE;
+        return 0;
     _USER_CONFIG_DATA_ &config = param->Config;
     const QString folder = param->ConfigFolder;
     auto open = [&folder](const char *name) { return CIni(folder + QLatin1String(name)); };
@@ -70,73 +70,73 @@ BOOL CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
 
     const CIni display = open("display_config.ini");
     if (!ReadDisplayConfig(&display, &config.DisplayConfig))
-        return FALSE;
+        return 0;
     const CIni worklist = open("worklist.ini");
     if (!ReadWorklistParam(&worklist, &config.Worklist))
-        return FALSE;
+        return 0;
     const CIni search = open("search_cond_info.ini");
     if (!ReadSearchCondInfo(&search, &config.Worklist.SearchCond))
-        return FALSE;
+        return 0;
     const CIni viewer = open("viewer.ini");
     if (!ReadViewerSuperFrame(&viewer, &config.ViewerSuperFrame) || !ReadViewerFrames(&viewer, config.ViewerFrames))
-        return FALSE;
+        return 0;
     const CIni misc = open("misc.ini");
     if (!ReadMiscParam(&misc, &config.Misc))
-        return FALSE;
+        return 0;
     const CIni layouts = open("default_layout.ini");
     if (!ReadDefaultModalityLayouts(&layouts, &config.DefaultModalityLayouts)
         || !ReadCommonImageLayouts(&layouts, &config.CommonImageLayouts))
-        return FALSE;
+        return 0;
     const CIni interpolation = open("image_interpolation.ini");
     if (!ReadImageInterpolation(&interpolation, &config.ImageInterpolation))
-        return FALSE;
+        return 0;
     const CIni viewModes = open("default_study_view_mode.ini");
     if (!ReadDefaultStudyViewModes(&viewModes, &config.DefaultStudyViewModes))
-        return FALSE;
+        return 0;
     const CIni local = open("dicom_local.ini");
     if (!ReadDicomLocal(&local, &config.LocalScu))
-        return FALSE;
+        return 0;
     const CIni options = open("dicom_options.ini");
     if (!ReadDicomOptions(&options, &config.DicomOptions))
-        return FALSE;
+        return 0;
     const CIni displayInfo = open("display_image_info_layout.ini");
     if (!ReadImageInfoLayouts(&displayInfo, &config.DisplayImageInfoLayouts, 1))
-        return FALSE;
+        return 0;
     const CIni printInfo = open("print_image_info_layout.ini");
     if (!ReadImageInfoLayouts(&printInfo, &config.PrintImageInfoLayouts, 0))
-        return FALSE;
+        return 0;
     const CIni style = open("style_info.ini");
     if (!ReadStyleInfo(&style, &config.StyleInfo))
-        return FALSE;
+        return 0;
     if (!isFileReadable(folder + QStringLiteral("default_view_options.ini"))
         && !MigrateViewOptions(param, &config.DefaultViewOptions))
-        return FALSE;
+        return 0;
     const CIni viewOptions = open("default_view_options.ini");
     if (!ReadDefaultViewOptions(&viewOptions, &config.DefaultViewOptions))
-        return FALSE;
+        return 0;
     const CIni annoDefaults = open("anno_default_data.ini");
     if (!ReadAnnoDefaultData(&annoDefaults, &config.AnnoDefaultData))
-        return FALSE;
+        return 0;
     const CIni miscOptions = open("misc_options.ini");
     if (!ReadMiscOptions(&miscOptions, &config.MiscOptions))
-        return FALSE;
+        return 0;
     const CIni templates = open("annotation_template.ini");
     if (!ReadAnnotationTemplates(&templates, &config.AnnotationTemplates))
-        return FALSE;
+        return 0;
     const CIni presets = open("window_level_presets.ini");
     if (!ReadWindowLevelPresets(&presets, &config.WindowLevelPresets))
-        return FALSE;
+        return 0;
     if (ReviewStudyFileReader reader = reviewReaderSlot(); reader && !reader(folder, param))
-        return FALSE;
+        return 0;
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
-    return TRUE;
+    return 1;
 }
 
-BOOL CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
+int ReadUserConfigFiles(_USER_PARAM_ *param)
 {
     if (!param || param->ConfigFolder.isEmpty())
-        return FALSE;
+        return 0;
     _USER_CONFIG_DATA_ &config = param->Config;
     const QString folder = param->ConfigFolder;
     // Only a user copy that exists replaces the shipped values: the members it fills are reset
@@ -151,44 +151,44 @@ BOOL CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
     if (auto ini = userCopy("misc.ini")) {
         config.Misc.Reset();
         if (!ReadMiscParam(&*ini, &config.Misc))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("default_layout.ini")) {
         config.DefaultModalityLayouts.clear();
         if (!ReadDefaultModalityLayouts(&*ini, &config.DefaultModalityLayouts))
-            return FALSE;
+            return 0;
         config.CommonImageLayouts.clear();
         if (!ReadCommonImageLayouts(&*ini, &config.CommonImageLayouts))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("image_interpolation.ini")) {
         config.ImageInterpolation.Reset();
         if (!ReadImageInterpolation(&*ini, &config.ImageInterpolation))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("display_image_info_layout.ini")) {
         // Emptied like every other overlay: appended after the shipped layouts, the user's
         // layouts would never be found by a first-match lookup.
-        config.DisplayImageInfoLayouts.Reset();
+        config.DisplayImageInfoLayouts.RemoveAll();
         if (!ReadImageInfoLayouts(&*ini, &config.DisplayImageInfoLayouts, 1))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("style_info.ini")) {
         config.StyleInfo.Reset();
         if (!ReadStyleInfo(&*ini, &config.StyleInfo))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("anno_default_data.ini")) {
         config.AnnoDefaultData.Reset();
         if (!ReadAnnoDefaultData(&*ini, &config.AnnoDefaultData))
-            return FALSE;
+            return 0;
     }
     if (auto ini = userCopy("window_level_presets.ini")) {
         config.WindowLevelPresets.Reset();
         if (!ReadWindowLevelPresets(&*ini, &config.WindowLevelPresets))
-            return FALSE;
+            return 0;
     }
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
-    return TRUE;
+    return 1;
 }

@@ -4,6 +4,14 @@
 
 struct _USER_PARAM_;
 
+// First pass: application.ini and the nineteen further files of the record's ConfigFolder (the
+// shipped "Config" folder), in their fixed order. Second pass: the user copies of the seven
+// overlay files lying directly in ConfigFolder (then the base folder), each replacing what the
+// shipped file gave. Both return 1, or 0 for a null record, an empty folder or a failing
+// reader (the members read so far keep their values). Neither writes a file.
+int ReadConfigFiles(_USER_PARAM_ *param);
+int ReadUserConfigFiles(_USER_PARAM_ *param);
+
 // The review file has a table of its own; its code installs the reader that the first
 // configuration pass calls last, with the record's configuration folder. Without one the pass
 // leaves the review table as it is.

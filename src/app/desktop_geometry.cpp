@@ -1,4 +1,4 @@
-#include "desktop_geometry.h"
+#include "app/desktop_geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
