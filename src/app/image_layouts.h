@@ -88,6 +88,18 @@ bool AddIfNew(std::vector<_DEFAULT_MODALITY_LAYOUT_> &layouts, const _DEFAULT_MO
 // A copy of the entry, or a constructed record when the index is outside the array.
 _DEFAULT_MODALITY_LAYOUT_ GetModalityDefaultLayout(const std::vector<_DEFAULT_MODALITY_LAYOUT_> &layouts, int index);
 
+// One standard image display format.
+struct _COMMON_IMAGE_LAYOUT_DATA_ {
+    short Columns = 1;
+    short Rows = 1;
+
+    QString ToDisplayFormat() const;
+    bool operator==(const _COMMON_IMAGE_LAYOUT_DATA_ &) const = default;
+};
+
+// Appends unless a format with the same columns and rows is present; true when it appended.
+bool AddIfNew(std::vector<_COMMON_IMAGE_LAYOUT_DATA_> &formats, const _COMMON_IMAGE_LAYOUT_DATA_ &format);
+
 struct _IMAGE_INTERPOLATION_ {
     QString Modality;
     int Mode = 0; // index into _IMAGE_INTERPOLATION_SET_::ModeNames

@@ -2,19 +2,6 @@
 
 #include <algorithm>
 
-QString _COMMON_IMAGE_LAYOUT_DATA_::ToDisplayFormat() const
-{
-    return QStringLiteral("STANDARD\\%1,%2").arg(Columns).arg(Rows);
-}
-
-bool AddIfNew(std::vector<_COMMON_IMAGE_LAYOUT_DATA_> &formats, const _COMMON_IMAGE_LAYOUT_DATA_ &format)
-{
-    if (std::find(formats.begin(), formats.end(), format) != formats.end())
-        return false;
-    formats.push_back(format);
-    return true;
-}
-
 namespace {
 
 const QStringList &filmSizeIds()

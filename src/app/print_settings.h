@@ -3,6 +3,7 @@
 #include "app/custom_image_layout_info.h"
 #include "app/font_style.h"
 #include "app/frame_params.h"
+#include "app/image_layouts.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,18 +40,6 @@ struct _PRINTER_CONFIG_ {
 
     bool operator==(const _PRINTER_CONFIG_ &) const = default;
 };
-
-// One standard image display format.
-struct _COMMON_IMAGE_LAYOUT_DATA_ {
-    short Columns = 1;
-    short Rows = 1;
-
-    QString ToDisplayFormat() const;
-    bool operator==(const _COMMON_IMAGE_LAYOUT_DATA_ &) const = default;
-};
-
-// Appends unless a format with the same columns and rows is present; true when it appended.
-bool AddIfNew(std::vector<_COMMON_IMAGE_LAYOUT_DATA_> &formats, const _COMMON_IMAGE_LAYOUT_DATA_ &format);
 
 struct _PRINTER_CONFIG_SET_ {
     std::list<_COMMON_IMAGE_LAYOUT_DATA_> StandardDisplayFormats;
