@@ -211,7 +211,7 @@ TEST(MiscFile, ListsColoursAndRecentStudies)
     _MISC_PARAM_ misc;
     const IniFile ini("[MODALITY_LIST]\nModalityList=CT;;MR;\n[MODALITY_LIST_IN_QR]\nModalityList= US\n"
                       "[USER_MARK_DATA]\nstrUserData=a;A;;ABCDEFGHIJKLMNOPQRST;\n"
-                      "[USER_CLOCK_FACE_DATA]\nUserClockFaceData=Two|255|3|3|12|3|1|a|3|3|5|b|;Three|255|3|2|1|1|1|x|2|2|5|y|3|3|1|z|;|1|1|0|;\n"
+                      "[USER_CLOCK_FACE_DATA]\nUserClockFaceData=Two|255|3|3|12|3|1|a|3|3|5|b|;Three|255|3|2|1|1|1|x|2|2|5|y|3|3|1|z|;|||;\n"
                       "[REPORT_COLOR_PARAM]\nRecentTextColorList=255;;65280\n"
                       + sixteen + times + "\n");
     ASSERT_EQ(ReadMiscParam(&ini, &misc), 1);
