@@ -56,16 +56,20 @@ bool IsFolderWritable(const QString &folder)
     return probe.open();
 }
 
+void CopyShippedConfig(const QString &programFolder, const QString &dataFolder)
+{
+    const QString shipped = withSlash(programFolder) + QStringLiteral("Config");
+    if (QFileInfo(shipped).isDir())
+        copyTree(shipped, withSlash(dataFolder) + QStringLiteral("Config"));
+}
+
 QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder)
 {
     const QString program = withSlash(programFolder);
     if (IsFolderWritable(program))
         return program;
     const QString data = withSlash(dataFolder);
-    if (IsFolderWritable(data)) {
-        const QString shipped = program + QStringLiteral("Config");
-        if (QFileInfo(shipped).isDir())
-            copyTree(shipped, data + QStringLiteral("Config"));
-    }
+    if (IsFolderWritable(data))
+        CopyShippedConfig(program, data);
     return data;
 }

@@ -18,6 +18,10 @@ QString UserDataFolder();
 // True when a file can be created and removed in the folder (created when missing).
 bool IsFolderWritable(const QString &folder);
 
+// Copies "<programFolder>/Config" over "<dataFolder>/Config", replacing files of the same name and
+// keeping files only the data folder holds; every copy is writable by its owner.
+void CopyShippedConfig(const QString &programFolder, const QString &dataFolder);
+
 // Chooses the base folder as described above, copying "Config" when the data folder is taken.
 // Never writes into the program's "Config" folder.
 QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder);
