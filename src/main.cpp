@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QMainWindow>
 // Local
+#include "app/process_objects.h"
 #include "platform/platform.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
+    // The core singletons outlive every window and go after them.
+    ProcessObjectsScope processObjects;
 
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();

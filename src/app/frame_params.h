@@ -101,9 +101,13 @@ struct HeaderTable {
 // Toolbar button placed by the user.
 struct _CUSTOM_TOOLBAR_ELEMENT_ {
     std::uint32_t CommandId = 0;
-    QString Texts[3];
-    int Words[2] = {0, 0};
+    QString Text;
+    QString ToolTip;
+    QString Description;
+    int LargeImageIndex = -1; // -1: none
+    int SmallImageIndex = -1;
 
+    void Reset() { *this = _CUSTOM_TOOLBAR_ELEMENT_(); }
     bool operator==(const _CUSTOM_TOOLBAR_ELEMENT_ &) const = default;
 };
 
@@ -112,10 +116,13 @@ struct _TOOLBAR_PARAM_ {
     std::list<_CUSTOM_TOOLBAR_ELEMENT_> Buttons;
     std::vector<std::uint32_t> CommandIDs;
 
-    void Reset()
+    void Reset() { *this = _TOOLBAR_PARAM_(); }
+    bool ContainsCommand(std::uint32_t id) const
     {
-        Buttons.clear();
-        CommandIDs.clear();
+        for (const _CUSTOM_TOOLBAR_ELEMENT_ &button : Buttons)
+            if (button.CommandId == id)
+                return true;
+        return false;
     }
     bool operator==(const _TOOLBAR_PARAM_ &) const = default;
 };

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 // POSIX
@@ -22,6 +23,41 @@ namespace platform {
 namespace {
 
 enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Latin1 };
+
+// Section and key names match without regard to case. The index hashes and compares
+// folded units on the fly, so a lookup allocates nothing.
+char16_t foldUnit(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+    return QChar::toCaseFolded(u);
+}
+
+struct FoldedHash
+{
+    size_t operator()(const QString &s) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (QChar c : s)
+            h = (h ^ foldUnit(c.unicode())) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual
+{
+    bool operator()(const QString &a, const QString &b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (foldUnit(a[i].unicode()) != foldUnit(b[i].unicode()))
+                return false;
+        return true;
+    }
+};
+
+using NameIndex = std::unordered_map<QString, int, FoldedHash, FoldedEqual>;
 
 struct Line
 {
@@ -42,7 +78,7 @@ struct Section
     int header = 0;
     std::vector<int> lines; // content lines (not blank, not comments), in order
     std::vector<Entry> entries;
-    QHash<QString, int> index; // folded key -> first entry
+    NameIndex index; // key -> first entry
 };
 
 struct Document
@@ -52,7 +88,7 @@ struct Document
     Encoding encoding = Encoding::Utf8;
     std::vector<Line> lines;
     std::vector<Section> sections;
-    QHash<QString, int> index; // folded section name -> first section
+    NameIndex index; // section name -> first section
 };
 
 // Identifies one version of a file on disk. Nanosecond times plus size and inode
@@ -154,19 +190,32 @@ bool isBlank(QChar c)
     return u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\v' || u == '\f' || u == 0x1a;
 }
 
-QString trimmed(QStringView s)
+QStringView trimmedView(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
         ++b;
     while (e > b && isBlank(s[e - 1]))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
 }
 
-QString fold(const QString &name)
+QString trimmed(QStringView s)
 {
-    return trimmed(name).toCaseFolded();
+    return trimmedView(s).toString();
+}
+
+// A lookup key over the caller's text, without copying it.
+QString lookupKey(const QString &name)
+{
+    const QStringView v = trimmedView(name);
+    return QString::fromRawData(v.data(), v.size());
+}
+
+int lookup(const NameIndex &index, const QString &name)
+{
+    auto it = index.find(lookupKey(name));
+    return it == index.end() ? -1 : it->second;
 }
 
 QString unquoted(const QString &v)
@@ -245,9 +294,7 @@ void buildIndex(Document *doc)
                 s.header = i;
                 doc->sections.push_back(std::move(s));
                 current = &doc->sections.back();
-                const QString key = current->name.toCaseFolded();
-                if (!doc->index.contains(key))
-                    doc->index.insert(key, int(doc->sections.size()) - 1);
+                doc->index.emplace(current->name, int(doc->sections.size()) - 1);
                 continue;
             }
         }
@@ -262,9 +309,7 @@ void buildIndex(Document *doc)
         e.value = unquoted(trimmed(QStringView(t).mid(eq + 1)));
         e.line = i;
         current->entries.push_back(std::move(e));
-        const QString key = current->entries.back().key.toCaseFolded();
-        if (!current->index.contains(key))
-            current->index.insert(key, int(current->entries.size()) - 1);
+        current->index.emplace(current->entries.back().key, int(current->entries.size()) - 1);
     }
 }
 
@@ -314,9 +359,21 @@ void store(const QString &path, CacheEntry entry)
     cache().insert(path, std::move(entry));
 }
 
+// Converting the path for every read of a long run of keys costs more than the lookup.
+QByteArray nativePath(const QString &path)
+{
+    thread_local QString lastPath;
+    thread_local QByteArray lastNative;
+    if (path != lastPath) {
+        lastNative = QFile::encodeName(path);
+        lastPath = path;
+    }
+    return lastNative;
+}
+
 std::shared_ptr<const Document> snapshot(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     const Stamp stamp = stampOf(native);
     const qint64 now = nowNs();
     std::shared_ptr<const Document> known;
@@ -351,8 +408,8 @@ std::shared_ptr<const Document> snapshot(const QString &path)
 
 const Section *findSection(const Document &doc, const QString &section)
 {
-    auto it = doc.index.constFind(fold(section));
-    return it == doc.index.constEnd() ? nullptr : &doc.sections[size_t(*it)];
+    const int i = lookup(doc.index, section);
+    return i < 0 ? nullptr : &doc.sections[size_t(i)];
 }
 
 const Entry *findEntry(const Document &doc, const QString &section, const QString &key)
@@ -360,8 +417,8 @@ const Entry *findEntry(const Document &doc, const QString &section, const QStrin
     const Section *s = findSection(doc, section);
     if (!s)
         return nullptr;
-    auto it = s->index.constFind(fold(key));
-    return it == s->index.constEnd() ? nullptr : &s->entries[size_t(*it)];
+    const int i = lookup(s->index, key);
+    return i < 0 ? nullptr : &s->entries[size_t(i)];
 }
 
 bool hasLineBreak(const QString &s)
@@ -454,7 +511,7 @@ QStringList Profile::sectionNames() const
         return names;
     const auto doc = snapshot(m_path);
     for (auto it = doc->sections.begin(); it != doc->sections.end(); ++it) {
-        const int first = doc->index.value(it->name.toCaseFolded(), -1);
+        const int first = lookup(doc->index, it->name);
         if (first == int(it - doc->sections.begin()))
             names.append(it->name);
     }
@@ -509,9 +566,9 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
     const QString line = keyName + u'=' + storedValue(value);
 
     if (const Section *s = findSection(*current, sectionName)) {
-        auto it = s->index.constFind(keyName.toCaseFolded());
-        if (it != s->index.constEnd()) {
-            const Entry &e = s->entries[size_t(*it)];
+        const int found = lookup(s->index, keyName);
+        if (found >= 0) {
+            const Entry &e = s->entries[size_t(found)];
             doc.lines[size_t(e.line)].text = e.key + u'=' + storedValue(value);
         } else {
             const int after = s->lines.empty() ? s->header : s->lines.back();

@@ -1,0 +1,169 @@
+#include "app/my_config_manager.h"
+
+#include "app/ini.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Clears a read-only bit and tries three times, 1 ms apart: another program may hold the file
+// for a moment. A missing file is not an error.
+void deleteUserCopy(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (QFile::remove(path))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
+
+CMyConfigManager::CMyConfigManager()
+{
+    BuiltInUser.Reset();
+}
+
+_USER_PARAM_ *CMyConfigManager::GetUserParam()
+{
+    if (!CurrentUser)
+        CurrentUser = &BuiltInUser;
+    return CurrentUser;
+}
+
+int CMyConfigManager::SetUserName(const QString &name)
+{
+    BuiltInUser.UserName = name;
+    return 1;
+}
+
+void CMyConfigManager::SetBaseFolder(const QString &folder)
+{
+    BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString CMyConfigManager::LanguageInfoPath() const
+{
+    return BaseFolder + QStringLiteral("Config/language_info.ini");
+}
+
+bool CMyConfigManager::Load()
+{
+    if (BaseFolder.isEmpty())
+        return false;
+    BuiltInUser.ConfigFolder = BaseFolder + QStringLiteral("Config/");
+    if (!ReadConfigFiles(&BuiltInUser))
+        return false;
+    CurrentUser = &BuiltInUser;
+    ReadLanguageInfo();
+    Loaded = 1;
+    return true;
+}
+
+bool CMyConfigManager::ReadLanguageInfo()
+{
+    if (!CurrentUser)
+        return false;
+    const CIni ini(LanguageInfoPath());
+    _USER_CONFIG_DATA_ &config = CurrentUser->Config;
+    config.Language = ini.ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("English"));
+    config.MiscOptions.ShowUserList = ini.ReadBool(QStringLiteral("UserAccount"), QStringLiteral("ShowUserList"),
+                                                   config.MiscOptions.ShowUserList != 0)
+                                          ? 1
+                                          : 0;
+    return true;
+}
+
+bool CMyConfigManager::LoadUserOverrides()
+{
+    if (BaseFolder.isEmpty() || !Loaded)
+        return false;
+    BuiltInUser.ConfigFolder = BaseFolder;
+    if (!ReadUserConfigFiles(&BuiltInUser))
+        return false;
+    CurrentUser = &BuiltInUser;
+    return true;
+}
+
+bool CMyConfigManager::Save()
+{
+    if (NoSave)
+        return true;
+    if (BaseFolder.isEmpty())
+        return false;
+    WriteLanguageInfo();
+    return true;
+}
+
+bool CMyConfigManager::WriteLanguageInfo()
+{
+    if (!CurrentUser)
+        return false;
+    const QString path = LanguageInfoPath();
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    CIni ini(path);
+    ini.WriteString(QStringLiteral("Language"), QStringLiteral("Language"), CurrentUser->Config.Language);
+    ini.WriteBool(QStringLiteral("UserAccount"), QStringLiteral("ShowUserList"),
+                  CurrentUser->Config.MiscOptions.ShowUserList != 0);
+    return true;
+}
+
+const QStringList &CMyConfigManager::UserConfigFileNames()
+{
+    static const QStringList names = {
+        QStringLiteral("worklist.ini"),
+        QStringLiteral("viewer.ini"),
+        QStringLiteral("server_info.ini"),
+        QStringLiteral("application.ini"),
+        QStringLiteral("display_config.ini"),
+        QStringLiteral("hanging_protocol_config.ini"),
+        QStringLiteral("search_cond_info.ini"),
+        QStringLiteral("report.ini"),
+        QStringLiteral("report_builder.ini"),
+        QStringLiteral("misc.ini"),
+        QStringLiteral("dicom_print.ini"),
+        QStringLiteral("dicom_print_misc.ini"),
+        QStringLiteral("print_custom_layout.ini"),
+        QStringLiteral("full_size_config.ini"),
+        QStringLiteral("default_layout.ini"),
+        QStringLiteral("image_interpolation.ini"),
+        QStringLiteral("default_study_view_mode.ini"),
+        QStringLiteral("stitch.ini"),
+        QStringLiteral("dicom_store.ini"),
+        QStringLiteral("dicom_qr_scp.ini"),
+        QStringLiteral("dicom_qr_scu.ini"),
+        QStringLiteral("dicom_local.ini"),
+        QStringLiteral("dicom_options.ini"),
+        QStringLiteral("display_image_info_layout.ini"),
+        QStringLiteral("print_image_info_layout.ini"),
+        QStringLiteral("pseudo_color_data.ini"),
+        QStringLiteral("style_info.ini"),
+        QStringLiteral("default_view_options.ini"),
+        QStringLiteral("anno_default_data.ini"),
+        QStringLiteral("stitch_options.ini"),
+        QStringLiteral("misc_options.ini"),
+        QStringLiteral("email_config.ini"),
+        QStringLiteral("annotation_template.ini"),
+        QStringLiteral("window_level_presets.ini"),
+        QStringLiteral("magnifier_info.ini"),
+    };
+    return names;
+}
+
+void CMyConfigManager::ResetAll()
+{
+    // Without a folder the names would resolve against the current directory.
+    if (!BuiltInUser.ConfigFolder.isEmpty())
+        for (const QString &name : UserConfigFileNames())
+            deleteUserCopy(BuiltInUser.ConfigFolder + name);
+    NoSave = 1;
+    BuiltInUser.Reset();
+}
