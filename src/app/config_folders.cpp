@@ -1,12 +1,11 @@
 #include "app/config_folders.h"
 
-#include <QCoreApplication>
+#include "app/path_utils.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -37,24 +36,6 @@ void copyTree(const QString &from, const QString &to)
 }
 
 } // namespace
-
-QString ProgramFolder()
-{
-    return withSlash(QDir::cleanPath(QCoreApplication::applicationDirPath()));
-}
-
-QString UserDataFolder()
-{
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("Halvoran/Zavrix3/PV/");
-}
-
-bool IsFolderWritable(const QString &folder)
-{
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
-    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".write-probe-XXXXXX"));
-    return probe.open();
-}
 
 void CopyShippedConfig(const QString &programFolder, const QString &dataFolder)
 {

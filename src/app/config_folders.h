@@ -7,16 +7,8 @@
 // The shipped "Config" folder lies next to the program. The base folder is the program folder
 // when it can be written; otherwise a per-user data folder takes its place and receives a fresh
 // copy of the shipped "Config" tree on every start (files it alone holds stay). User copies of
-// the overlay files lie directly in the base folder.
-
-// The folder of the running program.
-QString ProgramFolder();
-
-// The per-user data folder used when the program folder cannot be written.
-QString UserDataFolder();
-
-// True when a file can be created and removed in the folder (created when missing).
-bool IsFolderWritable(const QString &folder);
+// the overlay files lie directly in the base folder. Start-up passes GetModuleFolder() and
+// GetUserDataFolder() (path_utils.h).
 
 // Copies "<programFolder>/Config" over "<dataFolder>/Config", replacing files of the same name and
 // keeping files only the data folder holds; every copy is writable by its owner.

@@ -6,8 +6,7 @@
 #include "app/config_ini_reads.h"
 #include "app/config_readers.h"
 #include "app/ini.h"
-
-#include <QFileInfo>
+#include "app/path_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +20,6 @@ ReviewStudyFileReader &reviewReaderSlot()
 {
     static ReviewStudyFileReader reader = nullptr;
     return reader;
-}
-
-bool isFileReadable(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
 }
 
 const QString kApplicationSection = QStringLiteral("APPLICATION_PARAM");
@@ -109,7 +102,7 @@ int ReadConfigFiles(_USER_PARAM_ *param)
     const CIni style = open("style_info.ini");
     if (!ReadStyleInfo(&style, &config.StyleInfo))
         return 0;
-    if (!isFileReadable(folder + QStringLiteral("default_view_options.ini"))
+    if (!IsFileReadable(folder + QStringLiteral("default_view_options.ini"))
         && !MigrateViewOptions(param, &config.DefaultViewOptions))
         return 0;
     const CIni viewOptions = open("default_view_options.ini");
@@ -144,7 +137,7 @@ int ReadUserConfigFiles(_USER_PARAM_ *param)
     // first, so that keys the copy lacks take their defaults, not the shipped file's values.
     auto userCopy = [&folder](const char *name) -> std::optional<CIni> {
         const QString path = folder + QLatin1String(name);
-        if (!isFileReadable(path))
+        if (!IsFileReadable(path))
             return std::nullopt;
         return CIni(path);
     };

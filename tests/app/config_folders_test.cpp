@@ -1,4 +1,5 @@
 #include "app/config_folders.h"
+#include "app/path_utils.h"
 
 #include <gtest/gtest.h>
 
