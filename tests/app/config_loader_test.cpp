@@ -234,3 +234,29 @@ TEST(ConfigLoader, LoadingWritesNothing)
     ASSERT_EQ(result, 1);
     EXPECT_EQ(snapshot(fixture.base()), before);
 }
+
+namespace {
+QStringList g_reviewCalls;
+int recordingReviewReader(const QString &folder, _USER_PARAM_ *param)
+{
+    // Every other file has been read when the review file comes: the presets are there.
+    g_reviewCalls << folder + QString::number(param->Config.WindowLevelPresets.Presets.size());
+    return folder.contains(QStringLiteral("fail")) ? 0 : 1;
+}
+} // namespace
+
+TEST(ConfigLoader, ReviewFileIsReadLastFromTheShippedFolderOnly)
+{
+    SetReviewStudyFileReader(&recordingReviewReader);
+    g_reviewCalls.clear();
+    ConfigFolderFixture fixture;
+    int result = 0;
+    fixture.loadBoth(&result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(g_reviewCalls, QStringList{fixture.config() + QStringLiteral("15")});
+
+    _USER_PARAM_ failing;
+    failing.ConfigFolder = fixture.base() + QStringLiteral("fail/");
+    EXPECT_EQ(ReadConfigFiles(&failing), 0);
+    SetReviewStudyFileReader(nullptr);
+}
