@@ -1,7 +1,6 @@
 // The two configuration passes. The readers they call live in the
 // config_readers_*.cpp files, one per ini file, so that each file's keys can be read in one place.
 #include "app/config_loader.h"
-#include "app/my_config_manager.h"
 
 #include "app/config_ini_reads.h"
 #include "app/config_readers.h"
@@ -185,14 +184,4 @@ int ReadUserConfigFiles(_USER_PARAM_ *param)
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
     return 1;
-}
-
-bool CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
-{
-    return ::ReadConfigFiles(param) != 0;
-}
-
-bool CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
-{
-    return ::ReadUserConfigFiles(param) != 0;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/color_ref.h"
+
 #include <QString>
 
-#include <cstdint>
-
-// COLORREF value as the settings files store it: 0x00BBGGRR.
-using COLORREF = std::uint32_t;
+// Colour as the settings files store it: 0x00BBGGRR.
+using COLORREF = platform::ColorRef;
 
 // A font: face, style word, size and colour.
 struct _FONT_STYLE_ {

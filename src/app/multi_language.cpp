@@ -1,6 +1,7 @@
 #include "app/multi_language.h"
 
 #include "app/ini.h"
+#include "platform/path_resolver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +41,9 @@ int CTorvexClinicMultiLanguage::Load(const QString &language)
         return 0;
     m_items.clear();
 
+    // Language names come from the settings in any letter case; file names on disk are exact.
     const QString path =
-        FindFileIgnoringCase(m_folder, QStringLiteral("MultiLanguage_%1.ini").arg(language));
+        platform::resolvePathIgnoringCase(m_folder + QStringLiteral("MultiLanguage_%1.ini").arg(language));
     if (path.isEmpty() || !QFile(path).open(QIODevice::ReadOnly))
         return 0;
 
@@ -78,18 +80,6 @@ QString CTorvexClinicMultiLanguage::Translate(const QString &text) const
 QString GetMultiLanguageFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/MultiLanguage");
-}
-
-QString FindFileIgnoringCase(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    if (QFileInfo(dir.filePath(name)).isFile())
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return QString();
 }
 
 void ListLanguageFiles(QStringList &files, const QString &folder)

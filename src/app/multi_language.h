@@ -49,5 +49,3 @@ void ListLanguageFiles(QStringList &files, const QString &folder = GetMultiLangu
 // Appends the language each ini file of the folder offers: its name without "MultiLanguage_"
 // and ".ini", lower case with an upper-case first letter.
 void GetAvailableLanguages(QStringList &languages, const QString &folder = GetMultiLanguageFolder());
-// The file of the folder whose name equals `name` ignoring case; empty when there is none.
-QString FindFileIgnoringCase(const QString &folder, const QString &name);

@@ -1,5 +1,6 @@
 #include "app/my_config_manager.h"
 
+#include "app/config_loader.h"
 #include "app/ini.h"
 
 #include <QFile>
@@ -166,4 +167,14 @@ void CMyConfigManager::ResetAll()
             deleteUserCopy(BuiltInUser.ConfigFolder + name);
     NoSave = 1;
     BuiltInUser.Reset();
+}
+
+bool CMyConfigManager::ReadConfigFiles(_USER_PARAM_ *param)
+{
+    return ::ReadConfigFiles(param) != 0;
+}
+
+bool CMyConfigManager::ReadUserConfigFiles(_USER_PARAM_ *param)
+{
+    return ::ReadUserConfigFiles(param) != 0;
 }

@@ -4,8 +4,8 @@
 #include "app/my_config_manager.h"
 #include "app/user_item_lists.h"
 #include "app/zavrix_clinic_global.h"
+#include "platform/message.h"
 
-#include <QHash>
 #include <QtGlobal>
 
 #include <memory>
@@ -24,26 +24,14 @@ struct Objects {
 
 Objects *g_objects = nullptr;
 
-// Stable number per name for the life of the process, in the range registered names use.
-unsigned registerMessageName(const QString &name)
-{
-    static QHash<QString, unsigned> numbers;
-    const auto found = numbers.constFind(name);
-    if (found != numbers.constEnd())
-        return *found;
-    const unsigned number = 0xC000u + static_cast<unsigned>(numbers.size());
-    numbers.insert(name, number);
-    return number;
-}
-
 RegisteredMessages RegisterMessageNames()
 {
     RegisteredMessages messages;
-    messages.CompletedAnnotationObject = registerMessageName(QStringLiteral("WM_NOTIFY_COMPLETED_ANNOTATION_OBJECT"));
-    messages.ResizedAnnotationObject = registerMessageName(QStringLiteral("WM_NOTIFY_RESIZED_ANNOTATION_OBJECT"));
-    messages.DeletedAnnotationObject = registerMessageName(QStringLiteral("WM_NOTIFY_DELETED_ANNOTATION_OBJECT"));
-    messages.WbLogData = registerMessageName(QStringLiteral("WM_NOTIFY_WB_LOG_DATA"));
-    messages.PostRecalcLayoutEx = registerMessageName(QStringLiteral("AFX_WM_POSTRECALCLAYOUT_EX"));
+    messages.CompletedAnnotationObject = platform::registerWindowMessage(QStringLiteral("WM_NOTIFY_COMPLETED_ANNOTATION_OBJECT"));
+    messages.ResizedAnnotationObject = platform::registerWindowMessage(QStringLiteral("WM_NOTIFY_RESIZED_ANNOTATION_OBJECT"));
+    messages.DeletedAnnotationObject = platform::registerWindowMessage(QStringLiteral("WM_NOTIFY_DELETED_ANNOTATION_OBJECT"));
+    messages.WbLogData = platform::registerWindowMessage(QStringLiteral("WM_NOTIFY_WB_LOG_DATA"));
+    messages.PostRecalcLayoutEx = platform::registerWindowMessage(QStringLiteral("AFX_WM_POSTRECALCLAYOUT_EX"));
     return messages;
 }
 

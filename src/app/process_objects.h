@@ -36,11 +36,11 @@ QString Translate(const QString &text);
 
 // Numbers of the registered message names, the same for every caller of a name.
 struct RegisteredMessages {
-    unsigned CompletedAnnotationObject = 0; // "WM_NOTIFY_COMPLETED_ANNOTATION_OBJECT"
-    unsigned ResizedAnnotationObject = 0;   // "WM_NOTIFY_RESIZED_ANNOTATION_OBJECT"
-    unsigned DeletedAnnotationObject = 0;   // "WM_NOTIFY_DELETED_ANNOTATION_OBJECT"
-    unsigned WbLogData = 0;                 // "WM_NOTIFY_WB_LOG_DATA": registered only
-    unsigned PostRecalcLayoutEx = 0;        // "AFX_WM_POSTRECALCLAYOUT_EX"
+    int CompletedAnnotationObject = 0; // "WM_NOTIFY_COMPLETED_ANNOTATION_OBJECT"
+    int ResizedAnnotationObject = 0;   // "WM_NOTIFY_RESIZED_ANNOTATION_OBJECT"
+    int DeletedAnnotationObject = 0;   // "WM_NOTIFY_DELETED_ANNOTATION_OBJECT"
+    int WbLogData = 0;                 // "WM_NOTIFY_WB_LOG_DATA": registered only
+    int PostRecalcLayoutEx = 0;        // "AFX_WM_POSTRECALCLAYOUT_EX"
 };
 const RegisteredMessages &GetRegisteredMessages();
 

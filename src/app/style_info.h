@@ -178,9 +178,9 @@ struct _ANNO_DEFAULT_DATA_ {
     _ANNO_DEFAULT_DATA_() { Reset(); }
 
     void Reset();
-    // The index must lie inside its list; the style page stores only positions it found there.
-    QString GetShapeName() const { return ShapeNames.at(AnchorShape); }
-    QString GetLengthUnitName() const { return UnitNames.at(LengthUnit); }
+    // The indexes come from anno_default_data.ini: one outside its list names nothing.
+    QString GetShapeName() const { return ShapeNames.value(AnchorShape); }
+    QString GetLengthUnitName() const { return UnitNames.value(LengthUnit); }
     _ANNO_DEFAULT_DATA_ &ClearCommandWords();
 
     bool operator==(const _ANNO_DEFAULT_DATA_ &) const = default;

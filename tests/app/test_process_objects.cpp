@@ -2,6 +2,7 @@
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "app/zavrix_clinic_global.h"
+#include "platform/message.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,10 +23,13 @@ TEST(ProcessObjects, CreatedExplicitlyAndGoneAfterTheScope)
         EXPECT_TRUE(theMultiLanguage().Items().empty());
         EXPECT_EQ(theGlobal().GetEditionFlags()->PortableMode, 0u);
         first = GetRegisteredMessages();
-        const std::set<unsigned> numbers = {first.CompletedAnnotationObject, first.ResizedAnnotationObject,
+        const std::set<int> numbers = {first.CompletedAnnotationObject, first.ResizedAnnotationObject,
                                             first.DeletedAnnotationObject, first.WbLogData, first.PostRecalcLayoutEx};
         EXPECT_EQ(numbers.size(), 5u);
         EXPECT_EQ(numbers.count(0), 0u);
+        // Every unit that registers a name itself gets the same number.
+        EXPECT_EQ(platform::registerWindowMessage(QStringLiteral("WM_NOTIFY_DELETED_ANNOTATION_OBJECT")),
+                  first.DeletedAnnotationObject);
     }
     EXPECT_FALSE(ProcessObjectsExist());
 

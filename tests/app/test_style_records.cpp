@@ -57,6 +57,11 @@ TEST(AnnoDefaultData, ResetKeepsOneCopyOfEachNameList)
     EXPECT_EQ(data.GetLengthUnitName(), QStringLiteral("Millimetre (mm)"));
     EXPECT_EQ(data.CommandWords[0], 0);
     EXPECT_EQ(data.AnchorColor, 0x4B1EDCu);
+
+    data.AnchorShape = 7;
+    data.LengthUnit = -1;
+    EXPECT_EQ(data.GetShapeName(), QString());
+    EXPECT_EQ(data.GetLengthUnitName(), QString());
 }
 
 TEST(FrameParams, ViewerPanesAndStudyListSearchAfterReset)
