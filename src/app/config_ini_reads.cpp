@@ -91,10 +91,10 @@ int leadingInt(const QString &text)
 std::vector<std::uint32_t> parseIdList(const QString &text, const QString &separator)
 {
     std::vector<std::uint32_t> ids;
-    const QStringList pieces = splitSkipEmpty(text, separator);
-    ids.reserve(pieces.size());
-    for (const QString &piece : pieces)
-        ids.push_back(static_cast<std::uint32_t>(leadingInt(piece)));
+    const QStringList items = splitSkipEmpty(text, separator);
+    ids.reserve(items.size());
+    for (const QString &item : items)
+        ids.push_back(static_cast<std::uint32_t>(leadingInt(item)));
     return ids;
 }
 

@@ -32,7 +32,7 @@ void readBoolInto(const CIni &ini, const QString &section, const QString &key, i
 // text is a decimal COLORREF (a word gives 0, black).
 void readColorInto(const CIni &ini, const QString &section, const QString &key, COLORREF &member);
 
-// Pieces between separators; empty pieces are skipped, the others are kept untrimmed.
+// Items between separators; empty items are skipped, the others are kept untrimmed.
 QStringList splitSkipEmpty(const QString &text, const QString &separator);
 
 // Decimal number at the start of a text as the C library reads it: leading white space, an
@@ -40,7 +40,7 @@ QStringList splitSkipEmpty(const QString &text, const QString &separator);
 // wrap to 32 bits.
 int leadingInt(const QString &text);
 
-// The pieces of a "|" or ";" list read as signed decimals, empty pieces skipped.
+// The items of a "|" or ";" list read as signed decimals, empty items skipped.
 std::vector<std::uint32_t> parseIdList(const QString &text, const QString &separator);
 
 } // namespace configread

@@ -176,8 +176,12 @@ TEST(ViewerFile, FramesPanesToolbarsAndLayouts)
 TEST(MiscFile, ListsColoursAndRecentStudies)
 {
     _MISC_PARAM_ missing;
+    missing.SelectedAETitleIndex = 5; // a literal default: an earlier value is not kept
+    missing.LastSpecifiedImageHeight = 700; // the current value is the default
     const IniFile none("");
     ASSERT_EQ(ReadMiscParam(&none, &missing), 1);
+    EXPECT_EQ(missing.SelectedAETitleIndex, 0);
+    EXPECT_EQ(missing.LastSpecifiedImageHeight, 700);
     EXPECT_EQ(missing.ModalityList.size(), 9);
     EXPECT_EQ(missing.ModalityListInQR.value(2), QStringLiteral("DX+CR"));
     EXPECT_EQ(missing.UserMarks, (QStringList{QStringLiteral("L"), QStringLiteral("R")}));
