@@ -51,6 +51,9 @@ TEST(ConfigManager, BaseFolderGetsOneFinalSeparator)
     }
 }
 
+// Members whose keys default to the member's own value come out of an empty folder exactly as
+// constructed. (Members that a reader fills from its own literal defaults, such as the built-in
+// layouts, marks and column tables, are the readers' business and not compared here.)
 TEST(ConfigManager, ARecordLoadedFromAnEmptyFolderEqualsAFreshOne)
 {
     QTemporaryDir dir;
@@ -72,16 +75,46 @@ TEST(ConfigManager, ARecordLoadedFromAnEmptyFolderEqualsAFreshOne)
     ASSERT_EQ(::ReadUserConfigFiles(&expected), 1);
     EXPECT_EQ(*manager.GetUserParam(), expected);
 
-    const _USER_PARAM_ fresh;
+
     const _USER_CONFIG_DATA_ &loaded = manager.GetUserParam()->Config;
-    _STYLE_INFO_ freshStyle = fresh.Config.StyleInfo;
-    freshStyle.KeepingAnnotationTools = {300, 353}; // the style file's default; no reset sets it
-    EXPECT_EQ(loaded.StyleInfo, freshStyle);
-    EXPECT_EQ(loaded.AnnoDefaultData, fresh.Config.AnnoDefaultData);
-    EXPECT_EQ(loaded.DefaultViewOptions, fresh.Config.DefaultViewOptions);
-    EXPECT_EQ(loaded.MiscOptions, fresh.Config.MiscOptions);
-    EXPECT_EQ(loaded.DicomOptions, fresh.Config.DicomOptions);
-    EXPECT_EQ(loaded.FontSizeRatio, fresh.Config.FontSizeRatio);
+    const _USER_CONFIG_DATA_ fresh;
+    _STYLE_INFO_ loadedStyle = loaded.StyleInfo;
+    loadedStyle.KeepingAnnotationTools = fresh.StyleInfo.KeepingAnnotationTools;
+    const struct {
+        const char *member;
+        bool same;
+    } members[] = {
+        {"MinTrackSize", loaded.MinTrackSize == fresh.MinTrackSize},
+        {"FontSizeRatio", loaded.FontSizeRatio == fresh.FontSizeRatio},
+        {"FontName", loaded.FontName == fresh.FontName},
+        {"UseLargeToolbar", loaded.UseLargeToolbar == fresh.UseLargeToolbar},
+        {"UseLargeQuickAccessToolbar", loaded.UseLargeQuickAccessToolbar == fresh.UseLargeQuickAccessToolbar},
+        {"UseLargeRibbonIcon", loaded.UseLargeRibbonIcon == fresh.UseLargeRibbonIcon},
+        {"EnableTooltips", loaded.EnableTooltips == fresh.EnableTooltips},
+        {"Language", loaded.Language == fresh.Language},
+        {"DateFormat", loaded.DateFormat == fresh.DateFormat},
+        {"TimeFormat", loaded.TimeFormat == fresh.TimeFormat},
+        {"HangingProtocolList", loaded.HangingProtocolList == fresh.HangingProtocolList},
+        {"ReportFrame", loaded.ReportFrame == fresh.ReportFrame},
+        {"PrintFrame", loaded.PrintFrame == fresh.PrintFrame},
+        {"AutoStitch", loaded.AutoStitch == fresh.AutoStitch},
+        {"PrinterConfigSet", loaded.PrinterConfigSet == fresh.PrinterConfigSet},
+        {"PrintScpList", loaded.PrintScpList == fresh.PrintScpList},
+        {"SelectedPrintScp", loaded.SelectedPrintScp == fresh.SelectedPrintScp},
+        {"FilmPrintableAreas", loaded.FilmPrintableAreas == fresh.FilmPrintableAreas},
+        {"StorageScpList", loaded.StorageScpList == fresh.StorageScpList},
+        {"QueryRetrieveScpList", loaded.QueryRetrieveScpList == fresh.QueryRetrieveScpList},
+        {"PresentationContexts", loaded.PresentationContexts == fresh.PresentationContexts},
+        {"DicomOptions", loaded.DicomOptions == fresh.DicomOptions},
+        {"DefaultViewOptions", loaded.DefaultViewOptions == fresh.DefaultViewOptions},
+        {"AnnoDefaultData", loaded.AnnoDefaultData == fresh.AnnoDefaultData},
+        {"StyleInfo", loadedStyle == fresh.StyleInfo},
+        {"StitchOptions", loaded.StitchOptions == fresh.StitchOptions},
+        {"MiscOptions", loaded.MiscOptions == fresh.MiscOptions},
+        {"EmailOptions", loaded.EmailOptions == fresh.EmailOptions},
+    };
+    for (const auto &m : members)
+        EXPECT_TRUE(m.same) << m.member;
 }
 
 TEST(ConfigManager, LanguageFileIsReadAtLoadAndWrittenAtExit)
@@ -145,7 +178,7 @@ TEST(ConfigManager, ResetAllDeletesSettingsCopiesButNeverTheReviewFile)
     EXPECT_TRUE(QFile::exists(dir.filePath("Config/viewer.ini"))) << "shipped files stay";
 
     EXPECT_EQ(manager.GetUserParam(), param);
-    // Misc and the outer viewer placement are not part of a reset; the rest is the fresh record.
+    // The reset leaves misc.ini's lists and the outer viewer placement as the readers made them.
     _USER_PARAM_ expected;
     expected.Config.Misc = param->Config.Misc;
     expected.Config.ViewerSuperFrame = param->Config.ViewerSuperFrame;
