@@ -11,9 +11,9 @@
 #include <memory>
 #include <set>
 
-Q_LOGGING_CATEGORY(lcDicomTables, "zavrix.dicom")
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcDicomTables, "zavrix.dicom")
 
 using platform::dicom::DicomDictionary;
 using platform::dicom::kVmUnbounded;

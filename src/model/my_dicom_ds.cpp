@@ -9,14 +9,14 @@
 
 #include <atomic>
 
-Q_LOGGING_CATEGORY(lcModel, "zavrix.model")
-
 using platform::dicom::DicomDataSet;
 using platform::dicom::Element;
 using platform::dicom::makeVr;
 using platform::dicom::TextDecoder;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcModel, "zavrix.model")
 
 std::atomic<int> g_defaultCharacterSet{-1};
 

@@ -1,8 +1,10 @@
 #include "platform/dicom/dicom_data_set.h"
 
+// Local
+#include "platform/dicom/dicom_log.h"
+
 // Qt
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -23,11 +25,12 @@
 #include <dcmtk/ofstd/oftime.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
-Q_LOGGING_CATEGORY(lcDicom, "zavrix.platform.dicom")
-
 namespace platform::dicom {
+
+Q_LOGGING_CATEGORY(lcDicomAdapter, "zavrix.platform.dicom")
 
 namespace {
 
@@ -135,7 +138,7 @@ int DicomDataSet::load(const QString &path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) {
         m_errorText = QStringLiteral("file not found: %1").arg(path);
-        qCDebug(lcDicom) << "load:" << m_errorText;
+        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
         return FileNotFound;
     }
     OFCondition cond;
@@ -147,19 +150,19 @@ int DicomDataSet::load(const QString &path)
     } catch (const std::bad_alloc &) {
         reset();
         m_errorText = QStringLiteral("out of memory reading %1").arg(path);
-        qCDebug(lcDicom) << "load:" << m_errorText;
+        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
         return OutOfMemory;
     }
     if (cond.bad()) {
         const bool memory = cond == EC_MemoryExhausted;
         m_errorText = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(cond.text()));
-        qCDebug(lcDicom) << "load:" << m_errorText;
+        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
         reset();
         return memory ? OutOfMemory : ReadError;
     }
     if (dataset()->card() == 0) {
         m_errorText = QStringLiteral("no data set in %1").arg(path);
-        qCDebug(lcDicom) << "load:" << m_errorText;
+        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
         reset();
         return ReadError;
     }
@@ -182,7 +185,7 @@ int DicomDataSet::save(const QString &path)
     }
     if (cond.bad()) {
         m_errorText = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(cond.text()));
-        qCDebug(lcDicom) << "save:" << m_errorText;
+        qCDebug(lcDicomAdapter) << "save:" << m_errorText;
         return WriteError;
     }
     return Ok;
@@ -525,7 +528,7 @@ std::optional<std::vector<std::int64_t>> DicomDataSet::longValues(const Element 
             Uint16 g = 0, el = 0;
             Uint16 *data = nullptr;
             cond = e->getUint16Array(data);
-            if (cond.good() && data && (2 * i + 1) * sizeof(Uint16) < e->getLength() + 1) {
+            if (cond.good() && data && (2 * i + 2) * sizeof(Uint16) <= e->getLength()) {
                 g = data[2 * i];
                 el = data[2 * i + 1];
             } else if (cond.good()) {
@@ -639,6 +642,39 @@ std::optional<std::vector<TimeValue>> DicomDataSet::timeValues(const Element *el
         const int whole = int(seconds);
         out.push_back({int(time.getHour()), int(time.getMinute()), whole,
                        int((seconds - whole) * 1e6 + 0.5)});
+    }
+    return out;
+}
+
+std::optional<std::vector<DateTimeValue>> DicomDataSet::dateTimeValues(const Element *element, int index, int count) const
+{
+    DcmElement *e = asElement(element);
+    if (!e || e->ident() != EVR_DT)
+        return std::nullopt;
+    const auto texts = stringValues(element, index, count);
+    if (!texts)
+        return std::nullopt;
+    std::vector<DateTimeValue> out;
+    for (const QByteArray &t : *texts) {
+        OFDate date;
+        if (t.size() < 8 || DcmDate::getOFDateFromString(OFString(t.left(8).constData()), date, OFFalse).bad()
+            || !date.isValid())
+            return std::nullopt;
+        DateTimeValue value;
+        value.date = {int(date.getYear()), int(date.getMonth()), int(date.getDay())};
+        QByteArray rest = t.mid(8);
+        const qsizetype zone = std::max(rest.indexOf('+'), rest.indexOf('-'));
+        if (zone >= 0)
+            rest.truncate(zone);
+        if (!rest.isEmpty()) {
+            OFTime time;
+            if (DcmTime::getOFTimeFromString(OFString(rest.constData()), time, OFFalse).bad() || !time.isValid())
+                return std::nullopt;
+            const double seconds = time.getSecond();
+            const int whole = int(seconds);
+            value.time = {int(time.getHour()), int(time.getMinute()), whole, int((seconds - whole) * 1e6 + 0.5)};
+        }
+        out.push_back(value);
     }
     return out;
 }

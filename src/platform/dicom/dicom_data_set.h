@@ -49,6 +49,11 @@ struct TimeValue {
     int fraction = 0; // microseconds
 };
 
+struct DateTimeValue {
+    DateValue date;
+    TimeValue time; // 00:00:00 when the value has no time part; a UTC offset is ignored
+};
+
 // One parsed DICOM file. Reads files with or without preamble and meta header, in any
 // transfer syntax DCMTK can parse; every getter is total: a missing element or a value that
 // cannot be read as asked gives nullptr or std::nullopt, never an exception.
@@ -142,6 +147,7 @@ public:
     std::optional<std::vector<double>> doubleValues(const Element *element, int index = 0, int count = -1) const;
     std::optional<std::vector<DateValue>> dateValues(const Element *element, int index = 0, int count = -1) const;
     std::optional<std::vector<TimeValue>> timeValues(const Element *element, int index = 0, int count = -1) const;
+    std::optional<std::vector<DateTimeValue>> dateTimeValues(const Element *element, int index = 0, int count = -1) const;
     std::optional<std::vector<AgeValue>> ageValues(const Element *element, int index = 0, int count = -1) const;
     // The value bytes as held in memory (little endian for binary VRs); nullopt for
     // sequences and items.

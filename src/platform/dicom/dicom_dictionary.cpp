@@ -1,7 +1,6 @@
 #include "platform/dicom/dicom_dictionary.h"
 
 // Qt
-#include <QLoggingCategory>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -10,6 +9,7 @@
 #include <dcmtk/dcmdata/dcvr.h>
 
 // Local
+#include "platform/dicom/dicom_log.h"
 #include "platform/dicom/dictionary_tables.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include <set>
 #include <shared_mutex>
 
-Q_DECLARE_LOGGING_CATEGORY(lcDicom)
 
 namespace platform::dicom {
 
@@ -146,7 +145,7 @@ void DicomDictionary::resetToDefault()
     DcmDataDictionary &dict = dcmDataDict.wrlock();
     // Debian builds DCMTK without a built-in dictionary: the dictionary files are the defaults.
     if (!dict.reloadDictionaries(OFFalse, OFTrue) || !dict.isDictionaryLoaded())
-        qCWarning(lcDicom) << "DCMTK data dictionary could not be reloaded";
+        qCWarning(lcDicomAdapter) << "DCMTK data dictionary could not be reloaded";
     dcmDataDict.wrunlock();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/dicom/text_decoder.h"
 
 // Qt
-#include <QLoggingCategory>
+
+// Local
+#include "platform/dicom/dicom_log.h"
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -13,7 +15,6 @@
 #include <cerrno>
 #include <optional>
 
-Q_DECLARE_LOGGING_CATEGORY(lcDicom)
 
 namespace platform::dicom {
 
@@ -147,7 +148,7 @@ TextDecoder::TextDecoder(const QByteArray &specificCharacterSet)
     const OFCondition cond = d->converter.selectCharacterSet(OFString(selected.constData()));
     d->valid = cond.good();
     if (!d->valid)
-        qCDebug(lcDicom) << "character set" << d->characterSet << "not supported:" << cond.text();
+        qCDebug(lcDicomAdapter) << "character set" << d->characterSet << "not supported:" << cond.text();
 }
 
 TextDecoder::~TextDecoder() = default;
@@ -175,7 +176,7 @@ QString TextDecoder::decode(const QByteArray &raw, VrCode vr) const
             d->converter.convertString(OFString(raw.constData(), size_t(raw.size())), out, delimiters);
         if (cond.good())
             return QString::fromUtf8(out.c_str(), qsizetype(out.length()));
-        qCDebug(lcDicom) << "cannot convert text under" << d->characterSet << ":" << cond.text();
+        qCDebug(lcDicomAdapter) << "cannot convert text under" << d->characterSet << ":" << cond.text();
     }
     return QString::fromLatin1(raw);
 }

@@ -32,6 +32,7 @@ int touchEverything(const DicomDataSet &ds)
         (void)ds.dateValues(e);
         (void)ds.timeValues(e);
         (void)ds.ageValues(e);
+        (void)ds.dateTimeValues(e);
         if (DicomDataSet::valueLength(e) < 1 << 20) {
             (void)ds.byteValues(e);
             (void)ds.rawValue(e);
@@ -139,6 +140,7 @@ TEST(DicomDataSet, TypedGettersGiveNullWhenTheValueCannotBeRead)
     d.putAndInsertString(DCM_StudyDate, "20240229");
     d.putAndInsertString(DCM_StudyTime, "235959.5");
     d.putAndInsertFloat32(DCM_RecommendedDisplayFrameRateInFloat, 12.5f);
+    d.putAndInsertString(DCM_AcquisitionDateTime, "20231231235958.25+0100");
     DicomDataSet ds;
     ASSERT_EQ(ds.load(fixture::save(file, dir, QStringLiteral("values.dcm"))), DicomDataSet::Ok);
     auto at_ = [&](Tag t) { return ds.findFirst(nullptr, t, true); };
@@ -163,6 +165,12 @@ TEST(DicomDataSet, TypedGettersGiveNullWhenTheValueCannotBeRead)
     EXPECT_EQ(time->front().seconds, 59);
     EXPECT_EQ(time->front().fraction, 500000);
     EXPECT_EQ(ds.floatValues(at_(0x00089459)), (std::vector<float>{12.5f}));
+    const auto dt = ds.dateTimeValues(at_(0x0008002A));
+    ASSERT_TRUE(dt);
+    EXPECT_EQ(dt->front().date.year, 2023);
+    EXPECT_EQ(dt->front().time.hours, 23);
+    EXPECT_EQ(dt->front().time.seconds, 58);
+    EXPECT_EQ(dt->front().time.fraction, 250000);
 
     // Wrong type, out of range, missing element: null, never a guess.
     struct Case {
