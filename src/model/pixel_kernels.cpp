@@ -3,13 +3,12 @@
 // std
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <cmath>
-#include <cstring>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -21,7 +20,7 @@
 
 namespace {
 
-// Below this many elements a thread team costs more than it saves.
+// Below this many elements handing bands to other threads costs more than it saves.
 constexpr long kParallelElements = 1L << 16;
 
 // A few threads that sleep between calls (waiting threads must not spin on a busy machine)
@@ -226,13 +225,13 @@ int paletteToGray(void *buffer, const uint32_t *table, int width, int height, in
     const size_t n = size_t(width) * size_t(height);
     const uint64_t modulus = uint64_t(1) << bits;
     const float depth = float(std::ldexp(1.0, bits)) / 256.0f;
-    const int threads = GetKernelThreadCount();
-#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
-    for (long i = 0; i < long(n); ++i) {
-        const uint32_t e = table[uint64_t(p[i]) % modulus];
-        const float sum = float((e & 0xFF) + ((e >> 8) & 0xFF) + ((e >> 16) & 0xFF));
-        p[i] = T(sum / 3.0f * depth);
-    }
+    forRowBands(height, long(n), [&](int first, int end) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(end) * size_t(width); ++i) {
+            const uint32_t e = table[uint64_t(p[i]) % modulus];
+            const float sum = float((e & 0xFF) + ((e >> 8) & 0xFF) + ((e >> 16) & 0xFF));
+            p[i] = T(sum / 3.0f * depth);
+        }
+    });
     return 1;
 }
 
@@ -244,13 +243,13 @@ int paletteChannels(void *buffer, const uint32_t *table, int width, int height, 
     auto *p = static_cast<uint8_t *>(buffer);
     const size_t n = size_t(width) * size_t(height);
     const unsigned limit = bits >= 8 ? 255u : (1u << bits) - 1u;
-    const int threads = GetKernelThreadCount();
-#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
-    for (long i = 0; i < long(n); ++i) {
-        uint8_t *px = p + size_t(i) * N;
-        for (int k = 2; k >= 0; --k)
-            px[k] = uint8_t(table[std::min<unsigned>(px[k], limit)] >> (8 * k));
-    }
+    forRowBands(height, long(n), [&](int first, int end) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(end) * size_t(width); ++i) {
+            uint8_t *px = p + i * N;
+            for (int k = 2; k >= 0; --k)
+                px[k] = uint8_t(table[std::min<unsigned>(px[k], limit)] >> (8 * k));
+        }
+    });
     return 1;
 }
 
@@ -280,19 +279,18 @@ int mirrorRows(void *buffer, int width, int height, int flag)
     Px *p = static_cast<Px *>(buffer);
     const size_t w = size_t(width);
     std::vector<Px> temp(w * size_t(height));
-    const int threads = GetKernelThreadCount();
-    const bool parallel = long(width) * height >= kParallelElements;
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (int i = 0; i < height; ++i) {
-        const Px *from = p + size_t(i) * w;
-        if (flag) {
-            std::memcpy(temp.data() + size_t(height - 1 - i) * w, from, w * N);
-        } else {
-            Px *to = temp.data() + size_t(i) * w;
-            for (size_t j = 0; j < w; ++j)
-                to[w - 1 - j] = from[j];
+    forRowBands(height, long(width) * height, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const Px *from = p + size_t(i) * w;
+            if (flag) {
+                std::memcpy(temp.data() + size_t(height - 1 - i) * w, from, w * N);
+            } else {
+                Px *to = temp.data() + size_t(i) * w;
+                for (size_t j = 0; j < w; ++j)
+                    to[w - 1 - j] = from[j];
+            }
         }
-    }
+    });
     std::memcpy(p, temp.data(), temp.size() * N);
     return 1;
 }
@@ -307,19 +305,18 @@ int turnQuarter(void *buffer, int width, int height, int flag)
     const size_t w = size_t(width);
     const size_t h = size_t(height);
     std::vector<Px> temp(w * h);
-    const int threads = GetKernelThreadCount();
-    const bool parallel = long(width) * height >= kParallelElements;
     // The result has h columns and w rows.
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (long i = 0; i < long(h); ++i) {
-        const Px *from = p + size_t(i) * w;
-        for (size_t j = 0; j < w; ++j) {
-            if (flag)
-                temp[j * h + (h - 1 - size_t(i))] = from[j];
-            else
-                temp[(w - 1 - j) * h + size_t(i)] = from[j];
+    forRowBands(height, long(width) * height, [&](int first, int end) {
+        for (size_t i = size_t(first); i < size_t(end); ++i) {
+            const Px *from = p + i * w;
+            for (size_t j = 0; j < w; ++j) {
+                if (flag)
+                    temp[j * h + (h - 1 - i)] = from[j];
+                else
+                    temp[(w - 1 - j) * h + i] = from[j];
+            }
         }
-    }
+    });
     std::memcpy(p, temp.data(), temp.size() * N);
     return 1;
 }
