@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QMainWindow>
 // Local
+#include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::dicom::registerCodecs();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
 
     const QStringList args = QApplication::arguments();
