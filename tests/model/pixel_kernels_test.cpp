@@ -75,7 +75,7 @@ TEST(PixelKernels, WindowMapsSamplesByTheFormula)
         const std::vector<uint8_t> src2 = row(c.srcBytes, second);
         src.insert(src.end(), src2.begin(), src2.end());
         const int n = int(c.in.size());
-        const int dstRow = n * c.dstBytes + 3;
+        const int dstRow = n * c.dstBytes + 4;
         std::vector<uint8_t> dst(size_t(dstRow) * 2, 0xAB);
         ASSERT_EQ(c.kernel(src.data(), dst.data(), c.srcBits, c.dstBits, n * c.srcBytes, dstRow, n, 2, c.low, c.high), 1);
         for (int i = 0; i < n; ++i) {
