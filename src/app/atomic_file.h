@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replacing a file so that it is never seen half written.
+//
+// The bytes go to a temporary file in the same folder, are flushed to the disk, and the
+// temporary is then renamed over the target. A crash, a full disk or an unwritable
+// folder at any step leaves the previous file as it was; a failed save removes its
+// temporary. Only a process killed between the flush and the rename leaves a stray
+// temporary (".<name>.XXXXXX"), which readers of the target never look at.
+namespace atomicfile {
+
+// True when `path` now holds exactly `bytes`. On failure the previous file is untouched
+// and `error` (when given) says what failed.
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Failures a test can provoke in the next write() calls of this process.
+enum class Fault {
+    None,
+    CreateTemporary,  // the temporary cannot be created (as in a read-only folder)
+    DiskFullHalfway,  // half the bytes are written, then the disk is full
+    KillBeforeRename, // the process dies after the flush, before the rename
+};
+void setFaultForTesting(Fault fault);
+
+} // namespace atomicfile

@@ -1,0 +1,341 @@
+#include "platform/qpainter_graphics.h"
+
+// std
+#include <cmath>
+// Qt
+#include <QPainter>
+#include <QPainterPathStroker>
+// Local
+#include "platform/text_measurer.h"
+
+namespace platform {
+
+namespace {
+
+// How a primitive's coordinates meet the device.
+enum class Space {
+    Vector, // world transform, pixel centres on integers
+    Image,  // world transform, pixel edges on integers
+    Raster  // device pixels, no transform
+};
+
+Qt::PenCapStyle qtCap(LineCap cap)
+{
+    switch (cap) {
+    case LineCap::Flat: return Qt::FlatCap;
+    case LineCap::Square: return Qt::SquareCap;
+    case LineCap::Round: return Qt::RoundCap;
+    }
+    return Qt::FlatCap;
+}
+
+QList<qreal> qtDashes(const std::vector<float> &pattern)
+{
+    QList<qreal> dashes;
+    for (float v : pattern)
+        dashes << std::max<qreal>(v, 0.01);
+    if (dashes.size() % 2 == 1)
+        dashes << dashes; // an odd pattern repeats with on and off swapped
+    return dashes;
+}
+
+QBrush qtBrush(const Brush &brush, const QTransform &painterTransform)
+{
+    if (brush.style == Brush::Style::Solid)
+        return QBrush(brush.color);
+    QImage cell(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QRgb fore = brush.color.rgba(), back = brush.background.rgba();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            cell.setPixel(x, y, qPremultiply(hatchBit(brush.hatch, x, y) ? fore : back));
+    QBrush q(cell);
+    // The hatch is tiled from the device origin, whatever the transform.
+    q.setTransform(painterTransform.inverted());
+    return q;
+}
+
+QPointF unit(const QPointF &v)
+{
+    const qreal len = std::hypot(v.x(), v.y());
+    return len > 0 ? v / len : QPointF(1, 0);
+}
+
+// Direction from the inside of the line towards its end point, and the line with length cut
+// off that end. Points are ordered from the end inwards.
+QPointF cutEnd(QPolygonF &fromEnd, qreal length)
+{
+    QPointF direction(1, 0);
+    for (qsizetype i = 1; i < fromEnd.size(); ++i) {
+        if (fromEnd.at(i) != fromEnd.first()) {
+            direction = unit(fromEnd.first() - fromEnd.at(i));
+            break;
+        }
+    }
+    if (length <= 0)
+        return direction;
+    qreal left = length;
+    while (fromEnd.size() >= 2) {
+        const QPointF a = fromEnd.at(0), b = fromEnd.at(1);
+        const qreal seg = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (seg > left) {
+            fromEnd[0] = a + (b - a) * (left / seg);
+            return direction;
+        }
+        left -= seg;
+        fromEnd.removeFirst();
+    }
+    fromEnd.clear(); // shorter than the cap: only the cap shows
+    return direction;
+}
+
+// Arrows scale with the pen's width; round and square caps match the drawn line's width.
+void addEndShape(QPainterPath &extra, const std::optional<ArrowCap> &arrow, LineCap cap, const QPointF &end,
+                 const QPointF &direction, qreal width, qreal lineWidth)
+{
+    const QPointF normal(-direction.y(), direction.x());
+    if (arrow) {
+        const QPointF base = end - direction * (arrow->height * width);
+        const QPointF half = normal * (arrow->width * width / 2);
+        if (arrow->filled) {
+            extra.addPolygon(QPolygonF{end, base + half, base - half, end});
+            extra.closeSubpath();
+        } else {
+            QPainterPath v(base + half);
+            v.lineTo(end);
+            v.lineTo(base - half);
+            QPainterPathStroker s;
+            s.setWidth(lineWidth);
+            s.setJoinStyle(Qt::MiterJoin);
+            extra.addPath(s.createStroke(v));
+        }
+        return;
+    }
+    if (cap == LineCap::Round) {
+        extra.addEllipse(end, lineWidth / 2, lineWidth / 2);
+    } else if (cap == LineCap::Square) {
+        const QPointF h = normal * (lineWidth / 2), out = direction * (lineWidth / 2);
+        extra.addPolygon(QPolygonF{end + h, end + h + out, end - h + out, end - h, end + h});
+        extra.closeSubpath();
+    }
+}
+
+// Bresenham without the last pixel, as the raster line call draws.
+void rasterLine(QPoint a, const QPoint &b, QList<QPoint> &out)
+{
+    const int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
+    const int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    while (a != b) {
+        out << a;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            a.rx() += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            a.ry() += sy;
+        }
+    }
+}
+
+} // namespace
+
+QPainterGraphics::QPainterGraphics(QPainter &painter, const TextMeasurer *measurer)
+    : Graphics(measurer ? *measurer : QtTextMeasurer::instance()), m_painter(painter)
+{
+    m_painter.save();
+    m_baseTransform = painter.transform();
+    if (painter.hasClipping())
+        m_baseClip = painter.transform().map(painter.clipPath());
+}
+
+QPainterGraphics::~QPainterGraphics()
+{
+    m_painter.restore();
+}
+
+void QPainterGraphics::render(const Primitive &p)
+{
+    using Kind = Primitive::Kind;
+    const Space space = p.kind == Kind::Image ? Space::Image
+                      : (p.kind == Kind::GdiFill || p.kind == Kind::GdiLines || p.kind == Kind::GdiRectangle
+                         || p.kind == Kind::GdiEllipse)
+                          ? Space::Raster
+                          : Space::Vector;
+    if (p.stateId != m_appliedState || int(space) != m_appliedSpace) {
+        m_painter.setTransform(QTransform());
+        if (m_baseClip)
+            m_painter.setClipPath(*m_baseClip);
+        else if (!p.clip)
+            m_painter.setClipping(false);
+        if (p.clip) {
+            m_painter.setTransform(m_baseTransform);
+            m_painter.setClipPath(*p.clip, m_baseClip ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        const bool smooth = p.smoothing == SmoothingMode::AntiAlias || p.smoothing == SmoothingMode::HighQuality;
+        // Qt's aliased rasteriser already puts integer coordinates on pixels; when smoothing,
+        // its pixel centres lie half a pixel off the integers, where ours must lie.
+        const QTransform centres = QTransform::fromTranslate(smooth ? 0.5 : 0, smooth ? 0.5 : 0);
+        m_painter.setTransform(space == Space::Vector  ? p.transform * m_baseTransform * centres
+                               : space == Space::Image ? p.transform * m_baseTransform
+                                                       : m_baseTransform);
+        m_painter.setRenderHint(QPainter::Antialiasing, smooth && space != Space::Raster);
+        const bool smoothText = p.textHint != TextRenderingHint::SingleBitPerPixel
+                             && p.textHint != TextRenderingHint::SingleBitPerPixelGridFit;
+        m_painter.setRenderHint(QPainter::TextAntialiasing, smoothText);
+        m_appliedState = p.stateId;
+        m_appliedSpace = int(space);
+    }
+
+    switch (p.kind) {
+    case Kind::Text:
+        renderText(p);
+        return;
+    case Kind::Image:
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, p.smoothImage);
+        m_painter.drawImage(p.rect, p.image, p.sourceRect);
+        return;
+    case Kind::GdiFill:
+    case Kind::GdiLines:
+    case Kind::GdiRectangle:
+    case Kind::GdiEllipse:
+        renderRaster(p);
+        return;
+    default:
+        break;
+    }
+    if (p.brush)
+        fill(p);
+    if (p.pen)
+        stroke(p);
+}
+
+void QPainterGraphics::fill(const Primitive &p)
+{
+    m_painter.fillPath(p.outline, qtBrush(*p.brush, m_painter.transform()));
+}
+
+void QPainterGraphics::stroke(const Primitive &p)
+{
+    const Pen &pen = *p.pen;
+    const std::vector<float> pattern = pen.pattern();
+    const bool arrows = p.open && (pen.startArrow || pen.endArrow);
+    const bool mixedCaps = p.open && pen.startCap != pen.endCap;
+    const bool dashedCaps = p.open && !pattern.empty() && (pen.startCap != LineCap::Flat || pen.endCap != LineCap::Flat);
+    if (!arrows && !mixedCaps && !dashedCaps) {
+        QPen q(pen.color, std::max<qreal>(pen.width, 0), Qt::SolidLine, p.open ? qtCap(pen.startCap) : Qt::FlatCap,
+               Qt::MiterJoin);
+        q.setMiterLimit(10);
+        if (!pattern.empty())
+            q.setDashPattern(qtDashes(pattern));
+        m_painter.strokePath(p.outline, q);
+        return;
+    }
+
+    // Caps that differ per end, caps on dashed lines (each dash stays flat) and arrow caps:
+    // build the whole outline and fill it once, so that translucent colours do not overlap.
+    const qreal width = pen.width > 0 ? pen.width : 1;
+    // Aliased, a filled outline thinner than a pixel would cover no pixel centre; QPen draws
+    // such lines one pixel wide, and so does this.
+    const bool aliased = !m_painter.testRenderHint(QPainter::Antialiasing);
+    const qreal lineWidth = aliased ? std::max<qreal>(width, 1) : width;
+    QPainterPathStroker stroker;
+    stroker.setWidth(lineWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(10);
+    if (!pattern.empty()) {
+        // Same unit as QPen's: never below one pixel.
+        QList<qreal> dashes = qtDashes(pattern);
+        for (qreal &d : dashes)
+            d /= std::min<qreal>(lineWidth, 1);
+        stroker.setDashPattern(dashes);
+    }
+    QPainterPath body, extra;
+    for (QPolygonF poly : p.outline.toSubpathPolygons()) {
+        if (poly.size() < 2)
+            continue;
+        if (poly.isClosed() && poly.size() > 2) {
+            body.addPolygon(poly);
+            body.closeSubpath();
+            continue;
+        }
+        const qreal startCut = pen.startArrow && pen.startArrow->filled ? pen.startArrow->height * width : 0;
+        const qreal endCut = pen.endArrow && pen.endArrow->filled ? pen.endArrow->height * width : 0;
+        const QPointF start = poly.first(), end = poly.last();
+        const QPointF startDir = cutEnd(poly, startCut);
+        std::reverse(poly.begin(), poly.end());
+        const QPointF endDir = cutEnd(poly, endCut);
+        std::reverse(poly.begin(), poly.end());
+        addEndShape(extra, pen.startArrow, pen.startCap, start, startDir, width, lineWidth);
+        addEndShape(extra, pen.endArrow, pen.endCap, end, endDir, width, lineWidth);
+        if (poly.size() >= 2)
+            body.addPolygon(poly);
+    }
+    QPainterPath shape = stroker.createStroke(body);
+    if (!extra.isEmpty())
+        shape = shape.united(extra);
+    m_painter.fillPath(shape, pen.color);
+}
+
+void QPainterGraphics::renderText(const Primitive &p)
+{
+    QFont font = QtTextMeasurer::toQFont(p.font, m_painter.device() ? m_painter.device()->logicalDpiY() : 96);
+    if (p.textHint == TextRenderingHint::SingleBitPerPixel || p.textHint == TextRenderingHint::SingleBitPerPixelGridFit)
+        font.setStyleStrategy(QFont::NoAntialias);
+    const bool clip = !p.format.noClip && p.rect.width() > 0 && p.rect.height() > 0;
+    m_painter.save();
+    if (clip)
+        m_painter.setClipRect(p.rect, Qt::IntersectClip);
+    m_painter.setFont(font);
+    m_painter.setPen(p.brush ? p.brush->color : QColor(Qt::black));
+    for (const TextLine &line : p.layout.lines)
+        m_painter.drawText(QPointF(line.box.left(), line.baseline), line.text);
+    m_painter.restore();
+}
+
+void QPainterGraphics::renderRaster(const Primitive &p)
+{
+    const QRect rect = p.rect.toRect();
+    const QColor penColor = p.pen ? p.pen->color : QColor();
+    const int width = p.pen ? std::max(1, int(p.pen->width)) : 1;
+    switch (p.kind) {
+    case Primitive::Kind::GdiFill:
+        m_painter.fillRect(rect, p.brush->color);
+        return;
+    case Primitive::Kind::GdiLines: {
+        if (width == 1) {
+            QList<QPoint> pixels;
+            for (qsizetype i = 1; i < p.points.size(); ++i)
+                rasterLine(p.points.at(i - 1).toPoint(), p.points.at(i).toPoint(), pixels);
+            for (const QPoint &px : pixels)
+                m_painter.fillRect(QRect(px, QSize(1, 1)), penColor);
+        } else {
+            m_painter.setPen(QPen(penColor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            m_painter.drawPolyline(p.points.translated(0.5, 0.5));
+        }
+        return;
+    }
+    case Primitive::Kind::GdiRectangle: {
+        if (p.brush)
+            m_painter.fillRect(rect, p.brush->color);
+        // The outline lies inside the rectangle, which excludes its right and bottom edges.
+        const int w = std::min({width, rect.width(), rect.height()});
+        m_painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), w), penColor);
+        m_painter.fillRect(QRect(rect.left(), rect.bottom() + 1 - w, rect.width(), w), penColor);
+        m_painter.fillRect(QRect(rect.left(), rect.top(), w, rect.height()), penColor);
+        m_painter.fillRect(QRect(rect.right() + 1 - w, rect.top(), w, rect.height()), penColor);
+        return;
+    }
+    case Primitive::Kind::GdiEllipse:
+        m_painter.setPen(QPen(penColor, width));
+        m_painter.setBrush(p.brush ? QBrush(p.brush->color) : QBrush(Qt::NoBrush));
+        m_painter.drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/graphics.h"
+
+class QPainter;
+
+namespace platform {
+
+// The surface on a QPainter: widgets in paintEvent, and the QImage back buffers of the cells.
+// Surface coordinates are the painter's logical coordinates when the surface is made: its
+// transform and clip at that moment stay under everything drawn. The painter must stay active
+// for the surface's lifetime and must not be used directly while the surface draws (the
+// surface keeps its transform, clip and hints applied between calls); they are restored when
+// the surface is destroyed.
+class QPainterGraphics : public Graphics
+{
+public:
+    // measurer: null measures with the installed fonts (QtTextMeasurer::instance()).
+    explicit QPainterGraphics(QPainter &painter, const TextMeasurer *measurer = nullptr);
+    ~QPainterGraphics() override;
+
+protected:
+    void render(const Primitive &primitive) override;
+
+private:
+    void stroke(const Primitive &primitive);
+    void fill(const Primitive &primitive);
+    void renderText(const Primitive &primitive);
+    void renderRaster(const Primitive &primitive);
+
+    QPainter &m_painter;
+    QTransform m_baseTransform;
+    std::optional<QPainterPath> m_baseClip; // device coordinates
+    int m_appliedState = -1;
+    int m_appliedSpace = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,390 @@
+#include "app/review_study_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/atomic_file.h"
+#include "app/review_study_table.h"
+#include "german_locale_scope.h"
+#include "review_fixture.h"
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString filePath(const QTemporaryDir &dir, const char *folder = nullptr)
+{
+    QString path = dir.path();
+    if (folder) {
+        QDir(path).mkpath(QLatin1String(folder));
+        path += u'/' + QLatin1String(folder);
+    }
+    return path + u'/' + QLatin1String(kReviewStudyFileName);
+}
+
+// Everything in a folder, hidden files included: a failed save must leave no temporary.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+_REVIEW_IMAGE_INFO_ image(int instance, int series, int study, const QString &annotation)
+{
+    _REVIEW_IMAGE_INFO_ record;
+    record.InstanceKey = instance;
+    record.SeriesKey = series;
+    record.StudyKey = study;
+    record.Annotation = annotation;
+    return record;
+}
+
+void addStudy(_REVIEW_STUDY_TABLE_ &table, int key, const QString &status,
+              std::initializer_list<_REVIEW_IMAGE_INFO_> images)
+{
+    _REVIEW_STUDY_INFO_ study;
+    study.StudyKey = key;
+    study.StudyStatus = status;
+    for (const _REVIEW_IMAGE_INFO_ &record : images)
+        AddReviewImageInfo(&study, &record);
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &study));
+}
+
+// Runs this test binary again as a fresh process doing one step of a test.
+QProcess::ExitStatus runChild(const QString &action, const QString &saveFolder,
+                              const QString &shippedFolder, QString *output, int *exitCode)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZAVRIX_REVIEW_CHILD_ACTION"), action);
+    env.insert(QStringLiteral("ZAVRIX_REVIEW_CHILD_SAVE_FOLDER"), saveFolder);
+    env.insert(QStringLiteral("ZAVRIX_REVIEW_CHILD_SHIPPED_FOLDER"), shippedFolder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Act"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    *output = QString::fromLocal8Bit(child.readAll());
+    *exitCode = child.exitCode();
+    return child.exitStatus();
+}
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray text;
+    std::function<void(_REVIEW_STUDY_TABLE_ &)> expected;
+};
+
+} // namespace
+
+// The other half of the two-process tests; does nothing unless a test started it.
+TEST(ReviewFileChild, DISABLED_Act)
+{
+    const QString action = qEnvironmentVariable("ZAVRIX_REVIEW_CHILD_ACTION");
+    const QString saveFolder = qEnvironmentVariable("ZAVRIX_REVIEW_CHILD_SAVE_FOLDER");
+    const QString shippedFolder = qEnvironmentVariable("ZAVRIX_REVIEW_CHILD_SHIPPED_FOLDER");
+    const QString saved = QDir(saveFolder).filePath(QLatin1String(kReviewStudyFileName));
+    if (action == u"save") {
+        ASSERT_TRUE(saveReviewStudyFile(saved, sampleReviewTable()));
+    } else if (action == u"load") {
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
+        EXPECT_EQ(table, sampleReviewTable());
+    } else if (action == u"killed-save") {
+        atomicfile::setFaultForTesting(atomicfile::Fault::KillBeforeRename);
+        saveReviewStudyFile(saved, sampleReviewTable(1));
+        ADD_FAILURE() << "the save should have ended the process";
+    } else {
+        GTEST_SKIP() << "started without an action";
+    }
+}
+
+TEST(ReviewFile, WritesOneSectionPerStudyWithEncodedImages)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    addStudy(table, 7, QStringLiteral("1|1|0|1|-1|1|0|0|"),
+             {image(12, 3, 7, QString()), image(13, 3, 7, QStringLiteral("Text|1|a;b\nc;"))});
+    EXPECT_EQ(writeReviewStudyText(table),
+              QByteArray("[7]\n"
+                         "StudyStatus=1|1|0|1|-1|1|0|0|\n"
+                         "12=12@%#$3@%#$7@%#$@%#$@%#$@%#$@%#$\n"
+                         "13=13@%#$3@%#$7@%#$@%#$@%#$@%#$Text|1|a;b%0Ac;@%#$\n"
+                         "\n"));
+}
+
+TEST(ReviewFile, ReadsRecordsAndSkipsOnlyTheDamagedOnes)
+{
+    const ReadCase cases[] = {
+        {"image filed under its first item, not its key name",
+         "[7]\nStudyStatus=s\n99=12@%#$3@%#$7@%#$u@%#$st@%#$sh@%#$an@%#$\n",
+         [](_REVIEW_STUDY_TABLE_ &t) {
+             _REVIEW_IMAGE_INFO_ i = image(12, 3, 7, QStringLiteral("an"));
+             i.UserID = QStringLiteral("u");
+             i.ImageState = QStringLiteral("st");
+             i.Shutter = QStringLiteral("sh");
+             addStudy(t, 7, QStringLiteral("s"), {i});
+         }},
+        {"study -1 ignored with its images",
+         "[-1]\nStudyStatus=x\n1=1@%#$1@%#$-1@%#$@%#$@%#$@%#$@%#$\n[8]\nStudyStatus=y\n",
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudy(t, 8, QStringLiteral("y"), {}); }},
+        {"7 and 07 merge, first status and first image win",
+         "[7]\nStudyStatus=first\n1=1@%#$0@%#$7@%#$@%#$@%#$@%#$a@%#$\n"
+         "[07]\nStudyStatus=second\n1=1@%#$0@%#$7@%#$@%#$@%#$@%#$b@%#$\n2=2@%#$0@%#$7@%#$@%#$@%#$@%#$c@%#$\n",
+         [](_REVIEW_STUDY_TABLE_ &t) {
+             addStudy(t, 7, QStringLiteral("first"),
+                      {image(1, 0, 7, QStringLiteral("a")), image(2, 0, 7, QStringLiteral("c"))});
+         }},
+        {"section name that is no study key skipped",
+         "[abc]\nStudyStatus=x\n1=1@%#$0@%#$0@%#$@%#$@%#$@%#$@%#$\n[9]\nStudyStatus=z\n",
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudy(t, 9, QStringLiteral("z"), {}); }},
+        {"StudyStatus in another case is an image entry, and not one",
+         "[7]\nstudystatus=1|1|0|\nStudyStatus=s\n",
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudy(t, 7, QStringLiteral("s"), {}); }},
+        {"damaged records between good ones",
+         "; saved by an older version\r\n[7]\r\nStudyStatus=s\r\n"
+         "1=1@%#$0@%#$7@%#$@%#$@%#$@%#$a@%#$\r\n"
+         "2=2@%#$0@%#$7@%#$@%#$@%#$@%#$\r\n"
+         "3=x3@%#$0@%#$7@%#$@%#$@%#$@%#$a@%#$\r\n"
+         "4=\r\n"
+         "garbage line\r\n"
+         "5=5@%#$0@%#$7@%#$@%#$@%#$@%#$e@%#$\r\n",
+         [](_REVIEW_STUDY_TABLE_ &t) {
+             addStudy(t, 7, QStringLiteral("s"),
+                      {image(1, 0, 7, QStringLiteral("a")), image(5, 0, 7, QStringLiteral("e"))});
+         }},
+        {"empty file", "", [](_REVIEW_STUDY_TABLE_ &) {}},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        _REVIEW_STUDY_TABLE_ expected;
+        c.expected(expected);
+        _REVIEW_STUDY_TABLE_ table;
+        readReviewStudyText(c.text, table);
+        EXPECT_EQ(table, expected);
+    }
+}
+
+TEST(ReviewFile, ReadsTheFileInEachEncodingTheProgramMeets)
+{
+    const QString text = QStringLiteral("[7]\nStudyStatus=s\n1=1@%#$0@%#$7@%#$@%#$@%#$@%#$Größe Ø@%#$\n");
+    _REVIEW_STUDY_TABLE_ expected;
+    addStudy(expected, 7, QStringLiteral("s"), {image(1, 0, 7, QStringLiteral("Größe Ø"))});
+
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE with mark", "\xFF\xFE" + QByteArray(utf16(text))},
+        {"Latin-1", text.toLatin1()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        _REVIEW_STUDY_TABLE_ table;
+        readReviewStudyText(c.bytes, table);
+        EXPECT_EQ(table, expected);
+    }
+}
+
+TEST(ReviewFile, SavedTableReadsBackExactlyUnderAGermanLocale)
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir);
+    const _REVIEW_STUDY_TABLE_ table = sampleReviewTable();
+    {
+        GermanLocaleScope german;
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+    }
+    _REVIEW_STUDY_TABLE_ back;
+    {
+        GermanLocaleScope german;
+        ASSERT_TRUE(readReviewStudyFile(path, back));
+    }
+    EXPECT_EQ(back, table);
+    // Three lines per study and one per image: no text broke a line.
+    EXPECT_EQ(readAll(path).count('\n'), 2 * (3 + 3));
+}
+
+TEST(ReviewFile, LoaderReadsTheSavedFileBeforeTheShippedOne)
+{
+    QTemporaryDir dir;
+    const QString saveFolder = dir.path();
+    const QString shippedFolder = dir.path() + QStringLiteral("/Config/");
+    const QString saved = filePath(dir);
+    const QString shipped = filePath(dir, "Config");
+
+    _REVIEW_STUDY_TABLE_ table;
+    EXPECT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table)) << "no file at all";
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_EQ(reviewStudyFileToLoad(saveFolder, shippedFolder), shipped);
+
+    ASSERT_TRUE(saveReviewStudyFile(shipped, sampleReviewTable(50)));
+    ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
+    EXPECT_EQ(table, sampleReviewTable(50)) << "only the shipped file";
+
+    ASSERT_TRUE(saveReviewStudyFile(saved, sampleReviewTable()));
+    EXPECT_EQ(reviewStudyFileToLoad(saveFolder, shippedFolder), saved);
+    table.RemoveAll();
+    ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
+    EXPECT_EQ(table, sampleReviewTable());
+
+    // Removing every record must not bring the shipped records back at the next start.
+    ASSERT_TRUE(saveReviewStudyFile(saved, _REVIEW_STUDY_TABLE_()));
+    EXPECT_TRUE(QFile::exists(saved));
+    table.RemoveAll();
+    ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
+    EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST(ReviewFile, FreshProcessFindsEveryRecordAnotherProcessSaved)
+{
+    QTemporaryDir dir;
+    const QString shippedFolder = dir.path() + QStringLiteral("/Config");
+    ASSERT_TRUE(saveReviewStudyFile(filePath(dir, "Config"), sampleReviewTable(50)));
+
+    QString output;
+    int code = -1;
+    ASSERT_EQ(runChild(QStringLiteral("save"), dir.path(), shippedFolder, &output, &code), QProcess::NormalExit);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    ASSERT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+
+    ASSERT_EQ(runChild(QStringLiteral("load"), dir.path(), shippedFolder, &output, &code), QProcess::NormalExit);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST(ReviewFile, ProcessKilledBeforeTheRenameLeavesThePreviousFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir);
+    ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable()));
+    const QByteArray before = readAll(path);
+
+    QString output;
+    int code = -1;
+    EXPECT_EQ(runChild(QStringLiteral("killed-save"), dir.path(), dir.path(), &output, &code),
+              QProcess::CrashExit)
+        << output.toStdString();
+
+    EXPECT_EQ(readAll(path), before);
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(loadReviewStudyFile(dir.path(), dir.path(), table));
+    EXPECT_EQ(table, sampleReviewTable());
+    // The child got as far as a complete temporary: it died between write and rename.
+    const QStringList entries = folderEntries(dir.path());
+    ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
+
+    ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable(1)));
+    table.RemoveAll();
+    ASSERT_TRUE(readReviewStudyFile(path, table));
+    EXPECT_EQ(table, sampleReviewTable(1));
+}
+
+TEST(ReviewFile, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary)
+{
+    const struct
+    {
+        const char *name;
+        atomicfile::Fault fault;
+    } cases[] = {
+        {"temporary cannot be created", atomicfile::Fault::CreateTemporary},
+        {"disk full half way", atomicfile::Fault::DiskFullHalfway},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = filePath(dir);
+        ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable()));
+        const QByteArray before = readAll(path);
+
+        atomicfile::setFaultForTesting(c.fault);
+        QString error;
+        const bool saved = saveReviewStudyFile(path, sampleReviewTable(1), &error);
+        atomicfile::setFaultForTesting(atomicfile::Fault::None);
+
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QLatin1String(kReviewStudyFileName)});
+    }
+
+    QTemporaryDir dir;
+    const QString missingFolder = dir.path() + QStringLiteral("/gone/") + QLatin1String(kReviewStudyFileName);
+    EXPECT_FALSE(saveReviewStudyFile(missingFolder, sampleReviewTable()));
+}
+
+TEST(ReviewFile, SaveKeepsTheModeOfTheFileItReplaces)
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir);
+    writeAll(path, QByteArray());
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable()));
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, mode & 0x7077);
+}
+
+// The viewer saves after its changes on the user-interface thread and the idle-time
+// collector after its refresh on a worker; a reader meanwhile only ever sees whole files.
+TEST(ReviewFile, SavesFromTwoThreadsNeverShowAHalfFile)
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir);
+    _REVIEW_STUDY_TABLE_ table = sampleReviewTable();
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            _REVIEW_STUDY_TABLE_ seen;
+            readReviewStudyText(readAll(path), seen);
+            if (seen.count() != 2)
+                ++torn;
+            for (const auto &[key, study] : seen.studies())
+                torn += study->Images.size() != 3;
+        }
+    });
+    auto saver = [&](int thread) {
+        for (int i = 0; i < 60; ++i) {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            for (auto &[key, study] : table.studies())
+                study->StudyStatus = QStringLiteral("%1-%2").arg(thread).arg(i);
+            EXPECT_TRUE(saveReviewStudyFile(path, table));
+        }
+    };
+    std::thread collector(saver, 1);
+    saver(2);
+    collector.join();
+    done = true;
+    reader.join();
+
+    EXPECT_EQ(torn.load(), 0);
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(path, back));
+    EXPECT_EQ(back, table);
+}

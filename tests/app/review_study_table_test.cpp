@@ -1,0 +1,177 @@
+#include "app/review_study_table.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "review_fixture.h"
+
+namespace {
+
+_REVIEW_IMAGE_INFO_ imageRecord(int key, const QString &annotation = QString())
+{
+    _REVIEW_IMAGE_INFO_ image;
+    image.InstanceKey = key;
+    image.SeriesKey = 3;
+    image.StudyKey = 7;
+    image.UserID = QStringLiteral("viewer");
+    image.ImageState = QStringLiteral("0|0|1|0|1.000000|");
+    image.Annotation = annotation;
+    return image;
+}
+
+} // namespace
+
+TEST(ReviewImageRecord, EncodesKeysAndTextsEachClosedBySeparator)
+{
+    _REVIEW_IMAGE_INFO_ image;
+    image.InstanceKey = 12;
+    image.SeriesKey = 3;
+    image.StudyKey = 7;
+    EXPECT_EQ(image.Encode(), QStringLiteral("12@%#$3@%#$7@%#$@%#$@%#$@%#$@%#$"));
+}
+
+TEST(ReviewImageRecord, DecodeAcceptsOnlySevenTerminatedFieldsWithNumericKeys)
+{
+    const _REVIEW_IMAGE_INFO_ before = imageRecord(55, QStringLiteral("keep me"));
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int result;
+        _REVIEW_IMAGE_INFO_ expected;
+    };
+    _REVIEW_IMAGE_INFO_ plain;
+    plain.InstanceKey = 12;
+    plain.SeriesKey = 3;
+    plain.StudyKey = 7;
+    plain.UserID = QStringLiteral("u");
+    plain.ImageState = QStringLiteral("s");
+    plain.Shutter = QStringLiteral("sh;");
+    plain.Annotation = QStringLiteral("50% a;");
+    const Case cases[] = {
+        {"written without escapes", QStringLiteral("12@%#$3@%#$7@%#$u@%#$s@%#$sh;@%#$50% a;@%#$"), 1, plain},
+        {"blanks around keys", QStringLiteral(" 12@%#$+3@%#$7 @%#$u@%#$s@%#$sh;@%#$50% a;@%#$"), 1, plain},
+        {"empty", QString(), 0, before},
+        {"six separators and a tail", QStringLiteral("12@%#$3@%#$7@%#$u@%#$s@%#$sh;@%#$tail"), 0, before},
+        {"eight separators", QStringLiteral("12@%#$3@%#$7@%#$u@%#$s@%#$sh;@%#$a@%#$b@%#$"), 0, before},
+        {"seven and a tail", QStringLiteral("12@%#$3@%#$7@%#$u@%#$s@%#$sh;@%#$a@%#$tail"), 0, before},
+        {"key not a number", QStringLiteral("12x@%#$3@%#$7@%#$u@%#$s@%#$sh;@%#$a@%#$"), 0, before},
+        {"empty key", QStringLiteral("12@%#$@%#$7@%#$u@%#$s@%#$sh;@%#$a@%#$"), 0, before},
+        {"key out of range", QStringLiteral("12@%#$3@%#$99999999999@%#$u@%#$s@%#$sh;@%#$a@%#$"), 0, before},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        _REVIEW_IMAGE_INFO_ image = before;
+        EXPECT_EQ(image.Decode(c.text), c.result);
+        EXPECT_EQ(image, c.expected);
+    }
+}
+
+TEST(ReviewImageRecord, RoundTripsEveryTextExactly)
+{
+    const _REVIEW_STUDY_TABLE_ table = sampleReviewTable();
+    for (const auto &[studyKey, study] : table.studies()) {
+        for (const auto &[imageKey, image] : study->Images) {
+            SCOPED_TRACE(imageKey);
+            const QString encoded = image->Encode();
+            EXPECT_FALSE(encoded.contains(u'\n'));
+            EXPECT_EQ(encoded.count(QStringLiteral("@%#$")), 7);
+            _REVIEW_IMAGE_INFO_ back;
+            ASSERT_EQ(back.Decode(encoded), 1);
+            EXPECT_EQ(back, *image);
+        }
+    }
+}
+
+TEST(ReviewStudyTable, AddingNeverReplacesAndRefusesKeyMinusOne)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    _REVIEW_STUDY_INFO_ none;
+    EXPECT_FALSE(AddReviewStudyInfo(&table, &none));
+    EXPECT_FALSE(AddReviewStudyInfo(&table, nullptr));
+    EXPECT_TRUE(table.IsEmpty());
+
+    _REVIEW_STUDY_INFO_ first;
+    first.StudyKey = 5;
+    first.StudyStatus = QStringLiteral("first");
+    _REVIEW_STUDY_INFO_ second = first;
+    second.StudyStatus = QStringLiteral("second");
+    EXPECT_TRUE(AddReviewStudyInfo(&table, &first));
+    EXPECT_FALSE(AddReviewStudyInfo(&table, &second));
+    ASSERT_NE(FindReviewStudyInfo(&table, 5), nullptr);
+    EXPECT_EQ(FindReviewStudyInfo(&table, 5)->StudyStatus, QStringLiteral("first"));
+    EXPECT_NE(FindReviewStudyInfo(&table, 5), &first) << "the table keeps its own copy";
+
+    _REVIEW_IMAGE_INFO_ image = imageRecord(-1);
+    EXPECT_FALSE(AddReviewImageInfo(FindReviewStudyInfo(&table, 5), &image));
+    image = imageRecord(9, QStringLiteral("a"));
+    EXPECT_TRUE(AddReviewImageInfo(FindReviewStudyInfo(&table, 5), &image));
+    image.Annotation = QStringLiteral("b");
+    EXPECT_FALSE(AddReviewImageInfo(FindReviewStudyInfo(&table, 5), &image));
+    EXPECT_EQ(FindReviewStudyInfo(&table, 5)->Images.at(9)->Annotation, QStringLiteral("a"));
+
+    EXPECT_TRUE(RemoveReviewStudyInfo(&table, 5));
+    EXPECT_FALSE(RemoveReviewStudyInfo(&table, 5));
+    EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST(ReviewStudyTable, AssignmentRecreatesIndependentImageRecords)
+{
+    _REVIEW_STUDY_INFO_ three;
+    three.StudyKey = 1;
+    for (int key : {1, 2, 3}) {
+        const _REVIEW_IMAGE_INFO_ image = imageRecord(key);
+        AddReviewImageInfo(&three, &image);
+    }
+    _REVIEW_STUDY_INFO_ two;
+    two.StudyKey = 2;
+    for (int key : {8, 9}) {
+        const _REVIEW_IMAGE_INFO_ image = imageRecord(key);
+        AddReviewImageInfo(&two, &image);
+    }
+    two = three;
+    EXPECT_EQ(two, three);
+    ASSERT_EQ(two.Images.size(), 3u);
+    two.Images.at(1)->Annotation = QStringLiteral("changed");
+    EXPECT_TRUE(three.Images.at(1)->Annotation.isEmpty());
+
+    const _REVIEW_STUDY_TABLE_ original = sampleReviewTable();
+    _REVIEW_STUDY_TABLE_ copy = original;
+    EXPECT_EQ(copy, original);
+    FindReviewStudyInfo(&copy, 7)->Images.begin()->second->Shutter = QStringLiteral("x");
+    EXPECT_FALSE(copy == original);
+}
+
+// The viewer adds and removes studies on its thread while the idle-time collector walks
+// the table and rebuilds records on another: the operations lock on their own, and the
+// collector holds the lock for its walk.
+TEST(ReviewStudyTable, ChangesFromTwoThreadsKeepEveryRecordWhole)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    std::atomic<bool> viewerDone{false};
+    std::thread viewer([&table, &viewerDone] {
+        for (int i = 0; i < 50000; ++i) {
+            _REVIEW_STUDY_INFO_ study;
+            study.StudyKey = i % 40;
+            AddReviewStudyInfo(&table, &study);
+            if (i % 3 == 0)
+                RemoveReviewStudyInfo(&table, (i * 7) % 40);
+        }
+        viewerDone = true;
+    });
+    while (!viewerDone.load()) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        for (auto &[key, study] : table.studies()) {
+            study->DeleteImages();
+            for (int k = 0; k < 3; ++k) {
+                const _REVIEW_IMAGE_INFO_ image = imageRecord(k);
+                AddReviewImageInfo(study.get(), &image);
+            }
+        }
+    }
+    viewer.join();
+    for (const auto &[key, study] : table.studies())
+        EXPECT_TRUE(study->Images.empty() || study->Images.size() == 3u) << key;
+}
