@@ -570,7 +570,10 @@ int CInstance::RestoreColorMapAndFilters()
 {
     if (!PixelData)
         return 0;
-    const KIMAGESTATEInfoEx &state = Attributes->imageViewState;
+    KIMAGESTATEInfoEx state = Attributes->imageViewState;
+    // The fields may arrive as the state text only (a review record, a hand-over).
+    if (state.HasStateString())
+        state.ParseStateString();
     if (state.HasColorTable()) {
         unsigned char table[ColorMapSize * 3] = {};
         if (state.ParseColorTable(table))

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 // Local
+#include "model/my_dicom_ds.h"
 #include "model/pixel_kernels.h"
 #include "platform/dicom/frame_decoder.h"
 
@@ -133,6 +134,14 @@ int _INSTANCE_PIXEL_DATA_::AllocPlaceholder()
     Pixels = AllocImageBuffer(Info);
     LoadedInfo = Info;
     return Pixels.empty() ? 0 : 1;
+}
+
+int _INSTANCE_PIXEL_DATA_::LoadPixelData(CMyDicomDS *dataset)
+{
+    if (!dataset || !dataset->IsLoaded())
+        return fail(QStringLiteral("no data set"));
+    FrameDecoder decoder(*dataset);
+    return LoadPixelData(&decoder);
 }
 
 int _INSTANCE_PIXEL_DATA_::LoadPixelData(FrameDecoder *dataset)

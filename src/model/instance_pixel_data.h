@@ -9,6 +9,8 @@
 // Local
 #include "model/image_pixel_info.h"
 
+class CMyDicomDS;
+
 namespace platform::dicom {
 class FrameDecoder;
 struct DecodedFrame;
@@ -60,6 +62,8 @@ public:
     // Decodes frame FrameIndex of the decoder's data set. 1 on success, 0 on failure (see
     // LastError). Out of memory throws std::bad_alloc.
     int LoadPixelData(platform::dicom::FrameDecoder *dataset);
+    // The same on the data-set wrapper of a loaded file.
+    int LoadPixelData(CMyDicomDS *dataset);
     void CopyFrom(const _INSTANCE_PIXEL_DATA_ &other);
 
     int IsInUseWithPixels() const { return !Pixels.empty() && UseCount != 0; }

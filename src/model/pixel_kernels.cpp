@@ -2,10 +2,16 @@
 
 // std
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <new>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 // OpenMP
 #ifdef _OPENMP
@@ -14,13 +20,143 @@
 
 namespace {
 
-// Below this many elements a thread team costs more than it saves.
+// Below this many elements handing bands to other threads costs more than it saves.
 constexpr long kParallelElements = 1L << 16;
+
+// A few threads that sleep between calls (waiting threads must not spin on a busy machine)
+// and take bands of rows from the caller. Every row is computed the same way whichever
+// thread takes it.
+class BandPool
+{
+public:
+    static BandPool &instance()
+    {
+        static BandPool pool(GetKernelThreadCount() - 1);
+        return pool;
+    }
+
+    int threadCount() const { return int(workers.size()) + 1; }
+
+    // Runs fn(band) for every band in [0, bands) and returns when all are done.
+    void run(int bands, const std::function<void(int)> &fn)
+    {
+        auto job = std::make_shared<Job>();
+        job->fn = &fn;
+        job->bands = bands;
+        job->remaining = bands;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current = job;
+        }
+        wake.notify_all();
+        take(*job);
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return job->remaining.load() == 0; });
+    }
+
+private:
+    struct Job
+    {
+        const std::function<void(int)> *fn = nullptr;
+        int bands = 0;
+        std::atomic<int> next{0};
+        std::atomic<int> remaining{0};
+    };
+
+    explicit BandPool(int count)
+    {
+        try {
+            for (int i = 0; i < count; ++i)
+                workers.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            // Fewer helpers; the caller does the rest.
+        }
+    }
+
+    ~BandPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (auto &t : workers)
+            t.join();
+    }
+
+    void take(Job &job)
+    {
+        for (int band = job.next++; band < job.bands; band = job.next++) {
+            (*job.fn)(band);
+            if (--job.remaining == 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                done.notify_all();
+            }
+        }
+    }
+
+    void work()
+    {
+        std::shared_ptr<Job> seen;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || current != seen; });
+                if (stopping)
+                    return;
+                job = current;
+                seen = job;
+            }
+            take(*job);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::shared_ptr<Job> current;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
+
+// Runs fn(firstRow, endRow) over bands of rows, on several threads for large images.
+template <typename F>
+void forRowBands(int rows, long elements, F &&fn)
+{
+    if (elements < kParallelElements || GetKernelThreadCount() <= 1) {
+        fn(0, rows);
+        return;
+    }
+    BandPool &pool = BandPool::instance();
+    const int bands = std::min(rows, pool.threadCount() * 4);
+    const int band = (rows + bands - 1) / bands;
+    const std::function<void(int)> job = [&](int b) { fn(b * band, std::min(rows, (b + 1) * band)); };
+    pool.run((rows + band - 1) / band, job);
+}
 
 template <int N>
 struct PixelBytes
 {
     uint8_t b[N];
+};
+
+template <typename S, typename D, bool Inverted>
+struct WindowFormula
+{
+    float low, step, maxValue, scale, outMax;
+
+    D operator()(S sample) const
+    {
+        float t = (float(sample) - low) / step;
+        t = t < 0.0f ? 0.0f : t;
+        t = t > maxValue ? maxValue : t;
+        if (Inverted)
+            t = maxValue - t;
+        float out = t * scale;
+        out = out > outMax ? outMax : out;
+        return D(out);
+    }
 };
 
 template <typename S, typename D, bool Inverted>
@@ -30,31 +166,53 @@ int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRo
     if (!src || !dst || srcBits <= 0 || dstBits <= 0 || srcBits > 32 || dstBits > int(sizeof(D) * 8)
         || srcRowBytes == 0 || dstRowBytes == 0 || elementsPerRow <= 0 || rows <= 0 || !(low < high))
         return 0;
-    const float maxValue = float(std::ldexp(1.0, srcBits) - 1.0);
-    const float step = (high - low) / maxValue;
-    const float scale = float(std::ldexp(1.0, dstBits)) / float(std::ldexp(1.0, srcBits));
+    WindowFormula<S, D, Inverted> formula;
+    formula.low = low;
+    formula.maxValue = float(std::ldexp(1.0, srcBits) - 1.0);
+    formula.step = (high - low) / formula.maxValue;
+    formula.scale = float(std::ldexp(1.0, dstBits)) / float(std::ldexp(1.0, srcBits));
     // Only a 32-bit source can round M x scale up to 2^dstBits.
-    const float outMax = float(std::ldexp(1.0, dstBits) - 1.0);
+    formula.outMax = float(std::ldexp(1.0, dstBits) - 1.0);
     const auto *srcBase = static_cast<const uint8_t *>(src);
     auto *dstBase = static_cast<uint8_t *>(dst);
-    const bool parallel = long(rows) * elementsPerRow >= kParallelElements;
-    const int threads = GetKernelThreadCount();
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (int r = 0; r < rows; ++r) {
-        const S *s = reinterpret_cast<const S *>(srcBase + ptrdiff_t(r) * srcRowBytes);
-        D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
-#pragma omp simd
-        for (int c = 0; c < elementsPerRow; ++c) {
-            float t = (float(s[c]) - low) / step;
-            t = t < 0.0f ? 0.0f : t;
-            t = t > maxValue ? maxValue : t;
-            if (Inverted)
-                t = maxValue - t;
-            float out = t * scale;
-            out = out > outMax ? outMax : out;
-            d[c] = D(out);
-        }
+    const long elements = long(rows) * elementsPerRow;
+
+    // Samples of up to 16 bits: every possible value goes through the formula once and the
+    // frame through a table, which gives the same bytes as the formula per sample. Unsigned
+    // samples only need a table of their own depth (small enough for the first-level cache);
+    // a value beyond it, which a well-formed buffer never holds, takes the formula.
+    constexpr bool isSigned = std::is_signed_v<S>;
+    const long fullTable = sizeof(S) <= 2 ? (1L << (8 * sizeof(S))) : 0;
+    const long tableSize = isSigned || srcBits >= long(8 * sizeof(S)) ? fullTable : (1L << srcBits);
+    if (tableSize > 0 && elements >= 4 * tableSize) {
+        using Index = std::conditional_t<sizeof(S) == 1, uint8_t, uint16_t>;
+        std::vector<D> table(static_cast<size_t>(tableSize));
+        for (long i = 0; i < tableSize; ++i)
+            table[size_t(i)] = formula(S(Index(i)));
+        const D *lut = table.data();
+        const unsigned limit = unsigned(tableSize);
+        forRowBands(rows, elements, [&](int first, int end) {
+            for (int r = first; r < end; ++r) {
+                const Index *s = reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes);
+                D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
+                for (int c = 0; c < elementsPerRow; ++c) {
+                    const unsigned v = s[c];
+                    d[c] = v < limit ? lut[v] : formula(S(v));
+                }
+            }
+        });
+        return 1;
     }
+
+    forRowBands(rows, elements, [&](int first, int end) {
+        for (int r = first; r < end; ++r) {
+            const S *s = reinterpret_cast<const S *>(srcBase + ptrdiff_t(r) * srcRowBytes);
+            D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
+#pragma omp simd
+            for (int c = 0; c < elementsPerRow; ++c)
+                d[c] = formula(s[c]);
+        }
+    });
     return 1;
 }
 
@@ -67,13 +225,13 @@ int paletteToGray(void *buffer, const uint32_t *table, int width, int height, in
     const size_t n = size_t(width) * size_t(height);
     const uint64_t modulus = uint64_t(1) << bits;
     const float depth = float(std::ldexp(1.0, bits)) / 256.0f;
-    const int threads = GetKernelThreadCount();
-#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
-    for (long i = 0; i < long(n); ++i) {
-        const uint32_t e = table[uint64_t(p[i]) % modulus];
-        const float sum = float((e & 0xFF) + ((e >> 8) & 0xFF) + ((e >> 16) & 0xFF));
-        p[i] = T(sum / 3.0f * depth);
-    }
+    forRowBands(height, long(n), [&](int first, int end) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(end) * size_t(width); ++i) {
+            const uint32_t e = table[uint64_t(p[i]) % modulus];
+            const float sum = float((e & 0xFF) + ((e >> 8) & 0xFF) + ((e >> 16) & 0xFF));
+            p[i] = T(sum / 3.0f * depth);
+        }
+    });
     return 1;
 }
 
@@ -85,13 +243,13 @@ int paletteChannels(void *buffer, const uint32_t *table, int width, int height, 
     auto *p = static_cast<uint8_t *>(buffer);
     const size_t n = size_t(width) * size_t(height);
     const unsigned limit = bits >= 8 ? 255u : (1u << bits) - 1u;
-    const int threads = GetKernelThreadCount();
-#pragma omp parallel for num_threads(threads) if (long(n) >= kParallelElements) schedule(static)
-    for (long i = 0; i < long(n); ++i) {
-        uint8_t *px = p + size_t(i) * N;
-        for (int k = 2; k >= 0; --k)
-            px[k] = uint8_t(table[std::min<unsigned>(px[k], limit)] >> (8 * k));
-    }
+    forRowBands(height, long(n), [&](int first, int end) {
+        for (size_t i = size_t(first) * size_t(width); i < size_t(end) * size_t(width); ++i) {
+            uint8_t *px = p + i * N;
+            for (int k = 2; k >= 0; --k)
+                px[k] = uint8_t(table[std::min<unsigned>(px[k], limit)] >> (8 * k));
+        }
+    });
     return 1;
 }
 
@@ -121,19 +279,18 @@ int mirrorRows(void *buffer, int width, int height, int flag)
     Px *p = static_cast<Px *>(buffer);
     const size_t w = size_t(width);
     std::vector<Px> temp(w * size_t(height));
-    const int threads = GetKernelThreadCount();
-    const bool parallel = long(width) * height >= kParallelElements;
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (int i = 0; i < height; ++i) {
-        const Px *from = p + size_t(i) * w;
-        if (flag) {
-            std::memcpy(temp.data() + size_t(height - 1 - i) * w, from, w * N);
-        } else {
-            Px *to = temp.data() + size_t(i) * w;
-            for (size_t j = 0; j < w; ++j)
-                to[w - 1 - j] = from[j];
+    forRowBands(height, long(width) * height, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const Px *from = p + size_t(i) * w;
+            if (flag) {
+                std::memcpy(temp.data() + size_t(height - 1 - i) * w, from, w * N);
+            } else {
+                Px *to = temp.data() + size_t(i) * w;
+                for (size_t j = 0; j < w; ++j)
+                    to[w - 1 - j] = from[j];
+            }
         }
-    }
+    });
     std::memcpy(p, temp.data(), temp.size() * N);
     return 1;
 }
@@ -148,19 +305,18 @@ int turnQuarter(void *buffer, int width, int height, int flag)
     const size_t w = size_t(width);
     const size_t h = size_t(height);
     std::vector<Px> temp(w * h);
-    const int threads = GetKernelThreadCount();
-    const bool parallel = long(width) * height >= kParallelElements;
     // The result has h columns and w rows.
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (long i = 0; i < long(h); ++i) {
-        const Px *from = p + size_t(i) * w;
-        for (size_t j = 0; j < w; ++j) {
-            if (flag)
-                temp[j * h + (h - 1 - size_t(i))] = from[j];
-            else
-                temp[(w - 1 - j) * h + size_t(i)] = from[j];
+    forRowBands(height, long(width) * height, [&](int first, int end) {
+        for (size_t i = size_t(first); i < size_t(end); ++i) {
+            const Px *from = p + i * w;
+            for (size_t j = 0; j < w; ++j) {
+                if (flag)
+                    temp[j * h + (h - 1 - i)] = from[j];
+                else
+                    temp[(w - 1 - j) * h + i] = from[j];
+            }
         }
-    }
+    });
     std::memcpy(p, temp.data(), temp.size() * N);
     return 1;
 }

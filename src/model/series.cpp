@@ -124,8 +124,9 @@ void carryViewState(CInstance *frame, const CInstance *first)
     const _INSTANCE_ATTRIBUTE_INFO_ &firstRecord = *first->GetAttributeInfo();
     KIMAGESTATEInfoEx state = firstRecord.imageViewState;
     _INSTANCE_PIXEL_DATA_ *data = frame->GetPixelData();
-    if (state.HasKeys() && state.HasStateString() && data) {
+    if (state.HasStateString())
         state.ParseStateString();
+    if (state.HasKeys() && state.HasStateString() && data) {
         _IMAGE_PIXEL_INFO_ info = first->GetPixelData()->Info;
         info.WindowLow = static_cast<float>(state.WindowLow);
         info.WindowHigh = static_cast<float>(state.WindowHigh);
@@ -144,9 +145,12 @@ void carryViewState(CInstance *frame, const CInstance *first)
         if (state.ParseColorTable(table))
             frame->SetColorMap(table);
     }
-    if (record.imageViewState.HasFilterList()) {
+    KIMAGESTATEInfoEx own = record.imageViewState;
+    if (own.HasStateString())
+        own.ParseStateString();
+    if (own.HasFilterList()) {
         QList<int> filters;
-        if (record.imageViewState.ParseFilterList(&filters))
+        if (own.ParseFilterList(&filters))
             frame->AppendFilters(filters);
     }
 }

@@ -6,6 +6,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "model/my_dicom_ds.h"
 #include "pixel_fixture.h"
 #include "platform/dicom/frame_decoder.h"
 #include "test_data.h"
@@ -300,7 +301,7 @@ TEST(InstancePixelData, FailuresGiveAReasonAndLeaveOtherFramesLoadable)
 {
     _INSTANCE_PIXEL_DATA_ data;
     data.Deferred = 0;
-    EXPECT_EQ(data.LoadPixelData(nullptr), 0);
+    EXPECT_EQ(data.LoadPixelData(static_cast<FrameDecoder *>(nullptr)), 0);
     EXPECT_FALSE(data.LastError.isEmpty());
 
     ImageSpec spec;
@@ -483,6 +484,16 @@ TEST(InstancePixelData, SampleFilesLoadTheSameImageWhateverTheirEncoding)
         EXPECT_EQ(other.Pixels, mr.Pixels);
         EXPECT_EQ(render(other), render(mr));
     }
+
+    // Through the program's data-set wrapper.
+    CMyDicomDS wrapper;
+    ASSERT_EQ(wrapper.LoadFile(testdata::pydicomFile(QStringLiteral("MR_small_jp2klossless.dcm"))), 0);
+    _INSTANCE_PIXEL_DATA_ wrapped;
+    wrapped.Deferred = 0;
+    ASSERT_EQ(wrapped.LoadPixelData(&wrapper), 1) << wrapped.LastError.toStdString();
+    EXPECT_EQ(wrapped.Pixels, mr.Pixels);
+    CMyDicomDS empty;
+    EXPECT_EQ(wrapped.LoadPixelData(&empty), 0);
 
     _INSTANCE_PIXEL_DATA_ ct;
     loadFile("CT_small.dcm", ct);

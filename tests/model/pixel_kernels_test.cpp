@@ -75,7 +75,7 @@ TEST(PixelKernels, WindowMapsSamplesByTheFormula)
         const std::vector<uint8_t> src2 = row(c.srcBytes, second);
         src.insert(src.end(), src2.begin(), src2.end());
         const int n = int(c.in.size());
-        const int dstRow = n * c.dstBytes + 3;
+        const int dstRow = n * c.dstBytes + 4;
         std::vector<uint8_t> dst(size_t(dstRow) * 2, 0xAB);
         ASSERT_EQ(c.kernel(src.data(), dst.data(), c.srcBits, c.dstBits, n * c.srcBytes, dstRow, n, 2, c.low, c.high), 1);
         for (int i = 0; i < n; ++i) {
@@ -267,4 +267,55 @@ TEST(PixelKernels, HelpersAndThreadCount)
     EXPECT_EQ(block[40 + 4 * 200 + 0], 200);
     EXPECT_EQ(block[40 + 4 * 200 + 2], 200);
     EXPECT_EQ(block[40 + 4 * 200 + 3], 0);
+}
+
+TEST(PixelKernels, LargeFramesGiveTheSameBytesAsRowByRow)
+{
+    // Large frames go through a table and several threads; single rows take the formula.
+    const int w = 700, h = 500;
+    std::vector<uint16_t> src(size_t(w) * h);
+    uint32_t state = 7;
+    for (auto &v : src) {
+        state = state * 1664525u + 1013904223u;
+        v = uint16_t(state >> 16);
+    }
+    // Most samples within 12 bits, some beyond them (not masked: the table must not be used for them).
+    for (size_t i = 0; i < src.size(); ++i)
+        if (i % 7)
+            src[i] &= 0x0FFF;
+    const struct
+    {
+        const char *name;
+        WindowKernel kernel;
+        int srcBits;
+        float low, high;
+    } cases[] = {
+        {"unsigned", WindowU16ToU8, 12, 1000.5f, 3000},
+        {"unsigned inverted", WindowU16ToU8Inverted, 12, -50, 5000},
+        {"signed", WindowS16ToU8, 16, -1200, 800},
+        {"signed inverted", WindowS16ToU8Inverted, 16, -200, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> whole(size_t(w) * h), byRow(size_t(w) * h);
+        ASSERT_EQ(c.kernel(src.data(), whole.data(), c.srcBits, 8, w * 2, w, w, h, c.low, c.high), 1);
+        for (int r = 0; r < h; ++r)
+            ASSERT_EQ(c.kernel(src.data() + size_t(r) * w, byRow.data() + size_t(r) * w, c.srcBits, 8, w * 2, w, w, 1,
+                               c.low, c.high),
+                      1);
+        EXPECT_EQ(whole, byRow);
+    }
+
+    std::vector<uint16_t> mirrored = src;
+    ASSERT_EQ(MirrorRows16(mirrored.data(), w, h, 0), 1);
+    std::vector<uint16_t> turned = src;
+    ASSERT_EQ(TurnQuarter16(turned.data(), w, h, 1), 1);
+    size_t wrong = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uint16_t v = src[size_t(r) * w + size_t(c)];
+            wrong += mirrored[size_t(r) * w + size_t(w - 1 - c)] != v;
+            wrong += turned[size_t(c) * h + size_t(h - 1 - r)] != v;
+        }
+    EXPECT_EQ(wrong, 0u);
 }

@@ -16,6 +16,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 // Local
 #include "platform/dicom/codec_registration.h"
+#include "platform/dicom/dicom_data_set.h"
 
 namespace platform::dicom {
 
@@ -335,6 +336,11 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
 FrameDecoder::FrameDecoder(DcmItem *dataset) : d(std::make_unique<Private>())
 {
     d->dataset = dataset;
+}
+
+FrameDecoder::FrameDecoder(const DicomDataSet &dataSet) : d(std::make_unique<Private>())
+{
+    d->dataset = dataSet.dataset();
 }
 
 FrameDecoder::~FrameDecoder() = default;

@@ -11,6 +11,8 @@ class DcmItem;
 
 namespace platform::dicom {
 
+class DicomDataSet;
+
 // Image size and sample layout as the data set states it, without decoding.
 struct ImageInfo
 {
@@ -71,6 +73,9 @@ public:
 
     // Borrows a data set (DcmDataset or item) that outlives the decoder.
     explicit FrameDecoder(DcmItem *dataset);
+    // Borrows the content of a loaded data set; it must outlive the decoder and not be
+    // reloaded while the decoder is in use.
+    explicit FrameDecoder(const DicomDataSet &dataSet);
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder &) = delete;
     FrameDecoder &operator=(const FrameDecoder &) = delete;

@@ -3,16 +3,13 @@
 // DCMTK
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcpixel.h>
-// Qt
-#include <QLoggingCategory>
 // Local
+#include "platform/dicom/dicom_log.h"
 #include "platform/dicom/j2k_decoder.h"
 
 namespace platform::dicom {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcJ2k, "zavrix.platform.dicom")
 
 class J2kCodecParameter : public DcmCodecParameter
 {
@@ -34,7 +31,7 @@ void J2kDecoderRegistration::registerCodecs()
     parameter = new J2kCodecParameter;
     const OFCondition result = DcmCodecList::registerCodec(codec, nullptr, parameter);
     if (result.bad()) {
-        qCWarning(lcJ2k) << "JPEG 2000 decoder not registered:" << result.text();
+        qCWarning(lcDicomAdapter) << "JPEG 2000 decoder not registered:" << result.text();
         delete codec;
         delete parameter;
         codec = nullptr;

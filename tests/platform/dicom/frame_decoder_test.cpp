@@ -356,3 +356,43 @@ TEST(FrameDecoder, TruncatedFragmentsFailToDecode)
         EXPECT_FALSE(decoder->errorText().isEmpty());
     }
 }
+
+TEST(FrameDecoder, ColourModelsBecomeRgb)
+{
+    struct Case
+    {
+        const char *name;
+        const char *photometric;
+        int planar;
+        std::vector<uint8_t> stored; // two pixels
+        std::vector<double> rgb;
+    };
+    const Case cases[] = {
+        {"RGB by plane", "RGB", 1, {1, 2, 3, 4, 5, 6}, {1, 3, 5, 2, 4, 6}},
+        {"YBR_FULL red and grey", "YBR_FULL", 0, {76, 85, 255, 128, 128, 128}, {254, 0, 0, 128, 128, 128}},
+        {"YBR_FULL_422 shares chroma", "YBR_FULL_422", 0, {0, 255, 128, 128}, {0, 0, 0, 255, 255, 255}},
+        {"YBR_PARTIAL_422 studio range", "YBR_PARTIAL_422", 0, {16, 235, 128, 128}, {0, 0, 0, 255, 255, 255}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DcmFileFormat file;
+        DcmDataset *ds = file.getDataset();
+        ds->putAndInsertUint16(DCM_Rows, 1);
+        ds->putAndInsertUint16(DCM_Columns, 2);
+        ds->putAndInsertUint16(DCM_SamplesPerPixel, 3);
+        ds->putAndInsertUint16(DCM_PlanarConfiguration, Uint16(c.planar));
+        ds->putAndInsertString(DCM_PhotometricInterpretation, c.photometric);
+        ds->putAndInsertUint16(DCM_BitsAllocated, 8);
+        ds->putAndInsertUint16(DCM_BitsStored, 8);
+        ds->putAndInsertUint16(DCM_HighBit, 7);
+        ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
+        ds->putAndInsertUint8Array(DCM_PixelData, c.stored.data(), unsigned(c.stored.size()));
+        FrameDecoder decoder(ds);
+        DecodedFrame frame;
+        ASSERT_EQ(decoder.decode(0, frame), FrameDecoder::Status::Ok) << decoder.errorText().toStdString();
+        EXPECT_EQ(frame.photometric, QStringLiteral("RGB"));
+        ASSERT_EQ(sampleCount(frame), 6u);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(sampleAt(frame, i), c.rgb[i]) << "sample " << i;
+    }
+}
