@@ -101,7 +101,7 @@ void ybrToRgb(std::vector<uint8_t> &bytes, size_t pixels, int bits, bool partial
 }
 
 // Moves the stored bits down to bit 0 and sign-extends them to the whole container.
-template <typename U, typename S>
+template <typename U>
 void normaliseSamples(std::vector<uint8_t> &bytes, int bitsStored, int highBit, bool isSigned)
 {
     U *p = reinterpret_cast<U *>(bytes.data());
@@ -444,9 +444,9 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
             }
         }
         switch (result.bytesPerSample) {
-        case 1: normaliseSamples<Uint8, Sint8>(result.samples, bits, a.highBit, isSigned); break;
-        case 2: normaliseSamples<Uint16, Sint16>(result.samples, bits, a.highBit, isSigned); break;
-        default: normaliseSamples<Uint32, Sint32>(result.samples, bits, a.highBit, isSigned); break;
+        case 1: normaliseSamples<Uint8>(result.samples, bits, a.highBit, isSigned); break;
+        case 2: normaliseSamples<Uint16>(result.samples, bits, a.highBit, isSigned); break;
+        default: normaliseSamples<Uint32>(result.samples, bits, a.highBit, isSigned); break;
         }
 
         if (a.samplesPerPixel == 3) {
