@@ -54,6 +54,8 @@ QString PathResolver::resolve(const QString &input)
 {
     if (input.isEmpty())
         return QString();
+    if (exists(input))
+        return input;
     QString path = input;
     path.replace(u'\\', u'/');
     if (exists(path))

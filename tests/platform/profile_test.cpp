@@ -228,6 +228,13 @@ TEST_F(ProfileTest, BadInputReadsDefaultsAndFailedWritesChangeNothing)
     EXPECT_FALSE(inMissingFolder.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_FALSE(QFile::exists(missing));
 
+    // A path that is no readable file (a folder here; an unreadable file alike).
+    platform::Profile folderAsFile(dir.path());
+    EXPECT_EQ(folderAsFile.value(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_TRUE(folderAsFile.sectionNames().isEmpty());
+    EXPECT_FALSE(folderAsFile.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+
     // A file's path used as a folder: cannot be written, even by root.
     platform::Profile underFile(junkPath + QStringLiteral("/x.ini"));
     EXPECT_FALSE(underFile.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
