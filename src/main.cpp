@@ -19,8 +19,6 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
 
-    platform::dicom::registerCodecs();
-
     // Until the viewer frames exist: the first image of the medium (or the file) in one cell.
     PlaceholderWindow window;
     window.setWindowTitle(QString::fromLatin1(platform::kProgramName));
