@@ -48,23 +48,32 @@ namespace {
 void bilinearMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, double ox, double oy,
                     double sx, double sy)
 {
-    const auto at = [&](int x, int y, int k) {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return int(src[(size_t(y) * w + x) * n + k]);
+    // The source columns and weights of every destination column, worked out once.
+    struct Tap {
+        size_t from, to; // byte offsets of the two source pixels in a row
+        double t;
     };
+    std::vector<Tap> columns(static_cast<size_t>(dw));
+    for (int j = 0; j < dw; ++j) {
+        const double fx = ox + j / sx;
+        const int x0 = int(std::floor(fx));
+        columns[size_t(j)] = {size_t(std::clamp(x0, 0, w - 1)) * n, size_t(std::clamp(x0 + 1, 0, w - 1)) * n,
+                              fx - x0};
+    }
+    const size_t stride = size_t(w) * n;
     for (int i = 0; i < dh; ++i) {
         const double fy = oy + i / sy;
         const int y0 = int(std::floor(fy));
         const double ty = fy - y0;
+        const uint8_t *upper = src + size_t(std::clamp(y0, 0, h - 1)) * stride;
+        const uint8_t *lower = src + size_t(std::clamp(y0 + 1, 0, h - 1)) * stride;
+        uint8_t *out = dst + size_t(i) * dw * n;
         for (int j = 0; j < dw; ++j) {
-            const double fx = ox + j / sx;
-            const int x0 = int(std::floor(fx));
-            const double tx = fx - x0;
+            const Tap &c = columns[size_t(j)];
             for (int k = 0; k < n; ++k) {
-                const uint8_t top = lerpByte(at(x0, y0, k), at(x0 + 1, y0, k), tx);
-                const uint8_t bottom = lerpByte(at(x0, y0 + 1, k), at(x0 + 1, y0 + 1, k), tx);
-                dst[(size_t(i) * dw + j) * n + k] = lerpByte(top, bottom, ty);
+                const uint8_t top = lerpByte(upper[c.from + k], upper[c.to + k], c.t);
+                const uint8_t bottom = lerpByte(lower[c.from + k], lower[c.to + k], c.t);
+                *out++ = lerpByte(top, bottom, ty);
             }
         }
     }

@@ -1,7 +1,10 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "app/style_info.h"
 #include "view/cell/cell_geometry.h"
+#include "view/cell/cell_text_style.h"
+#include "view/cell/ui_instance_display_status.h"
 
 using platform::Rect;
 using namespace cellgeometry;
@@ -174,4 +177,33 @@ TEST(CellGeometry, ImageAndScreenMapBothWays)
     // Rows counted from the bottom become rows counted from the top.
     EXPECT_EQ(topDownRect(image, 50), QRectF(0, -25, 100, 100));
     EXPECT_EQ(topDownRect(Rect(10, 5, 30, 20), 50), QRectF(10, 30, 20, 15));
+}
+
+TEST(CellTextStyle, FontOfTheKind)
+{
+    _STYLE_INFO_ style;
+    style.ViewerStyle.FontName = "Viewer";
+    style.ViewerStyle.FontSize = 9;
+    style.PrintStyle.FontName = "Print";
+    style.PrintStyle.FontSize = 12;
+    struct Case {
+        const char *name;
+        uint32_t kind;
+        int size;
+        const char *face;
+    };
+    const Case cases[] = {
+        {"viewer", kCellKindViewer, 90, "Viewer"},
+        {"thumbnail", kCellKindThumbnail, 90, "Viewer"},
+        {"viewer style", kCellKindViewerStyle, 90, "Viewer"},
+        {"print", kCellKindPrint, 120, "Print"},
+        {"print and viewer: viewer wins", kCellKindPrint | kCellKindViewer, 90, "Viewer"},
+        {"enlarged view", kCellKindEnlarged, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetTextFontSizeForKind(&style, c.kind), c.size);
+        EXPECT_EQ(GetTextFontNameForKind(&style, c.kind), QString::fromLatin1(c.face));
+    }
+    EXPECT_EQ(GetTextFontSizeForKind(nullptr, kCellKindViewer), 1);
 }
