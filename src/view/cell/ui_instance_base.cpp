@@ -69,6 +69,9 @@ bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindo
     if (studyWindow && parentWidget() != studyWindow)
         setParent(studyWindow);
     setMouseTracking(true);
+    grabGesture(Qt::PinchGesture);
+    grabGesture(Qt::PanGesture);
+    grabGesture(Qt::TapAndHoldGesture);
     OnCellCreated();
     if (isViewerKind() || isPrintKind())
         m_items = std::make_unique<OverlayItemList>();

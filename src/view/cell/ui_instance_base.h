@@ -218,6 +218,15 @@ public:
     // The three hover buttons (content drag, backward, forward), placed by their drawing.
     static void SetHoverButtonRect(int button, const platform::Rect &rect);
 
+    // --- touch gestures (the framework's gesture events arrive here) ---
+    // begin: the first call of a gesture, with the start distance as delta. Returns 1.
+    int OnGestureZoom(QPoint centre, double distanceDelta, bool begin);
+    int OnGesturePan(QPoint from, QPoint to, bool begin, bool end);
+    // Turns the image a quarter at the end: clockwise for a negative angle.
+    int OnGestureRotate(double angle, bool end);
+    int OnGestureTwoFingerTap();
+    int OnGesturePressAndTap(QPoint point, bool begin, bool end);
+
     // --- tools ---
     // code 0..104 becomes the interaction mode; annotation codes prepare the container.
     // 0 without an instance or for another code.
@@ -269,6 +278,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
     // Window/level drag: start, one move, end.
     void beginWindowDrag();
@@ -316,4 +326,6 @@ protected:
     const void *m_dragRangeOf = nullptr;
     bool m_hasDragRange = false;
     double m_dragRange[2] = {0, 0};
+    bool m_pressAndTap = false; // a press-and-tap gesture holds the right button
+    double m_pinchTotal = 1.0;
 };

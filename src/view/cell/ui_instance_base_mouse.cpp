@@ -138,6 +138,8 @@ void CUIInstanceBase::mouseMoveEvent(QMouseEvent *event)
     if (m_status.interactionMode == 0)
         clampToConfinement(CursorService::instance(), event->globalPosition().toPoint());
     OnMouseMove(flagsOf(event), event->position().toPoint());
+    // The platform asks for the cursor on every move: hot items and buttons show the hand.
+    OnSetCursor();
 }
 
 void CUIInstanceBase::leaveEvent(QEvent *event)
@@ -569,6 +571,7 @@ void CUIInstanceBase::OnLButtonUp(unsigned flags, QPoint p)
     case 10:
         m_status.lensVisible = 0;
         m_status.lensCentre = QPoint();
+        OnSetCursor(); // the paint hid it while the lens was shown
         Redraw(1);
         break;
     default:
@@ -618,6 +621,8 @@ void CUIInstanceBase::OnRButtonDown(unsigned flags, QPoint p)
 void CUIInstanceBase::OnRButtonUp(unsigned flags, QPoint p)
 {
     if (flags & MkLButton)
+        return;
+    if (m_pressAndTap)
         return;
     if (!m_status.rightDrag)
         return;
@@ -802,8 +807,6 @@ void CUIInstanceBase::OnSetCursor()
         q.current = m_cursorId;
         id = cellcursors::cursorFor(q);
     }
-    if (id != m_cursorId || cursor().shape() == Qt::ArrowCursor) {
-        m_cursorId = id;
-        setCursor(cellcursors::makeCursor(id));
-    }
+    m_cursorId = id;
+    setCursor(cellcursors::makeCursor(id));
 }

@@ -269,3 +269,39 @@ TEST(CellMouse, AnnotationToolsGetTheMouse)
     QTest::mouseDClick(setup.cell, Qt::LeftButton, {}, QPoint(70, 70));
     EXPECT_EQ(fake->calls.back(), "double 70,70");
 }
+
+TEST(CellGestures, ZoomPanAndTurn)
+{
+    MouseSetup setup;
+    CUIInstanceBase *cell = setup.cell;
+    // Fingers moving apart by half their start distance, then far beyond the limit.
+    cell->OnGestureZoom(QPoint(100, 70), 100, true);
+    cell->OnGestureZoom(QPoint(100, 70), 50, false);
+    EXPECT_NEAR(cell->GetDisplayStatus().zoomFactor, 1.5, 1e-12);
+    // Each step doubles the distance: one more zoom step each time.
+    double distance = 150;
+    for (int i = 0; i < 40; ++i, distance *= 2)
+        cell->OnGestureZoom(QPoint(100, 70), distance, false);
+    EXPECT_DOUBLE_EQ(cell->GetDisplayStatus().zoomFactor, 20.0);
+    cell->ResetZoomPan();
+    cell->OnGestureZoom(QPoint(100, 70), 100, true);
+    cell->OnGestureZoom(QPoint(100, 70), -99.9, false);
+    EXPECT_DOUBLE_EQ(cell->GetDisplayStatus().zoomFactor, 0.1);
+
+    // In the selection mode a pan gesture pans; in zoom mode it is a zoom drag.
+    cell->ResetZoomPan();
+    cell->OnGesturePan(QPoint(100, 70), QPoint(110, 70), true, true);
+    EXPECT_EQ(cell->GetDisplayStatus().pan, QPoint(2, 0));
+    cell->GetDisplayStatus().interactionMode = 8;
+    cell->OnGesturePan(QPoint(100, 70), QPoint(100, 70), true, false);
+    cell->OnGesturePan(QPoint(100, 70), QPoint(100, 80), false, true);
+    EXPECT_NEAR(cell->GetDisplayStatus().zoomFactor, 0.8, 1e-12);
+    EXPECT_EQ(cell->GetDisplayStatus().pan, QPoint(2, 0));
+
+    // A clockwise turn of the fingers turns the image right: 40 x 20 becomes 20 x 40.
+    cell->OnGestureRotate(-90, false);
+    EXPECT_EQ(cell->GetImageGeometry()->Width, 40);
+    cell->OnGestureRotate(-90, true);
+    EXPECT_EQ(cell->GetImageGeometry()->Width, 20);
+    EXPECT_EQ(cell->GetImageGeometry()->Height, 40);
+}
