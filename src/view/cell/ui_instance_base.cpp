@@ -458,7 +458,7 @@ int CUIInstanceBase::Paint(QImage &target)
     DrawSelectionHatch(layers);
     if (m_status.interactionMode == 10) {
         if (m_status.leftDrag)
-            setCursor(Qt::BlankCursor);
+            OnSetCursor();
         DrawMagnifier(layers);
     } else if (m_status.interactionMode == 12) {
         DrawRotationIndicator(layers);

@@ -119,10 +119,15 @@ void CUIInstanceBase::mousePressEvent(QMouseEvent *event)
 void CUIInstanceBase::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
+    // A release may close the instance, and the layout may then delete this cell.
+    QPointer<CUIInstanceBase> self(this);
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(flagsOf(event), p);
     else if (event->button() == Qt::RightButton)
         OnRButtonUp(flagsOf(event), p);
+    // The platform asks for the cursor again once the button is up.
+    if (self)
+        OnSetCursor();
 }
 
 void CUIInstanceBase::mouseDoubleClickEvent(QMouseEvent *event)
@@ -773,6 +778,11 @@ void CUIInstanceBase::OnMouseLeave()
 
 void CUIInstanceBase::OnSetCursor()
 {
+    // The magnifier's lens stands in for the cursor while the button is down.
+    if (m_status.interactionMode == 10 && m_status.leftDrag) {
+        setCursor(Qt::BlankCursor);
+        return;
+    }
     const QPoint p = mapFromGlobal(CursorService::instance().position());
     int id = -1;
     if (isViewerKind() || isPrintKind()) {

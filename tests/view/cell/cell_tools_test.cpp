@@ -149,8 +149,23 @@ TEST(CellCursors, TheCellFollowsItsModeAndButton)
     EXPECT_EQ(setup.cell->CurrentCursorId(), 328);
     send(setup.cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(50, 50));
     EXPECT_EQ(setup.cell->CurrentCursorId(), 375);
+    send(setup.cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(50, 50));
+    EXPECT_EQ(setup.cell->CurrentCursorId(), 328);
     ASSERT_EQ(setup.cell->SelectTool(1, QString()), 1);
     EXPECT_EQ(setup.cell->CurrentCursorId(), 326);
+
+    // The magnifier's lens hides the cursor while the button is down.
+    ASSERT_EQ(setup.cell->SelectTool(10, QString()), 1);
+    send(setup.cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(50, 50));
+    EXPECT_EQ(setup.cell->GetDisplayStatus().lensVisible, 1);
+    EXPECT_EQ(setup.cell->GetDisplayStatus().lensCentre, QPoint(50, 50));
+    send(setup.cell, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(60, 55));
+    EXPECT_EQ(setup.cell->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(setup.cell->GetDisplayStatus().lensCentre, QPoint(60, 55));
+    send(setup.cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(60, 55));
+    EXPECT_EQ(setup.cell->GetDisplayStatus().lensVisible, 0);
+    EXPECT_EQ(setup.cell->CurrentCursorId(), 340);
+    EXPECT_NE(setup.cell->cursor().shape(), Qt::BlankCursor);
 }
 
 TEST(RegionShape, HitTests)
