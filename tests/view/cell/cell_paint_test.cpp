@@ -212,3 +212,52 @@ TEST(CellPaint, CloseButtonShowsOnlyWhereItFits)
     ASSERT_EQ(tiny.cell->AttachInstance(image.get()), 1);
     EXPECT_TRUE(tiny.cell->IsCloseButtonHidden());
 }
+
+TEST(CellPaint, FreeRotationKeepsTheImageRect)
+{
+    // A 64 x 64 image, white inside a black frame of 8 pixels, in a 512 x 512 image area.
+    auto image = makeInstance(64, 64, 1, [](int x, int y, int) { return x >= 8 && x < 56 && y >= 8 && y < 56 ? 255 : 0; });
+    CellSetup setup(QSize(520, 520));
+    ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+    const platform::Rect rect = setup.cell->GetDisplayStatus().imageRect;
+    const double scale = setup.cell->GetDisplayStatus().displayScale;
+    ASSERT_EQ(image->SetRotationAngle(45.0f), 1);
+    ASSERT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 45.0f);
+    const QImage painted = setup.paint();
+    EXPECT_EQ(setup.cell->GetDisplayStatus().imageRect, rect);
+    EXPECT_DOUBLE_EQ(setup.cell->GetDisplayStatus().displayScale, scale);
+    // Turned by 45 degrees the white square stands on a corner: the centre is white, the
+    // middle of the area's top edge, just inside the square's tip, too, and the area's corners
+    // (outside the turned image) are black.
+    EXPECT_EQ(qGray(painted.pixel(260, 260)), 255);
+    EXPECT_EQ(qGray(painted.pixel(260, 80)), 255);
+    EXPECT_EQ(qGray(painted.pixel(10, 10)), 0);
+    EXPECT_EQ(qGray(painted.pixel(509, 509)), 0);
+    // Unturned, the same spot near the top edge lies in the black frame.
+    ASSERT_EQ(image->SetRotationAngle(0.0f), 1);
+    EXPECT_EQ(qGray(setup.paint().pixel(260, 40)), 0);
+}
+
+TEST(CellPaint, ColourPaletteOfAGreyImage)
+{
+    auto image = makeInstance(8, 8, 1, [](int x, int, int) { return x < 4 ? 100 : 200; });
+    CellSetup setup(QSize(88, 88)); // 10 screen pixels per pixel from (4, 4)
+    ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+    unsigned char table[256 * 3];
+    for (int i = 0; i < 256; ++i) {
+        table[i * 3] = uint8_t(i);
+        table[i * 3 + 1] = 0;
+        table[i * 3 + 2] = uint8_t(255 - i);
+    }
+    setup.cell->ApplyColorPalette(table);
+    const QImage painted = setup.paint();
+    EXPECT_EQ(painted.pixel(20, 40) & 0xFFFFFF, qRgb(100, 0, 155) & 0xFFFFFF);
+    EXPECT_EQ(painted.pixel(60, 40) & 0xFFFFFF, qRgb(200, 0, 55) & 0xFFFFFF);
+    EXPECT_TRUE(image->HasColorMap());
+
+    // A colour image takes no palette.
+    auto colour = makeInstance(8, 8, 3, [](int, int, int s) { return s * 100; });
+    ASSERT_EQ(setup.cell->AttachInstance(colour.get()), 1);
+    setup.cell->ApplyColorPalette(table);
+    EXPECT_FALSE(colour->HasColorMap());
+}

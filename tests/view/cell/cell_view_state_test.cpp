@@ -7,6 +7,7 @@
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
 #include "cell_test_support.h"
+#include "fake_annotations.h"
 #include "model/image_pixel_info.h"
 
 using namespace celltest;
@@ -264,4 +265,80 @@ TEST(CellLayout, EmptyAreaAndInitialFit)
     fitted.cell->GetDisplayStatus().zoomFactor = 3.0;
     fitted.cell->RecalcLayout();
     EXPECT_EQ(fitted.cell->GetDisplayStatus().zoomFactor, 3.0);
+}
+
+namespace {
+
+class ScriptedBox : public CellMessageBox
+{
+public:
+    bool answer = false;
+    std::vector<QString> asked;
+    bool AskYesNo(QWidget *, const QString &text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(CellOperations, ImageAndAnnotationCommands)
+{
+    FakeAnnotationsScope annotations;
+    ScriptedBox box;
+    struct Case {
+        const char *name;
+        int code;
+        bool faded;
+        bool yes;
+        std::vector<QString> calls;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"delete selected", 28, false, false, {"delete selected"}, false},
+        {"delete selected with a suspended tool, yes", 28, true, true, {"delete faded"}, true},
+        {"delete selected with a suspended tool, no", 28, true, false, {"delete selected"}, true},
+        {"delete all", 29, false, false, {"delete faded", "delete all"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = plainImage();
+        CellSetup setup(QSize(108, 108));
+        setup.cell->SetMessageBox(&box);
+        ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+        FakeAnnotations *fake = fakeOf(image.get());
+        fake->faded = c.faded;
+        box.answer = c.yes;
+        box.asked.clear();
+        EXPECT_EQ(setup.cell->ApplyImageOperation(c.code), 1);
+        EXPECT_EQ(fake->calls, c.calls);
+        EXPECT_EQ(box.asked.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(box.asked.front(), "Do you want to delete suspended tool?");
+    }
+
+    // Lock toggles; turns and invert go through the instance and come back to the cell.
+    auto image = makeInstance(8, 4, 1, [](int x, int, int) { return x * 10; });
+    CellSetup setup(QSize(108, 108));
+    ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+    FakeAnnotations *fake = fakeOf(image.get());
+    setup.cell->ApplyImageOperation(27);
+    EXPECT_TRUE(fake->locked);
+    setup.cell->ApplyImageOperation(27);
+    EXPECT_FALSE(fake->locked);
+    setup.cell->ApplyImageOperation(20);
+    EXPECT_EQ(setup.cell->GetImageGeometry()->Width, 4);
+    EXPECT_EQ(setup.cell->GetImageGeometry()->Height, 8);
+    setup.cell->ApplyImageOperation(19);
+    setup.cell->ApplyImageOperation(21); // mirrored: column 0 shows the last column
+    EXPECT_EQ(setup.cell->GetDisplayImage().pixelIndex(0, 0), 70);
+    setup.cell->ApplyImageOperation(4);
+    EXPECT_EQ(setup.cell->GetDisplayImage().pixelIndex(0, 0), 255 - 70);
+    setup.cell->ApplyImageOperation(25);
+    EXPECT_DOUBLE_EQ(setup.cell->GetDisplayStatus().zoomFactor, 2.0);
+    setup.cell->ApplyImageOperation(14);
+    EXPECT_DOUBLE_EQ(setup.cell->GetDisplayStatus().zoomFactor, 1.0);
+    setup.cell->ApplyImageOperation(2);
+    EXPECT_EQ(setup.cell->GetDisplayImage().pixelIndex(0, 0), 0);
 }
