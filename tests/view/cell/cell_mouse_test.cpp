@@ -8,9 +8,12 @@
 #include "cell_test_support.h"
 #include "fake_annotations.h"
 #include "model/cell_host.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/cell_cursors.h"
 #include "view/cell/cell_interaction.h"
 
 using namespace celltest;
+using platform::Rect;
 
 namespace {
 
@@ -304,4 +307,93 @@ TEST(CellGestures, ZoomPanAndTurn)
     cell->OnGestureRotate(-90, true);
     EXPECT_EQ(cell->GetImageGeometry()->Width, 20);
     EXPECT_EQ(cell->GetImageGeometry()->Height, 40);
+}
+
+TEST(CellMouse, FinishingAnnotationsOnADoubleClick)
+{
+    FakeAnnotationsScope annotations;
+    struct Case {
+        const char *name;
+        int mode, tool, type, points, group;
+        bool result;
+        std::vector<QString> calls;
+    };
+    const Case cases[] = {
+        {"curve of three points", 22, 12, 9, 3, 1, true, {"double 5,5"}},
+        {"curve of two points: kept open", 22, 12, 9, 2, 1, true, {}},
+        {"curve of one point: discarded", 22, 12, 9, 1, 1, false, {"discard"}},
+        {"free line: the odd point goes", 31, 21, 354, 5, 1, true, {"remove point", "double 5,5"}},
+        {"spine groups: the loose points go", 54, 44, 607, 7, 3, true, {"remove point", "double 5,5"}},
+        {"level lines one point over", 56, 45, 600, 7, 3, true, {"remove point", "double 5,5"}},
+        {"level lines two points over", 56, 45, 600, 8, 3, false, {"discard"}},
+        {"another tool", 14, 6, 1, 2, 1, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseSetup setup;
+        FakeAnnotations *fake = fakeOf(setup.image.get());
+        setup.cell->GetDisplayStatus().interactionMode = c.mode;
+        fake->tool = c.tool;
+        fake->currentType = c.type;
+        fake->currentPoints = c.points;
+        fake->groupSize = c.group;
+        EXPECT_EQ(setup.cell->FinishAnnotationOnDoubleClick(0, QPoint(5, 5)), c.result);
+        EXPECT_EQ(fake->calls, c.calls);
+    }
+}
+
+TEST(CellMouse, HoverButtonsOfASelectedCell)
+{
+    MouseSetup setup;
+    setup.frame.hoverButtons = true;
+    setup.cell->SetSelectionFlags(1, 1);
+    CUIInstanceBase::SetHoverButtonRect(1, Rect(90, 120, 100, 130));
+    CUIInstanceBase::SetHoverButtonRect(2, Rect(100, 120, 110, 130));
+    CUIInstanceBase::SetHoverButtonRect(3, Rect(110, 120, 120, 130));
+    setup.drag(Qt::LeftButton, {{105, 125}});
+    setup.drag(Qt::LeftButton, {{120, 130}}); // right and bottom edges belong to the button
+    setup.drag(Qt::LeftButton, {{95, 125}});
+    EXPECT_EQ(setup.frame.calls, (std::vector<QString>{"navigate 0", "navigate 1", "content drag"}));
+    // Over a button the cursor is the hand, whatever the mode.
+    CursorScope scope;
+    setup.cell->GetDisplayStatus().interactionMode = 8;
+    scope.cursor.at = setup.cell->mapToGlobal(QPoint(105, 125));
+    setup.cell->OnSetCursor();
+    EXPECT_EQ(setup.cell->CurrentCursorId(), cellcursors::kHand);
+    scope.cursor.at = setup.cell->mapToGlobal(QPoint(50, 50));
+    setup.cell->OnSetCursor();
+    EXPECT_EQ(setup.cell->CurrentCursorId(), 327);
+    for (int b = 1; b <= 3; ++b)
+        CUIInstanceBase::SetHoverButtonRect(b, Rect());
+}
+
+TEST(CellMouse, RegionShapeWhileDrawing)
+{
+    MouseSetup setup;
+    setup.cell->GetDisplayStatus().interactionMode = 4;
+    setup.cell->GetDisplayStatus().leftDrag = 1;
+    setup.cell->GetDisplayStatus().polygonPoints = {{20, 30}};
+    setup.cell->GetDisplayStatus().lastMousePoint = {60, 50};
+    platform::RecordingGraphics g;
+    setup.cell->DrawRegionShape(g);
+    const auto fills = g.ofKind(platform::Primitive::Kind::Rectangle);
+    ASSERT_EQ(fills.size(), 2u); // filled, then outlined
+    EXPECT_EQ(fills[0].rect, QRectF(20, 30, 40, 20));
+    EXPECT_EQ(fills[0].brush->color, QColor(1, 106, 204, 51));
+    EXPECT_EQ(fills[1].pen->color, QColor(Qt::white));
+
+    // A freehand stroke: the points and a rubber band to the mouse.
+    g.clear();
+    setup.cell->GetDisplayStatus().interactionMode = 7;
+    setup.cell->GetDisplayStatus().polygonPoints = {{20, 30}, {40, 35}};
+    setup.cell->DrawRegionShape(g);
+    const auto lines = g.ofKind(platform::Primitive::Kind::Lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points, QPolygonF({QPointF(20, 30), QPointF(40, 35), QPointF(60, 50)}));
+
+    // A temporary pan hides it.
+    g.clear();
+    setup.cell->GetDisplayStatus().temporaryMode = 1;
+    setup.cell->DrawRegionShape(g);
+    EXPECT_TRUE(g.primitives().empty());
 }

@@ -14,9 +14,39 @@
 #include "model/instance_pixel_data.h"
 #include "platform/rect.h"
 #include "view/cell/cell_owners.h"
+#include "view/cell/cursor_service.h"
 #include "view/cell/ui_instance_base.h"
 
 namespace celltest {
+
+// Moves and visibility as asked; one 1920 x 1080 monitor.
+class RecordingCursor : public CursorService
+{
+public:
+    QPoint at{10, 10};
+    std::vector<QPoint> moves;
+    bool visible = true;
+    QPoint position() const override { return at; }
+    void moveTo(QPoint global) override
+    {
+        at = global;
+        moves.push_back(global);
+    }
+    void setVisible(bool v) override { visible = v; }
+    void confine(const QRect &r) override { m_box = r; }
+    QRect confinement() const override { return m_box; }
+    QRect monitorAt(QPoint) const override { return QRect(0, 0, 1920, 1080); }
+
+private:
+    QRect m_box;
+};
+
+struct CursorScope {
+    RecordingCursor cursor;
+    CursorScope() { CursorService::install(&cursor); }
+    ~CursorScope() { CursorService::install(nullptr); }
+};
+
 
 // An instance with private, loaded 8-bit (or 8-bit RGB) pixels of value(x, y) per sample,
 // rows top-down, window 0..255.
@@ -65,6 +95,7 @@ public:
     int viewMode = 0;
     int fitRule = 0;
     QSize firstCellSize;
+    bool hoverButtons = false;
 
     int OnContextMenuRequest(CUIInstanceBase *, unsigned kind) override
     {
@@ -104,6 +135,13 @@ public:
     QString TranslateText(const QString &text) const override { return text; }
     void ForgetHoveredCell(CUIInstanceBase *) override {}
     QSize GetFirstCellSize() const override { return firstCellSize; }
+    bool AreHoverButtonsShown() const override { return hoverButtons; }
+    bool IsHoverButtonActive(int) const override { return hoverButtons; }
+    bool StartContentDrag(CUIInstanceBase *, unsigned) override
+    {
+        calls.push_back(QStringLiteral("content drag"));
+        return true;
+    }
 };
 
 // A cell of the given client size in a frame, laid out from its window.

@@ -19,34 +19,6 @@ using platform::Rect;
 
 namespace {
 
-// Moves and visibility as asked; one 1920 x 1080 monitor.
-class RecordingCursor : public CursorService
-{
-public:
-    QPoint at{10, 10};
-    std::vector<QPoint> moves;
-    bool visible = true;
-    QPoint position() const override { return at; }
-    void moveTo(QPoint global) override
-    {
-        at = global;
-        moves.push_back(global);
-    }
-    void setVisible(bool v) override { visible = v; }
-    void confine(const QRect &r) override { m_box = r; }
-    QRect confinement() const override { return m_box; }
-    QRect monitorAt(QPoint) const override { return QRect(0, 0, 1920, 1080); }
-
-private:
-    QRect m_box;
-};
-
-struct CursorScope {
-    RecordingCursor cursor;
-    CursorScope() { CursorService::install(&cursor); }
-    ~CursorScope() { CursorService::install(nullptr); }
-};
-
 void press(QWidget *w, Qt::MouseButton button, QPoint p)
 {
     QTest::mousePress(w, button, {}, p);

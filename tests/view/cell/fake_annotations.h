@@ -24,6 +24,9 @@ public:
     _ANNO_PROPERTY_DATA_ properties;
     int useMarkBackground = -1;
     std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> sectors;
+    int currentType = 0;
+    int currentPoints = 0;
+    int groupSize = 1;
 
     // AnnoContainerInterface
     void CopyFrom(const AnnoContainerInterface &) override {}
@@ -57,6 +60,15 @@ public:
     _ANNO_PROPERTY_DATA_ &DefaultProperties() override { return properties; }
     void SetUseMarkBackground(int v) override { useMarkBackground = v; }
     void SetClockFaceSectors(const std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> &s) override { sectors = s; }
+    int CurrentAnnotationType() const override { return currentType; }
+    int CurrentPointCount() const override { return currentPoints; }
+    int CurrentGroupSize() const override { return groupSize; }
+    void RemoveLastPoint() override
+    {
+        --currentPoints;
+        calls.push_back("remove point");
+    }
+    void DiscardCurrent() override { calls.push_back("discard"); }
     void OnLButtonDown(const Mouse &m) override { record("left down", m); }
     bool OnLButtonUp(const Mouse &m) override
     {
