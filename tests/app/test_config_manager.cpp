@@ -1,3 +1,4 @@
+#include "app/config_loader.h"
 #include "app/ini.h"
 #include "app/my_config_manager.h"
 #include "app/zavrix_clinic_global.h"
@@ -65,6 +66,17 @@ TEST(ConfigManager, ARecordLoadedFromAnEmptyFolderEqualsAFreshOne)
     EXPECT_EQ(manager.GetUserParam()->ConfigFolder, dir.path() + QStringLiteral("/Config/"));
     ASSERT_TRUE(manager.LoadUserOverrides());
     EXPECT_EQ(manager.GetUserParam()->ConfigFolder, dir.path() + QStringLiteral("/"));
+
+    // The manager runs both passes over the right folders: the same record as the passes
+    // themselves give, which for an empty folder is the fresh record plus the readers' built-in
+    // tables and screen-derived placements.
+    _USER_PARAM_ expected;
+    expected.ConfigFolder = dir.path() + QStringLiteral("/Config/");
+    ASSERT_EQ(::ReadConfigFiles(&expected), 1);
+    expected.ConfigFolder = dir.path() + QStringLiteral("/");
+    ASSERT_EQ(::ReadUserConfigFiles(&expected), 1);
+    EXPECT_EQ(*manager.GetUserParam(), expected);
+
 
     const _USER_CONFIG_DATA_ &loaded = manager.GetUserParam()->Config;
     const _USER_CONFIG_DATA_ fresh;

@@ -1,0 +1,269 @@
+#include "config_test_support.h"
+
+#include "app/config_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+// Names of the files the first pass reads, in its order.
+const char *const kShippedFiles[] = {
+    "application.ini", "display_config.ini", "worklist.ini", "search_cond_info.ini", "viewer.ini", "misc.ini",
+    "default_layout.ini", "image_interpolation.ini", "default_study_view_mode.ini", "dicom_local.ini",
+    "dicom_options.ini", "display_image_info_layout.ini", "print_image_info_layout.ini", "style_info.ini",
+    "default_view_options.ini", "anno_default_data.ini", "misc_options.ini", "annotation_template.ini",
+    "window_level_presets.ini"};
+
+// Every file of a folder tree with a hash of its content.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(ConfigLoader, RefusesMissingRecordOrFolder)
+{
+    EXPECT_EQ(ReadConfigFiles(nullptr), 0);
+    EXPECT_EQ(ReadUserConfigFiles(nullptr), 0);
+    _USER_PARAM_ param;
+    EXPECT_EQ(ReadConfigFiles(&param), 0);
+    EXPECT_EQ(ReadUserConfigFiles(&param), 0);
+}
+
+TEST(ConfigLoader, ShippedFolderGivesTheBuiltInRecord)
+{
+    ConfigFolderFixture empty;
+    int emptyResult = 0;
+    const _USER_PARAM_ builtIn = empty.loadBoth(&emptyResult);
+    ASSERT_EQ(emptyResult, 1);
+
+    ConfigFolderFixture shipped;
+    shipped.copyRepositoryConfig();
+    for (const char *name : kShippedFiles)
+        ASSERT_TRUE(QFileInfo::exists(shipped.config() + QLatin1String(name))) << name;
+    int shippedResult = 0;
+    const _USER_PARAM_ loaded = shipped.loadBoth(&shippedResult);
+    ASSERT_EQ(shippedResult, 1);
+
+    // Compared member by member so that a difference names the file that holds it.
+    const _USER_CONFIG_DATA_ &a = builtIn.Config;
+    const _USER_CONFIG_DATA_ &b = loaded.Config;
+    EXPECT_EQ(a.FontSizeRatio, b.FontSizeRatio);
+    EXPECT_EQ(a.FontName, b.FontName);
+    EXPECT_TRUE(a.DisplayConfig == b.DisplayConfig) << "display_config.ini";
+    EXPECT_TRUE(a.Worklist == b.Worklist) << "worklist.ini / search_cond_info.ini";
+    EXPECT_TRUE(a.ViewerSuperFrame == b.ViewerSuperFrame) << "viewer.ini";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(a.ViewerFrames[i] == b.ViewerFrames[i]) << "viewer.ini frame " << i;
+    EXPECT_TRUE(a.Misc == b.Misc) << "misc.ini";
+    EXPECT_TRUE(a.DefaultModalityLayouts == b.DefaultModalityLayouts) << "default_layout.ini";
+    EXPECT_TRUE(a.CommonImageLayouts == b.CommonImageLayouts) << "default_layout.ini";
+    EXPECT_TRUE(a.ImageInterpolation == b.ImageInterpolation) << "image_interpolation.ini";
+    EXPECT_TRUE(a.DefaultStudyViewModes == b.DefaultStudyViewModes) << "default_study_view_mode.ini";
+    EXPECT_TRUE(a.LocalScu == b.LocalScu) << "dicom_local.ini";
+    EXPECT_TRUE(a.DicomOptions == b.DicomOptions) << "dicom_options.ini";
+    EXPECT_TRUE(a.DisplayImageInfoLayouts == b.DisplayImageInfoLayouts) << "display_image_info_layout.ini";
+    EXPECT_TRUE(a.PrintImageInfoLayouts == b.PrintImageInfoLayouts) << "print_image_info_layout.ini";
+    EXPECT_TRUE(a.StyleInfo == b.StyleInfo) << "style_info.ini";
+    EXPECT_TRUE(a.DefaultViewOptions == b.DefaultViewOptions) << "default_view_options.ini";
+    EXPECT_TRUE(a.AnnoDefaultData == b.AnnoDefaultData) << "anno_default_data.ini";
+    EXPECT_TRUE(a.MiscOptions == b.MiscOptions) << "misc_options.ini";
+    EXPECT_TRUE(a.AnnotationTemplates == b.AnnotationTemplates) << "annotation_template.ini";
+    EXPECT_TRUE(a.WindowLevelPresets == b.WindowLevelPresets) << "window_level_presets.ini";
+    EXPECT_TRUE(a == b);
+}
+
+TEST(ConfigLoader, EmptyFolderKeepsResetValuesWhereReadersPassThem)
+{
+    ConfigFolderFixture fixture;
+    int result = 0;
+    const _USER_PARAM_ loaded = fixture.loadShipped(&result);
+    ASSERT_EQ(result, 1);
+    const _USER_PARAM_ fresh;
+    // Members whose readers keep the current value end as the reset left them.
+    EXPECT_TRUE(loaded.Config.DefaultViewOptions == fresh.Config.DefaultViewOptions);
+    EXPECT_TRUE(loaded.Config.AnnoDefaultData == fresh.Config.AnnoDefaultData);
+    EXPECT_TRUE(loaded.Config.MiscOptions == fresh.Config.MiscOptions);
+    EXPECT_TRUE(loaded.Config.DicomOptions == fresh.Config.DicomOptions);
+    EXPECT_EQ(loaded.Config.FontSizeRatio, 1.0f);
+    EXPECT_EQ(loaded.Config.StyleInfo.ScaleValue, 1.0f);
+    // Where the file stays silent, built-in tables take over.
+    EXPECT_EQ(loaded.Config.DefaultModalityLayouts.size(), 31u);
+    EXPECT_EQ(loaded.Config.WindowLevelPresets.Presets.size(), 15u);
+    EXPECT_EQ(loaded.Config.AnnotationTemplates.size(), 7u);
+    EXPECT_EQ(loaded.Config.Misc.ModalityList.size(), 9);
+    EXPECT_EQ(loaded.Config.LocalScu.AETitle, QStringLiteral("ZVRView"));
+}
+
+TEST(ConfigLoader, FontSizeRatioIsAPositiveScaleWithinBounds)
+{
+    struct Case {
+        const char *name;
+        QByteArray line;
+        float expected;
+    };
+    const Case cases[] = {
+        {"missing key", "", 1.0f},
+        {"plain value", "FontSizeRatio=1.25\n", 1.25f},
+        {"word", "FontSizeRatio=large\n", 1.0f},
+        {"empty", "FontSizeRatio=\n", 1.0f},
+        {"zero", "FontSizeRatio=0\n", 1.0f},
+        {"negative", "FontSizeRatio=-2\n", 1.0f},
+        {"too large", "FontSizeRatio=10\n", 3.0f},
+        {"too small", "FontSizeRatio=0.1\n", 0.5f},
+        {"comma decimal reads its whole part", "FontSizeRatio=1,5\n", 1.0f},
+        {"trailing text", "FontSizeRatio=1.5x\n", 1.5f},
+        {"not a number", "FontSizeRatio=nan\n", 1.0f},
+    };
+    // Numbers in files never follow the user's locale.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFolderFixture fixture;
+        fixture.writeShipped(QStringLiteral("application.ini"), "[APPLICATION_PARAM]\n" + c.line);
+        fixture.writeUserCopy(QStringLiteral("style_info.ini"), "[ViewerStyle]\nFontSize=9\n");
+        const _USER_PARAM_ loaded = fixture.loadBoth();
+        EXPECT_FLOAT_EQ(loaded.Config.FontSizeRatio, c.expected);
+        // The user style copy replaced the style record; the scale still follows application.ini.
+        EXPECT_FLOAT_EQ(loaded.Config.StyleInfo.ScaleValue, c.expected);
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST(ConfigLoader, ApplicationKeysKeepResetValuesWhenEmptyAndConvertOtherwise)
+{
+    ConfigFolderFixture fixture;
+    fixture.writeShipped(QStringLiteral("application.ini"),
+                         "[APPLICATION_PARAM]\nFontName=DejaVu Sans\nUseLargeToolbar=yes\nEnableTooltips=\n"
+                         "DateFormat=\nTimeFormat=abc\nUseLargeRibbonIcon=0\n");
+    const _USER_PARAM_ loaded = fixture.loadShipped();
+    EXPECT_EQ(loaded.Config.FontName, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(loaded.Config.UseLargeToolbar, 1);
+    EXPECT_EQ(loaded.Config.EnableTooltips, 1);  // empty: the reset value
+    EXPECT_EQ(loaded.Config.DateFormat, 0);      // empty number: the reset value
+    EXPECT_EQ(loaded.Config.TimeFormat, 0);      // no number: 0
+    EXPECT_EQ(loaded.Config.UseLargeRibbonIcon, 0);
+}
+
+TEST(ConfigLoader, UserCopiesReplaceTheShippedValues)
+{
+    ConfigFolderFixture fixture;
+    fixture.copyRepositoryConfig();
+    fixture.writeShipped(QStringLiteral("style_info.ini"), "[ViewerStyle]\nFontSize=20\n[StudyListStyle]\nFontSize=30\n");
+    fixture.writeShipped(QStringLiteral("misc.ini"), "[REPORT_COLOR_PARAM]\nRecentTextColorList=255;65280\n");
+    fixture.writeShipped(QStringLiteral("display_image_info_layout.ini"), "[CT|Shipped]\nLeftTop=1048592;\n");
+    fixture.writeShipped(QStringLiteral("window_level_presets.ini"), "[a]\nModality=CT\nTitle=Shipped\nWindowWidth=10\n");
+
+    fixture.writeUserCopy(QStringLiteral("style_info.ini"), "[ViewerStyle]\nFontSize=9\n");
+    fixture.writeUserCopy(QStringLiteral("misc.ini"), "[REPORT_COLOR_PARAM]\nRecentTextColorList=255;65280\n");
+    fixture.writeUserCopy(QStringLiteral("display_image_info_layout.ini"), "[CT|Mine]\nLeftTop=1048608;\n");
+    fixture.writeUserCopy(QStringLiteral("window_level_presets.ini"), "");
+    fixture.writeUserCopy(QStringLiteral("default_layout.ini"), "[US]\nRow=1\nCol=2\n");
+    fixture.writeUserCopy(QStringLiteral("image_interpolation.ini"), "[DX]\nMode=2\n");
+    fixture.writeUserCopy(QStringLiteral("anno_default_data.ini"), "[AnchorPoint]\nSize=12\n");
+    // Files without an overlay: a user copy is ignored.
+    fixture.writeUserCopy(QStringLiteral("viewer.ini"), "[VIEWER_MAINFRAME_PARAM_0]\nShowCmd=1\n");
+    fixture.writeUserCopy(QStringLiteral("worklist.ini"), "[WORKLIST_MISC]\nShowAllThumbs=0\n");
+    fixture.writeUserCopy(QStringLiteral("application.ini"), "[APPLICATION_PARAM]\nFontSizeRatio=2\n");
+
+    int result = 0;
+    const _USER_PARAM_ loaded = fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    const _USER_CONFIG_DATA_ &c = loaded.Config;
+    const _STYLE_INFO_ defaults;
+    EXPECT_EQ(c.StyleInfo.ViewerStyle.FontSize, 9);
+    EXPECT_EQ(c.StyleInfo.StudyListStyle.FontSize, defaults.StudyListStyle.FontSize); // not the shipped 30
+    EXPECT_EQ(c.Misc.RecentTextColorList, (std::vector<std::uint32_t>{255, 65280}));   // not doubled
+    ASSERT_FALSE(c.DisplayImageInfoLayouts.Layouts().empty());
+    EXPECT_EQ(c.DisplayImageInfoLayouts.Layouts().front().LayoutName, QStringLiteral("Mine"));
+    for (const _IMAGE_INFO_LAYOUT_ &layout : c.DisplayImageInfoLayouts.Layouts())
+        EXPECT_NE(layout.LayoutName, QStringLiteral("Shipped"));
+    EXPECT_EQ(c.DisplayImageInfoLayouts.FindModality(QStringLiteral("CT"))->LeftTop, (std::vector<std::uint32_t>{1048608}));
+    EXPECT_EQ(c.WindowLevelPresets.Presets.size(), 15u); // an empty copy brings the built-in presets back
+    ASSERT_EQ(c.DefaultModalityLayouts.size(), 2u);
+    EXPECT_EQ(c.DefaultModalityLayouts[0].Modality, QStringLiteral("US"));
+    EXPECT_EQ(c.DefaultModalityLayouts[1].Modality, QStringLiteral("MG"));
+    EXPECT_EQ(c.CommonImageLayouts.size(), 10u);
+    ASSERT_EQ(c.ImageInterpolation.Entries.size(), 1u);
+    EXPECT_EQ(c.ImageInterpolation.Entries.front().Mode, 2);
+    EXPECT_EQ(c.AnnoDefaultData.AnchorSize, 12);
+    EXPECT_EQ(c.ViewerFrames[0].Placement.ShowCmd, 3);
+    EXPECT_EQ(c.Worklist.ShowAllThumbs, 1);
+    EXPECT_EQ(c.FontSizeRatio, 1.0f);
+}
+
+TEST(ConfigLoader, DamagedFilesKeepDefaultsAndNeverStopTheStart)
+{
+    const QByteArray junk[] = {
+        QByteArray("\x00\xff\xfe[\x01\x02=\x03\n\x80\x81garbage", 20),
+        QByteArray("[APPLICATION_PARAM\nFontSizeRatio"), // truncated: a header without ']' is no header
+    };
+    ConfigFolderFixture reference;
+    const _USER_PARAM_ defaults = reference.loadBoth();
+    for (const QByteArray &text : junk) {
+        ConfigFolderFixture fixture;
+        for (const char *name : kShippedFiles) {
+            fixture.writeShipped(QLatin1String(name), text);
+            fixture.writeUserCopy(QLatin1String(name), text);
+        }
+        fixture.writeShipped(QStringLiteral("review_study.ini"), text);
+        int result = 0;
+        const _USER_PARAM_ loaded = fixture.loadBoth(&result);
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(loaded.Config == defaults.Config);
+    }
+}
+
+TEST(ConfigLoader, LoadingWritesNothing)
+{
+    ConfigFolderFixture fixture;
+    fixture.copyRepositoryConfig();
+    fixture.writeUserCopy(QStringLiteral("style_info.ini"), "[ViewerStyle]\nFontSize=9\n");
+    const QMap<QString, QByteArray> before = snapshot(fixture.base());
+    int result = 0;
+    fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(snapshot(fixture.base()), before);
+}
+
+namespace {
+QStringList g_reviewCalls;
+int recordingReviewReader(const QString &folder, _USER_PARAM_ *param)
+{
+    // Every other file has been read when the review file comes: the presets are there.
+    g_reviewCalls << folder + QString::number(param->Config.WindowLevelPresets.Presets.size());
+    return folder.contains(QStringLiteral("fail")) ? 0 : 1;
+}
+} // namespace
+
+TEST(ConfigLoader, ReviewFileIsReadLastFromTheShippedFolderOnly)
+{
+    SetReviewStudyFileReader(&recordingReviewReader);
+    g_reviewCalls.clear();
+    ConfigFolderFixture fixture;
+    int result = 0;
+    fixture.loadBoth(&result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(g_reviewCalls, QStringList{fixture.config() + QStringLiteral("15")});
+
+    _USER_PARAM_ failing;
+    failing.ConfigFolder = fixture.base() + QStringLiteral("fail/");
+    EXPECT_EQ(ReadConfigFiles(&failing), 0);
+    SetReviewStudyFileReader(nullptr);
+}
