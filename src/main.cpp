@@ -6,11 +6,13 @@
 #include <QMainWindow>
 // Local
 #include "app/process_objects.h"
+#include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::dicom::registerCodecs();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;

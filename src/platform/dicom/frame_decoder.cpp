@@ -1,0 +1,622 @@
+#include "platform/dicom/frame_decoder.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+// DCMTK
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+// Local
+#include "platform/dicom/codec_registration.h"
+#include "platform/dicom/dicom_data_set.h"
+
+namespace platform::dicom {
+
+namespace {
+
+struct PixelAttributes
+{
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    Uint16 samplesPerPixel = 1;
+    Uint16 bitsAllocated = 0;
+    Uint16 bitsStored = 0;
+    Uint16 highBit = 0;
+    Uint16 pixelRepresentation = 0;
+    Uint16 planarConfiguration = 0;
+    Sint32 frames = 1;
+    OFString photometric;
+};
+
+QString trimmed(const OFString &s)
+{
+    return QString::fromLatin1(s.c_str()).trimmed();
+}
+
+template <typename T>
+void deinterleavePlanes(std::vector<uint8_t> &bytes, size_t pixels, int samples)
+{
+    // Colour-by-plane (R...R G...G B...B) to colour-by-pixel.
+    std::vector<uint8_t> out(bytes.size());
+    const T *src = reinterpret_cast<const T *>(bytes.data());
+    T *dst = reinterpret_cast<T *>(out.data());
+    for (int s = 0; s < samples; ++s)
+        for (size_t i = 0; i < pixels; ++i)
+            dst[i * samples + s] = src[size_t(s) * pixels + i];
+    bytes.swap(out);
+}
+
+// YBR_FULL_422 and YBR_PARTIAL_422 in native encoding: Y1 Y2 Cb Cr for every pair of pixels.
+template <typename T>
+void upsample422(std::vector<uint8_t> &bytes, size_t rows, size_t columns)
+{
+    std::vector<uint8_t> out(rows * columns * 3 * sizeof(T));
+    const T *src = reinterpret_cast<const T *>(bytes.data());
+    T *dst = reinterpret_cast<T *>(out.data());
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t c = 0; c < columns; c += 2) {
+            const T y1 = src[0], y2 = src[1], cb = src[2], cr = src[3];
+            src += 4;
+            T *p = dst + (r * columns + c) * 3;
+            p[0] = y1; p[1] = cb; p[2] = cr;
+            p[3] = y2; p[4] = cb; p[5] = cr;
+        }
+    }
+    bytes.swap(out);
+}
+
+template <typename T>
+void ybrToRgb(std::vector<uint8_t> &bytes, size_t pixels, int bits, bool partial)
+{
+    T *p = reinterpret_cast<T *>(bytes.data());
+    const double maxValue = std::ldexp(1.0, bits) - 1.0;
+    const double half = std::ldexp(1.0, bits - 1);
+    const double unit = std::ldexp(1.0, bits - 8); // 1 on an 8-bit scale
+    for (size_t i = 0; i < pixels; ++i, p += 3) {
+        double y = p[0], cb = p[1] - half, cr = p[2] - half;
+        double r, g, b;
+        if (partial) {
+            y = (y - 16.0 * unit) * 255.0 / 219.0;
+            // Coefficients of ITU-R BT.601 for studio-range components.
+            r = y + 1.402 * cr * 255.0 / 224.0;
+            g = y - (0.344136 * cb + 0.714136 * cr) * 255.0 / 224.0;
+            b = y + 1.772 * cb * 255.0 / 224.0;
+        } else {
+            r = y + 1.402 * cr;
+            g = y - 0.344136 * cb - 0.714136 * cr;
+            b = y + 1.772 * cb;
+        }
+        p[0] = T(std::clamp(std::floor(r + 0.5), 0.0, maxValue));
+        p[1] = T(std::clamp(std::floor(g + 0.5), 0.0, maxValue));
+        p[2] = T(std::clamp(std::floor(b + 0.5), 0.0, maxValue));
+    }
+}
+
+// Moves the stored bits down to bit 0 and sign-extends them to the whole container.
+template <typename U>
+void normaliseSamples(std::vector<uint8_t> &bytes, int bitsStored, int highBit, bool isSigned)
+{
+    U *p = reinterpret_cast<U *>(bytes.data());
+    const size_t n = bytes.size() / sizeof(U);
+    const int shift = highBit + 1 - bitsStored;
+    const int width = int(sizeof(U) * 8);
+    if (shift == 0 && bitsStored == width)
+        return;
+    const U mask = bitsStored >= width ? U(~U(0)) : U((U(1) << bitsStored) - 1);
+    const U signBit = U(U(1) << (bitsStored - 1));
+    for (size_t i = 0; i < n; ++i) {
+        U v = U(p[i] >> shift) & mask;
+        if (isSigned && (v & signBit))
+            v = U(v | U(~mask));
+        p[i] = v;
+    }
+}
+
+bool readLut(DcmItem *item, const DcmTagKey &descriptorKey, const DcmTagKey &dataKey, LookupTable &lut)
+{
+    DcmElement *descriptor = nullptr;
+    if (item->findAndGetElement(descriptorKey, descriptor, OFFalse).bad() || !descriptor)
+        return false;
+    // The descriptor is US or SS (a signed first value for signed pixels).
+    int values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        Uint16 u = 0;
+        Sint16 s = 0;
+        if (descriptor->getVR() == EVR_SS && descriptor->getSint16(s, i).good())
+            values[i] = s;
+        else if (descriptor->getUint16(u, i).good())
+            values[i] = u;
+        else
+            return false;
+    }
+    const size_t entries = values[0] == 0 ? 65536 : size_t(Uint16(values[0]));
+    int bits = values[2];
+    DcmElement *dataElement = nullptr;
+    Uint16 *data = nullptr;
+    if (item->findAndGetElement(dataKey, dataElement, OFFalse).bad() || !dataElement
+        || dataElement->getUint16Array(data).bad() || !data)
+        return false;
+    const size_t words = dataElement->getLength() / 2;
+    if (bits != 8 && bits != 16)
+        bits = 16;
+    lut.firstValue = values[1];
+    lut.bits = bits;
+    lut.entries.assign(entries, 0);
+    if (words >= entries) {
+        std::copy(data, data + entries, lut.entries.begin());
+    } else if (bits == 8 && words * 2 >= entries) {
+        // Two 8-bit entries packed in each 16-bit word, low byte first.
+        for (size_t i = 0; i < entries; ++i)
+            lut.entries[i] = (data[i / 2] >> ((i % 2) * 8)) & 0xFF;
+    } else {
+        lut.entries.clear();
+        return false;
+    }
+    return true;
+}
+
+LookupTable sequenceLut(DcmItem *dataset, const DcmTagKey &sequenceKey)
+{
+    LookupTable lut;
+    DcmItem *item = nullptr;
+    if (!dataset || dataset->findAndGetSequenceItem(sequenceKey, item, 0).bad() || !item)
+        return lut;
+    if (!readLut(item, DCM_LUTDescriptor, DCM_LUTData, lut))
+        lut = LookupTable();
+    return lut;
+}
+
+// DCMTK's RLE decoder trusts the segment offsets of the header: a fragment cut short makes
+// it read past the fragment's end. The header is checked here first.
+QString checkRleFrame(DcmPixelData *pixels, E_TransferSyntax xfer, const PixelAttributes &a, int frame)
+{
+    const DcmRepresentationParameter *param = nullptr;
+    DcmPixelSequence *sequence = nullptr;
+    if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence)
+        return QStringLiteral("no compressed fragments");
+    // One fragment per frame, after the offset table.
+    DcmPixelItem *fragment = nullptr;
+    if (sequence->getItem(fragment, Uint32(frame) + 1).bad() || !fragment)
+        return QStringLiteral("the fragment of the frame is missing");
+    const Uint32 length = fragment->getLength();
+    Uint8 *bytes = nullptr;
+    if (length < 64 || fragment->getUint8Array(bytes).bad() || !bytes)
+        return QStringLiteral("the fragment is shorter than its header");
+    auto word = [bytes](int i) {
+        return Uint32(bytes[4 * i]) | (Uint32(bytes[4 * i + 1]) << 8) | (Uint32(bytes[4 * i + 2]) << 16)
+               | (Uint32(bytes[4 * i + 3]) << 24);
+    };
+    const Uint32 segments = word(0);
+    if (segments != Uint32(a.samplesPerPixel) * (a.bitsAllocated / 8u) || segments > 15)
+        return QStringLiteral("the header announces %1 segments").arg(segments);
+    Uint32 previous = 63;
+    for (Uint32 i = 1; i <= segments; ++i) {
+        const Uint32 offset = word(int(i));
+        if (offset <= previous || offset >= length)
+            return QStringLiteral("segment %1 lies outside the fragment (truncated data)").arg(i);
+        previous = offset;
+    }
+    return QString();
+}
+
+} // namespace
+
+struct FrameDecoder::Private
+{
+    std::unique_ptr<DcmFileFormat> file;
+    DcmItem *dataset = nullptr;
+    QString error;
+
+    DcmPixelData *pixelData() const
+    {
+        DcmElement *element = nullptr;
+        if (!dataset || dataset->findAndGetElement(DCM_PixelData, element, OFFalse).bad() || !element)
+            return nullptr;
+        return dynamic_cast<DcmPixelData *>(element);
+    }
+
+    bool readAttributes(PixelAttributes &a);
+    Status fail(const QString &reason)
+    {
+        error = reason;
+        return Status::Failed;
+    }
+    Status readFrameBytes(DcmPixelData *pixels, const PixelAttributes &a, int frame, std::vector<uint8_t> &bytes,
+                          QString &colourModel, bool &native);
+};
+
+bool FrameDecoder::Private::readAttributes(PixelAttributes &a)
+{
+    if (dataset->findAndGetUint16(DCM_Rows, a.rows).bad() || dataset->findAndGetUint16(DCM_Columns, a.columns).bad()
+        || dataset->findAndGetUint16(DCM_BitsAllocated, a.bitsAllocated).bad()) {
+        error = QStringLiteral("Rows, Columns or Bits Allocated is missing");
+        return false;
+    }
+    if (dataset->findAndGetUint16(DCM_SamplesPerPixel, a.samplesPerPixel).bad())
+        a.samplesPerPixel = 1;
+    if (dataset->findAndGetUint16(DCM_BitsStored, a.bitsStored).bad() || a.bitsStored == 0)
+        a.bitsStored = a.bitsAllocated;
+    if (dataset->findAndGetUint16(DCM_HighBit, a.highBit).bad())
+        a.highBit = Uint16(a.bitsStored - 1);
+    dataset->findAndGetUint16(DCM_PixelRepresentation, a.pixelRepresentation);
+    dataset->findAndGetUint16(DCM_PlanarConfiguration, a.planarConfiguration);
+    if (dataset->findAndGetSint32(DCM_NumberOfFrames, a.frames).bad() || a.frames < 1)
+        a.frames = 1;
+    dataset->findAndGetOFString(DCM_PhotometricInterpretation, a.photometric);
+    a.photometric = OFString(trimmed(a.photometric).toLatin1().constData());
+    if (a.photometric.empty())
+        a.photometric = a.samplesPerPixel == 3 ? "RGB" : "MONOCHROME2";
+
+    if (a.rows == 0 || a.columns == 0) {
+        error = QStringLiteral("the image has no rows or columns");
+        return false;
+    }
+    if (a.samplesPerPixel != 1 && a.samplesPerPixel != 3) {
+        error = QStringLiteral("%1 samples per pixel are not supported").arg(a.samplesPerPixel);
+        return false;
+    }
+    const bool bitsOk = a.bitsAllocated == 8 || a.bitsAllocated == 16 || a.bitsAllocated == 32
+                        || (a.bitsAllocated == 1 && a.samplesPerPixel == 1);
+    if (!bitsOk) {
+        error = QStringLiteral("%1 bits allocated are not supported").arg(a.bitsAllocated);
+        return false;
+    }
+    if (a.bitsStored > a.bitsAllocated)
+        a.bitsStored = a.bitsAllocated;
+    if (a.highBit >= a.bitsAllocated || a.highBit + 1 < a.bitsStored)
+        a.highBit = Uint16(a.bitsStored - 1);
+    return true;
+}
+
+FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels, const PixelAttributes &a, int frame,
+                                                           std::vector<uint8_t> &bytes, QString &colourModel,
+                                                           bool &native)
+{
+    E_TransferSyntax xfer = EXS_Unknown;
+    const DcmRepresentationParameter *param = nullptr;
+    pixels->getOriginalRepresentationKey(xfer, param);
+    const DcmXfer xferInfo(xfer);
+    native = !xferInfo.isEncapsulated();
+    const size_t pixelCount = size_t(a.rows) * a.columns;
+
+    if (a.bitsAllocated == 1) {
+        if (!native)
+            return fail(QStringLiteral("1-bit pixels are only read uncompressed"));
+        // Frames of 1-bit data follow each other bit by bit, without padding.
+        const size_t firstBit = pixelCount * size_t(frame);
+        const size_t lastByte = (firstBit + pixelCount + 7) / 8;
+        if (pixels->getLength() < lastByte)
+            return fail(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
+        Uint8 *raw = nullptr;
+        if (pixels->getUint8Array(raw).bad() || !raw)
+            return fail(QStringLiteral("the pixel data cannot be read"));
+        bytes.resize(pixelCount);
+        for (size_t i = 0; i < pixelCount; ++i) {
+            const size_t bit = firstBit + i;
+            bytes[i] = (raw[bit / 8] >> (bit % 8)) & 1;
+        }
+        colourModel = QString::fromLatin1(a.photometric.c_str());
+        return Status::Ok;
+    }
+
+    const bool subsampled = native && (a.photometric == "YBR_FULL_422" || a.photometric == "YBR_PARTIAL_422");
+    if (subsampled && a.columns % 2)
+        return fail(QStringLiteral("YBR 4:2:2 data needs an even number of columns"));
+    const size_t bytesPerSample = a.bitsAllocated / 8;
+    const size_t frameBytes = subsampled ? pixelCount * 2 * bytesPerSample
+                                         : pixelCount * a.samplesPerPixel * bytesPerSample;
+    if (frameBytes > std::numeric_limits<Uint32>::max() - 2)
+        return fail(QStringLiteral("the frame is too large"));
+    bytes.assign(frameBytes + (frameBytes % 2), 0);
+
+    if (native) {
+        const size_t offset = frameBytes * size_t(frame);
+        if (offset + frameBytes > pixels->getLength())
+            return fail(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
+        OFCondition result = pixels->getPartialValue(bytes.data(), Uint32(offset), Uint32(frameBytes));
+        if (result.bad())
+            return fail(QStringLiteral("the pixel data cannot be read: %1").arg(QString::fromLatin1(result.text())));
+        // DCMTK hands OW in 16-bit units of local order and OB as the file has it: bring the
+        // samples of a big-endian file into local order by what is left to swap.
+        auto *original = dynamic_cast<DcmDataset *>(dataset);
+        const E_TransferSyntax fileXfer = original ? original->getOriginalXfer() : xfer;
+        if (DcmXfer(fileXfer).isBigEndian()) {
+            const bool ow = pixels->getVR() == EVR_OW;
+            if ((ow && a.bitsAllocated == 8) || (!ow && a.bitsAllocated == 16)) {
+                for (size_t i = 0; i + 1 < frameBytes; i += 2)
+                    std::swap(bytes[i], bytes[i + 1]);
+            } else if (a.bitsAllocated == 32) {
+                for (size_t i = 0; i + 3 < frameBytes; i += 4) {
+                    if (ow) {
+                        std::swap(bytes[i], bytes[i + 2]);
+                        std::swap(bytes[i + 1], bytes[i + 3]);
+                    } else {
+                        std::reverse(bytes.begin() + ptrdiff_t(i), bytes.begin() + ptrdiff_t(i) + 4);
+                    }
+                }
+            }
+        }
+        colourModel = QString::fromLatin1(a.photometric.c_str());
+    } else {
+        if (xfer == EXS_RLELossless) {
+            const QString damage = checkRleFrame(pixels, xfer, a, frame);
+            if (!damage.isEmpty())
+                return fail(QStringLiteral("frame %1 could not be decoded (RLE Lossless): %2").arg(frame + 1).arg(damage));
+        }
+        registerCodecs();
+        Uint32 startFragment = 0;
+        OFString model;
+        OFCondition result = pixels->getUncompressedFrame(dataset, Uint32(frame), startFragment, bytes.data(),
+                                                          Uint32(bytes.size()), model);
+        if (result == EC_MemoryExhausted)
+            return Status::OutOfMemory;
+        if (result.bad()) {
+            const char *name = xferInfo.getXferName();
+            return fail(QStringLiteral("frame %1 could not be decoded (%2): %3")
+                            .arg(frame + 1)
+                            .arg(QString::fromLatin1(name && *name ? name : "unknown transfer syntax"))
+                            .arg(QString::fromLatin1(result.text())));
+        }
+        colourModel = model.empty() ? QString::fromLatin1(a.photometric.c_str()) : trimmed(model);
+    }
+    bytes.resize(frameBytes);
+    return Status::Ok;
+}
+
+FrameDecoder::FrameDecoder(DcmItem *dataset) : d(std::make_unique<Private>())
+{
+    d->dataset = dataset;
+}
+
+FrameDecoder::FrameDecoder(const DicomDataSet &dataSet) : d(std::make_unique<Private>())
+{
+    d->dataset = dataSet.dataset();
+}
+
+FrameDecoder::~FrameDecoder() = default;
+
+std::unique_ptr<FrameDecoder> FrameDecoder::open(const QString &path, QString *errorText)
+{
+    auto file = std::make_unique<DcmFileFormat>();
+    const OFCondition result = file->loadFile(OFFilename(path.toLocal8Bit().constData()));
+    if (result.bad()) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 cannot be read: %2").arg(path, QString::fromLatin1(result.text()));
+        return nullptr;
+    }
+    auto decoder = std::make_unique<FrameDecoder>(file->getDataset());
+    decoder->d->file = std::move(file);
+    return decoder;
+}
+
+DcmItem *FrameDecoder::dataset() const
+{
+    return d->dataset;
+}
+
+bool FrameDecoder::hasPixelData() const
+{
+    return d->pixelData() != nullptr;
+}
+
+bool FrameDecoder::readImageInfo(ImageInfo &info) const
+{
+    PixelAttributes a;
+    if (!d->dataset || !d->readAttributes(a))
+        return false;
+    info.columns = a.columns;
+    info.rows = a.rows;
+    info.highBit = a.highBit;
+    info.samplesPerPixel = a.samplesPerPixel;
+    info.frames = a.frames;
+    return true;
+}
+
+QString FrameDecoder::errorText() const
+{
+    return d->error;
+}
+
+FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
+{
+    d->error.clear();
+    if (!d->dataset)
+        return d->fail(QStringLiteral("no data set"));
+    DcmPixelData *pixels = d->pixelData();
+    if (!pixels)
+        return d->fail(QStringLiteral("the data set has no Pixel Data"));
+    PixelAttributes a;
+    if (!d->readAttributes(a))
+        return Status::Failed;
+    if (frame < 0 || frame >= a.frames)
+        return d->fail(QStringLiteral("frame %1 does not exist (%2 frames)").arg(frame + 1).arg(a.frames));
+
+    try {
+        DecodedFrame result;
+        QString model;
+        bool native = true;
+        const Status status = d->readFrameBytes(pixels, a, frame, result.samples, model, native);
+        if (status != Status::Ok)
+            return status;
+        const size_t pixelCount = size_t(a.rows) * a.columns;
+        result.width = a.columns;
+        result.height = a.rows;
+        result.samplesPerPixel = a.samplesPerPixel;
+        if (a.bitsAllocated == 1) {
+            result.bitsStored = 1;
+            result.bytesPerSample = 1;
+            result.photometric = model == QLatin1String("MONOCHROME1") ? model : QStringLiteral("MONOCHROME2");
+            out = std::move(result);
+            return Status::Ok;
+        }
+        const int bits = a.bitsStored;
+        const bool isSigned = a.samplesPerPixel == 1 && a.pixelRepresentation == 1;
+        result.bytesPerSample = a.bitsAllocated / 8;
+        result.bitsStored = bits;
+        result.isSigned = isSigned;
+
+        if (a.samplesPerPixel == 3) {
+            const bool subsampled = native && (model == QLatin1String("YBR_FULL_422")
+                                               || model == QLatin1String("YBR_PARTIAL_422"));
+            if (!subsampled && a.planarConfiguration == 1) {
+                switch (result.bytesPerSample) {
+                case 1: deinterleavePlanes<Uint8>(result.samples, pixelCount, 3); break;
+                case 2: deinterleavePlanes<Uint16>(result.samples, pixelCount, 3); break;
+                default: deinterleavePlanes<Uint32>(result.samples, pixelCount, 3); break;
+                }
+            }
+            if (subsampled) {
+                switch (result.bytesPerSample) {
+                case 1: upsample422<Uint8>(result.samples, a.rows, a.columns); break;
+                case 2: upsample422<Uint16>(result.samples, a.rows, a.columns); break;
+                default: upsample422<Uint32>(result.samples, a.rows, a.columns); break;
+                }
+            }
+        }
+        switch (result.bytesPerSample) {
+        case 1: normaliseSamples<Uint8>(result.samples, bits, a.highBit, isSigned); break;
+        case 2: normaliseSamples<Uint16>(result.samples, bits, a.highBit, isSigned); break;
+        default: normaliseSamples<Uint32>(result.samples, bits, a.highBit, isSigned); break;
+        }
+
+        if (a.samplesPerPixel == 3) {
+            const bool full = model.startsWith(QLatin1String("YBR_FULL"));
+            const bool partial = model.startsWith(QLatin1String("YBR_PARTIAL"));
+            if (full || partial) {
+                switch (result.bytesPerSample) {
+                case 1: ybrToRgb<Uint8>(result.samples, pixelCount, bits, partial); break;
+                case 2: ybrToRgb<Uint16>(result.samples, pixelCount, bits, partial); break;
+                default: ybrToRgb<Uint32>(result.samples, pixelCount, bits, partial); break;
+                }
+            } else if (model != QLatin1String("RGB")) {
+                return d->fail(QStringLiteral("photometric interpretation %1 is not supported").arg(model));
+            }
+            result.photometric = QStringLiteral("RGB");
+        } else if (model == QLatin1String("PALETTE COLOR")) {
+            if (!readLut(d->dataset, DCM_RedPaletteColorLookupTableDescriptor, DCM_RedPaletteColorLookupTableData,
+                         result.red)
+                || !readLut(d->dataset, DCM_GreenPaletteColorLookupTableDescriptor,
+                            DCM_GreenPaletteColorLookupTableData, result.green)
+                || !readLut(d->dataset, DCM_BluePaletteColorLookupTableDescriptor,
+                            DCM_BluePaletteColorLookupTableData, result.blue))
+                return d->fail(QStringLiteral("the palette colour lookup tables are missing or unusable"));
+            result.photometric = model;
+            result.isSigned = false;
+        } else {
+            result.photometric = model == QLatin1String("MONOCHROME1") ? model : QStringLiteral("MONOCHROME2");
+        }
+        out = std::move(result);
+        return Status::Ok;
+    } catch (const std::bad_alloc &) {
+        d->error = QStringLiteral("out of memory decoding frame %1").arg(frame + 1);
+        return Status::OutOfMemory;
+    }
+}
+
+QString FrameDecoder::stringValue(uint16_t group, uint16_t element) const
+{
+    OFString value;
+    if (!d->dataset || d->dataset->findAndGetOFString(DcmTagKey(group, element), value, 0, OFFalse).bad())
+        return QString();
+    return trimmed(value);
+}
+
+bool FrameDecoder::doubleValue(uint16_t group, uint16_t element, double &value) const
+{
+    Float64 v = 0;
+    if (!d->dataset || d->dataset->findAndGetFloat64(DcmTagKey(group, element), v, 0, OFFalse).bad())
+        return false;
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+LookupTable FrameDecoder::modalityLut() const
+{
+    return sequenceLut(d->dataset, DCM_ModalityLUTSequence);
+}
+
+LookupTable FrameDecoder::voiLut() const
+{
+    return sequenceLut(d->dataset, DCM_VOILUTSequence);
+}
+
+std::vector<OverlayPlane> FrameDecoder::overlays(int frame) const
+{
+    std::vector<OverlayPlane> planes;
+    Uint16 imageRows = 0, imageColumns = 0;
+    if (!d->dataset || d->dataset->findAndGetUint16(DCM_Rows, imageRows).bad()
+        || d->dataset->findAndGetUint16(DCM_Columns, imageColumns).bad())
+        return planes;
+    for (Uint16 group = 0x6000; group <= 0x601E; group += 2) {
+        DcmElement *data = nullptr;
+        if (d->dataset->findAndGetElement(DcmTagKey(group, 0x3000), data, OFFalse).bad() || !data)
+            continue;
+        Uint16 rows = 0, columns = 0, bitsAllocated = 1, bitPosition = 0;
+        if (d->dataset->findAndGetUint16(DcmTagKey(group, 0x0010), rows).bad()
+            || d->dataset->findAndGetUint16(DcmTagKey(group, 0x0011), columns).bad() || rows == 0 || columns == 0)
+            continue;
+        d->dataset->findAndGetUint16(DcmTagKey(group, 0x0100), bitsAllocated);
+        d->dataset->findAndGetUint16(DcmTagKey(group, 0x0102), bitPosition);
+        if (bitsAllocated != 1 || bitPosition != 0)
+            continue;
+        Sint16 originRow = 1, originColumn = 1;
+        d->dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originRow, 0);
+        d->dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originColumn, 1);
+        Sint32 overlayFrames = 1;
+        Uint16 frameOrigin = 1;
+        if (d->dataset->findAndGetSint32(DcmTagKey(group, 0x0015), overlayFrames).bad() || overlayFrames < 1)
+            overlayFrames = 1;
+        if (d->dataset->findAndGetUint16(DcmTagKey(group, 0x0051), frameOrigin).bad() || frameOrigin < 1)
+            frameOrigin = 1;
+        const long overlayFrame = long(frame) + 1 - long(frameOrigin);
+        if (overlayFrame < 0 || overlayFrame >= overlayFrames)
+            continue;
+        Uint8 *raw = nullptr;
+        if (data->getUint8Array(raw).bad() || !raw)
+            continue;
+        const size_t planeBits = size_t(rows) * columns;
+        const size_t firstBit = planeBits * size_t(overlayFrame);
+        const size_t available = size_t(data->getLength()) * 8;
+
+        OverlayPlane plane;
+        plane.group = group;
+        plane.rows = imageRows;
+        plane.bytesPerLine = (imageColumns + 7) / 8;
+        plane.bits.assign(size_t(plane.bytesPerLine) * imageRows, 0);
+        bool any = false;
+        for (size_t r = 0; r < rows; ++r) {
+            const long y = long(r) + originRow - 1;
+            if (y < 0 || y >= imageRows)
+                continue;
+            for (size_t c = 0; c < columns; ++c) {
+                const size_t bit = firstBit + r * columns + c;
+                if (bit >= available)
+                    break;
+                if (!((raw[bit / 8] >> (bit % 8)) & 1))
+                    continue;
+                const long x = long(c) + originColumn - 1;
+                if (x < 0 || x >= imageColumns)
+                    continue;
+                plane.bits[size_t(y) * plane.bytesPerLine + size_t(x) / 8] |= Uint8(0x80 >> (x % 8));
+                any = true;
+            }
+        }
+        if (any)
+            planes.push_back(std::move(plane));
+    }
+    return planes;
+}
+
+} // namespace platform::dicom

@@ -1,0 +1,364 @@
+#include "platform/dicom/j2k_decoder.h"
+
+// std
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcstack.h>
+#include <dcmtk/dcmdata/dcvrpobw.h>
+// OpenJPEG
+#include <openjpeg.h>
+
+namespace platform::dicom {
+
+namespace {
+
+
+OFCondition failure(const std::string &text)
+{
+    return makeOFCondition(OFM_dcmdata, 0x7f01, OF_error, text.c_str());
+}
+
+struct ImageAttributes
+{
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    Uint16 samplesPerPixel = 0;
+    Uint16 bitsAllocated = 0;
+    Sint32 frames = 1;
+    OFString photometric;
+
+    size_t frameBytes() const
+    {
+        return size_t(rows) * columns * samplesPerPixel * (bitsAllocated / 8);
+    }
+};
+
+OFCondition readAttributes(DcmItem *dataset, ImageAttributes &a)
+{
+    if (!dataset)
+        return failure("JPEG 2000: no data set");
+    if (dataset->findAndGetUint16(DCM_Rows, a.rows).bad()
+        || dataset->findAndGetUint16(DCM_Columns, a.columns).bad()
+        || dataset->findAndGetUint16(DCM_SamplesPerPixel, a.samplesPerPixel).bad()
+        || dataset->findAndGetUint16(DCM_BitsAllocated, a.bitsAllocated).bad())
+        return failure("JPEG 2000: image size or sample format missing");
+    if (dataset->findAndGetSint32(DCM_NumberOfFrames, a.frames).bad() || a.frames < 1)
+        a.frames = 1;
+    dataset->findAndGetOFString(DCM_PhotometricInterpretation, a.photometric);
+    if (a.rows == 0 || a.columns == 0 || (a.samplesPerPixel != 1 && a.samplesPerPixel != 3)
+        || (a.bitsAllocated != 8 && a.bitsAllocated != 16 && a.bitsAllocated != 32))
+        return failure("JPEG 2000: unsupported image size or sample format");
+    return EC_Normal;
+}
+
+struct Fragment
+{
+    const Uint8 *data = nullptr;
+    Uint32 length = 0;
+};
+
+bool startsCodeStream(const Fragment &f)
+{
+    static const Uint8 jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
+    if (f.length >= 2 && f.data[0] == 0xFF && f.data[1] == 0x4F)
+        return true;
+    return f.length >= 8 && std::memcmp(f.data, jp2Signature, 8) == 0;
+}
+
+// The fragments (after the offset table) that hold one frame; startFragment is the index of
+// the first fragment of the next frame on return.
+OFCondition collectFrame(DcmPixelSequence *seq, Uint32 frameNo, Sint32 frames, Uint32 &startFragment,
+                         std::vector<Uint8> &stream)
+{
+    std::vector<Fragment> fragments;
+    const unsigned long count = seq ? seq->card() : 0;
+    for (unsigned long i = 1; i < count; ++i) {
+        DcmPixelItem *item = nullptr;
+        Uint8 *data = nullptr;
+        if (seq->getItem(item, i).bad() || !item)
+            return failure("JPEG 2000: unreadable fragment");
+        const Uint32 length = item->getLength();
+        if (length > 0 && (item->getUint8Array(data).bad() || !data))
+            return failure("JPEG 2000: unreadable fragment");
+        fragments.push_back({data, length});
+    }
+    if (fragments.empty())
+        return failure("JPEG 2000: no compressed fragments");
+
+    size_t first = 0;
+    size_t last = 0; // exclusive
+    if (frames == 1) {
+        last = fragments.size();
+    } else if (size_t(frames) == fragments.size()) {
+        first = frameNo;
+        last = first + 1;
+    } else {
+        // Several fragments per frame: a frame starts where a code stream starts.
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < fragments.size(); ++i)
+            if (startsCodeStream(fragments[i]))
+                starts.push_back(i);
+        if (frameNo >= starts.size())
+            return failure("JPEG 2000: frame not found among the fragments");
+        first = starts[frameNo];
+        last = frameNo + 1 < starts.size() ? starts[frameNo + 1] : fragments.size();
+    }
+    if (first >= fragments.size())
+        return failure("JPEG 2000: frame not found among the fragments");
+    for (size_t i = first; i < last; ++i)
+        stream.insert(stream.end(), fragments[i].data, fragments[i].data + fragments[i].length);
+    startFragment = Uint32(last + 1);
+    return EC_Normal;
+}
+
+struct MemoryStream
+{
+    const Uint8 *data;
+    size_t size;
+    size_t pos;
+};
+
+OPJ_SIZE_T streamRead(void *buffer, OPJ_SIZE_T bytes, void *user)
+{
+    auto *s = static_cast<MemoryStream *>(user);
+    if (s->pos >= s->size)
+        return OPJ_SIZE_T(-1);
+    const size_t n = std::min<size_t>(bytes, s->size - s->pos);
+    std::memcpy(buffer, s->data + s->pos, n);
+    s->pos += n;
+    return n;
+}
+
+OPJ_OFF_T streamSkip(OPJ_OFF_T bytes, void *user)
+{
+    auto *s = static_cast<MemoryStream *>(user);
+    if (bytes < 0) {
+        if (size_t(-bytes) > s->pos)
+            return -1;
+    } else if (size_t(bytes) > s->size - s->pos) {
+        bytes = OPJ_OFF_T(s->size - s->pos);
+    }
+    s->pos = size_t(OPJ_OFF_T(s->pos) + bytes);
+    return bytes;
+}
+
+OPJ_BOOL streamSeek(OPJ_OFF_T offset, void *user)
+{
+    auto *s = static_cast<MemoryStream *>(user);
+    if (offset < 0 || size_t(offset) > s->size)
+        return OPJ_FALSE;
+    s->pos = size_t(offset);
+    return OPJ_TRUE;
+}
+
+void collectMessage(const char *msg, void *user)
+{
+    auto *text = static_cast<std::string *>(user);
+    if (text->empty())
+        text->assign(msg);
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
+        text->pop_back();
+}
+
+void ignoreMessage(const char *, void *) {}
+
+// Decodes one code stream into DICOM native layout (interleaved, local byte order).
+OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes &a, void *buffer,
+                         Uint32 bufSize)
+{
+    if (bufSize < a.frameBytes())
+        return failure("JPEG 2000: frame buffer too small");
+
+    const bool jp2 = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0x0C;
+    opj_codec_t *codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    if (!codec)
+        return failure("JPEG 2000: decoder not available");
+    std::string error;
+    opj_set_error_handler(codec, collectMessage, &error);
+    opj_set_warning_handler(codec, ignoreMessage, nullptr);
+    opj_set_info_handler(codec, ignoreMessage, nullptr);
+
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    MemoryStream memory{bytes.data(), bytes.size(), 0};
+    opj_stream_t *stream = opj_stream_create(64 * 1024, OPJ_TRUE);
+    opj_stream_set_user_data(stream, &memory, nullptr);
+    opj_stream_set_user_data_length(stream, bytes.size());
+    opj_stream_set_read_function(stream, streamRead);
+    opj_stream_set_skip_function(stream, streamSkip);
+    opj_stream_set_seek_function(stream, streamSeek);
+
+    opj_image_t *image = nullptr;
+    bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image
+              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    if (!ok) {
+        if (image)
+            opj_image_destroy(image);
+        return failure("JPEG 2000: " + (error.empty() ? std::string("damaged code stream") : error));
+    }
+
+    OFCondition result = EC_Normal;
+    if (image->numcomps < a.samplesPerPixel) {
+        result = failure("JPEG 2000: fewer components than samples per pixel");
+    } else {
+        for (int c = 0; c < a.samplesPerPixel && result.good(); ++c) {
+            const opj_image_comp_t &comp = image->comps[c];
+            if (comp.w != a.columns || comp.h != a.rows || !comp.data)
+                result = failure("JPEG 2000: frame size differs from Rows and Columns");
+            else if (comp.prec > a.bitsAllocated)
+                result = failure("JPEG 2000: samples deeper than Bits Allocated");
+        }
+    }
+    if (result.good()) {
+        const size_t pixels = size_t(a.rows) * a.columns;
+        const int spp = a.samplesPerPixel;
+        for (int c = 0; c < spp; ++c) {
+            const OPJ_INT32 *src = image->comps[c].data;
+            switch (a.bitsAllocated) {
+            case 8: {
+                auto *dst = static_cast<Uint8 *>(buffer) + c;
+                for (size_t i = 0; i < pixels; ++i)
+                    dst[i * spp] = Uint8(src[i]);
+                break;
+            }
+            case 16: {
+                auto *dst = static_cast<Uint16 *>(buffer) + c;
+                for (size_t i = 0; i < pixels; ++i)
+                    dst[i * spp] = Uint16(src[i]);
+                break;
+            }
+            default: {
+                auto *dst = static_cast<Uint32 *>(buffer) + c;
+                for (size_t i = 0; i < pixels; ++i)
+                    dst[i * spp] = Uint32(src[i]);
+                break;
+            }
+            }
+        }
+    }
+    opj_image_destroy(image);
+    return result;
+}
+
+OFString colourModelAfterDecode(const OFString &photometric)
+{
+    // The inverse component transform runs inside OpenJPEG.
+    if (photometric == "YBR_ICT" || photometric == "YBR_RCT")
+        return "RGB";
+    return photometric;
+}
+
+} // namespace
+
+OFCondition J2kDecoder::decode(const DcmRepresentationParameter *, DcmPixelSequence *pixSeq,
+                               DcmPolymorphOBOW &uncompressedPixelData, const DcmCodecParameter *,
+                               const DcmStack &objStack, OFBool &removeOldRep) const
+{
+    DcmStack localStack(objStack);
+    (void)localStack.pop(); // the pixel data element
+    DcmObject *parent = localStack.pop();
+    if (!parent || (parent->ident() != EVR_dataset && parent->ident() != EVR_item))
+        return EC_InvalidTag;
+    auto *dataset = static_cast<DcmItem *>(parent);
+    ImageAttributes a;
+    OFCondition result = readAttributes(dataset, a);
+    if (result.bad())
+        return result;
+    const size_t frameBytes = a.frameBytes();
+    const size_t total = frameBytes * size_t(a.frames);
+    if (total > 0xFFFFFFF0u)
+        return EC_MemoryExhausted;
+    Uint16 *words = nullptr;
+    result = uncompressedPixelData.createUint16Array(Uint32((total + 1) / 2), words);
+    if (result.bad())
+        return result;
+    Uint8 *out = reinterpret_cast<Uint8 *>(words);
+    if (total % 2)
+        out[total] = 0;
+    Uint32 startFragment = 0;
+    for (Sint32 frame = 0; frame < a.frames && result.good(); ++frame) {
+        std::vector<Uint8> stream;
+        result = collectFrame(pixSeq, Uint32(frame), a.frames, startFragment, stream);
+        if (result.good())
+            result = decodeStream(stream, a, out + frameBytes * size_t(frame), Uint32(frameBytes));
+    }
+    if (result.good()) {
+        const OFString model = colourModelAfterDecode(a.photometric);
+        if (model != a.photometric) {
+            dataset->putAndInsertString(DCM_PhotometricInterpretation, model.c_str());
+            removeOldRep = OFTrue;
+        }
+        if (a.samplesPerPixel == 3)
+            dataset->putAndInsertUint16(DCM_PlanarConfiguration, 0);
+    }
+    return result;
+}
+
+OFCondition J2kDecoder::decodeFrame(const DcmRepresentationParameter *, DcmPixelSequence *fromPixSeq,
+                                    const DcmCodecParameter *, DcmItem *dataset, Uint32 frameNo,
+                                    Uint32 &startFragment, void *buffer, Uint32 bufSize,
+                                    OFString &decompressedColorModel) const
+{
+    ImageAttributes a;
+    OFCondition result = readAttributes(dataset, a);
+    if (result.bad())
+        return result;
+    if (frameNo >= Uint32(a.frames))
+        return failure("JPEG 2000: frame number beyond Number of Frames");
+    std::vector<Uint8> stream;
+    try {
+        result = collectFrame(fromPixSeq, frameNo, a.frames, startFragment, stream);
+        if (result.good())
+            result = decodeStream(stream, a, buffer, bufSize);
+    } catch (const std::bad_alloc &) {
+        return EC_MemoryExhausted;
+    }
+    if (result.good())
+        decompressedColorModel = colourModelAfterDecode(a.photometric);
+    return result;
+}
+
+OFCondition J2kDecoder::encode(const Uint16 *, const Uint32, const DcmRepresentationParameter *,
+                               DcmPixelSequence *&, const DcmCodecParameter *, DcmStack &, OFBool &) const
+{
+    return EC_IllegalCall;
+}
+
+OFCondition J2kDecoder::encode(const E_TransferSyntax, const DcmRepresentationParameter *, DcmPixelSequence *,
+                               const DcmRepresentationParameter *, DcmPixelSequence *&,
+                               const DcmCodecParameter *, DcmStack &, OFBool &) const
+{
+    return EC_IllegalCall;
+}
+
+OFBool J2kDecoder::canChangeCoding(const E_TransferSyntax oldRepType, const E_TransferSyntax newRepType) const
+{
+    const bool fromJ2k = oldRepType == EXS_JPEG2000LosslessOnly || oldRepType == EXS_JPEG2000;
+    const bool toNative = newRepType == EXS_LittleEndianExplicit || newRepType == EXS_LittleEndianImplicit
+                          || newRepType == EXS_BigEndianExplicit;
+    return fromJ2k && toNative;
+}
+
+OFCondition J2kDecoder::determineDecompressedColorModel(const DcmRepresentationParameter *, DcmPixelSequence *,
+                                                        const DcmCodecParameter *, DcmItem *dataset,
+                                                        OFString &decompressedColorModel) const
+{
+    if (!dataset)
+        return EC_IllegalParameter;
+    OFString photometric;
+    OFCondition result = dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    if (result.good())
+        decompressedColorModel = colourModelAfterDecode(photometric);
+    return result;
+}
+
+} // namespace platform::dicom
