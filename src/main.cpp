@@ -2,7 +2,10 @@
 // Qt
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 // Local
+#include "app/application/core_startup.h"
+#include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
@@ -15,6 +18,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
+    const CoreStartupResult startup = StartCoreServices(GetModuleFolder(), GetUserDataFolder());
+    if (!startup.ok) {
+        QMessageBox::critical(nullptr, Translate(QStringLiteral("Error")), startup.error);
+        return 1;
+    }
 
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();

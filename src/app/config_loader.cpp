@@ -6,7 +6,12 @@
 #include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
+#include "app/review_study_file.h"
 #include "app/utilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +19,9 @@
 
 using namespace configread;
 
-namespace {
+Q_LOGGING_CATEGORY(lcConfigLoader, "zavrix.app.config")
 
-ReviewStudyFileReader &reviewReaderSlot()
-{
-    static ReviewStudyFileReader reader = nullptr;
-    return reader;
-}
+namespace {
 
 const QString kApplicationSection = QStringLiteral("APPLICATION_PARAM");
 
@@ -38,10 +39,6 @@ void readApplicationIni(const CIni &ini, _USER_CONFIG_DATA_ &config)
 
 } // namespace
 
-void SetReviewStudyFileReader(ReviewStudyFileReader reader)
-{
-    reviewReaderSlot() = reader;
-}
 
 float FontSizeRatioFromText(const QString &text)
 {
@@ -119,8 +116,10 @@ int ReadConfigFiles(_USER_PARAM_ *param)
     const CIni presets = open("window_level_presets.ini");
     if (!ReadWindowLevelPresets(&presets, &config.WindowLevelPresets))
         return 0;
-    if (ReviewStudyFileReader reader = reviewReaderSlot(); reader && !reader(folder, param))
-        return 0;
+    // Saves write beside "Config", so the file there is the newest the user has.
+    const QString saveFolder = QFileInfo(QDir(folder).absolutePath()).path();
+    if (!loadReviewStudyFile(saveFolder, folder, config.ReviewStudyTable))
+        qCWarning(lcConfigLoader) << "review file could not be read; starting with the records read so far";
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
     return 1;

@@ -12,11 +12,9 @@ struct _USER_PARAM_;
 int ReadConfigFiles(_USER_PARAM_ *param);
 int ReadUserConfigFiles(_USER_PARAM_ *param);
 
-// The review file has a table of its own; its code installs the reader that the first
-// configuration pass calls last, with the record's configuration folder. Without one the pass
-// leaves the review table as it is.
-using ReviewStudyFileReader = int (*)(const QString &configFolder, _USER_PARAM_ *param);
-void SetReviewStudyFileReader(ReviewStudyFileReader reader);
+// The first pass reads the review file last, from the folder saves write to (the parent of
+// the "Config" folder) when it is there, else the shipped one; a file that exists but cannot
+// be read is logged and leaves the table as it is, without failing the start.
 
 // "FontSizeRatio" as the interface uses it: a text that is no positive number keeps 1.0 (a
 // zero ratio would make every font size 0); other values are held within 0.5 to 3.

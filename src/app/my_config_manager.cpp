@@ -1,5 +1,7 @@
 #include "app/my_config_manager.h"
 
+#include "app/review_study_file.h"
+
 #include "app/config_loader.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
@@ -71,6 +73,21 @@ bool CMyConfigManager::LoadUserOverrides()
         return false;
     CurrentUser = &BuiltInUser;
     return true;
+}
+
+int CMyConfigManager::SaveReviewStudyStatus()
+{
+    if (BuiltInUser.UserName.isEmpty())
+        return 0;
+    _USER_PARAM_ *user = GetUserParam();
+    if (user->ConfigFolder.isEmpty())
+        return 0;
+    // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
+    // every record when the write then fails.
+    return saveReviewStudyFile(user->ConfigFolder + QLatin1String(kReviewStudyFileName),
+                               user->Config.ReviewStudyTable)
+               ? 1
+               : 0;
 }
 
 bool CMyConfigManager::Save()

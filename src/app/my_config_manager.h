@@ -33,6 +33,11 @@ public:
     // record. The review file holds the user's measurements, not settings: it stays.
     void ResetAll();
 
+    // Rewrites review_study.ini in the current user's folder from the current user's review
+    // table, atomically. 1 when the file was written, 0 when nothing was done (no built-in
+    // user name, or the file could not be written: the previous file then stays as it was).
+    int SaveReviewStudyStatus();
+
     // The user-copy names ResetAll deletes, in order.
     static const QStringList &UserConfigFileNames();
     QString LanguageInfoPath() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/review_study_table.h"
+
 #include "app/dicom_nodes.h"
 #include "app/display_config.h"
 #include "app/frame_params.h"
@@ -67,7 +69,9 @@ struct _USER_CONFIG_DATA_ {
     _EMAIL_CONFIG_ EmailOptions;
     std::vector<_ANNOTATION_TEMPLATE_DATA_> AnnotationTemplates;
     _WINDOW_LEVEL_PRESET_LIST_ WindowLevelPresets;
-    // The review table (review_study.ini) joins here; a reset never empties it.
+    // review_study.ini: the user's measurements and view states. Reset never touches it;
+    // only its own construction and an explicit user action empty it.
+    _REVIEW_STUDY_TABLE_ ReviewStudyTable;
 
     _USER_CONFIG_DATA_() { Reset(); }
     void Reset();

@@ -1,6 +1,7 @@
 #include "config_test_support.h"
 
 #include "app/config_loader.h"
+#include "app/review_study_table.h"
 
 #include <gtest/gtest.h>
 
@@ -242,28 +243,23 @@ TEST(ConfigLoader, LoadingWritesNothing)
     EXPECT_EQ(snapshot(fixture.base()), before);
 }
 
-namespace {
-QStringList g_reviewCalls;
-int recordingReviewReader(const QString &folder, _USER_PARAM_ *param)
+TEST(ConfigLoader, ReviewFileIsReadFromWhereSavesWriteItElseTheShippedOne)
 {
-    // Every other file has been read when the review file comes: the presets are there.
-    g_reviewCalls << folder + QString::number(param->Config.WindowLevelPresets.Presets.size());
-    return folder.contains(QStringLiteral("fail")) ? 0 : 1;
-}
-} // namespace
-
-TEST(ConfigLoader, ReviewFileIsReadLastFromTheShippedFolderOnly)
-{
-    SetReviewStudyFileReader(&recordingReviewReader);
-    g_reviewCalls.clear();
     ConfigFolderFixture fixture;
+    fixture.writeShipped(QStringLiteral("review_study.ini"), "[7]\nStudyStatus=shipped\n");
     int result = 0;
-    fixture.loadBoth(&result);
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(g_reviewCalls, QStringList{fixture.config() + QStringLiteral("15")});
+    _USER_PARAM_ loaded = fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&loaded.Config.ReviewStudyTable, 7);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->StudyStatus, QStringLiteral("shipped"));
 
-    _USER_PARAM_ failing;
-    failing.ConfigFolder = fixture.base() + QStringLiteral("fail/");
-    EXPECT_EQ(ReadConfigFiles(&failing), 0);
-    SetReviewStudyFileReader(nullptr);
+    // Once a save has written the user's file, it wins over the shipped one.
+    fixture.writeUserCopy(QStringLiteral("review_study.ini"), "[9]\nStudyStatus=saved\n");
+    loaded = fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(FindReviewStudyInfo(&loaded.Config.ReviewStudyTable, 7), nullptr);
+    study = FindReviewStudyInfo(&loaded.Config.ReviewStudyTable, 9);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->StudyStatus, QStringLiteral("saved"));
 }

@@ -261,3 +261,39 @@ TEST(ZavrixClinicGlobal, MemoryThresholdIs200WholeMiB)
     EXPECT_EQ(status.dwLength, 64u);
     EXPECT_GT(status.ullTotalPhys, 0u);
 }
+
+TEST(ConfigManager, ReviewRecordsSavedByOneManagerComeBackInTheNext)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Config"));
+    touch(dir.filePath("Config/review_study.ini"), "[1]\nStudyStatus=shipped\n");
+
+    {
+        CMyConfigManager manager;
+        manager.SetBaseFolder(dir.path());
+        ASSERT_TRUE(manager.Load());
+        ASSERT_TRUE(manager.LoadUserOverrides());
+        _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+        _REVIEW_STUDY_INFO_ study;
+        study.StudyKey = 42;
+        study.StudyStatus = QStringLiteral("1|0|2");
+        _REVIEW_IMAGE_INFO_ image;
+        image.InstanceKey = 3;
+        image.StudyKey = 42;
+        AddReviewImageInfo(&study, &image);
+        ASSERT_TRUE(AddReviewStudyInfo(&table, &study));
+        ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("review_study.ini"))) << "saves go to the base folder";
+
+    CMyConfigManager next;
+    next.SetBaseFolder(dir.path());
+    ASSERT_TRUE(next.Load());
+    ASSERT_TRUE(next.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = next.GetUserParam()->Config.ReviewStudyTable;
+    const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 42);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->StudyStatus, QStringLiteral("1|0|2"));
+    EXPECT_EQ(study->Images.size(), 1u);
+    EXPECT_NE(FindReviewStudyInfo(&table, 1), nullptr) << "records read at start are saved along";
+}

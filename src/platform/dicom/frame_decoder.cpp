@@ -12,6 +12,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 // Local
@@ -174,6 +176,39 @@ LookupTable sequenceLut(DcmItem *dataset, const DcmTagKey &sequenceKey)
     return lut;
 }
 
+// DCMTK's RLE decoder trusts the segment offsets of the header: a fragment cut short makes
+// it read past the fragment's end. The header is checked here first.
+QString checkRleFrame(DcmPixelData *pixels, E_TransferSyntax xfer, const PixelAttributes &a, int frame)
+{
+    const DcmRepresentationParameter *param = nullptr;
+    DcmPixelSequence *sequence = nullptr;
+    if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence)
+        return QStringLiteral("no compressed fragments");
+    // One fragment per frame, after the offset table.
+    DcmPixelItem *fragment = nullptr;
+    if (sequence->getItem(fragment, Uint32(frame) + 1).bad() || !fragment)
+        return QStringLiteral("the fragment of the frame is missing");
+    const Uint32 length = fragment->getLength();
+    Uint8 *bytes = nullptr;
+    if (length < 64 || fragment->getUint8Array(bytes).bad() || !bytes)
+        return QStringLiteral("the fragment is shorter than its header");
+    auto word = [bytes](int i) {
+        return Uint32(bytes[4 * i]) | (Uint32(bytes[4 * i + 1]) << 8) | (Uint32(bytes[4 * i + 2]) << 16)
+               | (Uint32(bytes[4 * i + 3]) << 24);
+    };
+    const Uint32 segments = word(0);
+    if (segments != Uint32(a.samplesPerPixel) * (a.bitsAllocated / 8u) || segments > 15)
+        return QStringLiteral("the header announces %1 segments").arg(segments);
+    Uint32 previous = 63;
+    for (Uint32 i = 1; i <= segments; ++i) {
+        const Uint32 offset = word(int(i));
+        if (offset <= previous || offset >= length)
+            return QStringLiteral("segment %1 lies outside the fragment (truncated data)").arg(i);
+        previous = offset;
+    }
+    return QString();
+}
+
 } // namespace
 
 struct FrameDecoder::Private
@@ -313,6 +348,11 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
         }
         colourModel = QString::fromLatin1(a.photometric.c_str());
     } else {
+        if (xfer == EXS_RLELossless) {
+            const QString damage = checkRleFrame(pixels, xfer, a, frame);
+            if (!damage.isEmpty())
+                return fail(QStringLiteral("frame %1 could not be decoded (RLE Lossless): %2").arg(frame + 1).arg(damage));
+        }
         registerCodecs();
         Uint32 startFragment = 0;
         OFString model;
