@@ -9,10 +9,18 @@ constexpr std::uint32_t tag(std::uint16_t group, std::uint16_t element)
     return (std::uint32_t(group) << 16) | element;
 }
 
-const std::vector<std::uint32_t> kPatientTop = {tag(0x0010, 0x0010), tag(0x0010, 0x1010), tag(0x0010, 0x0040),
-                                                tag(0x0010, 0x0020), tag(0x0008, 0x0023), tag(0x0008, 0x0033)};
-const std::vector<std::uint32_t> kInstitutionTop = {tag(0x0008, 0x0080), tag(0x0008, 0x1090), tag(0x0020, 0x0011),
-                                                    tag(0x0020, 0x0013)};
+// Patient's Name, Age, Sex and ID, Content Date and Time.
+std::vector<std::uint32_t> patientTop()
+{
+    return {tag(0x0010, 0x0010), tag(0x0010, 0x1010), tag(0x0010, 0x0040),
+            tag(0x0010, 0x0020), tag(0x0008, 0x0023), tag(0x0008, 0x0033)};
+}
+
+// Institution Name, Manufacturer's Model Name, Series and Instance Number.
+std::vector<std::uint32_t> institutionTop()
+{
+    return {tag(0x0008, 0x0080), tag(0x0008, 0x1090), tag(0x0020, 0x0011), tag(0x0020, 0x0013)};
+}
 
 std::vector<std::uint32_t> joined(std::vector<std::uint32_t> head, std::initializer_list<std::uint32_t> tail)
 {
@@ -49,27 +57,28 @@ _IMAGE_INFO_LAYOUT_ BuiltInImageInfoLayout(const QString &modality, bool display
         windowCorner.push_back(pseudo_tag::DisplayZoom);
 
     if (modality == QLatin1String("Default")) {
-        layout.LeftTop = joined(kPatientTop, {tag(0x0008, 0x0050)});
+        layout.LeftTop = joined(patientTop(), {tag(0x0008, 0x0050)});
         layout.LeftBottom = {tag(0x0020, 0x4000), tag(0x0018, 0x6000), pseudo_tag::SpecifiedImageHeight};
-        layout.RightTop = kInstitutionTop;
+        layout.RightTop = institutionTop();
         layout.RightBottom = windowCorner;
     } else if (modality == QLatin1String("MR")) {
-        layout.LeftTop = joined(kPatientTop, {tag(0x0018, 0x5100), tag(0x0018, 0x1310), tag(0x0018, 0x0020),
+        layout.LeftTop = joined(patientTop(), {tag(0x0018, 0x5100), tag(0x0018, 0x1310), tag(0x0018, 0x0020),
                                               tag(0x0018, 0x0022), tag(0x0018, 0x0087)});
         layout.LeftBottom = {tag(0x0020, 0x1041), tag(0x0018, 0x0050), tag(0x0018, 0x0088), tag(0x0018, 0x0094),
                              tag(0x0018, 0x0080), tag(0x0018, 0x0081), tag(0x0018, 0x1314), tag(0x0018, 0x0087),
                              tag(0x0018, 0x1250), tag(0x0008, 0x1030), tag(0x0008, 0x103E)};
-        layout.RightTop = kInstitutionTop;
+        layout.RightTop = institutionTop();
         layout.RightBottom = windowCorner;
     } else if (modality == QLatin1String("CT")) {
-        layout.LeftTop = joined(kPatientTop, {tag(0x0018, 0x5100)});
+        layout.LeftTop = joined(patientTop(), {tag(0x0018, 0x5100)});
         layout.LeftBottom = {tag(0x0020, 0x1041), tag(0x0018, 0x0050), tag(0x0018, 0x0088), tag(0x0018, 0x1120),
                              tag(0x0018, 0x0094), tag(0x0018, 0x1150), tag(0x0018, 0x0060), tag(0x0018, 0x1152)};
-        layout.RightTop = kInstitutionTop;
+        layout.RightTop = institutionTop();
         layout.RightBottom = windowCorner;
     } else if (modality == QLatin1String("MG")) {
+        const std::vector<std::uint32_t> top = patientTop();
         layout.LeftTop = {tag(0x0018, 0x5101), tag(0x0020, 0x0062), tag(0x0008, 0x0050)};
-        layout.LeftTop.insert(layout.LeftTop.end(), kPatientTop.begin(), kPatientTop.end());
+        layout.LeftTop.insert(layout.LeftTop.end(), top.begin(), top.end());
         layout.LeftBottom = {tag(0x0020, 0x0011), tag(0x0020, 0x0013)};
         layout.LeftBottom.insert(layout.LeftBottom.end(), windowCorner.begin(), windowCorner.end());
     } else {

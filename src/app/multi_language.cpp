@@ -1,9 +1,9 @@
 #include "app/multi_language.h"
 
 #include "app/ini.h"
+#include "app/path_utils.h"
 #include "platform/path_resolver.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +79,7 @@ QString CTorvexClinicMultiLanguage::Translate(const QString &text) const
 
 QString GetMultiLanguageFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/MultiLanguage");
+    return GetModuleFolder() + QStringLiteral("MultiLanguage");
 }
 
 void ListLanguageFiles(QStringList &files, const QString &folder)

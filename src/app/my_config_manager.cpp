@@ -2,30 +2,10 @@
 
 #include "app/config_loader.h"
 #include "app/ini.h"
+#include "app/path_utils.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Clears a read-only bit and tries three times, 1 ms apart: another program may hold the file
-// for a moment. A missing file is not an error.
-void deleteUserCopy(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return;
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (QFile::remove(path))
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-} // namespace
 
 CMyConfigManager::CMyConfigManager()
 {
@@ -164,7 +144,7 @@ void CMyConfigManager::ResetAll()
     // Without a folder the names would resolve against the current directory.
     if (!BuiltInUser.ConfigFolder.isEmpty())
         for (const QString &name : UserConfigFileNames())
-            deleteUserCopy(BuiltInUser.ConfigFolder + name);
+            DeleteFileWithRetries(BuiltInUser.ConfigFolder + name); // a file that stays is read again
     NoSave = 1;
     BuiltInUser.Reset();
 }

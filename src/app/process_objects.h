@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class CMyConfigManager;
 class CTorvexClinicMultiLanguage;
@@ -51,16 +52,16 @@ void SetUserNameText(const QString &name);
 // The window/level preset applied last; the image cell reads two of its numbers.
 _WINDOW_LEVEL_DATA_ &LastWindowLevelPreset();
 
-// Fixed texts.
+// Fixed texts; constant, so usable before anything else is created.
 namespace fixed_text {
-inline const QString ToolFolderName = QStringLiteral("DcmUtils");
+inline constexpr QStringView ToolFolderName = u"DcmUtils";
 // DCMTK's structured-report converter, in the tool folder beside the program or on PATH.
-inline const QString ConverterProgram = QStringLiteral("dsr2html");
-inline const QString StyleFolderName = QStringLiteral("css");
-inline const QString StyleSheet = QStringLiteral("style.css");
-inline const QString BracketPattern = QStringLiteral("[%1]");
-inline const QString ControlBarsKey = QStringLiteral("\\ControlBars");
-inline const QString ControlBarVersionKey = QStringLiteral("ControlBarVersion");
-inline const QString MajorKey = QStringLiteral("Major");
-inline const QString MinorKey = QStringLiteral("Minor");
+inline constexpr QStringView ConverterProgram = u"dsr2html";
+inline constexpr QStringView StyleFolderName = u"css";
+inline constexpr QStringView StyleSheet = u"style.css";
+inline constexpr QStringView BracketPattern = u"[%1]";
+inline constexpr QStringView ControlBarsKey = u"\\ControlBars";
+inline constexpr QStringView ControlBarVersionKey = u"ControlBarVersion";
+inline constexpr QStringView MajorKey = u"Major";
+inline constexpr QStringView MinorKey = u"Minor";
 } // namespace fixed_text

@@ -34,6 +34,8 @@ TEST(ConfigManager, GetUserParamIsNeverNullAndStaysTheSameRecord)
 
     QTemporaryDir dir;
     manager.SetBaseFolder(dir.path());
+    EXPECT_FALSE(manager.LoadUserOverrides()) << "not before a successful load";
+    EXPECT_TRUE(before->ConfigFolder.isEmpty());
     ASSERT_TRUE(manager.Load());
     EXPECT_EQ(manager.GetUserParam(), before);
 }
