@@ -50,7 +50,11 @@ QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder
     if (IsFolderWritable(program))
         return program;
     const QString data = withSlash(dataFolder);
-    if (IsFolderWritable(data))
-        CopyShippedConfig(program, data);
+    if (!IsFolderWritable(data)) {
+        // Nowhere to write: read the shipped files where they are rather than from a data
+        // folder that holds none.
+        return program;
+    }
+    CopyShippedConfig(program, data);
     return data;
 }

@@ -15,5 +15,6 @@
 void CopyShippedConfig(const QString &programFolder, const QString &dataFolder);
 
 // Chooses the base folder as described above, copying "Config" when the data folder is taken.
-// Never writes into the program's "Config" folder.
+// When neither folder can be written the program folder stays the base, so that the shipped
+// files are still read. Never writes into the program's "Config" folder.
 QString ChooseBaseFolder(const QString &programFolder, const QString &dataFolder);

@@ -6,6 +6,7 @@
 #include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
+#include "app/utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +45,8 @@ void SetReviewStudyFileReader(ReviewStudyFileReader reader)
 
 float FontSizeRatioFromText(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0.0)
+    const double value = StringToDouble(text);
+    if (!std::isfinite(value) || value <= 0.0)
         return 1.0f;
     return static_cast<float>(std::clamp(value, 0.5, 3.0));
 }

@@ -2,6 +2,7 @@
 
 #include "app/config_ini_reads.h"
 #include "app/ini.h"
+#include "app/utilities.h"
 
 using namespace configread;
 
@@ -29,7 +30,7 @@ int readRecentStudies(const CIni *ini, _RECENT_STUDY_LIST_ *recent, const QStrin
             _RECENT_STUDY_INFO_ study;
             study.StudyKey = leadingInt(keys[i]);
             // Kept at full precision: through a float an OLE date near 45,000 days is off by minutes.
-            study.OpenDttm = times[i].trimmed().toDouble();
+            study.OpenDttm = StringToDouble(times[i]);
             recent->AddRecent(study);
         }
     }

@@ -71,3 +71,13 @@ TEST(ConfigFolders, DataFolderCopyReplacesShippedFilesAndKeepsItsOwn)
     EXPECT_EQ(readFile(data + QStringLiteral("/Config/language_info.ini")), "[Language]\nLanguage=German\n");
     EXPECT_EQ(readFile(shipped + QStringLiteral("/style_info.ini")), "[ViewerStyle]\nFontSize=6\n");
 }
+
+TEST(ConfigFolders, NoWritableFolderKeepsReadingTheShippedFiles)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("medium")), "not a folder");
+    writeFile(root.filePath(QStringLiteral("home")), "not a folder either");
+    const QString program = root.filePath(QStringLiteral("medium/viewer"));
+    const QString data = root.filePath(QStringLiteral("home/data"));
+    EXPECT_EQ(ChooseBaseFolder(program, data), program + QStringLiteral("/"));
+}

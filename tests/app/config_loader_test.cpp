@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -125,8 +126,13 @@ TEST(ConfigLoader, FontSizeRatioIsAPositiveScaleWithinBounds)
         {"negative", "FontSizeRatio=-2\n", 1.0f},
         {"too large", "FontSizeRatio=10\n", 3.0f},
         {"too small", "FontSizeRatio=0.1\n", 0.5f},
-        {"comma decimal", "FontSizeRatio=1,5\n", 1.0f},
+        {"comma decimal reads its whole part", "FontSizeRatio=1,5\n", 1.0f},
+        {"trailing text", "FontSizeRatio=1.5x\n", 1.5f},
+        {"not a number", "FontSizeRatio=nan\n", 1.0f},
     };
+    // Numbers in files never follow the user's locale.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ConfigFolderFixture fixture;
@@ -137,6 +143,7 @@ TEST(ConfigLoader, FontSizeRatioIsAPositiveScaleWithinBounds)
         // The user style copy replaced the style record; the scale still follows application.ini.
         EXPECT_FLOAT_EQ(loaded.Config.StyleInfo.ScaleValue, c.expected);
     }
+    QLocale::setDefault(saved);
 }
 
 TEST(ConfigLoader, ApplicationKeysKeepResetValuesWhenEmptyAndConvertOtherwise)
