@@ -46,8 +46,10 @@ void BM_WindowKernel12To8(benchmark::State &state)
     std::vector<uint8_t> dst(size_t(kSide) * kSide);
     const float low = float(kCenter - kWidth / 2);
     const float high = float(kCenter + kWidth / 2);
+    int turn = 0;
     for (auto _ : state) {
-        WindowU16ToU8(src.data(), dst.data(), 12, 8, kSide * 2, kSide, kSide, kSide, low, high);
+        const float shift = float(turn++ & 1);
+        WindowU16ToU8(src.data(), dst.data(), 12, 8, kSide * 2, kSide, kSide, kSide, low + shift, high + shift);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -74,8 +76,10 @@ void BM_DcmtkSetWindowGetOutputData(benchmark::State &state)
         state.SkipWithError("DicomImage could not read the frame");
         return;
     }
+    // Two windows by turns, so that no call can reuse the previous output.
+    int turn = 0;
     for (auto _ : state) {
-        image.setWindow(kCenter, kWidth);
+        image.setWindow(kCenter + (turn++ & 1), kWidth);
         const void *out = image.getOutputData(8);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();

@@ -129,7 +129,8 @@ void forRowBands(int rows, long elements, F &&fn)
         return;
     }
     BandPool &pool = BandPool::instance();
-    const int bands = std::min(rows, pool.threadCount() * 4);
+    // Small bands, so that a helper the system is slow to run holds back little of the frame.
+    const int bands = std::min(rows, pool.threadCount() * 16);
     const int band = (rows + bands - 1) / bands;
     const std::function<void(int)> job = [&](int b) { fn(b * band, std::min(rows, (b + 1) * band)); };
     pool.run((rows + band - 1) / band, job);
@@ -195,7 +196,27 @@ int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRo
             for (int r = first; r < end; ++r) {
                 const Index *s = reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes);
                 D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
-                for (int c = 0; c < elementsPerRow; ++c) {
+                int c = 0;
+                // The table length is a power of two: eight samples are all inside it when
+                // their bitwise or is.
+                for (; c + 8 <= elementsPerRow; c += 8) {
+                    const unsigned any = unsigned(s[c] | s[c + 1] | s[c + 2] | s[c + 3] | s[c + 4] | s[c + 5]
+                                                  | s[c + 6] | s[c + 7]);
+                    if (any < limit) {
+                        d[c] = lut[s[c]];
+                        d[c + 1] = lut[s[c + 1]];
+                        d[c + 2] = lut[s[c + 2]];
+                        d[c + 3] = lut[s[c + 3]];
+                        d[c + 4] = lut[s[c + 4]];
+                        d[c + 5] = lut[s[c + 5]];
+                        d[c + 6] = lut[s[c + 6]];
+                        d[c + 7] = lut[s[c + 7]];
+                    } else {
+                        for (int k = c; k < c + 8; ++k)
+                            d[k] = s[k] < limit ? lut[s[k]] : formula(S(s[k]));
+                    }
+                }
+                for (; c < elementsPerRow; ++c) {
                     const unsigned v = s[c];
                     d[c] = v < limit ? lut[v] : formula(S(v));
                 }

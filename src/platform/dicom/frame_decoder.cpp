@@ -12,6 +12,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 // Local
@@ -101,7 +103,7 @@ void ybrToRgb(std::vector<uint8_t> &bytes, size_t pixels, int bits, bool partial
 }
 
 // Moves the stored bits down to bit 0 and sign-extends them to the whole container.
-template <typename U, typename S>
+template <typename U>
 void normaliseSamples(std::vector<uint8_t> &bytes, int bitsStored, int highBit, bool isSigned)
 {
     U *p = reinterpret_cast<U *>(bytes.data());
@@ -172,6 +174,39 @@ LookupTable sequenceLut(DcmItem *dataset, const DcmTagKey &sequenceKey)
     if (!readLut(item, DCM_LUTDescriptor, DCM_LUTData, lut))
         lut = LookupTable();
     return lut;
+}
+
+// DCMTK's RLE decoder trusts the segment offsets of the header: a fragment cut short makes
+// it read past the fragment's end. The header is checked here first.
+QString checkRleFrame(DcmPixelData *pixels, E_TransferSyntax xfer, const PixelAttributes &a, int frame)
+{
+    const DcmRepresentationParameter *param = nullptr;
+    DcmPixelSequence *sequence = nullptr;
+    if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence)
+        return QStringLiteral("no compressed fragments");
+    // One fragment per frame, after the offset table.
+    DcmPixelItem *fragment = nullptr;
+    if (sequence->getItem(fragment, Uint32(frame) + 1).bad() || !fragment)
+        return QStringLiteral("the fragment of the frame is missing");
+    const Uint32 length = fragment->getLength();
+    Uint8 *bytes = nullptr;
+    if (length < 64 || fragment->getUint8Array(bytes).bad() || !bytes)
+        return QStringLiteral("the fragment is shorter than its header");
+    auto word = [bytes](int i) {
+        return Uint32(bytes[4 * i]) | (Uint32(bytes[4 * i + 1]) << 8) | (Uint32(bytes[4 * i + 2]) << 16)
+               | (Uint32(bytes[4 * i + 3]) << 24);
+    };
+    const Uint32 segments = word(0);
+    if (segments != Uint32(a.samplesPerPixel) * (a.bitsAllocated / 8u) || segments > 15)
+        return QStringLiteral("the header announces %1 segments").arg(segments);
+    Uint32 previous = 63;
+    for (Uint32 i = 1; i <= segments; ++i) {
+        const Uint32 offset = word(int(i));
+        if (offset <= previous || offset >= length)
+            return QStringLiteral("segment %1 lies outside the fragment (truncated data)").arg(i);
+        previous = offset;
+    }
+    return QString();
 }
 
 } // namespace
@@ -313,6 +348,11 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
         }
         colourModel = QString::fromLatin1(a.photometric.c_str());
     } else {
+        if (xfer == EXS_RLELossless) {
+            const QString damage = checkRleFrame(pixels, xfer, a, frame);
+            if (!damage.isEmpty())
+                return fail(QStringLiteral("frame %1 could not be decoded (RLE Lossless): %2").arg(frame + 1).arg(damage));
+        }
         registerCodecs();
         Uint32 startFragment = 0;
         OFString model;
@@ -444,9 +484,9 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
             }
         }
         switch (result.bytesPerSample) {
-        case 1: normaliseSamples<Uint8, Sint8>(result.samples, bits, a.highBit, isSigned); break;
-        case 2: normaliseSamples<Uint16, Sint16>(result.samples, bits, a.highBit, isSigned); break;
-        default: normaliseSamples<Uint32, Sint32>(result.samples, bits, a.highBit, isSigned); break;
+        case 1: normaliseSamples<Uint8>(result.samples, bits, a.highBit, isSigned); break;
+        case 2: normaliseSamples<Uint16>(result.samples, bits, a.highBit, isSigned); break;
+        default: normaliseSamples<Uint32>(result.samples, bits, a.highBit, isSigned); break;
         }
 
         if (a.samplesPerPixel == 3) {
