@@ -112,6 +112,9 @@ std::unique_ptr<CInstance> makeInstance(int screenIndex, CSeries *series, const 
 
 void setGeneratedFormat(_INSTANCE_PIXEL_DATA_ *data, const _INSTANCE_ATTRIBUTE_INFO_ &record)
 {
+    // Another screen may already show the shared object with its pixels: leave them be.
+    if (data->Loaded)
+        return;
     if (!data->SetImageFormat(record.generatedWidth, record.generatedHeight, record.generatedBitsPerSample,
                               record.generatedSamplesPerPixel))
         throw ModelAbort();

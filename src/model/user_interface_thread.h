@@ -9,6 +9,7 @@
 // is thrown again on the calling thread. Without an application object the step runs on
 // the calling thread.
 //
-// Never call it from the user-interface thread while that thread waits for the caller.
+// The user-interface thread must keep handling events while a worker waits here: never
+// block it on the worker (join, wait) during a load.
 void RunOnUiThread(const std::function<void()> &step);
 bool IsUiThread();

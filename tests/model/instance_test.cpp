@@ -3,6 +3,7 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "model/series.h"
 #include "pixel_fixture.h"
 #include "platform/dicom/frame_decoder.h"
 #include "recording_anno_container.h"
@@ -258,4 +259,29 @@ TEST(Instance, PrivatePixelsOutliveTheInstanceWhileACellHoldsThem)
     ASSERT_TRUE(held);
     EXPECT_EQ(held->Info.Width, 4);
     EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST(Instance, SeriesAppliesAViewStateHandedOverLater)
+{
+    RecordingAnnoScope scope;
+    auto instance = loadedInstance(4, 6);
+    KIMAGESTATEInfoEx &own = instance->GetAttributeInfo()->imageViewState;
+    own.InstanceKey = own.SeriesKey = own.StudyKey = 2;
+    own.ImageState = "5|50|2|0|1.000000|0|0|0|0|999999.000000|*|-1|*|0.000000|";
+    own.Shutter = "old;";
+    own.Annotation = "old;";
+    _INSTANCE_ATTRIBUTE_INFO_ given;
+    given.imageViewState.ImageState = "5|50|2|0|1.000000|0|0|80|1|999999.000000|*|-1|*|0.000000|";
+    given.imageViewState.Shutter = "S|;";
+    given.imageViewState.Annotation = "A|;";
+
+    CSeries series(0, nullptr, nullptr);
+    EXPECT_EQ(series.ApplyViewState(nullptr, &given), 0);
+    EXPECT_EQ(series.ApplyViewState(instance.get(), &given), 1);
+    EXPECT_EQ(instance->GetPixelData()->Info.OrientationState, 2u);
+    EXPECT_FLOAT_EQ(instance->GetPixelData()->Info.WindowHigh, 50);
+    EXPECT_EQ(annotationsOf(*instance)->shutters, "S|;");
+    EXPECT_EQ(annotationsOf(*instance)->annotations, "A|;");
+    EXPECT_EQ(instance->GetAttributeInfo()->specifiedImageHeight, 80);
+    EXPECT_EQ(instance->GetAttributeInfo()->calibrationFlag, 1);
 }
