@@ -6,10 +6,13 @@
 // Local
 #include "app/application/core_startup.h"
 #include "app/path_utils.h"
+#include "app/my_config_manager.h"
 #include "app/process_objects.h"
+#include "app/user_param.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
 #include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
 
 int main(int argc, char *argv[])
 {
@@ -30,6 +33,11 @@ int main(int argc, char *argv[])
     // Until the viewer frames exist: the first image of the medium (or the file) in one cell.
     PlaceholderWindow window;
     window.setWindowTitle(QString::fromLatin1(platform::kProgramName));
+    if (const _USER_PARAM_ *user = theConfigManager().GetUserParam()) {
+        window.cell()->SetStyleRecord(&user->Config.StyleInfo);
+        window.cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
+        window.cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
+    }
     window.resize(1024, 768);
     QString error;
     if (!medium.isEmpty() && !window.open(medium, &error))
