@@ -54,6 +54,8 @@ struct MouseSetup : CellSetup {
         frame.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
+    // The cell goes before the image it shows.
+    ~MouseSetup() { delete cell; }
     // A drag through the points with the button held, as the mouse sends it.
     void drag(Qt::MouseButton button, const std::vector<QPoint> &path, Qt::KeyboardModifiers keys = {})
     {

@@ -240,6 +240,7 @@ TEST(CellPaint, FreeRotationKeepsTheImageRect)
 
 TEST(CellPaint, ColourPaletteOfAGreyImage)
 {
+    auto colour = makeInstance(8, 8, 3, [](int, int, int s) { return s * 100; });
     auto image = makeInstance(8, 8, 1, [](int x, int, int) { return x < 4 ? 100 : 200; });
     CellSetup setup(QSize(88, 88)); // 10 screen pixels per pixel from (4, 4)
     ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
@@ -256,7 +257,6 @@ TEST(CellPaint, ColourPaletteOfAGreyImage)
     EXPECT_TRUE(image->HasColorMap());
 
     // A colour image takes no palette.
-    auto colour = makeInstance(8, 8, 3, [](int, int, int s) { return s * 100; });
     ASSERT_EQ(setup.cell->AttachInstance(colour.get()), 1);
     setup.cell->ApplyColorPalette(table);
     EXPECT_FALSE(colour->HasColorMap());

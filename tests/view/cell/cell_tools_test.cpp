@@ -364,6 +364,7 @@ TEST(OverlayItems, PressesOnCornerValues)
     EXPECT_EQ(placed, Rect(59, 50, 101, 62));
 
     CursorScope scope;
+    auto image = makeInstance(8, 8, 1, [](int, int, int) { return 1; }); // outlives the cell
     RecordingFrame frame;
     frame.resize(208, 148);
     auto *cell = new CornerCell(&frame);
@@ -371,7 +372,6 @@ TEST(OverlayItems, PressesOnCornerValues)
     cell->Create(&frame, nullptr);
     cell->setGeometry(0, 0, 208, 148);
     cell->RecalcLayout();
-    auto image = makeInstance(8, 8, 1, [](int, int, int) { return 1; });
     ASSERT_EQ(cell->AttachInstance(image.get()), 1);
     ASSERT_EQ(cell->GetOverlayItems()->GetSize(), 2);
     _IMAGE_TEXT_MENU_ *zoom = cell->FindOverlayItem(kTagZoom, 0, 0);

@@ -145,6 +145,8 @@ TEST(CellViewState, PresetWindowIsCentredOnItsCentre)
 
 TEST(CellViewState, OperationsThatDoNothingAnswerOne)
 {
+    // Instances outlive the cells that show them.
+    auto colour = makeInstance(4, 4, 3, [](int, int, int) { return 9; });
     auto image = plainImage();
     CellSetup setup(QSize(108, 108));
     ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
@@ -157,7 +159,6 @@ TEST(CellViewState, OperationsThatDoNothingAnswerOne)
     }
     // The grey query: a colour image answers 0.
     EXPECT_EQ(setup.cell->ApplyImageOperation(5), 1);
-    auto colour = makeInstance(4, 4, 3, [](int, int, int) { return 9; });
     ASSERT_EQ(setup.cell->AttachInstance(colour.get()), 1);
     EXPECT_EQ(setup.cell->ApplyImageOperation(5), 0);
     CellSetup empty(QSize(50, 50));
