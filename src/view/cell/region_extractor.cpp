@@ -45,8 +45,8 @@ namespace {
 
 // Destination pixel (j, i) samples the source at (ox + j / sx, oy + i / sy); coordinates past
 // the source take its edge pixels.
-void bilinearMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, double ox, double oy,
-                    double sx, double sy)
+void bilinearMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int h, int dw, int dh, int n, double ox,
+                    double oy, double sx, double sy)
 {
     // The source columns and weights of every destination column, worked out once.
     struct Tap {
@@ -60,7 +60,6 @@ void bilinearMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int 
         columns[size_t(j)] = {size_t(std::clamp(x0, 0, w - 1)) * n, size_t(std::clamp(x0 + 1, 0, w - 1)) * n,
                               fx - x0};
     }
-    const size_t stride = size_t(w) * n;
     for (int i = 0; i < dh; ++i) {
         const double fy = oy + i / sy;
         const int y0 = int(std::floor(fy));
@@ -79,13 +78,14 @@ void bilinearMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int 
     }
 }
 
-void bicubicMapped(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline, double a,
+void bicubicMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline,
+                   double a,
                    double ox, double oy, double sx, double sy)
 {
     const auto at = [&](int x, int y, int k) {
         x = std::clamp(x, 0, w - 1);
         y = std::clamp(y, 0, h - 1);
-        return double(src[(size_t(y) * w + x) * n + k]);
+        return double(src[size_t(y) * stride + size_t(x) * n + k]);
     };
     const auto kernel = [&](const double p[4], double t) {
         return bspline ? CubicBSpline(p, t) : KeysCubic(p, t, a);
@@ -214,17 +214,15 @@ int RegionExtractor::Extract()
     if (m_sourceRect.width() <= 0 || m_sourceRect.height() <= 0 || m_outputRect.isEmpty())
         return 0;
 
-    // The block takes two more pixels on each side where the image has them, so that the
+    // The region read takes two more pixels on each side where the image has them, so that the
     // kernels see the true neighbours of the visible edge pixels.
     platform::Rect copy = m_sourceRect;
     copy.inflate(2, 2);
     copy = copy.intersected(platform::Rect(0, 0, s.width, s.height));
     const int sw = copy.width(), sh = copy.height(), n = s.samples;
     const int stride = alignedStride(s.width, n);
-    std::vector<uint8_t> block(size_t(sw) * sh * n);
-    for (int r = 0; r < sh; ++r)
-        std::memcpy(block.data() + size_t(r) * sw * n,
-                    s.buffer + size_t(copy.top + r) * stride + size_t(copy.left) * n, size_t(sw) * n);
+    // The resamplers read the rectangle in place, rows a display-buffer stride apart.
+    const uint8_t *block = s.buffer + size_t(copy.top) * stride + size_t(copy.left) * n;
 
     m_output.clear();
     try {
@@ -244,9 +242,9 @@ int RegionExtractor::Extract()
     const double ox = (m_outputRect.left - float(m_placement.x())) / sx - 0.5 - copy.left;
     const double oy = (m_outputRect.top - float(m_placement.y())) / sy - 0.5 - copy.top;
     if (s.mode == 1)
-        bilinearMapped(block.data(), m_output.data(), sw, sh, dw, dh, n, ox, oy, sx, sy);
+        bilinearMapped(block, size_t(stride), m_output.data(), sw, sh, dw, dh, n, ox, oy, sx, sy);
     else
-        bicubicMapped(block.data(), m_output.data(), sw, sh, dw, dh, n, 0, -1.0, ox, oy, sx, sy);
+        bicubicMapped(block, size_t(stride), m_output.data(), sw, sh, dw, dh, n, 0, -1.0, ox, oy, sx, sy);
     return 1;
 }
 
@@ -254,7 +252,7 @@ int ResampleBilinear(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int
 {
     if (!validSizes(src, dst, w, h, dw, dh, n))
         return 0;
-    bilinearMapped(src, dst, w, h, dw, dh, n, 0, 0, double(unsigned(dw)) / unsigned(w),
+    bilinearMapped(src, size_t(w) * n, dst, w, h, dw, dh, n, 0, 0, double(unsigned(dw)) / unsigned(w),
                    double(unsigned(dh)) / unsigned(h));
     return 1;
 }
@@ -263,7 +261,7 @@ int ResampleBicubic(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int 
 {
     if (!validSizes(src, dst, w, h, dw, dh, n))
         return 0;
-    bicubicMapped(src, dst, w, h, dw, dh, n, bspline, a, 0, 0, double(unsigned(dw)) / unsigned(w),
+    bicubicMapped(src, size_t(w) * n, dst, w, h, dw, dh, n, bspline, a, 0, 0, double(unsigned(dw)) / unsigned(w),
                   double(unsigned(dh)) / unsigned(h));
     return 1;
 }
