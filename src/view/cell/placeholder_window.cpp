@@ -167,7 +167,8 @@ PlaceholderWindow::PlaceholderWindow(QWidget *parent) : QWidget(parent)
 
 PlaceholderWindow::~PlaceholderWindow()
 {
-    // The model goes first: it takes its instances out of the cell while it closes them.
+    // The cell lets go of its image, the model closes, then the cell goes.
+    m_cell->DetachInstance();
     m_manager.reset();
     delete m_cell;
     m_cell = nullptr;

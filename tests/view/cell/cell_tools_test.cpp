@@ -19,11 +19,6 @@ using platform::Rect;
 
 namespace {
 
-void press(QWidget *w, Qt::MouseButton button, QPoint p)
-{
-    QTest::mousePress(w, button, {}, p);
-}
-
 void send(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p)
 {
     QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, {});

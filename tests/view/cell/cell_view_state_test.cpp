@@ -315,8 +315,9 @@ TEST(CellOperations, ImageAndAnnotationCommands)
         EXPECT_EQ(setup.cell->ApplyImageOperation(c.code), 1);
         EXPECT_EQ(fake->calls, c.calls);
         EXPECT_EQ(box.asked.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(box.asked.front(), "Do you want to delete suspended tool?");
+        }
     }
 
     // Lock toggles; turns and invert go through the instance and come back to the cell.
