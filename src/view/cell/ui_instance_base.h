@@ -50,7 +50,8 @@ class Graphics;
 //
 // The operations are split over several source files by concern: window and painting
 // (ui_instance_base.cpp), view state (..._view_state.cpp), owner links and requests
-// (..._notify.cpp) and image operations (..._operations.cpp).
+// (..._notify.cpp), image operations (..._operations.cpp), mouse (..._mouse.cpp), tools,
+// corner values and regions (..._tools.cpp) and touch gestures (..._gestures.cpp).
 class CUIInstanceBase : public QWidget, public ImageCellWindow
 {
     Q_OBJECT
