@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/view_state_info.h"
+
 class CMyDicomDS;
 
 // A pointer that a copy does not take over: the copy starts as null.
@@ -154,6 +156,10 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     std::int32_t generatedHeight = 0;
     std::int32_t generatedBitsPerSample = 0;
     std::int32_t generatedSamplesPerPixel = 0;
+
+    // Saved view states of the image and of its study (review file, DICOMDIR hand-over).
+    KIMAGESTATEInfoEx imageViewState;
+    KSTUDYSTATEInfoEx studyViewState;
 };
 
 // Dental position code of an intra-oral image from its protocol name or body part

@@ -1,0 +1,116 @@
+#pragma once
+
+// std
+#include <vector>
+
+#include "model/anno_container_interface.h"
+
+class CInstance;
+class CSeries;
+class CStudy;
+class ImageCellWindow;
+class StudyCellWindow;
+class SeriesCellWindow;
+
+// The windows of the study viewer that hold the model's cells: a screen's study manager
+// windows hold study cells, a study cell holds series cells, a series cell holds image
+// cells. Each level exists twice, once in the study viewer and once in the thumbnail strip.
+//
+// Contract for every operation here:
+// - The model calls them on the user-interface thread only; a loading worker hands the call
+//   over and waits (model/user_interface_thread.h).
+// - An add operation creates the cell, which attaches itself to the model object
+//   (CStudy::AttachCell, CSeries::AttachCell, CInstance::AttachView), and answers 1 when
+//   done or 0 when it refused. An exception the window caught while creating the cell is
+//   thrown on to the model, which undoes its own change and lets it continue.
+// - The model calls a window only while IsLive() holds and never owns one.
+class CellHost
+{
+public:
+    virtual ~CellHost() = default;
+    // The window exists and may be called.
+    virtual bool IsLive() const = 0;
+    // The thumbnail-strip side (true) or the study-viewer side (false).
+    virtual bool IsThumbnail() const = 0;
+};
+
+// Display status of a study cell, as far as the model reads and writes it.
+struct StudyCellStatus
+{
+    int KindCode = 0; // a viewer cell has (KindCode & 0xFF000001) == 0xFF000001
+    int ViewMode = 0;
+    int LoadRequest = 0;
+    int CurrentImage = 0;
+    int SeriesCellOrder = -1; // -1 none, 1 by series number, 2 by series date-time
+    // Flags shared between the study cells of one manager; either may be null.
+    int *FirstSelection = nullptr;
+    int *SecondSelection = nullptr;
+};
+
+// A screen's study manager window (viewer side) or thumbnail manager window.
+class StudyManagerWindow : public CellHost
+{
+public:
+    virtual int AddStudyCell(CStudy *study) = 0;
+    virtual void RemoveStudyCell(StudyCellWindow *cell) = 0;
+    // full: update the whole cell, not only its frame.
+    virtual void UpdateStudyCell(StudyCellWindow *cell, bool full) = 0;
+    // Repaint now (the add path shows a new study at once).
+    virtual void UpdateWindow() = 0;
+    virtual StudyCellWindow *GetActiveStudyCell() const = 0;
+    virtual bool IsSingleStudyLayout() const = 0;
+    virtual void RefreshScrollBars() = 0;
+};
+
+// A study cell: holds the series cells of one study.
+class StudyCellWindow : public CellHost
+{
+public:
+    virtual int AddSeriesCell(CSeries *series) = 0;
+    virtual void RemoveSeriesCell(SeriesCellWindow *cell) = 0;
+    // Takes the image cell into the study cell's lists and updates its status texts.
+    virtual void RegisterImageCell(SeriesCellWindow *seriesCell, ImageCellWindow *imageCell) = 0;
+    // Drops a series cell from the study cell's list without destroying it.
+    virtual void DropSeriesCell(SeriesCellWindow *cell) = 0;
+
+    virtual StudyManagerWindow *GetManager() const = 0;
+    virtual CStudy *GetStudy() const = 0;
+    virtual int GetIndexInManager() const = 0;
+    // Index of an image cell in its series cell's image-cell array; -1 when none.
+    virtual int GetCellIndex(ImageCellWindow *cell) const = 0;
+    virtual int GetImageCellCount() const = 0;
+    virtual StudyCellStatus &GetDisplayStatus() = 0;
+
+    virtual void SelectCurrentImage() = 0;
+    virtual void Relayout() = 0;
+    virtual void UpdateStatusText() = 0;
+    virtual void RelayoutSeriesCells() = 0;
+    // The study's first image is shown: the frame window finishes the first display
+    // (posted, so it runs after the loading step that showed it).
+    virtual void PostFirstImageShown(int indexInManager) = 0;
+
+    virtual void SetLoadRequestMode(int flag) = 0;
+    virtual void SetViewMode(int mode) = 0;
+    virtual int BeginMarkMode(int mode) = 0;
+    virtual int EndMarkMode() = 0;
+    virtual void SetSeriesOption(int value) = 0;
+    virtual void SortSeriesCells(int order) = 0;
+    virtual void LockUpdates() = 0;
+    virtual void UnlockUpdates() = 0;
+    virtual void SetRedraw(bool on) = 0;
+};
+
+// A series cell: holds the image cells of one series.
+class SeriesCellWindow : public CellHost
+{
+public:
+    virtual int AddImageCell(CInstance *instance) = 0;
+    // Removes the cell and selects its neighbour.
+    virtual void RemoveImageCell(ImageCellWindow *cell) = 0;
+    virtual void ActivateCell(ImageCellWindow *cell) = 0;
+    // The cell's image cells in display order; the model moves entries between series
+    // cells when it separates or rejoins scout images.
+    virtual std::vector<ImageCellWindow *> &GetImageCells() = 0;
+    virtual AnnoPropertyDefaults GetAnnotationStyle() const = 0;
+    virtual void SetSelected(int selected) = 0;
+};
