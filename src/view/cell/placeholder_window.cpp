@@ -177,12 +177,14 @@ PlaceholderWindow::~PlaceholderWindow()
 QString PlaceholderWindow::firstImageFile(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.isFile())
+    // A DICOMDIR names the medium: its images lie in the folder beside it.
+    const bool isDicomDir = info.isFile() && info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+    if (info.isFile() && !isDicomDir)
         return info.absoluteFilePath();
-    if (!info.isDir())
+    if (!info.isDir() && !isDicomDir)
         return QString();
     QStringList files;
-    QDirIterator it(info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(isDicomDir ? info.absolutePath() : info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     std::sort(files.begin(), files.end());

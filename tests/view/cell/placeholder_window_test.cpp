@@ -24,7 +24,8 @@ TEST(PlaceholderWindow, ShowsTheFirstImageOfAFileOrFolder)
     };
     for (const Case &c : {Case{"CT file", testdata::pydicomFile("CT_small.dcm")},
                           Case{"MR file", testdata::pydicomFile("MR_small.dcm")},
-                          Case{"medium folder", testdata::pydicomFile("dicomdirtests")}}) {
+                          Case{"medium folder", testdata::pydicomFile("dicomdirtests")},
+                          Case{"DICOMDIR of the medium", testdata::pydicomFile("dicomdirtests/DICOMDIR")}}) {
         SCOPED_TRACE(c.name);
         PlaceholderWindow window;
         window.resize(400, 300);
