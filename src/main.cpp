@@ -37,6 +37,8 @@ int main(int argc, char *argv[])
         window.cell()->SetStyleRecord(&user->Config.StyleInfo);
         window.cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
         window.cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
+        if (!CUIInstanceBase::SetTemporaryPanModifier(user->Config.DefaultViewOptions.TemporaryPanModifier))
+            qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used", qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
     }
     window.resize(1024, 768);
     QString error;

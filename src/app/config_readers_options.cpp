@@ -28,6 +28,7 @@ int ReadDefaultViewOptions(const CIni *ini, _DEFAULT_VIEW_OPTIONS_ *options)
     const QString mouse = QStringLiteral("MouseOptions");
     readInto(*ini, mouse, QStringLiteral("MouseEventLeftButtonDoubleClick"), options->MouseEventLeftButtonDoubleClick);
     readInto(*ini, mouse, QStringLiteral("MouseEventRightButtonClick"), options->MouseEventRightButtonClick);
+    readInto(*ini, mouse, QStringLiteral("TemporaryPanModifier"), options->TemporaryPanModifier);
     readBoolInto(*ini, QStringLiteral("ViewOptions"), QStringLiteral("DisplayZoomRatioBasedOnImage"), options->DisplayZoomRatioBasedOnImage);
     const QString multiframe = QStringLiteral("MultiframeOptions");
     readInto(*ini, multiframe, QStringLiteral("DefaultFPS"), options->DefaultFPS);

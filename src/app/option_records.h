@@ -95,6 +95,9 @@ struct _DEFAULT_VIEW_OPTIONS_ {
     int ViewerWindowCloseOption = 0; // 0 exit, 1 hide the window and close the studies
     int DefaultFPS = 10;
     int AutomaticPlay = 1;
+    // The key that turns a left drag into a temporary pan: "Alt", "Ctrl", "Shift" or "Meta".
+    // A setting because Linux window managers often take Alt+drag for themselves.
+    QString TemporaryPanModifier = QStringLiteral("Alt");
 
     void Reset() { *this = _DEFAULT_VIEW_OPTIONS_(); }
     bool operator==(const _DEFAULT_VIEW_OPTIONS_ &) const = default;

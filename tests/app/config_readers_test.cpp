@@ -393,10 +393,13 @@ TEST(OptionFiles, ViewOptionsAnnotationDefaultsAndMessageBoxes)
     EXPECT_EQ(migrated.Config.DefaultViewOptions.MouseEventRightButtonClick, 2);
     EXPECT_EQ(migrated.Config.DefaultViewOptions.MouseEventLeftButtonDoubleClick, 0);
     EXPECT_EQ(migrated.Config.DefaultViewOptions.ViewerWindowCloseOption, 1);
-    fixture.writeShipped(QStringLiteral("default_view_options.ini"), "[MultiframeOptions]\nDefaultFPS=25\n");
+    fixture.writeShipped(QStringLiteral("default_view_options.ini"),
+                         "[MultiframeOptions]\nDefaultFPS=25\n[MouseOptions]\nTemporaryPanModifier=Ctrl\n");
     const _USER_PARAM_ current = fixture.loadShipped();
     EXPECT_EQ(current.Config.DefaultViewOptions.MouseEventRightButtonClick, 0); // older places ignored
     EXPECT_EQ(current.Config.DefaultViewOptions.DefaultFPS, 25);
+    EXPECT_EQ(current.Config.DefaultViewOptions.TemporaryPanModifier, QStringLiteral("Ctrl"));
+    EXPECT_EQ(migrated.Config.DefaultViewOptions.TemporaryPanModifier, QStringLiteral("Alt"));
 
     struct DurationCase {
         const char *value;

@@ -236,6 +236,7 @@ void PrintConfigRecord(const _USER_PARAM_ &param, QTextStream &out)
     p.value(QStringLiteral("DefaultViewOptions.ViewerWindowCloseOption"), v.ViewerWindowCloseOption);
     p.value(QStringLiteral("DefaultViewOptions.MouseEventLeftButtonDoubleClick"), v.MouseEventLeftButtonDoubleClick);
     p.value(QStringLiteral("DefaultViewOptions.MouseEventRightButtonClick"), v.MouseEventRightButtonClick);
+    p.value(QStringLiteral("DefaultViewOptions.TemporaryPanModifier"), v.TemporaryPanModifier);
     p.value(QStringLiteral("DefaultViewOptions.DisplayZoomRatioBasedOnImage"), v.DisplayZoomRatioBasedOnImage);
     p.value(QStringLiteral("DefaultViewOptions.DefaultFPS"), v.DefaultFPS);
     p.value(QStringLiteral("DefaultViewOptions.AutomaticPlay"), v.AutomaticPlay);

@@ -213,6 +213,9 @@ public:
     // The key that turns a left drag into a temporary pan (the window manager may take Alt):
     // Alt unless set otherwise. Process-wide.
     static void SetTemporaryPanModifier(Qt::KeyboardModifiers modifier);
+    // The same from the setting's text ("Alt", "Ctrl", "Shift", "Meta", any case); an unknown
+    // text keeps Alt. False when the text was not understood.
+    static bool SetTemporaryPanModifier(const QString &keyName);
     static Qt::KeyboardModifiers TemporaryPanModifier();
     // The cell the mouse last moved over, or null.
     static CUIInstanceBase *HoveredCell();

@@ -89,6 +89,23 @@ void CUIInstanceBase::SetTemporaryPanModifier(Qt::KeyboardModifiers modifier)
     g_panModifier = modifier;
 }
 
+bool CUIInstanceBase::SetTemporaryPanModifier(const QString &keyName)
+{
+    static const struct {
+        const char *name;
+        Qt::KeyboardModifier modifier;
+    } keys[] = {{"Alt", Qt::AltModifier}, {"Ctrl", Qt::ControlModifier}, {"Control", Qt::ControlModifier},
+                {"Shift", Qt::ShiftModifier}, {"Meta", Qt::MetaModifier}};
+    for (const auto &key : keys) {
+        if (keyName.trimmed().compare(QLatin1String(key.name), Qt::CaseInsensitive) == 0) {
+            g_panModifier = key.modifier;
+            return true;
+        }
+    }
+    g_panModifier = Qt::AltModifier;
+    return false;
+}
+
 Qt::KeyboardModifiers CUIInstanceBase::TemporaryPanModifier()
 {
     return g_panModifier;

@@ -201,13 +201,14 @@ TEST(CellMouse, TemporaryPanAndRightButtonWindow)
     }
     {
         SCOPED_TRACE("the key is a setting: Control instead of Alt");
-        CUIInstanceBase::SetTemporaryPanModifier(Qt::ControlModifier);
+        EXPECT_TRUE(CUIInstanceBase::SetTemporaryPanModifier(QStringLiteral("ctrl")));
         MouseSetup setup;
         setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}}, Qt::AltModifier);
         EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(0, 0));
         setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}}, Qt::ControlModifier);
         EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(2, 0));
-        CUIInstanceBase::SetTemporaryPanModifier(Qt::AltModifier);
+        EXPECT_FALSE(CUIInstanceBase::SetTemporaryPanModifier(QStringLiteral("Hyper")));
+        EXPECT_EQ(CUIInstanceBase::TemporaryPanModifier(), Qt::KeyboardModifiers(Qt::AltModifier)) << "unknown keys keep Alt";
     }
     {
         SCOPED_TRACE("no temporary pan in window/level mode");
