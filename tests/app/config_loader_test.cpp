@@ -211,8 +211,9 @@ TEST(ConfigLoader, UserCopiesReplaceTheShippedValues)
 
 TEST(ConfigLoader, DamagedFilesKeepDefaultsAndNeverStopTheStart)
 {
+    static const char binary[] = "\x00\xff\xfe[\x01\x02=\x03\n\x80\x81garbage";
     const QByteArray junk[] = {
-        QByteArray("\x00\xff\xfe[\x01\x02=\x03\n\x80\x81garbage", 20),
+        QByteArray(binary, sizeof binary - 1), // with its embedded NUL, without the final one
         QByteArray("[APPLICATION_PARAM\nFontSizeRatio"), // truncated: a header without ']' is no header
     };
     ConfigFolderFixture reference;

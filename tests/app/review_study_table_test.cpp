@@ -161,15 +161,20 @@ TEST(ReviewStudyTable, ChangesFromTwoThreadsKeepEveryRecordWhole)
         }
         viewerDone = true;
     });
-    while (!viewerDone.load()) {
-        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        for (auto &[key, study] : table.studies()) {
-            study->DeleteImages();
-            for (int k = 0; k < 3; ++k) {
-                const _REVIEW_IMAGE_INFO_ image = imageRecord(k);
-                AddReviewImageInfo(study.get(), &image);
+    // A bounded number of rounds: an unfair mutex may let this loop hold the table for most of
+    // the time, so the loop, not the other thread, decides when the overlap ends.
+    for (int round = 0; round < 3000 && !viewerDone.load(); ++round) {
+        {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            for (auto &[key, study] : table.studies()) {
+                study->DeleteImages();
+                for (int k = 0; k < 3; ++k) {
+                    const _REVIEW_IMAGE_INFO_ image = imageRecord(k);
+                    AddReviewImageInfo(study.get(), &image);
+                }
             }
         }
+        std::this_thread::yield();
     }
     viewer.join();
     for (const auto &[key, study] : table.studies())
