@@ -196,15 +196,7 @@ bool CDiskObject::DeleteFolderFiles(const QString &folder)
 bool CDiskObject::DeleteFolderTreeFiles(const QString &folder)
 {
     m_error.clear();
-    QString path = folder;
-    MakeFolderPathAbsolute(path);
-    QStringList folders;
-    if (!ListSubfoldersRecursive(path, &folders))
-        return false;
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        if (!DeleteFolderFiles(*it))
-            return false;
-    return DeleteFolderFiles(path);
+    return forTreeBottomUp(folder, [this](const QString &path) { return DeleteFolderFiles(path); });
 }
 
 bool CDiskObject::RemoveFolder(const QString &folder)
@@ -227,15 +219,21 @@ bool CDiskObject::RemoveFolderTree(const QString &folder)
     m_error.clear();
     if (folder.isEmpty())
         return failInternal();
+    return forTreeBottomUp(folder, [this](const QString &path) { return RemoveFolder(path); });
+}
+
+bool CDiskObject::forTreeBottomUp(const QString &folder, const std::function<bool(const QString &)> &step)
+{
     QString path = folder;
     MakeFolderPathAbsolute(path);
     QStringList folders;
     if (!ListSubfoldersRecursive(path, &folders))
         return false;
+    // Deepest folders first, so that a folder is empty by the time its parent's turn comes.
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        if (!RemoveFolder(*it))
+        if (!step(*it))
             return false;
-    return RemoveFolder(path);
+    return step(path);
 }
 
 bool CDiskObject::PathExists(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,9 @@ public:
     void MakeFolderPathAbsolute(QString &folder);
 
 private:
+    // Runs step on every subfolder of the tree, deepest first, then on the folder itself;
+    // stops at the first step that fails.
+    bool forTreeBottomUp(const QString &folder, const std::function<bool(const QString &)> &step);
     bool fail(const QString &reason, const QString &path = QString());
     bool failInternal();
     void show(const QString &text);
