@@ -1,0 +1,52 @@
+// Self
+#include "anno/core/anno_graphic_utils.h"
+// std
+#include <array>
+// Qt
+#include <QColor>
+#include <QLatin1String>
+
+namespace {
+
+constexpr std::array<platform::ColorRef, 31> kPalette = {
+    0xC8CC7A, 0x0073E5, 0x9CCA82, 0x0040C1, 0xDCDCDC, 0x02A474, 0x526B9E, 0x787878, 0x73DFC4, 0x39628C, 0x464646,
+    0x1C8784, 0x99B2C7, 0x763B0A, 0x6FD5D9, 0x3228B8, 0xD19543, 0x68F4FF, 0x7151D8, 0xEAD999, 0x99F7FF, 0xECDFFE,
+    0xA37600, 0x0EC2FF, 0x7F3F56, 0x6B680D, 0x1961EB, 0xBE86A1, 0x9DA900, 0x5DAFFB, 0xE5CFD9,
+};
+
+// The named colours by their CSS names, whose values are the same; Transparent keeps white
+// under its zero alpha.
+constexpr std::array<const char *, 141> kNamedColors = {
+    "aliceblue", "antiquewhite", "aqua", "aquamarine", "azure", "beige", "bisque", "black", "blanchedalmond",
+    "blue", "blueviolet", "brown", "burlywood", "cadetblue", "chartreuse", "chocolate", "coral", "cornflowerblue",
+    "cornsilk", "crimson", "cyan", "darkblue", "darkcyan", "darkgoldenrod", "darkgray", "darkgreen", "darkkhaki",
+    "darkmagenta", "darkolivegreen", "darkorange", "darkorchid", "darkred", "darksalmon", "darkseagreen",
+    "darkslateblue", "darkslategray", "darkturquoise", "darkviolet", "deeppink", "deepskyblue", "dimgray",
+    "dodgerblue", "firebrick", "floralwhite", "forestgreen", "fuchsia", "gainsboro", "ghostwhite", "gold",
+    "goldenrod", "gray", "green", "greenyellow", "honeydew", "hotpink", "indianred", "indigo", "ivory", "khaki",
+    "lavender", "lavenderblush", "lawngreen", "lemonchiffon", "lightblue", "lightcoral", "lightcyan",
+    "lightgoldenrodyellow", "lightgray", "lightgreen", "lightpink", "lightsalmon", "lightseagreen", "lightskyblue",
+    "lightslategray", "lightsteelblue", "lightyellow", "lime", "limegreen", "linen", "magenta", "maroon",
+    "mediumaquamarine", "mediumblue", "mediumorchid", "mediumpurple", "mediumseagreen", "mediumslateblue",
+    "mediumspringgreen", "mediumturquoise", "mediumvioletred", "midnightblue", "mintcream", "mistyrose", "moccasin",
+    "navajowhite", "navy", "oldlace", "olive", "olivedrab", "orange", "orangered", "orchid", "palegoldenrod",
+    "palegreen", "paleturquoise", "palevioletred", "papayawhip", "peachpuff", "peru", "pink", "plum", "powderblue",
+    "purple", "red", "rosybrown", "royalblue", "saddlebrown", "salmon", "sandybrown", "seagreen", "seashell",
+    "sienna", "silver", "skyblue", "slateblue", "slategray", "snow", "springgreen", "steelblue", "tan", "teal",
+    "thistle", "tomato", nullptr, "turquoise", "violet", "wheat", "white", "whitesmoke", "yellow", "yellowgreen",
+};
+
+} // namespace
+
+platform::ColorRef CAnnoGraphicUtils::GetColorByIndex(int index)
+{
+    if (index >= 0 && index < int(kPalette.size()))
+        return kPalette[size_t(index)];
+    const int named = index - int(kPalette.size());
+    if (named < 0 || named >= int(kNamedColors.size()))
+        return 0;
+    const char *name = kNamedColors[size_t(named)];
+    if (!name)
+        return platform::refFromRgb(255, 255, 255);
+    return platform::refFromColor(QColor(QLatin1String(name)));
+}
