@@ -9,6 +9,7 @@
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
+#include "application/my_crash_dump_writer.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/platform.h"
 #include "view/cell/placeholder_window.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char *argv[])
 {
+    const CMyCrashDumpWriter crashDumpWriter(GetUserDataFolder(), QString::fromLatin1(platform::kProgramName),
+                                             QStringLiteral("X86"));
     QApplication app(argc, argv);
     platform::dicom::registerCodecs();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));

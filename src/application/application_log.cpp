@@ -1,0 +1,3 @@
+#include "application/application_log.h"
+
+Q_LOGGING_CATEGORY(lcApplication, "zavrix.application")

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// One running viewer per user. The first start takes the lock file
+// "Zavrix.Portable.Viewer.3-<user>.lock" in the folder (the temporary folder in the program) and
+// listens on a user-only local socket beside it; a later start hands its path over through the
+// socket and ends, so that the first instance opens the path and comes to the front. A lock left
+// by an owner that died is taken over.
+//
+// Protocol: the later start writes the path as one UTF-8 line; the owner answers "OK" once it has
+// taken the path. A line longer than kMaxHandOverBytes, not UTF-8, or naming nothing (empty,
+// blanks only, or holding a NUL) is dropped without an answer.
+//
+// Lives on the user-interface thread of the owner; acquire() blocks for at most the answer
+// timeout when another instance runs.
+class SingleInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Owner,          // this process is the one instance and listens for hand-overs
+        Unguarded,      // no lock could be made (logged): run without the guard
+        HandedOver,     // the running instance took the path: end with exit code 0
+        AlreadyRunning, // another instance runs; the message was shown: end with exit code 1
+    };
+    // Shows the plain "already running" box: no owner window, not translated.
+    using MessageHook = std::function<void(const QString &text, const QString &caption)>;
+
+    static constexpr int kAnswerTimeoutMs = 3000;
+    static constexpr qsizetype kMaxHandOverBytes = 4096;
+
+    // `folder` holds the lock file and the socket; empty: the temporary folder.
+    explicit SingleInstanceGuard(const QString &folder = QString(), QObject *parent = nullptr);
+    ~SingleInstanceGuard() override;
+
+    // Takes the lock, or hands `path` (made absolute; empty: nothing to hand over) to the
+    // instance that holds it. Call once.
+    Outcome acquire(const QString &path);
+    // Stops listening and releases the lock, so that a restarted program can take it.
+    void release();
+
+    void setMessageHook(MessageHook hook);
+    void setAnswerTimeout(int milliseconds);
+
+    QString lockFilePath() const;
+    QString serverPath() const;
+    // "Zavrix.Portable.Viewer.3-<user>", the user name reduced to letters, digits, '.', '_', '-'.
+    static QString instanceName();
+    // The program's exit code after HandedOver (0) or AlreadyRunning (1); -1: keep running.
+    static int exitCode(Outcome outcome);
+    // The path a received line names (without its line end), or empty when the line is dropped.
+    static QString parseHandOverLine(const QByteArray &line);
+
+signals:
+    // A later start handed this path over (owner only).
+    void handOverReceived(const QString &path);
+
+private:
+    bool handOver(const QString &path);
+    void listen();
+    void acceptConnections();
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    MessageHook m_messageHook;
+    int m_answerTimeoutMs = kAnswerTimeoutMs;
+};

@@ -1,0 +1,209 @@
+#include "application/single_instance_guard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <future>
+
+namespace {
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+};
+
+// The later start blocks while it waits for an answer, so it runs on a thread of its own while this
+// thread serves the owner's event loop.
+template<typename T> T runBesideEventLoop(std::function<T()> work)
+{
+    std::future<T> result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return result.get();
+}
+
+struct LaterStart {
+    SingleInstanceGuard::Outcome outcome = SingleInstanceGuard::Outcome::Owner;
+    std::vector<ShownMessage> messages;
+};
+
+LaterStart startLater(const QString &folder, const QString &path, int answerTimeoutMs = 3000)
+{
+    return runBesideEventLoop<LaterStart>([=] {
+        LaterStart later;
+        SingleInstanceGuard guard(folder);
+        guard.setAnswerTimeout(answerTimeoutMs);
+        guard.setMessageHook([&later](const QString &text, const QString &caption) {
+            later.messages.push_back({text, caption});
+        });
+        later.outcome = guard.acquire(path);
+        return later;
+    });
+}
+
+// What the owner answers to raw bytes from a client that is not the program.
+QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
+{
+    return runBesideEventLoop<QByteArray>([=] {
+        QLocalSocket socket;
+        socket.connectToServer(serverPath);
+        if (!socket.waitForConnected(3000))
+            return QByteArrayLiteral("<no connection>");
+        socket.write(bytes);
+        socket.waitForBytesWritten(3000);
+        QByteArray answer;
+        while (socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        return answer + socket.readAll();
+    });
+}
+
+TEST(SingleInstanceGuard, LaterStartHandsItsPathToTheOwnerAndEndsWithZero)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SingleInstanceGuard owner(dir.path());
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    EXPECT_EQ(SingleInstanceGuard::exitCode(SingleInstanceGuard::Outcome::Owner), -1);
+    QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+
+    const struct {
+        QString given;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("/media/cdrom/DICOMDIR"), QStringLiteral("/media/cdrom/DICOMDIR")},
+        {QStringLiteral("studies/Ünal/ct.dcm"),
+         QDir::current().absoluteFilePath(QStringLiteral("studies/Ünal/ct.dcm"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const LaterStart later = startLater(dir.path(), c.given);
+        EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::HandedOver);
+        EXPECT_EQ(SingleInstanceGuard::exitCode(later.outcome), 0);
+        EXPECT_TRUE(later.messages.empty());
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.takeFirst().at(0).toString(), c.expected);
+    }
+}
+
+TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWithOne)
+{
+    const struct {
+        const char *name;
+        bool ownerListens;
+        QString path;
+    } cases[] = {
+        {"no path to hand over", true, QString()},
+        {"owner holds the lock but never answers", false, QStringLiteral("/media/cdrom/DICOMDIR")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        SingleInstanceGuard owner(dir.path());
+        QLockFile silentOwner(owner.lockFilePath());
+        if (c.ownerListens)
+            ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+        else
+            ASSERT_TRUE(silentOwner.tryLock(0));
+        QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+
+        const LaterStart later = startLater(dir.path(), c.path, 300);
+        EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::AlreadyRunning);
+        EXPECT_EQ(SingleInstanceGuard::exitCode(later.outcome), 1);
+        ASSERT_EQ(later.messages.size(), 1u);
+        EXPECT_EQ(later.messages[0].text, QStringLiteral("Zavrix Portable Viewer is already running."));
+        EXPECT_EQ(later.messages[0].caption, QStringLiteral("Zavrix Viewer"));
+        EXPECT_EQ(received.size(), 0);
+    }
+}
+
+TEST(SingleInstanceGuard, LockOfAnOwnerThatDiedIsTakenOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A child process becomes the owner and is killed, leaving its lock file and socket behind.
+    EXPECT_EXIT(
+        {
+            SingleInstanceGuard dying(dir.path());
+            if (dying.acquire(QString()) == SingleInstanceGuard::Outcome::Owner)
+                std::raise(SIGKILL);
+            std::exit(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    SingleInstanceGuard owner(dir.path());
+    ASSERT_TRUE(QFile::exists(owner.lockFilePath()));
+    ASSERT_TRUE(QFile::exists(owner.serverPath()));
+
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+    const LaterStart later = startLater(dir.path(), QStringLiteral("/media/usb/DICOMDIR"));
+    EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::HandedOver);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.takeFirst().at(0).toString(), QStringLiteral("/media/usb/DICOMDIR"));
+}
+
+TEST(SingleInstanceGuard, NoLockPossibleStartsUnguarded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The lock would have to lie inside a plain file.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain-file"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SingleInstanceGuard guard(notAFolder);
+    int messages = 0;
+    guard.setMessageHook([&messages](const QString &, const QString &) { ++messages; });
+    const SingleInstanceGuard::Outcome outcome = guard.acquire(QStringLiteral("/media/cdrom/DICOMDIR"));
+    EXPECT_EQ(outcome, SingleInstanceGuard::Outcome::Unguarded);
+    EXPECT_EQ(SingleInstanceGuard::exitCode(outcome), -1);
+    EXPECT_EQ(messages, 0);
+}
+
+TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SingleInstanceGuard owner(dir.path());
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+
+    const QByteArray longest(SingleInstanceGuard::kMaxHandOverBytes, 'a');
+    const struct {
+        const char *name;
+        QByteArray sent;
+        QByteArray answer; // empty: dropped, connection closed
+    } cases[] = {
+        {"a path", QByteArrayLiteral("/media/cdrom/DICOMDIR\n"), QByteArrayLiteral("OK\n")},
+        {"the longest line", longest + '\n', QByteArrayLiteral("OK\n")},
+        {"one byte too long", longest + "a\n", QByteArray()},
+        {"too long, no line end", QByteArray(3 * SingleInstanceGuard::kMaxHandOverBytes, 'a'), QByteArray()},
+        {"not UTF-8", QByteArrayLiteral("/media/\xc3\x28/DICOMDIR\n"), QByteArray()},
+        {"empty", QByteArrayLiteral("\n"), QByteArray()},
+        {"blanks", QByteArrayLiteral("  \t \n"), QByteArray()},
+        {"a NUL inside", QByteArray("/media/a\0b\n", 11), QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sendRaw(owner.serverPath(), c.sent), c.answer);
+        ASSERT_EQ(received.size(), c.answer.isEmpty() ? 0 : 1);
+        if (!c.answer.isEmpty()) {
+            EXPECT_EQ(received.takeFirst().at(0).toString().toUtf8(), c.sent.chopped(1));
+        }
+    }
+}
+
+} // namespace
