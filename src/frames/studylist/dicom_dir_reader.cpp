@@ -413,18 +413,18 @@ int DicomDirReader::LoadDicomDir(const CMyDicomItemEx *search)
         return 1;
     for (const QString &path : GetDicomDirFiles()) {
         CMyDicomDS dataSet;
-        int status = DicomDataSet::ReadError;
+        QString failure;
         // The toolkit throws on some damaged records (an odd Directory Record Type
         // length reaches past its value); such a file is unreadable, not fatal.
         try {
-            status = dataSet.LoadFile(path, 0);
+            if (dataSet.LoadFile(path, 0) != DicomDataSet::Ok)
+                failure = dataSet.errorText();
         } catch (const std::exception &error) {
-            qCWarning(lcStudyList) << "reading" << path << "failed:" << error.what();
-            status = DicomDataSet::ReadError;
+            failure = QString::fromLocal8Bit(error.what());
         }
-        if (status != DicomDataSet::Ok || !dataSet.IsLoaded()) {
+        if (!failure.isEmpty() || !dataSet.IsLoaded()) {
             ++d->counts.filesUnreadable;
-            qCWarning(lcStudyList) << "skipped" << path << ":" << dataSet.errorText();
+            qCWarning(lcStudyList) << "skipped" << path << ":" << failure;
             continue;
         }
         ++d->counts.filesRead;

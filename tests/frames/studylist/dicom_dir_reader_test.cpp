@@ -221,12 +221,24 @@ TEST(DicomDirReader, MatchPattern)
         const char *pattern, *value;
         bool match;
     } cases[] = {
-        {"", "anything", true}, {"*ab", "ab", true}, // ends with, also at the first character
-        {"*ab", "xab", true},   {"*ab", "xaby", false}, {"*ab", "abx", false},  {"ab*", "AB", true},
-        {"ab*", "abc", true},   {"ab*", "xab", false},  {"*ab*", "xaby", true}, {"*ab*", "xy", false},
-        {"ab", "Ab", true},     {"ab", "abc", false},   {"a%b", "ab", true}, // '%' and inner stars are dropped, never
-                                                                             // wildcards
-        {"a*b", "ab", true},    {"a*b", "axb", false},  {"*", "", true},        {"*", "x", true},
+        {"", "anything", true},
+        {"*ab", "ab", true}, // ends with, also at the first character
+        {"*ab", "xab", true},
+        {"*ab", "xaby", false},
+        {"*ab", "abx", false},
+        {"ab*", "AB", true},
+        {"ab*", "abc", true},
+        {"ab*", "xab", false},
+        {"*ab*", "xaby", true},
+        {"*ab*", "xy", false},
+        {"ab", "Ab", true},
+        {"ab", "abc", false},
+        {"a%b", "ab", true}, // '%' and inner stars are dropped, never
+                             // wildcards
+        {"a*b", "ab", true},
+        {"a*b", "axb", false},
+        {"*", "", true},
+        {"*", "x", true},
         {"Ä*", "äbc", true},
     };
     for (const Case &c : cases) {

@@ -14,6 +14,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/oflog/oflog.h>
 
 // Local
 #include "platform/dicom/dicom_data_set.h"
@@ -103,6 +104,8 @@ bool writeImage(const QString &folder, const ImageSpec &spec)
 
 bool makeDicomDir(const QString &folder, const QStringList &paths, QString *error)
 {
+    // The writer reports every file it adds.
+    OFLog::configure(OFLogger::WARN_LOG_LEVEL);
     DicomDirInterface writer;
     auto failed = [error](const char *step, const OFCondition &cond) {
         if (error)
