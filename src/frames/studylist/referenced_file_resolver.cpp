@@ -11,13 +11,6 @@
 
 namespace {
 
-std::filesystem::file_type linkStatus(const QString &path)
-{
-    std::error_code error;
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::symlink_status(std::filesystem::path(encoded.constData()), error).type();
-}
-
 bool refuse(QString *reason, const QString &text)
 {
     if (reason)
@@ -65,11 +58,11 @@ bool ReferencedFileResolver::isInside(const QString &canonicalPath) const
     return canonicalPath == m_canonicalBase || canonicalPath.startsWith(m_canonicalBase + u'/');
 }
 
-const ReferencedFileResolver::Folder &ReferencedFileResolver::folder(const QStringList &parts)
+ReferencedFileResolver::Folder &ReferencedFileResolver::folder(const QStringList &parts)
 {
     const QString key = parts.join(u'/');
-    auto it = m_folders.constFind(key);
-    if (it != m_folders.constEnd())
+    auto it = m_folders.find(key);
+    if (it != m_folders.end())
         return *it;
 
     // Follow the folders as far as they exist; what lies below the last existing one is
@@ -93,6 +86,17 @@ const ReferencedFileResolver::Folder &ReferencedFileResolver::folder(const QStri
     result.path = current;
     const QString canonical = QFileInfo(deepestExisting).canonicalFilePath();
     result.inside = canonical.isEmpty() ? deepestExisting == m_base : isInside(canonical);
+    if (existing && result.inside) {
+        std::error_code error;
+        const QByteArray encoded = QFile::encodeName(current);
+        for (std::filesystem::directory_iterator it(std::filesystem::path(encoded.constData()), error), end;
+             !error && it != end; it.increment(error)) {
+            const QString name = QFile::decodeName(it->path().filename().c_str());
+            std::error_code typeError;
+            // The type comes with the listing on most file systems: no call per file.
+            result.links.insert(name, it->is_symlink(typeError));
+        }
+    }
     return *m_folders.insert(key, result);
 }
 
@@ -110,20 +114,29 @@ QString ReferencedFileResolver::resolve(const QByteArray &fileId, QString *reaso
         return {};
 
     const QString name = parts.takeLast();
-    const Folder &where = folder(parts);
+    Folder &where = folder(parts);
     if (!where.inside)
         return refused(reason, QStringLiteral("folder outside the DICOMDIR's folder"));
 
-    QString path = where.path + name;
-    std::filesystem::file_type type = linkStatus(path);
-    if (type == std::filesystem::file_type::not_found) {
-        const QString found = m_names.resolve(path);
-        if (found.isEmpty())
-            return path; // listed; opening it will tell the user it is missing
-        path = found;
-        type = linkStatus(path);
+    QString onDisk = name;
+    auto link = where.links.constFind(name);
+    if (link == where.links.constEnd()) {
+        if (where.names.isEmpty()) {
+            // Of names that differ only in case, the first in sorted order, as elsewhere.
+            for (auto it = where.links.constBegin(); it != where.links.constEnd(); ++it) {
+                QString &chosen = where.names[platform::PathResolver::comparableName(it.key())];
+                if (chosen.isEmpty() || it.key() < chosen)
+                    chosen = it.key();
+            }
+        }
+        const QString other = where.names.value(platform::PathResolver::comparableName(name));
+        link = other.isEmpty() ? link : where.links.constFind(other);
+        if (link == where.links.constEnd())
+            return where.path + name; // listed; opening it will tell the user it is missing
+        onDisk = other;
     }
-    if (type == std::filesystem::file_type::symlink) {
+    const QString path = where.path + onDisk;
+    if (*link) {
         const QString target = QFileInfo(path).canonicalFilePath();
         if (target.isEmpty() || !isInside(target))
             return refused(reason, QStringLiteral("link that leads outside the DICOMDIR's folder"));

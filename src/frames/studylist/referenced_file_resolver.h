@@ -18,8 +18,9 @@
 // the DICOMDIR's folder or below it; so must a file that is itself a link. A file that
 // does not exist is not refused: its path is the folder's joined with the ID's name.
 //
-// Folders are checked once each and their listings kept, so a resolver serves one
-// DICOMDIR's reading; make a fresh one when the folders may have changed.
+// Folders are checked and listed once each (a medium holds thousands of files, each of
+// which would otherwise cost file-system calls), so a resolver serves one DICOMDIR's
+// reading; make a fresh one when the folders may have changed.
 class ReferencedFileResolver {
 public:
     static constexpr int kMaxIdLength = 1024;
@@ -35,8 +36,12 @@ private:
     struct Folder {
         bool inside = false;
         QString path; // ends with '/'
+        // What the folder holds, read once: name on disk -> is a symbolic link; and, made
+        // when a name is first missed, the comparable form of each name -> name on disk.
+        QHash<QString, bool> links;
+        QHash<QString, QString> names;
     };
-    const Folder &folder(const QStringList &parts);
+    Folder &folder(const QStringList &parts);
     bool isInside(const QString &canonicalPath) const;
 
     QString m_base;          // the DICOMDIR's folder, ending with '/'
