@@ -77,10 +77,13 @@ protected:
 TEST_F(DicomDirSafety, ReadsTheRootThenTheDcmSubFoldersByName)
 {
     ASSERT_FALSE(media::makeStudyMedium(m_root, "ROOT^PATIENT", 1, 2).isEmpty());
-    // Made in another order than their names sort in.
-    ASSERT_FALSE(media::makeStudyMedium(path("DCM/B"), "B^PATIENT", 1, 1).isEmpty());
+    // Made in another order than their names sort in; B's items of undefined length.
+    ASSERT_FALSE(media::makeStudyMedium(path("DCM/B"), "B^PATIENT", 1, 1, true).isEmpty());
     ASSERT_FALSE(media::makeStudyMedium(path("DCM/A"), "A^PATIENT", 2, 1).isEmpty());
     QDir().mkpath(path("DCM/C")); // no DICOMDIR in it, and none may appear
+    QFile undefined(path("DCM/B/DICOMDIR"));
+    ASSERT_TRUE(undefined.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(undefined.readAll().contains(QByteArray("\xFE\xFF\x0D\xE0", 4))); // item delimiters
 
     const Read r = readUnchanged(m_root);
     EXPECT_EQ(r.counts.filesRead, 3);

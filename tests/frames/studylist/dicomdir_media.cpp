@@ -102,7 +102,7 @@ bool writeImage(const QString &folder, const ImageSpec &spec)
     return file.saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good();
 }
 
-bool makeDicomDir(const QString &folder, const QStringList &paths, QString *error)
+bool makeDicomDir(const QString &folder, const QStringList &paths, QString *error, bool undefinedLengths)
 {
     // The writer reports every file it adds.
     OFLog::configure(OFLogger::WARN_LOG_LEVEL);
@@ -123,14 +123,14 @@ bool makeDicomDir(const QString &folder, const QStringList &paths, QString *erro
         if (cond.bad())
             return failed("add", cond);
     }
-    cond = writer.writeDicomDir(EET_ExplicitLength, EGL_withoutGL);
+    cond = writer.writeDicomDir(undefinedLengths ? EET_UndefinedLength : EET_ExplicitLength, EGL_withoutGL);
     if (cond.bad())
         return failed("write", cond);
     return true;
 }
 
 QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName, int seriesCount, int imagesPerSeries,
-                            const QString &prefix)
+                            bool undefinedLengths)
 {
     QStringList paths;
     const std::string study = newUid();
@@ -138,7 +138,7 @@ QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName
         const std::string series = newUid();
         for (int i = 1; i <= imagesPerSeries; ++i) {
             ImageSpec spec;
-            spec.path = QStringLiteral("%1%2/IM%3").arg(prefix).arg(s).arg(i, 6, 10, QLatin1Char('0'));
+            spec.path = QStringLiteral("IMAGES/SER%1/IM%2").arg(s).arg(i, 6, 10, QLatin1Char('0'));
             spec.characterSet = "ISO_IR 100";
             spec.patientName = patientName;
             spec.patientId = patientName.left(8).toUpper().replace('^', '_');
@@ -152,7 +152,7 @@ QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName
         }
     }
     QString error;
-    if (!makeDicomDir(folder, paths, &error)) {
+    if (!makeDicomDir(folder, paths, &error, undefinedLengths)) {
         qWarning("DICOMDIR not made: %s", qPrintable(error));
         return {};
     }

@@ -34,14 +34,16 @@ std::string newUid();
 // Writes the image (explicit VR little endian with meta header); false on failure.
 bool writeImage(const QString &folder, const ImageSpec &spec);
 // Writes <folder>/DICOMDIR for the images (paths relative to folder) as dcmmkdir would
-// (general-purpose profile, explicit-length items); the error text on failure.
-bool makeDicomDir(const QString &folder, const QStringList &paths, QString *error = nullptr);
+// (general-purpose profile, items of explicit length unless asked otherwise); the error
+// text on failure.
+bool makeDicomDir(const QString &folder, const QStringList &paths, QString *error = nullptr,
+                  bool undefinedLengths = false);
 
 // One patient with one study of `seriesCount` series of `imagesPerSeries` images,
-// written under <folder>/<prefix><series>/IM<n> and listed in <folder>/DICOMDIR.
+// written under <folder>/IMAGES/SER<series>/IM<n> and listed in <folder>/DICOMDIR.
 // Returns the image paths (relative) in series and instance order.
 QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName, int seriesCount, int imagesPerSeries,
-                            const QString &prefix = QStringLiteral("IMAGES/SER"));
+                            bool undefinedLengths = false);
 
 // ---- patches --------------------------------------------------------------------------------
 
