@@ -109,6 +109,7 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     QString spareText2;
     QString relatedStudies;
     QString relatedSeries;
+    // Number of Study Related Instances text; a DICOMDIR study entry counts its images in it.
     QString relatedInstances;
     QString manufacturer;
     QString referencedInstance; // of a structured report or presentation state

@@ -32,16 +32,20 @@ bool exists(const QString &path)
 
 } // namespace
 
+QString PathResolver::comparableName(const QString &name)
+{
+    return comparable(name);
+}
+
 const QHash<QString, QString> &PathResolver::listing(const QString &folder)
 {
     auto it = m_listings.find(folder);
     if (it != m_listings.end())
         return *it;
     QHash<QString, QString> names;
-    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot,
-                                               QDir::Name);
+    const QStringList entries
+        = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &e : entries) {
         const QString key = comparable(e);
         if (!names.contains(key))

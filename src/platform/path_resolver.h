@@ -12,8 +12,7 @@ namespace platform {
 // Each folder's listing is read once and kept for the resolver's life, so resolving
 // the thousands of files of one medium lists each folder once. Use a fresh resolver
 // (or clear()) after the folders changed.
-class PathResolver
-{
+class PathResolver {
 public:
     // The path as spelled on disk, or an empty text when some part has no match.
     // A path that exists as given is returned unchanged. Otherwise each part is taken
@@ -23,6 +22,9 @@ public:
     // resolve against the current directory and stay relative; ".." is kept as is.
     QString resolve(const QString &path);
     void clear() { m_listings.clear(); }
+    // A name as resolve() compares it: case folded, without a version suffix ";N" and
+    // without the trailing dot of a name that has no extension.
+    static QString comparableName(const QString &name);
 
 private:
     const QHash<QString, QString> &listing(const QString &folder);

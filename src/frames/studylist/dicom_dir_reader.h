@@ -1,0 +1,87 @@
+#pragma once
+
+#include "frames/studylist/my_dicom_item_ex.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMyDicomDS;
+
+// Figures of the last LoadDicomDir (or of the ReadRecords calls since).
+struct DicomDirReadCounts {
+    int filesRead = 0;       // DICOMDIRs loaded and walked
+    int filesUnreadable = 0; // found, but damaged or not DICOM
+    int studies = 0;         // entries appended
+    int series = 0;
+    int images = 0;
+    int refused = 0;      // image records whose Referenced File ID was refused
+    int strays = 0;       // records under a record of the wrong level, dropped with their subtree
+    int brokenChains = 0; // chains cut at a record met again or an offset where no record starts
+    int unreached = 0;    // records that no chain reached, ignored
+};
+
+// Reads the DICOMDIRs of a medium or folder into the flat list of study, series and image
+// entries that the study list shows: the walk state and operations of the DICOMDIR
+// browser control, which forwards its reader operations here, without any window.
+//
+// Records are followed the way a DICOMDIR links them, by their next and lower-level
+// offsets, whatever their encoding; a chain ends at a record met before, at an offset
+// where no record starts, or past the last record. A series is kept under the study
+// record above it, an image under the series above it, a study at the top or under a
+// patient; records of other types pass their children on. Image records whose
+// Referenced File ID could name a file outside the DICOMDIR's folder are refused. Each
+// such event is logged ("zavrix.frames.studylist") and counted.
+//
+// Reading never writes, renames or creates anything. Use on one thread.
+class DicomDirReader {
+public:
+    DicomDirReader();
+    ~DicomDirReader();
+    DicomDirReader(const DicomDirReader &) = delete;
+    DicomDirReader &operator=(const DicomDirReader &) = delete;
+
+    // The list that receives the entries; not owned. Without one a read walks nothing.
+    void SetResultList(DicomItemList *list);
+    DicomItemList *GetResultList() const;
+
+    // Where the next read looks: a folder is the root; a DICOMDIR file is read under its
+    // own name and its folder is the root; an empty text restores the default root, the
+    // parent folder of the program's folder.
+    void SetLocation(const QString &location);
+    QString GetLocation() const;
+    // The root folder, ending with '/'.
+    QString GetMediaRoot() const;
+    // The DICOMDIRs a read takes, in order, as spelled on disk: the root's DICOMDIR (or
+    // the file given as location), then the DICOMDIR of every sub-folder of the root's
+    // DCM folder, by name. Names are matched without regard to case.
+    QStringList GetDicomDirFiles() const;
+
+    // Reads every file of GetDicomDirFiles and appends the studies that pass the search
+    // record's conditions (null: every study), each followed by its series and images.
+    // Missing, damaged and non-DICOM files are skipped. Always returns 1.
+    int LoadDicomDir(const CMyDicomItemEx *search);
+    // Walks the records of one loaded DICOMDIR read from `dicomDirPath`, whose folder the
+    // file IDs are relative to, applying the search record LoadDicomDir attached.
+    void ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPath);
+
+    // Pattern of one search field, without regard to case: empty matches everything;
+    // "ab*" starts with, "*ab" ends with, "*ab*" contains, "ab" equals. Other '*' and
+    // every '%' are dropped from the pattern, never wildcards.
+    static bool MatchPattern(const QString &pattern, const QString &value);
+    // True when the date (its day) lies in [start, end], or when any of the three is
+    // not a valid date-time.
+    static bool IsInDateRange(const QDateTime &date, const QDateTime &start, const QDateTime &end);
+
+    const DicomDirReadCounts &GetCounts() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The default media root for a program folder: its parent, ending with '/'; the folder
+// itself when it has no parent.
+QString MediaRootOfProgramFolder(const QString &programFolder);
