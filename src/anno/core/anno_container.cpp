@@ -492,6 +492,11 @@ void CAnnoContainer::DeleteAll()
     KeptShutters.clear();
 }
 
+void CAnnoContainer::DeleteFadedCopies()
+{
+    FadedCopies.clear();
+}
+
 void CAnnoContainer::DiscardCurrent()
 {
     if (Current && Current->GetType() == CAnno::AnnoText)

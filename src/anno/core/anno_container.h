@@ -154,7 +154,7 @@ public:
     // the owner cell before it goes. Faded copies stay.
     void DeleteSelected() override;
     void DeleteAll() override;
-    void DeleteFadedCopies() override { FadedCopies.clear(); }
+    void DeleteFadedCopies() override;
     // Sends the deleted notice for the two calibration types when the view record allows it.
     void NotifyDeleted(const CAnno &annotation);
     void DiscardCurrent() override;
@@ -220,6 +220,7 @@ public:
 
 private:
     std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept);
+    void cloneList(const std::vector<std::unique_ptr<CAnno>> &from, const QStringList &fromKept, AnnoListKind kind);
     void bindLoaded(CAnno &annotation);
     void loadOldCobbAngle(const QString &record);
     void warnKeptCannotFollow(const char *operation) const;

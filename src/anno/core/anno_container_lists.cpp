@@ -148,27 +148,32 @@ void CAnnoContainer::CloneAnnotationsFrom(const CAnnoContainer &other)
     if (&other == this)
         return;
     EndTextEdit();
-    if (Current && !OwnedCurrent)
-        Current = nullptr; // it was one of the entries replaced here
-    Annotations.clear();
-    KeptAnnotations = other.KeptAnnotations;
-    for (const auto &a : other.Annotations) {
-        if (std::unique_ptr<CAnno> copy = copyForList(*a, AnnoListKind::Annotation, &KeptAnnotations))
-            AddAnnotation(std::move(copy));
-    }
+    cloneList(other.Annotations, other.KeptAnnotations, AnnoListKind::Annotation);
 }
 
 void CAnnoContainer::CloneShuttersFrom(const CAnnoContainer &other)
 {
     if (&other == this)
         return;
+    cloneList(other.Shutters, other.KeptShutters, AnnoListKind::Shutter);
+}
+
+void CAnnoContainer::cloneList(const std::vector<std::unique_ptr<CAnno>> &from, const QStringList &fromKept,
+                               AnnoListKind kind)
+{
+    const bool shutters = kind == AnnoListKind::Shutter;
     if (Current && !OwnedCurrent)
-        Current = nullptr;
-    Shutters.clear();
-    KeptShutters = other.KeptShutters;
-    for (const auto &s : other.Shutters) {
-        if (std::unique_ptr<CAnno> copy = copyForList(*s, AnnoListKind::Shutter, &KeptShutters))
-            AddShutter(std::move(copy));
+        Current = nullptr; // it may be one of the entries replaced here
+    (shutters ? Shutters : Annotations).clear();
+    QStringList &kept = shutters ? KeptShutters : KeptAnnotations;
+    kept = fromKept;
+    for (const auto &a : from) {
+        if (std::unique_ptr<CAnno> copy = copyForList(*a, kind, &kept)) {
+            if (shutters)
+                AddShutter(std::move(copy));
+            else
+                AddAnnotation(std::move(copy));
+        }
     }
 }
 

@@ -626,19 +626,29 @@ bool IsDistinctPointF(QPointF a, QPointF b)
     return !(std::fabs(b.x() - a.x()) < 2 && std::fabs(b.y() - a.y()) < 2);
 }
 
+namespace {
+
+// The point of the slanted line p1-p2 at x = edge, moved along the line into [top, bottom].
+QPointF clampedAtEdge(QPointF p1, QPointF p2, double edge, const platform::Rect &bounds)
+{
+    const double k = (p2.y() - p1.y()) / (p2.x() - p1.x());
+    double y = k * (edge - p1.x()) + p1.y();
+    if (bounds.top > y)
+        y = bounds.top;
+    else if (y > bounds.bottom)
+        y = bounds.bottom;
+    return pointOf((y - p1.y()) / k + p1.x(), y);
+}
+
+} // namespace
+
 QPointF ClampPointOnLineYF(QPointF p1, QPointF p2, const platform::Rect &bounds)
 {
     if (p1.x() == p2.x())
         return QPointF(p2.x(), bounds.top);
     if (p1.y() == p2.y())
         return QPointF(bounds.left, p1.y());
-    const double k = (p2.y() - p1.y()) / (p2.x() - p1.x());
-    double y = k * (bounds.left - p1.x()) + p1.y();
-    if (bounds.top > y)
-        y = bounds.top;
-    else if (y > bounds.bottom)
-        y = bounds.bottom;
-    return pointOf((y - p1.y()) / k + p1.x(), y);
+    return clampedAtEdge(p1, p2, bounds.left, bounds);
 }
 
 QPointF ClampPointOnLineYAltF(QPointF p1, QPointF p2, const platform::Rect &bounds)
@@ -647,13 +657,7 @@ QPointF ClampPointOnLineYAltF(QPointF p1, QPointF p2, const platform::Rect &boun
         return QPointF(p2.x(), bounds.bottom);
     if (p1.y() == p2.y())
         return QPointF(bounds.right, p1.y());
-    const double k = (p2.y() - p1.y()) / (p2.x() - p1.x());
-    double y = k * (bounds.right - p1.x()) + p1.y();
-    if (bounds.top > y)
-        y = bounds.top;
-    else if (y > bounds.bottom)
-        y = bounds.bottom;
-    return pointOf((y - p1.y()) / k + p1.x(), y);
+    return clampedAtEdge(p1, p2, bounds.right, bounds);
 }
 
 QPointF ClampPointOnLineXF(QPointF p1, QPointF p2, const platform::Rect &bounds)

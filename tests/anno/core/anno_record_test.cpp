@@ -163,14 +163,19 @@ TEST(AnnoRecord, UnreadableAndUnknownRecordsAreKeptAsWritten)
 
 TEST(AnnoRecord, ShuttersLoadOnlyFromTheShutterList)
 {
-    const QString shutter = QStringLiteral("100|0|45000.500000|x|2|60|F|0|1|0|10|10|90|90|");
-    CAnnoContainer container;
-    container.LoadAnnotations(lineRecord("a", "1|2|3|4|") + u';');
-    container.LoadShutters(shutter + u';' + lineRecord("a", "5|6|7|8|") + u';');
-    ASSERT_EQ(container.GetShutters().size(), 1u);
-    EXPECT_EQ(container.GetShutters()[0]->GetListIndex(), 1); // after the one annotation
-    EXPECT_EQ(container.GetShutters()[0]->GetViewData(), &container.GetViewData());
-    EXPECT_EQ(container.SaveShutters(), shutter + u';' + lineRecord("a", "5|6|7|8|") + u';');
+    for (int type = 100; type <= 103; ++type) {
+        SCOPED_TRACE(type);
+        const QString shutter = QString::number(type) + QStringLiteral("|0|45000.500000|x|2|60|F|0|1|0|10|10|90|90|");
+        CAnnoContainer container;
+        container.LoadAnnotations(lineRecord("a", "1|2|3|4|") + u';' + shutter + u';');
+        container.LoadShutters(shutter + u';' + lineRecord("a", "5|6|7|8|") + u';');
+        ASSERT_EQ(container.GetAnnotations().size(), 1u);
+        ASSERT_EQ(container.GetShutters().size(), 1u);
+        EXPECT_EQ(container.GetShutters()[0]->GetListIndex(), 1); // after the one annotation
+        EXPECT_EQ(container.GetShutters()[0]->GetViewData(), &container.GetViewData());
+        EXPECT_EQ(container.SaveAnnotations(), lineRecord("a", "1|2|3|4|") + u';' + shutter + u';');
+        EXPECT_EQ(container.SaveShutters(), shutter + u';' + lineRecord("a", "5|6|7|8|") + u';');
+    }
 }
 
 TEST(AnnoRecord, OldCobbAngleBecomesTheNewOne)

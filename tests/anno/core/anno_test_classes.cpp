@@ -120,7 +120,9 @@ void registerTestClasses()
     plain(CAnno::AnnoDist, AnnoListKind::Annotation);
     plain(CAnno::AnnoLine, AnnoListKind::Annotation);
     plain(CAnno::AnnoCalibrationLine, AnnoListKind::Annotation);
-    plain(CAnno::AnnoShutterRect, AnnoListKind::Shutter);
+    for (int shutter :
+         {CAnno::AnnoShutterRect, CAnno::AnnoShutterEllipse, CAnno::AnnoShutterPolygon, CAnno::AnnoShutterFreeDraw})
+        plain(shutter, AnnoListKind::Shutter);
     CAnnoTypeRegistry::Register(CAnno::AnnoCobbAngle, AnnoListKind::Annotation,
                                 [] { return std::make_unique<TestAnno>(CAnno::AnnoCobbAngle, 5); });
     const CAnnoTypeRegistry::Constructor cobb = [] { return std::make_unique<TestCobbAngleEx>(); };

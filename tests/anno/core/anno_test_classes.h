@@ -10,7 +10,7 @@
 // environment registers them for the whole binary:
 //   2 distance, 350 line, 0x7FFFFFF5 calibration line (plain records, 2 points required),
 //   4 old Cobb angle (no clone), 400 Cobb angle (derives its third point), 5 text,
-//   100 rectangle shutter.
+//   100 to 103 shutters.
 namespace annotest {
 
 class TestAnno : public CAnnoEx {
