@@ -275,12 +275,12 @@ TEST(Instance, AnnotationsGetTheSpacingOfTheCurrentOrientation)
             ASSERT_EQ(instance->RotateOrFlip(step.op), 1);
         annotations->log.clear();
         instance->ApplySpacingToAnnotations();
-        EXPECT_EQ(annotations->log, QStringList{step.spacing});
+        EXPECT_EQ(annotations->log, QStringList {step.spacing});
     }
     ASSERT_EQ(instance->RotateOrFlip(kOpTurnLeft), 1);
     annotations->log.clear();
     instance->SetCalibration(0.125f); // one number: no direction to swap
-    EXPECT_EQ(annotations->log, QStringList{"spacing 0.125 0.125"});
+    EXPECT_EQ(annotations->log, QStringList {"spacing 0.125 0.125"});
 }
 
 TEST(Instance, PrivatePixelsOutliveTheInstanceWhileACellHoldsThem)
