@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 // Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_text_table.h"
 #include "app/application/core_startup.h"
 #include "app/path_utils.h"
 #include "app/my_config_manager.h"
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
                                              QStringLiteral("X86"));
     QApplication app(argc, argv);
     platform::dicom::registerCodecs();
+    // Every image's annotations live in the annotation framework's container.
+    CAnnoContainer::InstallAsModelContainer();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
@@ -29,6 +33,8 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, Translate(QStringLiteral("Error")), startup.error);
         return 1;
     }
+
+    FillAnnoTextTable([](const QString &text) { return Translate(text); });
 
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();

@@ -490,9 +490,19 @@ void CInstance::SetCalibration(float millimetresPerPixel)
 void CInstance::ApplySpacingToAnnotations()
 {
     double x = 0, y = 0;
-    GetPixelSpacing(&x, &y);
+    GetPixelSpacingInCurrentFrame(&x, &y);
     Annotations->SetPixelSpacing(static_cast<float>(x), static_cast<float>(y));
     UpdatePlaneCorners();
+}
+
+int CInstance::GetPixelSpacingInCurrentFrame(double *x, double *y) const
+{
+    if (!GetPixelSpacing(x, y))
+        return 0;
+    // After an odd number of quarter turns the image's x runs along what were its columns.
+    if (PixelData && PixelData->Info.IsTransposed())
+        std::swap(*x, *y);
+    return 1;
 }
 
 int CInstance::ZoomToRect(int width, int height)
@@ -591,7 +601,7 @@ int CInstance::RestoreAnnotations()
     const KIMAGESTATEInfoEx &state = Attributes->imageViewState;
     Annotations->DeleteAll();
     double x = 0, y = 0;
-    if (GetPixelSpacing(&x, &y))
+    if (GetPixelSpacingInCurrentFrame(&x, &y))
         Annotations->SetPixelSpacing(static_cast<float>(x), static_cast<float>(y));
     UpdatePlaneCorners();
     Annotations->SetCreator(CreatorName());

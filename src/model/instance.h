@@ -110,6 +110,9 @@ public:
     // Spacing in millimetres per pixel: x along a row (column spacing), y down a column
     // (row spacing). 0 and the outputs untouched when the record has none.
     int GetPixelSpacing(double *x, double *y) const;
+    // The same in the frame the pixels are turned to now: after an odd number of quarter turns
+    // x is the original row spacing. What the annotations measure with.
+    int GetPixelSpacingInCurrentFrame(double *x, double *y) const;
     int GetDetectorPixelSpacing(double *x, double *y) const;
     int HasAnyPixelSpacing() const;
     int HasMagnificationOverride() const;

@@ -246,9 +246,41 @@ TEST(Instance, RestoresTheSavedViewState)
     EXPECT_EQ(annotations->moves(), QStringList({"rotate 1 4x6"}));
     EXPECT_EQ(annotations->shutters, "S1|;");
     EXPECT_EQ(annotations->annotations, "A1|;");
-    EXPECT_TRUE(annotations->log.contains("spacing 0.25 0.5")) << qPrintable(annotations->log.join(" / "));
+    // Saved turned by a quarter (state 5): x now runs down the original columns, 0.5 mm apart.
+    EXPECT_TRUE(annotations->log.contains("spacing 0.5 0.25")) << qPrintable(annotations->log.join(" / "));
     EXPECT_TRUE(annotations->log.contains("creator tester"));
     CInstance::SetCreatorName(QString());
+}
+
+TEST(Instance, AnnotationsGetTheSpacingOfTheCurrentOrientation)
+{
+    RecordingAnnoScope scope;
+    auto instance = loadedInstance(4, 6);
+    instance->GetAttributeInfo()->pixelSpacing[0] = 0.5; // rows
+    instance->GetAttributeInfo()->pixelSpacing[1] = 0.25;
+    auto *annotations = annotationsOf(*instance);
+    struct Step {
+        const char *name;
+        unsigned op;
+        const char *spacing;
+    } steps[] = {
+        {"as stored", kOpNone, "spacing 0.25 0.5"},
+        {"a quarter turn", kOpTurnRight, "spacing 0.5 0.25"},
+        {"mirrored while turned", kOpMirrorTopBottom, "spacing 0.5 0.25"},
+        {"turned back", kOpTurnLeft, "spacing 0.25 0.5"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.op != kOpNone)
+            ASSERT_EQ(instance->RotateOrFlip(step.op), 1);
+        annotations->log.clear();
+        instance->ApplySpacingToAnnotations();
+        EXPECT_EQ(annotations->log, QStringList {step.spacing});
+    }
+    ASSERT_EQ(instance->RotateOrFlip(kOpTurnLeft), 1);
+    annotations->log.clear();
+    instance->SetCalibration(0.125f); // one number: no direction to swap
+    EXPECT_EQ(annotations->log, QStringList {"spacing 0.125 0.125"});
 }
 
 TEST(Instance, PrivatePixelsOutliveTheInstanceWhileACellHoldsThem)

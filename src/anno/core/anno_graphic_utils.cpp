@@ -5,6 +5,8 @@
 // Qt
 #include <QColor>
 #include <QLatin1String>
+// Local
+#include "anno/core/anno_geometry.h"
 
 namespace {
 
@@ -37,6 +39,62 @@ constexpr std::array<const char *, 141> kNamedColors = {
 };
 
 } // namespace
+
+platform::Rect CAnnoGraphicUtils::RectFromCentreF(float cx, float cy, float r)
+{
+    using annogeometry::truncToInt;
+    platform::Rect rect(truncToInt(cx - r), truncToInt(cy - r), truncToInt(cx + r), truncToInt(cy + r));
+    rect.normalize();
+    return rect;
+}
+
+platform::Rect CAnnoGraphicUtils::RectFromCentre(int cx, int cy, int r)
+{
+    platform::Rect rect(cx - r, cy - r, cx + r, cy + r);
+    rect.normalize();
+    return rect;
+}
+
+platform::Rect CAnnoGraphicUtils::RectFromXYWHF(float x, float y, float w, float h)
+{
+    return annogeometry::toRect(QRectF(x, y, w, h));
+}
+
+QRect CAnnoGraphicUtils::RectFToRect(float x, float y, float w, float h)
+{
+    using annogeometry::truncToInt;
+    return QRect(truncToInt(x), truncToInt(y), truncToInt(w), truncToInt(h));
+}
+
+QRect CAnnoGraphicUtils::DeflateRect(const QRect &r, int pen)
+{
+    return QRect(r.x() + pen / 2, r.y() + pen / 2, r.width() - pen, r.height() - pen);
+}
+
+QRectF CAnnoGraphicUtils::DeflateRectF(const QRectF &r, float pen)
+{
+    return QRectF(r.x() + pen / 2, r.y() + pen / 2, r.width() - pen, r.height() - pen);
+}
+
+QRect CAnnoGraphicUtils::InflateRect(const QRect &r, int pen)
+{
+    return QRect(r.x() - pen / 2, r.y() - pen / 2, r.width() + pen, r.height() + pen);
+}
+
+QRectF CAnnoGraphicUtils::InflateRectF(const QRectF &r, float pen)
+{
+    return QRectF(r.x() - pen / 2, r.y() - pen / 2, r.width() + pen, r.height() + pen);
+}
+
+QPoint CAnnoGraphicUtils::ToPoint(float x, float y)
+{
+    return QPoint(annogeometry::truncToInt(x), annogeometry::truncToInt(y));
+}
+
+QPointF CAnnoGraphicUtils::GetRectCentreF(const QRectF &r)
+{
+    return QPointF(r.x() + r.width() / 2, r.y() + r.height() / 2);
+}
 
 platform::ColorRef CAnnoGraphicUtils::GetColorByIndex(int index)
 {

@@ -1,0 +1,354 @@
+#pragma once
+
+// std
+#include <vector>
+// Qt
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+// Local
+#include "platform/color_ref.h"
+#include "platform/graphics.h"
+#include "platform/rect.h"
+
+struct _ANNO_PROPERTY_DATA_;
+struct _ANNO_VIEW_DATA_;
+
+// The root of every annotation and measurement placed on an image: type id, style, pixel
+// spacing, creator and creation time, the points, selection and tracking state, the flip and
+// turn state, and the text record through which it is saved (anno_record.h). It draws only its
+// handles; the figure, the hit test, the record of a class and the completeness test are each
+// class's own. Concrete classes derive from CAnnoEx.
+//
+// Coordinates. Points are in the image frame, which is bottom-up: a larger y lies higher on
+// the display (anno_geometry.h, MapImageToScreenF). "Screen" points are the image cell's client
+// pixels. Drawing and hit tests take the display rectangle and the image rectangle of the view
+// record, in that order.
+//
+// Ownership and life. The container that lists an annotation owns it and deletes it through
+// the virtual destructor; ViewData points to that container's view record and is not owned.
+// Every annotation gets a process-unique Id() at construction (copies get their own): the
+// notifications name annotations by it and receivers resolve it through their container.
+// User-interface thread only.
+class CAnno {
+public:
+    // Type ids as the records store them. Ids 406 to 408 name base classes that are never
+    // stored; 4 is read from old records only and becomes 400 on load.
+    enum _ANNO_TYPE_ : int {
+        AnnoRect = 0,
+        AnnoEllipse = 1,
+        AnnoDist = 2,
+        AnnoAngle = 3,
+        AnnoCobbAngle = 4,
+        AnnoText = 5,
+        AnnoArrow = 6,
+        AnnoMark = 7,
+        AnnoFreeLine = 8,
+        AnnoCurveLine = 9,
+        AnnoCircle = 10,
+        AnnoExtendedDist = 11,
+        AnnoShutterRect = 100,
+        AnnoShutterEllipse = 101,
+        AnnoShutterPolygon = 102,
+        AnnoShutterFreeDraw = 103,
+        AnnoTibialPlateauLevelingOsteotomy = 200,
+        AnnoTibialTuberosityAdvancement = 201,
+        AnnoNorbergAngle = 210,
+        AnnoPercentCoverage = 211,
+        AnnoVertebralHeartScore = 212,
+        AnnoClockFace = 213,
+        AnnoDistractionIndex = 214,
+        AnnoFragmentLine = 250,
+        AnnoFragmentEllipse = 251,
+        AnnoFragmentPolygon = 252,
+        AnnoFragmentFreeDraw = 253,
+        AnnoFragmentLasso = 254,
+        AnnoPoint = 300,
+        AnnoCenterPoint = 301,
+        AnnoLine = 350,
+        AnnoHorizontalLine = 351,
+        AnnoVerticalLine = 352,
+        AnnoExtendedLine = 353,
+        AnnoConjunctiveLine = 354,
+        AnnoGridLine = 355,
+        AnnoRoiGridLine = 356,
+        AnnoCobbAngleEx = 400,
+        AnnoOrthogonalAngle = 401,
+        AnnoVerticalOrthogonalAngle = 402,
+        AnnoCrossAngle = 403,
+        AnnoAxisAngle = 404,
+        AnnoMiddleAngle = 405,
+        AnnoSingleLineAxisAngle = 406,
+        AnnoDoubleLineAxisAngle = 407,
+        AnnoPerpendicularLineAxisAngle = 408,
+        AnnoFreeCrossAngle = 409,
+        AnnoVerticalDiscrepancy = 500,
+        AnnoHorizontalLevel = 501,
+        AnnoVerticalLevel = 502,
+        Anno3PointsRatio = 503,
+        Anno4PointsRatio = 504,
+        AnnoCardioThoracicRatio = 505,
+        AnnoCircumscale = 550,
+        AnnoCephalometer = 551,
+        AnnoRelatoscope = 552,
+        AnnoVertexSquare = 553,
+        AnnoGeorgesLine = 600,
+        AnnoVertebralLine = 601,
+        AnnoCervicalSpineCurve = 602,
+        AnnoSpineLabel = 603,
+        AnnoSagittalSpineAlignmentAnalysis = 604,
+        AnnoPelvicParameters = 605,
+        AnnoSpondylolisthesis = 606,
+        AnnoSpineAnalysis = 607,
+        AnnoLumbarSpineCurve = 608,
+        AnnoGeorgesLineWithLabel = 609,
+        AnnoAcetabularAngle = 700,
+        AnnoPelvisAnalysis = 701,
+        AnnoCenterEdgeAngle = 702,
+        AnnoLegLengthDiscrepancy = 703,
+        AnnoFemoralSymmetry = 705,
+        AnnoHeadShaftAngle = 706,
+        AnnoIliacAngle = 707,
+        AnnoTangentialAngle = 708,
+        AnnoPodiatryAnalysis = 800,
+        AnnoHalluxValgusAngle = 801,
+        AnnoHalluxValgusInterphalangeusAngle = 802,
+        AnnoInterMetatarsalAngle = 803,
+        AnnoDistalMetatarsalArticularAngle = 804,
+        AnnoProximalMetatarsalArticularAngle = 805,
+        AnnoTibialSesamoidPosition = 806,
+        AnnoTypeHighTibialOsteotomy = 901,
+        AnnoMetaphysealDiaphysealAngle = 902,
+        AnnoLimbDeformityAnalysis = 950,
+        AnnoCalibrationLine = 0x7FFFFFF5,
+        AnnoCalibrationCircle = 0x7FFFFFF6,
+    };
+    // HitTest results, also stored as State: 0 idle, 1 the whole annotation (being created or
+    // moved), 2 the handle SelectedPoint, 4 points still being collected.
+    enum TrackState : int { StateIdle = 0, StateWhole = 1, StateHandle = 2, StateCollecting = 4 };
+
+    explicit CAnno(int type);
+    virtual ~CAnno();
+    CAnno(const CAnno &) = delete;
+    CAnno &operator=(const CAnno &) = delete;
+
+    int Id() const { return m_id; }
+
+    // Style and setup.
+    virtual void ApplyProperty(const _ANNO_PROPERTY_DATA_ &property);
+    virtual void SetViewData(_ANNO_VIEW_DATA_ *viewData) { ViewData = viewData; }
+    _ANNO_VIEW_DATA_ *GetViewData() const { return ViewData; }
+    virtual void SetLineColor(platform::ColorRef color) { LineColor = color; }
+    virtual platform::ColorRef GetLineColor() const { return LineColor; }
+    virtual void SetExtraColor(platform::ColorRef color) { ExtraColor = color; }
+    virtual platform::ColorRef GetExtraColor() const { return ExtraColor; }
+    // size in tenths of a point.
+    virtual bool SetFont(const QString &name, int size, platform::ColorRef color);
+    virtual bool SetLine(platform::ColorRef color, int thickness);
+    // Millimetres per pixel: x along an image row, y down a column, in the annotation's frame.
+    virtual bool SetPixelSpacing(float x, float y);
+    virtual float GetSpacingX() const { return SpacingX; }
+    virtual float GetSpacingY() const { return SpacingY; }
+    virtual bool HasPixelSpacing() const { return SpacingX != 0 && SpacingY != 0; }
+    virtual bool IsCalibrated() const { return HasPixelSpacing() && SpacingX > 1e-6f && SpacingY > 1e-6f; }
+    virtual bool SetScale(float scale);
+    virtual bool SetCreator(const QString &creator);
+    virtual bool StampCreationTime();
+    virtual int GetType() const { return Type; }
+    // The display name of a type id; empty for ids without one.
+    virtual QString GetTypeName(int type) const;
+    virtual QString GetOwnTypeName() const { return GetTypeName(Type); }
+    virtual void SetType(int type) { Type = type; }
+
+    // Points.
+    virtual void CopyPoints(const std::vector<QPoint> &points);
+    virtual void ClearPoints() { Points.clear(); }
+    // The removed point, or (-1, -1) when there is none.
+    virtual QPoint RemoveLastPoint();
+    virtual void FreePointArray(std::vector<QPoint> &points) { points.clear(); }
+    virtual int GetPointCount() const { return int(Points.size()); }
+    // The count less the entries v of IndexList with v + 1 not above the count.
+    virtual int GetPointCountExcludingIndexList() const;
+    // Null for an index outside 0 .. count - 1. Valid until the points change.
+    virtual QPoint *GetPoint(int i);
+    const QPoint *GetPoint(int i) const;
+    virtual int GetRequiredPointCount() const { return RequiredPoints; }
+    const std::vector<QPoint> &GetPoints() const { return Points; }
+    virtual bool IsSelected() const { return Selected; }
+    virtual bool SetSelected(bool selected);
+    // False with fewer than 2 points; else every point inside r (normalised; right and bottom
+    // edges outside). r in image coordinates.
+    virtual bool AllPointsInRect(platform::Rect r) const;
+
+    // Handles, drawn at screen points.
+    virtual void DrawAnchor(platform::Graphics &graphics, int x, int y) const;
+    // The same through the annotation's own smoothing mode.
+    virtual void DrawAnchorOnDC(platform::Graphics &graphics, int x, int y) const;
+    // Nothing (true) when not selected; false for a rectangle without area; else a handle at
+    // every point.
+    virtual bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                             const platform::Rect &image) const;
+    virtual bool DrawAnchorsOnDC(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image) const;
+    virtual float GetAnchorSize() const { return float(AnchorSize + Thickness - 1); }
+
+    // Orientation: width and height of the image before the operation.
+    virtual bool FlipPoints(bool vertical, int width, int height);
+    virtual void UpdateFlipState(bool vertical);
+    // direction true turns clockwise on the display (-90 degrees), false counter-clockwise.
+    virtual bool RotatePoints(bool direction, int width, int height);
+    virtual void UpdateRotateState(bool direction);
+    int GetFlipState() const { return FlipState; }
+    int GetRotateState() const { return RotateState; }
+
+    // Same point count and every pair within 2 pixels on both axes.
+    virtual bool IsEqual(const CAnno &other) const;
+    // x + d and y - d for every point; returns the count.
+    virtual int OffsetPoints(int d);
+    // Adds (point - LastTrackPoint) to every point; LastTrackPoint stays.
+    virtual void MoveByDelta(QPoint point);
+    virtual bool FitToRect(const platform::Rect &display, const platform::Rect &image, float percent);
+    // Maps a screen point to the image and appends it.
+    virtual bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image);
+    // Appends an image point; classes that derive points from the placed ones add them here.
+    // The loading of old records goes through it.
+    virtual bool AddImagePoint(int x, int y);
+    virtual bool UpdateGeometry() { return true; }
+    virtual bool ResetTrackPoint();
+    // Classes that keep the display or image geometry themselves take it here; the container
+    // passes it to the types that ask for it (CAnnoContainer::UpdateViewGeometry).
+    virtual void UpdateViewGeometry(const platform::Rect &display, const platform::Rect &image, int imageWidth,
+                                    int imageHeight)
+    { }
+
+    // Each class's own.
+    virtual bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) = 0;
+    // (x, y): where the handle SelectedPoint is being dragged, screen.
+    virtual bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                   const platform::Rect &image)
+        = 0;
+    virtual bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                  const platform::Rect &image)
+        = 0;
+    // TrackState, also stored as State (with SelectedPoint for a handle).
+    virtual int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) = 0;
+    virtual QString ToString() const = 0;
+    virtual bool FromString(const QString &record) = 0;
+    virtual bool IsComplete() const = 0;
+
+    virtual void SetState(int state) { State = state; }
+    int GetState() const { return State; }
+    virtual bool IsTrackingWhole() const { return State == StateWhole; }
+    virtual bool IsDraggingHandle() const { return State == StateHandle; }
+    virtual bool IsIncomplete() const { return State == StateCollecting; }
+    virtual void SetCreatingFlag(bool creating);
+    virtual void SetRefPoint(int x, int y) { RefPoint = QPoint(x, y); }
+    virtual QPoint GetAnchorPoint() const { return AnchorPoint; }
+    virtual void SetAnchorPoint(int x, int y);
+    // False unless SelectedPoint names a point; else whether the screen point lies outside the
+    // square of half size (int)(GetAnchorSize() / 2) about that point's handle.
+    virtual bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
+                                         const platform::Rect &image) const;
+    virtual void ClearStrings() { Strings.clear(); }
+    virtual QStringList &GetStrings() { return Strings; }
+
+    // The text record (anno_record.cpp). FormatRecord = header + stamp + style + extra + points.
+    virtual QString FormatHeader() const;
+    virtual QString FormatStamp() const;
+    virtual QString FormatStyle() const;
+    virtual QString FormatExtra() const { return QString(); }
+    virtual QString FormatPoints() const;
+    virtual QString FormatRecord() const;
+    // Reads a record of FormatRecord's layout. False, the annotation unchanged, when a field is
+    // missing or not a number, or the point count is negative, above 100000 or above the
+    // points present.
+    virtual bool ParseRecord(const QString &record);
+
+    // Distances used by hit tests (anno_geometry.h): the box margin follows GetAnchorSize.
+    int PointToSegmentDistance(int px, int py, int ax, int ay, int bx, int by, bool skipBoxTest) const;
+    int PointToSegmentDistanceF(int px, int py, QPointF a, QPointF b, bool skipBoxTest) const;
+    int DistanceToCircle(int px, int py, int cx, int cy, int qx, int qy) const;
+    int DistanceToCircleF(int px, int py, QPointF c, QPointF q) const;
+    // False when either is null or both coordinates differ by at most Tolerance.
+    bool IsBeyondTolerance(const QPoint *a, const QPoint *b) const;
+
+    // Copies the CAnno part of another annotation for a clone (not Id, Creating, SelectedPoint,
+    // Mode, State, the rendering settings, RefPoint, the anchor point, LastTrackPoint, Strings).
+    void CopyFrom(const CAnno &other);
+
+    QString GetCreator() const { return Creator; }
+    double GetCreationTime() const { return CreationTime; }
+    void SetCreationTime(double oleDate) { CreationTime = oleDate; }
+    QString GetFontName() const { return FontName; }
+    int GetFontSize() const { return FontSize; }
+    platform::ColorRef GetFontColor() const { return FontColor; }
+    int GetThickness() const { return Thickness; }
+    void SetAnchorShape(int shape) { AnchorShape = shape; }
+    int GetDashStyle() const { return DashStyle; }
+    void SetDashStyle(int style) { DashStyle = style; }
+    float GetOrientationAngle() const { return OrientationAngle; }
+    void SetOrientationAngle(float degrees) { OrientationAngle = degrees; }
+    // The shutter transparency, which grid lines use as their line transparency (percent).
+    int GetLineTransparency() const { return ShutterTransparency; }
+    void SetLineTransparency(int percent) { ShutterTransparency = percent; }
+    int GetLengthUnit() const { return LengthUnit; }
+    void SetLengthUnit(int unit) { LengthUnit = unit; }
+    int GetListIndex() const { return ListIndex; }
+    void SetListIndex(int index) { ListIndex = index; }
+    int GetSelectedPoint() const { return SelectedPoint; }
+    bool IsFaded() const { return Faded; }
+    void SetFaded(bool faded) { Faded = faded; }
+    int GetMode() const { return Mode; }
+    float GetScale() const { return Scale; }
+
+protected:
+    _ANNO_VIEW_DATA_ *ViewData = nullptr;
+    int ListIndex = 0;
+    int FlipState = 0;   // 0..3
+    int RotateState = 0; // 0..7
+    bool Creating = false;
+    bool Selected = false;
+    int CarriedFlag = 1; // kept for the classes; copies carry it
+    int AnchorSize = 24;
+    platform::ColorRef AnchorColor = 0x4B1EDC; // RGB 220, 30, 75
+    int AnchorTransparency = 50;               // percent
+    int AnchorShape = 1;                       // 0 square, 1 circle
+    int SelectedPoint = -1;
+    float Scale = 1.0f;
+    QString FontName = QStringLiteral("Segoe UI");
+    int FontSize = 60; // tenths of a point
+    platform::ColorRef FontColor = 0;
+    int Thickness = 1;
+    int DashStyle = 0; // integer class parameter: dash style of grid lines, extended distance
+    platform::ColorRef LineColor = 0xFFFFFF;
+    platform::ColorRef ExtraColor = 0;
+    platform::ColorRef SecondColor = 0x808080;
+    int Type = 0;
+    int Mode = 0;
+    std::vector<QPoint> Points;
+    int RequiredPoints = 0;
+    float SpacingX = 0;
+    float SpacingY = 0;
+    QString Creator;
+    double CreationTime = 0;    // OLE date, local time
+    float OrientationAngle = 0; // float class parameter: a grid line's angle in degrees
+    int ShutterTransparency = 40;
+    int LengthUnit = 0; // 0 mm, 1 cm, 2 inch
+    qint16 Tolerance = 6;
+    int State = StateIdle;
+    bool Faded = false;
+    platform::SmoothingMode SmoothingMode = platform::SmoothingMode::AntiAlias;
+    platform::TextRenderingHint TextRenderingHint = platform::TextRenderingHint::AntiAlias;
+    platform::StringAlignment TextAlignment = platform::StringAlignment::Center;
+    QPoint RefPoint;
+    QPoint AnchorPoint;
+    QPointF AnchorPointF;
+    QPoint LastTrackPoint;
+    std::vector<int> IndexList;  // points without a handle of their own (guide points)
+    std::vector<int> IndexList2; // for the classes: point triples that form circles
+    QStringList Strings;
+
+private:
+    int m_id;
+};

@@ -1,0 +1,263 @@
+#pragma once
+
+// std
+#include <functional>
+#include <memory>
+#include <vector>
+// Qt
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+// Local
+#include "anno/core/anno_text_editor.h"
+#include "anno/core/anno_type_registry.h"
+#include "anno/core/anno_view_data.h"
+#include "app/user_item_lists.h"
+#include "model/anno_container_interface.h"
+#include "view/cell/anno_property_data.h"
+#include "view/cell/cell_owners.h"
+
+class CAnno;
+class CUIInstanceBase;
+class QObject;
+
+// The annotations of one image: the annotation list, the shutter list, the faded copies of
+// unfinished multi-step measurements, the annotation in progress and the text editor. Each
+// instance of the study model owns one (installed with InstallAsModelContainer); frames and
+// dialogs may own more.
+//
+// Ownership. The container owns every entry of its three lists, the text editor and its two
+// records; each listed annotation points to the view record. The annotation in progress is
+// owned by the container while it is being created (it is in no list then) and freed when it
+// is dropped; in the pointer states it refers to a listed annotation instead.
+//
+// Texts it cannot read. A record whose type has no registered class for its list, or which
+// its class cannot read, is not shown but kept as written and saved after the live records of
+// its list, so a save never loses what a load could not read. Kept records cannot follow turns
+// or flips (logged); DeleteAll drops them with everything else.
+//
+// Coordinates: points in the bottom-up image frame; the view record's DisplayRect is the
+// owner cell's client area showing ImageRect. Notifications name annotations by CAnno::Id();
+// FindById resolves them. User-interface thread only; the model may restore an instance's
+// annotations on the loading worker before the instance joins the tree.
+class CAnnoContainer : public AnnoContainerInterface, public CellAnnotationHost {
+public:
+    using TextEditorFactory
+        = std::function<std::unique_ptr<AnnoTextEditor>(QWidget *parent, CAnnoContainer &, CAnno *)>;
+
+    CAnnoContainer();
+    ~CAnnoContainer() override;
+    CAnnoContainer(const CAnnoContainer &) = delete;
+    CAnnoContainer &operator=(const CAnnoContainer &) = delete;
+
+    // Makes the study model create a CAnnoContainer for every image. Call before any instance
+    // exists (main, the annotation test main).
+    static void InstallAsModelContainer();
+    // The editor BeginTextEdit opens; none installed: no editor opens.
+    static void SetTextEditorFactory(TextEditorFactory factory);
+
+    // Fields to their defaults, creator and clock faces emptied, then DeleteAll. The two
+    // records keep their values.
+    void Reset();
+
+    _ANNO_PROPERTY_DATA_ &GetPropertyData() { return PropertyData; }
+    _ANNO_VIEW_DATA_ &GetViewData() { return ViewData; }
+    const _ANNO_VIEW_DATA_ &GetViewData() const { return ViewData; }
+
+    // --- lists ---
+    const std::vector<std::unique_ptr<CAnno>> &GetAnnotations() const { return Annotations; }
+    const std::vector<std::unique_ptr<CAnno>> &GetShutters() const { return Shutters; }
+    const std::vector<std::unique_ptr<CAnno>> &GetFadedCopies() const { return FadedCopies; }
+    const QStringList &GetKeptAnnotationRecords() const { return KeptAnnotations; }
+    const QStringList &GetKeptShutterRecords() const { return KeptShutters; }
+    // ListIndex = the count before it; returns the annotation.
+    CAnno *AddAnnotation(std::unique_ptr<CAnno> annotation);
+    // ListIndex = shutters + annotations before it.
+    CAnno *AddShutter(std::unique_ptr<CAnno> shutter);
+    // Any listed, faded or in-progress annotation with the id; null when gone.
+    CAnno *FindById(int id) const;
+
+    // --- the annotation in progress ---
+    CAnno *GetCurrent() const { return Current; }
+    // A new annotation becomes the one in progress, owned here; a previous one is dropped.
+    CAnno *BeginCurrent(std::unique_ptr<CAnno> annotation);
+    // A listed annotation becomes the one in progress (pointer states).
+    void SetCurrentListed(CAnno *listed);
+    // Hands the annotation in progress over (to a list); null when none is owned here.
+    std::unique_ptr<CAnno> TakeCurrent();
+    // The annotation in progress is dropped; one that no list owns is freed.
+    void ForgetCurrent();
+
+    // --- tools ---
+    // Ends the text edit and the selection (unless kept), keeps a faded copy of an unfinished
+    // multi-step measurement with points, drops the annotation in progress, then takes back a
+    // faded copy for the new tool and passes the view geometry on.
+    void SetTool(int tool) override;
+    int GetCurrentTool() const override { return Tool; }
+    // The type a creating tool makes; -1 for pointer states and tools that make none.
+    static int ToolTypeId(int tool);
+    static bool IsMultiStepTypeId(int type);
+    bool IsMultiStepType() const;
+    bool IsDrawingTool() const { return Tool < 0 || Tool > 3; }
+    void SetKeepTextEdit(bool keep) { KeepTextEdit = keep; }
+    void SetKeepSelection(bool keep) { KeepSelection = keep; }
+    // The first faded copy of the type, out of the list; null when none.
+    std::unique_ptr<CAnno> TakeFadedCopy(int type);
+    // Takes back the faded copy of the tool's type as the annotation in progress (state 4) and
+    // glides the cursor onto its last point; null, nothing changed, when there is none.
+    CAnno *ResumeFadedCopy(int tool);
+    // Hands the view geometry to the types that keep it (404, 706, 800-805, 902).
+    void UpdateViewGeometry();
+
+    // --- queries ---
+    bool HasSelection() const;
+    bool IsShutterSelected() const;
+    bool IsCalibrationSelected() const;
+    // The annotation in progress still needs input, or the text editor is open.
+    bool IsCreationPending() const;
+    bool IsSingleSelectionOfType(int type) const;
+    bool IsSingleSelectionCurveLine() const { return IsSingleSelectionOfType(9); }
+    bool IsSingleSelectionTPLO() const { return IsSingleSelectionOfType(200); }
+    bool IsSingleSelectionTTA() const { return IsSingleSelectionOfType(201); }
+    bool IsSingleSelectionLineFragment() const { return IsSingleSelectionOfType(250); }
+    bool IsSingleSelectionEllipseFragment() const { return IsSingleSelectionOfType(251); }
+    bool IsSingleSelectionPolygonFragment() const { return IsSingleSelectionOfType(252); }
+    bool IsSingleSelectionFreeDrawFragment() const { return IsSingleSelectionOfType(253); }
+    bool IsSingleSelectionLassoFragment() const { return IsSingleSelectionOfType(254); }
+    bool IsSingleSelectionSpineAnalysis() const { return IsSingleSelectionOfType(607); }
+    bool IsSingleSelectionGeorgesLineWithLabel() const { return IsSingleSelectionOfType(609); }
+    bool IsSingleSelectionSagittalAlignment() const { return IsSingleSelectionOfType(604); }
+    bool IsEmpty() const { return Annotations.empty() && Shutters.empty(); }
+    bool HasNoFadedCopies() const { return FadedCopies.empty(); }
+    bool HasFadedCopies() const override { return !FadedCopies.empty(); }
+    int CountSelected() const;
+    CAnno *GetFirstSelected() const;
+    // Appends the selected annotations of the annotation list, never shutters.
+    void GetSelectedAnnotations(std::vector<CAnno *> &selected) const;
+
+    // Finish checks of the multi-point tools: false when the annotation in progress is missing
+    // or of another type; the Trim checks may remove points first.
+    bool CanEndCurveLine() const;
+    bool CanCompleteCurveLine() const;
+    bool CanEndPolygon() const;
+    bool CanCompletePolygon() const;
+    bool TrimSpineAnalysis();
+    bool TrimGeorgesLine();
+    bool HasSpineLabelPoint() const;
+    bool TrimConjunctiveLine();
+    bool CanEndFreeCrossAngle() const;
+
+    // --- selection, deletion, text editing ---
+    void DeselectAll();
+    // Deletes the selected (all) shutters and annotations; each calibration is announced to
+    // the owner cell before it goes. Faded copies stay.
+    void DeleteSelected() override;
+    void DeleteAll() override;
+    void DeleteFadedCopies() override;
+    // Sends the deleted notice for the two calibration types when the view record allows it.
+    void NotifyDeleted(const CAnno &annotation);
+    void DiscardCurrent() override;
+    bool BeginTextEdit(QWidget *parent);
+    void EndTextEdit() override;
+    int GetTextEditResult() const { return TextEditResult; }
+    QWidget *GetTextEditor() const override;
+    // Removes the last point of the annotation in progress and glides the cursor onto it.
+    bool MoveCursorToLastPoint();
+
+    // --- passing down ---
+    void SetLocked(bool locked) override;
+    bool IsLocked() const override { return Locked; }
+    // Spacing in the image's current frame (x along a row); to annotations and faded copies.
+    void SetPixelSpacing(float x, float y) override;
+    float GetSpacingX() const { return SpacingX; }
+    float GetSpacingY() const { return SpacingY; }
+    void SetScale(float scale) override;
+    void SetCreator(const QString &name) override { CreatorName = name; }
+    QString GetCreator() const { return CreatorName; }
+    void SetOwnerWindow(CUIInstanceBase *cell);
+    CUIInstanceBase *GetOwnerWindow() const;
+
+    // --- the image changes under the annotations (sizes before the operation) ---
+    // Scales every listed point from the view record's image size to the new one.
+    void RescalePoints(int width, int height);
+    // axis 0 mirrors left-right, 1 top-bottom.
+    void FlipAll(int axis, int width, int height) override;
+    // direction 1 turns clockwise, 0 counter-clockwise; the x and y spacings swap.
+    void RotateAll(int direction, int width, int height) override;
+    void SetImageSize(double width, double height) override;
+    void SetImageSizeInt(int width, int height) override;
+
+    // --- records (anno_container_lists.cpp) ---
+    QString SaveAnnotations() const override;
+    QString SaveShutters() const override;
+    void LoadAnnotations(const QString &list) override;
+    void LoadShutters(const QString &list) override;
+    // A copy of the annotation through its type's clone; null for a type without one.
+    std::unique_ptr<CAnno> CloneAnnotation(const CAnno &annotation) const;
+    void CopyFrom(const AnnoContainerInterface &other) override;
+    void CloneAnnotationsFrom(const CAnnoContainer &other);
+    void CloneShuttersFrom(const CAnnoContainer &other);
+    // Anchor size, colour, transparency, shape and length unit; values out of range become the
+    // defaults (logged).
+    void SetDefaultProperties(const AnnoPropertyDefaults &defaults) override;
+
+    // --- the image cell ---
+    void Draw(platform::Graphics &graphics, const platform::Rect &imageArea, const platform::Rect &imageRect) override;
+    void SetDisplayRect(const platform::Rect &imageArea) override { ViewData.DisplayRect = imageArea; }
+    void SetImageRect(const platform::Rect &imageRect) override { ViewData.ImageRect = imageRect; }
+    _ANNO_PROPERTY_DATA_ &DefaultProperties() override { return PropertyData; }
+    void SetUseMarkBackground(int use) override { UseMarkBackground = use; }
+    void SetSpineLabelWords(const int (&words)[4]) override;
+    void SetTploOptions(unsigned plateauColor, unsigned axisColor, int circleShape) override;
+    void SetClockFaceSectors(const std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> &sectors) override { ClockFaces = sectors; }
+    void SetEditMode(int flag, QPoint reference) override;
+    void SetDisplayBuffer(const QImage *buffer) override { LassoBuffer = buffer; }
+    int CurrentAnnotationType() const override;
+    int CurrentPointCount() const override;
+    int CurrentGroupSize() const override;
+    void RemoveLastPoint() override;
+
+private:
+    std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept);
+    void cloneList(const std::vector<std::unique_ptr<CAnno>> &from, const QStringList &fromKept, AnnoListKind kind);
+    void bindLoaded(CAnno &annotation);
+    void loadOldCobbAngle(const QString &record);
+    void warnKeptCannotFollow(const char *operation) const;
+    template<class Test> void deleteFrom(std::vector<std::unique_ptr<CAnno>> &list, bool notify, Test test);
+
+    _ANNO_PROPERTY_DATA_ PropertyData;
+    _ANNO_VIEW_DATA_ ViewData;
+    int EditMode = 0;
+    bool ButtonDown = false;
+    int RightPress = 0;
+    bool Locked = false;
+    bool KeepTextEdit = false;
+    bool KeepSelection = false;
+    int Tool = 0;
+    // Mouse positions of the tool handling: last mouse point, move reference, move offset,
+    // rubber-band start and end; then the snap origin and the edit-mode anchor.
+    QPoint TrackPoints[5];
+    QPoint MarkerPoints[2] = {QPoint(-1, -1), QPoint(-1, -1)};
+    std::vector<std::unique_ptr<CAnno>> Annotations;
+    std::vector<std::unique_ptr<CAnno>> FadedCopies;
+    std::vector<std::unique_ptr<CAnno>> Shutters;
+    CAnno *Current = nullptr;
+    std::unique_ptr<CAnno> OwnedCurrent; // holds Current while no list does
+    std::unique_ptr<AnnoTextEditor> TextEditor;
+    float Scale = 1.0f;
+    QPointer<CUIInstanceBase> OwnerWindow;
+    float SpacingX = 0;
+    float SpacingY = 0;
+    QString CreatorName;
+    int TextEditResult = 0;
+    std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> ClockFaces;
+    int UseMarkBackground = 0;
+    const QImage *LassoBuffer = nullptr; // the owner cell's picture, not owned
+    int SpineLabelWords[4] = {};
+    platform::ColorRef PlateauColor = 0xFFFFFF;
+    platform::ColorRef AxisColor = 0xFFFFFF;
+    int UseCircleShape = 0;
+    QStringList KeptAnnotations; // records no class could read, as written
+    QStringList KeptShutters;
+};

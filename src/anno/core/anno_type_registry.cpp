@@ -1,0 +1,59 @@
+// Self
+#include "anno/core/anno_type_registry.h"
+
+// std
+#include <map>
+// Local
+#include "anno/core/anno.h"
+
+namespace {
+
+std::map<int, CAnnoTypeRegistry::Entry> &entries()
+{
+    static std::map<int, CAnnoTypeRegistry::Entry> registered;
+    return registered;
+}
+
+} // namespace
+
+void CAnnoTypeRegistry::Register(int type, AnnoListKind kind, Constructor create, Cloner clone)
+{
+    entries()[type] = Entry {kind, std::move(create), std::move(clone)};
+}
+
+void CAnnoTypeRegistry::Unregister(int type)
+{
+    entries().erase(type);
+}
+
+const CAnnoTypeRegistry::Entry *CAnnoTypeRegistry::Find(int type)
+{
+    const auto it = entries().find(type);
+    return it == entries().end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<CAnno> CAnnoTypeRegistry::Create(int type, AnnoListKind kind)
+{
+    const Entry *entry = Find(type);
+    if (!entry || entry->kind != kind || !entry->create)
+        return nullptr;
+    return entry->create();
+}
+
+std::unique_ptr<CAnno> CAnnoTypeRegistry::CloneOf(const CAnno &annotation)
+{
+    const Entry *entry = Find(annotation.GetType());
+    if (!entry || !entry->clone)
+        return nullptr;
+    return entry->clone(annotation);
+}
+
+CAnnoTypeRegistry::Cloner CAnnoTypeRegistry::BaseClone(Constructor create)
+{
+    return [create = std::move(create)](const CAnno &from) -> std::unique_ptr<CAnno> {
+        std::unique_ptr<CAnno> copy = create ? create() : nullptr;
+        if (copy)
+            copy->CopyFrom(from);
+        return copy;
+    };
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// std
+#include <functional>
+#include <memory>
+
+class CAnno;
+
+// The list a type's records belong to: an image's annotations or its shutters.
+enum class AnnoListKind { Annotation, Shutter };
+
+// Type id -> annotation class, filled by the folders that hold the classes: every loader,
+// CAnnoContainer::CloneAnnotation and the conversion of old Cobb angles (type 4 read, then
+// built again as 400) create objects only through it, so a type without a registered class is
+// kept as text and never dropped (CAnnoContainer).
+//
+// A class that takes a constructor argument registers the object that the stored records
+// mean: 400 and 403 and 404 with 2, 401 with 1. Register at start-up, on the user-interface
+// thread, before any list is loaded; the folders' registration functions are called by main
+// and by the test mains.
+class CAnnoTypeRegistry {
+public:
+    using Constructor = std::function<std::unique_ptr<CAnno>()>;
+    // A copy of an annotation of the type: the CAnno part (CAnno::CopyFrom), then the class's
+    // own fields.
+    using Cloner = std::function<std::unique_ptr<CAnno>(const CAnno &)>;
+
+    struct Entry {
+        AnnoListKind kind = AnnoListKind::Annotation;
+        Constructor create;
+        Cloner clone; // empty: the type has no clone
+    };
+
+    // Registers the class of a type, replacing an earlier registration of the id.
+    static void Register(int type, AnnoListKind kind, Constructor create, Cloner clone = {});
+    static void Unregister(int type);
+    // Null when the id is not registered.
+    static const Entry *Find(int type);
+    // A new object for a record of the given list; null when the type has no class for it.
+    static std::unique_ptr<CAnno> Create(int type, AnnoListKind kind);
+    // A copy of the annotation through its type's clone; null when the type has none.
+    static std::unique_ptr<CAnno> CloneOf(const CAnno &annotation);
+    // The clone of a class whose only state is CAnno's: a new object, then CAnno::CopyFrom.
+    static Cloner BaseClone(Constructor create);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// Local
+#include "platform/color_ref.h"
+#include "platform/rect.h"
+
+// The view record of an annotation container: one per container, owned by it, shared by all
+// its annotations through CAnno's ViewData pointer. The rectangles are those of the image cell
+// that last drew or handled the mouse: DisplayRect in the cell's client pixels, ImageRect the
+// part of the image it shows, in the bottom-up image frame (see anno_geometry.h).
+struct _ANNO_VIEW_DATA_ {
+    platform::Rect DisplayRect;
+    platform::Rect ImageRect;
+    int ImageWidth = 0; // the image in pixels; the base of CAnnoContainer::RescalePoints
+    int ImageHeight = 0;
+    bool Notify = true;                        // completed, resized and deleted notices reach the cell only when set
+    bool ShowResultPanels = true;              // measurements draw their result panels
+    bool ShowLabels = true;                    // result rows carry their label name
+    bool MoveCursor = true;                    // classes move the cursor onto points they place
+    platform::ColorRef NumberColor = 0xFFFFFF; // the numbers drawn beside handles
+    int HitTolerance = 5;                      // display pixels within which a line counts as hit
+
+    bool operator==(const _ANNO_VIEW_DATA_ &) const = default;
+};
