@@ -321,8 +321,11 @@ int CUIInstanceBase::UpdateWindowPalette()
         table = &colours;
     }
     bool applied = m_status.rampApplied != 0;
-    if (windowpalette::update(m_colorTable, m_status.paletteWindowDrag != 0, applied, m_geometry.BitsPerSample,
-                              m_geometry.WindowLow, m_geometry.WindowHigh, table)) {
+    // The window as the renderer rounds it, so that a ramp shows what a render would.
+    const float low = std::trunc(m_geometry.WindowLow + 0.5f);
+    const float high = std::trunc(m_geometry.WindowHigh + 0.5f);
+    if (windowpalette::update(m_colorTable, m_status.paletteWindowDrag != 0, applied, m_geometry.BitsPerSample, low,
+                              high, table)) {
         if (m_buffer.format() == QImage::Format_Indexed8)
             m_buffer.setColorTable(m_colorTable);
     }
