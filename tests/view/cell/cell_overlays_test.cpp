@@ -397,3 +397,36 @@ TEST(CellOverlays, StyleSelectorsByKind)
     EXPECT_EQ(GetToothPositionName(positions, 3), QStringLiteral("None"));
     EXPECT_EQ(GetToothPositionName(positions, 4), QString());
 }
+
+TEST(CellOverlays, TinyCellsDrawNothingBroken)
+{
+    // Cells smaller than their border and margin: every layer with its state set stays empty
+    // or draws inside what there is, and nothing divides by an empty area.
+    for (const QSize size : {QSize(1, 1), QSize(7, 7), QSize(9, 40)}) {
+        SCOPED_TRACE(size.width());
+        _STYLE_INFO_ style;
+        style.Reset();
+        CellSetup s(size);
+        s.cell->SetStyleRecord(&style);
+        auto image = makeInstance(64, 64, 1, [](int x, int, int) { return x; });
+        image->GetAttributeInfo()->pixelSpacing[0] = image->GetAttributeInfo()->pixelSpacing[1] = 0.5;
+        image->GetAttributeInfo()->displayTexts(0) = {text(0x11110009, "286326793"), text(0x00100010, "A")};
+        image->GetPixelData()->Histogram.assign(256, 1);
+        ASSERT_EQ(s.cell->AttachInstance(image.get()), 1);
+        CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
+        st.selected = st.active = 1;
+        st.lensVisible = 1;
+        st.interactionMode = 10;
+        st.firstCrossPoint = st.secondCrossPoint = QPoint(3, 3);
+        RecordingGraphics g;
+        s.cell->DrawMagnifier(g);
+        s.cell->DrawScaleBarLayer(g);
+        s.cell->DrawValueTexts(g);
+        s.cell->DrawOrientationLabels(g, 1);
+        s.cell->DrawRotationIndicator(g);
+        s.cell->DrawObjectNotice(g);
+        s.cell->DrawMatchedCursorMarks(g);
+        s.paint();
+        delete s.cell;
+    }
+}
