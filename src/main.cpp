@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
         window.cell()->SetStyleRecord(&user->Config.StyleInfo);
         window.cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
         window.cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
+        window.cell()->SetViewerOptions(&user->Config.DefaultViewOptions);
         if (!CUIInstanceBase::SetTemporaryPanModifier(user->Config.DefaultViewOptions.TemporaryPanModifier))
             qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used", qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
     }

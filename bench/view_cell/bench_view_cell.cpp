@@ -6,8 +6,12 @@
 // std
 #include <memory>
 // Local
+#include "app/image_layouts.h"
+#include "app/style_info.h"
 #include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_base.h"
 
 namespace {
@@ -83,6 +87,75 @@ void ZoomAndRepaint(benchmark::State &state)
     }
 }
 BENCHMARK(ZoomAndRepaint)->ArgName("size")->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The study around a cell in the cross-reference view, with its lines and the 3-D cursor shown.
+class CrossStudy : public QWidget, public CellStudyOwner {
+public:
+    int GetViewMode() const override { return 30; }
+    int GetInitialFitRule() const override { return 0; }
+    bool IsCinePlaying() const override { return false; }
+    QString TranslateText(const QString &text) const override { return text; }
+    void ForgetHoveredCell(CUIInstanceBase *) override { }
+    QSize GetFirstCellSize() const override { return size(); }
+    bool IsCrossReferenceLinesOn() const override { return true; }
+    bool IsSecondCrossReferenceOn() const override { return true; }
+    int GetCurrentSourceIndex() const override { return 1; }
+};
+
+// Cine playback of a 100-frame 512 x 512 12-bit series with every overlay of the cell on:
+// switch to the next frame (render into the display buffer) and paint. Aim: the fastest
+// rate, 99 frames a second, leaves 10.1 ms a frame.
+void FrameSwitchWithOverlays(benchmark::State &state)
+{
+    const int cellSize = int(state.range(0));
+    _STYLE_INFO_ style;
+    style.Reset();
+    CrossStudy study;
+    study.resize(cellSize, cellSize);
+    std::unique_ptr<CInstance> series = twelveBitImage(512);
+    for (int f = 1; f < 100; ++f)
+        series->AddFrame(twelveBitImage(512).release());
+    for (CInstance *frame : std::vector<CInstance *> {series.get()}) {
+        _INSTANCE_ATTRIBUTE_INFO_ &r = *frame->GetAttributeInfo();
+        r.objectKind = 1;
+        r.pixelSpacing[0] = r.pixelSpacing[1] = 0.7;
+        const double axial[6] = {1, 0, 0, 0, 1, 0};
+        std::copy(axial, axial + 6, r.imageOrientation);
+        r.keyImageFlag = 1;
+        for (int corner = 0; corner < 4; ++corner)
+            for (int line = 0; line < 8; ++line)
+                r.displayTexts(corner).push_back(
+                    IMAGE_TEXT {0x00100010, QString(), QStringLiteral("Line %1 of a corner").arg(line)});
+        r.displayTexts(3) = {IMAGE_TEXT {0x11110006, QString(), QStringLiteral("W 286326791 L 286326792")},
+                             IMAGE_TEXT {0x11110003, QString(), QStringLiteral("Z 286326787")},
+                             IMAGE_TEXT {0x11110009, QString(), QStringLiteral("286326793")}};
+    }
+    for (CInstance *frame : series->GetFrameList())
+        frame->GetAttributeInfo()->CopyFrom(*series->GetAttributeInfo());
+    auto *cell = new CUIInstanceBase(&study);
+    cell->SetStyleRecord(&style);
+    cell->GetDisplayStatus().windowFlag = 1;
+    cell->Create(&study, nullptr);
+    cell->setGeometry(0, 0, cellSize, cellSize);
+    cell->RecalcLayout();
+    cell->AttachInstance(series.get());
+    cell->GetDisplayStatus().selected = cell->GetDisplayStatus().active = 1;
+    cell->GetDisplayStatus().crossLine = {1, -1, {0, 100}, {512, 300}};
+    for (int i = 0; i < 20; ++i)
+        cell->GetDisplayStatus().crossLines.push_back({1, -1, {0.5f, 20.0f * i}, {511.5f, 20.0f * i + 5}});
+    cell->GetDisplayStatus().secondCrossPoint = QPoint(256, 256);
+    QImage frame(cellSize, cellSize, QImage::Format_RGB32);
+    int index = 0;
+    for (auto _ : state) {
+        cell->SwitchToFrame(index % 100 - 1);
+        ++index;
+        cell->Paint(frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+    delete cell;
+}
+BENCHMARK(FrameSwitchWithOverlays)->ArgName("cell")->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -46,6 +46,21 @@ const _IMAGE_INFO_LAYOUT_ *CImageInfoLayoutList::FindModality(const QString &mod
     return nullptr;
 }
 
+const _IMAGE_INFO_LAYOUT_ *CImageInfoLayoutList::FindLayout(const QString &modality) const
+{
+    if (const _IMAGE_INFO_LAYOUT_ *own = FindModality(modality))
+        return own;
+    return m_layouts.empty() ? nullptr : &m_layouts.front();
+}
+
+bool CImageInfoLayoutList::RemoveLayoutAt(int index)
+{
+    if (index <= 0 || index >= static_cast<int>(m_layouts.size()))
+        return false;
+    m_layouts.erase(std::next(m_layouts.begin(), index));
+    return true;
+}
+
 _IMAGE_INFO_LAYOUT_ BuiltInImageInfoLayout(const QString &modality, bool display)
 {
     _IMAGE_INFO_LAYOUT_ layout;

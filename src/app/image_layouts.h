@@ -11,7 +11,8 @@
 // Per-modality settings: corner-text layouts, opening rows and columns, interpolation and the
 // study view mode a study opens in.
 
-// Pseudo tags a layout may name besides DICOM tags.
+// Pseudo tags a layout may name besides DICOM tags. The corner texts hold them as
+// placeholders (the decimal code) that the cell replaces with live values when it draws.
 namespace pseudo_tag {
 inline constexpr std::uint32_t WindowCenter = 0x11110001;
 inline constexpr std::uint32_t WindowWidth = 0x11110002;
@@ -19,6 +20,9 @@ inline constexpr std::uint32_t DisplayZoom = 0x11110003;
 inline constexpr std::uint32_t SpecifiedImageHeight = 0x11110004;
 inline constexpr std::uint32_t ReversedImage = 0x11110005;
 inline constexpr std::uint32_t WindowLevel = 0x11110006;
+inline constexpr std::uint32_t WindowLevelWidth = 0x11110007;  // inside the Window Level text
+inline constexpr std::uint32_t WindowLevelCentre = 0x11110008; // inside the Window Level text
+inline constexpr std::uint32_t Histogram = 0x11110009;
 inline constexpr std::uint32_t ImageFilter = 0x11110019;
 } // namespace pseudo_tag
 
@@ -54,6 +58,12 @@ public:
     bool IsEmpty() const { return m_layouts.empty(); }
     // The first layout of the modality, compared ignoring case; null when there is none.
     const _IMAGE_INFO_LAYOUT_ *FindModality(const QString &modality) const;
+    // The layout an image of the modality uses: its own, else the first (default) layout;
+    // null only for an empty list.
+    const _IMAGE_INFO_LAYOUT_ *FindLayout(const QString &modality) const;
+    // Removes the layout at index; false (nothing removed) for the default layout at 0 and
+    // for an index outside the list.
+    bool RemoveLayoutAt(int index);
 
     bool operator==(const CImageInfoLayoutList &) const = default;
 

@@ -318,6 +318,7 @@ int CInstance::ResetImage()
     }
     PixelData->ResetOrientation();
     Attributes->specifiedImageHeight = 0;
+    Attributes->fixedZoomScale = 0;
     Attributes->userCalibration = 0;
     if (imageViewLive())
         ImageView->ResetGeometry(PixelData->LoadedInfo);
@@ -548,6 +549,36 @@ int CInstance::SetImageHeightZoom(int heightMm)
     const int result = SetZoom(zoom);
     Attributes->specifiedImageHeight = heightMm;
     return result;
+}
+
+float CInstance::ZoomForScale(int pixelsPerCm) const
+{
+    double x = 0, y = 0;
+    if (!PixelData || pixelsPerCm <= 0 || !GetPixelSpacing(&x, &y))
+        return 0;
+    const _IMAGE_PIXEL_INFO_ &info = PixelData->Info;
+    const QSize area = imageViewLive() ? ImageView->ImageAreaSize() : QSize();
+    if (area.isEmpty() || info.Width <= 0 || info.Height <= 0)
+        return 0;
+    // The scale bar runs along the displayed height: the row spacing, or the column spacing
+    // once the image is turned a quarter. Width and height are those of the displayed image.
+    const double spacing = info.IsTransposed() ? x : y;
+    const double fit = std::min(double(area.width()) / info.Width, double(area.height()) / info.Height);
+    if (spacing <= 0 || fit <= 0)
+        return 0;
+    // One centimetre spans 10 / spacing image pixels, fit x zoom screen pixels each.
+    return static_cast<float>(pixelsPerCm * spacing / (10.0 * fit));
+}
+
+int CInstance::SetZoomScale(int pixelsPerCm)
+{
+    if (pixelsPerCm <= 0)
+        return -10;
+    Attributes->fixedZoomScale = pixelsPerCm;
+    const float zoom = ZoomForScale(pixelsPerCm);
+    if (zoom <= 0)
+        return 0;
+    return SetZoom(zoom);
 }
 
 int CInstance::RestoreImageState()

@@ -123,6 +123,12 @@ public:
     int ZoomToRect(int width, int height);
     float ZoomForImageHeight(float heightMm) const;
     int SetImageHeightZoom(int heightMm);
+    // Zooms so that one centimetre of the patient spans `pixelsPerCm` screen pixels of the
+    // image view (the step of its scale bar) and keeps the scale in the record, so that fitting
+    // returns to it. -10 for a scale of 0 or less (nothing changes); 0 when the image has no
+    // spacing or the view no area yet (the scale is kept all the same).
+    int SetZoomScale(int pixelsPerCm);
+    float ZoomForScale(int pixelsPerCm) const;
 
     void SetLoadRequest(int value);
 

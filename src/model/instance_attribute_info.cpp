@@ -16,6 +16,7 @@ using platform::dicom::Tag;
 namespace {
 
 std::atomic<_INSTANCE_ATTRIBUTE_INFO_::DateTimeFormatter> g_formatter{nullptr};
+std::atomic<_INSTANCE_ATTRIBUTE_INFO_::ImageTextBuilder> g_textBuilder {nullptr};
 
 QString formatDateTime(const QDateTime &dt)
 {
@@ -133,6 +134,11 @@ QString referencedUidUnder(CMyDicomDS *ds, Element *sequence)
 void _INSTANCE_ATTRIBUTE_INFO_::SetDateTimeFormatter(DateTimeFormatter formatter)
 {
     g_formatter = formatter;
+}
+
+void _INSTANCE_ATTRIBUTE_INFO_::SetImageTextBuilder(ImageTextBuilder builder)
+{
+    g_textBuilder = builder;
 }
 
 void _INSTANCE_ATTRIBUTE_INFO_::Reset()
@@ -306,6 +312,13 @@ int _INSTANCE_ATTRIBUTE_INFO_::ReadFromDataSet(CMyDicomDS *ds)
     normal[2] = r[0] * c[1] - r[1] * c[0];
 
     readFlag = 1;
+    // A record read again (the frames of a multi-frame object start as copies of the first
+    // frame's) gets its texts anew, never a second copy of them.
+    if (const auto builder = g_textBuilder.load()) {
+        for (int corner = 0; corner < kCornerCount; ++corner)
+            displayTexts(corner).clear();
+        builder(ds, this);
+    }
     return 1;
 }
 

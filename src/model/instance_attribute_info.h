@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/image_layouts.h"
 #include "model/view_state_info.h"
 
 class CMyDicomDS;
@@ -42,6 +43,12 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     // user's display format at start-up. Without one, the locale's short format is used.
     using DateTimeFormatter = QString (*)(const QDateTime &);
     static void SetDateTimeFormatter(DateTimeFormatter formatter);
+    // Builds the display corner texts of a record from the data set it was just read from.
+    // Called by ReadFromDataSet (on the thread that reads, usually the loading worker) after
+    // it emptied the display set; the start-up installs it with the user's layouts. Null:
+    // records get no corner texts.
+    using ImageTextBuilder = void (*)(CMyDicomDS *dataSet, _INSTANCE_ATTRIBUTE_INFO_ *record);
+    static void SetImageTextBuilder(ImageTextBuilder builder);
 
     // A reset record of the given source kind, object kind 0, origin code 1.
     explicit _INSTANCE_ATTRIBUTE_INFO_(int kind = 0) : sourceKind(kind) {}
@@ -161,6 +168,20 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     // Saved view states of the image and of its study (review file, DICOMDIR hand-over).
     KIMAGESTATEInfoEx imageViewState;
     KSTUDYSTATEInfoEx studyViewState;
+
+    // Corner texts made from the image-information layouts: the display set (left top, left
+    // bottom, right top, right bottom), then the print set in the same corner order.
+    enum { kCornerCount = 4, kImageTextSets = 8 };
+    std::vector<IMAGE_TEXT> imageTexts[kImageTextSets];
+    std::vector<IMAGE_TEXT> &displayTexts(int corner) { return imageTexts[corner]; }
+    std::vector<IMAGE_TEXT> &printTexts(int corner) { return imageTexts[kCornerCount + corner]; }
+
+    // Screen pixels that one centimetre of the patient keeps at every zoom; 0 = none.
+    std::int32_t fixedZoomScale = 0;
+    std::int32_t keyImageFlag = 0;
+    std::int32_t copiedImageFlag = 0;
+    // Position of the image in a full-mouth X-ray layout (the dental position codes); 0 = none.
+    std::int32_t fullMouthCode = 0;
 };
 
 // Dental position code of an intra-oral image from its protocol name or body part

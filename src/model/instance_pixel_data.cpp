@@ -245,6 +245,7 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
                                      [](double v) { return v; });
     }
     ToolkitRange = outSigned ? 0 : 1;
+    WindowOffset = grey && !outSigned && bits == 8 ? 1 : 0;
     if (!Info.SetFormat(unsigned(bits), frame.samplesPerPixel))
         return fail(QStringLiteral("unusable sample format"));
     Info.SetPhotometric(frame.photometric);
@@ -317,6 +318,7 @@ void _INSTANCE_PIXEL_DATA_::CopyFrom(const _INSTANCE_PIXEL_DATA_ &other)
     HistogramSize = other.HistogramSize;
     UseCount = 0;
     ToolkitRange = other.ToolkitRange;
+    WindowOffset = other.WindowOffset;
 }
 
 int _INSTANCE_PIXEL_DATA_::RenderFrame(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo,

@@ -52,6 +52,9 @@ public:
     int RowAccess = 0;
     uint8_t UseCount = 0;
     int ToolkitRange = 1;
+    // Unsigned 8-bit grey samples: the display buffer can hold them at full range, so a
+    // window drag only rewrites the display colour table instead of rendering each step.
+    int WindowOffset = 0;
     std::array<std::vector<uint8_t>, 4> SlotPixels;
     std::vector<uint32_t> Histogram;
     int HistogramSize = 0;

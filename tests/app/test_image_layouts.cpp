@@ -110,3 +110,21 @@ TEST(ModalityLookups, TheFirstEntryOfAModalityWins)
     views.Reset();
     EXPECT_TRUE(views.Lookup.empty());
 }
+
+TEST(ImageInfoLayouts, FindLayoutFallsBackToTheDefaultAndTheDefaultStays)
+{
+    CImageInfoLayoutList list;
+    EXPECT_EQ(list.FindLayout(QStringLiteral("CT")), nullptr);
+    EXPECT_FALSE(list.RemoveLayoutAt(0));
+    AddMissingBuiltInLayouts(list, true); // Default, MR, CT, MG
+    EXPECT_EQ(list.FindLayout(QStringLiteral("ct"))->Modality, QStringLiteral("CT"));
+    EXPECT_EQ(list.FindLayout(QStringLiteral("US"))->Modality, QStringLiteral("Default"));
+    EXPECT_EQ(list.FindLayout(QString())->Modality, QStringLiteral("Default"));
+
+    EXPECT_FALSE(list.RemoveLayoutAt(0));
+    EXPECT_FALSE(list.RemoveLayoutAt(4));
+    EXPECT_FALSE(list.RemoveLayoutAt(-1));
+    EXPECT_TRUE(list.RemoveLayoutAt(2));
+    EXPECT_EQ(modalities(list), QStringList({"Default", "MR", "MG"}));
+    EXPECT_EQ(list.FindLayout(QStringLiteral("CT"))->Modality, QStringLiteral("Default"));
+}

@@ -8,6 +8,8 @@
 #include "app/process_objects.h"
 #include "dicom/data_dictionary.h"
 #include "dicom/dicom_tables.h"
+#include "app/tag_label_table.h"
+#include "view/cell/image_info_texts.h"
 #include "model/instance_attribute_info.h"
 #include "model/my_dicom_ds.h"
 
@@ -75,6 +77,8 @@ CoreStartupResult StartCoreServices(const QString &programFolder, const QString 
     LoadLocaleDateTimeFormats();
     _INSTANCE_ATTRIBUTE_INFO_::SetDateTimeFormatter(&FormatDateTime);
     initDicomEnvironment(param);
+    RegisterTagAbbreviations();
+    InstallImageTextBuilder(&param.Config.DisplayImageInfoLayouts);
     result.ok = true;
     return result;
 }

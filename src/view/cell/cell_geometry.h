@@ -26,6 +26,7 @@ inline constexpr double kMaxZoom = 20.0;
 
 // Study view modes that change the cell's geometry.
 inline constexpr int kViewModeCine = 20;
+inline constexpr int kViewModeCrossReference = 30;
 inline constexpr int kViewModeFullMouth = 50;
 inline constexpr int kViewModeMammography = 60;
 

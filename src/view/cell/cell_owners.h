@@ -54,6 +54,50 @@ public:
     virtual void StopCinePlayback() {}
     // Gives every cell of the study the tool (a temporary mode ended).
     virtual void SelectToolForAll(const QString & /*text*/, int /*mode*/) {}
+
+    // Kind code of the study's display (a print study carries kCellKindPrint).
+    virtual unsigned GetStudyKindCode() const { return 0; }
+    // Index of the cell under an OLE drag over a print study's cells; -1 none.
+    virtual int GetDropTargetCellIndex() const { return -1; }
+
+    // Cross-reference view (view mode 30). The switches: lines of every image, lines of the
+    // other series' active images (also the 3-D cursor's), and the sub-mode of the view.
+    virtual bool IsCrossReferenceLinesOn() const { return false; }
+    virtual bool IsSecondCrossReferenceOn() const { return false; }
+    virtual int GetCrossReferenceSubMode() const { return 0; }
+    // The image group whose lines are shown; -1 none.
+    virtual int GetCurrentSourceIndex() const { return -1; }
+    // 1 while the 3-D cursor follows the mouse.
+    virtual int Get3DCursorState() const { return 0; }
+    // 0 idle, 1 while the user drags the 3-D cursor's handle.
+    virtual int GetCrossPointDragState() const { return 0; }
+    virtual void SetCrossPointDragState(int) { }
+    // The 3-D cursor's point in global screen coordinates; (0,0) when unset.
+    virtual QPoint GetCrossScreenPoint() const { return QPoint(); }
+    virtual void SetCrossScreenPoint(QPoint) { }
+    // Offset of the clicked point that a cross-point drag subtracts from the cursor.
+    virtual QPoint GetClickOffset() const { return QPoint(); }
+    // The series index of the cell's series window; -1 without one.
+    virtual int GetSeriesIndexOfCell(const CUIInstanceBase *) const { return -1; }
+    // Places the first cross point of the active cell of that series on the other series.
+    virtual void PropagateCrossPoint(int /*seriesIndex*/) { }
+    virtual void UpdateCrossReferenceLines(int /*seriesIndex*/) { }
+
+    // Cine view (view mode 20): the cell's position in the study and the number of cells of
+    // its series, the measured frame rate, and whether the cell's series is playing.
+    virtual int GetCellIndex(const CUIInstanceBase *) const { return -1; }
+    virtual int GetSeriesCellCount(const CUIInstanceBase *) const { return 0; }
+    virtual double GetMeasuredFrameRate() const { return 0; }
+    virtual bool IsSeriesPlaying(const CUIInstanceBase *) const { return false; }
+
+    // Full-mouth X-ray view (view mode 50).
+    virtual bool IsFullMouthScaleBarOn() const { return true; }
+    virtual bool FullMouthShowsImageInfo() const { return true; }
+    // Index of a position code in the layout's code list; -1 when absent.
+    virtual int FullMouthIndexOfCode(int /*code*/) const { return -1; }
+    virtual int FullMouthImageCount(int /*index*/) const { return 0; }
+    virtual bool FullMouthLabelsShown() const { return false; }
+    virtual QString FullMouthLabel(int /*index*/) const { return QString(); }
 };
 
 // The series window the cell belongs to.
@@ -66,6 +110,8 @@ public:
     // A finished drag of the given interaction mode: the study applies it to linked cells
     // (ApplyViewChangeFrom). Returns the study's answer.
     virtual int OnViewChange(unsigned code, CUIInstanceBase *cell) = 0;
+    // The series window is the selected one of its study (the 3-D cursor is placed there).
+    virtual bool IsSeriesSelected() const { return false; }
 };
 
 // The viewer frame at the root of the cell's window tree: the requests and notifications
@@ -120,6 +166,8 @@ public:
     virtual void DeleteAll() = 0;
     virtual void DeleteFadedCopies() = 0;
     virtual bool HasFadedCopies() const = 0;
+    // An annotation or a shutter is selected.
+    virtual bool HasSelection() const { return false; }
 
     // Tool selection: the record new annotations copy, and the options of some tools.
     virtual _ANNO_PROPERTY_DATA_ &DefaultProperties() = 0;

@@ -21,6 +21,7 @@
 #include "platform/color_ref.h"
 #include "platform/qpainter_graphics.h"
 #include "view/cell/cell_geometry.h"
+#include "view/cell/cell_text_style.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/display_blit.h"
 #include "view/cell/overlay_item_list.h"
@@ -320,8 +321,11 @@ int CUIInstanceBase::UpdateWindowPalette()
         table = &colours;
     }
     bool applied = m_status.rampApplied != 0;
-    if (windowpalette::update(m_colorTable, m_status.paletteWindowDrag != 0, applied, m_geometry.BitsPerSample,
-                              m_geometry.WindowLow, m_geometry.WindowHigh, table)) {
+    // The window as the renderer rounds it, so that a ramp shows what a render would.
+    const float low = std::trunc(m_geometry.WindowLow + 0.5f);
+    const float high = std::trunc(m_geometry.WindowHigh + 0.5f);
+    if (windowpalette::update(m_colorTable, m_status.paletteWindowDrag != 0, applied, m_geometry.BitsPerSample, low,
+                              high, table)) {
         if (m_buffer.format() == QImage::Format_Indexed8)
             m_buffer.setColorTable(m_colorTable);
     }
@@ -428,8 +432,10 @@ int CUIInstanceBase::Paint(QImage &target)
     CInstance *shown = GetDisplayedInstance();
     const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
 
+    m_textAlign = platform::TaLeft | platform::TaTop;
     if (pixels && pixels->Deferred && !pixels->Loaded) {
         // Still loading: the frame and the value texts only.
+        m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
         QPainter painter(&target);
         platform::QPainterGraphics g(painter);
         if (m_status.showTexts)
@@ -472,6 +478,7 @@ int CUIInstanceBase::Paint(QImage &target)
         if (study->GetViewMode() == cellgeometry::kViewModeFullMouth)
             m_status.textScale *= 3.2f;
     }
+    m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
     if (m_status.showScaleBar)
         DrawScaleBarLayer(layers);
     if (m_status.showTexts) {
@@ -524,6 +531,8 @@ bool CUIInstanceBase::PaintTo(QImage &target)
     if (m_status.showAnnotations && host)
         host->Draw(layers, m_status.imageArea, m_status.imageRect);
     m_status.scaleBarBox.setEmpty();
+    m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
+    m_textAlign = platform::TaLeft | platform::TaTop;
     if (m_status.showScaleBar)
         DrawScaleBarLayer(layers);
     if (m_status.showTexts)
@@ -537,7 +546,7 @@ void CUIInstanceBase::DrawCellFrame(platform::Graphics &g)
     if (m_status.selected) {
         QColor colour = Qt::black;
         if (m_status.active)
-            colour = m_style ? platform::colorFromRef(m_style->ViewerSelectedColor) : QColor(0xDC, 0x1E, 0x4B);
+            colour = GetStyleSelectedColor(m_style, m_status.kindCode);
         const int w = c.right - c.left, h = c.bottom - c.top;
         g.gdiPolyline(colour, m_status.outlineWidth,
                       QPolygon({QPoint(c.left + 1, c.top + 1), QPoint(w, c.top), QPoint(w, h), QPoint(c.left + 1, h),
@@ -565,7 +574,7 @@ void CUIInstanceBase::DrawSelectionHatch(platform::Graphics &g)
     const CellStudyOwner *study = GetStudyOwner();
     if (!m_status.selected || !study || !study->IsSelectionHatchOn())
         return;
-    QColor selected = m_style ? platform::colorFromRef(m_style->ViewerSelectedColor) : QColor(0xDC, 0x1E, 0x4B);
+    QColor selected = GetStyleSelectedColor(m_style, m_status.kindCode);
     selected.setAlpha(32);
     g.fillRectangle(platform::Brush::hatched(platform::HatchStyle::Percent60, selected, Qt::black),
                     QRectF(m_status.imageArea.toQRect()));

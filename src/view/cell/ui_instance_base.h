@@ -14,6 +14,7 @@
 // Local
 #include "model/image_cell_window.h"
 #include "model/image_pixel_info.h"
+#include "platform/graphics.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_display_status.h"
 
@@ -29,6 +30,8 @@ class CellSeriesOwner;
 class CellStudyOwner;
 struct _IMAGE_INTERPOLATION_SET_;
 struct _STYLE_INFO_;
+struct _DEFAULT_VIEW_OPTIONS_;
+struct IMAGE_TEXT;
 
 namespace platform {
 class Graphics;
@@ -103,27 +106,55 @@ public:
     // True when the last render of the display buffer failed (the buffer kept its last image).
     bool LastRenderFailed() const { return m_renderFailed; }
 
-    // Layers, in paint order; empty in this class unless said.
-    virtual void DrawObjectNotice(platform::Graphics &) {}
+    // Layers, in paint order (ui_instance_base_overlays.cpp, ..._lines.cpp, ..._texts.cpp).
+    // They only draw: the state they read is set by the mouse, the view-state operations and
+    // the study. Colours and fonts follow the cell's kind through the style record.
+    virtual void DrawObjectNotice(platform::Graphics &g);
     virtual void DrawSelectionHatch(platform::Graphics &g);
-    virtual void DrawMagnifier(platform::Graphics &) {}
-    virtual void DrawRotationIndicator(platform::Graphics &) {}
-    virtual void DrawScaleBarLayer(platform::Graphics &) {}
-    virtual void DrawValueTexts(platform::Graphics &) {}
-    virtual void DrawOrientationLabels(platform::Graphics &, int /*onScreen*/) {}
-    virtual void DrawCrossReferenceLines(platform::Graphics &) {}
-    virtual void DrawCrossReferenceLine(platform::Graphics &) {}
-    virtual void DrawControlCursorMarks(platform::Graphics &) {}
-    virtual void DrawMatchedCursorMarks(platform::Graphics &) {}
-    virtual void DrawOtherCrossReferenceLines(platform::Graphics &) {}
-    virtual void DrawSelectionBand(platform::Graphics &) {}
+    // 0 for a magnifier factor of 0, else 1 (also when the lens is not shown).
+    virtual int DrawMagnifier(platform::Graphics &g);
+    // Centre crosses of the active cell; Paint does not call them. 1.
+    virtual int DrawCenterCross(platform::Graphics &g);
+    virtual int DrawCenterCrossGdiPlus(platform::Graphics &g);
+    virtual int DrawRotationIndicator(platform::Graphics &g);
+    virtual void DrawSelectionBand(platform::Graphics &g);
     virtual void DrawRegionShape(platform::Graphics &g);
     // The outline of a selected cell and the close button.
     virtual void DrawCellFrame(platform::Graphics &g);
-    virtual void DrawCalibrationNote(platform::Graphics &) {}
-    virtual void DrawDropInsertMark(platform::Graphics &) {}
-    virtual void DrawHoverButtons(platform::Graphics &) {}
-    virtual void DrawFullMouthMark(platform::Graphics &) {}
+    virtual void DrawCalibrationNote(platform::Graphics &g);
+    virtual void DrawDropInsertMark(platform::Graphics &g);
+    virtual void DrawHoverButtons(platform::Graphics &g);
+    virtual void DrawFullMouthMark(platform::Graphics &g);
+    // The label of a full-mouth position; the viewer cell draws it, this class does not.
+    virtual void DrawPositionLabel(platform::Graphics &, const QString & /*label*/) { }
+    virtual void DrawScaleBarLayer(platform::Graphics &g);
+    // One pass of the scale bar; writes the scale-bar box.
+    virtual void DrawScaleBar(platform::Graphics &g, int onImage, int shift, const QColor &colour);
+    virtual void DrawCrossReferenceLine(platform::Graphics &g);
+    virtual void DrawCrossReferenceLines(platform::Graphics &g);
+    virtual void DrawOtherCrossReferenceLines(platform::Graphics &g);
+    virtual void DrawControlCursorMarks(platform::Graphics &g);
+    virtual void DrawMatchedCursorMarks(platform::Graphics &g);
+    // The live values (window centre and width, zoom) and then the four corners.
+    virtual void DrawValueTexts(platform::Graphics &g);
+    // One corner's lines at position code 0..5 (left top, left bottom, right top, right
+    // bottom, top centre, bottom centre), live values filled in.
+    virtual void DrawImageTexts(platform::Graphics &g, int onScreen, const std::vector<IMAGE_TEXT> *texts, int code);
+    // The key and copied image marks of codes 2 and 4; the bottom they reach (0 for others).
+    virtual int DrawKeyImageMark(platform::Graphics &g, int onScreen, int code);
+    virtual void DrawOrientationLabels(platform::Graphics &g, int onScreen);
+    // Text at (x, y) in the overlay font and alignment with a one-pixel outline; over the
+    // rectangle of a hovered overlay item filled with the marker colour.
+    virtual void DrawShadowText(platform::Graphics &g, int x, int y, const QColor &text, const QColor &outline,
+                                const QString &s, const _IMAGE_TEXT_MENU_ *item = nullptr);
+    virtual void DrawHistogram(platform::Graphics &g, int left, int top, int right, int bottom);
+    // The font and the text anchor (platform::TextAlignFlag) the text layers draw with;
+    // Paint sets the overlay font of the kind.
+    void SetOverlayFont(const platform::Font &font) { m_font = font; }
+    const platform::Font &OverlayFont() const { return m_font; }
+    void SetTextAlign(unsigned align) { m_textAlign = align; }
+    // Mammography side of the image: 1 right, 2 left, 0 otherwise (the viewer cell answers).
+    virtual int GetMammoSide() const { return 0; }
 
     // --- view state ---
     virtual void NotifyCellEvent(unsigned value);
@@ -191,7 +222,25 @@ public:
     int OnAnnotationCompleted(int annotationId);
     int OnAnnotationResized(int annotationId);
     int OnAnnotationDeleted(int annotationId);
+
+    // --- frame playback (ui_instance_base_playback.cpp); the viewer cell overrides the hooks ---
+    virtual bool ShowFrame(int /*frame*/) { return true; }
     virtual void StopPlayback() {}
+    virtual void StartPlayback() { }
+    virtual void ShowPreviousFrame() { }
+    virtual void ShowNextFrame() { }
+    virtual void SetFrameRate(int /*framesPerSecond*/) { }
+    virtual void StartRateTimer() { }
+    virtual void UpdateCrossReference() { }
+    // Shows frame `frame` of the instance (-1: the instance itself) in this cell with the
+    // cell's window, zoom and orientation; its corner texts come with it. 0, and nothing
+    // changes, for a frame outside the list or one that cannot be rendered.
+    int SwitchToFrame(int frame);
+    // The playback rate of a frame rate read from the image: below 1 the viewer's default
+    // (when there are options), above 99 99.
+    static int PlaybackRate(int framesPerSecond, const _DEFAULT_VIEW_OPTIONS_ *options);
+    int SetViewerOptions(const _DEFAULT_VIEW_OPTIONS_ *options);
+    const _DEFAULT_VIEW_OPTIONS_ *GetViewerOptions() const { return m_viewerOptions; }
 
     // --- image operations ---
     // Codes 1..30 of the frames' image commands; see the implementation for the table.
@@ -240,7 +289,7 @@ public:
     int SetUserItems(const _USER_CLOCK_FACE_DATA_ *items);
 
     // --- clickable corner values ---
-    // The pseudo tags of a corner's texts (0..3); none in this class: the corner texts add them.
+    // The tags of a corner's texts (0..3) of the instance: the pseudo tags among them make items.
     virtual std::vector<int> CornerTextTags(int corner) const;
     virtual void RebuildOverlayItems();
     void AddOverlayItems(const std::vector<int> &tags, int corner);
@@ -251,6 +300,49 @@ public:
     virtual bool SyncOverlayItemDrag(int message, QPoint point);
     virtual void EndOverlayItemDrag();
     virtual bool RequestOverlayItemAction(_IMAGE_TEXT_MENU_ *item);
+
+    // --- cross-reference lines and the 3-D cursor (ui_instance_base_cross.cpp) ---
+    // Points are in the display frame (image-rect coordinates, bottom-up) unless said.
+    void SetCrossPoint(int x, int y);       // client pixels
+    void SetSecondCrossPoint(int x, int y); // client pixels
+    // 16 x 16 around the point on screen; empty while the point is (0,0).
+    QRectF GetCrossMarkerRect() const;
+    QRectF GetCrossPointRect() const;
+    QRectF GetSecondCrossPointRect() const;
+    // Fits again at the fixed zoom scale of the displayed image, when it has one.
+    void ReapplyZoomScale();
+    CUIInstanceBase *ResetCrossLine();
+    void ClearCrossLines() { m_status.crossLines.clear(); }
+    void ClearSecondCrossLines() { m_status.otherCrossLines.clear(); }
+    void ResetCrossPoint() { m_status.firstCrossPoint = QPoint(); }
+    void ResetSecondCrossPoint() { m_status.secondCrossPoint = QPoint(); }
+    // Takes a global screen point as the first cross point and has the study propagate it;
+    // only in the cross-reference view with the cell's series selected.
+    virtual void SetCrossPointFromScreen(int x, int y);
+    // A point of the image rect becomes the second cross point.
+    virtual void SetSecondCrossPointFromImage(float x, float y);
+    // The first cross point in the image frame as stored; unchanged without a displayed image.
+    virtual QPoint GetCrossPointInImageFrame() const;
+    virtual void CrossLineToImageFrame();
+    virtual void CrossPointToImageFrame();
+    virtual void SecondCrossPointToImageFrame();
+    // One orientation op (0 mirror, 1 flip, 2 turn right, 3 turn left) in the display frame.
+    virtual QPoint TransformPoint(int x, int y, int op) const;
+    virtual QPointF TransformPointF(QPointF p, int op) const;
+    virtual void TransformCrossLine(_CROSS_LINE_DATA_ *line, int op) const;
+    virtual void TransformCrossPoint(int op);
+    virtual void TransformSecondCrossPoint(int op);
+    virtual void SecondCrossLinesToDisplayFrame();
+    virtual void CrossLineToDisplayFrame();
+    virtual void CrossLinesToDisplayFrame();
+    virtual void CrossPointToDisplayFrame();
+    virtual void SecondCrossPointToDisplayFrame();
+    // Moves the 3-D cursor by a mouse delta; false outside the cross-reference view.
+    virtual bool MoveCrossPoint(int dx, int dy);
+    virtual bool RemoveLastPolygonPoint();
+    // The study's cursor point changed: a cell without a marker whose image area holds the
+    // point takes it over; a cell with one whose area lost it forgets it. Paint only draws.
+    void SyncCrossPointWithStudy();
 
     // --- region window ---
     virtual bool AddPolygonPoint(QPoint point);
@@ -268,7 +360,7 @@ public:
     void OnImageResetStart() override;
     void OnImageResetLayers() override {}
     void RemapPanForOrientation(unsigned int op) override;
-    void RemapReferencePointsForOrientation(unsigned int) override {}
+    void RemapReferencePointsForOrientation(unsigned int op) override;
     void OnImageChanged() override { Redraw(1); }
     void SetRedraw(bool on) override { setUpdatesEnabled(on); }
     SeriesCellWindow *GetSeriesCell() const override { return m_seriesWindow; }
@@ -303,6 +395,12 @@ protected:
     bool isPrintKind() const { return isCellKind(m_status.kindCode, kCellKindPrint); }
     bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry) const;
     void layoutClient();
+    // Orientation state and display size the cross points and lines are turned with.
+    unsigned displayedOrientation() const;
+    bool crossPointDragActive() const;
+    platform::Rect screenImageArea() const; // the image area in global coordinates
+    // The three live texts of the corners.
+    void formatValueTexts();
 
     CUIInstanceDisplayStatus m_status;
     _IMAGE_PIXEL_INFO_ m_geometry;
@@ -326,6 +424,9 @@ protected:
     const _ANNO_DEFAULT_DATA_ *m_annoDefaults = nullptr;
     const _USER_CLOCK_FACE_DATA_ *m_userItems = nullptr;
     int m_cursorId = 0;
+    const _DEFAULT_VIEW_OPTIONS_ *m_viewerOptions = nullptr;
+    platform::Font m_font;
+    unsigned m_textAlign = 0;
     // Value range of the pixel data a window drag last ran on (see stepWindowDrag).
     const void *m_dragRangeOf = nullptr;
     bool m_hasDragRange = false;

@@ -10,11 +10,17 @@
 #include <QPinchGesture>
 #include <QTapAndHoldGesture>
 // Local
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_interaction.h"
 
 int CUIInstanceBase::OnGestureZoom(QPoint, double delta, bool begin)
 {
+    if (const CInstance *shown = GetDisplayedInstance()) {
+        if (shown->GetAttributeInfo() && shown->GetAttributeInfo()->fixedZoomScale != 0)
+            return 1;
+    }
     if (begin) {
         m_status.gestureStartDistance = m_status.gestureCurrentDistance = delta;
         return 1;

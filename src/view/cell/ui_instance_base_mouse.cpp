@@ -15,6 +15,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/cell_cursors.h"
+#include "view/cell/cell_geometry.h"
 #include "view/cell/cell_interaction.h"
 #include "view/cell/cursor_service.h"
 #include "view/cell/overlay_item_list.h"
@@ -204,13 +205,30 @@ CellAnnotationHost::Mouse CUIInstanceBase::mouseFor(unsigned flags, QPoint point
 
 void CUIInstanceBase::beginWindowDrag()
 {
-    // The pixel data renders every window itself, so the drag shows each step by rendering
-    // the buffer again; the palette ramp stays for data that would leave the window to it.
     m_status.paletteWindowDrag = 0;
-    if (CInstance *shown = GetDisplayedInstance()) {
-        if (renderDisplayed())
-            shown->NotifyViews(1);
+    CInstance *shown = GetDisplayedInstance();
+    if (!shown)
+        return;
+    // Unsigned 8-bit grey data fits the display buffer at full range: render it once as
+    // stored, and let every step of the drag only rewrite the colour table (the palette
+    // ramp). Inverted or turned-free images render each step, as every other image does.
+    const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData();
+    if (pixels && pixels->WindowOffset && m_geometry.SamplesPerPixel == 1 && m_geometry.BitsPerSample == 8
+        && !m_geometry.Invert && !m_buffer.isNull()) {
+        const float low = m_geometry.WindowLow, high = m_geometry.WindowHigh;
+        m_geometry.WindowLow = 0;
+        m_geometry.WindowHigh = 255;
+        const bool identity = renderDisplayed();
+        m_geometry.WindowLow = low;
+        m_geometry.WindowHigh = high;
+        if (identity) {
+            m_status.paletteWindowDrag = 1;
+            shown->NotifyViews(0);
+            return;
+        }
     }
+    if (renderDisplayed())
+        shown->NotifyViews(1);
 }
 
 namespace {
@@ -280,11 +298,18 @@ void CUIInstanceBase::stepWindowDrag(unsigned flags, QPoint delta)
 
 void CUIInstanceBase::endWindowDrag()
 {
-    if (CInstance *shown = GetDisplayedInstance()) {
-        if (renderDisplayed())
-            shown->NotifyViews(1);
-    }
+    // The ramp ends before the redraw, so that the redraw puts the colour table back once.
     m_status.paletteWindowDrag = 0;
+    if (CInstance *shown = GetDisplayedInstance()) {
+        renderDisplayed();
+        shown->NotifyViews(1);
+    }
+}
+
+bool CUIInstanceBase::crossPointDragActive() const
+{
+    const CellStudyOwner *study = GetStudyOwner();
+    return study && study->GetViewMode() == cellgeometry::kViewModeCrossReference && study->Get3DCursorState() == 1;
 }
 
 // --- buttons ---
@@ -348,6 +373,20 @@ void CUIInstanceBase::OnLButtonDown(unsigned flags, QPoint p)
     const int mode = m_status.interactionMode;
     switch (mode) {
     case 0:
+        // The handle of the 3-D cursor: dragged with the cursor hidden and kept in the cell.
+        if (crossPointDragActive() && study->GetCrossPointDragState() == 0) {
+            QRectF handle = GetCrossPointRect();
+            if (!handle.isNull()) {
+                handle.adjust(-m_status.imageMargin, -m_status.imageMargin, m_status.imageMargin, m_status.imageMargin);
+                if (handle.contains(QPointF(p))) {
+                    study->SetCrossPointDragState(1);
+                    CursorService &cursor = CursorService::instance();
+                    cursor.setVisible(false);
+                    cursor.confine(QRect(mapToGlobal(QPoint(0, 0)), size()));
+                    return;
+                }
+            }
+        }
         if (annotating()) {
             GetAnnotationHost()->OnLButtonDown(mouseFor(flags, p));
             Redraw(1);
@@ -448,6 +487,21 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
     const bool left = m_status.leftDrag != 0;
     switch (m_status.interactionMode) {
     case 0:
+        if (crossPointDragActive() && study->GetCrossPointDragState() == 1) {
+            CursorService &cursor = CursorService::instance();
+            const QPoint target = cursor.position() - study->GetClickOffset();
+            if (flags & MkLButton) {
+                const QPoint delta = target - study->GetCrossScreenPoint();
+                if (!m_status.firstCrossPoint.isNull() && !target.isNull() && !delta.isNull())
+                    MoveCrossPoint(delta.x(), delta.y());
+            } else {
+                cursor.setVisible(true);
+                study->SetCrossPointDragState(0);
+            }
+            OnSetCursor();
+            Redraw(1);
+            break;
+        }
         if (annotating())
             GetAnnotationHost()->OnMouseMove(mouseFor(flags, p));
         Redraw(1);
@@ -552,6 +606,14 @@ void CUIInstanceBase::OnLButtonUp(unsigned flags, QPoint p)
     const int mode = m_status.interactionMode;
     switch (mode) {
     case 0:
+        if (CellStudyOwner *study = GetStudyOwner();
+            study && crossPointDragActive() && study->GetCrossPointDragState() == 1) {
+            study->SetCrossPointDragState(0);
+            CursorService::instance().setVisible(true);
+            study->UpdateCrossReferenceLines(study->GetSeriesIndexOfCell(this));
+            Redraw(1);
+            break;
+        }
         if (annotating()) {
             GetAnnotationHost()->OnLButtonUp(mouseFor(flags, p));
             Redraw(1);
@@ -795,6 +857,10 @@ void CUIInstanceBase::OnMouseLeave()
 
 void CUIInstanceBase::OnSetCursor()
 {
+    // The 3-D cursor's drag hides the cursor: leave it alone.
+    if (const CellStudyOwner *study = GetStudyOwner();
+        study && study->GetViewMode() == cellgeometry::kViewModeCrossReference && study->GetCrossPointDragState() == 1)
+        return;
     // The magnifier's lens stands in for the cursor while the button is down.
     if (m_status.interactionMode == 10 && m_status.leftDrag) {
         setCursor(Qt::BlankCursor);

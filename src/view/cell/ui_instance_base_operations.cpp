@@ -8,6 +8,7 @@
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
 #include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/cell_owners.h"
 
@@ -83,8 +84,17 @@ int CUIInstanceBase::ApplyImageOperation(int code)
     case 13: result = filter(32); break;
     case 14:
         if (shown) {
-            shown->ResetZoomPan();
-            shown->NotifyViews(1);
+            // Fitting an image of fixed zoom scale returns to that scale.
+            const int scale = shown->GetAttributeInfo() ? shown->GetAttributeInfo()->fixedZoomScale : 0;
+            if (scale != 0) {
+                frozen(shown, [scale](CInstance *i) {
+                    i->ResetZoomPan();
+                    return i->SetZoomScale(scale);
+                });
+            } else {
+                shown->ResetZoomPan();
+                shown->NotifyViews(1);
+            }
         }
         break;
     case 15: {
@@ -92,6 +102,8 @@ int CUIInstanceBase::ApplyImageOperation(int code)
             result = 0;
             break;
         }
+        if (m_instance->GetAttributeInfo() && m_instance->GetAttributeInfo()->fixedZoomScale != 0)
+            break;
         if (m_status.imageArea.isEmpty()) {
             const CellStudyOwner *study = GetStudyOwner();
             const QSize size = study ? study->GetFirstCellSize() : QSize();

@@ -10,6 +10,7 @@
 #include "app/style_info.h"
 #include "app/user_item_lists.h"
 #include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "platform/graphics.h"
 #include "view/cell/cell_geometry.h"
@@ -172,9 +173,17 @@ int CUIInstanceBase::ResetToSelectMode()
 // Set by the press that warps the cursor; read and cleared by the mouse handling.
 bool g_cellItemCursorWarped = false;
 
-std::vector<int> CUIInstanceBase::CornerTextTags(int) const
+std::vector<int> CUIInstanceBase::CornerTextTags(int corner) const
 {
-    return {};
+    std::vector<int> tags;
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = m_instance ? m_instance->GetAttributeInfo() : nullptr;
+    if (!record || corner < 0 || corner > 3)
+        return tags;
+    // A print cell shows the print set; every other cell the display set.
+    const bool print = isPrintKind() && !isViewerKind();
+    for (const IMAGE_TEXT &text : record->imageTexts[print ? 4 + corner : corner])
+        tags.push_back(int(text.Tag));
+    return tags;
 }
 
 void CUIInstanceBase::RebuildOverlayItems()

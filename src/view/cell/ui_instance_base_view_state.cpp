@@ -294,10 +294,8 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
     LayoutCell(m_geometry);
 
     const _INSTANCE_ATTRIBUTE_INFO_ *record = instance->GetAttributeInfo();
-    if (instance->IsMultiFrame()) {
-        int rate = record ? record->framesPerSecond : 0;
-        m_status.frameRate = std::clamp(rate, 0, 99);
-    }
+    if (instance->IsMultiFrame())
+        m_status.frameRate = PlaybackRate(record ? record->framesPerSecond : 0, m_viewerOptions);
     if (record && (record->sourceKind == 2 || record->sourceKind == 3 || record->sourceKind == 4))
         m_status.closeButtonFlag = 0;
     if (instance->IsMultiFrame())
@@ -430,7 +428,9 @@ int CUIInstanceBase::ApplyViewChangeFrom(int code, CUIInstanceBase *source)
             shown->NotifyViews(1);
         }
     } else if (code == 8) {
-        if (m_instance) {
+        // A fixed zoom scale keeps its size on the patient whatever the linked cells do.
+        const _INSTANCE_ATTRIBUTE_INFO_ *record = m_instance ? m_instance->GetAttributeInfo() : nullptr;
+        if (m_instance && !(record && record->fixedZoomScale != 0)) {
             m_instance->SetZoom(source->m_status.zoomFactor);
             m_instance->NotifyViews(1);
         }
@@ -469,6 +469,10 @@ int CUIInstanceBase::ApplyViewChangeFrom(int code, CUIInstanceBase *source)
 void CUIInstanceBase::OnImageResetStart()
 {
     m_status.polygonPoints.clear();
+    // The image returns to its stored orientation: so do the cursor points and the line.
+    CrossPointToImageFrame();
+    SecondCrossPointToImageFrame();
+    CrossLineToImageFrame();
 }
 
 void CUIInstanceBase::RemapPanForOrientation(unsigned int op)

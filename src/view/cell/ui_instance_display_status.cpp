@@ -57,6 +57,9 @@ void CUIInstanceDisplayStatus::SetDefaults()
     temporaryMode = 0;
     dropBefore = 0;
     initialFit = 0;
+    crossLine.Reset();
+    crossLines.clear();
+    otherCrossLines.clear();
     firstCrossPoint = secondCrossPoint = QPoint();
     markerWord = 0;
     spareWords[0] = spareWords[1] = -1;

@@ -9,6 +9,7 @@
 #include <vector>
 // Local
 #include "platform/rect.h"
+#include "view/cell/cross_line_data.h"
 
 // Kind codes of a cell; a cell is of kind K when (kindCode & K) == K.
 inline constexpr uint32_t kCellKindViewer = 0xFF000001;
@@ -105,9 +106,18 @@ struct CUIInstanceDisplayStatus : CUIDisplayStatusBase {
     int32_t temporaryMode;
     int32_t dropBefore;
     int32_t initialFit;
+    // Cross-reference lines, in the display frame of the image: the line of the active image
+    // of the selected series, the lines of every image and frame of the other series, and the
+    // lines of the other series' active images (filled when the study updates this cell).
+    _CROSS_LINE_DATA_ crossLine;
+    std::vector<_CROSS_LINE_DATA_> crossLines;
+    std::vector<_CROSS_LINE_DATA_> otherCrossLines;
+    // 3-D cursor points in the display frame of the image (image-rect coordinates); (0,0) is
+    // none. First: placed here by the user; second: placed here by the study for a point
+    // placed on another series.
     QPoint firstCrossPoint;
     QPoint secondCrossPoint;
-    int32_t markerWord;
+    int32_t markerWord; // the second cross point matched the first one's plane and position
     int32_t spareWords[2];
 
     bool isPlaying() const { return playback[2] != 0; }

@@ -11,6 +11,7 @@
 // Local
 #include "model/anno_container_interface.h"
 #include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "platform/rect.h"
 #include "view/cell/cell_owners.h"
@@ -54,6 +55,7 @@ inline std::unique_ptr<CInstance> makeInstance(int width, int height, int sample
                                                const std::function<int(int x, int y, int sample)> &value)
 {
     auto instance = std::make_unique<CInstance>(0, nullptr);
+    instance->GetAttributeInfo()->objectKind = 1; // an image, as the series marks loaded images
     _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
     pixels->Deferred = 0;
     pixels->SetImageFormat(width, height, 8, samples);
@@ -73,6 +75,7 @@ inline std::unique_ptr<CInstance> makeInstance16(int width, int height, int bits
                                                  const std::function<int(int x, int y)> &value)
 {
     auto instance = std::make_unique<CInstance>(0, nullptr);
+    instance->GetAttributeInfo()->objectKind = 1;
     _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
     pixels->Deferred = 0;
     pixels->SetImageFormat(width, height, bitsStored, 1);
@@ -142,6 +145,30 @@ public:
         calls.push_back(QStringLiteral("content drag"));
         return true;
     }
+
+    // Cross-reference view: switches, the 3-D cursor and what the cell asked of the study.
+    bool crossLinesOn = false;
+    bool secondCrossOn = false;
+    int sourceIndex = -1;
+    int cursorState = 0;
+    int dragState = 0;
+    int seriesIndex = 3;
+    QPoint crossPoint;
+    QPoint clickOffset;
+    std::vector<int> propagated;
+    std::vector<int> updated;
+    bool IsCrossReferenceLinesOn() const override { return crossLinesOn; }
+    bool IsSecondCrossReferenceOn() const override { return secondCrossOn; }
+    int GetCurrentSourceIndex() const override { return sourceIndex; }
+    int Get3DCursorState() const override { return cursorState; }
+    int GetCrossPointDragState() const override { return dragState; }
+    void SetCrossPointDragState(int state) override { dragState = state; }
+    QPoint GetCrossScreenPoint() const override { return crossPoint; }
+    void SetCrossScreenPoint(QPoint p) override { crossPoint = p; }
+    QPoint GetClickOffset() const override { return clickOffset; }
+    int GetSeriesIndexOfCell(const CUIInstanceBase *) const override { return seriesIndex; }
+    void PropagateCrossPoint(int index) override { propagated.push_back(index); }
+    void UpdateCrossReferenceLines(int index) override { updated.push_back(index); }
 };
 
 // A cell of the given client size in a frame, laid out from its window.

@@ -1,0 +1,320 @@
+// The overlays of CUIInstanceBase that follow the mouse and the cell's state: outlined text,
+// the notices (calibration, objects that are not images), the magnifier, the rotation
+// indicator, the selection band, the hover buttons, the drop mark and the full-mouth mark.
+#include "view/cell/ui_instance_base.h"
+
+// std
+#include <cmath>
+// Local
+#include "dicom/dicom_tables.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
+#include "platform/color_ref.h"
+#include "view/cell/cell_geometry.h"
+#include "view/cell/cell_text_style.h"
+#include "view/cell/cursor_service.h"
+#include "view/cell/overlay_geometry.h"
+#include "view/cell/overlay_item_list.h"
+#include "view/cell/symbol_draw_utils.h"
+
+namespace {
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Interaction modes of the measuring tools that need a pixel spacing.
+bool isCalibratedToolMode(int mode)
+{
+    static const int modes[] = {14, 23, 24, 32, 33, 61, 62, 64, 65, 68, 70, 76, 84};
+    for (int m : modes)
+        if (m == mode)
+            return true;
+    return (mode >= 44 && mode <= 56) || (mode >= 86 && mode <= 88) || (mode >= 90 && mode <= 92);
+}
+
+} // namespace
+
+void CUIInstanceBase::DrawShadowText(platform::Graphics &g, int x, int y, const QColor &text, const QColor &outline,
+                                     const QString &s, const _IMAGE_TEXT_MENU_ *item)
+{
+    if (s.isEmpty())
+        return;
+    static const QPoint around[8] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const QPoint &d : around)
+        g.gdiTextOut(QPoint(x, y) + d, s, m_font, outline, m_textAlign);
+    if (item && item->hover && !item->rect.isEmpty())
+        g.gdiFillRect(item->rect.toQRect(), GetStyleMarkerColor(m_style, m_status.kindCode));
+    g.gdiTextOut(QPoint(x, y), s, m_font, text, m_textAlign);
+}
+
+void CUIInstanceBase::DrawCalibrationNote(platform::Graphics &g)
+{
+    const CInstance *shown = GetDisplayedInstance();
+    if (!m_status.active || !isCalibratedToolMode(m_status.interactionMode) || !shown)
+        return;
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
+    QString text;
+    QColor colour;
+    if (!shown->HasAnyPixelSpacing()) {
+        text = QStringLiteral("No Pixel Spacing");
+        colour = platform::colorFromRef(0x41AFFB);
+    } else if (record && !record->HasPixelSpacing() && !shown->HasMagnificationOverride()) {
+        text = QStringLiteral("Image Not Calibrated");
+        colour = platform::colorFromRef(0x2E1EBF);
+    } else if (!shown->HasUsablePixelSpacing()) {
+        text = QStringLiteral("Not Valid Pixel Spacing but Calibrated");
+        colour = platform::colorFromRef(0x2E1EBF);
+    } else {
+        return;
+    }
+    const int size
+        = std::max(4, int(float(GetTextFontSizeForKind(m_style, m_status.kindCode)) * m_status.textScale * 1.5f));
+    const platform::Font font
+        = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, m_status.kindCode), size);
+    text = FormatCellText(text);
+    const QSize extent = g.gdiTextExtent(text, font);
+    const QRect band = overlay::calibrationNoteRect(m_status.imageArea, extent);
+    g.gdiDrawText(text, font, colour, band,
+                  platform::DtCenter | platform::DtVCenter | platform::DtWordBreak | platform::DtEditControl
+                      | platform::DtEndEllipsis);
+}
+
+void CUIInstanceBase::DrawObjectNotice(platform::Graphics &g)
+{
+    const CInstance *shown = GetDisplayedInstance();
+    if (!shown || !shown->GetAttributeInfo())
+        return;
+    const int kind = shown->GetAttributeInfo()->objectKind;
+    const bool thumbnail = IsThumbnailKind(m_status.kindCode);
+    const overlay::ObjectNotice n = overlay::objectNotice(m_status.imageArea, thumbnail, m_status.zoomFactor);
+    DrawCellSymbol(g, kSymbolDocumentLabel, n.symbol, 1.0f);
+
+    platform::StringFormat format = platform::StringFormat::typographic();
+    format.trimming = platform::StringTrimming::EllipsisCharacter;
+    format.measureTrailingSpaces = true;
+    format.alignment = platform::StringAlignment::Center;
+    format.lineAlignment = platform::StringAlignment::Center;
+    const QString family = GetTextFontNameForKind(m_style, kCellKindViewer);
+    const auto draw
+        = [&](const QString &text, float size, bool bold, const platform::Brush &brush, QRectF layout, qreal down) {
+              if (size <= 0 || layout.isEmpty())
+                  return;
+              const platform::Font font
+                  = platform::Font::of(family.isEmpty() ? QStringLiteral("Segoe UI") : family, size, bold);
+              QRectF bounds = g.measureString(text, font, layout, format).bounds;
+              bounds.translate(0, down);
+              g.drawString(text, font, brush, bounds, format);
+          };
+    draw(GetObjectKindShortName(kind), n.fontSize, isCellKind(m_status.kindCode, kCellKindViewer),
+         platform::Brush::solid(Qt::black), n.shortName, 0);
+    if (thumbnail)
+        return;
+    draw(GetObjectKindLongName(kind), 1.2f * n.fontSize, true, platform::Brush::solid(QColor(220, 220, 220)),
+         n.longName, 0);
+    draw(GetCellText(QStringLiteral("Please double click to review here for more details.")), 0.8f * n.fontSize, false,
+         platform::Brush::solid(Qt::white), n.hint, 5.0);
+}
+
+int CUIInstanceBase::DrawMagnifier(platform::Graphics &g)
+{
+    if (m_status.magnifierFactor == 0)
+        return 0;
+    if (!m_status.lensVisible)
+        return 1;
+    overlay::Lens lens;
+    if (!overlay::magnifierLens(m_status.imageArea, m_status.imageRect, m_status.displayScale, m_status.lensCentre,
+                                m_status.magnifierFactor, &lens))
+        return 1;
+    m_status.lensCentre = lens.centre;
+    g.gdiFillRect(lens.lens.toQRect(), Qt::black);
+    // The lens is the display buffer's square under the cursor, drawn again at lens size.
+    QImage picture(lens.lens.size(), QImage::Format_RGB32);
+    if (!picture.isNull()) {
+        picture.fill(Qt::black);
+        if (RenderImage(picture, platform::Rect(QPoint(0, 0), lens.lens.size()), lens.source, 0))
+            g.drawImage(picture, QRectF(lens.lens.toQRect()), QRectF(picture.rect()));
+    }
+    const int x = lens.centre.x(), y = lens.centre.y(),
+              h = std::min(m_status.imageArea.width(), m_status.imageArea.height()) / 4;
+    const int side = lens.side;
+    g.gdiPolyline(GetStyleMarkerColor(m_style, m_status.kindCode), 1,
+                  QPolygon({QPoint(x - h, y - h), QPoint(x - h + side - 1, y - h),
+                            QPoint(x - h + side - 1, y - h + side - 1), QPoint(x - h, y - h + side - 1),
+                            QPoint(x - h, y - h)}));
+    return 1;
+}
+
+namespace {
+
+// Length of the centre cross arms: a share of the client width, or of its height when the
+// image area is wider than the client is high.
+int crossLength(const platform::Rect &client, const platform::Rect &area, double share)
+{
+    int n = client.width();
+    if (area.width() > client.height())
+        n = client.height();
+    return int(n * share);
+}
+
+} // namespace
+
+int CUIInstanceBase::DrawCenterCross(platform::Graphics &g)
+{
+    if (!m_status.active || !m_status.selected)
+        return 1;
+    const int n = crossLength(m_status.clientRect, m_status.imageArea, 0.2);
+    const int w = m_status.clientRect.width(), h = m_status.clientRect.height();
+    const QColor colour = GetStyleSelectedColor(m_style, m_status.kindCode);
+    g.gdiLine(colour, 1, QPoint(w / 2 - n / 2, h / 2), QPoint(w / 2 + n / 2, h / 2));
+    g.gdiLine(colour, 1, QPoint(w / 2, h / 2 - n / 2), QPoint(w / 2, h / 2 + n / 2));
+    return 1;
+}
+
+int CUIInstanceBase::DrawCenterCrossGdiPlus(platform::Graphics &g)
+{
+    if (!m_status.active || !m_status.selected)
+        return 1;
+    const int n = crossLength(m_status.clientRect, m_status.imageArea, 0.4);
+    const int w = m_status.clientRect.width(), h = m_status.clientRect.height();
+    const platform::Pen pen = platform::Pen::of(QColor(255, 0, 0, 80), 3.0f);
+    g.drawLine(pen, QPointF(w / 2 - n / 2, h / 2), QPointF(w / 2 + n / 2, h / 2));
+    g.drawLine(pen, QPointF(w / 2, h / 2 - n / 2), QPointF(w / 2, h / 2 + n / 2));
+    return 1;
+}
+
+int CUIInstanceBase::DrawRotationIndicator(platform::Graphics &g)
+{
+    if (!m_status.active || !m_status.selected)
+        return 1;
+    const int n = crossLength(m_status.clientRect, m_status.imageArea, 0.4);
+    const int w = m_status.clientRect.width(), h = m_status.clientRect.height();
+    const QColor selected = GetStyleSelectedColor(m_style, m_status.kindCode);
+    const QPoint centre(w / 2, h / 2);
+    g.gdiLine(selected, 1, QPoint(w / 2, h / 2 - n / 2), centre);
+    if (!m_geometry.HasFreeRotation())
+        return 1;
+    const QPoint c = m_status.imageArea.center();
+    const float r = float(m_status.imageArea.height()) * 0.25f;
+    const float a = m_geometry.GetRotationRadians() - float(M_PI / 2);
+    const QPoint tip(int(c.x() + r * std::cos(a)), int(c.y() + r * std::sin(a)));
+    g.gdiLine(QColor(Qt::red), 1, centre, tip);
+
+    QString label = QString::asprintf("%3.1f ", double(m_geometry.RotationAngle));
+    label[label.size() - 1] = QChar(0x00B0);
+    const platform::Font saved = m_font;
+    const int size = std::max(4, int(float(GetTextFontSizeForKind(m_style, m_status.kindCode)) * m_status.textScale));
+    m_font = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, m_status.kindCode), size);
+    const unsigned align = m_textAlign;
+    m_textAlign = platform::TaLeft | platform::TaTop;
+    const int width = g.gdiTextExtent(label, m_font).width();
+    DrawShadowText(g, w / 2 - width / 2, h / 2 + 2, selected, Qt::black, label);
+    m_font = saved;
+    m_textAlign = align;
+    return 1;
+}
+
+void CUIInstanceBase::DrawSelectionBand(platform::Graphics &g)
+{
+    if (m_status.temporaryMode || m_status.interactionMode != 0 || !m_status.leftDrag)
+        return;
+    if (CellAnnotationHost *host = GetAnnotationHost()) {
+        if (host->HasSelection())
+            return;
+    }
+    if (const CellStudyOwner *study = GetStudyOwner()) {
+        if (study->GetViewMode() == cellgeometry::kViewModeCrossReference && study->IsSecondCrossReferenceOn()
+            && study->GetCrossReferenceSubMode() == 1)
+            return;
+    }
+    const QRect band = QRect(m_status.pressPoint, m_status.lastMousePoint).normalized();
+    // QRect's normalised extent counts both corners; the band spans their difference.
+    const int w = std::abs(m_status.lastMousePoint.x() - m_status.pressPoint.x());
+    const int h = std::abs(m_status.lastMousePoint.y() - m_status.pressPoint.y());
+    if (w < 3 || h < 3)
+        return;
+    const QRectF r(band.x(), band.y(), w, h);
+    g.setSmoothingMode(platform::SmoothingMode::AntiAlias);
+    g.fillRectangle(platform::Brush::solid(QColor(251, 236, 196, 51)), r);
+    g.drawRectangle(platform::Pen::of(Qt::white, 1.0f), r);
+    g.setSmoothingMode(platform::SmoothingMode::Default);
+}
+
+void CUIInstanceBase::DrawHoverButtons(platform::Graphics &g)
+{
+    CellStudyOwner *study = GetStudyOwner();
+    if (!m_status.selected || m_status.interactionMode != 0 || !study || HoveredCell() != this
+        || !study->AreHoverButtonsShown())
+        return;
+    if (study->GetViewMode() == cellgeometry::kViewModeCine && study->IsCinePlaying())
+        return;
+    const QPoint cursor = mapFromGlobal(CursorService::instance().position());
+    const bool highlight = !m_status.leftDrag && !m_status.rightDrag;
+    const std::array<QRectF, 3> buttons = overlay::hoverButtonRects(m_status.imageArea);
+    static const struct {
+        int symbol;
+        float scale;
+    } symbols[3] = {{kSymbolDocumentMotion, 0.8f}, {kSymbolDocumentHand, 1.0f}, {kSymbolDocumentPlain, 0.9f}};
+    const platform::Pen pen = platform::Pen::of(GetStyleSelectedColor(m_style, m_status.kindCode), 3.0f);
+    g.setSmoothingMode(platform::SmoothingMode::HighQuality);
+    for (int i = 0; i < 3; ++i) {
+        const QRect integer = buttons[size_t(i)].toRect();
+        SetHoverButtonRect(i + 1, platform::Rect::fromQRect(integer));
+        if (!study->IsHoverButtonActive(i + 1))
+            continue;
+        const QRect hit(integer.x(), integer.y(), integer.width() + 1, integer.height() + 1);
+        const bool hot = highlight && hit.contains(cursor);
+        g.fillEllipse(platform::Brush::solid(QColor(255, 255, 255, hot ? 230 : 128)), buttons[size_t(i)]);
+        DrawCellSymbol(g, symbols[i].symbol, buttons[size_t(i)], symbols[i].scale);
+        if (hot)
+            g.drawEllipse(pen, buttons[size_t(i)]);
+    }
+    g.setSmoothingMode(platform::SmoothingMode::Default);
+}
+
+void CUIInstanceBase::DrawDropInsertMark(platform::Graphics &g)
+{
+    const CellStudyOwner *study = GetStudyOwner();
+    if (!study || !isCellKind(study->GetStudyKindCode(), kCellKindPrint)
+        || study->GetDropTargetCellIndex() != m_status.cellIndex || m_status.cellIndex < 0)
+        return;
+    const int y = mapFromGlobal(CursorService::instance().position()).y();
+    const overlay::DropMark mark = overlay::dropInsertMark(m_status.contentRect, y, m_status.dropBefore != 0);
+    platform::Pen pen = platform::Pen::of(GetStyleSelectedColor(m_style, m_status.kindCode), mark.penWidth);
+    pen.startCap = pen.endCap = platform::LineCap::Round;
+    g.setSmoothingMode(platform::SmoothingMode::HighQuality);
+    for (const QLineF &line : mark.lines)
+        g.drawLine(pen, line.p1(), line.p2());
+    g.setSmoothingMode(platform::SmoothingMode::Default);
+}
+
+void CUIInstanceBase::DrawFullMouthMark(platform::Graphics &g)
+{
+    const CellStudyOwner *study = GetStudyOwner();
+    const CInstance *shown = GetDisplayedInstance();
+    if (!study || !shown || study->GetViewMode() != cellgeometry::kViewModeFullMouth)
+        return;
+    const int code = shown->GetAttributeInfo()->fullMouthCode;
+    if (code == 0)
+        return;
+    const int index = study->FullMouthIndexOfCode(code);
+    if (index < 0)
+        return;
+    if (study->FullMouthImageCount(index) > 1) {
+        const float w = float(m_status.imageArea.width()), h = float(m_status.imageArea.height());
+        float size = 24;
+        if (3 * 24 + 3 * 5 > w / 2)
+            size = 24 * (w / 2) / 87;
+        if (size > h)
+            size = h / 2;
+        const QRectF box = QRectF(m_status.imageArea.left, m_status.imageArea.top + h - size, size, size).toRect();
+        g.setSmoothingMode(platform::SmoothingMode::HighQuality);
+        DrawCellSymbol(g, kSymbolLayerStack, box, 0.8f);
+        g.setSmoothingMode(platform::SmoothingMode::Default);
+    }
+    if (study->FullMouthLabelsShown())
+        DrawPositionLabel(g, study->FullMouthLabel(index));
+}

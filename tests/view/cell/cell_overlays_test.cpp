@@ -1,0 +1,432 @@
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QTest>
+// Local
+#include "app/image_layouts.h"
+#include "app/style_info.h"
+#include "cell_test_support.h"
+#include "model/instance_attribute_info.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/cell_text_style.h"
+#include "view/cell/overlay_geometry.h"
+#include "view/cell/overlay_item_list.h"
+
+using namespace celltest;
+using platform::Primitive;
+using platform::Rect;
+using platform::RecordingGraphics;
+
+namespace {
+
+// The lines drawn in a colour: the outline passes of shadow text draw in black.
+struct Drawn {
+    QString text;
+    QPointF at;
+};
+std::vector<Drawn> textsIn(const RecordingGraphics &g, const QColor &colour)
+{
+    std::vector<Drawn> out;
+    for (const Primitive &p : g.ofKind(Primitive::Kind::Text))
+        if (p.brush && p.brush->color == colour)
+            out.push_back({p.text, p.rect.topLeft()});
+    return out;
+}
+
+std::vector<QLineF> gdiLinesIn(const RecordingGraphics &g, const QColor &colour)
+{
+    std::vector<QLineF> out;
+    for (const Primitive &p : g.ofKind(Primitive::Kind::GdiLines))
+        if (p.pen && p.pen->color == colour && p.points.size() == 2)
+            out.emplace_back(p.points[0], p.points[1]);
+    return out;
+}
+
+IMAGE_TEXT text(std::uint32_t tag, const char *value)
+{
+    IMAGE_TEXT t;
+    t.Tag = tag;
+    t.Value = QString::fromUtf8(value);
+    return t;
+}
+
+// A shown cell of 308 x 308 (image area 300 x 300 at (4, 4)) with a 300 x 300 grey image,
+// spacing 0.5 mm and the default style.
+struct OverlaySetup : CellSetup {
+    _STYLE_INFO_ style;
+    std::unique_ptr<CInstance> image = makeInstance(300, 300, 1, [](int x, int, int) { return x % 256; });
+
+    explicit OverlaySetup(double spacing = 0.5) : CellSetup(QSize(308, 308))
+    {
+        style.Reset();
+        cell->SetStyleRecord(&style);
+        _INSTANCE_ATTRIBUTE_INFO_ &r = *image->GetAttributeInfo();
+        r.pixelSpacing[0] = r.pixelSpacing[1] = spacing;
+        EXPECT_EQ(cell->AttachInstance(image.get()), 1);
+        cell->SetOverlayFont(platform::Font::of(QStringLiteral("DejaVu Sans"), 10));
+    }
+    ~OverlaySetup() { delete cell; }
+    _INSTANCE_ATTRIBUTE_INFO_ &record() { return *image->GetAttributeInfo(); }
+    QColor textColour() const { return GetStyleTextColor(&style, kCellKindViewer); }
+};
+
+} // namespace
+
+TEST(CellOverlays, ScaleBarGeometry)
+{
+    // 0.5 mm at 100 % gives 20 pixels a centimetre: provisional ends 60 and 180 of a 300 pixel
+    // area count 6 cm, centred from 90 to 210.
+    struct Case {
+        const char *name;
+        Rect area;
+        double spacing, zoom;
+        int shift;
+        double step;
+        int centimetres, y0, y1, majors, halves;
+    };
+    const Case cases[] = {
+        {"half millimetre at 100 %", Rect(0, 0, 300, 300), 0.5, 100, 0, 20, 6, 90, 210, 7, 6},
+        {"shadow pass one lower", Rect(0, 0, 300, 300), 0.5, 100, 1, 20, 6, 91, 212, 7, 6},
+        {"ten centimetres and more: no half ticks", Rect(0, 0, 300, 1000), 0.5, 100, 0, 20, 20, 300, 700, 21, 0},
+        {"a step below one pixel is one pixel", Rect(0, 0, 300, 300), 500, 100, 0, 1, 120, 90, 210, 121, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay::ScaleBarInput in;
+        in.reference = c.area;
+        in.spacing = c.spacing;
+        in.zoomPercent = c.zoom;
+        in.shift = c.shift;
+        const overlay::ScaleBar bar = overlay::scaleBar(in);
+        ASSERT_TRUE(bar.drawn);
+        EXPECT_DOUBLE_EQ(bar.step, c.step);
+        EXPECT_EQ(bar.centimetres, c.centimetres);
+        EXPECT_EQ(bar.y0, c.y0);
+        EXPECT_EQ(bar.y1, c.y1);
+        EXPECT_EQ(int(bar.majorTicks.size()), c.majors);
+        EXPECT_EQ(int(bar.halfTicks.size()), c.halves);
+        EXPECT_EQ(bar.x, 300 - 5 + c.shift); // right edge less the margin, shadow further out
+    }
+    overlay::ScaleBarInput none;
+    none.reference = Rect(0, 0, 300, 300);
+    EXPECT_FALSE(overlay::scaleBar(none).drawn); // no spacing
+}
+
+TEST(CellOverlays, ScaleBarOfTheCellAndTheFixedZoomScale)
+{
+    OverlaySetup s;
+    RecordingGraphics g;
+    s.cell->DrawScaleBarLayer(g);
+    // Two passes: the black shadow and the style's grey bar with its label.
+    const std::vector<QLineF> bar = gdiLinesIn(g, GetStyleScaleBarColor(&s.style, kCellKindViewer));
+    ASSERT_EQ(bar.size(), 7u + 6u + 1u);
+    EXPECT_DOUBLE_EQ(bar[1].y1() - bar[0].y1(), 20.0);
+    EXPECT_FALSE(gdiLinesIn(g, Qt::black).empty());
+    ASSERT_EQ(textsIn(g, GetStyleScaleBarColor(&s.style, kCellKindViewer)).size(), 1u);
+    EXPECT_EQ(textsIn(g, GetStyleScaleBarColor(&s.style, kCellKindViewer))[0].text, QStringLiteral("6 cm"));
+    EXPECT_FALSE(s.cell->GetDisplayStatus().scaleBarBox.isEmpty());
+
+    // A fixed scale of 40 pixels a centimetre zooms to it, fitting returns to it, and the
+    // pixel-equivalent command leaves it alone.
+    EXPECT_EQ(s.image->SetZoomScale(0), -10);
+    s.image->SetZoomScale(40);
+    EXPECT_EQ(s.record().fixedZoomScale, 40);
+    const auto step = [&] {
+        RecordingGraphics r;
+        s.cell->DrawScaleBar(r, 1, 0, Qt::green);
+        const std::vector<QLineF> lines = gdiLinesIn(r, Qt::green);
+        return lines.size() > 1 ? lines[1].y1() - lines[0].y1() : 0.0;
+    };
+    EXPECT_NEAR(step(), 40.0, 1.0);
+    s.cell->SetZoom(1.0);
+    s.cell->ApplyImageOperation(15);
+    EXPECT_DOUBLE_EQ(s.cell->GetDisplayStatus().zoomFactor, 1.0);
+    s.cell->ApplyImageOperation(14);
+    EXPECT_NEAR(step(), 40.0, 1.0);
+    s.image->ResetImage();
+    EXPECT_EQ(s.record().fixedZoomScale, 0);
+
+    // Without spacing there is no bar and no box.
+    OverlaySetup bare(0);
+    RecordingGraphics none;
+    bare.cell->DrawScaleBarLayer(none);
+    EXPECT_TRUE(none.primitives().empty());
+    EXPECT_TRUE(bare.cell->GetDisplayStatus().scaleBarBox.isEmpty());
+}
+
+TEST(CellOverlays, CornerTextsWithLiveValues)
+{
+    OverlaySetup s;
+    s.cell->GetDisplayStatus().closeButtonFlag = 0;
+    _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
+    window.WindowLow = -160;
+    window.WindowHigh = 240;
+    s.cell->SetWindowLevel(window);
+    s.record().displayTexts(0) = {text(0x00100010, "DOE JOHN"), text(0x00081030, "286326785")};
+    s.record().displayTexts(3) = {text(0x11110006, "W 286326791 L 286326792"), text(0x11110001, "286326785"),
+                                  text(0x11110005, "RS 286326789")};
+    s.image->AddFilter(10);
+    s.image->AddFilter(99); // no name: neither name nor separator
+    s.image->AddFilter(20);
+    s.record().displayTexts(1) = {text(0x11110019, "IF 286326809"), text(0x11110004, "Height = 286326788 mm")};
+    s.cell->RebuildOverlayItems();
+
+    RecordingGraphics g;
+    s.cell->DrawValueTexts(g);
+    std::vector<Drawn> lines = textsIn(g, s.textColour());
+    QStringList shown;
+    for (const Drawn &d : lines)
+        shown << d.text;
+    // The DICOM value that reads like a placeholder stays; the mirrored state is not set, so
+    // "Reversed" and the specified height are empty lines.
+    EXPECT_TRUE(shown.contains(QStringLiteral("286326785")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("W 400 L 40")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("40")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("IF Sharpened, Softened")));
+    EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Reversed")));
+    EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Height")));
+
+    // Left top grows down from the top, right bottom ends on the bottom line.
+    const Rect &area = s.cell->GetDisplayStatus().imageArea;
+    const auto at = [&](const QString &t) {
+        for (const Drawn &d : lines)
+            if (d.text == t)
+                return d.at;
+        return QPointF(-1, -1);
+    };
+    EXPECT_EQ(at(QStringLiteral("DOE JOHN")), QPointF(area.left + 1, area.top + 1));
+    EXPECT_GT(at(QStringLiteral("286326785")).y(), at(QStringLiteral("DOE JOHN")).y());
+    // The clickable window value got its rectangle at its place and the style's colours.
+    _IMAGE_TEXT_MENU_ *item = s.cell->FindOverlayItem(0x11110006, 3, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->rect.isEmpty());
+    EXPECT_EQ(item->rect.right, area.right - 1 + 1);
+    EXPECT_NE(item->textColor, -1);
+
+    // "Reversed" exactly in the mirrored states.
+    const struct {
+        std::vector<unsigned> ops;
+        unsigned state;
+        bool reversed;
+    } states[] = {{{kOpMirrorLeftRight}, 2, true},  {{kOpMirrorTopBottom}, 3, true},
+                  {{kOpMirrorLeftRight, kOpMirrorTopBottom}, 4, false}, {{kOpTurnRight}, 5, false},
+                  {{kOpTurnRight, kOpMirrorTopBottom}, 6, true}, {{kOpTurnRight, kOpMirrorLeftRight}, 7, true},
+                  {{kOpTurnLeft}, 8, false}, {{}, 1, false}};
+    for (const auto &row : states) {
+        SCOPED_TRACE(row.state);
+        s.image->ResetImage();
+        for (unsigned op : row.ops)
+            s.image->RotateOrFlip(op);
+        ASSERT_EQ(s.image->GetPixelData()->Info.OrientationState, row.state);
+        RecordingGraphics r;
+        s.cell->DrawValueTexts(r);
+        QStringList all;
+        for (const Drawn &d : textsIn(r, s.textColour()))
+            all << d.text;
+        EXPECT_EQ(all.contains(QStringLiteral("RS Reversed")), row.reversed);
+    }
+}
+
+TEST(CellOverlays, CornerPlacesAndMarks)
+{
+    const Rect r(4, 4, 304, 304);
+    // Three bottom lines of 12 pixels end on the bottom edge, in list order.
+    EXPECT_EQ(overlay::cornerTextPlace(1, r, 2, 3, 12, 0, 0, 0).at, QPoint(5, 303));
+    EXPECT_EQ(overlay::cornerTextPlace(1, r, 0, 3, 12, 0, 0, 0).at, QPoint(5, 279));
+    // The first right-top line ends left of the close button, the others at the edge.
+    EXPECT_EQ(overlay::cornerTextPlace(2, r, 0, 2, 12, 0, 0, 16).at, QPoint(287, 5));
+    EXPECT_EQ(overlay::cornerTextPlace(2, r, 1, 2, 12, 0, 0, 16).at, QPoint(303, 17));
+    // Mammography: the centre places align to the side of the image's laterality.
+    EXPECT_EQ(overlay::cornerTextPlace(4, r, 0, 1, 12, 0, 2, 0).align, unsigned(platform::TaLeft | platform::TaTop));
+    EXPECT_EQ(overlay::cornerTextPlace(5, r, 0, 1, 12, 0, 1, 0).align, unsigned(platform::TaRight | platform::TaBottom));
+
+    OverlaySetup s;
+    s.record().keyImageFlag = 1;
+    s.record().copiedImageFlag = 1;
+    s.record().displayTexts(2) = {text(0x00080080, "HOSPITAL")};
+    RecordingGraphics g;
+    s.cell->DrawValueTexts(g);
+    const QColor selected = GetStyleSelectedColor(&s.style, kCellKindViewer);
+    const std::vector<Drawn> marks = textsIn(g, selected);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].text, QStringLiteral("Key Image"));
+    EXPECT_EQ(marks[1].text, QStringLiteral("Copied Image"));
+    EXPECT_GT(marks[1].at.y(), marks[0].at.y());
+    // The corner's first line follows below both marks.
+    for (const Drawn &d : textsIn(g, s.textColour())) {
+        if (d.text == QStringLiteral("HOSPITAL")) {
+            EXPECT_GT(d.at.y(), marks[1].at.y());
+        }
+    }
+}
+
+TEST(CellOverlays, OrientationLabelsAndTheScaleBarBox)
+{
+    OverlaySetup s;
+    _INSTANCE_ATTRIBUTE_INFO_ &r = s.record();
+    const double axial[6] = {1, 0, 0, 0, 1, 0};
+    std::copy(axial, axial + 6, r.imageOrientation);
+    RecordingGraphics g;
+    s.cell->DrawScaleBarLayer(g);
+    const Rect box = s.cell->GetDisplayStatus().scaleBarBox;
+    s.cell->DrawOrientationLabels(g, 1);
+    const std::vector<Drawn> labels = textsIn(g, s.textColour());
+    ASSERT_EQ(labels.size(), 4u);
+    QStringList names;
+    for (const Drawn &d : labels)
+        names << d.text;
+    EXPECT_EQ(names, QStringList({"[A]", "[P]", "[R]", "[L]"}));
+    // Top label centred on the area; the right one moved left of the scale bar's box.
+    const qreal w = g.gdiTextExtent(QStringLiteral("[A]"), s.cell->OverlayFont()).width();
+    EXPECT_NEAR(labels[0].at.x(), 6 + 296 / 2 - w / 2, 1);
+    const qreal wl = g.gdiTextExtent(QStringLiteral("[L]"), s.cell->OverlayFont()).width();
+    EXPECT_EQ(labels[3].at.x(), box.left - box.width() - wl);
+}
+
+TEST(CellOverlays, HistogramColumnsAndWindowStrip)
+{
+    // A 200 x 125 box: plot rows 0..105 (5 and 15 pixels kept free), a strip of 105 / 8 = 13
+    // rows, 92 rows of plot; 4096 bins make 20 a column.
+    const QRect box(0, 0, 200, 125);
+    std::vector<std::uint32_t> many(4096, 0);
+    many[20] = 100; // only the second column rises
+    many[19] = 1;   // into the first column, which stays on the base line
+    overlay::HistogramPlot plot = overlay::histogramPlot(box, many, 12, 0, 4095);
+    ASSERT_TRUE(plot.drawn);
+    ASSERT_EQ(plot.outline.size(), 200);
+    EXPECT_EQ(plot.outline[0].y(), 92);
+    EXPECT_EQ(plot.outline[1].y(), 0);
+    EXPECT_EQ(plot.outline[2].y(), 92);
+    // The whole strip is window for 0..E.
+    EXPECT_EQ(plot.window, QRect(0, 92, 200, 13));
+    EXPECT_TRUE(plot.belowLow.isEmpty());
+
+    // 64 bins in 200 columns: 3 columns each, the last 8 repeat the last bin.
+    std::vector<std::uint32_t> few(64);
+    for (std::size_t i = 0; i < few.size(); ++i)
+        few[i] = std::uint32_t(i + 1);
+    plot = overlay::histogramPlot(box, few, 8, 64, 128);
+    ASSERT_TRUE(plot.drawn);
+    EXPECT_EQ(plot.outline[3].y(), plot.outline[5].y());
+    EXPECT_NE(plot.outline[5].y(), plot.outline[6].y());
+    EXPECT_EQ(plot.outline[192].y(), plot.outline[198].y());
+    EXPECT_EQ(plot.window.left(), 50);
+
+    // Nothing to scale: nothing drawn.
+    EXPECT_FALSE(overlay::histogramPlot(box, std::vector<std::uint32_t>(256, 0), 8, 0, 255).drawn);
+    EXPECT_FALSE(overlay::histogramPlot(QRect(0, 0, 200, 10), few, 8, 0, 255).drawn);
+}
+
+TEST(CellOverlays, MagnifierHoverButtonsAndDropMark)
+{
+    overlay::Lens lens;
+    EXPECT_FALSE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), 1.0, {200, 150}, 0, &lens));
+    ASSERT_TRUE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), 1.0, {200, 150}, 4, &lens));
+    EXPECT_EQ(lens.side, 150);
+    EXPECT_EQ(lens.lens, Rect(125, 75, 275, 225));
+    EXPECT_EQ(lens.source.width(), 37);
+    // Dragged outside, the centre comes back to the border band.
+    overlay::magnifierLens(Rect(10, 10, 410, 310), Rect(0, 0, 400, 300), 1.0, {-50, 500}, 4, &lens);
+    EXPECT_EQ(lens.centre, QPoint(9, 310));
+
+    OverlaySetup s;
+    RecordingGraphics g;
+    s.cell->GetDisplayStatus().magnifierFactor = 0;
+    EXPECT_EQ(s.cell->DrawMagnifier(g), 0);
+
+    // Narrow cells shrink the buttons and halve the gap; they start at the centre.
+    const std::array<QRectF, 3> wide = overlay::hoverButtonRects(Rect(0, 0, 400, 300));
+    EXPECT_EQ(wide[0], QRectF(182, 259, 36, 36));
+    EXPECT_DOUBLE_EQ(wide[1].left(), 182 + 36 + 10);
+    const std::array<QRectF, 3> narrow = overlay::hoverButtonRects(Rect(0, 0, 200, 300));
+    EXPECT_NEAR(narrow[0].width(), 36 * 100.0 / 123, 1e-4);
+
+    // At the middle of a print cell the mark sits at the left edge and points left.
+    const overlay::DropMark before = overlay::dropInsertMark(Rect(0, 0, 400, 300), 100, true);
+    EXPECT_EQ(before.lines[0], QLineF(10, 100, 40, 100));
+    const overlay::DropMark after = overlay::dropInsertMark(Rect(0, 0, 100, 300), 100, false);
+    EXPECT_EQ(after.lines[0].p1(), QPointF(90, 100));
+    EXPECT_NEAR(after.penWidth, 4.5 * 80 / 256, 1e-5);
+}
+
+TEST(CellOverlays, CalibrationNoteOnlyInTheActiveCellOfAMeasuringTool)
+{
+    const struct {
+        const char *name;
+        double spacing;
+        double calibration;
+        int active, mode;
+        const char *expected;
+    } rows[] = {
+        {"no spacing", 0, 0, 1, 14, "No Pixel Spacing"},
+        {"spacing outside the usable range", 20, 0, 1, 14, "Not Valid Pixel Spacing but Calibrated"},
+        {"usable spacing", 0.5, 0, 1, 14, ""},
+        {"inactive cell", 0, 0, 0, 14, ""},
+        {"no measuring tool", 0, 0, 1, 13, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        OverlaySetup s(row.spacing);
+        s.cell->GetDisplayStatus().active = row.active;
+        s.cell->GetDisplayStatus().interactionMode = row.mode;
+        RecordingGraphics g;
+        s.cell->DrawCalibrationNote(g);
+        const QStringList texts = g.texts();
+        EXPECT_EQ(texts.isEmpty() ? QString() : texts.front(), QString::fromLatin1(row.expected));
+    }
+}
+
+TEST(CellOverlays, StyleSelectorsByKind)
+{
+    _STYLE_INFO_ style;
+    style.Reset();
+    EXPECT_EQ(GetStyleSelectedColor(&style, kCellKindViewer), platform::colorFromRef(0x4B1EDC));
+    EXPECT_EQ(GetStyleScaleBarColor(&style, kCellKindPrint), platform::colorFromRef(style.PrintScaleBar));
+    EXPECT_EQ(GetStyleTextColor(&style, 0xFF000100), QColor(Qt::white));
+    EXPECT_EQ(GetStyleMarkerColor(nullptr, kCellKindViewer), QColor(Qt::white));
+    // 6 points at a text scale of 0.05: the smallest font, 4 tenths of a point.
+    EXPECT_FLOAT_EQ(CreateTextFontForKind(&style, kCellKindViewer, 0.05f).size, 0.4f);
+    style.ViewerStyle.StyleWord = 3;
+    const platform::Font font = CreateTextFontForKind(&style, kCellKindViewer, 1.0f);
+    EXPECT_TRUE(font.bold && font.italic);
+    EXPECT_FLOAT_EQ(font.size, 6.0f);
+    const std::vector<int> positions = {1, 12, 103, 42};
+    EXPECT_EQ(GetToothPositionName(positions, 0), QStringLiteral("RU Incisor"));
+    EXPECT_EQ(GetToothPositionName(positions, 1), QStringLiteral("RL Molar"));
+    EXPECT_EQ(GetToothPositionName(positions, 2), QStringLiteral("LL Camera"));
+    EXPECT_EQ(GetToothPositionName(positions, 3), QStringLiteral("None"));
+    EXPECT_EQ(GetToothPositionName(positions, 4), QString());
+}
+
+TEST(CellOverlays, TinyCellsDrawNothingBroken)
+{
+    // Cells smaller than their border and margin: every layer with its state set stays empty
+    // or draws inside what there is, and nothing divides by an empty area.
+    for (const QSize size : {QSize(1, 1), QSize(7, 7), QSize(9, 40)}) {
+        SCOPED_TRACE(size.width());
+        _STYLE_INFO_ style;
+        style.Reset();
+        CellSetup s(size);
+        s.cell->SetStyleRecord(&style);
+        auto image = makeInstance(64, 64, 1, [](int x, int, int) { return x; });
+        image->GetAttributeInfo()->pixelSpacing[0] = image->GetAttributeInfo()->pixelSpacing[1] = 0.5;
+        image->GetAttributeInfo()->displayTexts(0) = {text(0x11110009, "286326793"), text(0x00100010, "A")};
+        image->GetPixelData()->Histogram.assign(256, 1);
+        ASSERT_EQ(s.cell->AttachInstance(image.get()), 1);
+        CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
+        st.selected = st.active = 1;
+        st.lensVisible = 1;
+        st.interactionMode = 10;
+        st.firstCrossPoint = st.secondCrossPoint = QPoint(3, 3);
+        RecordingGraphics g;
+        s.cell->DrawMagnifier(g);
+        s.cell->DrawScaleBarLayer(g);
+        s.cell->DrawValueTexts(g);
+        s.cell->DrawOrientationLabels(g, 1);
+        s.cell->DrawRotationIndicator(g);
+        s.cell->DrawObjectNotice(g);
+        s.cell->DrawMatchedCursorMarks(g);
+        s.paint();
+        delete s.cell;
+    }
+}
