@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 // Qt
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QWidget>
 // std
 #include <memory>
@@ -79,6 +81,11 @@ struct Scene {
         }
         study->setGeometry(manager.rect());
         manager.show();
+        // Painting needs an exposed window.
+        QElapsedTimer wait;
+        wait.start();
+        while (!(manager.windowHandle() && manager.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         study->RecalcLayout();
         study->Relayout();
         study->repaint();
@@ -92,6 +99,7 @@ void PageStep(benchmark::State &state)
 {
     Scene scene(int(state.range(0)));
     const _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = scene.study->GetDisplayStatus().m_imageLayout;
+    int paints = 0;
     for (auto _ : state) {
         if (layout.m_nPage == layout.m_nLastPage)
             scene.study->FirstPage();
@@ -99,8 +107,10 @@ void PageStep(benchmark::State &state)
             scene.study->NextPage();
         scene.study->repaint();
         benchmark::DoNotOptimize(layout.m_nPage);
+        paints += scene.study->GetLayoutCells()[size_t(layout.m_nFirstIndex)]->GetFrameImage().isNull() ? 0 : 1;
     }
     state.counters["pages"] = layout.m_nLastPage + 1;
+    state.counters["painted"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PageStep)->ArgName("cells")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
