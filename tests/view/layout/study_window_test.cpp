@@ -445,12 +445,15 @@ bool uniformlyBlack(const QImage &image, const QRect &rect)
 
 } // namespace
 
-// The window as a user sees it at 2 x 2 and 3 x 4: every placed cell shows its image, the
-// rectangle without an image stays black. With ZAVRIX_LAYOUT_SCREENSHOTS set to a folder the
+// The window as a user sees it at 2 x 2 and 3 x 4, with its title bar: every placed cell shows
+// its image, the rectangle without an image stays black. With ZAVRIX_LAYOUT_SCREENSHOTS set to a folder the
 // two pictures are written there.
 TEST_F(MrStudy, RendersTheGridsOnScreen)
 {
     const QString folder = qEnvironmentVariable("ZAVRIX_LAYOUT_SCREENSHOTS");
+    CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+    s.m_bShowTitle = s.m_bShowPinButton = s.m_bShowCloseButton = 1;
+    cells()[2]->NotifyCellEvent(s.kindCode);
     for (const auto &[rows, columns] : {std::pair {2, 2}, std::pair {3, 4}}) {
         SCOPED_TRACE(rows * 10 + columns);
         ASSERT_TRUE(study->SetSeriesLayout(rows, columns));
