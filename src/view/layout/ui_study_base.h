@@ -305,7 +305,7 @@ public:
 
     // --- messages of the model (StudyCellWindow) ---
     bool IsLive() const override { return !m_closing; }
-    bool IsThumbnail() const override { return !isCellKind(m_status.kindCode, kCellKindViewer); }
+    bool IsThumbnail() const override { return isCellKind(m_status.kindCode, kCellKindThumbnail); }
     // 0x8B0: a series window for the series; 1 done, 0 refused (nothing left behind).
     int AddSeriesCell(CSeries *series) override;
     // 0x8BA: the window goes and a neighbour's cell is selected.
