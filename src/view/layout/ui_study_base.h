@@ -49,6 +49,15 @@ class Graphics;
 // anchor of Shift ranges. Flags arguments carry the mouse key bits MkShift (0x04) and
 // MkControl (0x08); a selection the program makes passes the window's kind code instead.
 //
+// Life: the manager makes the window, fills its display status (screen index in baseWord,
+// kind code, on-page flag, nominal cell size, grids, page-by-screen, the two first-activation
+// flags), hands over the configuration records and the preset grids, calls Create with itself,
+// SetStudy, lets the study attach the window (CStudy::AttachCell) and places it. Series windows
+// and cells then arrive through the model's calls. The manager ends it with DestroyWindow,
+// before the study is deleted: the window lets go of the study, and its series windows and
+// cells let go of their series and instances at once and are deleted later. Deleting the
+// window directly is fine while the model still holds everything it shows.
+//
 // Threads: user-interface thread only. Operations over many cells run here too, a cell at a
 // time, with the frame's progress bar and stop request (LayoutProgress).
 //
@@ -241,7 +250,8 @@ public:
     int PropagateFromCell(int code, CUIInstanceBase *cell) { return PropagateCellProperty(code, cell) ? 1 : 0; }
     // Codes 1..7 go to one image directly, to several through the progress run.
     bool PropagateCellProperty(int code, CUIInstanceBase *cell);
-    // The image commands 0..29 over the cells the apply scope names.
+    // The image commands 0..29 (0 selects all; the cells' codes otherwise) over the cells the
+    // apply scope names; false for 26 and unknown codes.
     bool RunImageOperation(int operation);
     bool ApplyFromCell(int code, CUIInstanceBase *source, bool selectedOnly);
     bool ApplyFromCellWithProgress(int code, CUIInstanceBase *source, int series, bool selectedOnly,
@@ -357,7 +367,9 @@ protected:
     void OnMouseMove(unsigned flags, QPoint point);
     void OnMouseLeave();
     void OnMouseWheel(unsigned flags, int delta, QPoint global);
-    // The drag source of issue-specific drags (the drop targets' module); none here.
+    // The drag machinery (data source and drop targets) of the drag-and-drop module: whether
+    // the window has a drag source, and the drag of the study window or cell itself, which
+    // returns when the drag is over. None here, so StartDrag answers false.
     virtual bool HasDragSource() const { return false; }
     virtual void ExecuteDrag(QWidget *source) { }
 
