@@ -34,17 +34,44 @@ public:
     virtual bool IsThumbnail() const = 0;
 };
 
-// Display status of a study cell, as far as the model reads and writes it.
-struct StudyCellStatus
+// Display status of a study cell, as far as the model reads and writes it. The study cell's
+// own display status implements it, so every answer is read from the status itself.
+class StudyCellStatus
 {
-    int KindCode = 0; // a viewer cell has (KindCode & 0xFF000001) == 0xFF000001
-    int ViewMode = 0;
-    int LoadRequest = 0;
-    int CurrentImage = 0;
-    int SeriesCellOrder = -1; // -1 none, 1 by series number, 2 by series date-time
+public:
+    virtual ~StudyCellStatus() = default;
+    // A viewer cell has (KindCode() & 0xFF000001) == 0xFF000001.
+    virtual unsigned int KindCode() const = 0;
+    virtual int ViewMode() const = 0;
+    virtual int LoadRequest() const = 0;
+    virtual int CurrentImage() const = 0;
+    // -1 none, else the order code the study cell's SortSeriesCells takes.
+    virtual int SeriesCellOrder() const = 0;
+    virtual void SetSeriesCellOrder(int order) = 0;
     // Flags shared between the study cells of one manager; either may be null.
-    int *FirstSelection = nullptr;
-    int *SecondSelection = nullptr;
+    virtual int *FirstSelection() const = 0;
+    virtual int *SecondSelection() const = 0;
+};
+
+// The same words kept as plain values, for study cells that stand in for the layout's.
+struct PlainStudyCellStatus : StudyCellStatus
+{
+    unsigned int kindCode = 0;
+    int viewMode = 0;
+    int loadRequest = 0;
+    int currentImage = 0;
+    int seriesCellOrder = -1;
+    int *firstSelection = nullptr;
+    int *secondSelection = nullptr;
+
+    unsigned int KindCode() const override { return kindCode; }
+    int ViewMode() const override { return viewMode; }
+    int LoadRequest() const override { return loadRequest; }
+    int CurrentImage() const override { return currentImage; }
+    int SeriesCellOrder() const override { return seriesCellOrder; }
+    void SetSeriesCellOrder(int order) override { seriesCellOrder = order; }
+    int *FirstSelection() const override { return firstSelection; }
+    int *SecondSelection() const override { return secondSelection; }
 };
 
 // A screen's study manager window (viewer side) or thumbnail manager window.
@@ -98,6 +125,8 @@ public:
     virtual void LockUpdates() = 0;
     virtual void UnlockUpdates() = 0;
     virtual void SetRedraw(bool on) = 0;
+    // The study became the active one of its screen (true) or stopped being it.
+    virtual void SetActive(bool active) = 0;
 };
 
 // A series cell: holds the image cells of one series.

@@ -261,7 +261,7 @@ int CSeries::AddInstance(_INSTANCE_ATTRIBUTE_INFO_ *record)
         if (FindInstance(*record)) {
             present = true;
             StudyCellWindow *cell = m_study ? m_study->GetStudyViewer() : nullptr;
-            if (live(cell) && cell->GetDisplayStatus().LoadRequest == 0)
+            if (live(cell) && cell->GetDisplayStatus().LoadRequest() == 0)
                 cell->SelectCurrentImage();
             return;
         }
@@ -421,13 +421,15 @@ void CSeries::firstDisplay(CInstance *instance)
         StudyManagerWindow *manager = cell->GetManager();
         const bool single = manager && manager->IsSingleStudyLayout();
         StudyCellStatus &status = cell->GetDisplayStatus();
-        if (status.FirstSelection && *status.FirstSelection == 0) {
+        int *first = status.FirstSelection();
+        int *second = status.SecondSelection();
+        if (first && *first == 0) {
             if (!m_study->IsShown()) {
                 m_study->SetShown(1);
                 if (m_study->GetAttributeInfo()->originCode == 3) {
-                    if (status.SecondSelection && *status.SecondSelection == 0) {
+                    if (second && *second == 0) {
                         m_viewer->ActivateCell(view);
-                        *status.SecondSelection = 1;
+                        *second = 1;
                     } else {
                         view->SetSelectionState(1, 1);
                     }
@@ -435,7 +437,7 @@ void CSeries::firstDisplay(CInstance *instance)
                     m_viewer->ActivateCell(view);
                 }
             }
-            *status.FirstSelection = 1;
+            *first = 1;
         } else {
             if (!m_study->IsShown()) {
                 m_study->SetShown(1);
@@ -445,10 +447,10 @@ void CSeries::firstDisplay(CInstance *instance)
             if (manager && !single)
                 manager->RefreshScrollBars();
         }
-        if ((static_cast<unsigned int>(status.KindCode) & 0xFF000001u) == 0xFF000001u) {
+        if ((status.KindCode() & 0xFF000001u) == 0xFF000001u) {
             if (m_study->GetInstanceCount() == 1)
                 cell->PostFirstImageShown(cell->GetIndexInManager());
-            else if (status.ViewMode == 50)
+            else if (status.ViewMode() == 50)
                 cell->Relayout();
         }
     }

@@ -296,6 +296,15 @@ int CStudy::SortSeriesCells(int order)
     return 1;
 }
 
+int CStudy::SetActiveAll(bool active)
+{
+    if (live(m_viewer))
+        m_viewer->SetActive(active);
+    if (live(m_thumb))
+        m_thumb->SetActive(active);
+    return 1;
+}
+
 void CStudy::SelectAllSeries(int selected)
 {
     for (CSeries *series : m_series)
@@ -593,11 +602,11 @@ int CStudy::RejoinScoutImages()
     }
     if (separated.empty())
         return 0;
-    const int order = m_viewer ? m_viewer->GetDisplayStatus().SeriesCellOrder : -1;
+    const int order = m_viewer ? m_viewer->GetDisplayStatus().SeriesCellOrder() : -1;
     if (m_viewer)
-        m_viewer->GetDisplayStatus().SeriesCellOrder = -1;
+        m_viewer->GetDisplayStatus().SetSeriesCellOrder(-1);
     if (m_thumb)
-        m_thumb->GetDisplayStatus().SeriesCellOrder = -1;
+        m_thumb->GetDisplayStatus().SetSeriesCellOrder(-1);
     SetCellsRedraw(false);
     LockCells();
     for (CSeries *series : separated)

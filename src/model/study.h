@@ -65,6 +65,8 @@ public:
     int EndMarkMode();
     int SetSeriesOption(int value);
     int SortSeriesCells(int order);
+    // SetActive on both study cells; 1.
+    int SetActiveAll(bool active);
 
     void SelectAllSeries(int selected);
     void ResetAllImages();

@@ -110,9 +110,9 @@ void FakeManagerWindow::RefreshScrollBars()
 FakeStudyCell::FakeStudyCell(CellRecorder *recorder, FakeManagerWindow *manager, CStudy *study)
     : m_recorder(recorder), m_manager(manager), m_study(study)
 {
-    status.KindCode = manager->IsThumbnail() ? 0xFF000002 : static_cast<int>(0xFF000001);
-    status.FirstSelection = &recorder->firstSelection;
-    status.SecondSelection = &recorder->secondSelection;
+    status.kindCode = manager->IsThumbnail() ? 0xFF000002u : 0xFF000001u;
+    status.firstSelection = &recorder->firstSelection;
+    status.secondSelection = &recorder->secondSelection;
 }
 
 void FakeStudyCell::log(const QString &operation, const QString &id)

@@ -116,9 +116,10 @@ public:
     void LockUpdates() override { log(QStringLiteral("lock")); }
     void UnlockUpdates() override { log(QStringLiteral("unlock")); }
     void SetRedraw(bool on) override { log(on ? QStringLiteral("redrawOn") : QStringLiteral("redrawOff")); }
+    void SetActive(bool active) override { log(QStringLiteral("active"), QString::number(active)); }
 
     bool live = true;
-    StudyCellStatus status;
+    PlainStudyCellStatus status;
     std::vector<FakeSeriesCell *> seriesCells;
 
 private:

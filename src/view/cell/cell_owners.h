@@ -219,6 +219,25 @@ enum MouseFlag : unsigned {
     MkPanModifier = 0x2000, // the key of the temporary pan is down
 };
 
+// The MouseFlag bits of the buttons held and the keys down (MkPanModifier aside).
+inline unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MkLButton;
+    if (buttons & Qt::RightButton)
+        flags |= MkRButton;
+    if (buttons & Qt::MiddleButton)
+        flags |= MkMButton;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MkShift;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MkControl;
+    if (modifiers & Qt::AltModifier)
+        flags |= MkAlt;
+    return flags;
+}
+
 // Yes/no questions the cell asks the user; scripted in tests.
 class CellMessageBox
 {

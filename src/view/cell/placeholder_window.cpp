@@ -79,9 +79,9 @@ public:
     PlaceholderStudyCell(StudyManagerWindow *manager, CStudy *study, CUIInstanceBase *cell)
         : m_manager(manager), m_study(study), m_cell(cell)
     {
-        m_status.KindCode = int(kCellKindViewer);
-        m_status.FirstSelection = &m_first;
-        m_status.SecondSelection = &m_second;
+        m_status.kindCode = kCellKindViewer;
+        m_status.firstSelection = &m_first;
+        m_status.secondSelection = &m_second;
     }
     bool IsLive() const override { return true; }
     bool IsThumbnail() const override { return false; }
@@ -109,7 +109,7 @@ public:
     void RelayoutSeriesCells() override {}
     void PostFirstImageShown(int) override {}
     void SetLoadRequestMode(int) override {}
-    void SetViewMode(int mode) override { m_status.ViewMode = mode; }
+    void SetViewMode(int mode) override { m_status.viewMode = mode; }
     int BeginMarkMode(int) override { return 0; }
     int EndMarkMode() override { return 0; }
     void SetSeriesOption(int) override {}
@@ -117,12 +117,13 @@ public:
     void LockUpdates() override {}
     void UnlockUpdates() override {}
     void SetRedraw(bool) override {}
+    void SetActive(bool) override {}
 
 private:
     StudyManagerWindow *m_manager;
     CStudy *m_study;
     CUIInstanceBase *m_cell;
-    StudyCellStatus m_status;
+    PlainStudyCellStatus m_status;
     int m_first = 0;
     int m_second = 0;
     std::vector<std::unique_ptr<PlaceholderSeriesCell>> m_series;

@@ -119,6 +119,10 @@ void CUIInstanceBase::resizeEvent(QResizeEvent *event)
     if (width() > 0 && height() > 0) {
         if (CellAnnotationHost *host = GetAnnotationHost())
             host->EndTextEdit();
+    } else {
+        // A cell moved off its page keeps no picture of itself: a study of thousands of
+        // images would otherwise hold one back buffer per image ever shown.
+        m_frame = QImage();
     }
     RecalcLayout();
     if (m_items)

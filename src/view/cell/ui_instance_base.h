@@ -73,6 +73,8 @@ public:
     virtual bool SetFrameToolBar(int flag);
     virtual bool DestroyFrameToolBar() { return true; }
     virtual bool OnCellCreated() { return true; }
+    // Run by the series window once a multi-frame instance is attached; nothing here.
+    virtual void AfterCreate() {}
     void LockDisplayBuffer() { m_lock.lock(); }
     void UnlockDisplayBuffer() { m_lock.unlock(); }
 

@@ -46,20 +46,7 @@ bool inHoverButton(int index, QPoint p)
 
 unsigned flagsOf(const QMouseEvent *event)
 {
-    unsigned flags = 0;
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons & Qt::LeftButton)
-        flags |= MkLButton;
-    if (buttons & Qt::RightButton)
-        flags |= MkRButton;
-    if (buttons & Qt::MiddleButton)
-        flags |= MkMButton;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= MkShift;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= MkControl;
-    if (event->modifiers() & Qt::AltModifier)
-        flags |= MkAlt;
+    unsigned flags = MouseKeyFlags(event->buttons(), event->modifiers());
     if (g_panModifier != Qt::NoModifier && (event->modifiers() & g_panModifier) == g_panModifier)
         flags |= MkPanModifier;
     return flags;

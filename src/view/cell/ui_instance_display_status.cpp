@@ -63,4 +63,8 @@ void CUIInstanceDisplayStatus::SetDefaults()
     firstCrossPoint = secondCrossPoint = QPoint();
     markerWord = 0;
     spareWords[0] = spareWords[1] = -1;
+    excluded = 0;
+    filterMark = 0;
+    studyColor = 0;
+    secondColor = 0;
 }

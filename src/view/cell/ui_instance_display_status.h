@@ -119,6 +119,13 @@ struct CUIInstanceDisplayStatus : CUIDisplayStatusBase {
     QPoint secondCrossPoint;
     int32_t markerWord; // the second cross point matched the first one's plane and position
     int32_t spareWords[2];
+    // Written by the layout windows, which also use windowFlag as the placed flag (the cell has
+    // a rectangle on the current page), storedSize as the nominal cell size and cellIndex as
+    // the cell's position in the study window's layout.
+    int32_t excluded;   // hidden by the user
+    int32_t filterMark; // shown while the study's display filter is on
+    uint32_t studyColor;  // COLORREF of the study the image came from, in a study mixing studies
+    uint32_t secondColor; // COLORREF beside it
 
     bool isPlaying() const { return playback[2] != 0; }
 };
