@@ -16,7 +16,7 @@
 #include "model/instance_pixel_data.h"
 #include "view/cell/cell_cursors.h"
 #include "view/cell/cell_interaction.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/overlay_item_list.h"
 
 namespace {
