@@ -50,7 +50,11 @@ bool CMyCalendarDlg::OnInitDialog()
 
 void CMyCalendarDlg::choose(const QDate &date)
 {
-    m_strDate = DateText(date, m_pattern.isEmpty() ? GetDateFormatString() : m_pattern);
+    QString pattern = m_pattern.isEmpty() ? GetDateFormatString() : m_pattern;
+    // Before the formats are set up the configured pattern is the ISO one.
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("%Y-%m-%d");
+    m_strDate = DateText(date, pattern);
     done(platform::IDOK);
 }
 

@@ -150,7 +150,8 @@ bool CMyMessageBox::OnInitDialog()
 
     QPoint centre;
     if (!m_rectPlacement.isEmpty())
-        centre = m_rectPlacement.center();
+        centre = QPoint(m_rectPlacement.left() + m_rectPlacement.width() / 2,
+                        m_rectPlacement.top() + m_rectPlacement.height() / 2);
     else if (QWidget *parent = parentWidget())
         centre = parent->window()->frameGeometry().center();
     else
@@ -168,6 +169,9 @@ bool CMyMessageBox::OnInitDialog()
     }
     setGeometry(QRect(topLeft, size));
     layoutControls();
+    // Enter answers the first button until the user moves the focus.
+    if (CMyFlatColorButton *first = GetFirstButton())
+        first->setFocus();
     return true;
 }
 
@@ -251,8 +255,9 @@ void CMyMessageBox::DrawMessage(platform::Graphics &g, const Rect &area) const
 void CMyMessageBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The button that has the focus in this box answers, as the default one would.
         for (CMyFlatColorButton *button : m_pButtons) {
-            if (button->hasFocus()) {
+            if (focusWidget() == button) {
                 done(button->GetDlgCtrlID());
                 return;
             }
