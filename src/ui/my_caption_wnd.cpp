@@ -99,46 +99,29 @@ void CMyCaptionWnd::layoutCloseButton()
     m_btnClose.SetRect(QRect(at, size));
 }
 
-void CMyCaptionWnd::setButtonState(bool hot, bool pushed)
-{
-    if (m_btnClose.IsHighlighted() == hot && m_btnClose.IsPressed() == pushed)
-        return;
-    m_btnClose.SetHighlighted(hot);
-    m_btnClose.SetPressed(pushed);
-    repaint(m_btnClose.GetRect());
-}
-
 void CMyCaptionWnd::mousePressEvent(QMouseEvent *event)
 {
-    if (m_bShowCloseButton && event->button() == Qt::LeftButton
-        && m_btnClose.GetRect().contains(event->position().toPoint()))
-        setButtonState(true, true);
+    if (m_bShowCloseButton && event->button() == Qt::LeftButton)
+        m_btnClose.PressAt(event->position().toPoint(), this);
     CMyWnd::mousePressEvent(event);
 }
 
 void CMyCaptionWnd::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_bShowCloseButton) {
-        if (m_btnClose.GetRect().contains(event->position().toPoint()))
-            setButtonState(true, m_btnClose.IsPressed());
-        else
-            setButtonState(false, false);
-    }
+    if (m_bShowCloseButton)
+        m_btnClose.MoveAt(event->position().toPoint(), this);
     CMyWnd::mouseMoveEvent(event);
 }
 
 void CMyCaptionWnd::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    if (m_bShowCloseButton && event->button() == Qt::LeftButton && m_btnClose.GetRect().contains(p)) {
-        m_btnClose.LButtonUp(p); // closes when the press started here and never left the button
-        setButtonState(false, false);
-    }
+    if (m_bShowCloseButton && event->button() == Qt::LeftButton)
+        m_btnClose.ReleaseAt(event->position().toPoint(), this);
     CMyWnd::mouseReleaseEvent(event);
 }
 
 void CMyCaptionWnd::leaveEvent(QEvent *event)
 {
-    setButtonState(false, false);
+    m_btnClose.SetState(false, false, this);
     CMyWnd::leaveEvent(event);
 }

@@ -51,7 +51,6 @@ protected:
 
 private:
     void layoutCloseButton();
-    void setButtonState(bool hot, bool pushed);
 
     CMyRibbonCaptionButton m_btnClose;
 };

@@ -1,6 +1,7 @@
 #include "ui/my_context_menu_manager.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMetaObject>
 // Local
@@ -21,7 +22,9 @@ CMyContextMenuManager::CMyContextMenuManager()
 
 CMyContextMenuManager::~CMyContextMenuManager()
 {
-    closeActive();
+    // The process's manager goes after the application object: no window may be touched then.
+    if (QCoreApplication::instance())
+        closeActive();
     if (g_manager == this)
         g_manager = nullptr;
 }

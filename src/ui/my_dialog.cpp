@@ -46,9 +46,7 @@ Rect CMyDialog::GetClientArea() const
 
 void CMyDialog::SetFontAll(const QFont &font)
 {
-    setFont(font);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->setFont(font);
+    SetFontOnAll(this, font);
 }
 
 QWidget *CMyDialog::body()
@@ -142,21 +140,12 @@ void CMyDialog::layout()
         m_body->setGeometry(BodyRect().toQRect());
 }
 
-void CMyDialog::setButtonState(bool hot, bool pushed)
-{
-    if (m_btnClose.IsHighlighted() == hot && m_btnClose.IsPressed() == pushed)
-        return;
-    m_btnClose.SetHighlighted(hot);
-    m_btnClose.SetPressed(pushed);
-    update(m_btnClose.GetRect());
-}
-
 void CMyDialog::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         if (m_bShowCloseButton && m_btnClose.GetRect().contains(p))
-            setButtonState(true, true);
+            m_btnClose.PressAt(p, this);
         else if (CaptionRect().contains(p))
             StartSystemMoveOrResize(this, HTCAPTION); // dragged by its caption
     }
@@ -165,27 +154,20 @@ void CMyDialog::mousePressEvent(QMouseEvent *event)
 
 void CMyDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_bShowCloseButton) {
-        if (m_btnClose.GetRect().contains(event->position().toPoint()))
-            setButtonState(true, m_btnClose.IsPressed());
-        else
-            setButtonState(false, false);
-    }
+    if (m_bShowCloseButton)
+        m_btnClose.MoveAt(event->position().toPoint(), this);
     QDialog::mouseMoveEvent(event);
 }
 
 void CMyDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    if (m_bShowCloseButton && event->button() == Qt::LeftButton && m_btnClose.GetRect().contains(p)) {
-        m_btnClose.LButtonUp(p);
-        setButtonState(false, false);
-    }
+    if (m_bShowCloseButton && event->button() == Qt::LeftButton)
+        m_btnClose.ReleaseAt(event->position().toPoint(), this);
     QDialog::mouseReleaseEvent(event);
 }
 
 void CMyDialog::leaveEvent(QEvent *event)
 {
-    setButtonState(false, false);
+    m_btnClose.SetState(false, false, this);
     QDialog::leaveEvent(event);
 }

@@ -62,7 +62,6 @@ protected:
 
 private:
     void layout();
-    void setButtonState(bool hot, bool pushed);
 
     CMyRibbonCaptionButton m_btnClose;
     bool m_bInitialised = false;

@@ -67,9 +67,7 @@ void CMyFlatDialog::updateBody()
 
 void CMyFlatDialog::SetFontAll(const QFont &font)
 {
-    setFont(font);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->setFont(font);
+    SetFontOnAll(this, font);
 }
 
 int CMyFlatDialog::GetCaptionHeight() const
@@ -116,8 +114,9 @@ int CMyFlatDialog::CalcCaptionRect()
 void CMyFlatDialog::CaptionLayout()
 {
     CalcCaptionRect();
-    const CaptionButtonLayout layout = LayoutCaptionButtons(m_rectCaption, GetGlobalData().systemCaptionButtonSize,
-                                                            m_bMinimizeBox, m_bMaximizeBox, isMaximized());
+    const CaptionButtonLayout layout
+        = LayoutCaptionButtons(m_rectCaption, GetGlobalData().metrics.systemCaptionButtonSize, m_bMinimizeBox,
+                               m_bMaximizeBox, isMaximized());
     for (int i = 0; i < 3; ++i)
         m_btnCaption[i].SetRect(layout.rects[i].toQRect());
     m_btnCaption[1].SetID(layout.maximizeCommand);
@@ -260,41 +259,16 @@ void CMyFlatDialog::mousePressEvent(QMouseEvent *event)
 
 void CMyFlatDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    bool overButton = false;
-    if (!m_rectCaption.isEmpty()) {
-        for (CMyRibbonCaptionButton &button : m_btnCaption) {
-            if (button.GetRect().isEmpty())
-                continue;
-            const bool inside = button.GetRect().contains(p);
-            if (inside != button.IsHighlighted() || (!inside && button.IsPressed())) {
-                button.SetHighlighted(inside);
-                if (!inside)
-                    button.SetPressed(false);
-                update(button.GetRect());
-            }
-            overButton = overButton || inside;
-        }
-    }
+    const bool overButton = !m_rectCaption.isEmpty()
+        && CMyRibbonCaptionButton::HoverButtons(m_btnCaption, event->position().toPoint(), this);
     setCursor(overButton ? Qt::ArrowCursor : CursorForHitTest(HitTest(event->globalPosition().toPoint())));
     QDialog::mouseMoveEvent(event);
 }
 
 void CMyFlatDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && m_bLButtonDown && m_bShowCaptionButtons) {
-        for (CMyRibbonCaptionButton &button : m_btnCaption) {
-            if (!button.GetRect().isEmpty() && button.GetRect().contains(p)) {
-                button.SetPressed(true);
-                button.LButtonUp(p); // issues its command only when the mouse move highlighted it
-                button.SetPressed(false);
-                update(button.GetRect());
-                break;
-            }
-            button.SetPressed(false);
-        }
-    }
+    if (event->button() == Qt::LeftButton && m_bLButtonDown && m_bShowCaptionButtons)
+        CMyRibbonCaptionButton::ReleaseOnButtons(m_btnCaption, event->position().toPoint(), this);
     m_bLButtonDown = false;
     QDialog::mouseReleaseEvent(event);
 }
@@ -308,11 +282,6 @@ void CMyFlatDialog::mouseDoubleClickEvent(QMouseEvent *event)
 void CMyFlatDialog::leaveEvent(QEvent *event)
 {
     m_bLButtonDown = false;
-    for (CMyRibbonCaptionButton &button : m_btnCaption) {
-        if (button.IsHighlighted()) {
-            button.SetHighlighted(false);
-            update(button.GetRect());
-        }
-    }
+    CMyRibbonCaptionButton::LeaveButtons(m_btnCaption, this);
     QDialog::leaveEvent(event);
 }

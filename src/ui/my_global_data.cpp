@@ -111,21 +111,21 @@ int CMyGlobalData::GetSystemMetrics(int index) const
 {
     switch (index) {
     case SM_CYCAPTION:
-        return cyCaption;
+        return metrics.cyCaption;
     case SM_CXDLGFRAME:
-        return cxDlgFrame;
+        return metrics.cxDlgFrame;
     case SM_CYDLGFRAME:
-        return cyDlgFrame;
+        return metrics.cyDlgFrame;
     case SM_CXCURSOR:
-        return cxCursor;
+        return metrics.cxCursor;
     case SM_CYCURSOR:
-        return cyCursor;
+        return metrics.cyCursor;
     case SM_CXFRAME:
-        return cxFrame;
+        return metrics.cxFrame;
     case SM_CYFRAME:
-        return cyFrame;
+        return metrics.cyFrame;
     case SM_CYMENUCHECK:
-        return cyMenuCheck;
+        return metrics.cyMenuCheck;
     default:
         return 0;
     }
@@ -322,7 +322,7 @@ void CMyGlobalData::UpdateFonts(const QString &face, float scale)
 
 void CMyGlobalData::applyFontSet(const FontSet &set)
 {
-    metrics = set.metrics;
+    metrics.nonClient = set.metrics;
     faceName = set.face;
     fontRegular = set.fontRegular;
     fontSmall = set.fontSmall;

@@ -184,11 +184,18 @@ public:
     bool m_bIsWhiteHighContrast = false;
     int m_nBitsPerPixel = 32;
 
-    // Metrics: the fixed ones grown by UpdateFonts, and the system metrics the toolkit reads.
-    NonClientMetrics metrics;
-    int systemCaptionButtonSize = 22; // the system's own caption height: caption buttons size by it
-    int cyCaption = 23, cxDlgFrame = 3, cyDlgFrame = 3, cxFrame = 8, cyFrame = 8;
-    int cxCursor = 32, cyCursor = 32, cyMenuCheck = 15;
+    // The metrics in one record: the fixed ones grown by UpdateFonts, and the system metrics
+    // the toolkit reads (GetSystemMetrics), as the standard desktop at 96 dots per inch has them.
+    struct Metrics {
+        NonClientMetrics nonClient;
+        int systemCaptionButtonSize = 22; // the system's own caption height: caption buttons size by it
+        int cyCaption = 23;
+        int cxDlgFrame = 3, cyDlgFrame = 3;
+        int cxFrame = 8, cyFrame = 8;
+        int cxCursor = 32, cyCursor = 32;
+        int cyMenuCheck = 15;
+    };
+    Metrics metrics;
     double m_dblRibbonImageScale = 1.0;
 
     // Fonts, rebuilt by UpdateFonts.

@@ -98,8 +98,9 @@ void CMyMainWnd::RecalcCaptionLayout()
     m_rectCaption = Rect::fromQRect(rect());
     m_rectCaption.left += 5;
     m_rectCaption.bottom = m_rectCaption.top + GetCaptionHeight();
-    const CaptionButtonLayout layout = LayoutCaptionButtons(m_rectCaption, GetGlobalData().systemCaptionButtonSize,
-                                                            m_bMinimizeBox, m_bMaximizeBox, isMaximized());
+    const CaptionButtonLayout layout
+        = LayoutCaptionButtons(m_rectCaption, GetGlobalData().metrics.systemCaptionButtonSize, m_bMinimizeBox,
+                               m_bMaximizeBox, isMaximized());
     for (int i = 0; i < 3; ++i)
         m_btnCaption[i].SetRect(layout.rects[i].toQRect());
     m_btnCaption[1].SetID(layout.maximizeCommand);
@@ -226,41 +227,16 @@ void CMyMainWnd::mousePressEvent(QMouseEvent *event)
 
 void CMyMainWnd::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    bool overButton = false;
-    if (!m_rectCaption.isEmpty()) {
-        for (CMyRibbonCaptionButton &button : m_btnCaption) {
-            if (button.GetRect().isEmpty())
-                continue;
-            const bool inside = button.GetRect().contains(p);
-            if (inside != button.IsHighlighted() || (!inside && button.IsPressed())) {
-                button.SetHighlighted(inside);
-                if (!inside)
-                    button.SetPressed(false);
-                update(button.GetRect());
-            }
-            overButton = overButton || inside;
-        }
-    }
+    const bool overButton = !m_rectCaption.isEmpty()
+        && CMyRibbonCaptionButton::HoverButtons(m_btnCaption, event->position().toPoint(), this);
     setCursor(overButton ? Qt::ArrowCursor : CursorForHitTest(OnNcHitTest(event->globalPosition().toPoint())));
     CMyWnd::mouseMoveEvent(event);
 }
 
 void CMyMainWnd::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        for (CMyRibbonCaptionButton &button : m_btnCaption) {
-            if (!button.GetRect().isEmpty() && button.GetRect().contains(p)) {
-                button.SetPressed(true);
-                button.LButtonUp(p); // only a button the mouse highlighted issues its command
-                button.SetPressed(false);
-                update(button.GetRect());
-                break;
-            }
-            button.SetPressed(false);
-        }
-    }
+    if (event->button() == Qt::LeftButton)
+        CMyRibbonCaptionButton::ReleaseOnButtons(m_btnCaption, event->position().toPoint(), this);
     CMyWnd::mouseReleaseEvent(event);
 }
 
@@ -280,11 +256,6 @@ void CMyMainWnd::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CMyMainWnd::leaveEvent(QEvent *event)
 {
-    for (CMyRibbonCaptionButton &button : m_btnCaption) {
-        if (button.IsHighlighted()) {
-            button.SetHighlighted(false);
-            update(button.GetRect());
-        }
-    }
+    CMyRibbonCaptionButton::LeaveButtons(m_btnCaption, this);
     CMyWnd::leaveEvent(event);
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+// std
+#include <span>
 
 namespace platform {
 class Graphics;
@@ -39,6 +41,21 @@ public:
     // its system command (WM_SYSCOMMAND) to the target and loses its highlight; otherwise
     // nothing happens. Answers whether the command was posted.
     bool LButtonUp(QPoint point);
+
+    // Sets both states; repaints the button on window when one changed.
+    void SetState(bool highlighted, bool pressed, QWidget *window);
+
+    // The mouse over a caption with several buttons: the button under it is highlighted (the
+    // others lose highlight and press); a release on a highlighted button issues its command.
+    // Buttons with an empty rect are left out. HoverButtons answers whether the point is on one.
+    static bool HoverButtons(std::span<CMyRibbonCaptionButton> buttons, QPoint point, QWidget *window);
+    static void ReleaseOnButtons(std::span<CMyRibbonCaptionButton> buttons, QPoint point, QWidget *window);
+    static void LeaveButtons(std::span<CMyRibbonCaptionButton> buttons, QWidget *window);
+
+    // The mouse over a lone close button that acts only when pressed and released on it.
+    void PressAt(QPoint point, QWidget *window);
+    void MoveAt(QPoint point, QWidget *window);
+    void ReleaseAt(QPoint point, QWidget *window);
 
 private:
     int m_command = 0;

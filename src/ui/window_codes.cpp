@@ -1,6 +1,7 @@
 #include "ui/window_codes.h"
 
 // Qt
+#include <QFont>
 #include <QWidget>
 #include <QWindow>
 
@@ -86,4 +87,13 @@ Qt::CursorShape CursorForHitTest(int hitTest)
     default:
         return Qt::ArrowCursor;
     }
+}
+
+void SetFontOnAll(QWidget *window, const QFont &font)
+{
+    if (!window)
+        return;
+    window->setFont(font);
+    for (QWidget *child : window->findChildren<QWidget *>())
+        child->setFont(font);
 }

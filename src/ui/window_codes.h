@@ -3,10 +3,12 @@
 // Qt
 #include <Qt>
 
+class QFont;
 class QWidget;
 
-// Numbers the toolkit's windows exchange, as the rest of the program knows them: hit-test
-// answers, system commands and the messages that carry them.
+// Numbers the toolkit's windows exchange, as the rest of the program knows them (hit-test
+// answers, system commands and the messages that carry them), and the small helpers the window
+// bases share.
 
 // Where a point of a window lies, as the hit tests answer.
 enum HitTestCode : int {
@@ -55,3 +57,6 @@ bool StartSystemMoveOrResize(QWidget *widget, int hitTest);
 
 // The mouse cursor over a hit-test answer: a sizing arrow on edges and corners, else the arrow.
 Qt::CursorShape CursorForHitTest(int hitTest);
+
+// Sets the font of a window and of every widget inside it.
+void SetFontOnAll(QWidget *window, const QFont &font);
