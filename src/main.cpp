@@ -13,7 +13,13 @@
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
 #include "platform/dicom/codec_registration.h"
+#include "platform/message_box_service.h"
 #include "platform/platform.h"
+#include "ui/my_global_data.h"
+#include "ui/my_main_wnd.h"
+#include "ui/my_notice_message_box.h"
+#include "ui/my_tool_tip_ctrl.h"
+#include "ui/toolkit_message_box_service.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -39,21 +45,40 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const QString medium = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
 
-    // Until the viewer frames exist: the first image of the medium (or the file) in one cell.
-    PlaceholderWindow window;
-    window.setWindowTitle(QString::fromLatin1(platform::kProgramName));
-    if (const _USER_PARAM_ *user = theConfigManager().GetUserParam()) {
-        window.cell()->SetStyleRecord(&user->Config.StyleInfo);
-        window.cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
-        window.cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
-        window.cell()->SetViewerOptions(&user->Config.DefaultViewOptions);
+    // The toolkit's look before any window.
+    const _USER_PARAM_ *user = theConfigManager().GetUserParam();
+    GetGlobalData().UpdateSysColors();
+    GetGlobalData().UpdateFonts(user ? user->Config.FontName : QString(), user ? user->Config.FontSizeRatio : 1.0f);
+    CMyToolTipCtrl::ApplyToQtToolTips();
+
+    // Until the viewer frames exist: the first image of the medium (or the file) in one cell,
+    // inside the main window.
+    CMyMainWnd mainWnd;
+    mainWnd.setWindowTitle(QString::fromLatin1(platform::kProgramName));
+    mainWnd.ShowCaption(true);
+    auto *window = new PlaceholderWindow;
+    mainWnd.SetClientWindow(window);
+    CMyNoticeMessageBox notice;
+    notice.Create(&mainWnd);
+    ToolkitMessageBoxService messageBoxes;
+    messageBoxes.SetNoticeBox(&notice);
+    messageBoxes.SetDefaultOwner(&mainWnd);
+    platform::MessageBoxService::install(&messageBoxes);
+
+    if (user) {
+        window->cell()->SetStyleRecord(&user->Config.StyleInfo);
+        window->cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
+        window->cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
+        window->cell()->SetViewerOptions(&user->Config.DefaultViewOptions);
         if (!CUIInstanceBase::SetTemporaryPanModifier(user->Config.DefaultViewOptions.TemporaryPanModifier))
-            qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used", qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
+            qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used",
+                     qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
     }
-    window.resize(1024, 768);
+    mainWnd.resize(1024, 768);
     QString error;
-    if (!medium.isEmpty() && !window.open(medium, &error))
+    if (!medium.isEmpty() && !window->open(medium, &error))
         qWarning("%s", qPrintable(error));
-    window.show();
+    mainWnd.show();
+    window->setFocus();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -30,11 +31,44 @@ DesktopGeometry CurrentDesktopGeometry()
         return geometry;
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         geometry.WorkArea = fromQRect(primary->availableGeometry());
+    std::vector<std::pair<DesktopRect, DesktopRect>> screens;
     for (const QScreen *screen : QGuiApplication::screens())
-        geometry.Monitors.push_back(fromQRect(screen->geometry()));
-    std::stable_sort(geometry.Monitors.begin(), geometry.Monitors.end(),
-                     [](const DesktopRect &a, const DesktopRect &b) { return a.Left < b.Left; });
+        screens.emplace_back(fromQRect(screen->geometry()), fromQRect(screen->availableGeometry()));
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](const auto &a, const auto &b) { return a.first.Left < b.first.Left; });
+    for (const auto &[monitor, work] : screens) {
+        geometry.Monitors.push_back(monitor);
+        geometry.WorkAreas.push_back(work);
+    }
     return geometry;
+}
+
+int DesktopGeometry::NearestMonitor(int x, int y) const
+{
+    int best = -1;
+    long long bestDistance = LLONG_MAX;
+    for (int i = 0; i < static_cast<int>(Monitors.size()); ++i) {
+        const DesktopRect &m = Monitors[i];
+        if (m.Contains(x, y))
+            return i;
+        const long long dx = std::max({m.Left - x, 0, x - (m.Right - 1)});
+        const long long dy = std::max({m.Top - y, 0, y - (m.Bottom - 1)});
+        const long long d = dx * dx + dy * dy;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+DesktopRect DesktopGeometry::MonitorWorkArea(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(Monitors.size()))
+        return DesktopRect();
+    if (index < static_cast<int>(WorkAreas.size()) && !WorkAreas[index].IsEmpty())
+        return WorkAreas[index];
+    return Monitors[index];
 }
 
 void SetDesktopGeometryOverride(std::optional<DesktopGeometry> geometry)

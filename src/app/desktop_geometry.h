@@ -3,20 +3,32 @@
 #include <optional>
 #include <vector>
 
-// The desktop as the configuration readers see it: the work area of the primary monitor and the
-// monitors sorted by their left edges. Rectangles use Win32 edges (right and bottom exclusive),
+// The desktop as the configuration readers and the toolkit see it: the work area of the primary
+// monitor, and the monitors sorted by their left edges with their own work areas. Rectangles use Win32 edges (right and bottom exclusive),
 // as the settings files store them.
 struct DesktopRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    // Left and top edges inside, right and bottom edges outside.
+    bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
     bool operator==(const DesktopRect &) const = default;
 };
 
 struct DesktopGeometry {
     DesktopRect WorkArea;
     std::vector<DesktopRect> Monitors;
+    // The work area of each monitor, in the order of Monitors. A scripted desktop may leave it
+    // short: a monitor without one works on its whole rectangle.
+    std::vector<DesktopRect> WorkAreas;
+
+    // The monitor that holds the point, else the nearest one (by distance to its rectangle);
+    // -1 without monitors.
+    int NearestMonitor(int x, int y) const;
+    // The work area of monitor `index`; an empty rectangle for an index out of range.
+    DesktopRect MonitorWorkArea(int index) const;
 };
 
 // The screens Qt reports (an empty geometry without a GUI application), or the override.

@@ -100,6 +100,7 @@ struct Font {
     FontUnit unit = FontUnit::Pixel; // points are converted at 96 dots per inch
     bool bold = false;
     bool italic = false;
+    bool underline = false;
     bool antialias = true;
     qreal pixelSize() const { return unit == FontUnit::Pixel ? size : size * 96.0 / 72.0; }
     static Font of(const QString &family, float pixelSize, bool bold = false)

@@ -30,6 +30,7 @@ QFont QtTextMeasurer::toQFont(const Font &font, qreal dpi)
     q.setPointSizeF(px * 72.0 / (dpi > 0 ? dpi : 96));
     q.setBold(font.bold);
     q.setItalic(font.italic);
+    q.setUnderline(font.underline);
     if (!font.antialias)
         q.setStyleStrategy(QFont::NoAntialias);
     return q;

@@ -9,7 +9,7 @@
 #include <QTimer>
 // Local
 #include "anno/core/anno_geometry.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/cell_geometry.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/geometry_math.h"
 #include "view/cell/overlay_geometry.h"
 

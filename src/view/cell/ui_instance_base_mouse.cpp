@@ -17,7 +17,7 @@
 #include "view/cell/cell_cursors.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_interaction.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/overlay_item_list.h"
 
 namespace {

@@ -2,14 +2,13 @@
 // annotation deletes) as one call on a CUIInstanceBase.
 #include "view/cell/ui_instance_base.h"
 
-// Qt
-#include <QMessageBox>
 // Local
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "platform/message_box_service.h"
 #include "view/cell/cell_owners.h"
 
 namespace {
@@ -32,7 +31,7 @@ bool askYesNo(CellMessageBox *box, QWidget *parent, const QString &text)
 {
     if (box)
         return box->AskYesNo(parent, text);
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return platform::messageBox(text, platform::MB_YESNO | platform::MB_ICONQUESTION, parent) == platform::IDYES;
 }
 
 } // namespace

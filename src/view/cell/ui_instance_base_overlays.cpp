@@ -13,7 +13,7 @@
 #include "platform/color_ref.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/symbol_draw_utils.h"

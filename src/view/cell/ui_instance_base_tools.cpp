@@ -14,7 +14,7 @@
 #include "model/instance_pixel_data.h"
 #include "platform/graphics.h"
 #include "view/cell/cell_geometry.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/region_shape.h"
 #include "view/cell/tool_styles.h"

@@ -15,7 +15,7 @@
 #include "model/instance_pixel_data.h"
 #include "model/series.h"
 #include "model/study.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/layout_progress.h"

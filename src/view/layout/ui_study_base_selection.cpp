@@ -11,7 +11,7 @@
 #include "model/instance.h"
 #include "model/series.h"
 #include "model/study.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/study_window_owner.h"

@@ -15,7 +15,7 @@
 #include "model/instance_pixel_data.h"
 #include "platform/rect.h"
 #include "view/cell/cell_owners.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/ui_instance_base.h"
 
 namespace celltest {

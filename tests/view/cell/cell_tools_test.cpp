@@ -10,7 +10,7 @@
 #include "cell_test_support.h"
 #include "fake_annotations.h"
 #include "view/cell/cell_cursors.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/region_shape.h"
 

@@ -9,6 +9,7 @@
 #include "cell_test_support.h"
 #include "fake_annotations.h"
 #include "model/image_pixel_info.h"
+#include "platform/message_box_service.h"
 
 using namespace celltest;
 
@@ -318,6 +319,21 @@ TEST(CellOperations, ImageAndAnnotationCommands)
         if (c.asked) {
             EXPECT_EQ(box.asked.front(), "Do you want to delete suspended tool?");
         }
+    }
+
+    // Without a box of its own the cell asks the program's message boxes.
+    {
+        platform::ScriptedMessageBoxService boxes;
+        boxes.answers = {platform::IDYES};
+        auto image = plainImage();
+        CellSetup setup(QSize(108, 108));
+        ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+        FakeAnnotations *fake = fakeOf(image.get());
+        fake->faded = true;
+        EXPECT_EQ(setup.cell->ApplyImageOperation(28), 1);
+        EXPECT_EQ(fake->calls, std::vector<QString>{"delete faded"});
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls.front().type, platform::MB_YESNO | platform::MB_ICONQUESTION);
     }
 
     // Lock toggles; turns and invert go through the instance and come back to the cell.

@@ -9,7 +9,7 @@
 #include "layout_test_support.h"
 #include "model/instance.h"
 #include "model/series.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 
 using namespace layouttest;
 

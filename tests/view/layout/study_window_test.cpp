@@ -9,7 +9,7 @@
 #include "model/instance.h"
 #include "model/instance_pixel_data.h"
 #include "platform/recording_graphics.h"
-#include "view/cell/cursor_service.h"
+#include "platform/cursor_service.h"
 #include "view/layout/study_layout_geometry.h"
 
 using namespace layouttest;

@@ -3,13 +3,15 @@
 // Qt
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
-// Moves, hides and confines the mouse cursor for the image cells, in global (screen)
+class QWidget;
+
+// Moves, hides and confines the mouse cursor for every window, in global (screen)
 // coordinates. The program uses the real one; tests install a recording one. Where the
 // platform refuses a move (Wayland, offscreen) the calls do nothing harmful.
 // User-interface thread only.
-class CursorService
-{
+class CursorService {
 public:
     virtual ~CursorService() = default;
     virtual QPoint position() const = 0;
@@ -31,8 +33,7 @@ public:
 // The real service on the Qt platform: moves with QCursor::setPos (honoured on X11), hides
 // with a blank override cursor and keeps a confined cursor inside its rectangle by moving it
 // back whenever the cells see it outside (clampToConfinement).
-class QtCursorService : public CursorService
-{
+class QtCursorService : public CursorService {
 public:
     QPoint position() const override;
     void moveTo(QPoint global) override;
@@ -48,3 +49,23 @@ private:
 
 // Moves the cursor back inside the confinement when it left it; true when it moved it.
 bool clampToConfinement(CursorService &service, QPoint global);
+
+// Keeping the cursor over the same relative place of a window whose size changes (a cell that
+// is maximised and restored): one remembered state for the whole program, user-interface thread
+// only. The window's rectangle is its on-screen rectangle; the point is in its own coordinates.
+//
+// Remembers the window, its screen rectangle and the cursor's position over it. Does nothing
+// for a null window. A later save replaces the state.
+void SaveCursorPosition(QWidget *window);
+// Moves the cursor to the remembered point scaled to the window's new size, then forgets the
+// state. Does nothing without a saved window that still exists, a point or a rectangle; forgets
+// the state without moving when the window's rectangle became empty.
+void RestoreCursorPosition();
+void ResetCursorPosition();
+// The remembered point scaled from the old to the new size: each ratio in single precision,
+// each product truncated toward zero.
+QPoint ScaleCursorPoint(QPoint point, QSize oldSize, QSize newSize);
+
+// Shows or hides the cursor and answers the show counter of a balanced counter: 0 shown, -1
+// hidden. Asking for the state last asked for returns that state's counter and does nothing.
+int SetCursorVisible(bool show);

@@ -1,0 +1,63 @@
+#pragma once
+
+// Qt
+#include <QtGlobal>
+// std
+#include <functional>
+#include <map>
+#include <memory>
+
+class QObject;
+
+namespace platform {
+
+// A running timer of a Clock; destroying it stops the timer.
+class ClockTimer {
+public:
+    virtual ~ClockTimer() = default;
+};
+
+// Time and timers for code whose timing tests must control (countdowns, animations). The
+// program uses system(); a test hands a ManualClock to the object it drives.
+// User-interface thread only.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds on a monotonic scale; only differences mean something.
+    virtual qint64 nowMs() const = 0;
+    // Calls `tick` after intervalMs, and again every intervalMs when `repeat`, on the calling
+    // thread, until the returned timer is destroyed. A destroyed context stops it as well.
+    virtual std::unique_ptr<ClockTimer> start(int intervalMs, bool repeat, std::function<void()> tick, QObject *context)
+        = 0;
+
+    // The steady clock with Qt timers.
+    static Clock &system();
+};
+
+// Time moves only when advance() is called, and timers fire inside it, in order of their due
+// time (timers started while advancing fire too when they fall due before the new time). The
+// clock must outlive the timers it started.
+class ManualClock : public Clock {
+public:
+    qint64 nowMs() const override { return m_now; }
+    std::unique_ptr<ClockTimer> start(int intervalMs, bool repeat, std::function<void()> tick,
+                                      QObject *context) override;
+    void advance(qint64 ms);
+    int pendingTimers() const { return int(m_timers.size()); }
+
+private:
+    struct Entry {
+        qint64 due = 0;
+        int interval = 0;
+        bool repeat = false;
+        std::function<void()> tick;
+    };
+    class Handle;
+    void cancel(int id) { m_timers.erase(id); }
+
+    qint64 m_now = 0;
+    int m_nextId = 1;
+    std::map<int, Entry> m_timers;
+};
+
+} // namespace platform

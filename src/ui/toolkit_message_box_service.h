@@ -1,0 +1,50 @@
+#pragma once
+
+// Qt
+#include <QPointer>
+#include <QRect>
+// std
+#include <functional>
+// Local
+#include "platform/message_box_service.h"
+
+class CMyNoticeMessageBox;
+namespace platform {
+class Clock;
+}
+
+// The program's message boxes: every platform::messageBox call ends here once main installs
+// it. The caption follows the icon ("Error", "Confirm", "Warning", "Information", translated;
+// empty without an icon); an information message goes to the notice (when there is one and the
+// text is not empty) and answers IDOK at once; any other shows the toolkit's modal box, which
+// closes by itself after the configured seconds when the user asked for that and the message is
+// no question. While a modal box is up the global state's message-box flag is set.
+// User-interface thread only.
+class ToolkitMessageBoxService : public platform::MessageBoxService {
+public:
+    // clock: what the self-closing boxes count on (null: the system clock).
+    explicit ToolkitMessageBoxService(platform::Clock *clock = nullptr);
+    // Uninstalls itself when it is the installed service.
+    ~ToolkitMessageBoxService() override;
+
+    int show(const QString &text, unsigned type, QWidget *parent = nullptr) override;
+
+    // The notice information messages go to (not owned); null sends them to the modal box.
+    void SetNoticeBox(CMyNoticeMessageBox *notice);
+    // The window a notice shows over when no window of the program is active.
+    void SetDefaultOwner(QWidget *owner) { m_defaultOwner = owner; }
+    // The screen rect a modal box centres on for its owner; by default the owner's frame (an
+    // empty rect without an owner: the box centres on the primary screen).
+    using PlacementResolver = std::function<QRect(QWidget *owner)>;
+    void SetPlacementResolver(PlacementResolver resolver) { m_placement = std::move(resolver); }
+
+    // The translated caption of a type's icon.
+    static QString CaptionFor(unsigned type);
+
+private:
+    platform::Clock &m_clock;
+    QPointer<CMyNoticeMessageBox> m_notice;
+    float m_noticeBaseSize = 12.0f;
+    QPointer<QWidget> m_defaultOwner;
+    PlacementResolver m_placement;
+};

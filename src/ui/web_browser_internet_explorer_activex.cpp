@@ -1,0 +1,34 @@
+#include "ui/web_browser_internet_explorer_activex.h"
+
+// Qt
+#include <QFileInfo>
+#include <QUrl>
+
+CWebBrowserInternetExplorerActiveX::CWebBrowserInternetExplorerActiveX(QWidget *parent)
+    : QTextBrowser(parent)
+{
+    setOpenExternalLinks(false);
+    setOpenLinks(true);
+}
+
+bool CWebBrowserInternetExplorerActiveX::Create(QWidget *parent, int id, const QRect &rect)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    m_id = id;
+    setGeometry(rect);
+    show();
+    return true;
+}
+
+bool CWebBrowserInternetExplorerActiveX::Navigate(const QString &pathOrUrl)
+{
+    const QUrl given(pathOrUrl);
+    const QString path = given.isLocalFile() ? given.toLocalFile() : pathOrUrl;
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    setSource(QUrl::fromLocalFile(info.absoluteFilePath()), QTextDocument::HtmlResource);
+    return true;
+}

@@ -1,0 +1,77 @@
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QWidget>
+// Local
+#include "platform/cursor_service.h"
+
+namespace {
+
+class ScriptedCursor : public CursorService {
+public:
+    ScriptedCursor() { CursorService::install(this); }
+    ~ScriptedCursor() override { CursorService::install(nullptr); }
+    QPoint at;
+    std::vector<QPoint> moves;
+    std::vector<bool> shown;
+    QPoint position() const override { return at; }
+    void moveTo(QPoint global) override { moves.push_back(at = global); }
+    void setVisible(bool visible) override { shown.push_back(visible); }
+    void confine(const QRect &) override { }
+    QRect confinement() const override { return QRect(); }
+    QRect monitorAt(QPoint) const override { return QRect(0, 0, 1920, 1080); }
+};
+
+} // namespace
+
+TEST(CursorPosition, FollowsTheWindowsNewSize)
+{
+    ScriptedCursor cursor;
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+
+    // Nothing saved: nothing moves.
+    RestoreCursorPosition();
+    EXPECT_TRUE(cursor.moves.empty());
+
+    // Saved at (300, 150) over the window; the window shrinks to half its width.
+    cursor.at = origin + QPoint(300, 150);
+    SaveCursorPosition(&window);
+    window.resize(200, 300);
+    RestoreCursorPosition();
+    ASSERT_EQ(cursor.moves.size(), 1u);
+    EXPECT_EQ(cursor.moves.back(), window.mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
+    // The state is used once.
+    RestoreCursorPosition();
+    EXPECT_EQ(cursor.moves.size(), 1u);
+
+    // Forgotten, or its window gone: nothing.
+    SaveCursorPosition(&window);
+    ResetCursorPosition();
+    RestoreCursorPosition();
+    {
+        QWidget gone;
+        gone.resize(100, 100);
+        SaveCursorPosition(&gone);
+    }
+    RestoreCursorPosition();
+    EXPECT_EQ(cursor.moves.size(), 1u);
+
+    // Single-precision ratios, truncated products.
+    EXPECT_EQ(ScaleCursorPoint(QPoint(100, 10), QSize(300, 100), QSize(200, 100)), QPoint(66, 10));
+    EXPECT_EQ(ScaleCursorPoint(QPoint(5, 7), QSize(0, 0), QSize(100, 100)), QPoint(5, 7));
+}
+
+TEST(CursorVisibility, BalancedWithTheLastRequest)
+{
+    ScriptedCursor cursor;
+    EXPECT_EQ(SetCursorVisible(true), 0); // shown at start: nothing to do
+    EXPECT_TRUE(cursor.shown.empty());
+    EXPECT_EQ(SetCursorVisible(false), -1);
+    EXPECT_EQ(SetCursorVisible(false), -1); // hidden once
+    EXPECT_EQ(cursor.shown, std::vector<bool> {false});
+    EXPECT_EQ(SetCursorVisible(true), 0);
+    EXPECT_EQ(cursor.shown, (std::vector<bool> {false, true}));
+}
