@@ -32,24 +32,6 @@ std::uint16_t firstShortValue(const DicomDataSet &dataSet, Tag tag)
     return values ? values->front() : 0;
 }
 
-bool hasTextValue(platform::dicom::VrCode vr)
-{
-    using platform::dicom::makeVr;
-    switch (vr) {
-    case makeVr('A', 'E'):
-    case makeVr('C', 'S'):
-    case makeVr('L', 'O'):
-    case makeVr('L', 'T'):
-    case makeVr('P', 'N'):
-    case makeVr('S', 'H'):
-    case makeVr('S', 'T'):
-    case makeVr('U', 'T'):
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // One decoder per character-set value met in the file; selecting a set is the costly part.
@@ -166,7 +148,7 @@ int DicomHeaderRows::AddElementRow(const DicomDataSet &dataSet, const Element *e
         if (auto raw = platform::dicom::rawValueUpTo(dataSet, element, kMaxShownValueLength)) {
             value.raw = std::move(*raw);
             const TextDecoder *decoder = nullptr;
-            if (hasTextValue(vr)) {
+            if (IsDecodedTextVr(vr)) {
                 const std::optional<QByteArray> declared = platform::dicom::characterSetOf(dataSet, element);
                 decoder = m_decoders->forValue(declared ? *declared : CharacterSetValue(GetDefaultCharacterSet()));
             }

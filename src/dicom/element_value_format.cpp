@@ -175,24 +175,6 @@ template<class T, class Format> QString joinBinaryValues(const QByteArray &raw, 
     return texts.join(u'\\');
 }
 
-bool isTextVr(VrCode vr)
-{
-    switch (vr) {
-    case makeVr('A', 'E'):
-    case makeVr('C', 'S'):
-    case makeVr('L', 'O'):
-    case makeVr('L', 'T'):
-    case makeVr('P', 'N'):
-    case makeVr('S', 'H'):
-    case makeVr('S', 'T'):
-    case makeVr('U', 'T'):
-    case makeVr('U', 'I'):
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString decodeText(const ElementValue &value, const platform::dicom::TextDecoder *decoder)
 {
     QByteArray bytes = value.raw;
@@ -253,7 +235,7 @@ std::optional<QString> formatByVr(const ElementValue &value, const platform::dic
     default:
         break;
     }
-    if (!isTextVr(value.vr))
+    if (!IsDecodedTextVr(value.vr))
         return QString();
     QString text = decodeText(value, decoder);
     if (value.vr == makeVr('U', 'I') && !text.isEmpty() && !DicomHeaderRows::IsInstanceUidTag(value.tag)) {
@@ -264,6 +246,24 @@ std::optional<QString> formatByVr(const ElementValue &value, const platform::dic
 }
 
 } // namespace
+
+bool IsDecodedTextVr(VrCode vr)
+{
+    switch (vr) {
+    case makeVr('A', 'E'):
+    case makeVr('C', 'S'):
+    case makeVr('L', 'O'):
+    case makeVr('L', 'T'):
+    case makeVr('P', 'N'):
+    case makeVr('S', 'H'):
+    case makeVr('S', 'T'):
+    case makeVr('U', 'T'):
+    case makeVr('U', 'I'):
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString FormatDecimalValue(double value)
 {

@@ -43,6 +43,9 @@ struct ElementValue {
 // Pure: safe on any thread given a decoder of its own.
 QString FormatElementValue(const ElementValue &value, const platform::dicom::TextDecoder *decoder);
 
+// VRs whose values are text under the Specific Character Set: FormatElementValue decodes them.
+bool IsDecodedTextVr(platform::dicom::VrCode vr);
+
 // The shortest text that reads back as the same double; integral values within 32 bits
 // without a decimal point.
 QString FormatDecimalValue(double value);

@@ -131,36 +131,13 @@ TEST(DicomTagDialog, PixelDataIsNeverLoaded)
 TEST(DicomTagDialog, PatientNamesDecodeUnderEachFilesCharacterSet)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    // The names pydicom's own tests expect. The two Chinese files end the value with an empty
-    // component group ("="), which pydicom's person-name type drops and the list shows.
-    struct Case {
-        const char *file;
-        QString name;
-    };
-    const Case cases[] = {
-        {"chrArab.dcm", QStringLiteral("قباني^لنزار")},
-        {"chrFren.dcm", QStringLiteral("Buc^Jérôme")},
-        {"chrFrenMulti.dcm", QStringLiteral("Buc^Jérôme")},
-        {"chrGerm.dcm", QStringLiteral("Äneas^Rüdiger")},
-        {"chrGreek.dcm", QStringLiteral("Διονυσιος")},
-        {"chrH31.dcm", QStringLiteral("Yamada^Tarou=山田^太郎=やまだ^たろう")},
-        {"chrH32.dcm", QStringLiteral("ﾔﾏﾀﾞ^ﾀﾛｳ=山田^太郎=やまだ^たろう")},
-        {"chrHbrw.dcm", QStringLiteral("שרון^דבורה")},
-        {"chrI2.dcm", QStringLiteral("Hong^Gildong=洪^吉洞=홍^길동")},
-        {"chrJapMulti.dcm", QStringLiteral("やまだ^たろう")},
-        {"chrJapMultiExplicitIR6.dcm", QStringLiteral("やまだ^たろう")},
-        {"chrKoreanMulti.dcm", QStringLiteral("김희중")},
-        {"chrRuss.dcm", QStringLiteral("Люкceмбypг")},
-        {"chrX1.dcm", QStringLiteral("Wang^XiaoDong=王^小東=")},
-        {"chrX2.dcm", QStringLiteral("Wang^XiaoDong=王^小东=")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+    for (const testdata::CharsetSample &c : testdata::charsetSamples()) {
+        SCOPED_TRACE(c.file.toStdString());
         DicomHeaderRows rows;
-        ASSERT_TRUE(rows.FillFromFile(charsetFile(c.file)));
+        ASSERT_TRUE(rows.FillFromFile(testdata::pydicomFile(c.file)));
         const CMyDicomHeaderInfoItem *row = rowOf(rows.Rows(), 0x00100010);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->Value, c.name);
+        EXPECT_EQ(row->Value, c.patientName);
     }
     // An item may declare a character set of its own for its elements (chrSQEncoding), or
     // inherit the data set's (chrSQEncoding1).
