@@ -25,4 +25,26 @@ QString fixture(const QString &relativePath)
     return QDir(QStringLiteral(ZAVRIX_TEST_DATA_DIR)).filePath(relativePath);
 }
 
+const std::vector<CharsetSample> &charsetSamples()
+{
+    static const std::vector<CharsetSample> samples = {
+        {"../charset_files/chrArab.dcm", QStringLiteral("قباني^لنزار")},
+        {"../charset_files/chrFren.dcm", QStringLiteral("Buc^Jérôme")},
+        {"../charset_files/chrFrenMulti.dcm", QStringLiteral("Buc^Jérôme")},
+        {"../charset_files/chrGerm.dcm", QStringLiteral("Äneas^Rüdiger")},
+        {"../charset_files/chrGreek.dcm", QStringLiteral("Διονυσιος")},
+        {"../charset_files/chrH31.dcm", QStringLiteral("Yamada^Tarou=山田^太郎=やまだ^たろう")},
+        {"../charset_files/chrH32.dcm", QStringLiteral("ﾔﾏﾀﾞ^ﾀﾛｳ=山田^太郎=やまだ^たろう")},
+        {"../charset_files/chrHbrw.dcm", QStringLiteral("שרון^דבורה")},
+        {"../charset_files/chrI2.dcm", QStringLiteral("Hong^Gildong=洪^吉洞=홍^길동")},
+        {"../charset_files/chrJapMulti.dcm", QStringLiteral("やまだ^たろう")},
+        {"../charset_files/chrJapMultiExplicitIR6.dcm", QStringLiteral("やまだ^たろう")},
+        {"../charset_files/chrKoreanMulti.dcm", QStringLiteral("김희중")},
+        {"../charset_files/chrRuss.dcm", QStringLiteral("Люкceмбypг")},
+        {"../charset_files/chrX1.dcm", QStringLiteral("Wang^XiaoDong=王^小東=")},
+        {"../charset_files/chrX2.dcm", QStringLiteral("Wang^XiaoDong=王^小东=")},
+    };
+    return samples;
+}
+
 } // namespace testdata

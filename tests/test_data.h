@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace testdata {
 
 // Folder of pydicom's test_files (CT_small.dcm, dicomdirtests/, charset_files/ ...),
@@ -13,6 +15,15 @@ QString pydicomFile(const QString &relativePath);
 
 // Absolute path of a small fixture committed under tests/data.
 QString fixture(const QString &relativePath);
+
+// The character-set samples of pydicom (charset_files/chr*.dcm, path relative to the test
+// files' folder) with the Patient's Name pydicom's own tests expect. Where a file ends the
+// name with an empty component group ("=") the value keeps it; pydicom's name object drops it.
+struct CharsetSample {
+    QString file;
+    QString patientName;
+};
+const std::vector<CharsetSample> &charsetSamples();
 
 } // namespace testdata
 

@@ -160,33 +160,10 @@ TEST(MyDicomDS, EveryPydicomCharacterSetSampleDecodes)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     SetDefaultCharacterSet(-1);
-    // The names pydicom's own tests expect. Where the file ends a name with an empty
-    // component group ("=") the display text keeps it; pydicom's name object drops it.
-    struct Case {
-        const char *file;
-        QString patientName;
-    };
-    const Case cases[] = {
-        {"chrArab.dcm", QStringLiteral("قباني^لنزار")},
-        {"chrFren.dcm", QStringLiteral("Buc^Jérôme")},
-        {"chrFrenMulti.dcm", QStringLiteral("Buc^Jérôme")},
-        {"chrGerm.dcm", QStringLiteral("Äneas^Rüdiger")},
-        {"chrGreek.dcm", QStringLiteral("Διονυσιος")},
-        {"chrH31.dcm", QStringLiteral("Yamada^Tarou=山田^太郎=やまだ^たろう")},
-        {"chrH32.dcm", QStringLiteral("ﾔﾏﾀﾞ^ﾀﾛｳ=山田^太郎=やまだ^たろう")},
-        {"chrHbrw.dcm", QStringLiteral("שרון^דבורה")},
-        {"chrI2.dcm", QStringLiteral("Hong^Gildong=洪^吉洞=홍^길동")},
-        {"chrJapMulti.dcm", QStringLiteral("やまだ^たろう")},
-        {"chrJapMultiExplicitIR6.dcm", QStringLiteral("やまだ^たろう")},
-        {"chrKoreanMulti.dcm", QStringLiteral("김희중")},
-        {"chrRuss.dcm", QStringLiteral("Люкceмбypг")},
-        {"chrX1.dcm", QStringLiteral("Wang^XiaoDong=王^小東=")},
-        {"chrX2.dcm", QStringLiteral("Wang^XiaoDong=王^小东=")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+    for (const testdata::CharsetSample &c : testdata::charsetSamples()) {
+        SCOPED_TRACE(c.file.toStdString());
         CMyDicomDS ds;
-        ASSERT_EQ(ds.LoadFile(testdata::pydicomFile(QStringLiteral("../charset_files/") + QString::fromLatin1(c.file))), 0);
+        ASSERT_EQ(ds.LoadFile(testdata::pydicomFile(c.file)), 0);
         EXPECT_EQ(ds.GetValueText(0x00100010), c.patientName);
     }
     // A sequence item may declare its own set, or inherit the data set's.

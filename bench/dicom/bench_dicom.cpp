@@ -1,0 +1,254 @@
+// Listing every element of an enhanced MR for the tag dialog, against DCMTK reading the same
+// file and printing it, so the ratio means something on a busy machine. Both files are made
+// with DCMTK on first use:
+//   small: 770 frames of 16 x 16, about 10,000 elements in the per-frame functional groups;
+//   large: 1,024 frames of 512 x 512 at 16 bits, 512 MiB of pixel data, which listing must
+//          never read (the memory counters say what the rows and the walk cost).
+// Filtering runs on the small file's rows as the dialog's filter worker would, sorting on 1,000
+// siblings of the large one as a header click would.
+
+#include <benchmark/benchmark.h>
+
+// std
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+// Qt
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+// Local
+#include "dicom/dicom_header_rows.h"
+#include "dicom/dicom_header_snapshot.h"
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+DcmItem *addItem(DcmItem &parent, const DcmTagKey &sequence)
+{
+    DcmItem *item = nullptr;
+    parent.findOrCreateSequenceItem(sequence, item, -2);
+    return item;
+}
+
+// An enhanced MR with `frames` frames of side x side, 16 bits. Each frame's functional group
+// holds its position, orientation and content, as scanners write them.
+QString makeEnhancedMr(const char *name, int frames, int side)
+{
+    DcmFileFormat file;
+    DcmDataset &ds = *file.getDataset();
+    ds.putAndInsertString(DCM_SOPClassUID, UID_EnhancedMRImageStorage);
+    ds.putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.9.7433.1.1");
+    ds.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.9.7433.1.2");
+    ds.putAndInsertString(DCM_Modality, "MR");
+    ds.putAndInsertString(DCM_PatientName, "Bench^Enhanced");
+    ds.putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    ds.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    ds.putAndInsertString(DCM_NumberOfFrames, std::to_string(frames).c_str());
+    ds.putAndInsertUint16(DCM_Rows, Uint16(side));
+    ds.putAndInsertUint16(DCM_Columns, Uint16(side));
+    ds.putAndInsertUint16(DCM_BitsAllocated, 16);
+    ds.putAndInsertUint16(DCM_BitsStored, 12);
+    ds.putAndInsertUint16(DCM_HighBit, 11);
+    ds.putAndInsertUint16(DCM_PixelRepresentation, 0);
+    DcmItem *shared = addItem(ds, DCM_SharedFunctionalGroupsSequence);
+    addItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
+    for (int f = 0; f < frames; ++f) {
+        DcmItem *group = addItem(ds, DCM_PerFrameFunctionalGroupsSequence);
+        const std::string z = std::to_string(2.5 * f);
+        addItem(*group, DCM_PlanePositionSequence)
+            ->putAndInsertString(DCM_ImagePositionPatient, ("-120\\-120\\" + z).c_str());
+        addItem(*group, DCM_PlaneOrientationSequence)
+            ->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        DcmItem *content = addItem(*group, DCM_FrameContentSequence);
+        content->putAndInsertString(DCM_FrameAcquisitionDateTime, "20240301101500.125");
+        content->putAndInsertString(DCM_StackID, "1");
+        content->putAndInsertUint32(DCM_InStackPositionNumber, Uint32(f + 1));
+        const Uint32 index[2] = {1, Uint32(f + 1)};
+        content->putAndInsertUint32Array(DCM_DimensionIndexValues, index, 2);
+    }
+    const Uint32 bytes = Uint32(frames) * Uint32(side) * Uint32(side) * 2;
+    auto *pixels = new DcmPixelData(DCM_PixelData);
+    pixels->setVR(EVR_OW);
+    // The pixel values come from a sparse file of zeros: nothing that size is held in memory.
+    const QString zeros = folder().filePath(QStringLiteral("%1.zeros").arg(QLatin1String(name)));
+    QFile zeroFile(zeros);
+    if (!zeroFile.open(QIODevice::WriteOnly) || !zeroFile.resize(bytes))
+        return {};
+    zeroFile.close();
+    pixels->createValueFromTempFile(new DcmInputFileStreamFactory(zeros.toLocal8Bit().constData(), 0), bytes,
+                                    EBO_LittleEndian);
+    ds.insert(pixels, OFTrue);
+    const QString path = folder().filePath(QLatin1String(name));
+    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
+        return {};
+    QFile::remove(zeros);
+    return path;
+}
+
+const QString &smallFile()
+{
+    static const QString path = makeEnhancedMr("small.dcm", 770, 16);
+    return path;
+}
+
+const QString &largeFile()
+{
+    static const QString path = makeEnhancedMr("large.dcm", 1024, 512);
+    return path;
+}
+
+// Resident and peak resident memory of this process, in MiB.
+double statusMiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+void BM_FillRows(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (path.isEmpty()) {
+        state.SkipWithError("the enhanced MR could not be written");
+        return;
+    }
+    // Memory first, from a cold start: what the rows keep, and the most the fill held at once.
+    malloc_trim(0);
+    const double before = statusMiB("VmRSS:");
+    resetPeak();
+    std::size_t rows = 0;
+    {
+        DicomHeaderRows filled;
+        filled.FillFromFile(path);
+        rows = filled.Rows().size();
+        state.counters["rss_added_MiB"] = statusMiB("VmRSS:") - before;
+        state.counters["peak_added_MiB"] = statusMiB("VmHWM:") - before;
+    }
+    for (auto _ : state) {
+        DicomHeaderRows filled;
+        filled.FillFromFile(path);
+        benchmark::DoNotOptimize(filled.Rows().data());
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["file_MiB"] = double(QFile(path).size()) / (1024 * 1024);
+}
+BENCHMARK_CAPTURE(BM_FillRows, small, smallFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillRows, large, largeFile)->Unit(benchmark::kMillisecond);
+
+void BM_DcmtkLoadAndPrint(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (path.isEmpty()) {
+        state.SkipWithError("the enhanced MR could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        DcmFileFormat dcm;
+        dcm.loadFile(path.toLocal8Bit().constData());
+        std::ostringstream text;
+        dcm.print(text);
+        benchmark::DoNotOptimize(text.str().size());
+    }
+}
+BENCHMARK_CAPTURE(BM_DcmtkLoadAndPrint, small, smallFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DcmtkLoadAndPrint, large, largeFile)->Unit(benchmark::kMillisecond);
+
+const DicomHeaderSnapshot &snapshotOf(const QString &path)
+{
+    static std::map<QString, std::unique_ptr<DicomHeaderSnapshot>> snapshots;
+    std::unique_ptr<DicomHeaderSnapshot> &snapshot = snapshots[path];
+    if (!snapshot) {
+        DicomHeaderRows rows;
+        rows.FillFromFile(path);
+        snapshot = std::make_unique<DicomHeaderSnapshot>(rows.TakeRows());
+    }
+    return *snapshot;
+}
+
+// One filter pass over the rows: a text most rows hold in their names (many matches, the
+// ancestors of each) and one that only a few values hold.
+void BM_FilterPass(benchmark::State &state)
+{
+    const DicomHeaderSnapshot &snapshot = snapshotOf(smallFile());
+    const QString text = state.range(0) ? QStringLiteral("position") : QStringLiteral("-120\\-120\\1000");
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        const auto rows = FilterHeaderRows(snapshot, text);
+        shown = rows ? rows->size() : 0;
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["rows"] = snapshot.Count();
+    state.counters["shown"] = double(shown);
+}
+BENCHMARK(BM_FilterPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A header click with 1,000 siblings: items of the large file's per-frame groups, by name (all
+// equal, so stability carries the order) and by length.
+void BM_SortThousandSiblings(benchmark::State &state)
+{
+    const DicomHeaderSnapshot &snapshot = snapshotOf(largeFile());
+    int sequence = -1;
+    for (int i : snapshot.Children(-1)) {
+        if (snapshot.Rows()[std::size_t(i)].TagCode == 0x52009230)
+            sequence = i;
+    }
+    std::vector<int> siblings = snapshot.Children(sequence);
+    siblings.resize(std::min<std::size_t>(siblings.size(), 1000));
+    const int column = int(state.range(0));
+    bool descending = false;
+    for (auto _ : state) {
+        std::vector<int> order = siblings;
+        SortSiblingRows(order, snapshot.Rows(), column, descending);
+        descending = !descending;
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.counters["siblings"] = double(siblings.size());
+}
+BENCHMARK(BM_SortThousandSiblings)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
