@@ -62,8 +62,11 @@ CMyRibbonBar::CMyRibbonBar(RibbonHost *host, bool replaceFrameCaption, QWidget *
 CMyRibbonBar::~CMyRibbonBar()
 {
     qApp->removeEventFilter(this);
-    if (m_popup)
-        delete m_popup.data();
+    // Popups closed but not yet deleted are children too; none may give elements back now.
+    for (CMyRibbonPanelMenu *popup : findChildren<CMyRibbonPanelMenu *>(Qt::FindDirectChildrenOnly)) {
+        popup->Abandon();
+        delete popup;
+    }
 }
 
 // --- Categories -----------------------------------------------------------------------------

@@ -285,3 +285,8 @@ void CMyRibbonComboBox::DropDownList()
     });
     menu->PopupAt(m_display->mapToGlobal(QPoint(m_rect.left() + m_labelWidth, m_rect.bottom() + 1)));
 }
+
+CMyRibbonRichEditCtrl *CMyRibbonComboBox::EditWindow() const
+{
+    return m_edit;
+}

@@ -52,7 +52,7 @@ public:
     void SetEditTextNoUpdate(const QString &text);
     bool HasEditFocus() const;
     void SetEditFocus();
-    CMyRibbonRichEditCtrl *EditWindow() const { return m_edit; }
+    CMyRibbonRichEditCtrl *EditWindow() const;
     QRect EditRect() const;
     QRect DropButtonRect() const;
 

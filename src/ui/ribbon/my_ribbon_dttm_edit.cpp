@@ -203,3 +203,8 @@ void CMyRibbonDttmEdit::DestroyCtrl()
     }
     m_edit = nullptr;
 }
+
+CMyRibbonRichDttmEditCtrl *CMyRibbonDttmEdit::EditWindow() const
+{
+    return m_edit;
+}

@@ -42,7 +42,7 @@ public:
     DateTimeValue GetDateTime() const;
     void SetDateTime(const DateTimeValue &value);
     void SetEditFocus();
-    CMyRibbonRichDttmEditCtrl *EditWindow() const { return m_edit; }
+    CMyRibbonRichDttmEditCtrl *EditWindow() const;
     QRect EditRect() const;
 
     QSize GetIntermediateSize(const RibbonMetrics &m) override;

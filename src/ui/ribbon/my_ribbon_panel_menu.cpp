@@ -273,3 +273,10 @@ void CMyRibbonPanelMenu::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
 }
+
+void CMyRibbonPanelMenu::Abandon()
+{
+    m_menuBar->Abandon();
+    m_bar = nullptr;
+    m_ownerElement = nullptr;
+}

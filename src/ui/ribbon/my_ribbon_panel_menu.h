@@ -30,6 +30,12 @@ public:
     QSize Relayout();
     // Gives the elements back to the bar.
     void Release();
+    // The bar is going away: nothing is given back.
+    void Abandon()
+    {
+        m_released = true;
+        m_bar = nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +70,8 @@ public:
     void ShowAt(QPoint global);
     // The element that opened it (its dropped-down mark is cleared on close).
     void SetOwnerElement(CMyRibbonBaseElement *element) { m_ownerElement = element; }
+    // The bar is going away: the popup closes without touching it.
+    void Abandon();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

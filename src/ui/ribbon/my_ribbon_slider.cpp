@@ -138,7 +138,7 @@ void CMyRibbonSlider::OnLButtonUp(QPoint point)
 {
     const Part pressed = m_pressedPart;
     m_pressedPart = Part::None;
-    if (m_disabled || pressed == Part::None || partAt(point) != pressed && pressed != Part::Thumb) {
+    if (m_disabled || pressed == Part::None || (partAt(point) != pressed && pressed != Part::Thumb)) {
         Redraw();
         return;
     }
