@@ -137,8 +137,11 @@ void CMyRibbonCategory::Reposition(const RibbonMetrics &m, const QRect &rect)
     m_rect = rect;
     m_lastMetrics = m;
     if (rect.isEmpty()) {
-        for (const auto &p : m_panels)
+        // Edit windows of the panels hide too.
+        for (const auto &p : m_panels) {
             p->Hide();
+            p->AfterChangeRect(m);
+        }
         return;
     }
     if (!m_widthsValid || m_widthsHeight != rect.height()) {

@@ -13,11 +13,11 @@ CMyRibbonComboBox::CMyRibbonComboBox() = default;
 CMyRibbonComboBox::CMyRibbonComboBox(int id, bool hasEditBox, int width, const QString &label, int imageIndex)
     : m_hasEditBox(hasEditBox)
     , m_width(width < 0 ? 100 : width)
-    , m_label(label)
 {
     m_id = id;
     m_smallImage = imageIndex;
-    m_text = label;
+    SetText(label); // a key tip after a line break is no part of the label
+    m_label = m_text;
 }
 
 CMyRibbonComboBox::~CMyRibbonComboBox()
