@@ -174,3 +174,15 @@ TEST(MonitorList, CustomLayoutOnOneMonitorGivesFourEntries)
     ApplyCustomDisplayRects(&config, nullptr);
     EXPECT_EQ(none.size(), 4u);
 }
+
+// The real desktop (the offscreen platform's one screen, which has no name) reports its primary
+// monitor.
+TEST(MonitorList, RealDesktopMarksItsPrimaryMonitor)
+{
+    MonitorList list;
+    EnumerateMonitors(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].Primary);
+    EXPECT_EQ(list[0].dwFlags, _MONITOR_INFO_::MONITORINFOF_PRIMARY);
+    EXPECT_FALSE(list[0].rcWork.isEmpty());
+}
