@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
+
 namespace {
 
 // One ini file in a temporary folder, opened through CIni.
@@ -75,6 +77,64 @@ TEST(DisplayConfigFile, RectanglesDefaultToTheMonitors)
     const IniFile six("[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=6\n");
     ASSERT_EQ(ReadDisplayConfig(&six, &config), 1);
     EXPECT_EQ(config.ScreenCount, 3);
+}
+
+// A layout type outside 1 to 7 (a word reads as 0) means one screen; custom displays that are
+// empty or cover each other are not used, but stay as written.
+TEST(DisplayConfigFile, RefusesValuesTheViewerCannotUse)
+{
+    ConfigFolderFixture desktop; // two monitors, the second at x = 1920
+    const struct {
+        const char *name;
+        QByteArray text;
+        int type;
+        int custom;
+    } rows[] = {
+        {"type 0", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=0\n", 1, 0},
+        {"type 8", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=8\n", 1, 0},
+        {"negative type", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=-3\n", 1, 0},
+        {"text for the type", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=two\n", 1, 0},
+        {"type 7", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=7\n", 7, 0},
+        {"custom displays side by side",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_1]\nWidth=960\n[CUSTOMIZED_DISPLAY_2]\nX=960\nY=0\nWidth=960\nHeight=1080\n",
+         2, 1},
+        {"overlapping custom displays",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_2]\nX=1900\n",
+         2, 0},
+        {"negative width in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_2]\nWidth=-5\n",
+         2, 0},
+        {"text for a height in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=1\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_1]\nHeight=tall\n",
+         1, 0},
+        {"a bad display beyond the screens in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_4]\nWidth=-5\n",
+         2, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const IniFile ini(row.text);
+        _DISPLAY_CONFIG_ config;
+        ASSERT_EQ(ReadDisplayConfig(&ini, &config), 1);
+        EXPECT_EQ(config.DisplayLayoutType, row.type);
+        EXPECT_EQ(config.ScreenCount, row.type <= 4 ? row.type : row.type >> 1);
+        EXPECT_EQ(config.EnableCustomLayout, row.custom);
+    }
+
+    const IniFile overlap(rows[6].text);
+    _DISPLAY_CONFIG_ config;
+    ASSERT_EQ(ReadDisplayConfig(&overlap, &config), 1);
+    EXPECT_TRUE((config.CustomizedDisplays[1] == DisplayRect {1900, 0, 3180, 1024}));
+
+    // Position and extent near the ends of the number range: no overflow.
+    const IniFile huge("[CUSTOMIZED_DISPLAY_1]\nX=2147483647\nWidth=100\nY=-2147483647\nHeight=-100\n");
+    ASSERT_EQ(ReadDisplayConfig(&huge, &config), 1);
+    EXPECT_TRUE((config.CustomizedDisplays[0] == DisplayRect {2147483647, -2147483647, 2147483647, INT_MIN}));
 }
 
 TEST(WorklistFile, PlacementRibbonAndColumns)
