@@ -65,10 +65,13 @@ bool CMyComboCtrl::Create(CMyToolBarComboBoxButtonPopupMenuBar *menuBar)
         widest = std::max(widest, fm.horizontalAdvance(text) + fm.averageCharWidth());
         auto *item = new QListWidgetItem(text, m_pCombo);
         item->setData(Qt::UserRole, button->GetItemData(i));
-        item->setSizeHint(QSize(-1, rowHeight));
     }
     const int scrollBar = m_pCombo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pCombo);
     m_nDropWidth = widest + scrollBar + 2 * 2;
+    // Rows exactly one text high, so that 15 of them fill the list.
+    const QSize row(std::max(1, m_nDropWidth - scrollBar), rowHeight);
+    for (int i = 0; i < m_pCombo->count(); ++i)
+        m_pCombo->item(i)->setSizeHint(row);
     const int selection = button->GetCurSel();
     if (selection >= 0 && selection < m_pCombo->count()) {
         m_pCombo->setCurrentRow(selection);
