@@ -405,11 +405,6 @@ void CMyToolBar::paintEvent(QPaintEvent *)
 
 // --- Events ---------------------------------------------------------------------------------
 
-qintptr CMyToolBar::onMessage(const platform::Message &message)
-{
-    return CMyWnd::onMessage(message);
-}
-
 void CMyToolBar::OnTimer(int id)
 {
     if (id != kLongPressTimerId)

@@ -125,8 +125,6 @@ public:
     // The layout and drawing context of its buttons.
     ToolBarButtonContext ButtonContext() const;
 
-    qintptr onMessage(const platform::Message &message) override;
-
 protected:
     void OnTimer(int id) override;
     bool event(QEvent *event) override;

@@ -53,7 +53,11 @@ bool ToolBarPopupMenu::Create(QObject *messageWindow, const QRect &anchor, bool 
     setGeometry(PopupGeometry(anchor, rightAlign, content + FinalSizeAllowance()));
     s_active = this;
     show();
-    setFocus(Qt::PopupFocusReason);
+    // The keys go to what the content chose (the list), else to the popup.
+    if (QWidget *focus = focusWidget())
+        focus->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
     return true;
 }
 

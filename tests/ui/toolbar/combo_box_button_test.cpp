@@ -117,6 +117,26 @@ TEST(CMyToolBarComboBoxButton, PickingStoresAndPostsSelEndOkEvenForTheSelectedIt
     EXPECT_EQ(b.combo->GetText(), QStringLiteral("Item 4"));
 }
 
+TEST(CMyToolBarComboBoxButton, KeysReachTheListEnterPicksAndEscapeCloses)
+{
+    ComboBench b(5);
+    ASSERT_TRUE(b.combo->SelectItem(0));
+    QPointer<CMyToolBarComboBoxButtonPopupMenu> popup = b.open();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.owner.messages.size() == 1; }, 2000));
+    EXPECT_EQ(b.combo->GetCurSel(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 2000));
+    popup = b.open();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 2000));
+    drainEvents();
+    EXPECT_EQ(b.owner.messages.size(), 1u);
+}
+
 TEST(CMyToolBarComboBoxButton, WithSynchronousNotifyTheOwnerHasTheCommandBeforeTheListCloses)
 {
     ComboBench b(3);
