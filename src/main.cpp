@@ -20,6 +20,8 @@
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
 #include "ui/toolkit_message_box_service.h"
+#include "ui/toolbar/my_tool_bar.h"
+#include "ui/toolbar/toolkit_flags.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -50,6 +52,9 @@ int main(int argc, char *argv[])
     GetGlobalData().UpdateSysColors();
     GetGlobalData().UpdateFonts(user ? user->Config.FontName : QString(), user ? user->Config.FontSizeRatio : 1.0f);
     CMyToolTipCtrl::ApplyToQtToolTips();
+    // Read once: a change of the setting takes effect at the next start.
+    SetUseLargeRibbonIcon(user && user->Config.UseLargeRibbonIcon != 0);
+    CMyToolBar::EnableToolTips(!user || user->Config.EnableTooltips != 0);
 
     // Until the viewer frames exist: the first image of the medium (or the file) in one cell,
     // inside the main window.
