@@ -151,9 +151,10 @@ void CMyPropertyGridCtrl::SetCustomColors(const QColor &background, const QColor
     if (text.isValid())
         p.setColor(QPalette::Text, text);
     setPalette(p);
-    // Room for the two-pixel border drawn in the custom colours.
-    setFrameShape(NoFrame);
-    setViewportMargins(2, 2, 2, 2);
+    // Room for the two-pixel border drawn in the custom colours (over the frame's own drawing).
+    setFrameShape(Panel);
+    setFrameShadow(Plain);
+    setLineWidth(2);
     update();
 }
 

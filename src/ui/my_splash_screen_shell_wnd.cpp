@@ -23,6 +23,11 @@ bool CMySplashScreenShellWnd::Create(QWidget *parent, int id)
     return true;
 }
 
+CMySplashScreenWnd *CMySplashScreenShellWnd::GetSplash() const
+{
+    return m_splash;
+}
+
 int CMySplashScreenShellWnd::SetMonitorRects(const std::vector<QRect> &monitors)
 {
     m_monitors.fill(platform::Rect());

@@ -30,7 +30,7 @@ public:
     void StartSplash();
     // Stops the splash; once it has hidden, the shell closes and deletes itself.
     void StopSplash();
-    CMySplashScreenWnd *GetSplash() const { return m_splash; }
+    CMySplashScreenWnd *GetSplash() const;
 
     // Where the splash centres: the leftmost non-empty monitor inside the shell horizontally
     // that covers its full height (the first on ties); the shell itself when there is none or no
