@@ -44,8 +44,3 @@ void HideSplash()
         cover->StopSplash();
     }
 }
-
-bool IsSplashShown()
-{
-    return shell() != nullptr;
-}

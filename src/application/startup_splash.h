@@ -6,5 +6,3 @@
 // blocking. User-interface thread only.
 void ShowSplash();
 void HideSplash();
-// A splash shows and was not asked to hide yet.
-bool IsSplashShown();
