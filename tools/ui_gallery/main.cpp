@@ -18,6 +18,7 @@
 #include "scene_registry.h"
 #include "ui/my_global_data.h"
 #include "ui/my_tool_tip_ctrl.h"
+#include "ui/my_visual_manager.h"
 
 namespace gallery {
 int showRibbon();
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     ProcessObjectsScope processObjects;
     // Nothing in a scene may wait for an answer.
     platform::ScriptedMessageBoxService boxes;
-    GetGlobalData().UpdateSysColors();
+    CMyVisualManagerWindows7Ex::Install();
     GetGlobalData().UpdateFonts(QStringLiteral("Segoe UI"), 1.0f);
     CMyToolTipCtrl::ApplyToQtToolTips();
 
