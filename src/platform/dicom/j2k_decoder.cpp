@@ -1,6 +1,7 @@
 #include "platform/dicom/j2k_decoder.h"
 
 // std
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,6 +15,8 @@
 #include <dcmtk/dcmdata/dcvrpobw.h>
 // OpenJPEG
 #include <openjpeg.h>
+// Local
+#include "platform/dicom/dcmtk_guard.h"
 
 namespace platform::dicom {
 
@@ -23,6 +26,23 @@ namespace {
 OFCondition failure(const std::string &text)
 {
     return makeOFCondition(OFM_dcmdata, 0x7f01, OF_error, text.c_str());
+}
+
+OFCondition sizeRefused(const std::string &text)
+{
+    return makeOFCondition(OFM_dcmdata, kJ2kSizeRefused, OF_error, text.c_str());
+}
+
+// The exception being handled as a condition; call only inside a catch block.
+OFCondition currentFailure()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return EC_MemoryExhausted;
+    } catch (...) {
+        return failure("JPEG 2000: " + currentExceptionText().toStdString());
+    }
 }
 
 struct ImageAttributes
@@ -169,6 +189,28 @@ void collectMessage(const char *msg, void *user)
 
 void ignoreMessage(const char *, void *) {}
 
+// Why the image a code stream header declares is not the frame the data set declares;
+// empty when they agree.
+std::string headerMismatch(const opj_image_t &image, const ImageAttributes &a)
+{
+    if (image.numcomps < a.samplesPerPixel || image.numcomps > 4 || !image.comps)
+        return "the code stream holds " + std::to_string(image.numcomps) + " components, the data set declares "
+            + std::to_string(a.samplesPerPixel) + " samples per pixel";
+    const std::uint64_t width = std::uint64_t(image.x1) - image.x0;
+    const std::uint64_t height = std::uint64_t(image.y1) - image.y0;
+    if (image.x1 < image.x0 || image.y1 < image.y0 || width != a.columns || height != a.rows)
+        return "the code stream holds " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels, the data set declares " + std::to_string(a.columns) + " x " + std::to_string(a.rows);
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t &comp = image.comps[c];
+        if (comp.dx != 1 || comp.dy != 1)
+            return "subsampled components are not supported";
+        if (comp.prec == 0 || comp.prec > a.bitsAllocated)
+            return "samples deeper than Bits Allocated";
+    }
+    return std::string();
+}
+
 // Decodes one code stream into DICOM native layout (interleaved, local byte order).
 OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes &a, void *buffer,
                          Uint32 bufSize)
@@ -196,10 +238,17 @@ OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes 
     opj_stream_set_seek_function(stream, streamSeek);
 
     opj_image_t *image = nullptr;
-    bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image
-              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+    bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image;
+    // OpenJPEG sizes its buffers from the header: a small stream may declare a huge image.
+    const std::string mismatch = ok ? headerMismatch(*image, a) : std::string();
+    if (ok && mismatch.empty())
+        ok = opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
+    if (!mismatch.empty()) {
+        opj_image_destroy(image);
+        return sizeRefused("JPEG 2000: " + mismatch);
+    }
     if (!ok) {
         if (image)
             opj_image_destroy(image);
@@ -269,6 +318,16 @@ OFCondition J2kDecoder::decode(const DcmRepresentationParameter *, DcmPixelSeque
     if (!parent || (parent->ident() != EVR_dataset && parent->ident() != EVR_item))
         return EC_InvalidTag;
     auto *dataset = static_cast<DcmItem *>(parent);
+    try {
+        return decodeAll(dataset, pixSeq, uncompressedPixelData, removeOldRep);
+    } catch (...) {
+        return currentFailure();
+    }
+}
+
+OFCondition J2kDecoder::decodeAll(DcmItem *dataset, DcmPixelSequence *pixSeq, DcmPolymorphOBOW &uncompressedPixelData,
+                                  OFBool &removeOldRep) const
+{
     ImageAttributes a;
     OFCondition result = readAttributes(dataset, a);
     if (result.bad())
@@ -308,19 +367,20 @@ OFCondition J2kDecoder::decodeFrame(const DcmRepresentationParameter *, DcmPixel
                                     Uint32 &startFragment, void *buffer, Uint32 bufSize,
                                     OFString &decompressedColorModel) const
 {
+    OFCondition result = EC_Normal;
     ImageAttributes a;
-    OFCondition result = readAttributes(dataset, a);
-    if (result.bad())
-        return result;
-    if (frameNo >= Uint32(a.frames))
-        return failure("JPEG 2000: frame number beyond Number of Frames");
-    std::vector<Uint8> stream;
     try {
+        result = readAttributes(dataset, a);
+        if (result.bad())
+            return result;
+        if (frameNo >= Uint32(a.frames))
+            return failure("JPEG 2000: frame number beyond Number of Frames");
+        std::vector<Uint8> stream;
         result = collectFrame(fromPixSeq, frameNo, a.frames, startFragment, stream);
         if (result.good())
             result = decodeStream(stream, a, buffer, bufSize);
-    } catch (const std::bad_alloc &) {
-        return EC_MemoryExhausted;
+    } catch (...) {
+        return currentFailure();
     }
     if (result.good())
         decompressedColorModel = colourModelAfterDecode(a.photometric);
@@ -354,11 +414,15 @@ OFCondition J2kDecoder::determineDecompressedColorModel(const DcmRepresentationP
 {
     if (!dataset)
         return EC_IllegalParameter;
-    OFString photometric;
-    OFCondition result = dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
-    if (result.good())
-        decompressedColorModel = colourModelAfterDecode(photometric);
-    return result;
+    try {
+        OFString photometric;
+        OFCondition result = dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+        if (result.good())
+            decompressedColorModel = colourModelAfterDecode(photometric);
+        return result;
+    } catch (...) {
+        return currentFailure();
+    }
 }
 
 } // namespace platform::dicom

@@ -5,11 +5,17 @@
 
 namespace platform::dicom {
 
+// Condition code of a frame whose code stream declares another image than the data set (or
+// one beyond the frame size limit): refused before OpenJPEG sizes any buffer from it.
+inline constexpr unsigned short kJ2kSizeRefused = 0x7f02;
+
 // Decodes the JPEG 2000 transfer syntaxes (lossless only and lossy) through OpenJPEG.
 // Frames come out as DICOM native pixels: interleaved samples of Bits Allocated in local
 // byte order. A reversible or irreversible component transform inside the code stream is
 // undone by OpenJPEG, so YBR_RCT and YBR_ICT frames come out as RGB.
-// Encoding is not supported. Stateless and thread-safe once registered.
+// The code stream's header is checked against Rows, Columns, Samples per Pixel and Bits
+// Allocated before anything is decoded. No exception leaves a member: a failure of any kind
+// is a bad condition. Encoding is not supported. Stateless and thread-safe once registered.
 class J2kDecoder : public DcmCodec
 {
 public:
@@ -39,6 +45,10 @@ public:
                                                 DcmPixelSequence *fromPixSeq, const DcmCodecParameter *cp,
                                                 DcmItem *dataset,
                                                 OFString &decompressedColorModel) const override;
+
+private:
+    OFCondition decodeAll(DcmItem *dataset, DcmPixelSequence *pixSeq, DcmPolymorphOBOW &uncompressedPixelData,
+                          OFBool &removeOldRep) const;
 };
 
 } // namespace platform::dicom

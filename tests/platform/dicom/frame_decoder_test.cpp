@@ -282,13 +282,14 @@ TEST(FrameDecoder, NormalisesStoredBitsAndSign)
 TEST(FrameDecoder, BadFramesFailWithAReasonAndLeaveOtherFramesReadable)
 {
     registerCodecsOnce();
-    // Two 4 x 4 16-bit frames of which only one and a half are there.
+    // Two 4 x 4 16-bit frames of which only one and a half are there: the second is refused
+    // before any buffer is sized for it.
     auto shortData = nativeImage(4, 4, 16, 16, 15, 0, std::vector<uint8_t>(48, 7), 2);
     {
         FrameDecoder decoder(shortData->getDataset());
         DecodedFrame frame;
         EXPECT_EQ(decoder.decode(0, frame), FrameDecoder::Status::Ok);
-        EXPECT_EQ(decoder.decode(1, frame), FrameDecoder::Status::Failed);
+        EXPECT_EQ(decoder.decode(1, frame), FrameDecoder::Status::Refused);
         EXPECT_TRUE(decoder.errorText().contains(QLatin1String("shorter"))) << decoder.errorText().toStdString();
         EXPECT_EQ(decoder.decode(2, frame), FrameDecoder::Status::Failed);
         EXPECT_EQ(decoder.decode(-1, frame), FrameDecoder::Status::Failed);
