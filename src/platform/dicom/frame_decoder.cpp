@@ -212,6 +212,11 @@ bool startsJpeg(const Uint8 *bytes, Uint32 length)
     return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
+bool startsJ2k(const Uint8 *bytes, Uint32 length)
+{
+    return startsJ2kCodeStream(bytes, length);
+}
+
 struct CodeStreamHeader {
     int rows = 0;
     int columns = 0;
@@ -287,16 +292,17 @@ FrameDecoder::Status checkCompressedFrame(DcmPixelData *pixels, E_TransferSyntax
                                           int frame, QString &reason)
 {
     const bool rle = xfer == EXS_RLELossless;
-    if (!rle && !isJpegFamily(xfer))
-        return FrameDecoder::Status::Ok; // JPEG 2000 checks its own header before decoding
+    const bool j2k = xfer == EXS_JPEG2000LosslessOnly || xfer == EXS_JPEG2000;
+    if (!rle && !j2k && !isJpegFamily(xfer))
+        return FrameDecoder::Status::Ok;
     const DcmRepresentationParameter *param = nullptr;
     DcmPixelSequence *sequence = nullptr;
     if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence) {
         reason = QStringLiteral("no compressed fragments");
         return FrameDecoder::Status::Failed;
     }
-    const unsigned long index
-        = rle ? static_cast<unsigned long>(frame) + 1 : firstFragmentOfFrame(sequence, frame, a.frames, startsJpeg);
+    const unsigned long index = rle ? static_cast<unsigned long>(frame) + 1
+                                    : firstFragmentOfFrame(sequence, frame, a.frames, j2k ? startsJ2k : startsJpeg);
     DcmPixelItem *fragment = nullptr;
     Uint8 *bytes = nullptr;
     if (index == 0 || sequence->getItem(fragment, index).bad() || !fragment || fragment->getLength() == 0
@@ -305,6 +311,19 @@ FrameDecoder::Status checkCompressedFrame(DcmPixelData *pixels, E_TransferSyntax
         return FrameDecoder::Status::Failed;
     }
     const Uint32 length = fragment->getLength();
+    if (j2k) {
+        J2kHeader header;
+        if (!readJ2kHeader(bytes, length, header)) {
+            reason = QStringLiteral("the code stream has no image header");
+            return FrameDecoder::Status::Failed;
+        }
+        const std::string problem = j2kHeaderProblem(header, a.rows, a.columns, a.samplesPerPixel);
+        if (!problem.empty()) {
+            reason = QString::fromStdString(problem);
+            return FrameDecoder::Status::Refused;
+        }
+        return FrameDecoder::Status::Ok;
+    }
     if (!rle) {
         CodeStreamHeader header;
         if (!readJpegFrameHeader(bytes, length, header)) {

@@ -1,6 +1,7 @@
 #include "platform/dicom/j2k_decoder.h"
 
 // std
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -86,10 +87,7 @@ struct Fragment
 
 bool startsCodeStream(const Fragment &f)
 {
-    static const Uint8 jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
-    if (f.length >= 2 && f.data[0] == 0xFF && f.data[1] == 0x4F)
-        return true;
-    return f.length >= 8 && std::memcmp(f.data, jp2Signature, 8) == 0;
+    return f.data && startsJ2kCodeStream(f.data, f.length);
 }
 
 // The fragments (after the offset table) that hold one frame; startFragment is the index of
@@ -217,6 +215,11 @@ OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes 
 {
     if (bufSize < a.frameBytes())
         return failure("JPEG 2000: frame buffer too small");
+    J2kHeader declared;
+    if (!readJ2kHeader(bytes.data(), bytes.size(), declared))
+        return failure("JPEG 2000: the code stream has no image header");
+    if (const std::string problem = j2kHeaderProblem(declared, a.rows, a.columns, a.samplesPerPixel); !problem.empty())
+        return sizeRefused("JPEG 2000: " + problem);
 
     const bool jp2 = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0x0C;
     opj_codec_t *codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
@@ -307,6 +310,66 @@ OFString colourModelAfterDecode(const OFString &photometric)
 }
 
 } // namespace
+
+bool startsJ2kCodeStream(const std::uint8_t *bytes, std::size_t length)
+{
+    static const std::uint8_t jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
+    if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0x4F)
+        return true;
+    return length >= 8 && std::memcmp(bytes, jp2Signature, 8) == 0;
+}
+
+bool readJ2kHeader(const std::uint8_t *bytes, std::size_t length, J2kHeader &header)
+{
+    if (!bytes || !startsJ2kCodeStream(bytes, length))
+        return false;
+    // SOC followed at once by SIZ opens every code stream; a JP2 file holds one in its
+    // contiguous code stream box, after the header boxes.
+    static const std::uint8_t start[] = {0xFF, 0x4F, 0xFF, 0x51};
+    const std::uint8_t *found = std::search(bytes, bytes + length, start, start + 4);
+    if (found == bytes + length)
+        return false;
+    const std::uint8_t *siz = found + 2;
+    const std::size_t left = std::size_t(bytes + length - siz);
+    constexpr std::size_t kFixed = 40; // marker to Csiz
+    if (left < kFixed)
+        return false;
+    auto u32 = [siz](std::size_t at) {
+        return (std::uint32_t(siz[at]) << 24) | (std::uint32_t(siz[at + 1]) << 16) | (std::uint32_t(siz[at + 2]) << 8)
+            | siz[at + 3];
+    };
+    const std::uint32_t xsiz = u32(6), ysiz = u32(10), xosiz = u32(14), yosiz = u32(18);
+    const std::uint32_t xtsiz = u32(22), ytsiz = u32(26), xtosiz = u32(30), ytosiz = u32(34);
+    const unsigned csiz = (unsigned(siz[38]) << 8) | siz[39];
+    if (xsiz <= xosiz || ysiz <= yosiz || xtsiz == 0 || ytsiz == 0 || xtosiz > xosiz || ytosiz > yosiz)
+        return false;
+    header.width = xsiz - xosiz;
+    header.height = ysiz - yosiz;
+    header.components = csiz;
+    header.tiles
+        = ((std::uint64_t(xsiz) - xtosiz + xtsiz - 1) / xtsiz) * ((std::uint64_t(ysiz) - ytosiz + ytsiz - 1) / ytsiz);
+    return true;
+}
+
+std::string j2kHeaderProblem(const J2kHeader &header, int rows, int columns, int samplesPerPixel)
+{
+    // OpenJPEG keeps several kilobytes per tile from the header on, and a 32-bit value per
+    // sample and component while it decodes.
+    constexpr std::uint64_t kMaxTiles = 4096;
+    constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t(4) << 30;
+    if (header.width != std::uint64_t(columns) || header.height != std::uint64_t(rows))
+        return "the code stream holds " + std::to_string(header.width) + " x " + std::to_string(header.height)
+            + " pixels, the data set declares " + std::to_string(columns) + " x " + std::to_string(rows);
+    if (header.components < unsigned(samplesPerPixel) || header.components > 4)
+        return "the code stream holds " + std::to_string(header.components) + " components, the data set declares "
+            + std::to_string(samplesPerPixel) + " samples per pixel";
+    if (header.tiles > kMaxTiles)
+        return "the code stream is cut into " + std::to_string(header.tiles) + " tiles";
+    const std::uint64_t decoderBytes = header.width * header.height * header.components * 4;
+    if (decoderBytes > kMaxDecoderBytes)
+        return "decoding would take " + std::to_string(decoderBytes) + " bytes";
+    return std::string();
+}
 
 OFCondition J2kDecoder::decode(const DcmRepresentationParameter *, DcmPixelSequence *pixSeq,
                                DcmPolymorphOBOW &uncompressedPixelData, const DcmCodecParameter *,
