@@ -8,9 +8,11 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // Project
+#include "app/config_readers.h"
 #include "app/ini.h"
 #include "platform/profile.h"
 
@@ -81,6 +83,48 @@ void BM_IniReadEveryKeyFirstTime(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kSections * kKeysPerSection);
 }
 BENCHMARK(BM_IniReadEveryKeyFirstTime)->Unit(benchmark::kMillisecond);
+
+// A worklist.ini of 10 MB whose lines are very long (a user's copy grown by a tool that
+// never wraps): the whole study-list reader over it, parse included. Reading must stay
+// linear in the file size.
+const QString &longLineWorklistPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("worklist.ini"));
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray ids;
+        for (int i = 0; ids.size() < 2 * 1024 * 1024; ++i)
+            ids += QByteArray::number(30000 + i % 1000) + '|';
+        f.write("[WORKLIST_RIBBON_PARAM]\r\nQATOnTop=1\r\nQATCommands=" + ids + "\r\n");
+        f.write("[DIR_HEADER_CTRL_PARAM]\r\n");
+        for (int level = 0; level < 3; ++level)
+            for (int column = 0; column < 16; ++column)
+                f.write(QStringLiteral("Title[0][%1][%2]=").arg(level).arg(column).toUtf8()
+                        + QByteArray(160 * 1024, char('A' + column)) + "\r\n");
+        f.write("[WORKLIST_MAINFRAME_PARAM]\r\nTextMode=1\r\n");
+        f.close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return p;
+    }();
+    return path;
+}
+
+void BM_IniLoadTenMegabytesOfLongLines(benchmark::State &state)
+{
+    const CIni ini(longLineWorklistPath());
+    for (auto _ : state) {
+        platform::Profile::clearCache();
+        _WORKLIST_PARAM_ param;
+        benchmark::DoNotOptimize(ReadWorklistParam(&ini, &param));
+        benchmark::DoNotOptimize(param.Ribbon.QATCommands.size());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(longLineWorklistPath()).size());
+    state.counters["file_MB"] = double(QFileInfo(longLineWorklistPath()).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_IniLoadTenMegabytesOfLongLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -38,12 +38,15 @@ FileKind fileKind(const QString &path)
     return FileKind::Other;
 }
 
-bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
+namespace {
+
+// Opens a regular file for reading; -1 with a reason for anything else.
+int openRegular(const QString &path, struct stat &st, QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
-        return false;
+        return -1;
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
@@ -51,7 +54,6 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fail(QStringLiteral("%1: %2").arg(path, systemError(errno)));
-    struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
@@ -61,40 +63,79 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
         ::close(fd);
         return fail(QStringLiteral("%1 is not a regular file").arg(path));
     }
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
-    }
-    // The size may change while reading (a file being written): read up to the limit plus
-    // one byte, so that growth past the limit is seen as well.
-    QByteArray data;
-    data.resize(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
+    return fd;
+}
+
+// Reads until the end of the file or limit bytes; false on a read error.
+bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &data, int &err)
+{
+    data.resize(qsizetype(std::min(sizeHint, limit)));
     qsizetype done = 0;
     for (;;) {
         if (done == data.size()) {
-            if (done > maxBytes)
+            if (done >= limit)
                 break;
-            data.resize(std::min<qsizetype>(qsizetype(maxBytes) + 1, data.size() * 2 + 4096));
+            data.resize(qsizetype(std::min<qint64>(limit, qint64(data.size()) * 2 + 4096)));
         }
         const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+            err = errno;
+            return false;
         }
         if (n == 0)
             break;
         done += n;
     }
-    ::close(fd);
-    if (done > maxBytes)
-        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
     data.truncate(done);
+    return true;
+}
+
+} // namespace
+
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    struct stat st;
+    const int fd = openRegular(path, st, error);
+    if (fd < 0)
+        return false;
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    }
+    // The file may grow while it is read: one byte past the limit tells.
+    QByteArray data;
+    int err = 0;
+    const bool ok = readUpTo(fd, maxBytes + 1, st.st_size + 1, data, err);
+    ::close(fd);
+    if (!ok)
+        return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+    if (data.size() > maxBytes)
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
     if (bytes)
         *bytes = std::move(data);
     return true;
+}
+
+bool readFilePrefix(const QString &path, qint64 maxBytes, QByteArray *bytes)
+{
+    struct stat st;
+    const int fd = openRegular(path, st, nullptr);
+    if (fd < 0)
+        return false;
+    QByteArray data;
+    int err = 0;
+    const bool ok = readUpTo(fd, maxBytes, maxBytes, data, err);
+    ::close(fd);
+    if (ok && bytes)
+        *bytes = std::move(data);
+    return ok;
 }
 
 bool isRegularFileInside(const QString &path, const QString &folder)

@@ -25,6 +25,10 @@ FileKind fileKind(const QString &path);
 // open never blocks, and no more than maxBytes + 1 bytes are ever read.
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error = nullptr);
 
+// The first bytes of a regular file, at most maxBytes; false for anything else. The open
+// never blocks.
+bool readFilePrefix(const QString &path, qint64 maxBytes, QByteArray *bytes);
+
 // True when path, with every link resolved, is a regular file inside folder (also with its
 // links resolved), at any depth. A file reached through a link that leads out of the
 // folder is not inside it.
