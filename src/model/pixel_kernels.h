@@ -75,6 +75,15 @@ int ResampleRotated(void *dst, int dstWidth, int dstHeight, int dstRowBytes, con
 
 // Half the processors, at least 1; computed once per process.
 int GetKernelThreadCount();
+// How the window kernels map samples of up to 16 bits: by the formula on vector units when the
+// processor has AVX2, else through a table of every sample value. Both give the same bytes;
+// tests force one way to compare them, benchmarks to measure each.
+enum class WindowKernelPath { Auto, Table, Formula };
+void SetWindowKernelPath(WindowKernelPath path);
+
+// Caps the threads the kernels run on (1: the calling thread alone); 0 lifts the cap. Results
+// never depend on it; benchmarks use it to measure one core.
+void SetKernelThreadLimit(int threads);
 float PowF(float x, float y);
 // Fills the 256 palette entries that follow a 40-byte bitmap-info header with (i, i, i, 0).
 void InitGrayPalette(void *bitmapInfo);
