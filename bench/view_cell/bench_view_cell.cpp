@@ -64,10 +64,12 @@ void WindowChangeAndRepaint(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+// Interpolation 0 none, 1 bilinear, 2 bicubic.
 BENCHMARK(WindowChangeAndRepaint)
     ->ArgNames({"size", "interpolation"})
     ->Args({3000, 0})
     ->Args({3000, 1})
+    ->Args({3000, 2})
     ->Args({512, 0})
     ->Unit(benchmark::kMillisecond);
 

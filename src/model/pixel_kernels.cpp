@@ -519,6 +519,12 @@ int GetKernelThreadCount()
     return count;
 }
 
+void ForEachRowBand(int rows, long elements, const std::function<void(int, int)> &fn)
+{
+    if (rows > 0 && fn)
+        forRowBands(rows, elements, fn);
+}
+
 void SetWindowKernelPath(WindowKernelPath path)
 {
     g_windowPath.store(path, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 // std
 #include <cstdint>
+#include <functional>
 
 // The loops that touch every sample. Free functions over raw buffers: rows are the given
 // number of bytes apart, 16- and 32-bit samples are in host (little-endian) order. Every
@@ -72,6 +73,11 @@ int RotateResample(void *dst, int dstWidth, int dstHeight, int dstBytesPerPixel,
 int ResampleRotated(void *dst, int dstWidth, int dstHeight, int dstRowBytes, const void *src, int srcWidth,
                     int srcHeight, int srcRowBytes, int bytesPerPixel, float dstCenterX, float dstCenterY,
                     float srcCenterX, float srcCenterY, float angle, float scale);
+
+// Runs fn(firstRow, endRow) over bands of [0, rows) on the kernel threads (the calling thread
+// alone below 65536 elements) and returns when every band is done. For loops over image rows
+// outside this file: fn must compute each row the same way whichever thread runs it.
+void ForEachRowBand(int rows, long elements, const std::function<void(int, int)> &fn);
 
 // Half the processors, at least 1; computed once per process.
 int GetKernelThreadCount();
