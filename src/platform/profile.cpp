@@ -134,9 +134,12 @@ Stamp stampOf(const QByteArray &nativePath)
 }
 
 // Linux stamps file times from a coarse clock (a few milliseconds), so a file rewritten
-// in place with the same size within one tick keeps its stamp. An entry whose file
-// changed within this window of being read is checked against the file's bytes until
-// the window has passed.
+// in place with the same size within one tick keeps its stamp. An entry read while its
+// stamp could still be shared with a later change is checked against the file's bytes on
+// every read, until it is settled: read in a later tick of that clock than the stamp (any
+// change after the read then gets a newer stamp), or this window after the stamp, for
+// file systems whose times come from elsewhere. A file copied and read at once (start-up
+// copies the settings folder) is so compared for one tick, not for the whole window.
 constexpr qint64 kUnsettledNs = 50'000'000;
 
 qint64 nanoseconds(const timespec &t)
@@ -151,12 +154,21 @@ qint64 nowNs()
     return nanoseconds(t);
 }
 
-bool settledAt(const Stamp &stamp, qint64 now)
+// The clock file times are taken from.
+qint64 coarseNowNs()
+{
+    timespec t;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return nanoseconds(t);
+}
+
+// now and coarse: the two clocks, read before the file's bytes were.
+bool settledAt(const Stamp &stamp, qint64 now, qint64 coarse)
 {
     if (!stamp.exists)
         return true;
     const qint64 changed = std::max(nanoseconds(stamp.mtime), nanoseconds(stamp.ctime));
-    return std::abs(now - changed) > kUnsettledNs;
+    return coarse > changed || std::abs(now - changed) > kUnsettledNs;
 }
 
 struct CacheEntry
@@ -392,6 +404,7 @@ std::shared_ptr<const Document> snapshot(const QString &path)
     const QByteArray native = nativePath(path);
     const Stamp stamp = stampOf(native);
     const qint64 now = nowNs();
+    const qint64 coarse = coarseNowNs();
     std::shared_ptr<const Document> known;
     QByteArray knownBytes;
     {
@@ -405,7 +418,7 @@ std::shared_ptr<const Document> snapshot(const QString &path)
         }
     }
     const FileBytes file = readBytes(path);
-    const bool settled = settledAt(stamp, now) || !file.readable;
+    const bool settled = settledAt(stamp, now, coarse) || !file.readable;
     if (known && file.exists && file.readable && file.bytes == knownBytes) {
         if (settled) {
             std::lock_guard lock(cacheMutex());
@@ -614,7 +627,7 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
 
     buildIndex(&doc);
     const Stamp stamp = stampOf(native);
-    const bool settled = settledAt(stamp, nowNs());
+    const bool settled = settledAt(stamp, nowNs(), coarseNowNs());
     store(m_path, CacheEntry{stamp, std::make_shared<const Document>(std::move(doc)), settled,
                              settled ? QByteArray() : bytes});
     return true;
