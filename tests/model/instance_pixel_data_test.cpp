@@ -3,12 +3,15 @@
 // std
 #include <cstring>
 #include <functional>
+
+#include <QTemporaryDir>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "model/my_dicom_ds.h"
 #include "pixel_fixture.h"
 #include "platform/dicom/frame_decoder.h"
+#include "platform/dicom/damaged_fixtures.h"
 #include "test_data.h"
 
 using platform::dicom::FrameDecoder;
@@ -214,6 +217,38 @@ TEST(InstancePixelData, FirstWindowIsTheStoredOneElseTheDataRange)
         EXPECT_EQ(data.ToolkitRange, 0);
         EXPECT_EQ(sample(data, 0), c.firstSample);
         EXPECT_EQ(data.LoadedInfo.WindowLow, data.Info.WindowLow);
+    }
+}
+
+// A 10 KB file whose header declares tens of millions of pixels is refused before any buffer
+// is sized from the header, the placeholder's included (under AddressSanitizer with a low
+// allocation limit a buffer of that size would end the test).
+TEST(InstancePixelData, HeaderDeclaringMorePixelsThanTheFileHoldsIsRefused)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        Uint16 columns, rows;
+    } cases[] = {
+        {"65535 x 32767: beyond what the object holds", 65535, 32767},
+        {"20000 x 20000: more than the file holds", 20000, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = damaged::writeOversizeImage(dir.filePath(QStringLiteral("oversize.dcm")), c.columns, c.rows);
+        ASSERT_FALSE(path.isEmpty());
+        auto decoder = FrameDecoder::open(path);
+        ASSERT_TRUE(decoder);
+        for (int deferred : {1, 0}) {
+            _INSTANCE_PIXEL_DATA_ data;
+            data.Deferred = deferred;
+            EXPECT_EQ(data.LoadPixelData(decoder.get()), 0);
+            EXPECT_FALSE(data.LastError.isEmpty());
+            EXPECT_TRUE(data.Pixels.empty());
+            EXPECT_EQ(data.PlaceholderReady, 0);
+            EXPECT_EQ(data.Loaded, 0);
+        }
     }
 }
 
@@ -512,6 +547,22 @@ TEST(InstancePixelData, SampleFilesLoadTheSameImageWhateverTheirEncoding)
     loadFile("CT_small.dcm", ct);
     EXPECT_EQ(ct.ToolkitRange, 0);
     EXPECT_EQ(sample(ct, 0), 175 - 1024);
+    // Signed 16-bit CT with intercept -1024 stays 16-bit, the size of its raw pixels: the
+    // width follows the values present, and every value is the stored one plus the intercept.
+    EXPECT_EQ(ct.Info.BitsPerSample, 16u);
+    EXPECT_EQ(ct.Pixels.size(), size_t(128 * 128 * 2));
+    {
+        auto decoder = FrameDecoder::open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")));
+        ASSERT_TRUE(decoder);
+        platform::dicom::DecodedFrame stored;
+        ASSERT_EQ(decoder->decode(0, stored), FrameDecoder::Status::Ok);
+        ASSERT_TRUE(stored.isSigned);
+        const auto *raw = reinterpret_cast<const int16_t *>(stored.samples.data());
+        size_t wrong = 0;
+        for (size_t i = 0; i < size_t(128 * 128); ++i)
+            wrong += sample(ct, i) != raw[i] - 1024;
+        EXPECT_EQ(wrong, 0u);
+    }
 
     // Deeper colour renders to the same display bytes through the full window.
     _INSTANCE_PIXEL_DATA_ rgb8;
