@@ -149,6 +149,35 @@ TEST(DamagedFiles, HeaderDeclaringMorePixelsThanTheFileHoldsIsRefused)
     }
 }
 
+// Found by fuzz_dicom_load: an element whose length claims a gigabyte in a file of a few
+// kilobytes. DCMTK reserves that much (untouched) before it finds the file too short; the load
+// is refused with the reason and nothing of the size stays.
+TEST(DamagedFiles, ElementClaimingMoreBytesThanTheFileHoldsIsAReadError)
+{
+    QTemporaryDir dir;
+    auto image = damaged::smallImage();
+    const Uint8 document[8] = {'%', 'P', 'D', 'F', '-', '1', '.', '4'};
+    image->getDataset()->putAndInsertUint8Array(DCM_EncapsulatedDocument, document, 8);
+    const QString path = damaged::save(*image, dir.filePath(QStringLiteral("claims.dcm")));
+    ASSERT_FALSE(path.isEmpty());
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray("\x42\x00\x11\x00OB\0\0", 8));
+    ASSERT_GT(at, 0);
+    for (const quint32 length : {0x41414141u, 0x7FFFFFFEu, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(length);
+        QByteArray patched = bytes;
+        for (int i = 0; i < 4; ++i)
+            patched[at + 8 + i] = char((length >> (8 * i)) & 0xFF);
+        ASSERT_TRUE(damaged::writeBytes(path, patched));
+        DicomDataSet dataSet;
+        EXPECT_EQ(dataSet.load(path), DicomDataSet::ReadError);
+        EXPECT_FALSE(dataSet.errorText().isEmpty());
+        EXPECT_TRUE(dataSet.isEmpty());
+    }
+}
+
 namespace {
 
 DcmPixelItem *firstFragment(FrameDecoder &decoder)
