@@ -44,6 +44,7 @@ fi
 # reserves an element's declared length before it finds the file too short (untouched
 # memory, freed at once), so the limit sits just above that.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/fuzz/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 exec "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -artifact_prefix="$findings/" \
