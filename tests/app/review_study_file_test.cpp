@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "app/atomic_file.h"
 #include "app/review_study_table.h"
@@ -230,6 +232,24 @@ TEST(ReviewFile, SavedTableReadsBackExactlyUnderAGermanLocale)
     EXPECT_EQ(back, table);
     // Three lines per study and one per image: no text broke a line.
     EXPECT_EQ(readAll(path).count('\n'), 2 * (3 + 3));
+}
+
+TEST(ReviewFile, AReviewFileThatIsNoRegularFileIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opening it would block start-up until another process wrote to the FIFO.
+    ASSERT_TRUE(QFile::link(fifo, filePath(dir)));
+    _REVIEW_STUDY_TABLE_ table;
+    EXPECT_FALSE(readReviewStudyFile(filePath(dir), table));
+    EXPECT_TRUE(table.IsEmpty());
+
+    // A save replaces the link with a file of its own, and the FIFO stays as it was.
+    ASSERT_TRUE(saveReviewStudyFile(filePath(dir), sampleReviewTable()));
+    ASSERT_TRUE(readReviewStudyFile(filePath(dir), table));
+    EXPECT_EQ(table, sampleReviewTable());
+    EXPECT_FALSE(QFileInfo(filePath(dir)).isSymLink());
 }
 
 TEST(ReviewFile, LoaderReadsTheSavedFileBeforeTheShippedOne)
