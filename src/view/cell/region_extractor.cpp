@@ -136,34 +136,69 @@ void bicubicMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int h
         c.onPixel = fx - x0 == 0;
         kernelWeights(fx - x0, c.w);
     }
+    // The horizontal passes of one source row serve every output row that reads it: a band
+    // keeps the last four rows it passed (all an output row needs), so a zoomed-in image
+    // passes each source row once instead of once per output row.
+    const size_t rowValues = size_t(dw) * size_t(n);
     ForEachRowBand(dh, long(dw) * dh * n, [&](int first, int end) {
+        struct Passed {
+            int y = -1;
+            std::vector<uint8_t> values;
+        };
+        Passed passed[4];
+        for (Passed &p : passed)
+            p.values.resize(rowValues);
+        auto horizontal = [&](int y, const int keep[4]) -> const uint8_t * {
+            Passed *slot = nullptr;
+            for (Passed &p : passed) {
+                if (p.y == y)
+                    return p.values.data();
+                if (!slot && std::find(keep, keep + 4, p.y) == keep + 4)
+                    slot = &p;
+            }
+            slot->y = y;
+            const uint8_t *row = src + size_t(y) * stride;
+            uint8_t *out = slot->values.data();
+            for (int j = 0; j < dw; ++j) {
+                const Taps &c = columns[size_t(j)];
+                if (c.onPixel)
+                    continue; // read from the source itself
+                for (int k = 0; k < n; ++k) {
+                    const uint8_t *r = row + k;
+                    out[size_t(j) * n + k] = uint8_t(weighted(r[c.at[0]], r[c.at[1]], r[c.at[2]], r[c.at[3]], c.w));
+                }
+            }
+            return slot->values.data();
+        };
         for (int i = first; i < end; ++i) {
             const double fy = oy + i / sy;
             const int y0 = int(std::floor(fy));
             const double ty = fy - y0;
+            int ys[4];
             const uint8_t *rows[4];
+            for (int r = 0; r < 4; ++r) {
+                ys[r] = std::clamp(y0 - 1 + r, 0, h - 1);
+                rows[r] = src + size_t(ys[r]) * stride;
+            }
+            const uint8_t *q[4];
             for (int r = 0; r < 4; ++r)
-                rows[r] = src + size_t(std::clamp(y0 - 1 + r, 0, h - 1)) * stride;
+                q[r] = horizontal(ys[r], ys);
             double keys[4], vertical[4];
             keysWeights(ty, a, keys);
             kernelWeights(ty, vertical);
-            uint8_t *out = dst + size_t(i) * dw * n;
+            uint8_t *out = dst + size_t(i) * rowValues;
             for (int j = 0; j < dw; ++j) {
                 const Taps &c = columns[size_t(j)];
+                const size_t at = size_t(j) * n;
                 for (int k = 0; k < n; ++k) {
                     int value;
                     if (c.onPixel) {
                         const size_t x = c.at[1] + size_t(k);
                         value = weighted(rows[0][x], rows[1][x], rows[2][x], rows[3][x], keys);
                     } else {
-                        double q[4];
-                        for (int r = 0; r < 4; ++r) {
-                            const uint8_t *row = rows[r] + k;
-                            q[r] = uint8_t(weighted(row[c.at[0]], row[c.at[1]], row[c.at[2]], row[c.at[3]], c.w));
-                        }
-                        value = weighted(q[0], q[1], q[2], q[3], vertical);
+                        value = weighted(q[0][at + k], q[1][at + k], q[2][at + k], q[3][at + k], vertical);
                     }
-                    *out++ = uint8_t(value);
+                    out[at + k] = uint8_t(value);
                 }
             }
         }
