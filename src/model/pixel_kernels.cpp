@@ -193,6 +193,15 @@ ZAVRIX_VECTOR_CLONES void windowRowsByFormula(const uint8_t *srcBase, uint8_t *d
     }
 }
 
+// One row through a table. Restrict: stores of bytes may otherwise alias the table and row
+// pointers and force them to be read again for every sample.
+template<typename Index, typename D>
+void lookUpRow(const Index *__restrict s, D *__restrict d, const D *__restrict lut, int n)
+{
+    for (int c = 0; c < n; ++c)
+        d[c] = lut[s[c]];
+}
+
 // Whether the formula runs on vector units wide enough to beat a table: with AVX2 it takes
 // under half the time of a table lookup per sample; on plain SSE2 the table is faster.
 bool formulaIsVectorised()
@@ -242,12 +251,9 @@ int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRo
             table[size_t(i)] = formula(S(Index(i)));
         const D *lut = table.data();
         forRowBands(rows, elements, [&](int first, int end) {
-            for (int r = first; r < end; ++r) {
-                const Index *s = reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes);
-                D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
-                for (int c = 0; c < elementsPerRow; ++c)
-                    d[c] = lut[s[c]];
-            }
+            for (int r = first; r < end; ++r)
+                lookUpRow(reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes),
+                          reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes), lut, elementsPerRow);
         });
         return 1;
     }
