@@ -416,7 +416,7 @@ void CUIInstanceViewer::DrawCellFrame(platform::Graphics &g)
         platform::Pen pen;
         pen.color = m_status.selected ? QColor(255, 255, 0) : QColor(64, 64, 0);
         pen.width = float(m_status.outlineWidth);
-        const platform::Rect &r = m_status.cellRect;
+        const platform::Rect &r = m_status.contentRect;
         const QPolygon frame({QPoint(r.left + 1, r.top + 1), QPoint(r.width(), r.top), QPoint(r.width(), r.height()),
                               QPoint(r.left + 1, r.height()), QPoint(r.left + 1, r.top)});
         g.gdiPolyline(pen.color, int(pen.width), frame);

@@ -237,3 +237,45 @@ TEST(InstanceViewer, CalibrationNoteToolsAndQuadTranslation)
     EXPECT_TRUE(quad.corners[2].Equals(CGeometryMathPoint3D(0, 1, 4)));
     EXPECT_TRUE(quad.corners[0].Equals(CGeometryMathPoint3D(-1, -1, 1)));
 }
+
+TEST(InstanceViewer, CellsOfALinkedSeriesGetAFrameInTheSeriesView)
+{
+    ViewerScreens s;
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.826.0.1.3680043.10.999.24.5"))), 1);
+    CUIStudyBase *study = s.manager()->GetStudyAt(0);
+    auto *cell = qobject_cast<CUIInstanceViewer *>(study->GetSeriesCells()[0]->GetCellAt(0));
+    ASSERT_TRUE(cell);
+    CUIStudyDisplayStatus &st = study->GetDisplayStatus();
+    CUIInstanceDisplayStatus &cs = cell->GetDisplayStatus();
+    cs.contentRect = platform::Rect(0, 0, 100, 80);
+    const auto linkedFrames = [&] {
+        platform::RecordingGraphics g;
+        cell->DrawCellFrame(g);
+        std::vector<QColor> colours;
+        for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::GdiLines))
+            colours.push_back(p.pen->color);
+        return colours;
+    };
+    struct Row {
+        const char *name;
+        int mode, linked, tool, selected;
+        std::vector<QColor> frames;
+    };
+    const QColor dim(64, 64, 0), bright(255, 255, 0);
+    const Row rows[] = {
+        {"a linked series in the series view", 10, 1, 0, 0, {dim}},
+        {"its selected cell is bright (then outlined as selected)", 10, 1, 0, 1, {bright, Qt::black}},
+        {"a series that is not linked", 10, 0, 0, 0, {}},
+        {"a tool is selected", 10, 1, 8, 0, {}},
+        {"the image view", 0, 1, 0, 0, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        st.m_nViewMode = row.mode;
+        st.m_seriesLayout.m_pLinked = {row.linked};
+        cs.interactionMode = row.tool;
+        cs.selected = row.selected;
+        cs.active = 0;
+        EXPECT_EQ(linkedFrames(), row.frames);
+    }
+}

@@ -158,6 +158,7 @@ TEST(StudyManager, ModalityDefaultsFillOnlyUnsetGrids)
         int mode;      // the view mode the window opens in
         studylayout::Grid image, series, cine, crossRef;
         int fullMouthTemplate;
+        studylayout::Grid forced = {};
     };
     const Row rows[] = {
         {"the first MR record wins", "MR", -1, 0, {3, 3}, {2, 2}, {0, 0}, {0, 0}, 4},
@@ -165,6 +166,16 @@ TEST(StudyManager, ModalityDefaultsFillOnlyUnsetGrids)
         {"the modality's view mode", "US", -1, 20, {2, 2}, {0, 0}, {1, 1}, {0, 0}, 4},
         {"a saved cross-reference view sets only its grid", "MR", 30, 30, {3, 3}, {2, 2}, {0, 0}, {2, 3}, 4},
         {"a saved full-mouth view sets no grid", "MR", 50, 50, {3, 3}, {2, 2}, {0, 0}, {0, 0}, 4},
+        {"a grid the frame forces wins in the view the study opens in",
+         "MR",
+         -1,
+         0,
+         {2, 3},
+         {2, 2},
+         {0, 0},
+         {0, 0},
+         4,
+         {2, 3}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,6 +187,8 @@ TEST(StudyManager, ModalityDefaultsFillOnlyUnsetGrids)
         us.Modality = QStringLiteral("US");
         us.ViewMode = 20;
         s.config.Config.DefaultStudyViewModes.Lookup[us.Modality] = us;
+        s.manager()->GetDisplayStatus().m_nForcedRows = int16_t(row.forced.rows);
+        s.manager()->GetDisplayStatus().m_nForcedColumns = int16_t(row.forced.columns);
 
         _INSTANCE_ATTRIBUTE_INFO_ record = generatedStudy(study(1), row.modality);
         if (row.savedMode >= 0) {
