@@ -1,0 +1,105 @@
+#pragma once
+
+// Qt
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+// std
+#include <memory>
+#include <vector>
+// Local
+#include "frames/studylist/dicom_dir_reader.h"
+#include "platform/command_target.h"
+#include "ui/my_wnd.h"
+
+class CMyDcmDirListCtrl;
+class CMyDicomDS;
+
+// The DICOMDIR browser: the child window that fills the study-list view. It holds the record
+// list (CMyDcmDirListCtrl, id 19436), the drive choice with the folders the user added, and
+// the DICOMDIR reader, whose operations it forwards. A choice of a drive or folder becomes the
+// location the next read looks in.
+//
+// The drive choice is kept here as items and locations: the drives the drive list gives, the
+// item "Browse For Location..." (location " "), then " * <folder>" for every folder the user
+// added. A toolbar with the combo (id 19437) and "Refresh Drive List" (19439) shows it once
+// the toolbar exists; until then the list takes the whole client area.
+// User-interface thread only.
+class CMyDicomDirCtrl : public CMyWnd, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 19435;
+    static constexpr int kListId = 19436;
+    static constexpr int kDriveComboId = 19437;
+    static constexpr int kRefreshDriveListId = 19439;
+    static constexpr int kMaxDrives = 24;
+
+    // A drive of the drive list: its root folder and volume label.
+    struct DriveRecord {
+        QString root;
+        QString label;
+    };
+
+    explicit CMyDicomDirCtrl(QWidget *parent = nullptr);
+    ~CMyDicomDirCtrl() override;
+
+    // Makes the control a visible child of parent and creates its record list; false when
+    // either fails.
+    bool Create(QWidget *parent, int id = kControlId) override;
+    CMyDcmDirListCtrl *GetListCtrl() const { return m_list; }
+    DicomDirReader &GetReader() { return m_reader; }
+
+    // The reader's operations.
+    void SetResultList(DicomItemList *list) { m_reader.SetResultList(list); }
+    QString GetMediaRoot() const { return m_reader.GetMediaRoot(); }
+    int LoadDicomDir(const CMyDicomItemEx *search) { return m_reader.LoadDicomDir(search); }
+    void ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPath) { m_reader.ReadRecords(dataSet, dicomDirPath); }
+    static bool MatchPattern(const QString &pattern, const QString &value)
+    {
+        return DicomDirReader::MatchPattern(pattern, value);
+    }
+    static bool IsInDateRange(const QDateTime &date, const QDateTime &start, const QDateTime &end)
+    {
+        return DicomDirReader::IsInDateRange(date, start, end);
+    }
+    void SetLocation(const QString &location) { m_reader.SetLocation(location); }
+    QString GetLocation() const { return m_reader.GetLocation(); }
+
+    // The drives the combo lists (at most 24, those with a root); none until the drive list
+    // gives them.
+    void SetDrives(const std::vector<DriveRecord> &drives);
+    // Rebuilds the combo's items and locations and selects item 0.
+    void FillDriveCombo();
+    QStringList GetDriveComboItems() const { return m_items; }
+    QStringList GetLocations() const { return m_locations; }
+    QStringList GetUserFolders() const { return m_userFolders; }
+    int GetSelectedLocation() const { return m_selectedLocation; }
+    int GetPreviousLocation() const { return m_previousLocation; }
+    // The combo's item chosen: it becomes the selected location (the previous one kept); the
+    // "Browse For Location..." item asks for a folder; any other sets the reader's location.
+    void OnDriveComboChoice(int index);
+    // Asks for a folder; a folder chosen is added to the user folders, becomes the selected
+    // item and the reader's location (true). Cancelled: the choice goes back to the previous
+    // item (false).
+    bool BrowseForLocation();
+    // The toolbar (when there is one) across the top, the list below it.
+    void RecalcLayout();
+
+    bool onCommand(int id) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    DicomDirReader m_reader;
+    CMyDcmDirListCtrl *m_list = nullptr;
+    QPointer<QWidget> m_toolBar; // none yet: the list fills the control
+    std::vector<DriveRecord> m_drives;
+    QStringList m_userFolders;
+    QStringList m_items;
+    QStringList m_locations;
+    int m_selectedLocation = 0;
+    int m_previousLocation = 0;
+};
