@@ -42,6 +42,8 @@ CMyListCtrl::CMyListCtrl(QWidget *parent)
     m_header->setSectionsMovable(true);
     m_header->setFirstSectionMovable(true);
     m_tree->SetRowPainter(this);
+    // Keys go to the tree: focusing the list focuses its rows.
+    setFocusProxy(m_tree);
     connect(m_tree, &CMyTreeCtrl::notify, this, [this](const TreeNotification &n) { OnTreeNotify(n); });
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int item) { OnHeaderItemClick(item); });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int item, int, int) { OnColumnResized(item); });

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStandardItemModel>
 // Local
 #include "platform/recording_graphics.h"
 #include "ui/my_header_ctrl.h"
 #include "ui/my_list_ctrl.h"
+#include "ui/my_ole_drop_target.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -197,4 +199,27 @@ TEST(ListCtrl, RowsDrawEveryFieldInItsBandAndAllGridLines)
     for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::GdiFill))
         highlighted |= p.brush->color == f.list.HighlightColor(1);
     EXPECT_TRUE(highlighted);
+}
+
+TEST(OleDropTarget, BaseServesItsWindowAndRefusesDrops)
+{
+    QWidget study;
+    QWidget window;
+    _DROP_NOTIFY_INFO_ record;
+    EXPECT_EQ(record.object, nullptr);
+    EXPECT_EQ(std::vector<int>({record.value1, record.value2, record.value3, record.value4}),
+              std::vector<int>({-1, -1, -1, -1}));
+    {
+        CMyOleDropTarget target(&study);
+        EXPECT_EQ(target.GetStudyWindow(), &study);
+        EXPECT_FALSE(target.Register(nullptr));
+        EXPECT_TRUE(target.Register(&window));
+        EXPECT_TRUE(window.acceptDrops());
+        QMimeData data;
+        data.setText(QStringLiteral("x"));
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+    }
+    EXPECT_FALSE(window.acceptDrops()) << "a target gone leaves its window";
 }

@@ -1,6 +1,7 @@
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 
 // Qt
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QShowEvent>
 // Local
@@ -112,7 +113,15 @@ void CMyDicomDirCtrl::RecalcLayout()
 
 bool CMyDicomDirCtrl::onCommand(int id)
 {
-    return false;
+    if (id != kRefreshDriveListId)
+        return false;
+    if (m_driveSurvey) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_drives = m_driveSurvey();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    FillDriveCombo();
+    return true;
 }
 
 void CMyDicomDirCtrl::resizeEvent(QResizeEvent *event)

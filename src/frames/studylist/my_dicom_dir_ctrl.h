@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 // std
+#include <functional>
 #include <memory>
 #include <vector>
 // Local
@@ -69,6 +70,9 @@ public:
     // The drives the combo lists (at most 24, those with a root); none until the drive list
     // gives them.
     void SetDrives(const std::vector<DriveRecord> &drives);
+    // What "Refresh Drive List" (command 19439) surveys: the drive list's records. Without a
+    // survey the command leaves the drives as they are.
+    void SetDriveSurvey(std::function<std::vector<DriveRecord>()> survey) { m_driveSurvey = std::move(survey); }
     // Rebuilds the combo's items and locations and selects item 0.
     void FillDriveCombo();
     QStringList GetDriveComboItems() const { return m_items; }
@@ -97,6 +101,7 @@ private:
     CMyDcmDirListCtrl *m_list = nullptr;
     QPointer<QWidget> m_toolBar; // none yet: the list fills the control
     std::vector<DriveRecord> m_drives;
+    std::function<std::vector<DriveRecord>()> m_driveSurvey;
     QStringList m_userFolders;
     QStringList m_items;
     QStringList m_locations;

@@ -55,8 +55,10 @@ TEST(DicomDirCtrl, DriveChoiceAndFoldersTheUserAdds)
     EXPECT_EQ(c.GetDriveComboItems(), QStringList {kBrowse});
     EXPECT_EQ(c.GetLocations(), QStringList {QStringLiteral(" ")});
 
-    c.SetDrives({{"/media/DATA", "DATA"}, {"/mnt/e", ""}, {"", "NO ROOT"}});
-    c.FillDriveCombo();
+    c.SetDriveSurvey([] {
+        return std::vector<CMyDicomDirCtrl::DriveRecord> {{"/media/DATA", "DATA"}, {"/mnt/e", ""}, {"", "NO ROOT"}};
+    });
+    EXPECT_TRUE(c.onCommand(CMyDicomDirCtrl::kRefreshDriveListId));
     EXPECT_EQ(c.GetDriveComboItems(), QStringList({"DATA (/media/DATA)", "(/mnt/e)", kBrowse}));
     c.OnDriveComboChoice(0);
     EXPECT_EQ(c.GetLocation(), QStringLiteral("/media/DATA"));
