@@ -75,6 +75,9 @@ void CMyTreeCtrl::SetBkColor(const QColor &color)
 void CMyTreeCtrl::SetRowPainter(TreeRowPainter *painter)
 {
     m_rowPainter = painter;
+    // A row painter covers the whole viewport: the view's own background fill would be paint
+    // thrown away.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, painter != nullptr);
     viewport()->update();
 }
 
@@ -353,10 +356,11 @@ void CMyTreeCtrl::DrawTreeDecoration(platform::Graphics &g, const TreeRowPaint &
     }
 }
 
-void CMyTreeCtrl::PaintRows(platform::Graphics &g, const QRect &area) const
+int CMyTreeCtrl::PaintRows(platform::Graphics &g, const QRect &area) const
 {
+    int bottom = area.top();
     if (!model())
-        return;
+        return bottom;
     QModelIndex index;
     rowAt(area.top(), &index);
     for (; index.isValid(); index = indexBelow(index)) {
@@ -365,12 +369,14 @@ void CMyTreeCtrl::PaintRows(platform::Graphics &g, const QRect &area) const
             break;
         if (row.rowRect.isEmpty())
             continue;
+        bottom = row.rowRect.top() + row.rowRect.height();
         if (m_rowPainter)
             m_rowPainter->PrePaintRow(g, row);
         DrawTreeDecoration(g, row);
         if (m_rowPainter)
             m_rowPainter->PostPaintRow(g, row);
     }
+    return bottom;
 }
 
 void CMyTreeCtrl::paintEvent(QPaintEvent *event)
@@ -380,7 +386,16 @@ void CMyTreeCtrl::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), m_bkColor);
-    platform::QPainterGraphics g(painter);
-    PaintRows(g, event->rect());
+    const QRect area = event->rect();
+    const bool rowsFilled = m_rowPainter->FillsRows();
+    if (!rowsFilled)
+        painter.fillRect(area, m_bkColor);
+    int bottom = area.top();
+    {
+        platform::QPainterGraphics g(painter);
+        bottom = PaintRows(g, area);
+    }
+    // Below the last row, the tree's own background.
+    if (rowsFilled && bottom <= area.bottom())
+        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom), m_bkColor);
 }

@@ -81,6 +81,9 @@ public:
     virtual ~TreeRowPainter() = default;
     virtual void PrePaintRow(platform::Graphics &g, const TreeRowPaint &row) = 0;
     virtual void PostPaintRow(platform::Graphics &g, const TreeRowPaint &row) = 0;
+    // True when PrePaintRow fills each row's whole rectangle: the tree then leaves the rows'
+    // background to it.
+    virtual bool FillsRows() const { return false; }
 };
 
 // The tree of the toolkit's multi-column lists: a QTreeView that keeps the model's items, their
@@ -113,8 +116,9 @@ public:
     TreeRowPaint RowGeometry(const QModelIndex &index) const;
     // Hands the painting of rows to painter (not owned; null: the view paints itself).
     void SetRowPainter(TreeRowPainter *painter);
-    // Paints the rows that meet area (viewport coordinates) on g, as paintEvent does.
-    void PaintRows(platform::Graphics &g, const QRect &area) const;
+    // Paints the rows that meet area (viewport coordinates) on g, as paintEvent does, and returns
+    // the bottom of the last row painted (area's top when none).
+    int PaintRows(platform::Graphics &g, const QRect &area) const;
     // The lines and expand button of one row, in the tree's style.
     void DrawTreeDecoration(platform::Graphics &g, const TreeRowPaint &row) const;
 

@@ -103,6 +103,7 @@ protected:
     QString CellText(const QModelIndex &row, int position) const override;
     void PrePaintRow(platform::Graphics &g, const TreeRowPaint &row) override;
     void PostPaintRow(platform::Graphics &g, const TreeRowPaint &row) override;
+    bool FillsRows() const override { return true; }
 
 private:
     void loadSettings();
