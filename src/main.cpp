@@ -12,14 +12,19 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
+#include "application/startup_splash.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "platform/platform.h"
+#include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
 #include "ui/my_main_wnd.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
+#include "ui/my_visual_manager.h"
 #include "ui/toolkit_message_box_service.h"
+#include "ui/toolbar/my_tool_bar.h"
+#include "ui/toolbar/toolkit_flags.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -47,9 +52,15 @@ int main(int argc, char *argv[])
 
     // The toolkit's look before any window.
     const _USER_PARAM_ *user = theConfigManager().GetUserParam();
-    GetGlobalData().UpdateSysColors();
+    CMyVisualManagerWindows7Ex::Install();
     GetGlobalData().UpdateFonts(user ? user->Config.FontName : QString(), user ? user->Config.FontSizeRatio : 1.0f);
     CMyToolTipCtrl::ApplyToQtToolTips();
+    // Read once: a change of the setting takes effect at the next start.
+    SetUseLargeRibbonIcon(user && user->Config.UseLargeRibbonIcon != 0);
+    CMyToolBar::EnableToolTips(!user || user->Config.EnableTooltips != 0);
+    CMyDockablePane::SetConfigManager(&theConfigManager());
+    ShowSplash();
+    QApplication::processEvents();
 
     // Until the viewer frames exist: the first image of the medium (or the file) in one cell,
     // inside the main window.
@@ -79,6 +90,8 @@ int main(int argc, char *argv[])
     if (!medium.isEmpty() && !window->open(medium, &error))
         qWarning("%s", qPrintable(error));
     mainWnd.show();
+    // The window the splash stood for is up.
+    HideSplash();
     window->setFocus();
     return app.exec();
 }

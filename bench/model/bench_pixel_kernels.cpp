@@ -40,12 +40,16 @@ void addBytes(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 2);
 }
 
+// Arguments: threads the kernel may use (0: as many as it likes, GetKernelThreadCount), and
+// 1 to force the table of every sample value that processors without AVX2 use.
 void BM_WindowKernel12To8(benchmark::State &state)
 {
     const auto &src = frame12();
     std::vector<uint8_t> dst(size_t(kSide) * kSide);
     const float low = float(kCenter - kWidth / 2);
     const float high = float(kCenter + kWidth / 2);
+    SetKernelThreadLimit(int(state.range(0)));
+    SetWindowKernelPath(state.range(1) ? WindowKernelPath::Table : WindowKernelPath::Auto);
     int turn = 0;
     for (auto _ : state) {
         const float shift = float(turn++ & 1);
@@ -53,10 +57,19 @@ void BM_WindowKernel12To8(benchmark::State &state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
+    SetKernelThreadLimit(0);
+    SetWindowKernelPath(WindowKernelPath::Auto);
     addBytes(state);
-    state.counters["threads"] = GetKernelThreadCount();
+    state.counters["threads"] = state.range(0) ? double(state.range(0)) : double(GetKernelThreadCount());
 }
-BENCHMARK(BM_WindowKernel12To8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowKernel12To8)
+    ->ArgNames({"threads", "table"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DcmtkSetWindowGetOutputData(benchmark::State &state)
 {

@@ -11,6 +11,7 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "model/pixel_kernels.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -56,6 +57,7 @@ struct Scene {
 void WindowChangeAndRepaint(benchmark::State &state)
 {
     Scene scene(int(state.range(0)), QSize(1600, 1000), int(state.range(1)));
+    SetKernelThreadLimit(int(state.range(2)));
     _IMAGE_PIXEL_INFO_ window = *scene.cell.GetImageGeometry();
     int step = 0;
     for (auto _ : state) {
@@ -66,14 +68,20 @@ void WindowChangeAndRepaint(benchmark::State &state)
         scene.cell.Paint(scene.frame);
         benchmark::DoNotOptimize(scene.frame.constBits());
     }
+    SetKernelThreadLimit(0);
     state.SetItemsProcessed(state.iterations());
 }
+// Interpolation 0 none, 1 bilinear, 2 bicubic; threads: the kernel threads' cap (0 none).
 BENCHMARK(WindowChangeAndRepaint)
-    ->ArgNames({"size", "interpolation"})
-    ->Args({3000, 0})
-    ->Args({3000, 1})
-    ->Args({512, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgNames({"size", "interpolation", "threads"})
+    ->Args({3000, 0, 0})
+    ->Args({3000, 1, 0})
+    ->Args({3000, 2, 0})
+    ->Args({3000, 1, 1})
+    ->Args({3000, 2, 1})
+    ->Args({512, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A zoom or pan step: no render, layout and paint only.
 void ZoomAndRepaint(benchmark::State &state)

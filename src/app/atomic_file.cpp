@@ -7,7 +7,9 @@
 #include <cstring>
 
 // POSIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,8 @@ bool writeAll(int fd, const char *data, qsizetype size, int *err)
 {
     qsizetype limit = size;
     const bool diskFull = g_fault.load() == Fault::DiskFullHalfway;
-    if (diskFull)
+    const bool killed = g_fault.load() == Fault::KillWhileWriting;
+    if (diskFull || killed)
         limit = size / 2;
     qsizetype done = 0;
     while (done < limit) {
@@ -43,11 +46,53 @@ bool writeAll(int fd, const char *data, qsizetype size, int *err)
         }
         done += n;
     }
+    if (killed)
+        ::raise(SIGKILL);
     if (diskFull) {
         *err = ENOSPC;
         return false;
     }
     return true;
+}
+
+// Whether a folder entry is a temporary of write() for the target: "." + name + "." and
+// the six characters mkstemp adds.
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
+{
+    const QByteArray prefix = '.' + targetName + '.';
+    if (entry.size() != prefix.size() + 6 || !entry.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporaries that earlier writes of the target left when their process died
+// before the rename. A temporary whose lock can be taken has no writer any more; one that
+// is locked belongs to a write still at work and stays.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &targetName)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryOf(name, targetName))
+            continue;
+        // O_NOFOLLOW: a link of that name is no temporary of ours.
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // New files get the mode the process would give any new file; a replaced file keeps
@@ -95,12 +140,16 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     };
 
+    removeStaleTemporaries(folder, QFile::encodeName(info.fileName()));
+
     int fd = -1;
     if (g_fault.load() == Fault::CreateTemporary)
         return fail("cannot create a temporary file for", EACCES, false);
     fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return fail("cannot create a temporary file for", errno, false);
+    // Held until the rename: the lock tells a later write that this temporary is in use.
+    ::flock(fd, LOCK_EX);
 
     int err = 0;
     if (!writeAll(fd, bytes.constData(), bytes.size(), &err)) {
@@ -112,14 +161,18 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
         ::close(fd);
         return fail("cannot flush", err, true);
     }
-    if (::close(fd) != 0)
-        return fail("cannot close", errno, true);
 
     if (g_fault.load() == Fault::KillBeforeRename)
         ::raise(SIGKILL);
 
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return fail("cannot replace", errno, true);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        err = errno;
+        ::close(fd);
+        return fail("cannot replace", err, true);
+    }
+    // Closed only now, so that the lock covers the whole life of the temporary. A close
+    // error no longer matters: the data was flushed before the rename.
+    ::close(fd);
     syncFolder(folder);
     return true;
 }

@@ -8,12 +8,16 @@
 // The bytes go to a temporary file in the same folder, are flushed to the disk, and the
 // temporary is then renamed over the target. A crash, a full disk or an unwritable
 // folder at any step leaves the previous file as it was; a failed save removes its
-// temporary. Only a process killed between the flush and the rename leaves a stray
-// temporary (".<name>.XXXXXX"), which readers of the target never look at.
+// temporary. A process killed at any moment between creating its temporary and the
+// rename leaves it behind (".<name>.XXXXXX", whole or half written); readers of the
+// target never look at it, and the next write() of the same target removes it.
 namespace atomicfile {
 
 // True when `path` now holds exactly `bytes`. On failure the previous file is untouched
-// and `error` (when given) says what failed.
+// and `error` (when given) says what failed. Temporaries of earlier writes of the same
+// target whose writer is gone are removed first; a writer holds a lock on its temporary
+// until the rename, so one that is still at work keeps it. Callers serialise their
+// writes of one target (the review file saves under its own lock).
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Failures a test can provoke in the next write() calls of this process.
@@ -22,6 +26,7 @@ enum class Fault {
     CreateTemporary,  // the temporary cannot be created (as in a read-only folder)
     DiskFullHalfway,  // half the bytes are written, then the disk is full
     KillBeforeRename, // the process dies after the flush, before the rename
+    KillWhileWriting, // the process dies with half the bytes written
 };
 void setFaultForTesting(Fault fault);
 

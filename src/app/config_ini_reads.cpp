@@ -2,6 +2,8 @@
 
 #include "app/ini.h"
 
+#include <QStringTokenizer>
+
 namespace configread {
 
 QStringList sectionNames(const CIni &ini)
@@ -70,7 +72,7 @@ QStringList splitSkipEmpty(const QString &text, const QString &separator)
     return text.split(separator, Qt::SkipEmptyParts);
 }
 
-int leadingInt(const QString &text)
+int leadingInt(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -90,10 +92,10 @@ int leadingInt(const QString &text)
 
 std::vector<std::uint32_t> parseIdList(const QString &text, const QString &separator)
 {
+    // Walked in place: a user's file may hold millions of ids, and a list of texts would
+    // allocate one string for each.
     std::vector<std::uint32_t> ids;
-    const QStringList items = splitSkipEmpty(text, separator);
-    ids.reserve(items.size());
-    for (const QString &item : items)
+    for (const QStringView item : QStringTokenizer(text, separator, Qt::SkipEmptyParts))
         ids.push_back(static_cast<std::uint32_t>(leadingInt(item)));
     return ids;
 }

@@ -38,7 +38,7 @@ QStringList splitSkipEmpty(const QString &text, const QString &separator);
 // Decimal number at the start of a text as the C library reads it: leading white space, an
 // optional sign, digits up to the first other character; no digits give 0. Out-of-range values
 // wrap to 32 bits.
-int leadingInt(const QString &text);
+int leadingInt(QStringView text);
 
 // The items of a "|" or ";" list read as signed decimals, empty items skipped.
 std::vector<std::uint32_t> parseIdList(const QString &text, const QString &separator);

@@ -2,6 +2,7 @@
 
 #include "app/config_ini_reads.h"
 #include "app/ini.h"
+#include "app/record_fields.h"
 #include "app/utilities.h"
 
 using namespace configread;
@@ -67,7 +68,7 @@ int readLineStyles(const CIni *ini, _USER_FREE_LINE_DATA_ *lines, const QString 
     if (!ini || !lines)
         return 0;
     for (const QString &item : splitSkipEmpty(readText(*ini, section, key, builtInLineText()), QStringLiteral(";"))) {
-        const QStringList fields = splitSkipEmpty(item, QStringLiteral("|"));
+        const QStringList fields = recordfields::split(item, recordfields::kBar);
         if (fields.isEmpty() || fields[0].isEmpty())
             continue;
         lines->Add(fields[0], static_cast<COLORREF>(leadingInt(fields.value(1))), leadingInt(fields.value(2)));
@@ -108,12 +109,14 @@ int readClockFaces(const CIni *ini, _USER_CLOCK_FACE_DATA_ *faces, const QString
         return 0;
     for (const QString &item : splitSkipEmpty(readText(*ini, section, QStringLiteral("UserClockFaceData"), builtInClockFaceText()),
                                               QStringLiteral(";"))) {
-        const QStringList fields = splitSkipEmpty(item, QStringLiteral("|"));
+        // Empty fields keep their place: an empty description is one field of its sector.
+        const QStringList fields = recordfields::split(item, recordfields::kBar);
         if (fields.isEmpty() || fields[0].isEmpty())
             continue;
         const int declared = leadingInt(fields.value(3));
         std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> sectors;
-        for (qsizetype next = 4; static_cast<int>(sectors.size()) < declared && next < fields.size(); next += 4) {
+        for (qsizetype next = 4; static_cast<int>(sectors.size()) < declared && !fields.value(next).isEmpty();
+             next += 4) {
             _USER_CLOCK_FACE_ATTRIBUTE_ sector;
             sector.StartHour = static_cast<short>(leadingInt(fields.value(next)));
             sector.HourSpan = static_cast<short>(leadingInt(fields.value(next + 1)));

@@ -71,7 +71,7 @@ int ReadWindowLevelPresets(const CIni *ini, _WINDOW_LEVEL_PRESET_LIST_ *presets)
         preset.WindowWidth = readInt(*ini, section, QStringLiteral("WindowWidth"), 0);
         preset.WindowCenter = readInt(*ini, section, QStringLiteral("WindowCenter"), 0);
         preset.Intensity = readInt(*ini, section, QStringLiteral("Intensity"), 0);
-        preset.Curvate = static_cast<decltype(preset.Curvate)>(static_cast<float>(readDouble(*ini, section, QStringLiteral("Curvate"), 0.0)));
+        preset.Curvate = readDouble(*ini, section, QStringLiteral("Curvate"), 0.0);
         presets->AddUnique(preset);
     }
     if (presets->Presets.empty()) {

@@ -76,7 +76,7 @@ void LoadLocaleDateTimeFormats()
     Formats &f = formats();
     const QLocale locale; // the system locale unless a default was set
     if (f.dateOption == 0) {
-        const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+        const QString shortDate = RegionalDateFromQt(locale.dateFormat(QLocale::ShortFormat));
         f.date = DatePatternFromRegional(shortDate);
         f.mask = DateMaskFromRegional(shortDate);
     }
@@ -217,6 +217,14 @@ QString TimePatternFromRegional(const QString &timeFormat)
     if (!p.contains(QLatin1String("%S")))
         p.replace(QLatin1String("s"), QLatin1String("%S"));
     return p;
+}
+
+QString RegionalDateFromQt(const QString &qtShortDateFormat)
+{
+    if (qtShortDateFormat.contains(QLatin1String("MMM")) || qtShortDateFormat.contains(QLatin1String("ddd"))
+        || qtShortDateFormat.contains(u'\''))
+        return QStringLiteral("yyyy-MM-dd");
+    return qtShortDateFormat;
 }
 
 QString RegionalTimeFromQt(const QString &qtTimeFormat)

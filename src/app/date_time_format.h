@@ -40,3 +40,6 @@ QString TimePatternFromRegional(const QString &timeFormat);
 // Qt writes the day half as "AP"/"ap"/"A"/"a", the zone as "t" and milliseconds as "z": the shown
 // time is always 24-hour with seconds and without zone, so those go.
 QString RegionalTimeFromQt(const QString &qtTimeFormat);
+// The shown date is numeric: a Qt short format that spells the month or the weekday as a word
+// ("d MMM yyyy" of the C locale) gives the ISO order "yyyy-MM-dd" instead.
+QString RegionalDateFromQt(const QString &qtShortDateFormat);

@@ -17,7 +17,7 @@ std::optional<DesktopGeometry> &overrideSlot()
 DesktopRect fromQRect(const QRect &rect)
 {
     // QRect's right() and bottom() are inclusive.
-    return DesktopRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    return DesktopRect {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
 } // namespace
@@ -29,16 +29,18 @@ DesktopGeometry CurrentDesktopGeometry()
     DesktopGeometry geometry;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return geometry;
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
         geometry.WorkArea = fromQRect(primary->availableGeometry());
-    std::vector<std::pair<DesktopRect, DesktopRect>> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.emplace_back(fromQRect(screen->geometry()), fromQRect(screen->availableGeometry()));
+    QList<QScreen *> screens = QGuiApplication::screens();
     std::stable_sort(screens.begin(), screens.end(),
-                     [](const auto &a, const auto &b) { return a.first.Left < b.first.Left; });
-    for (const auto &[monitor, work] : screens) {
-        geometry.Monitors.push_back(monitor);
-        geometry.WorkAreas.push_back(work);
+                     [](const QScreen *a, const QScreen *b) { return a->geometry().left() < b->geometry().left(); });
+    for (const QScreen *screen : screens) {
+        if (screen == primary)
+            geometry.PrimaryMonitor = static_cast<int>(geometry.Monitors.size());
+        geometry.Monitors.push_back(fromQRect(screen->geometry()));
+        geometry.WorkAreas.push_back(fromQRect(screen->availableGeometry()));
+        geometry.Names.push_back(screen->name());
     }
     return geometry;
 }
@@ -69,6 +71,11 @@ DesktopRect DesktopGeometry::MonitorWorkArea(int index) const
     if (index < static_cast<int>(WorkAreas.size()) && !WorkAreas[index].IsEmpty())
         return WorkAreas[index];
     return Monitors[index];
+}
+
+QString DesktopGeometry::MonitorName(int index) const
+{
+    return index >= 0 && index < static_cast<int>(Names.size()) ? Names[index] : QString();
 }
 
 void SetDesktopGeometryOverride(std::optional<DesktopGeometry> geometry)

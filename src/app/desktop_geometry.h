@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <vector>
 
-// The desktop as the configuration readers and the toolkit see it: the work area of the primary
-// monitor, and the monitors sorted by their left edges with their own work areas. Rectangles use Win32 edges (right and bottom exclusive),
-// as the settings files store them.
+// The desktop as the configuration readers, the toolkit and the monitor list see it: the work area
+// of the primary monitor, and the monitors sorted by their left edges with their own work areas,
+// names and the primary flag. Rectangles use Win32 edges (right and bottom exclusive), as the
+// settings files store them.
 struct DesktopRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 
@@ -23,12 +26,20 @@ struct DesktopGeometry {
     // The work area of each monitor, in the order of Monitors. A scripted desktop may leave it
     // short: a monitor without one works on its whole rectangle.
     std::vector<DesktopRect> WorkAreas;
+    // The index in Monitors of the primary monitor; -1 when none is known (a scripted desktop
+    // need not say).
+    int PrimaryMonitor = -1;
+    // The desktop's name of each monitor, in the order of Monitors; may be short like WorkAreas.
+    std::vector<QString> Names;
 
     // The monitor that holds the point, else the nearest one (by distance to its rectangle);
     // -1 without monitors.
     int NearestMonitor(int x, int y) const;
     // The work area of monitor `index`; an empty rectangle for an index out of range.
     DesktopRect MonitorWorkArea(int index) const;
+    bool IsPrimaryMonitor(int index) const { return index >= 0 && index == PrimaryMonitor; }
+    // Empty for an index out of range or a monitor without a name.
+    QString MonitorName(int index) const;
 };
 
 // The screens Qt reports (an empty geometry without a GUI application), or the override.

@@ -193,11 +193,7 @@ void CIni::ReadSectionNames(QStringList *names) const
 {
     if (!names)
         return;
-    names->clear();
-    const int size = ReadSectionNameList(nullptr, 0);
-    std::vector<QChar> list(size_t(size) + 1);
-    ReadSectionNameList(list.data(), size);
-    ForEachListItem(list.data(), AddToStringArray, names);
+    *names = platform::Profile(m_path).sectionNames();
 }
 
 void CIni::ReadKeyNames(const QString &section, QStringList *keys) const
@@ -205,10 +201,10 @@ void CIni::ReadKeyNames(const QString &section, QStringList *keys) const
     if (!keys)
         return;
     keys->clear();
-    const int size = ReadKeyNameList(section, nullptr, 0);
-    std::vector<QChar> list(size_t(size) + 2);
-    ReadKeyNameList(section, list.data(), size + 1);
-    ForEachListItem(list.data(), AddToStringArray, keys);
+    // Straight from the parsed file: going through the double-null buffers built every
+    // line of the section four times over.
+    if (!section.isNull())
+        *keys = platform::Profile(m_path).keyNames(section);
 }
 
 int CIni::ReadSectionLines(const QString &section, QChar *buffer, int capacity) const

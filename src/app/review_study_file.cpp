@@ -14,12 +14,16 @@
 #include "app/atomic_file.h"
 #include "app/record_fields.h"
 #include "app/review_study_table.h"
+#include "platform/regular_file.h"
 
 Q_LOGGING_CATEGORY(lcReviewFile, "zavrix.app.review")
 
 namespace {
 
 constexpr QStringView kStudyStatusKey = u"StudyStatus";
+
+// Far beyond any review file (a few hundred bytes per image), short of what one buffer holds.
+constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
 
 QString decodeText(const QByteArray &bytes)
 {
@@ -119,14 +123,16 @@ void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table)
 
 bool readReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (platform::fileKind(path) == platform::FileKind::Missing)
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcReviewFile) << "cannot read the review file" << path << file.errorString();
+    // Only a regular file is opened: a review file linked to a FIFO would block start-up.
+    QByteArray bytes;
+    QString why;
+    if (!platform::readRegularFile(path, kMaxReviewFileBytes, &bytes, &why)) {
+        qCWarning(lcReviewFile) << "cannot read the review file:" << why;
         return false;
     }
-    readReviewStudyText(file.readAll(), table);
+    readReviewStudyText(bytes, table);
     return true;
 }
 

@@ -18,7 +18,8 @@ struct _WINDOW_LEVEL_DATA_ {
     int WindowWidth = 0;
     int WindowCenter = 0;
     int Intensity = 0;
-    int Curvate = 0;
+    // Fractions such as 0.5 are stored; an integer written by older versions reads the same.
+    double Curvate = 0.0;
 
     void Clear() { *this = _WINDOW_LEVEL_DATA_(); }
     bool operator==(const _WINDOW_LEVEL_DATA_ &) const = default;

@@ -42,3 +42,14 @@ ProgressBarInterface *CZavrixClinicGlobal::FindProgressBar(int screen) const
             return bar;
     return nullptr;
 }
+
+void CZavrixClinicGlobal::ForgetProgressBar(const ProgressBarInterface *bar)
+{
+    if (!bar)
+        return;
+    for (ProgressBarInterface *&slot : ProgressBars)
+        if (slot == bar)
+            slot = nullptr;
+    if (ActiveProgressBar == bar)
+        ActiveProgressBar = nullptr;
+}

@@ -81,6 +81,8 @@ public:
         return 1;
     }
     ProgressBarInterface *GetActiveProgressBar() const { return ActiveProgressBar; }
+    // A bar going away: clears every slot that holds it, and only those.
+    void ForgetProgressBar(const ProgressBarInterface *bar);
 
     _APP_BUSY_STATE_ *GetBusyState() { return &BusyState; }
     CMemoryStatus *GetMemoryStatus() { return &MemoryStatus; }

@@ -77,6 +77,33 @@ void sampleRange(const std::vector<uint8_t> &bytes, double &minValue, double &ma
     maxValue = double(hi);
 }
 
+// The first Window Center / Window Width pair of a data set. A width below 1 is no window
+// (PS3.3 requires at least 1; real MR volumes carry "0\0"), nor is a centre without a width
+// or a value that does not parse: the first display then falls back as when none is stored.
+// A width without a centre keeps the centre 0.
+struct StoredWindow {
+    bool usable = false;
+    double center = 0.0;
+    double width = 0.0;
+};
+
+StoredWindow readStoredWindow(const FrameDecoder *dataset)
+{
+    enum class Value { Absent, Unreadable, Read };
+    auto first = [dataset](uint16_t element, double &value) {
+        if (dataset->stringValue(0x0028, element).isEmpty())
+            return Value::Absent;
+        return dataset->doubleValue(0x0028, element, value) ? Value::Read : Value::Unreadable;
+    };
+    StoredWindow window;
+    const Value center = first(0x1050, window.center);
+    const Value width = first(0x1051, window.width);
+    window.usable = width == Value::Read && window.width >= 1.0 && center != Value::Unreadable;
+    if (center != Value::Read)
+        window.center = 0.0;
+    return window;
+}
+
 double lookUp(const LookupTable &lut, double v)
 {
     const double index = std::clamp(v - lut.firstValue, 0.0, double(lut.entries.size() - 1));
@@ -149,12 +176,20 @@ int _INSTANCE_PIXEL_DATA_::LoadPixelData(FrameDecoder *dataset)
     if (!dataset || !dataset->hasPixelData())
         return fail(QStringLiteral("the data set has no Pixel Data"));
 
+    // Refused before any buffer is sized from the header, the placeholder's included: a small
+    // file may declare gigabytes. The samples are widened to at most 4 bytes below.
+    platform::dicom::ImageInfo declared;
+    if (!dataset->readImageInfo(declared))
+        return fail(dataset->errorText());
+    if (uint64_t(declared.columns) * uint64_t(declared.rows) * uint64_t(std::max(declared.samplesPerPixel, 1)) * 4
+        > uint64_t(INT_MAX))
+        return fail(QStringLiteral("the image is too large (%1 x %2 pixels)").arg(declared.columns).arg(declared.rows));
+    if (dataset->checkFrame(FrameIndex) != FrameDecoder::Status::Ok)
+        return fail(dataset->errorText());
+
     if (Deferred && !PlaceholderReady) {
-        platform::dicom::ImageInfo info;
-        if (dataset->readImageInfo(info)) {
-            LastError.clear();
-            return SetImageFormat(info.columns, info.rows, info.highBit + 1, info.samplesPerPixel);
-        }
+        LastError.clear();
+        return SetImageFormat(declared.columns, declared.rows, declared.highBit + 1, declared.samplesPerPixel);
     }
 
     const QString modality = dataset->stringValue(0x0008, 0x0060);
@@ -174,9 +209,6 @@ int _INSTANCE_PIXEL_DATA_::LoadPixelData(FrameDecoder *dataset)
         return fail(dataset->errorText());
     if (frame.width < 2 || frame.height < 2)
         return fail(QStringLiteral("the image is smaller than 2 x 2 pixels"));
-    const size_t bytes = size_t(frame.width) * size_t(frame.height) * size_t(frame.samplesPerPixel) * 4;
-    if (bytes > size_t(INT_MAX))
-        return fail(QStringLiteral("the image is too large"));
 
     FreePixels();
     Info.Reset();
@@ -225,10 +257,11 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
         samples = convertSamples(frame.samples, frame.bytesPerSample, frame.isSigned, containerBytes(bits), false, n,
                                  [&](double v) { return lookUp(modalityLut, v); });
     } else if (rescale || (grey && frame.isSigned)) {
-        // Range of the stored values through the rescale, to size the signed samples.
-        const double storedMin = frame.isSigned ? -std::ldexp(1.0, frame.bitsStored - 1) : 0.0;
-        const double storedMax = frame.isSigned ? std::ldexp(1.0, frame.bitsStored - 1) - 1.0
-                                                : std::ldexp(1.0, frame.bitsStored) - 1.0;
+        // The sample width follows the values present after the rescale, not every value the
+        // stored bits could hold: signed 16-bit CT with intercept -1024 stays 16-bit.
+        double storedMin = 0.0, storedMax = 0.0;
+        withSampleType(frame.bytesPerSample, frame.isSigned,
+                       [&](auto type) { sampleRange<decltype(type)>(frame.samples, storedMin, storedMax); });
         const double a = std::trunc(storedMin * slope + intercept);
         const double b = std::trunc(storedMax * slope + intercept);
         const double lo = std::min(a, b), hi = std::max(a, b);
@@ -253,13 +286,11 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
 
     // First window: stored window, else the VOI LUT's input range, else the values' range.
     const double full = std::ldexp(1.0, bits) - 1.0;
-    double center = 0.0, width = 0.0;
-    const bool hasCenter = grey && dataset->doubleValue(0x0028, 0x1050, center);
-    const bool hasWidth = grey && dataset->doubleValue(0x0028, 0x1051, width) && width >= 1.0;
-    Info.StoredWindowCenter = hasCenter ? int(std::clamp(center, double(INT_MIN), double(INT_MAX))) : 0;
-    Info.StoredWindowWidth = hasWidth ? int(std::min(width, double(INT_MAX))) : int(std::min(full, double(INT_MAX)));
+    const StoredWindow stored = grey ? readStoredWindow(dataset) : StoredWindow();
+    Info.StoredWindowCenter = stored.usable ? int(std::clamp(stored.center, double(INT_MIN), double(INT_MAX))) : 0;
+    Info.StoredWindowWidth = int(std::min(stored.usable ? stored.width : full, double(INT_MAX)));
     LookupTable voi;
-    if (grey && !vendorRange && !hasCenter && !hasWidth)
+    if (grey && !vendorRange && !stored.usable)
         voi = dataset->voiLut();
     if (!grey) {
         Info.WindowLow = 0.0f;
@@ -268,7 +299,7 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
         const double stored = std::ldexp(1.0, frame.bitsStored);
         Info.WindowLow = frame.isSigned ? float(-stored / 2) : 0.0f;
         Info.WindowHigh = frame.isSigned ? float(stored / 2 - 1) : float(stored - 1);
-    } else if (hasCenter || hasWidth) {
+    } else if (stored.usable) {
         Info.WindowLow = 0.0f;
         Info.WindowHigh = 0.0f;
         Info.SetWindowWidth(Info.StoredWindowWidth);

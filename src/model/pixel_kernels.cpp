@@ -23,6 +23,9 @@ namespace {
 // Below this many elements handing bands to other threads costs more than it saves.
 constexpr long kParallelElements = 1L << 16;
 
+std::atomic<int> g_threadLimit {0};
+std::atomic<WindowKernelPath> g_windowPath {WindowKernelPath::Auto};
+
 // A few threads that sleep between calls (waiting threads must not spin on a busy machine)
 // and take bands of rows from the caller. Every row is computed the same way whichever
 // thread takes it.
@@ -37,13 +40,15 @@ public:
 
     int threadCount() const { return int(workers.size()) + 1; }
 
-    // Runs fn(band) for every band in [0, bands) and returns when all are done.
-    void run(int bands, const std::function<void(int)> &fn)
+    // Runs fn(band) for every band in [0, bands) on the caller and at most `helpers` of the
+    // pool's threads, and returns when all are done.
+    void run(int bands, int helpers, const std::function<void(int)> &fn)
     {
         auto job = std::make_shared<Job>();
         job->fn = &fn;
         job->bands = bands;
         job->remaining = bands;
+        job->seats = helpers;
         {
             std::lock_guard<std::mutex> lock(mutex);
             current = job;
@@ -61,6 +66,7 @@ private:
         int bands = 0;
         std::atomic<int> next{0};
         std::atomic<int> remaining{0};
+        std::atomic<int> seats {0}; // helpers that may still join
     };
 
     explicit BandPool(int count)
@@ -108,7 +114,8 @@ private:
                 job = current;
                 seen = job;
             }
-            take(*job);
+            if (job->seats-- > 0)
+                take(*job);
         }
     }
 
@@ -124,7 +131,8 @@ private:
 template <typename F>
 void forRowBands(int rows, long elements, F &&fn)
 {
-    if (elements < kParallelElements || GetKernelThreadCount() <= 1) {
+    const int limit = g_threadLimit.load(std::memory_order_relaxed);
+    if (elements < kParallelElements || GetKernelThreadCount() <= 1 || limit == 1) {
         fn(0, rows);
         return;
     }
@@ -133,7 +141,8 @@ void forRowBands(int rows, long elements, F &&fn)
     const int bands = std::min(rows, pool.threadCount() * 16);
     const int band = (rows + bands - 1) / bands;
     const std::function<void(int)> job = [&](int b) { fn(b * band, std::min(rows, (b + 1) * band)); };
-    pool.run((rows + band - 1) / band, job);
+    const int helpers = limit > 1 ? limit - 1 : pool.threadCount() - 1;
+    pool.run((rows + band - 1) / band, helpers, job);
 }
 
 template <int N>
@@ -160,6 +169,59 @@ struct WindowFormula
     }
 };
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// One build for every x86-64 machine: the formula loops are compiled again for AVX2 and
+// AVX-512, and the loader picks the best the processor has (glibc's ifunc). The vector
+// units run the same IEEE single-precision operations as the scalar code (no contraction
+// into fused multiply-adds in ISO C++), so every build gives the same bytes.
+#define ZAVRIX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define ZAVRIX_VECTOR_CLONES
+#endif
+
+template<typename S, typename D, bool Inverted>
+ZAVRIX_VECTOR_CLONES void windowRowsByFormula(const uint8_t *srcBase, uint8_t *dstBase, int srcRowBytes,
+                                              int dstRowBytes, int elementsPerRow, int first, int end,
+                                              WindowFormula<S, D, Inverted> formula)
+{
+    for (int r = first; r < end; ++r) {
+        const S *s = reinterpret_cast<const S *>(srcBase + ptrdiff_t(r) * srcRowBytes);
+        D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
+#pragma omp simd
+        for (int c = 0; c < elementsPerRow; ++c)
+            d[c] = formula(s[c]);
+    }
+}
+
+// One row through a table. Restrict: stores of bytes may otherwise alias the table and row
+// pointers and force them to be read again for every sample.
+template<typename Index, typename D>
+void lookUpRow(const Index *__restrict s, D *__restrict d, const D *__restrict lut, int n)
+{
+    for (int c = 0; c < n; ++c)
+        d[c] = lut[s[c]];
+}
+
+// Whether the formula runs on vector units wide enough to beat a table: with AVX2 it takes
+// under half the time of a table lookup per sample; on plain SSE2 the table is faster.
+bool formulaIsVectorised()
+{
+    switch (g_windowPath.load(std::memory_order_relaxed)) {
+    case WindowKernelPath::Table:
+        return false;
+    case WindowKernelPath::Formula:
+        return true;
+    default:
+        break;
+    }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
 template <typename S, typename D, bool Inverted>
 int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRowBytes, int dstRowBytes,
                  int elementsPerRow, int rows, float low, float high)
@@ -178,61 +240,27 @@ int windowKernel(const void *src, void *dst, int srcBits, int dstBits, int srcRo
     auto *dstBase = static_cast<uint8_t *>(dst);
     const long elements = long(rows) * elementsPerRow;
 
-    // Samples of up to 16 bits: every possible value goes through the formula once and the
-    // frame through a table, which gives the same bytes as the formula per sample. Unsigned
-    // samples only need a table of their own depth (small enough for the first-level cache);
-    // a value beyond it, which a well-formed buffer never holds, takes the formula.
-    constexpr bool isSigned = std::is_signed_v<S>;
-    const long fullTable = sizeof(S) <= 2 ? (1L << (8 * sizeof(S))) : 0;
-    const long tableSize = isSigned || srcBits >= long(8 * sizeof(S)) ? fullTable : (1L << srcBits);
-    if (tableSize > 0 && elements >= 4 * tableSize) {
+    // Without wide vector units, samples of up to 16 bits go through a table that holds the
+    // formula's value for every bit pattern of the sample: indexed by the sample as it is,
+    // with no branch and no division per sample, it gives the same bytes as the formula.
+    constexpr long kTableSize = sizeof(S) <= 2 ? (1L << (8 * sizeof(S))) : 0;
+    if (kTableSize > 0 && !formulaIsVectorised() && elements >= 4 * kTableSize) {
         using Index = std::conditional_t<sizeof(S) == 1, uint8_t, uint16_t>;
-        std::vector<D> table(static_cast<size_t>(tableSize));
-        for (long i = 0; i < tableSize; ++i)
+        std::vector<D> table(static_cast<size_t>(kTableSize));
+        for (long i = 0; i < kTableSize; ++i)
             table[size_t(i)] = formula(S(Index(i)));
         const D *lut = table.data();
-        const unsigned limit = unsigned(tableSize);
         forRowBands(rows, elements, [&](int first, int end) {
-            for (int r = first; r < end; ++r) {
-                const Index *s = reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes);
-                D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
-                int c = 0;
-                // The table length is a power of two: eight samples are all inside it when
-                // their bitwise or is.
-                for (; c + 8 <= elementsPerRow; c += 8) {
-                    const unsigned any = unsigned(s[c] | s[c + 1] | s[c + 2] | s[c + 3] | s[c + 4] | s[c + 5]
-                                                  | s[c + 6] | s[c + 7]);
-                    if (any < limit) {
-                        d[c] = lut[s[c]];
-                        d[c + 1] = lut[s[c + 1]];
-                        d[c + 2] = lut[s[c + 2]];
-                        d[c + 3] = lut[s[c + 3]];
-                        d[c + 4] = lut[s[c + 4]];
-                        d[c + 5] = lut[s[c + 5]];
-                        d[c + 6] = lut[s[c + 6]];
-                        d[c + 7] = lut[s[c + 7]];
-                    } else {
-                        for (int k = c; k < c + 8; ++k)
-                            d[k] = s[k] < limit ? lut[s[k]] : formula(S(s[k]));
-                    }
-                }
-                for (; c < elementsPerRow; ++c) {
-                    const unsigned v = s[c];
-                    d[c] = v < limit ? lut[v] : formula(S(v));
-                }
-            }
+            for (int r = first; r < end; ++r)
+                lookUpRow(reinterpret_cast<const Index *>(srcBase + ptrdiff_t(r) * srcRowBytes),
+                          reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes), lut, elementsPerRow);
         });
         return 1;
     }
 
     forRowBands(rows, elements, [&](int first, int end) {
-        for (int r = first; r < end; ++r) {
-            const S *s = reinterpret_cast<const S *>(srcBase + ptrdiff_t(r) * srcRowBytes);
-            D *d = reinterpret_cast<D *>(dstBase + ptrdiff_t(r) * dstRowBytes);
-#pragma omp simd
-            for (int c = 0; c < elementsPerRow; ++c)
-                d[c] = formula(s[c]);
-        }
+        windowRowsByFormula<S, D, Inverted>(srcBase, dstBase, srcRowBytes, dstRowBytes, elementsPerRow, first, end,
+                                            formula);
     });
     return 1;
 }
@@ -495,6 +523,22 @@ int GetKernelThreadCount()
         return std::max(1, processors / 2);
     }();
     return count;
+}
+
+void ForEachRowBand(int rows, long elements, const std::function<void(int, int)> &fn)
+{
+    if (rows > 0 && fn)
+        forRowBands(rows, elements, fn);
+}
+
+void SetWindowKernelPath(WindowKernelPath path)
+{
+    g_windowPath.store(path, std::memory_order_relaxed);
+}
+
+void SetKernelThreadLimit(int threads)
+{
+    g_threadLimit.store(std::max(0, threads), std::memory_order_relaxed);
 }
 
 float PowF(float x, float y)

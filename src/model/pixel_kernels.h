@@ -2,6 +2,7 @@
 
 // std
 #include <cstdint>
+#include <functional>
 
 // The loops that touch every sample. Free functions over raw buffers: rows are the given
 // number of bytes apart, 16- and 32-bit samples are in host (little-endian) order. Every
@@ -73,8 +74,22 @@ int ResampleRotated(void *dst, int dstWidth, int dstHeight, int dstRowBytes, con
                     int srcHeight, int srcRowBytes, int bytesPerPixel, float dstCenterX, float dstCenterY,
                     float srcCenterX, float srcCenterY, float angle, float scale);
 
+// Runs fn(firstRow, endRow) over bands of [0, rows) on the kernel threads (the calling thread
+// alone below 65536 elements) and returns when every band is done. For loops over image rows
+// outside this file: fn must compute each row the same way whichever thread runs it.
+void ForEachRowBand(int rows, long elements, const std::function<void(int, int)> &fn);
+
 // Half the processors, at least 1; computed once per process.
 int GetKernelThreadCount();
+// How the window kernels map samples of up to 16 bits: by the formula on vector units when the
+// processor has AVX2, else through a table of every sample value. Both give the same bytes;
+// tests force one way to compare them, benchmarks to measure each.
+enum class WindowKernelPath { Auto, Table, Formula };
+void SetWindowKernelPath(WindowKernelPath path);
+
+// Caps the threads the kernels run on (1: the calling thread alone); 0 lifts the cap. Results
+// never depend on it; benchmarks use it to measure one core.
+void SetKernelThreadLimit(int threads);
 float PowF(float x, float y);
 // Fills the 256 palette entries that follow a 40-byte bitmap-info header with (i, i, i, 0).
 void InitGrayPalette(void *bitmapInfo);

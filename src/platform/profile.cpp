@@ -19,6 +19,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+// Local
+#include "platform/regular_file.h"
+
 namespace platform {
 namespace {
 
@@ -86,6 +89,9 @@ struct Document
     bool exists = false;
     bool readable = true;
     Encoding encoding = Encoding::Utf8;
+    // The decoded file. Lines read from it point into it (QString::fromRawData) instead of
+    // copying it a second time; every document that holds such lines holds this text too.
+    QString text;
     std::vector<Line> lines;
     std::vector<Section> sections;
     NameIndex index; // section name -> first section
@@ -128,9 +134,12 @@ Stamp stampOf(const QByteArray &nativePath)
 }
 
 // Linux stamps file times from a coarse clock (a few milliseconds), so a file rewritten
-// in place with the same size within one tick keeps its stamp. An entry whose file
-// changed within this window of being read is checked against the file's bytes until
-// the window has passed.
+// in place with the same size within one tick keeps its stamp. An entry read while its
+// stamp could still be shared with a later change is checked against the file's bytes on
+// every read, until it is settled: read in a later tick of that clock than the stamp (any
+// change after the read then gets a newer stamp), or this window after the stamp, for
+// file systems whose times come from elsewhere. A file copied and read at once (start-up
+// copies the settings folder) is so compared for one tick, not for the whole window.
 constexpr qint64 kUnsettledNs = 50'000'000;
 
 qint64 nanoseconds(const timespec &t)
@@ -145,12 +154,21 @@ qint64 nowNs()
     return nanoseconds(t);
 }
 
-bool settledAt(const Stamp &stamp, qint64 now)
+// The clock file times are taken from.
+qint64 coarseNowNs()
+{
+    timespec t;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return nanoseconds(t);
+}
+
+// now and coarse: the two clocks, read before the file's bytes were.
+bool settledAt(const Stamp &stamp, qint64 now, qint64 coarse)
 {
     if (!stamp.exists)
         return true;
     const qint64 changed = std::max(nanoseconds(stamp.mtime), nanoseconds(stamp.ctime));
-    return std::abs(now - changed) > kUnsettledNs;
+    return coarse > changed || std::abs(now - changed) > kUnsettledNs;
 }
 
 struct CacheEntry
@@ -218,7 +236,7 @@ int lookup(const NameIndex &index, const QString &name)
     return it == index.end() ? -1 : it->second;
 }
 
-QString unquoted(const QString &v)
+QStringView unquotedView(QStringView v)
 {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''))
         return v.mid(1, v.size() - 2);
@@ -260,37 +278,38 @@ std::vector<Line> splitLines(const QString &text)
         const QChar c = text[i];
         if (c == u'\n' || c == u'\r') {
             Line l;
-            l.text = text.mid(start, i - start);
+            l.text = QString::fromRawData(text.constData() + start, i - start);
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
                 l.eol = QStringLiteral("\r\n");
                 ++i;
             } else {
-                l.eol = QString(c);
+                l.eol = c == u'\n' ? QStringLiteral("\n") : QStringLiteral("\r");
             }
             lines.push_back(std::move(l));
             start = i + 1;
         }
     }
     if (start < n)
-        lines.push_back(Line{text.mid(start), QString()});
+        lines.push_back(Line {QString::fromRawData(text.constData() + start, n - start), QString()});
     return lines;
 }
 
-// Builds the section index over doc->lines.
+// Builds the section index over doc->lines. Lines are looked at through views: only names
+// and values are copied, so a file of long lines costs little more than its own size.
 void buildIndex(Document *doc)
 {
     doc->sections.clear();
     doc->index.clear();
     Section *current = nullptr;
     for (int i = 0; i < int(doc->lines.size()); ++i) {
-        const QString t = trimmed(doc->lines[size_t(i)].text);
+        const QStringView t = trimmedView(doc->lines[size_t(i)].text);
         if (t.isEmpty() || t.front() == u';')
             continue;
         if (t.front() == u'[') {
             const qsizetype close = t.lastIndexOf(u']');
             if (close > 0) {
                 Section s;
-                s.name = trimmed(QStringView(t).mid(1, close - 1));
+                s.name = trimmed(t.mid(1, close - 1));
                 s.header = i;
                 doc->sections.push_back(std::move(s));
                 current = &doc->sections.back();
@@ -305,8 +324,8 @@ void buildIndex(Document *doc)
         if (eq < 0)
             continue;
         Entry e;
-        e.key = trimmed(QStringView(t).left(eq));
-        e.value = unquoted(trimmed(QStringView(t).mid(eq + 1)));
+        e.key = trimmed(t.left(eq));
+        e.value = unquotedView(trimmedView(t.mid(eq + 1))).toString();
         e.line = i;
         current->entries.push_back(std::move(e));
         current->index.emplace(current->entries.back().key, int(current->entries.size()) - 1);
@@ -320,19 +339,27 @@ struct FileBytes
     QByteArray bytes;
 };
 
+// A settings file is a few kilobytes; anything far larger is not one, and reading it whole
+// (a link to /dev/zero) would only exhaust memory.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 FileBytes readBytes(const QString &path)
 {
     FileBytes r;
-    QFile f(path);
-    if (!f.exists())
+    // Looked at after links are resolved and before any open: a FIFO would block the open
+    // (and with it start-up) for good, a device would never end.
+    switch (fileKind(path)) {
+    case FileKind::Missing:
         return r;
-    r.exists = true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileKind::Regular:
+        break;
+    default:
+        r.exists = true;
         r.readable = false;
         return r;
     }
-    r.bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    r.exists = true;
+    if (!readRegularFile(path, kMaxFileBytes, &r.bytes)) {
         r.readable = false;
         r.bytes.clear();
     }
@@ -345,7 +372,8 @@ std::shared_ptr<Document> parse(const FileBytes &file)
     doc->exists = file.exists;
     doc->readable = file.readable;
     if (file.exists && file.readable) {
-        doc->lines = splitLines(decode(file.bytes, &doc->encoding));
+        doc->text = decode(file.bytes, &doc->encoding);
+        doc->lines = splitLines(doc->text);
         buildIndex(doc.get());
     }
     return doc;
@@ -376,6 +404,7 @@ std::shared_ptr<const Document> snapshot(const QString &path)
     const QByteArray native = nativePath(path);
     const Stamp stamp = stampOf(native);
     const qint64 now = nowNs();
+    const qint64 coarse = coarseNowNs();
     std::shared_ptr<const Document> known;
     QByteArray knownBytes;
     {
@@ -389,7 +418,7 @@ std::shared_ptr<const Document> snapshot(const QString &path)
         }
     }
     const FileBytes file = readBytes(path);
-    const bool settled = settledAt(stamp, now) || !file.readable;
+    const bool settled = settledAt(stamp, now, coarse) || !file.readable;
     if (known && file.exists && file.readable && file.bytes == knownBytes) {
         if (settled) {
             std::lock_guard lock(cacheMutex());
@@ -432,7 +461,7 @@ QString storedValue(const QString &value)
     if (value.isEmpty())
         return value;
     const bool outerBlank = isBlank(value.front()) || isBlank(value.back());
-    const bool looksQuoted = unquoted(value).size() != value.size();
+    const bool looksQuoted = unquotedView(value).size() != value.size();
     return (outerBlank || looksQuoted) ? u'"' + value + u'"' : value;
 }
 
@@ -561,6 +590,7 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
     Document doc;
     doc.exists = true;
     doc.encoding = current->encoding == Encoding::Utf8Bom ? Encoding::Utf8Bom : Encoding::Utf8;
+    doc.text = current->text; // keeps the lines' characters alive
     doc.lines = current->lines;
     const QString eol = defaultEol(*current);
     const QString line = keyName + u'=' + storedValue(value);
@@ -597,7 +627,7 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
 
     buildIndex(&doc);
     const Stamp stamp = stampOf(native);
-    const bool settled = settledAt(stamp, nowNs());
+    const bool settled = settledAt(stamp, nowNs(), coarseNowNs());
     store(m_path, CacheEntry{stamp, std::make_shared<const Document>(std::move(doc)), settled,
                              settled ? QByteArray() : bytes});
     return true;

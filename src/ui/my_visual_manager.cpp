@@ -106,3 +106,78 @@ LogFont CMyVisualManagerWindows7Ex::GetCaptionFont()
 {
     return GetGlobalData().fontCaption;
 }
+
+void CMyVisualManagerWindows7Ex::FillReBarPane(platform::Graphics &g, const QRect &rect)
+{
+    g.gdiFillRect(rect, GetGlobalData().clrBarFace);
+}
+
+void CMyVisualManagerWindows7Ex::OnFillBarBackground(platform::Graphics &g, const QRect &rect, bool popupMenuBar)
+{
+    if (popupMenuBar)
+        g.gdiFillRect(rect, QColor::fromRgb(kMenuFill));
+    else
+        FillReBarPane(g, rect);
+}
+
+void CMyVisualManagerWindows7Ex::OnDrawPaneDivider(platform::Graphics &g, const QRect &rect, Alignment alignment,
+                                                   int virtualScreenLeft)
+{
+    QRect r = rect;
+    r.setLeft(std::min(r.left(), virtualScreenLeft));
+    g.gdiFillRect(r, Qt::black);
+    if (alignment == Alignment::Left || alignment == Alignment::Right)
+        r.adjust(1, 0, -1, 0);
+    else
+        r.adjust(0, 1, 0, -1);
+    g.gdiFillRect(r, QColor::fromRgb(kDividerCore));
+}
+
+void CMyVisualManagerWindows7Ex::OnDrawMiniFrameBorder(platform::Graphics &g, const QRect &rect)
+{
+    g.gdiFillRect(rect, QColor::fromRgb(kDividerCore));
+    g.gdiFillRect(rect.adjusted(1, 1, -1, -1), Qt::black);
+}
+
+QColor CMyVisualManagerWindows7Ex::OnDrawPaneCaption(platform::Graphics &g, const QRect &rect, bool active)
+{
+    g.gdiFillRect(rect, Qt::black);
+    return GetGlobalData().clrCaptionText;
+}
+
+void CMyVisualManagerWindows7Ex::OnDrawSeparator(platform::Graphics &g, const QRect &rect, bool horizontalBar)
+{
+    const QColor color = QColor::fromRgb(kSeparator);
+    if (horizontalBar) {
+        const int x = rect.left() + rect.width() / 2 - 1;
+        g.gdiLine(color, 1, QPoint(x, rect.top()), QPoint(x, rect.top() + rect.height()));
+    } else {
+        const int y = rect.top() + rect.height() / 2 - 1;
+        g.gdiLine(color, 1, QPoint(rect.left(), y), QPoint(rect.left() + rect.width(), y));
+    }
+}
+
+bool CMyVisualManagerWindows7Ex::DrawCheckBox(platform::Graphics &g, const QRect &rect, bool highlighted, int state,
+                                              bool enabled, bool pressed)
+{
+    state = std::clamp(state, 0, 2);
+    const QRect box = rect.adjusted(1, 1, -1, -1);
+    if (!enabled) {
+        g.gdiFillRect(box, QColor::fromRgb(kCheckBoxDisabled));
+        return true;
+    }
+    g.gdiFillRect(box, QColor::fromRgb(kCheckBoxFace));
+    if (state == 1 && !pressed)
+        g.gdiFillRect(box.adjusted(3, 3, -3, -3), QColor::fromRgb(kCheckBoxMark));
+    return true;
+}
+
+void CMyVisualManagerWindows7Ex::OnDrawHeaderCtrlBorder(platform::Graphics &g, const QRect &rect, bool pressed,
+                                                        bool highlighted)
+{
+    QRect r = rect;
+    if (r.left() != 0)
+        r.setLeft(r.left() + 1);
+    const CMyGlobalData &data = GetGlobalData();
+    g.gdiFillRect(r, pressed ? data.clrActiveCaption : highlighted ? data.clrBarDkShadow : data.clrInactiveCaption);
+}

@@ -70,6 +70,11 @@ bool CMyWnd::KillTimer(int id)
     return m_timers && m_timers->stop(id);
 }
 
+bool CMyWnd::IsTimerActive(int id) const
+{
+    return m_timers && m_timers->isActive(id);
+}
+
 qintptr CMyWnd::onMessage(const platform::Message &message)
 {
     if (message.id == WM_SYSCOMMAND)

@@ -49,6 +49,7 @@ public:
     // Timer `id` calls OnTimer(id) every ms milliseconds until KillTimer(id).
     bool SetTimer(int id, int ms);
     bool KillTimer(int id);
+    bool IsTimerActive(int id) const;
 
     qintptr onMessage(const platform::Message &message) override;
 

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "german_locale_scope.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <climits>
 
 namespace {
 
@@ -75,6 +79,64 @@ TEST(DisplayConfigFile, RectanglesDefaultToTheMonitors)
     const IniFile six("[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=6\n");
     ASSERT_EQ(ReadDisplayConfig(&six, &config), 1);
     EXPECT_EQ(config.ScreenCount, 3);
+}
+
+// A layout type outside 1 to 7 (a word reads as 0) means one screen; custom displays that are
+// empty or cover each other are not used, but stay as written.
+TEST(DisplayConfigFile, RefusesValuesTheViewerCannotUse)
+{
+    ConfigFolderFixture desktop; // two monitors, the second at x = 1920
+    const struct {
+        const char *name;
+        QByteArray text;
+        int type;
+        int custom;
+    } rows[] = {
+        {"type 0", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=0\n", 1, 0},
+        {"type 8", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=8\n", 1, 0},
+        {"negative type", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=-3\n", 1, 0},
+        {"text for the type", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=two\n", 1, 0},
+        {"type 7", "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=7\n", 7, 0},
+        {"custom displays side by side",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_1]\nWidth=960\n[CUSTOMIZED_DISPLAY_2]\nX=960\nY=0\nWidth=960\nHeight=1080\n",
+         2, 1},
+        {"overlapping custom displays",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_2]\nX=1900\n",
+         2, 0},
+        {"negative width in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_2]\nWidth=-5\n",
+         2, 0},
+        {"text for a height in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=1\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_1]\nHeight=tall\n",
+         1, 0},
+        {"a bad display beyond the screens in use",
+         "[DISPLAY_LAYOUT_CONFIG]\nDisplayLayoutType=2\n[CUSTOM_DISPLAY_LAYOUT]\nEnableCustomLayout=1\n"
+         "[CUSTOMIZED_DISPLAY_4]\nWidth=-5\n",
+         2, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const IniFile ini(row.text);
+        _DISPLAY_CONFIG_ config;
+        ASSERT_EQ(ReadDisplayConfig(&ini, &config), 1);
+        EXPECT_EQ(config.DisplayLayoutType, row.type);
+        EXPECT_EQ(config.ScreenCount, row.type <= 4 ? row.type : row.type >> 1);
+        EXPECT_EQ(config.EnableCustomLayout, row.custom);
+    }
+
+    const IniFile overlap(rows[6].text);
+    _DISPLAY_CONFIG_ config;
+    ASSERT_EQ(ReadDisplayConfig(&overlap, &config), 1);
+    EXPECT_TRUE((config.CustomizedDisplays[1] == DisplayRect {1900, 0, 3180, 1024}));
+
+    // Position and extent near the ends of the number range: no overflow.
+    const IniFile huge("[CUSTOMIZED_DISPLAY_1]\nX=2147483647\nWidth=100\nY=-2147483647\nHeight=-100\n");
+    ASSERT_EQ(ReadDisplayConfig(&huge, &config), 1);
+    EXPECT_TRUE((config.CustomizedDisplays[0] == DisplayRect {2147483647, -2147483647, 2147483647, INT_MIN}));
 }
 
 TEST(WorklistFile, PlacementRibbonAndColumns)
@@ -235,6 +297,94 @@ TEST(MiscFile, ListsColoursAndRecentStudies)
     ASSERT_EQ(ReadMiscParam(&pairs, &uneven), 1);
     EXPECT_TRUE(uneven.RecentStudies.Studies.empty());
     EXPECT_EQ(uneven.RecentStudies.ColumnWidth, ids({10, 20}));
+}
+
+TEST(MiscFile, EmptyFieldsKeepTheirPlaceInLineStyleAndClockFaceRecords)
+{
+    struct LineCase {
+        const char *value;
+        const char *name;
+        COLORREF colour;
+        int thickness;
+    };
+    const LineCase lines[] = {
+        {"Red|255|3|;", "Red", 255, 3},
+        {"|255|3|;", nullptr, 0, 0}, // no name: skipped
+        {"Red||3|;", "Red", 0, 3},
+        {"Red|255||;", "Red", 255, 0},
+        {"Red|255;", "Red", 255, 0},
+    };
+    for (const LineCase &c : lines) {
+        SCOPED_TRACE(c.value);
+        for (const char *section : {"USER_FREE_LINE_DATA", "USER_CURVE_LINE_DATA"}) {
+            const char *key = QByteArray(section) == "USER_FREE_LINE_DATA" ? "UserFreeLineData" : "UserCurveLineData";
+            _MISC_PARAM_ misc;
+            const IniFile ini(QByteArray("[") + section + "]\n" + key + "=" + c.value + "\n");
+            ASSERT_EQ(ReadMiscParam(&ini, &misc), 1);
+            const auto &entries = QByteArray(section) == "USER_FREE_LINE_DATA" ? misc.UserFreeLines.Entries
+                                                                                : misc.UserCurveLines.Entries;
+            if (!c.name) {
+                EXPECT_TRUE(entries.empty());
+                continue;
+            }
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].Name, QLatin1String(c.name));
+            EXPECT_EQ(entries[0].Colour, c.colour);
+            EXPECT_EQ(entries[0].Thickness, c.thickness);
+        }
+    }
+
+    // A face: name, colour, thickness, sector count, then start hour, span, style, description
+    // per sector. Each row empties one field of "Probe|255|2|2|12|3|1|First|3|3|5|Second|".
+    struct Sector {
+        short start, span, style;
+        const char *description;
+    };
+    struct FaceCase {
+        const char *value;
+        const char *name;
+        COLORREF colour;
+        int thickness;
+        std::vector<Sector> sectors;
+    };
+    const FaceCase faces[] = {
+        {"Probe|255|2|2|12|3|1|First|3|3|5|Second|", "Probe", 255, 2, {{12, 3, 1, "First"}, {3, 3, 5, "Second"}}},
+        {"|255|2|2|12|3|1|First|3|3|5|Second|", nullptr, 0, 0, {}},
+        {"Probe||2|2|12|3|1|First|3|3|5|Second|", "Probe", 0, 2, {{12, 3, 1, "First"}, {3, 3, 5, "Second"}}},
+        {"Probe|255||2|12|3|1|First|3|3|5|Second|", "Probe", 255, 0, {{12, 3, 1, "First"}, {3, 3, 5, "Second"}}},
+        {"Probe|255|2||12|3|1|First|3|3|5|Second|", "Probe", 255, 2, {}}, // no count: no sector
+        {"Probe|255|2|2||3|1|First|3|3|5|Second|", "Probe", 255, 2, {}},  // no start hour ends the sectors
+        {"Probe|255|2|2|12||1|First|3|3|5|Second|", "Probe", 255, 2, {{12, 0, 1, "First"}, {3, 3, 5, "Second"}}},
+        {"Probe|255|2|2|12|3||First|3|3|5|Second|", "Probe", 255, 2, {{12, 3, 0, "First"}, {3, 3, 5, "Second"}}},
+        // The case found in a user's file: the first sector's text was "3" and the second vanished.
+        {"Probe|255|2|2|12|3|1||3|3|5|Second|", "Probe", 255, 2, {{12, 3, 1, ""}, {3, 3, 5, "Second"}}},
+        {"Probe|255|2|2|12|3|1|First||3|5|Second|", "Probe", 255, 2, {{12, 3, 1, "First"}}},
+        {"Probe|255|2|2|12|3|1|First|3||5|Second|", "Probe", 255, 2, {{12, 3, 1, "First"}, {3, 0, 5, "Second"}}},
+        {"Probe|255|2|2|12|3|1|First|3|3||Second|", "Probe", 255, 2, {{12, 3, 1, "First"}, {3, 3, 0, "Second"}}},
+        {"Probe|255|2|2|12|3|1|First|3|3|5||", "Probe", 255, 2, {{12, 3, 1, "First"}, {3, 3, 5, ""}}},
+    };
+    for (const FaceCase &c : faces) {
+        SCOPED_TRACE(c.value);
+        _MISC_PARAM_ misc;
+        const IniFile ini(QByteArray("[USER_CLOCK_FACE_DATA]\nUserClockFaceData=") + c.value + ";\n");
+        ASSERT_EQ(ReadMiscParam(&ini, &misc), 1);
+        if (!c.name) {
+            EXPECT_TRUE(misc.UserClockFaces.Faces.empty());
+            continue;
+        }
+        ASSERT_EQ(misc.UserClockFaces.Faces.size(), 1u);
+        const _USER_CLOCK_FACE_PROPERTY_ &face = misc.UserClockFaces.Faces[0];
+        EXPECT_EQ(face.Name, QLatin1String(c.name));
+        EXPECT_EQ(face.Colour, c.colour);
+        EXPECT_EQ(face.Thickness, c.thickness);
+        ASSERT_EQ(face.Sectors.size(), c.sectors.size());
+        for (size_t i = 0; i < c.sectors.size(); ++i) {
+            EXPECT_EQ(face.Sectors[i].StartHour, c.sectors[i].start) << i;
+            EXPECT_EQ(face.Sectors[i].HourSpan, c.sectors[i].span) << i;
+            EXPECT_EQ(face.Sectors[i].ArcWidthOffset, c.sectors[i].style) << i;
+            EXPECT_EQ(face.Sectors[i].Description, QLatin1String(c.sectors[i].description)) << i;
+        }
+    }
 }
 
 TEST(ModalityFiles, LayoutsInterpolationAndViewModes)
@@ -454,6 +604,39 @@ TEST(PresetFiles, TemplatesAndWindowLevels)
     ASSERT_EQ(builtInPresets.Presets.size(), 15u);
     EXPECT_EQ(builtInPresets.Presets[3].Title, QStringLiteral("Lung"));
     EXPECT_EQ(builtInPresets.Presets[3].WindowCenter, -600);
+}
+
+TEST(PresetFiles, CurvateKeepsFractionsThroughARoundTrip)
+{
+    GermanLocaleScope german; // numbers in files are C-locale whatever the user's locale
+    struct Case {
+        const char *stored;
+        double loaded;
+    };
+    const Case cases[] = {
+        {"0.5", 0.5},       // shipped and user files hold fractions
+        {"2", 2.0},         // an integer of an older version
+        {"-1.25", -1.25},
+        {"1e-1", 0.1},
+        {"x", 0.0},         // no digits
+        {"", 0.0},          // the default
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        _WINDOW_LEVEL_PRESET_LIST_ presets;
+        const IniFile ini(QByteArray("[a]\nModality=CT\nTitle=T\nCurvate=") + c.stored + "\n");
+        ASSERT_EQ(ReadWindowLevelPresets(&ini, &presets), 1);
+        ASSERT_EQ(presets.Presets.size(), 1u);
+        EXPECT_DOUBLE_EQ(presets.Presets[0].Curvate, c.loaded);
+
+        // Written back as the program writes numbers, and read again.
+        const QString written = QString::number(presets.Presets[0].Curvate);
+        EXPECT_FALSE(written.contains(u',')) << written.toStdString();
+        _WINDOW_LEVEL_PRESET_LIST_ again;
+        const IniFile back("[a]\nModality=CT\nTitle=T\nCurvate=" + written.toUtf8() + "\n");
+        ASSERT_EQ(ReadWindowLevelPresets(&back, &again), 1);
+        EXPECT_EQ(again.Presets, presets.Presets);
+    }
 }
 
 TEST(PresetFiles, ZeroWidthPresetIsNotApplied)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@
 
 #include <atomic>
 #include <thread>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "app/atomic_file.h"
 #include "app/review_study_table.h"
@@ -111,8 +115,9 @@ TEST(ReviewFileChild, DISABLED_Act)
         _REVIEW_STUDY_TABLE_ table;
         ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
         EXPECT_EQ(table, sampleReviewTable());
-    } else if (action == u"killed-save") {
-        atomicfile::setFaultForTesting(atomicfile::Fault::KillBeforeRename);
+    } else if (action == u"killed-save" || action == u"killed-halfway") {
+        atomicfile::setFaultForTesting(action == u"killed-save" ? atomicfile::Fault::KillBeforeRename
+                                                                : atomicfile::Fault::KillWhileWriting);
         saveReviewStudyFile(saved, sampleReviewTable(1));
         ADD_FAILURE() << "the save should have ended the process";
     } else {
@@ -229,6 +234,24 @@ TEST(ReviewFile, SavedTableReadsBackExactlyUnderAGermanLocale)
     EXPECT_EQ(readAll(path).count('\n'), 2 * (3 + 3));
 }
 
+TEST(ReviewFile, AReviewFileThatIsNoRegularFileIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opening it would block start-up until another process wrote to the FIFO.
+    ASSERT_TRUE(QFile::link(fifo, filePath(dir)));
+    _REVIEW_STUDY_TABLE_ table;
+    EXPECT_FALSE(readReviewStudyFile(filePath(dir), table));
+    EXPECT_TRUE(table.IsEmpty());
+
+    // A save replaces the link with a file of its own, and the FIFO stays as it was.
+    ASSERT_TRUE(saveReviewStudyFile(filePath(dir), sampleReviewTable()));
+    ASSERT_TRUE(readReviewStudyFile(filePath(dir), table));
+    EXPECT_EQ(table, sampleReviewTable());
+    EXPECT_FALSE(QFileInfo(filePath(dir)).isSymLink());
+}
+
 TEST(ReviewFile, LoaderReadsTheSavedFileBeforeTheShippedOne)
 {
     QTemporaryDir dir;
@@ -277,31 +300,60 @@ TEST(ReviewFile, FreshProcessFindsEveryRecordAnotherProcessSaved)
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-TEST(ReviewFile, ProcessKilledBeforeTheRenameLeavesThePreviousFileWhole)
+TEST(ReviewFile, KilledSaveLeavesThePreviousFileWholeAndTheNextSaveRemovesItsTemporary)
+{
+    for (const char *action : {"killed-save", "killed-halfway"}) {
+        SCOPED_TRACE(action);
+        QTemporaryDir dir;
+        const QString path = filePath(dir);
+        ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable()));
+        const QByteArray before = readAll(path);
+
+        QString output;
+        int code = -1;
+        EXPECT_EQ(runChild(QLatin1String(action), dir.path(), dir.path(), &output, &code), QProcess::CrashExit)
+            << output.toStdString();
+
+        EXPECT_EQ(readAll(path), before);
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(loadReviewStudyFile(dir.path(), dir.path(), table));
+        EXPECT_EQ(table, sampleReviewTable());
+        // The child died with its temporary written whole, or half of it.
+        const QStringList entries = folderEntries(dir.path());
+        ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
+
+        ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable(1)));
+        table.RemoveAll();
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        EXPECT_EQ(table, sampleReviewTable(1));
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QLatin1String(kReviewStudyFileName)})
+            << "the next save removes the stale temporary";
+    }
+}
+
+TEST(ReviewFile, SaveKeepsTemporariesInUseAndFilesOfOtherNames)
 {
     QTemporaryDir dir;
     const QString path = filePath(dir);
+    const QString inUse = dir.filePath(QStringLiteral(".review_study.ini.Ab3xYz"));
+    const QStringList others = {QStringLiteral(".review_study.ini.bak"), QStringLiteral("review_study.ini.Ab3xYz"),
+                                QStringLiteral(".other.ini.Ab3xYz")};
+    writeAll(inUse, "being written");
+    for (const QString &name : others)
+        writeAll(dir.filePath(name), "x");
+    // A writer at work holds the lock on its temporary until it renames it.
+    QFile writer(inUse);
+    ASSERT_TRUE(writer.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(writer.handle(), LOCK_EX | LOCK_NB), 0);
+
     ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable()));
-    const QByteArray before = readAll(path);
+    EXPECT_TRUE(QFile::exists(inUse));
+    for (const QString &name : others)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
 
-    QString output;
-    int code = -1;
-    EXPECT_EQ(runChild(QStringLiteral("killed-save"), dir.path(), dir.path(), &output, &code),
-              QProcess::CrashExit)
-        << output.toStdString();
-
-    EXPECT_EQ(readAll(path), before);
-    _REVIEW_STUDY_TABLE_ table;
-    ASSERT_TRUE(loadReviewStudyFile(dir.path(), dir.path(), table));
-    EXPECT_EQ(table, sampleReviewTable());
-    // The child got as far as a complete temporary: it died between write and rename.
-    const QStringList entries = folderEntries(dir.path());
-    ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
-
+    writer.close(); // the writer is gone
     ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable(1)));
-    table.RemoveAll();
-    ASSERT_TRUE(readReviewStudyFile(path, table));
-    EXPECT_EQ(table, sampleReviewTable(1));
+    EXPECT_FALSE(QFile::exists(inUse));
 }
 
 TEST(ReviewFile, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary)

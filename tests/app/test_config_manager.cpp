@@ -1,6 +1,7 @@
 #include "app/config_loader.h"
 #include "app/ini.h"
 #include "app/my_config_manager.h"
+#include "app/option_records.h"
 #include "app/zavrix_clinic_global.h"
 
 #include <QDir>
@@ -67,16 +68,91 @@ TEST(ConfigManager, ARecordLoadedFromAnEmptyFolderEqualsAFreshOne)
     ASSERT_TRUE(manager.LoadUserOverrides());
     EXPECT_EQ(manager.GetUserParam()->ConfigFolder, dir.path() + QStringLiteral("/"));
 
-    // The manager runs both passes over the right folders: the same record as the passes
-    // themselves give, which for an empty folder is the fresh record plus the readers' built-in
-    // tables and screen-derived placements.
-    _USER_PARAM_ expected;
-    expected.ConfigFolder = dir.path() + QStringLiteral("/Config/");
-    ASSERT_EQ(::ReadConfigFiles(&expected), 1);
-    expected.ConfigFolder = dir.path() + QStringLiteral("/");
-    ASSERT_EQ(::ReadUserConfigFiles(&expected), 1);
-    EXPECT_EQ(*manager.GetUserParam(), expected);
+    // Nothing in either folder: the readers' built-in tables, as the settings files document
+    // them, over the fresh record.
+    const _USER_CONFIG_DATA_ &config = manager.GetUserParam()->Config;
+    const _MISC_PARAM_ &misc = config.Misc;
+    const QStringList modalities = {"DX", "CR", "DX+CR", "XA", "RF", "XA+RF", "CT", "MR", "CT+MR"};
+    EXPECT_EQ(misc.ModalityList, modalities);
+    EXPECT_EQ(misc.ModalityListInQR, modalities);
+    EXPECT_TRUE(misc.SourceAETitleList.isEmpty());
+    EXPECT_EQ(misc.UserMarks, (QStringList{"L", "R"}));
+    EXPECT_TRUE(misc.RecentStudies.Studies.empty());
+    EXPECT_EQ(misc.RecentStudies.ColumnWidth, (std::vector<std::uint32_t>{95, 80, 65, 105}));
+    const struct {
+        const char *name;
+        COLORREF colour;
+    } lines[] = {{"Red", 0x1814FF}, {"Yellow", 0x31FFFF}, {"Green", 0x54AF00}, {"Blue", 0xBD6F00}};
+    for (const _USER_FREE_LINE_DATA_ *list : {&misc.UserFreeLines, &misc.UserCurveLines}) {
+        ASSERT_EQ(list->Entries.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(list->Entries[i].Name, QLatin1String(lines[i].name));
+            EXPECT_EQ(list->Entries[i].Colour, lines[i].colour);
+            EXPECT_EQ(list->Entries[i].Thickness, 2);
+        }
+    }
+    ASSERT_EQ(misc.UserClockFaces.Faces.size(), 2u);
+    EXPECT_EQ(misc.UserClockFaces.Faces[0].Name, QStringLiteral("Lateral View"));
+    EXPECT_EQ(misc.UserClockFaces.Faces[0].Sectors.size(), 4u);
+    EXPECT_EQ(misc.UserClockFaces.Faces[1].Name, QStringLiteral("VD View"));
+    ASSERT_EQ(misc.UserClockFaces.Faces[1].Sectors.size(), 6u);
+    EXPECT_EQ(misc.UserClockFaces.Faces[1].Sectors[5].StartHour, 9);
+    EXPECT_EQ(misc.UserClockFaces.Faces[1].Sectors[5].HourSpan, 2);
+    EXPECT_EQ(misc.UserClockFaces.Faces[1].Sectors[5].Description, QStringLiteral("Right Atrium"));
+    EXPECT_EQ(misc.LastSpecifiedImageHeight, 900);
+    EXPECT_EQ(misc.LastOpenFolder, QStringLiteral("C:\\"));
+    EXPECT_EQ(misc.RecentHighlightColor, 0xFFFFFFu);
+    EXPECT_EQ(misc.RecentTextColor, 0u);
+    EXPECT_EQ(misc.AlwaysOnTop, 1);
 
+    const struct {
+        const char *modality, *title;
+        int width, center;
+    } presets[] = {{"CT", "Brain", 80, 40},
+                   {"CT", "Head/Neck", 350, 90},
+                   {"CT", "Chest", 350, 40},
+                   {"CT", "Lung", 1500, -600},
+                   {"CT", "Abdomen/Pelvis", 350, 40},
+                   {"CT", "Bone", 2500, 480},
+                   {"MR", "Brain T1", 500, 250},
+                   {"MR", "Brain T2", 350, 150},
+                   {"MR", "Head/Neck", 500, 250},
+                   {"MR", "Abdomen/Pelvis T1", 590, 180},
+                   {"MR", "Abdomen/Pelvis T2", 835, 145},
+                   {"MR", "Spine", 500, 250},
+                   {"US", "US (Low Contrast)", 190, 80},
+                   {"US", "US (Medium Contrast)", 160, 70},
+                   {"US", "US (High Contrast)", 120, 60}};
+    ASSERT_EQ(config.WindowLevelPresets.Presets.size(), std::size(presets));
+    for (size_t i = 0; i < std::size(presets); ++i) {
+        SCOPED_TRACE(presets[i].title);
+        const _WINDOW_LEVEL_DATA_ &p = config.WindowLevelPresets.Presets[i];
+        EXPECT_EQ(p.Modality, QLatin1String(presets[i].modality));
+        EXPECT_EQ(p.Title, QLatin1String(presets[i].title));
+        EXPECT_EQ(p.WindowWidth, presets[i].width);
+        EXPECT_EQ(p.WindowCenter, presets[i].center);
+        EXPECT_EQ(p.ShortCut, 0);
+        EXPECT_EQ(p.Intensity, 0);
+        EXPECT_EQ(p.Curvate, 0.0);
+    }
+    std::vector<int> templates;
+    for (const _ANNOTATION_TEMPLATE_DATA_ &t : config.AnnotationTemplates)
+        templates.push_back(t.CommandId);
+    EXPECT_EQ(templates, (std::vector<int>{17001, 17011, 17021, 17201, 17202, 17211, 17212}));
+    ASSERT_FALSE(config.AnnotationTemplates.empty());
+    EXPECT_TRUE(config.AnnotationTemplates[0].Template.startsWith(QLatin1String("210|0|41950.440868|service|10|")));
+
+    const char *const studyColumns[] = {"Patient Name", "Patient ID", "Patient Birth Date",
+                                        "Sex", "Study Date Time", "Accession Number",
+                                        "Study ID", "Study Instance UID", "Instance Count"};
+    const int studyWidths[] = {150, 150, 100, 50, 150, 150, 150, 150, 100};
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(config.Worklist.DirHeader[0][0][column].Title, QLatin1String(studyColumns[column]));
+        EXPECT_EQ(config.Worklist.DirHeader[0][0][column].Width, studyWidths[column]);
+    }
+    EXPECT_EQ(config.Worklist.DirHeader[0][1][4].Title, QStringLiteral("Series Instance UID"));
+    EXPECT_EQ(config.Worklist.DirHeader[0][2][3].Title, QStringLiteral("Transfer Syntax UID"));
+    EXPECT_TRUE(config.Worklist.DirHeader[0][0][9].Title.isEmpty());
 
     const _USER_CONFIG_DATA_ &loaded = manager.GetUserParam()->Config;
     const _USER_CONFIG_DATA_ fresh;
@@ -201,12 +277,84 @@ TEST(ConfigManager, ResetAllDeletesSettingsCopiesButNeverTheReviewFile)
 
 TEST(ConfigManager, ResetAllBeforeAnyLoadDeletesNothing)
 {
+    // Without a folder the user files' names would resolve against the current directory:
+    // run from a folder that holds every one of them, they must all survive.
     QTemporaryDir dir;
-    const QString keep = QDir::current().filePath(QStringLiteral("misc.ini"));
-    const bool existed = QFile::exists(keep);
+    for (const QString &name : CMyConfigManager::UserConfigFileNames())
+        touch(dir.filePath(name));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
     CMyConfigManager manager;
     manager.ResetAll();
-    EXPECT_EQ(QFile::exists(keep), existed);
+    QDir::setCurrent(previous);
+    for (const QString &name : CMyConfigManager::UserConfigFileNames())
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+}
+
+// Every default of the option records of the study-list, stitch, miscellaneous and e-mail
+// settings, as literal values: the settings pages start from them.
+TEST(ConfigManager, OptionRecordsStartFromTheirDocumentedDefaults)
+{
+    const _STUDY_LIST_OPTIONS_ studyList;
+    const _STITCH_OPTIONS_ stitch;
+    const _MISC_OPTIONS_ misc;
+    const _EMAIL_CONFIG_ email;
+    const _EMAIL_SERVER_INFO_ server;
+    const struct {
+        const char *name;
+        qint64 value, expected;
+    } numbers[] = {
+        {"printed colour", studyList.PrintedColor, 0xFFFFFFFF},
+        {"read (*) colour", studyList.ReadStarColor, 0xFFFFFFFF},
+        {"read colour", studyList.ReadColor, 0xFFFFFFFF},
+        {"unread colour", studyList.UnreadColor, 0xFFFFFFFF},
+        {"verified colour", studyList.VerifiedColor, 0xFFFFFFFF},
+        {"unverified colour", studyList.UnverifiedColor, 0x4B1EDC},
+        {"automatic refresh", studyList.AutoRefresh, 0},
+        {"refresh interval", studyList.RefreshInterval, 3},
+        {"search-period index", studyList.SearchPeriodIndex, 0},
+        {"stitch method", stitch.Method, 0},
+        {"stitch height", stitch.Height, 512},
+        {"stitch percentage", stitch.Percentage, 20},
+        {"stitch minimum height", stitch.MinHeight, 512},
+        {"stitch maximum height", stitch.MaxHeight, 65535},
+        {"stitch minimum percentage", stitch.MinPercentage, 20},
+        {"stitch maximum percentage", stitch.MaxPercentage, 90},
+        {"stitch mini-view", stitch.UseMiniView, 1},
+        {"clear after stitching", stitch.ClearAfterStitching, 1},
+        {"confirm when an image exists", stitch.ConfirmIfImageExists, 0},
+        {"auto close", misc.AutoClose, 0},
+        {"duration", misc.Duration, 5},
+        {"minimum duration", misc.MinDuration, 1},
+        {"maximum duration", misc.MaxDuration, 15},
+        {"show user list", misc.ShowUserList, 0},
+        {"sign-out index", misc.SignOutIndex, 0},
+        {"mail servers", qint64(email.Servers.size()), 0},
+        {"selected mail server", email.SelectedServer, 0},
+        {"mail port of a new server", server.Port, 587},
+    };
+    for (const auto &n : numbers)
+        EXPECT_EQ(n.value, n.expected) << n.name;
+    for (int word : email.Reserved)
+        EXPECT_EQ(word, 0);
+    EXPECT_EQ(studyList.SearchPeriods, (QStringList{"All", "1 Year", "6 Months", "3 Months"}));
+    EXPECT_EQ(stitch.MethodNames,
+              (QStringList{"Keep Stitched Height", "Resize by Fixed Pixel", "Resize by Percentage"}));
+    EXPECT_EQ(misc.SignOutMinutes,
+              (std::vector<std::uint32_t>{0, 1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 120, 180, 240, 300}));
+    EXPECT_EQ(misc.SignOutTexts, (QStringList{"Never", "1 Minute", "2 Minutes", "3 Minutes", "5 Minutes",
+                                              "10 Minutes", "15 Minutes", "20 Minutes", "25 Minutes",
+                                              "30 Minutes", "45 Minutes", "1 Hour", "2 Hours", "3 Hours",
+                                              "4 Hours", "5 Hours"}));
+    EXPECT_EQ(email.ExportFormats, (QStringList{"DICOM File (*.dcm)", "Windows Bitmap (*.bmp)", "JPEG (*.jpg)",
+                                                "TIFF (*.tif)", "Raw (*.raw)"}));
+    EXPECT_EQ(email.Compressions,
+              (QStringList{"Keep Transfer Syntax", "Uncompress", "DICOM JPEG 2000 Lossless",
+                           "DICOM JPEG 2000 Lossy (Maximum)", "DICOM JPEG 2000 Lossy (High)",
+                           "DICOM JPEG 2000 Lossy (Medium)", "DICOM JPEG Lossless", "DICOM JPEG Lossy (Maximum)",
+                           "DICOM JPEG Lossy (High)", "DICOM JPEG Lossy (Medium)"}));
+    EXPECT_TRUE(server.Alias.isEmpty() && server.HostName.isEmpty() && server.UserID.isEmpty()
+                && server.Password.isEmpty());
 }
 
 TEST(ZavrixClinicGlobal, ProgressBarRegistry)

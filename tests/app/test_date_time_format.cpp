@@ -46,6 +46,10 @@ TEST_F(DateTimeFormat, RegionalPatternsBecomeStrftimePatterns)
     // Qt's own letters for the day half, the zone and milliseconds.
     EXPECT_EQ(TimePatternFromRegional(RegionalTimeFromQt(QStringLiteral("h:mm:ss AP t"))), QStringLiteral("%H:%M:%S"));
     EXPECT_EQ(TimePatternFromRegional(RegionalTimeFromQt(QStringLiteral("HH:mm:ss.zzz"))), QStringLiteral("%H:%M:%S"));
+    // A month or weekday spelt as a word has no numeric pattern: "d MMM yyyy" once showed "30 04M 1997".
+    EXPECT_EQ(DatePatternFromRegional(RegionalDateFromQt(QStringLiteral("d MMM yyyy"))), QStringLiteral("%Y-%m-%d"));
+    EXPECT_EQ(DatePatternFromRegional(RegionalDateFromQt(QStringLiteral("dddd, d. MMMM yyyy"))), QStringLiteral("%Y-%m-%d"));
+    EXPECT_EQ(DatePatternFromRegional(RegionalDateFromQt(QStringLiteral("dd.MM.yy"))), QStringLiteral("%d.%m.%y"));
 }
 
 TEST_F(DateTimeFormat, IsoOptionsIgnoreTheLocale)

@@ -3,12 +3,15 @@
 // std
 #include <cstring>
 #include <functional>
+
+#include <QTemporaryDir>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "model/my_dicom_ds.h"
 #include "pixel_fixture.h"
 #include "platform/dicom/frame_decoder.h"
+#include "platform/dicom/damaged_fixtures.h"
 #include "test_data.h"
 
 using platform::dicom::FrameDecoder;
@@ -117,13 +120,16 @@ TEST(InstancePixelData, HoldsModalityValuesAtFullPrecision)
          {0, 4095, 100, 7}},
         {"identity rescale keeps unsigned samples", spec16(12, 0, {0, 4095, 100, 7}), "1", "0", {}, 1, 12,
          {0, 4095, 100, 7}},
-        {"signed CT", spec16(16, 1, {-1000, 0, 3000, 32767}), "1", "-1024", {}, 0, 32,
+        // The width follows the values present, not the range the stored bits could hold.
+        {"signed CT stays 16-bit", spec16(16, 1, {-1000, 0, 3000, 32767}), "1", "-1024", {}, 0, 16,
          {-2024, -1024, 1976, 31743}},
+        {"signed CT values that need 32 bits", spec16(16, 1, {-32768, 0, 3000, 32767}), "1", "-1024", {}, 0, 32,
+         {-33792, -1024, 1976, 31743}},
         {"signed 12-bit CT", spec16(12, 1, {-1000, 0, 2047, -2048}), "1", "-1024", {}, 0, 16,
          {-2024, -1024, 1023, -3072}},
         {"rescale beyond 16 bits", spec16(16, 0, {0, 1, 65535, 300}), "100", "0", {}, 0, 32,
          {0, 100, 6553500, 30000}},
-        {"fractional slope truncates", spec16(16, 0, {3, 4, 5, 0}), "0.5", "0", {}, 0, 16, {1, 2, 2, 0}},
+        {"fractional slope truncates", spec16(16, 0, {3, 4, 5, 0}), "0.5", "0", {}, 0, 8, {1, 2, 2, 0}},
         {"32-bit samples keep every bit", spec32, nullptr, nullptr, {}, 1, 32, {1245416, 0, 70000, 4294967295.0}},
         {"modality LUT", spec8(0, {0, 10, 12, 200}), nullptr, nullptr, {100, 200, 300, 400}, 1, 16,
          {100, 100, 300, 400}},
@@ -164,10 +170,20 @@ TEST(InstancePixelData, FirstWindowIsTheStoredOneElseTheDataRange)
     const Case cases[] = {
         {"soft tissue", "CT", "40", "400", false, nullptr, -160, 240, 40, 400, -1034},
         {"width alone centres on 0", "CT", nullptr, "400", false, nullptr, -200, 200, 0, 400, -1034},
-        {"centre alone spans the full depth", "MR", "100", nullptr, false, nullptr, 100 - 32767.5f,
-         100 + 32767.5f, 100, 65535, -1034},
         {"no window: the data range", "MR", nullptr, nullptr, false, nullptr, -1034, 1023, 0, 65535, -1034},
         {"VOI LUT input range", "MR", nullptr, nullptr, true, nullptr, 10, 13, 0, 65535, -1034},
+        // A width below 1 is no window, nor a centre alone or a value that does not parse:
+        // the VOI LUT, else the data range, as when none is stored.
+        {"0\\0 of a real MR volume", "MR", "0\\0", "0\\0", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"width 0", "MR", "40", "0", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"width 0.5", "MR", "40", "0.5", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"width 1 is a window", "MR", "40", "1", false, nullptr, 39.5f, 40.5f, 40, 1, -1034},
+        {"empty centre with a width centres on 0", "MR", "", "400", false, nullptr, -200, 200, 0, 400, -1034},
+        {"centre alone", "MR", "100", nullptr, false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"width that does not parse", "MR", "40", "abc", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"centre that does not parse", "MR", "abc", "400", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"bad first of several widths", "MR", "40\\40", "0\\400", false, nullptr, -1034, 1023, 0, 65535, -1034},
+        {"no window falls back to the VOI LUT", "MR", "40", "0", true, nullptr, 10, 13, 0, 65535, -1034},
         {"stored values over their whole range for one vendor", "CT", "40", "400", false, "ORVEK", -2048, 2047,
          40, 400, -10},
     };
@@ -201,6 +217,38 @@ TEST(InstancePixelData, FirstWindowIsTheStoredOneElseTheDataRange)
         EXPECT_EQ(data.ToolkitRange, 0);
         EXPECT_EQ(sample(data, 0), c.firstSample);
         EXPECT_EQ(data.LoadedInfo.WindowLow, data.Info.WindowLow);
+    }
+}
+
+// A 10 KB file whose header declares tens of millions of pixels is refused before any buffer
+// is sized from the header, the placeholder's included (under AddressSanitizer with a low
+// allocation limit a buffer of that size would end the test).
+TEST(InstancePixelData, HeaderDeclaringMorePixelsThanTheFileHoldsIsRefused)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        Uint16 columns, rows;
+    } cases[] = {
+        {"65535 x 32767: beyond what the object holds", 65535, 32767},
+        {"20000 x 20000: more than the file holds", 20000, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = damaged::writeOversizeImage(dir.filePath(QStringLiteral("oversize.dcm")), c.columns, c.rows);
+        ASSERT_FALSE(path.isEmpty());
+        auto decoder = FrameDecoder::open(path);
+        ASSERT_TRUE(decoder);
+        for (int deferred : {1, 0}) {
+            _INSTANCE_PIXEL_DATA_ data;
+            data.Deferred = deferred;
+            EXPECT_EQ(data.LoadPixelData(decoder.get()), 0);
+            EXPECT_FALSE(data.LastError.isEmpty());
+            EXPECT_TRUE(data.Pixels.empty());
+            EXPECT_EQ(data.PlaceholderReady, 0);
+            EXPECT_EQ(data.Loaded, 0);
+        }
     }
 }
 
@@ -499,6 +547,22 @@ TEST(InstancePixelData, SampleFilesLoadTheSameImageWhateverTheirEncoding)
     loadFile("CT_small.dcm", ct);
     EXPECT_EQ(ct.ToolkitRange, 0);
     EXPECT_EQ(sample(ct, 0), 175 - 1024);
+    // Signed 16-bit CT with intercept -1024 stays 16-bit, the size of its raw pixels: the
+    // width follows the values present, and every value is the stored one plus the intercept.
+    EXPECT_EQ(ct.Info.BitsPerSample, 16u);
+    EXPECT_EQ(ct.Pixels.size(), size_t(128 * 128 * 2));
+    {
+        auto decoder = FrameDecoder::open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")));
+        ASSERT_TRUE(decoder);
+        platform::dicom::DecodedFrame stored;
+        ASSERT_EQ(decoder->decode(0, stored), FrameDecoder::Status::Ok);
+        ASSERT_TRUE(stored.isSigned);
+        const auto *raw = reinterpret_cast<const int16_t *>(stored.samples.data());
+        size_t wrong = 0;
+        for (size_t i = 0; i < size_t(128 * 128); ++i)
+            wrong += sample(ct, i) != raw[i] - 1024;
+        EXPECT_EQ(wrong, 0u);
+    }
 
     // Deeper colour renders to the same display bytes through the full window.
     _INSTANCE_PIXEL_DATA_ rgb8;

@@ -269,6 +269,55 @@ TEST(PixelKernels, HelpersAndThreadCount)
     EXPECT_EQ(block[40 + 4 * 200 + 3], 0);
 }
 
+// The table of every sample value and the formula on vector units (AVX2, AVX-512 where the
+// processor has them) give the same bytes for every 8- and 16-bit sample, on one thread or many.
+TEST(PixelKernels, TableAndVectorFormulaGiveTheSameBytes)
+{
+    std::vector<uint16_t> every16(65536 * 4);
+    for (size_t i = 0; i < every16.size(); ++i)
+        every16[i] = uint16_t(i * 40503u); // every value, four times, in scattered order
+    std::vector<uint8_t> every8(256 * 1024);
+    for (size_t i = 0; i < every8.size(); ++i)
+        every8[i] = uint8_t(i * 167u);
+    const struct
+    {
+        const char *name;
+        WindowKernel kernel;
+        const void *src;
+        int srcBytes, srcBits, dstBytes, dstBits;
+        float low, high;
+    } cases[] = {
+        {"12-bit", WindowU16ToU8, every16.data(), 2, 12, 1, 8, 1000.5f, 3000},
+        {"16-bit inverted, window wider than the range", WindowU16ToU8Inverted, every16.data(), 2, 16, 1, 8, -50, 70000},
+        {"signed CT", WindowS16ToU8, every16.data(), 2, 16, 1, 8, -1200, 800},
+        {"signed CT inverted", WindowS16ToU8Inverted, every16.data(), 2, 16, 1, 8, -200, 200},
+        {"signed CT to 16-bit", WindowS16ToU16, every16.data(), 2, 16, 2, 16, -1024, 3071},
+        {"16-bit to 16-bit, narrow", WindowU16ToU16, every16.data(), 2, 16, 2, 16, 30000, 30001},
+        {"8-bit", WindowU8ToU8, every8.data(), 1, 8, 1, 8, 10.25f, 200},
+        {"signed 8-bit inverted", WindowS8ToU8Inverted, every8.data(), 1, 8, 1, 8, -100, 50},
+    };
+    const int w = 1024;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int h = int((c.srcBytes == 2 ? every16.size() : every8.size()) / size_t(w));
+        std::vector<std::vector<uint8_t>> results;
+        for (WindowKernelPath path : {WindowKernelPath::Table, WindowKernelPath::Formula})
+            for (int threads : {1, 0}) {
+                SetWindowKernelPath(path);
+                SetKernelThreadLimit(threads);
+                std::vector<uint8_t> out(size_t(w) * size_t(h) * size_t(c.dstBytes));
+                EXPECT_EQ(c.kernel(c.src, out.data(), c.srcBits, c.dstBits, w * c.srcBytes, w * c.dstBytes, w, h,
+                                   c.low, c.high),
+                          1);
+                results.push_back(std::move(out));
+            }
+        SetWindowKernelPath(WindowKernelPath::Auto);
+        SetKernelThreadLimit(0);
+        for (size_t i = 1; i < results.size(); ++i)
+            EXPECT_TRUE(results[i] == results[0]) << "way " << i;
+    }
+}
+
 TEST(PixelKernels, LargeFramesGiveTheSameBytesAsRowByRow)
 {
     // Large frames go through a table and several threads; single rows take the formula.

@@ -3,8 +3,12 @@
 // std
 #include <optional>
 
+// POSIX
+#include <sys/stat.h>
+
 // Qt
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -269,6 +273,44 @@ TEST_F(ProfileTest, BadInputReadsDefaultsAndFailedWritesChangeNothing)
         EXPECT_FALSE(g.setValue(c.section, c.key, c.value));
     }
     EXPECT_EQ(readAll(good), QByteArray("[S]\nk=1\n"));
+}
+
+TEST_F(ProfileTest, OpensOnlyRegularFilesUpToSixteenMegabytes)
+{
+    const QString fifo = file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString oversize = file(QStringLiteral("oversize.ini"));
+    writeAll(oversize, "[S]\nk=1\n");
+    ASSERT_TRUE(QFile::resize(oversize, 16 * 1024 * 1024 + 1)); // sparse: takes no disk
+    const QString atLimit = file(QStringLiteral("limit.ini"));
+    writeAll(atLimit, "[S]\nk=1\n" + QByteArray(16 * 1024 * 1024 - 8, ' '));
+    const struct
+    {
+        const char *name;
+        QString target;
+        const char *expected; // value of [S] k
+    } cases[] = {
+        // Reading either would block start-up for good, or grow the process without end.
+        {"a link to a FIFO", fifo, "default"},
+        {"a link to /dev/zero", QStringLiteral("/dev/zero"), "default"},
+        {"a file over 16 MB", oversize, "default"},
+        {"a file of exactly 16 MB", atLimit, "1"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = file(QStringLiteral("link%1.ini").arg(++n));
+        ASSERT_TRUE(QFile::link(c.target, link));
+        platform::Profile profile(link);
+        EXPECT_EQ(profile.value(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("default")),
+                  QLatin1String(c.expected));
+        if (QLatin1String(c.expected) == QLatin1String("default")) {
+            EXPECT_TRUE(profile.sectionNames().isEmpty());
+            EXPECT_FALSE(profile.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")))
+                << "a file that cannot be read is never replaced";
+        }
+    }
+    EXPECT_EQ(QFileInfo(oversize).size(), 16 * 1024 * 1024 + 1);
 }
 
 TEST_F(ProfileTest, KeepsPermissionsOfARewrittenFile)

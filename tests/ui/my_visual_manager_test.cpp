@@ -1,7 +1,16 @@
+// std
+#include <functional>
+#include <ostream>
 // GoogleTest
 #include <gtest/gtest.h>
+// Qt
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyleOption>
 // Local
 #include "platform/recording_graphics.h"
+#include "ui/my_global_data.h"
 #include "ui/my_visual_manager.h"
 #include "ui/window_codes.h"
 
@@ -117,4 +126,158 @@ TEST(VisualManager, PopupMenuBorderAndFill)
     EXPECT_EQ(frames[0].rect, QRectF(0, 0, 100, 60));
     EXPECT_EQ(frames[1].pen->color, QColor(43, 43, 43));
     EXPECT_EQ(frames[1].rect, QRectF(1, 1, 98, 58));
+}
+
+namespace {
+
+struct Fill {
+    QRect rect;
+    QColor color;
+    bool operator==(const Fill &) const = default;
+};
+
+std::vector<Fill> fillsOf(const platform::RecordingGraphics &g)
+{
+    std::vector<Fill> out;
+    for (const Primitive &p : g.ofKind(Primitive::Kind::GdiFill))
+        out.push_back({p.rect.toRect(), p.brush->color});
+    return out;
+}
+
+void PrintTo(const Fill &f, std::ostream *os)
+{
+    *os << "(" << f.rect.x() << "," << f.rect.y() << " " << f.rect.width() << "x" << f.rect.height() << " rgb "
+        << f.color.red() << "," << f.color.green() << "," << f.color.blue() << ")";
+}
+
+} // namespace
+
+TEST(VisualManager, CheckBoxStates)
+{
+    // Box (0,0,13,13): the face one pixel in (1,1,11,11), the mark three more in (4,4,5,5).
+    const QRect box(0, 0, 13, 13);
+    const QColor face(13, 13, 13), mark(120, 120, 120), grey(82, 82, 82);
+    struct Case {
+        const char *name;
+        int state;
+        bool enabled, pressed, highlighted;
+        std::vector<Fill> fills;
+    };
+    const Case cases[] = {
+        {"unchecked", 0, true, false, false, {{QRect(1, 1, 11, 11), face}}},
+        {"checked", 1, true, false, false, {{QRect(1, 1, 11, 11), face}, {QRect(4, 4, 5, 5), mark}}},
+        {"checked, hovered", 1, true, false, true, {{QRect(1, 1, 11, 11), face}, {QRect(4, 4, 5, 5), mark}}},
+        {"checked, pressed: no mark", 1, true, true, false, {{QRect(1, 1, 11, 11), face}}},
+        {"indeterminate: no mark", 2, true, false, false, {{QRect(1, 1, 11, 11), face}}},
+        {"state out of range counts as indeterminate", 7, true, false, false, {{QRect(1, 1, 11, 11), face}}},
+        {"disabled, checked: plain grey", 1, false, false, false, {{QRect(1, 1, 11, 11), grey}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RecordingGraphics g;
+        EXPECT_TRUE(CMyVisualManagerWindows7Ex::DrawCheckBox(g, box, c.highlighted, c.state, c.enabled, c.pressed));
+        EXPECT_EQ(fillsOf(g), c.fills);
+    }
+}
+
+TEST(VisualManager, HeaderItemsDividersSeparatorsAndFrames)
+{
+    using VM = CMyVisualManagerWindows7Ex;
+    const QColor inactive(89, 89, 89), active(51, 51, 51), core(33, 33, 33), black(0, 0, 0);
+    struct Case {
+        const char *name;
+        std::function<void(platform::Graphics &)> draw;
+        std::vector<Fill> fills;
+    };
+    const Case cases[] = {
+        {"first header item: no gap",
+         [](auto &g) { VM::OnDrawHeaderCtrlBorder(g, QRect(0, 0, 80, 20), false, false); },
+         {{QRect(0, 0, 80, 20), inactive}}},
+        {"next header item, pressed: one-pixel gap",
+         [](auto &g) { VM::OnDrawHeaderCtrlBorder(g, QRect(80, 0, 60, 20), true, false); },
+         {{QRect(81, 0, 59, 20), active}}},
+        {"header item, hovered",
+         [](auto &g) { VM::OnDrawHeaderCtrlBorder(g, QRect(80, 0, 60, 20), false, true); },
+         {{QRect(81, 0, 59, 20), GetGlobalData().clrBarDkShadow}}},
+        {"vertical divider: rim left and right",
+         [](auto &g) { VM::OnDrawPaneDivider(g, QRect(100, 0, 6, 50), VM::Alignment::Left, 100); },
+         {{QRect(100, 0, 6, 50), black}, {QRect(101, 0, 4, 50), core}}},
+        {"horizontal divider: rim top and bottom",
+         [](auto &g) { VM::OnDrawPaneDivider(g, QRect(0, 40, 90, 4), VM::Alignment::Bottom, 0); },
+         {{QRect(0, 40, 90, 4), black}, {QRect(0, 41, 90, 2), core}}},
+        {"divider right of the desktop's left edge reaches out to it",
+         [](auto &g) { VM::OnDrawPaneDivider(g, QRect(100, 0, 6, 50), VM::Alignment::Right, -20); },
+         {{QRect(-20, 0, 126, 50), black}, {QRect(-19, 0, 124, 50), core}}},
+        {"floating frame",
+         [](auto &g) { VM::OnDrawMiniFrameBorder(g, QRect(0, 0, 40, 30)); },
+         {{QRect(0, 0, 40, 30), core}, {QRect(1, 1, 38, 28), black}}},
+        {"popup menu bar",
+         [](auto &g) { VM::OnFillBarBackground(g, QRect(0, 0, 10, 10), true); },
+         {{QRect(0, 0, 10, 10), QColor(43, 43, 43)}}},
+        {"other bar",
+         [](auto &g) { VM::OnFillBarBackground(g, QRect(0, 0, 10, 10), false); },
+         {{QRect(0, 0, 10, 10), QColor(51, 51, 51)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RecordingGraphics g;
+        c.draw(g);
+        EXPECT_EQ(fillsOf(g), c.fills);
+    }
+
+    // A pane caption is black with a white title, active or not.
+    for (bool activeCaption : {true, false}) {
+        platform::RecordingGraphics g;
+        EXPECT_EQ(VM::OnDrawPaneCaption(g, QRect(0, 0, 100, 20), activeCaption), QColor(Qt::white));
+        EXPECT_EQ(fillsOf(g), (std::vector<Fill> {{QRect(0, 0, 100, 20), black}}));
+    }
+
+    // Separators: a one-pixel RGB(30,30,30) line at left + w/2 - 1 (top + h/2 - 1) over the bar.
+    struct Sep {
+        QRect rect;
+        bool horizontalBar;
+        QPolygonF line;
+    };
+    const Sep seps[] = {
+        {QRect(10, 4, 8, 20), true, QPolygonF({QPointF(13, 4), QPointF(13, 24)})},
+        {QRect(10, 4, 30, 7), false, QPolygonF({QPointF(10, 6), QPointF(40, 6)})},
+    };
+    for (const Sep &s : seps) {
+        platform::RecordingGraphics g;
+        VM::OnDrawSeparator(g, s.rect, s.horizontalBar);
+        const auto lines = g.ofKind(Primitive::Kind::GdiLines);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].points, s.line);
+        EXPECT_EQ(lines[0].pen->color, QColor(30, 30, 30));
+        EXPECT_FLOAT_EQ(lines[0].pen->width, 1);
+    }
+}
+
+TEST(VisualManager, StyleDrawsQtCheckBoxesAndHeaders)
+{
+    CMyVisualManagerWindows7Ex style;
+    EXPECT_EQ(style.standardPalette().color(QPalette::Window), QColor(51, 51, 51));
+
+    QCheckBox box(QStringLiteral("Checked"));
+    box.setStyle(&style);
+    box.setChecked(true);
+    box.resize(120, 24);
+    const QImage image = box.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect indicator = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    EXPECT_EQ(QColor(image.pixel(indicator.center())), QColor(120, 120, 120));
+    EXPECT_EQ(QColor(image.pixel(indicator.topLeft() + QPoint(1, 1))), QColor(13, 13, 13));
+
+    QHeaderView header(Qt::Horizontal);
+    QStandardItemModel model(1, 2);
+    header.setModel(&model);
+    header.setStyle(&style);
+    header.resize(200, 24);
+    header.resizeSection(0, 80);
+    const QImage strip = header.grab().toImage();
+    // The gap at the second section's left shows the header's own background, not the face.
+    EXPECT_EQ(QColor(strip.pixel(2, 2)), QColor(89, 89, 89));
+    EXPECT_NE(QColor(strip.pixel(80, 2)), QColor(89, 89, 89));
+    EXPECT_EQ(QColor(strip.pixel(83, 2)), QColor(89, 89, 89));
 }

@@ -259,5 +259,5 @@ void PrintConfigRecord(const _USER_PARAM_ &param, QTextStream &out)
         out << "AnnotationTemplates." << t.CommandId << " = \"" << t.Template << "\"\n";
     for (const _WINDOW_LEVEL_DATA_ &w : c.WindowLevelPresets.Presets)
         out << "WindowLevelPresets = " << w.Modality << " \"" << w.Title << "\" W " << w.WindowWidth << " C "
-            << w.WindowCenter << " shortcut " << w.ShortCut << "\n";
+            << w.WindowCenter << " shortcut " << w.ShortCut << " curvate " << QString::number(w.Curvate) << "\n";
 }

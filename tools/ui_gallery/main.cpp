@@ -2,6 +2,7 @@
 // design fixes at chosen pixels.
 //
 //   zavrix-ui-gallery [--out FOLDER] [--check] [--list] [SCENE ...]
+//   zavrix-ui-gallery --show ribbon      (opens the table ribbon to try by hand)
 //
 // Without scene names every scene is rendered. --check fails (exit 1) when a probe does not
 // hold. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under a display.
@@ -17,6 +18,11 @@
 #include "scene_registry.h"
 #include "ui/my_global_data.h"
 #include "ui/my_tool_tip_ctrl.h"
+#include "ui/my_visual_manager.h"
+
+namespace gallery {
+int showRibbon();
+}
 
 int main(int argc, char *argv[])
 {
@@ -24,7 +30,7 @@ int main(int argc, char *argv[])
     ProcessObjectsScope processObjects;
     // Nothing in a scene may wait for an answer.
     platform::ScriptedMessageBoxService boxes;
-    GetGlobalData().UpdateSysColors();
+    CMyVisualManagerWindows7Ex::Install();
     GetGlobalData().UpdateFonts(QStringLiteral("Segoe UI"), 1.0f);
     CMyToolTipCtrl::ApplyToQtToolTips();
 
@@ -35,6 +41,11 @@ int main(int argc, char *argv[])
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--out") && i + 1 < args.size()) {
             out = args[++i];
+        } else if (args[i] == QLatin1String("--show") && i + 1 < args.size()) {
+            if (args[i + 1] == QLatin1String("ribbon"))
+                return gallery::showRibbon();
+            std::fprintf(stderr, "nothing to show as %s\n", qPrintable(args[i + 1]));
+            return 2;
         } else if (args[i] == QLatin1String("--check")) {
             check = true;
         } else if (args[i] == QLatin1String("--list")) {

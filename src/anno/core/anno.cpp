@@ -7,6 +7,7 @@
 #include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_graphic_utils.h"
 #include "anno/core/anno_view_data.h"
 #include "platform/ole_date.h"
 #include "view/cell/anno_property_data.h"
@@ -240,9 +241,7 @@ void CAnno::DrawAnchor(platform::Graphics &graphics, int x, int y) const
 {
     const float s = GetAnchorSize();
     const QRectF box(float(x) - s / 2, float(y) - s / 2, s, s);
-    int alpha = int(float(100 - AnchorTransparency) * 2.55f) & 0xFF;
-    if (Faded)
-        alpha = 100; // the fade alpha of unfinished copies
+    const int alpha = Faded ? FadeAlpha : CAnnoGraphicUtils::AlphaOfTransparencyF(AnchorTransparency);
     QColor color = platform::colorFromRef(AnchorColor);
     color.setAlpha(alpha);
     if (AnchorShape == 0)

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/rect.h"
 
+class QImage;
 struct _ANNO_PROPERTY_DATA_;
 struct _ANNO_VIEW_DATA_;
 
@@ -127,6 +128,8 @@ public:
     // HitTest results, also stored as State: 0 idle, 1 the whole annotation (being created or
     // moved), 2 the handle SelectedPoint, 4 points still being collected.
     enum TrackState : int { StateIdle = 0, StateWhole = 1, StateHandle = 2, StateCollecting = 4 };
+    // The alpha (of 255) that replaces the alpha of every colour a faded copy draws.
+    static constexpr int FadeAlpha = 100;
 
     explicit CAnno(int type);
     virtual ~CAnno();
@@ -216,8 +219,14 @@ public:
     virtual bool AddImagePoint(int x, int y);
     virtual bool UpdateGeometry() { return true; }
     virtual bool ResetTrackPoint();
+    // The lasso fragment follows the image's edges from the last mouse point (screen) while it
+    // is drawn; buffer is the cell's 8-bit picture of the image, imageWidth x imageHeight, or
+    // null. The base does nothing.
+    virtual void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
+                          const platform::Rect &display, const platform::Rect &image)
+    { }
     // Classes that keep the display or image geometry themselves take it here; the container
-    // passes it to the types that ask for it (CAnnoContainer::UpdateViewGeometry).
+    // passes it to the types that ask for it (CAnnoContainer::UpdateViewDependentAnnotations).
     virtual void UpdateViewGeometry(const platform::Rect &display, const platform::Rect &image, int imageWidth,
                                     int imageHeight)
     { }
@@ -285,6 +294,8 @@ public:
     platform::ColorRef GetFontColor() const { return FontColor; }
     int GetThickness() const { return Thickness; }
     void SetAnchorShape(int shape) { AnchorShape = shape; }
+    platform::ColorRef GetAnchorColor() const { return AnchorColor; }
+    void SetAnchorColor(platform::ColorRef color) { AnchorColor = color; }
     int GetDashStyle() const { return DashStyle; }
     void SetDashStyle(int style) { DashStyle = style; }
     float GetOrientationAngle() const { return OrientationAngle; }

@@ -58,6 +58,7 @@ void CAnnoContainer::Reset()
     ButtonDown = false;
     RightPress = 0;
     Locked = false;
+    HandleDragLatch = false;
     KeepTextEdit = false;
     KeepSelection = false;
     Tool = 0;
@@ -82,6 +83,7 @@ CAnno *CAnnoContainer::AddAnnotation(std::unique_ptr<CAnno> annotation)
 {
     if (!annotation)
         return nullptr;
+    annotation->SetViewData(&ViewData);
     annotation->SetListIndex(int(Annotations.size()));
     Annotations.push_back(std::move(annotation));
     return Annotations.back().get();
@@ -91,9 +93,32 @@ CAnno *CAnnoContainer::AddShutter(std::unique_ptr<CAnno> shutter)
 {
     if (!shutter)
         return nullptr;
+    shutter->SetViewData(&ViewData);
     shutter->SetListIndex(int(Shutters.size() + Annotations.size()));
     Shutters.push_back(std::move(shutter));
     return Shutters.back().get();
+}
+
+CAnno *CAnnoContainer::GetAnnotation(int i) const
+{
+    return i >= 0 && i < int(Annotations.size()) ? Annotations[size_t(i)].get() : nullptr;
+}
+
+CAnno *CAnnoContainer::GetShutter(int i) const
+{
+    return i >= 0 && i < int(Shutters.size()) ? Shutters[size_t(i)].get() : nullptr;
+}
+
+void CAnnoContainer::RenumberAll()
+{
+    int index = 0;
+    for (const auto *list : {&Annotations, &Shutters}) {
+        for (const auto &a : *list) {
+            if (a)
+                a->SetListIndex(index);
+            ++index;
+        }
+    }
 }
 
 CAnno *CAnnoContainer::FindById(int id) const
@@ -114,6 +139,8 @@ CAnno *CAnnoContainer::FindById(int id) const
 CAnno *CAnnoContainer::BeginCurrent(std::unique_ptr<CAnno> annotation)
 {
     ForgetCurrent();
+    if (annotation)
+        annotation->SetViewData(&ViewData);
     OwnedCurrent = std::move(annotation);
     Current = OwnedCurrent.get();
     return Current;
@@ -214,7 +241,7 @@ void CAnnoContainer::SetTool(int tool)
     }
     Tool = tool;
     ResumeFadedCopy(tool);
-    UpdateViewGeometry();
+    UpdateViewDependentAnnotations();
 }
 
 std::unique_ptr<CAnno> CAnnoContainer::TakeFadedCopy(int type)
@@ -247,7 +274,7 @@ CAnno *CAnnoContainer::ResumeFadedCopy(int tool)
     return BeginCurrent(std::move(copy));
 }
 
-void CAnnoContainer::UpdateViewGeometry()
+void CAnnoContainer::UpdateViewDependentAnnotations()
 {
     const auto update = [this](CAnno *a) {
         const int t = a ? a->GetType() : -1;
@@ -433,16 +460,6 @@ bool CAnnoContainer::CanEndFreeCrossAngle() const
 
 // --- selection, deletion, text editing ---
 
-void CAnnoContainer::DeselectAll()
-{
-    for (const auto &a : Shutters)
-        a->SetSelected(false);
-    for (const auto &a : Annotations)
-        a->SetSelected(false);
-    if (OwnerWindow)
-        OwnerWindow->update();
-}
-
 void CAnnoContainer::NotifyDeleted(const CAnno &annotation)
 {
     if (isCalibration(annotation.GetType()) && ViewData.Notify && OwnerWindow)
@@ -468,6 +485,30 @@ template<class Test> void CAnnoContainer::deleteFrom(std::vector<std::unique_ptr
         if (it != list.end())
             list.erase(it);
     }
+}
+
+void CAnnoContainer::eraseListed(std::vector<std::unique_ptr<CAnno>> &list, int id)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [id](const auto &a) { return a && a->Id() == id; });
+    if (it == list.end())
+        return;
+    if (Current == it->get() && !OwnedCurrent)
+        Current = nullptr;
+    list.erase(it);
+}
+
+void CAnnoContainer::DeleteByType(int type)
+{
+    const auto ofType = [type](const std::unique_ptr<CAnno> &a) { return a && a->GetType() == type; };
+    const auto annotation = std::find_if(Annotations.begin(), Annotations.end(), ofType);
+    if (annotation != Annotations.end()) {
+        const int id = (*annotation)->Id();
+        NotifyDeleted(**annotation);
+        eraseListed(Annotations, id); // looked up again: the receiver may have changed the list
+    }
+    const auto shutter = std::find_if(Shutters.begin(), Shutters.end(), ofType);
+    if (shutter != Shutters.end())
+        eraseListed(Shutters, (*shutter)->Id());
 }
 
 void CAnnoContainer::DeleteSelected()
@@ -656,17 +697,21 @@ void CAnnoContainer::SetImageSizeInt(int width, int height)
 {
     ViewData.ImageWidth = width;
     ViewData.ImageHeight = height;
-    UpdateViewGeometry();
+    UpdateViewDependentAnnotations();
 }
 
 // --- the image cell ---
 
-void CAnnoContainer::Draw(platform::Graphics &, const platform::Rect &imageArea, const platform::Rect &imageRect)
+void CAnnoContainer::SetDisplayRect(const platform::Rect &imageArea)
 {
     ViewData.DisplayRect = imageArea;
+    UpdateViewDependentAnnotations();
+}
+
+void CAnnoContainer::SetImageRect(const platform::Rect &imageRect)
+{
     ViewData.ImageRect = imageRect;
-    // The points recorded by collecting annotations belong to one drawing pass.
-    CAnnoEx::ClearRecordedPoints();
+    UpdateViewDependentAnnotations();
 }
 
 void CAnnoContainer::SetSpineLabelWords(const int (&words)[4])
@@ -684,7 +729,18 @@ void CAnnoContainer::SetTploOptions(unsigned plateauColor, unsigned axisColor, i
 void CAnnoContainer::SetEditMode(int flag, QPoint reference)
 {
     EditMode = flag;
-    MarkerPoints[1] = reference;
+    for (const auto &a : Annotations) {
+        if (a && a->IsSelected()) {
+            a->SetCreatingFlag(flag != 0);
+            a->SetState(flag ? CAnno::StateWhole : CAnno::StateIdle);
+        }
+    }
+    if (!flag)
+        return;
+    Tool = 1;
+    MarkerPoints[1] = reference; // the edit-mode anchor, screen
+    TrackPoints[2] = QPoint(0, 0);
+    TrackPoints[1] = QPoint(-1, -1); // the move's image reference, taken by the first mouse move
 }
 
 int CAnnoContainer::CurrentAnnotationType() const

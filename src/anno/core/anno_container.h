@@ -7,6 +7,7 @@
 // Qt
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 // Local
@@ -36,6 +37,11 @@ class QObject;
 // its class cannot read, is not shown but kept as written and saved after the live records of
 // its list, so a save never loses what a load could not read. Kept records cannot follow turns
 // or flips (logged); DeleteAll drops them with everything else.
+//
+// Drawing order. The list order is the drawing order: shutters first, then the annotations
+// (the last one on top), the faded copies, and the annotation being created over everything.
+// Annotations are numbered 0 .. n - 1 in list order (CAnno::GetListIndex) and shutters go on
+// from n.
 //
 // Coordinates: points in the bottom-up image frame; the view record's DisplayRect is the
 // owner cell's client area showing ImageRect. Notifications name annotations by CAnno::Id();
@@ -71,10 +77,18 @@ public:
     const std::vector<std::unique_ptr<CAnno>> &GetFadedCopies() const { return FadedCopies; }
     const QStringList &GetKeptAnnotationRecords() const { return KeptAnnotations; }
     const QStringList &GetKeptShutterRecords() const { return KeptShutters; }
-    // ListIndex = the count before it; returns the annotation.
+    int GetAnnotationCount() const { return int(Annotations.size()); }
+    int GetShutterCount() const { return int(Shutters.size()); }
+    // Entry i; null outside the list.
+    CAnno *GetAnnotation(int i) const;
+    CAnno *GetShutter(int i) const;
+    // The Add operations and BeginCurrent bind the annotation to this container's view record.
+    // Appends at the end (on top): ListIndex = the count before it; returns the annotation.
     CAnno *AddAnnotation(std::unique_ptr<CAnno> annotation);
     // ListIndex = shutters + annotations before it.
     CAnno *AddShutter(std::unique_ptr<CAnno> shutter);
+    // Annotation i gets index i, shutter j index annotations + j.
+    void RenumberAll();
     // Any listed, faded or in-progress annotation with the id; null when gone.
     CAnno *FindById(int id) const;
 
@@ -107,8 +121,9 @@ public:
     // Takes back the faded copy of the tool's type as the annotation in progress (state 4) and
     // glides the cursor onto its last point; null, nothing changed, when there is none.
     CAnno *ResumeFadedCopy(int tool);
-    // Hands the view geometry to the types that keep it (404, 706, 800-805, 902).
-    void UpdateViewGeometry();
+    // Hands the view record's rectangles and image size to the types that keep them (404, 706,
+    // 800-805, 902): the annotation in progress, the annotations, the faded copies.
+    void UpdateViewDependentAnnotations();
 
     // --- queries ---
     bool HasSelection() const;
@@ -148,8 +163,33 @@ public:
     bool TrimConjunctiveLine();
     bool CanEndFreeCrossAngle() const;
 
-    // --- selection, deletion, text editing ---
-    void DeselectAll();
+    // --- selection and drawing order ---
+    // Every shutter, then every annotation; the owner cell repaints. True.
+    bool SelectAll();
+    bool DeselectAll();
+    // Exchanges the places of two listed annotations; false, nothing changed, when either is
+    // null or not listed, or both are one.
+    bool SwapAnnotations(CAnno *a, CAnno *b);
+    // The nearest unselected annotation after (before) a's place (place 0 when a is not
+    // listed); null when none.
+    CAnno *FindNextUnselected(CAnno *a) const;
+    CAnno *FindPrevUnselected(CAnno *a) const;
+    // a itself when it is first (last); else the first (last) unselected annotation, or null.
+    CAnno *FindFirstUnselected(CAnno *a) const;
+    CAnno *FindLastUnselected(CAnno *a) const;
+    // Each selected annotation changes places with its partner above (BringForward: the next
+    // unselected, BringToFront: the last unselected) in list order, or below (SendBackward:
+    // the previous unselected, SendToBack: the first unselected) in reverse list order; the
+    // annotations between stay. Then RenumberAll. Nothing selected: nothing changes.
+    void BringForward();
+    void BringToFront();
+    void SendBackward();
+    void SendToBack();
+    // The bounds of the display positions of every point of the selected annotations (not
+    // shutters), in the owner cell's client pixels; empty without a selection.
+    platform::Rect GetSelectionBounds() const;
+
+    // --- deletion, text editing ---
     // Deletes the selected (all) shutters and annotations; each calibration is announced to
     // the owner cell before it goes. Faded copies stay.
     void DeleteSelected() override;
@@ -157,10 +197,15 @@ public:
     void DeleteFadedCopies() override;
     // Sends the deleted notice for the two calibration types when the view record allows it.
     void NotifyDeleted(const CAnno &annotation);
+    // Deletes the first annotation of the type (announced by NotifyDeleted) and the first
+    // shutter of the type; no renumbering, no repaint.
+    void DeleteByType(int type);
     void DiscardCurrent() override;
     bool BeginTextEdit(QWidget *parent);
     void EndTextEdit() override;
+    // The text-edited flag: the editor's answer when an in-place edit last ended.
     int GetTextEditResult() const { return TextEditResult; }
+    void ClearTextEdited() { TextEditResult = 0; }
     QWidget *GetTextEditor() const override;
     // Removes the last point of the annotation in progress and glides the cursor onto it.
     bool MoveCursorToLastPoint();
@@ -193,26 +238,88 @@ public:
     QString SaveShutters() const override;
     void LoadAnnotations(const QString &list) override;
     void LoadShutters(const QString &list) override;
-    // A copy of the annotation through its type's clone; null for a type without one.
-    std::unique_ptr<CAnno> CloneAnnotation(const CAnno &annotation) const;
+    // A copy of the annotation through its type's registered clone, bound to this
+    // container's view record; null for a type without one.
+    std::unique_ptr<CAnno> CloneAnnotation(const CAnno &annotation);
     void CopyFrom(const AnnoContainerInterface &other) override;
-    void CloneAnnotationsFrom(const CAnnoContainer &other);
-    void CloneShuttersFrom(const CAnnoContainer &other);
+    // Replace this container's list by clones of the other's (types without a clone keep
+    // their records as text); the annotation form also replaces the faded copies. A replaced
+    // calibration is announced (NotifyDeleted) unless the other brings one of its type.
+    // Return the size of the other's faded-copy (shutter) list.
+    int CloneAnnotationsFrom(const CAnnoContainer &other);
+    int CloneShuttersFrom(const CAnnoContainer &other);
+    // The same with the other's selected entries only; calibrations are never taken and the
+    // faded copies stay. Return the size of the other's annotation (shutter) list.
+    int CloneSelectedAnnotationsFrom(const CAnnoContainer &other);
+    int CloneSelectedShuttersFrom(const CAnnoContainer &other);
+    // Appends a clone; a pasted calibration first deletes the image's two calibrations. Returns
+    // the clone, null (nothing changed) for a type without a clone.
+    CAnno *PasteAnnotation(const CAnno &annotation);
+    // Appends a clone in place of the image's shutter of the same type.
+    void PasteShutter(const CAnno &shutter);
+    // An annotation, or else a shutter, of the same type with points equal to its own within 2
+    // pixels (CAnno::IsEqual); the annotation itself does not count.
+    bool ContainsEqual(const CAnno &annotation) const;
+    // Moves the annotation by (+step, -step) image pixels (CAnno::OffsetPoints, which classes
+    // with more point lists override) until ContainsEqual fails. Nothing for step 0 or an
+    // annotation without points.
+    void OffsetUntilUnique(CAnno &annotation, int step) const;
     // Anchor size, colour, transparency, shape and length unit; values out of range become the
     // defaults (logged).
     void SetDefaultProperties(const AnnoPropertyDefaults &defaults) override;
 
     // --- the image cell ---
+    // Paints the shutters, the annotations, the faded copies (anchor colour RGB(3, 143, 214),
+    // drawn as in pointer state 0) and the annotation being created, each through
+    // DrawAnnotation, after storing the rectangles in the view record. The segments recorded
+    // during the pass live in a list of the pass. A locked container paints and stores nothing.
     void Draw(platform::Graphics &graphics, const platform::Rect &imageArea, const platform::Rect &imageRect) override;
-    void SetDisplayRect(const platform::Rect &imageArea) override { ViewData.DisplayRect = imageArea; }
-    void SetImageRect(const platform::Rect &imageRect) override { ViewData.ImageRect = imageRect; }
+    // Chooses one object's drawing from the tracking state: in edit mode the selected objects
+    // follow the move offset; with the button down a moved selection is drawn displaced, a
+    // dragged handle moves once the pointer has left the handle's square (and from then on
+    // until the release), other selected objects draw without handles; with the button up
+    // every object draws with its handles (CAnno::DrawAnchors draws them only when selected).
+    void DrawAnnotation(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                        CAnno *object);
+    // The mouse-side state the drawing reads: button held, pointer state or tool, the last
+    // mouse point (screen) and the move offset (image pixels). The mouse handlers write it; a
+    // popup's working copy carries it back to its source.
+    struct TrackingState {
+        bool buttonDown = false;
+        int tool = 0;
+        QPoint lastPoint;
+        QPoint moveOffset;
+    };
+    TrackingState GetTrackingState() const { return {ButtonDown, Tool, TrackPoints[0], TrackPoints[2]}; }
+    void SetTrackingState(const TrackingState &state);
+    // The view record's rectangles and size; each setter ends in UpdateViewDependentAnnotations.
+    void SetDisplayRect(const platform::Rect &imageArea) override;
+    void SetImageRect(const platform::Rect &imageRect) override;
+    platform::Rect GetDisplayRect() const { return ViewData.DisplayRect; }
+    platform::Rect GetImageRect() const { return ViewData.ImageRect; }
+    QSize GetImageSize() const { return QSize(ViewData.ImageWidth, ViewData.ImageHeight); }
     _ANNO_PROPERTY_DATA_ &DefaultProperties() override { return PropertyData; }
     void SetUseMarkBackground(int use) override { UseMarkBackground = use; }
     void SetSpineLabelWords(const int (&words)[4]) override;
     void SetTploOptions(unsigned plateauColor, unsigned axisColor, int circleShape) override;
     void SetClockFaceSectors(const std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> &sectors) override { ClockFaces = sectors; }
+    void ClearClockFaceItems() { ClockFaces.clear(); }
+    void AddClockFaceItem(const _USER_CLOCK_FACE_ATTRIBUTE_ &sector) { ClockFaces.push_back(sector); }
+    // What creation hands to new marks, spine labels, TPLOs and clock faces.
+    int GetUseMarkBackground() const { return UseMarkBackground; }
+    // i 0..3: extra vertebra, C8 present, L6 present, first vertebra; 0 outside.
+    int GetSpineLabelWord(int i) const { return i >= 0 && i < 4 ? SpineLabelWords[i] : 0; }
+    platform::ColorRef GetPlateauColor() const { return PlateauColor; }
+    platform::ColorRef GetAxisColor() const { return AxisColor; }
+    int GetUseCircleShape() const { return UseCircleShape; }
+    const std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> &GetClockFaceSectors() const { return ClockFaces; }
+    // Flag set: the selected annotations follow the mouse without a pressed button (pointer
+    // state 1) from the screen point `reference`; their creating flag and state follow the flag.
     void SetEditMode(int flag, QPoint reference) override;
+    bool IsEditMode() const { return EditMode != 0; }
+    // The owner cell's 8-bit picture of the image, which a lasso fragment follows; not owned.
     void SetDisplayBuffer(const QImage *buffer) override { LassoBuffer = buffer; }
+    const QImage *GetDisplayBuffer() const { return LassoBuffer; }
     int CurrentAnnotationType() const override;
     int CurrentPointCount() const override;
     int CurrentGroupSize() const override;
@@ -220,11 +327,18 @@ public:
 
 private:
     std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept);
-    void cloneList(const std::vector<std::unique_ptr<CAnno>> &from, const QStringList &fromKept, AnnoListKind kind);
+    void cloneList(const std::vector<const CAnno *> &from, const QStringList &fromKept, AnnoListKind kind);
     void bindLoaded(CAnno &annotation);
     void loadOldCobbAngle(const QString &record);
     void warnKeptCannotFollow(const char *operation) const;
     template<class Test> void deleteFrom(std::vector<std::unique_ptr<CAnno>> &list, bool notify, Test test);
+    bool selectEverything(bool selected);
+    // Removes the listed entry with the id; the annotation in progress lets go of it.
+    void eraseListed(std::vector<std::unique_ptr<CAnno>> &list, int id);
+    // Deletes every annotation, announcing the calibrations whose type `incoming` lacks.
+    void dropAnnotationsFor(const std::vector<const CAnno *> &incoming);
+    void drawFadedCopy(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                       CAnno *copy);
 
     _ANNO_PROPERTY_DATA_ PropertyData;
     _ANNO_VIEW_DATA_ ViewData;
@@ -232,6 +346,7 @@ private:
     bool ButtonDown = false;
     int RightPress = 0;
     bool Locked = false;
+    bool HandleDragLatch = false; // a dragged handle has left its square: draw it moved until the release
     bool KeepTextEdit = false;
     bool KeepSelection = false;
     int Tool = 0;

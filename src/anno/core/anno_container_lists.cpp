@@ -2,6 +2,8 @@
 // from the tool and selection half because this is where nothing may be lost.
 #include "anno/core/anno_container.h"
 
+// std
+#include <algorithm>
 // Qt
 #include <QLoggingCategory>
 // Local
@@ -122,9 +124,12 @@ void CAnnoContainer::LoadShutters(const QString &list)
     }
 }
 
-std::unique_ptr<CAnno> CAnnoContainer::CloneAnnotation(const CAnno &annotation) const
+std::unique_ptr<CAnno> CAnnoContainer::CloneAnnotation(const CAnno &annotation)
 {
-    return CAnnoTypeRegistry::CloneOf(annotation);
+    std::unique_ptr<CAnno> copy = CAnnoTypeRegistry::CloneOf(annotation);
+    if (copy)
+        copy->SetViewData(&ViewData);
+    return copy;
 }
 
 std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept)
@@ -143,23 +148,138 @@ std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, Anno
     return copy;
 }
 
-void CAnnoContainer::CloneAnnotationsFrom(const CAnnoContainer &other)
+namespace {
+
+bool isCalibrationType(int type)
+{
+    return type == CAnno::AnnoCalibrationLine || type == CAnno::AnnoCalibrationCircle;
+}
+
+std::vector<const CAnno *> entriesOf(const std::vector<std::unique_ptr<CAnno>> &list, bool selectedOnly,
+                                     bool withCalibrations)
+{
+    std::vector<const CAnno *> out;
+    for (const auto &a : list) {
+        if (!a || (selectedOnly && !a->IsSelected()) || (!withCalibrations && isCalibrationType(a->GetType())))
+            continue;
+        out.push_back(a.get());
+    }
+    return out;
+}
+
+} // namespace
+
+void CAnnoContainer::dropAnnotationsFor(const std::vector<const CAnno *> &incoming)
+{
+    // A calibration that comes back in the new list is not announced as deleted: the receiver
+    // would clear the image's calibration under the copy that still carries it.
+    const auto returns = [&incoming](int type) {
+        return std::any_of(incoming.begin(), incoming.end(), [type](const CAnno *a) { return a->GetType() == type; });
+    };
+    std::vector<int> ids;
+    for (const auto &a : Annotations) {
+        if (a)
+            ids.push_back(a->Id());
+    }
+    for (int id : ids) {
+        // Looked up for each: a receiver of the notice may change the list.
+        const auto it
+            = std::find_if(Annotations.begin(), Annotations.end(), [id](const auto &a) { return a && a->Id() == id; });
+        if (it == Annotations.end())
+            continue;
+        if (!returns((*it)->GetType()))
+            NotifyDeleted(**it);
+        eraseListed(Annotations, id);
+    }
+    Annotations.clear();
+}
+
+int CAnnoContainer::CloneAnnotationsFrom(const CAnnoContainer &other)
 {
     if (&other == this)
-        return;
+        return int(FadedCopies.size());
     EndTextEdit();
-    cloneList(other.Annotations, other.KeptAnnotations, AnnoListKind::Annotation);
+    dropAnnotationsFor(entriesOf(other.Annotations, false, true));
+    cloneList(entriesOf(other.Annotations, false, true), other.KeptAnnotations, AnnoListKind::Annotation);
+    FadedCopies.clear();
+    for (const auto &copy : other.FadedCopies) {
+        if (std::unique_ptr<CAnno> clone = copy ? CloneAnnotation(*copy) : nullptr)
+            FadedCopies.push_back(std::move(clone));
+    }
+    return int(other.FadedCopies.size());
 }
 
-void CAnnoContainer::CloneShuttersFrom(const CAnnoContainer &other)
+int CAnnoContainer::CloneShuttersFrom(const CAnnoContainer &other)
 {
-    if (&other == this)
-        return;
-    cloneList(other.Shutters, other.KeptShutters, AnnoListKind::Shutter);
+    if (&other != this)
+        cloneList(entriesOf(other.Shutters, false, true), other.KeptShutters, AnnoListKind::Shutter);
+    return int(other.Shutters.size());
 }
 
-void CAnnoContainer::cloneList(const std::vector<std::unique_ptr<CAnno>> &from, const QStringList &fromKept,
-                               AnnoListKind kind)
+int CAnnoContainer::CloneSelectedAnnotationsFrom(const CAnnoContainer &other)
+{
+    if (&other != this) {
+        EndTextEdit();
+        const std::vector<const CAnno *> selected = entriesOf(other.Annotations, true, false);
+        dropAnnotationsFor(selected);
+        cloneList(selected, QStringList(), AnnoListKind::Annotation);
+    }
+    return int(other.Annotations.size());
+}
+
+int CAnnoContainer::CloneSelectedShuttersFrom(const CAnnoContainer &other)
+{
+    if (&other != this)
+        cloneList(entriesOf(other.Shutters, true, true), QStringList(), AnnoListKind::Shutter);
+    return int(other.Shutters.size());
+}
+
+CAnno *CAnnoContainer::PasteAnnotation(const CAnno &annotation)
+{
+    std::unique_ptr<CAnno> clone = CloneAnnotation(annotation);
+    if (!clone)
+        return nullptr;
+    // An image has one calibration: the pasted one replaces both kinds.
+    if (clone->GetType() == CAnno::AnnoCalibrationLine) {
+        DeleteByType(CAnno::AnnoCalibrationCircle);
+        DeleteByType(CAnno::AnnoCalibrationLine);
+    } else if (clone->GetType() == CAnno::AnnoCalibrationCircle) {
+        DeleteByType(CAnno::AnnoCalibrationLine);
+        DeleteByType(CAnno::AnnoCalibrationCircle);
+    }
+    return AddAnnotation(std::move(clone));
+}
+
+void CAnnoContainer::PasteShutter(const CAnno &shutter)
+{
+    std::unique_ptr<CAnno> clone = CloneAnnotation(shutter);
+    if (!clone)
+        return;
+    const int type = clone->GetType();
+    if (type >= CAnno::AnnoShutterRect && type <= CAnno::AnnoShutterFreeDraw)
+        DeleteByType(type);
+    AddShutter(std::move(clone));
+}
+
+bool CAnnoContainer::ContainsEqual(const CAnno &annotation) const
+{
+    const auto equal = [&annotation](const std::unique_ptr<CAnno> &a) {
+        return a && a.get() != &annotation && a->GetType() == annotation.GetType() && a->IsEqual(annotation);
+    };
+    return std::any_of(Annotations.begin(), Annotations.end(), equal)
+        || std::any_of(Shutters.begin(), Shutters.end(), equal);
+}
+
+void CAnnoContainer::OffsetUntilUnique(CAnno &annotation, int step) const
+{
+    // Without points or a step the loop could never end.
+    if (step == 0 || annotation.GetPointCount() == 0)
+        return;
+    while (ContainsEqual(annotation))
+        annotation.OffsetPoints(step);
+}
+
+void CAnnoContainer::cloneList(const std::vector<const CAnno *> &from, const QStringList &fromKept, AnnoListKind kind)
 {
     const bool shutters = kind == AnnoListKind::Shutter;
     if (Current && !OwnedCurrent)
@@ -167,7 +287,7 @@ void CAnnoContainer::cloneList(const std::vector<std::unique_ptr<CAnno>> &from, 
     (shutters ? Shutters : Annotations).clear();
     QStringList &kept = shutters ? KeptShutters : KeptAnnotations;
     kept = fromKept;
-    for (const auto &a : from) {
+    for (const CAnno *a : from) {
         if (std::unique_ptr<CAnno> copy = copyForList(*a, kind, &kept)) {
             if (shutters)
                 AddShutter(std::move(copy));
@@ -201,8 +321,10 @@ void CAnnoContainer::CopyFrom(const AnnoContainerInterface &other)
     SpacingY = container->SpacingY;
     Scale = container->Scale;
     CreatorName = container->CreatorName;
-    CloneAnnotationsFrom(*container);
+    ViewData.RecordedPoints = nullptr; // the other's drawing pass is not this one's
     CloneShuttersFrom(*container);
+    CloneAnnotationsFrom(*container);
+    UpdateViewDependentAnnotations();
 }
 
 void CAnnoContainer::SetDefaultProperties(const AnnoPropertyDefaults &d)

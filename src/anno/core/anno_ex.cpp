@@ -5,6 +5,7 @@
 #include <algorithm>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;
 
@@ -33,13 +34,14 @@ bool CAnnoEx::IsIndexListed(int i) const
     return std::find(IndexList.begin(), IndexList.end(), i) != IndexList.end();
 }
 
-std::vector<QPointF> &CAnnoEx::RecordedPointList()
+std::vector<QPointF> &CAnnoEx::RecordedPointList() const
 {
-    static std::vector<QPointF> points;
-    return points;
+    if (ViewData && ViewData->RecordedPoints)
+        return *ViewData->RecordedPoints;
+    return m_ownRecordedPoints;
 }
 
-void CAnnoEx::ClearRecordedPoints()
+void CAnnoEx::ClearRecordedPoints() const
 {
     std::vector<QPointF>().swap(RecordedPointList());
 }

@@ -1,22 +1,47 @@
 #pragma once
 
 // std
+#include <functional>
 #include <vector>
+// Qt
+#include <QPolygon>
+#include <QSize>
+#include <QSizeF>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_graphic_utils.h"
 
 // The direct base of every concrete annotation: CAnno with a region for shutters, an ended
-// flag and the vocabulary the measurement classes share: turns, intersections, angles,
-// distances, points on lines and circles, point tests, bounds and hit tests.
+// flag and the vocabulary the measurement classes share: drawing with the annotation's pens
+// and fade rule, texts and labels, handles, colour arithmetic (anno_ex_drawing.cpp); turns,
+// intersections, angles, distances, points on lines and circles, point tests, bounds and hit
+// tests (anno_ex.cpp).
 //
 // Every operation is virtual and the integer wrappers and the operations built on others call
 // through the virtual table, so an override changes them too (FormatDistanceF and
-// GetHalfWidthF use GetDistanceF). The workers compute in anno_geometry.h; this class adds the
-// annotation's own pixel spacing, length unit, tolerance and handle shape. They work in
-// whatever space their arguments are in; GetDistanceF and what is built on it assume image
-// pixels, since the spacing is millimetres per image pixel. Float workers end in F; integer
-// wrappers truncate point results toward zero.
+// GetHalfWidthF use GetDistanceF; every single line ends in DrawLineWithPen). The workers
+// compute in anno_geometry.h; this class adds the annotation's own pixel spacing, length unit,
+// tolerance and handle shape. They work in whatever space their arguments are in; GetDistanceF
+// and what is built on it assume image pixels, since the spacing is millimetres per image
+// pixel. Float workers end in F; integer wrappers convert exactly and truncate point results
+// toward zero.
+//
+// Drawing. The operations draw on the surface they are given, in its display pixels; those
+// that take the annotation's own points map them with the display and image rectangles
+// (anno_geometry.h). Colours are COLORREF numbers. The fade rule: a colour is drawn opaque, or
+// with FadeAlpha when the annotation is a faded copy (IsFaded). Dash styles are numbered
+// 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot (others draw solid). Texts use the
+// annotation's font at an em of FontSize / 12 x Scale pixels, at least 6, laid out at a point
+// origin by its text alignment and centred vertically on it; a face that is not installed
+// draws in the fallback face (platform::resolveFontFamily) while FontName keeps the name.
+// Operations that draw a figure of the annotation's points return false and draw nothing when
+// the display or image rectangle has no area.
+//
+// Recording. While the annotation is incomplete (IsIncomplete: points are still being placed)
+// every line, polyline, polygon, curve, label bar, angle arc and three-point circle it draws
+// or bounds through these operations is also appended to RecordedPointList(), whose
+// consecutive entries HitTestRecordedSegments and DrawNumberedAnchors read as segments (the
+// joins between two recordings included), to keep handle numbers clear of the drawn lines.
 class CAnnoEx : public CAnno, public CAnnoGraphicUtils {
 public:
     explicit CAnnoEx(int type);
@@ -27,10 +52,127 @@ public:
     // i is listed in IndexList.
     virtual bool IsIndexListed(int i) const;
 
-    // Display points recorded while an incomplete annotation draws or bounds its figure; one
-    // list for the process, emptied by the container before each drawing of an image.
-    static std::vector<QPointF> &RecordedPointList();
-    static void ClearRecordedPoints();
+    // The display points recorded by collecting annotations: the list of the drawing pass the
+    // annotation takes part in (its container's, through the view record), or, outside a pass,
+    // the annotation's own list. Empty at the start of every CAnnoContainer::Draw.
+    std::vector<QPointF> &RecordedPointList() const;
+    void ClearRecordedPoints() const;
+    // 1 when (x, y), display, lies within 2 pixels of a recorded segment (the segment's box
+    // widened by GetAnchorSize / 2 - 2 as a pre-test); 0 for fewer than 2 recorded points.
+    virtual bool HitTestRecordedSegments(int x, int y);
+
+    // --- anchors (points in the image frame, drawn at their display positions) ---
+    // Green dots of the anchor size at every point not in IndexList; no fade rule.
+    virtual bool DrawGuideAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image);
+    virtual bool DrawGuideAnchorsOnDC(platform::Graphics &graphics, const platform::Rect &display,
+                                      const platform::Rect &image);
+    // A handle and a running number ("1", "2", ...) at every point not in IndexList; each
+    // number beside its handle at S + (w / 2 + s, 0), or, where that touches a recorded
+    // segment, at the first of eight directions about the handle (turned by 180, 225, 270, 315,
+    // 0, 45, 90, 135 degrees back from the segment's end) that touches none. False without
+    // points.
+    virtual bool DrawNumberedAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                     const platform::Rect &image);
+    virtual bool DrawNumberedAnchorsOnDC(platform::Graphics &graphics, const platform::Rect &display,
+                                         const platform::Rect &image);
+
+    // --- lines (display points) ---
+    // A line whose ends differ by more than 20000 on either axis is not drawn nor recorded.
+    // alpha 0..255 (clamped) before the fade rule; width in pixels.
+    virtual void DrawLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::ColorRef color, int alpha,
+                           float width, int dash);
+    virtual void DrawLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, platform::ColorRef color,
+                          int alpha, float width, int dash);
+    virtual void DrawLineARGB(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::ColorRef color,
+                              float width, int dash);
+    virtual void DrawLineARGBInt(platform::Graphics &graphics, int x1, int y1, int x2, int y2, platform::ColorRef color,
+                                 float width, int dash);
+    // In the line colour, as wide as the thickness.
+    virtual void DrawStyledLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, int dash);
+    virtual void DrawStyledLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, int dash);
+    // The primitive under every single line: the 20000 rule, recording, then the fade rule
+    // applied to the caller's pen itself (it stays changed).
+    virtual void DrawLineWithPen(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::Pen &pen);
+    // Open polylines: every point recorded, no 20000 rule.
+    virtual void DrawLinesF(platform::Graphics &graphics, const QPolygonF &points, platform::ColorRef color, int alpha,
+                            float width, int dash);
+    virtual void DrawLines(platform::Graphics &graphics, const QPolygon &points, platform::ColorRef color, int alpha,
+                           float width, int dash);
+    virtual void DrawLinesARGB(platform::Graphics &graphics, const QPolygonF &points, platform::ColorRef color,
+                               float width, int dash);
+    virtual void DrawLinesARGBInt(platform::Graphics &graphics, const QPolygon &points, platform::ColorRef color,
+                                  float width, int dash);
+    virtual void DrawStyledLines(platform::Graphics &graphics, const QPolygonF &points, int dash);
+    virtual void DrawStyledLinesInt(platform::Graphics &graphics, const QPolygon &points, int dash);
+    // The fade rule is applied to the caller's pen.
+    virtual void DrawLinesWithPen(platform::Graphics &graphics, const QPolygonF &points, platform::Pen &pen);
+    // Recorded; drawn with the caller's pen as given (no fade rule).
+    virtual void DrawPolygonWithPen(platform::Graphics &graphics, const QPolygonF &points, const platform::Pen &pen);
+    virtual void DrawCurveWithPen(platform::Graphics &graphics, const QPolygonF &points, const platform::Pen &pen);
+
+    // --- texts and labels (display points) ---
+    // Rectangles come back as (trunc x, trunc y, trunc w + trunc x, trunc h + trunc y) of the
+    // text's box. A text wider than the display rectangle of the view record is cut with an
+    // ellipsis.
+    virtual QSize MeasureText(platform::Graphics &graphics, const QString &text);
+    virtual QSizeF MeasureTextF(platform::Graphics &graphics, const QString &text);
+    // In the font colour (fade rule).
+    virtual platform::Rect DrawTextF(platform::Graphics &graphics, QPointF origin, const QString &text);
+    virtual platform::Rect DrawText(platform::Graphics &graphics, int x, int y, const QString &text);
+    // A label at origin: a dotted Bezier leader from target (target (0, 0) counts as the
+    // origin; left out when the ends are 20000 or more apart), a round-capped bar in the line
+    // colour as high as the text + 2 behind it (its ends recorded), and the text in the font
+    // colour, inverted when that is similar to the line colour.
+    virtual platform::Rect DrawLabelBoxF(platform::Graphics &graphics, QPointF target, QPointF origin,
+                                         const QString &text);
+    virtual platform::Rect DrawLabelBox(platform::Graphics &graphics, int tx, int ty, int ox, int oy,
+                                        const QString &text);
+    // The same with a straight dotted leader carrying an arrowhead at the target, drawn through
+    // DrawLineWithPen.
+    virtual platform::Rect DrawLeaderLabelF(platform::Graphics &graphics, QPointF target, QPointF origin,
+                                            const QString &text);
+    virtual platform::Rect DrawLeaderLabel(platform::Graphics &graphics, int tx, int ty, int ox, int oy,
+                                           const QString &text);
+
+    // --- shutters ---
+    // Tints m_rgn (display pixels; a shutter builds it as the display area less its shape)
+    // with m_crRegion at the constant alpha of the shutter transparency: the picture under the
+    // region is blended with the colour, the rest of the surface is left alone.
+    virtual void FillShutterRegion(platform::Graphics &graphics);
+
+    // --- handles and dots (display points; fade rule) ---
+    // A disc of the anchor size in the colour and a dotted ring 4 pixels wider.
+    virtual void DrawHandleF(platform::Graphics &graphics, platform::ColorRef color, float x, float y);
+    virtual void DrawHandle(platform::Graphics &graphics, platform::ColorRef color, int x, int y);
+    // A disc of half the anchor size centred in rect.
+    virtual void DrawHandleInRect(platform::Graphics &graphics, const QRectF &rect, platform::ColorRef color);
+    // A disc of the given diameter; size <= 0 means thickness x 3.
+    virtual void FillDotF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size);
+    // A circle outline of the given diameter, as wide as the thickness.
+    virtual void DrawRingF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size);
+
+    // --- colours ---
+    // Similar: more than 80 percent alike by (1 - (|dr| + |dg| + |db|) / 768) x 100,
+    // truncated; alpha is ignored.
+    static int ColorSimilarity(const QColor &c1, const QColor &c2);
+    virtual bool IsSimilarColor(const QColor &c1, const QColor &c2);
+    virtual bool IsSimilarColorRef(platform::ColorRef c1, platform::ColorRef c2);
+    // 255 - each of red, green and blue; the alpha is kept (the COLORREF form clears the high
+    // byte).
+    virtual QColor InvertColor(const QColor &color);
+    virtual platform::ColorRef InvertColorRef(platform::ColorRef color);
+    // Each channel v moves by percent x (v / 100, integer division) and is kept in 0 ... 255, so
+    // channels below 100 stay.
+    virtual platform::ColorRef LightenColor(platform::ColorRef color, int percent);
+    virtual platform::ColorRef DarkenColor(platform::ColorRef color, int percent);
+    // The alpha becomes FadeAlpha when the annotation is a faded copy.
+    virtual void ApplyFadeAlpha(QColor &color) const;
+
+    // Moves every point away from (percent > 0) or towards the centre of the display by the
+    // percentage of its distance, as a zoom step about the image would. False, nothing changed,
+    // with fewer than 2 points.
+    bool FitToRect(const platform::Rect &display, const platform::Rect &image, float percent) override;
 
     // --- turns and flips (null points: false, nothing changed) ---
     virtual bool FlipPointF(QPointF *p, bool vertical, int w, int h);
@@ -58,6 +200,14 @@ public:
     virtual double GetAngleBetween(int vx, int vy, int x1, int y1, int x2, int y2, double *ray1, double *ray2);
     virtual double GetAngleF(QPointF v, QPointF p1, QPointF p2);
     virtual double GetAngle(int vx, int vy, int x1, int y1, int x2, int y2);
+    // A dotted arc about v (display) from one ray to the other across the angle between them,
+    // in the line colour (fade rule), width 0 = the thickness. Its radius is half the shorter
+    // ray, at most 30; a size other than 0 sets the radius to size / 4, at least 30. Returns
+    // the middle of the arc (v for an arc without size); the arc is recorded.
+    virtual QPointF DrawAngleArcF(platform::Graphics &graphics, QPointF v, QPointF p1, QPointF p2, float width,
+                                  float size);
+    virtual QPoint DrawAngleArc(platform::Graphics &graphics, int vx, int vy, int x1, int y1, int x2, int y2,
+                                float width, float size);
 
     // --- distances and their texts ---
     // Millimetres with a pixel spacing, else whole pixels.
@@ -98,6 +248,13 @@ public:
     virtual bool GetCircumcircleBounds(int x1, int y1, int x2, int y2, int x3, int y3, QRectF *bounds);
     virtual bool GetCircumcircleRectF(QPointF p1, QPointF p2, QPointF p3, platform::Rect *rect);
     virtual bool GetCircumcircleRect(int x1, int y1, int x2, int y2, int x3, int y3, platform::Rect *rect);
+    // A measuring line p1-p2 (display) in the dash style, an arrowhead of arms arrowLength at
+    // each end opening 35 degrees to either side, and a tick of 0.8 x arrowLength across each
+    // end; the decorations are half the thickness wide for style 0. Returns the midpoint.
+    virtual QPointF DrawDimensionLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, double arrowLength,
+                                       int style);
+    virtual QPoint DrawDimensionLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, double arrowLength,
+                                     int style);
 
     // --- point tests and lines (null points: false) ---
     // Moved by more than the annotation's Tolerance on either axis.
@@ -149,8 +306,23 @@ public:
 protected:
     // Appends points to RecordedPointList while the annotation is incomplete.
     void RecordPoints(const QPolygonF &points) const;
+    // The colour opaque, or at FadeAlpha for a faded copy.
+    QColor FadedColor(platform::ColorRef color) const;
+    // The annotation's font at an em of FontSize / 12 x Scale x factor pixels, at least 6.
+    platform::Font TextFont(float factor = 1.0f, bool bold = false) const;
+    platform::StringFormat TextFormat() const;
+    // Where a text at origin is laid out: a point, or a line as wide as the view record's
+    // display rectangle, so that an overlong text is cut.
+    QRectF TextLayoutAt(QPointF origin) const;
+    // draw() in the annotation's own smoothing mode and text rendering hint.
+    bool WithOwnRendering(platform::Graphics &graphics, const std::function<bool()> &draw) const;
+    // The bar, the text and the returned rectangle of the two label forms.
+    platform::Rect DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text);
 
     platform::ColorRef m_crRegion = 0; // fill colour of a shutter's region
     platform::Path m_rgn;              // the region a shutter fills; built by the shutter classes
     bool m_bEnded = false;             // only ever set
+
+private:
+    mutable std::vector<QPointF> m_ownRecordedPoints; // used outside a container's drawing pass
 };

@@ -1,12 +1,15 @@
 // Self
 #include "anno/core/anno_graphic_utils.h"
 // std
+#include <algorithm>
 #include <array>
 // Qt
 #include <QColor>
 #include <QLatin1String>
+#include <QPolygonF>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -107,4 +110,67 @@ platform::ColorRef CAnnoGraphicUtils::GetColorByIndex(int index)
     if (!name)
         return platform::refFromRgb(255, 255, 255);
     return platform::refFromColor(QColor(QLatin1String(name)));
+}
+
+int CAnnoGraphicUtils::AlphaOfTransparencyF(int percent)
+{
+    return int(float(100 - std::clamp(percent, 0, 100)) * 2.55f);
+}
+
+int CAnnoGraphicUtils::AlphaOfTransparency(int percent)
+{
+    return int(double(100 - std::clamp(percent, 0, 100)) * 2.55);
+}
+
+void CAnnoGraphicUtils::DrawRoundedTextBox(platform::Graphics &graphics, const QRectF &rect, const QColor &color) const
+{
+    QColor fill = color;
+    fill.setAlpha(196);
+    const QRectF box = InflateRectF(rect, 10);
+    constexpr qreal d = 20; // the corners are arcs of 20 x 20 squares
+    platform::Path path;
+    path.addArc(QRectF(box.x(), box.y(), d, d), 180, 90);
+    path.addArc(QRectF(box.x() + box.width() - d, box.y(), d, d), 270, 90);
+    path.addArc(QRectF(box.x() + box.width() - d, box.y() + box.height() - d, d, d), 0, 90);
+    path.addArc(QRectF(box.x(), box.y() + box.height() - d, d, d), 90, 90);
+    path.closeFigure();
+    graphics.fillPath(platform::Brush::solid(fill), path);
+    graphics.drawPath(platform::Pen::of(color, 2), path);
+}
+
+void CAnnoGraphicUtils::DrawSquareHandle(platform::Graphics &graphics, QRectF &rect, const QColor &color,
+                                         bool filled) const
+{
+    if (filled) {
+        graphics.fillRectangle(platform::Brush::solid(color), rect);
+        return;
+    }
+    rect = DeflateRectF(rect, kHandlePen);
+    graphics.drawRectangle(platform::Pen::of(color, kHandlePen), rect);
+}
+
+void CAnnoGraphicUtils::DrawCircleHandle(platform::Graphics &graphics, QRectF &rect, const QColor &color,
+                                         bool filled) const
+{
+    if (filled) {
+        graphics.fillEllipse(platform::Brush::solid(color), rect);
+        return;
+    }
+    rect = DeflateRectF(rect, kHandlePen);
+    graphics.drawEllipse(platform::Pen::of(color, kHandlePen), rect);
+}
+
+void CAnnoGraphicUtils::DrawRoundedSquareHandle(platform::Graphics &graphics, const QRectF &rect, const QColor &color,
+                                                bool filled) const
+{
+    const float p = kHandlePen;
+    const float inset = filled ? p : 1.5f * p;
+    const QRectF inner(rect.x() + inset, rect.y() + inset, rect.width() - 2 * inset, rect.height() - 2 * inset);
+    const QPolygonF corners {inner.topLeft(), QPointF(inner.x() + inner.width(), inner.y()),
+                             QPointF(inner.x() + inner.width(), inner.y() + inner.height()),
+                             QPointF(inner.x(), inner.y() + inner.height())};
+    if (filled)
+        graphics.fillClosedCurve(platform::Brush::solid(color), corners, Tension, platform::FillMode::Winding);
+    else
+        graphics.drawClosedCurve(platform::Pen::of(color, p), corners, Tension);
 }

@@ -15,7 +15,10 @@ enum class AnnoListKind { Annotation, Shutter };
 // kept as text and never dropped (CAnnoContainer).
 //
 // A class that takes a constructor argument registers the object that the stored records
-// mean: 400 and 403 and 404 with 2, 401 with 1. Register at start-up, on the user-interface
+// mean: 400 and 403 and 404 with 2, 401 with 1. The cloner is the class's copy for cloning
+// (CAnnoContainer::CloneAnnotation, the paste and the faded copies go through it): the limb
+// deformity analysis registers it for 900 as well as 950; the axis-angle bases 406 to 408 are
+// never registered, so they are never cloned. Register at start-up, on the user-interface
 // thread, before any list is loaded; the folders' registration functions are called by main
 // and by the test mains.
 class CAnnoTypeRegistry {

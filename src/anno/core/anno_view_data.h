@@ -1,5 +1,9 @@
 #pragma once
 
+// std
+#include <vector>
+// Qt
+#include <QPointF>
 // Local
 #include "platform/color_ref.h"
 #include "platform/rect.h"
@@ -19,6 +23,10 @@ struct _ANNO_VIEW_DATA_ {
     bool MoveCursor = true;                    // classes move the cursor onto points they place
     platform::ColorRef NumberColor = 0xFFFFFF; // the numbers drawn beside handles
     int HitTolerance = 5;                      // display pixels within which a line counts as hit
+    // The display points that collecting annotations record during the drawing pass in
+    // progress (CAnnoContainer::Draw owns the list); null between passes. A pass's segments
+    // therefore never reach another cell or another pass.
+    std::vector<QPointF> *RecordedPoints = nullptr;
 
     bool operator==(const _ANNO_VIEW_DATA_ &) const = default;
 };

@@ -1,10 +1,12 @@
 #include "platform/dicom/dicom_data_set.h"
 
 // Local
+#include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_log.h"
+#include "platform/regular_file.h"
 
 // Qt
-#include <QFileInfo>
+#include <QFile>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -135,37 +137,40 @@ int DicomDataSet::load(const QString &path)
 {
     reset();
     m_errorText.clear();
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
-        m_errorText = QStringLiteral("file not found: %1").arg(path);
+    auto refuse = [&](int status, const QString &why) {
+        m_errorText = why;
         qCDebug(lcDicomAdapter) << "load:" << m_errorText;
-        return FileNotFound;
+        reset();
+        return status;
+    };
+    // Checked before DCMTK opens the file: a link to a FIFO would block the open for good,
+    // one to a device would be read without end.
+    switch (platform::fileKind(path)) {
+    case platform::FileKind::Missing:
+        return refuse(FileNotFound, QStringLiteral("file not found: %1").arg(path));
+    case platform::FileKind::Regular:
+        break;
+    default:
+        return refuse(ReadError, QStringLiteral("not a regular file: %1").arg(path));
     }
     OFCondition cond;
     try {
         // Files without preamble and meta header are read too: the transfer syntax is then
         // guessed from the first bytes of the data set.
-        const OFFilename name(path.toLocal8Bit().constData());
+        const OFFilename name(QFile::encodeName(path).constData());
         cond = m_file->loadFile(name, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
     } catch (const std::bad_alloc &) {
-        reset();
-        m_errorText = QStringLiteral("out of memory reading %1").arg(path);
-        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
-        return OutOfMemory;
+        return refuse(OutOfMemory, QStringLiteral("out of memory reading %1").arg(path));
+    } catch (...) {
+        return refuse(ReadError, QStringLiteral("cannot read %1: %2").arg(path, currentExceptionText()));
     }
     if (cond.bad()) {
         const bool memory = cond == EC_MemoryExhausted;
-        m_errorText = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(cond.text()));
-        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
-        reset();
-        return memory ? OutOfMemory : ReadError;
+        return refuse(memory ? OutOfMemory : ReadError,
+                      QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(cond.text())));
     }
-    if (dataset()->card() == 0) {
-        m_errorText = QStringLiteral("no data set in %1").arg(path);
-        qCDebug(lcDicomAdapter) << "load:" << m_errorText;
-        reset();
-        return ReadError;
-    }
+    if (isEmpty())
+        return refuse(ReadError, QStringLiteral("no data set in %1").arg(path));
     return Ok;
 }
 
@@ -178,10 +183,14 @@ int DicomDataSet::save(const QString &path)
         xfer = EXS_LittleEndianExplicit;
     OFCondition cond;
     try {
-        cond = m_file->saveFile(OFFilename(path.toLocal8Bit().constData()), xfer);
+        cond = m_file->saveFile(OFFilename(QFile::encodeName(path).constData()), xfer);
     } catch (const std::bad_alloc &) {
         m_errorText = QStringLiteral("out of memory writing %1").arg(path);
         return OutOfMemory;
+    } catch (...) {
+        m_errorText = QStringLiteral("cannot write %1: %2").arg(path, currentExceptionText());
+        qCDebug(lcDicomAdapter) << "save:" << m_errorText;
+        return WriteError;
     }
     if (cond.bad()) {
         m_errorText = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(cond.text()));
@@ -198,56 +207,64 @@ void DicomDataSet::reset()
 
 bool DicomDataSet::isEmpty() const
 {
-    return dataset()->card() == 0;
+    return guardDcmtk<bool>(true, [&]() -> bool { return dataset()->card() == 0; });
 }
 
 QString DicomDataSet::transferSyntaxUid() const
 {
-    const E_TransferSyntax xfer = dataset()->getOriginalXfer();
-    if (xfer == EXS_Unknown)
-        return {};
-    return QString::fromLatin1(DcmXfer(xfer).getXferID());
+    return guardDcmtk([&]() -> QString {
+        const E_TransferSyntax xfer = dataset()->getOriginalXfer();
+        if (xfer == EXS_Unknown)
+            return {};
+        return QString::fromLatin1(DcmXfer(xfer).getXferID());
+    });
 }
 
 // ---- walk ------------------------------------------------------------------------------
 
 Element *DicomDataSet::firstElement() const
 {
-    return handle(dataset()->nextInContainer(nullptr));
+    return guardDcmtk([&]() -> Element * { return handle(dataset()->nextInContainer(nullptr)); });
 }
 
 Element *DicomDataSet::firstChild(const Element *element) const
 {
-    DcmObject *o = obj(element);
-    if (!o)
+    return guardDcmtk([&]() -> Element * {
+        DcmObject *o = obj(element);
+        if (!o)
+            return nullptr;
+        const DcmEVR evr = o->ident();
+        if (isSequenceIdent(evr) || isItemIdent(evr))
+            return handle(o->nextInContainer(nullptr));
         return nullptr;
-    const DcmEVR evr = o->ident();
-    if (isSequenceIdent(evr) || isItemIdent(evr))
-        return handle(o->nextInContainer(nullptr));
-    return nullptr;
+    });
 }
 
 Element *DicomDataSet::parent(const Element *element) const
 {
-    DcmObject *o = obj(element);
-    if (!o)
-        return nullptr;
-    DcmObject *p = o->getParent();
-    if (!p || p == dataset() || p->ident() == EVR_dataset || p->ident() == EVR_fileFormat
-        || p->ident() == EVR_metainfo)
-        return nullptr;
-    return handle(p);
+    return guardDcmtk([&]() -> Element * {
+        DcmObject *o = obj(element);
+        if (!o)
+            return nullptr;
+        DcmObject *p = o->getParent();
+        if (!p || p == dataset() || p->ident() == EVR_dataset || p->ident() == EVR_fileFormat
+            || p->ident() == EVR_metainfo)
+            return nullptr;
+        return handle(p);
+    });
 }
 
 Element *DicomDataSet::nextSibling(const Element *element) const
 {
-    DcmObject *o = obj(element);
-    if (!o)
-        return nullptr;
-    DcmObject *p = o->getParent();
-    if (!p)
-        return nullptr;
-    return handle(p->nextInContainer(o));
+    return guardDcmtk([&]() -> Element * {
+        DcmObject *o = obj(element);
+        if (!o)
+            return nullptr;
+        DcmObject *p = o->getParent();
+        if (!p)
+            return nullptr;
+        return handle(p->nextInContainer(o));
+    });
 }
 
 Element *DicomDataSet::nextElement(const Element *element) const
@@ -365,33 +382,39 @@ Element *DicomDataSet::findFunctionalGroupElement(int frameIndex, Tag macroTag, 
 
 Tag DicomDataSet::tag(const Element *element)
 {
-    DcmObject *o = obj(element);
-    if (!o)
-        return 0;
-    const DcmTag &t = o->getTag();
-    return makeTag(t.getGroup(), t.getElement());
+    return guardDcmtk([&]() -> Tag {
+        DcmObject *o = obj(element);
+        if (!o)
+            return 0;
+        const DcmTag &t = o->getTag();
+        return makeTag(t.getGroup(), t.getElement());
+    });
 }
 
 VrCode DicomDataSet::vr(const Element *element)
 {
-    DcmObject *o = obj(element);
-    if (!o)
-        return 0;
-    const DcmEVR evr = o->ident();
-    if (isItemIdent(evr))
-        return 0;
-    if (evr == EVR_pixelSQ)
-        return makeVr('O', 'B');
-    const char *name = DcmVR(evr).getValidVRName();
-    if (!name || std::strlen(name) != 2 || name[0] < 'A' || name[0] > 'Z')
-        return 0;
-    return makeVr(name[0], name[1]);
+    return guardDcmtk([&]() -> VrCode {
+        DcmObject *o = obj(element);
+        if (!o)
+            return 0;
+        const DcmEVR evr = o->ident();
+        if (isItemIdent(evr))
+            return 0;
+        if (evr == EVR_pixelSQ)
+            return makeVr('O', 'B');
+        const char *name = DcmVR(evr).getValidVRName();
+        if (!name || std::strlen(name) != 2 || name[0] < 'A' || name[0] > 'Z')
+            return 0;
+        return makeVr(name[0], name[1]);
+    });
 }
 
 std::uint32_t DicomDataSet::valueLength(const Element *element)
 {
-    DcmObject *o = obj(element);
-    return o ? o->getLengthField() : 0;
+    return guardDcmtk([&]() -> std::uint32_t {
+        DcmObject *o = obj(element);
+        return o ? o->getLengthField() : 0;
+    });
 }
 
 bool DicomDataSet::isItem(const Element *element)
@@ -408,275 +431,294 @@ bool DicomDataSet::isSequence(const Element *element)
 
 std::uint32_t DicomDataSet::valueCount(const Element *element) const
 {
-    DcmObject *o = obj(element);
-    if (!o)
-        return 0;
-    const DcmEVR evr = o->ident();
-    if (isSequenceIdent(evr))
-        return static_cast<DcmSequenceOfItems *>(o)->card();
-    if (isItemIdent(evr))
-        return static_cast<DcmItem *>(o)->card();
-    return std::uint32_t(o->getVM());
+    return guardDcmtk([&]() -> std::uint32_t {
+        DcmObject *o = obj(element);
+        if (!o)
+            return 0;
+        const DcmEVR evr = o->ident();
+        if (isSequenceIdent(evr))
+            return static_cast<DcmSequenceOfItems *>(o)->card();
+        if (isItemIdent(evr))
+            return static_cast<DcmItem *>(o)->card();
+        return std::uint32_t(o->getVM());
+    });
 }
 
 // ---- typed getters -----------------------------------------------------------------------
 
 std::optional<std::vector<QByteArray>> DicomDataSet::stringValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e || !isStringVr(e->ident()))
-        return std::nullopt;
-    const std::optional<QByteArray> raw = rawValue(element);
-    if (!raw)
-        return std::nullopt;
-    const std::vector<QByteArray> all = splitValues(*raw, e->ident());
-    unsigned long first = 0, n = 0;
-    if (raw->isEmpty() || !valueRange(all.size(), index, count, first, n))
-        return std::nullopt;
-    return std::vector<QByteArray>(all.begin() + first, all.begin() + first + n);
+    return guardDcmtk([&]() -> std::optional<std::vector<QByteArray>> {
+        DcmElement *e = asElement(element);
+        if (!e || !isStringVr(e->ident()))
+            return std::nullopt;
+        const std::optional<QByteArray> raw = rawValue(element);
+        if (!raw)
+            return std::nullopt;
+        const std::vector<QByteArray> all = splitValues(*raw, e->ident());
+        unsigned long first = 0, n = 0;
+        if (raw->isEmpty() || !valueRange(all.size(), index, count, first, n))
+            return std::nullopt;
+        return std::vector<QByteArray>(all.begin() + first, all.begin() + first + n);
+    });
 }
 
 std::optional<std::vector<std::uint8_t>> DicomDataSet::byteValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e)
-        return std::nullopt;
-    const std::optional<QByteArray> raw = rawValue(element);
-    if (!raw)
-        return std::nullopt;
-    unsigned long first = 0, n = 0;
-    if (!valueRange(raw->size(), index, count, first, n))
-        return std::nullopt;
-    return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t *>(raw->constData()) + first,
-                                     reinterpret_cast<const std::uint8_t *>(raw->constData()) + first + n);
+    return guardDcmtk([&]() -> std::optional<std::vector<std::uint8_t>> {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return std::nullopt;
+        const std::optional<QByteArray> raw = rawValue(element);
+        if (!raw)
+            return std::nullopt;
+        unsigned long first = 0, n = 0;
+        if (!valueRange(raw->size(), index, count, first, n))
+            return std::nullopt;
+        return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t *>(raw->constData()) + first,
+                                         reinterpret_cast<const std::uint8_t *>(raw->constData()) + first + n);
+    });
 }
 
 std::optional<std::vector<std::uint16_t>> DicomDataSet::shortValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e)
+    return guardDcmtk([&]() -> std::optional<std::vector<std::uint16_t>> {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return std::nullopt;
+        const DcmEVR evr = e->ident();
+        std::vector<std::uint16_t> out;
+        if (evr == EVR_US || evr == EVR_xs || evr == EVR_OW || evr == EVR_lt) {
+            Uint16 *data = nullptr;
+            if (e->getUint16Array(data).bad() || !data)
+                return std::nullopt;
+            const unsigned long total = e->getLength() / sizeof(Uint16);
+            unsigned long first = 0, n = 0;
+            if (!valueRange(total, index, count, first, n))
+                return std::nullopt;
+            out.assign(data + first, data + first + n);
+            return out;
+        }
+        if (evr == EVR_SS) {
+            Sint16 *data = nullptr;
+            if (e->getSint16Array(data).bad() || !data)
+                return std::nullopt;
+            const unsigned long total = e->getLength() / sizeof(Sint16);
+            unsigned long first = 0, n = 0;
+            if (!valueRange(total, index, count, first, n))
+                return std::nullopt;
+            for (unsigned long i = first; i < first + n; ++i)
+                out.push_back(std::uint16_t(data[i]));
+            return out;
+        }
         return std::nullopt;
-    const DcmEVR evr = e->ident();
-    std::vector<std::uint16_t> out;
-    if (evr == EVR_US || evr == EVR_xs || evr == EVR_OW || evr == EVR_lt) {
-        Uint16 *data = nullptr;
-        if (e->getUint16Array(data).bad() || !data)
-            return std::nullopt;
-        const unsigned long total = e->getLength() / sizeof(Uint16);
-        unsigned long first = 0, n = 0;
-        if (!valueRange(total, index, count, first, n))
-            return std::nullopt;
-        out.assign(data + first, data + first + n);
-        return out;
-    }
-    if (evr == EVR_SS) {
-        Sint16 *data = nullptr;
-        if (e->getSint16Array(data).bad() || !data)
-            return std::nullopt;
-        const unsigned long total = e->getLength() / sizeof(Sint16);
-        unsigned long first = 0, n = 0;
-        if (!valueRange(total, index, count, first, n))
-            return std::nullopt;
-        for (unsigned long i = first; i < first + n; ++i)
-            out.push_back(std::uint16_t(data[i]));
-        return out;
-    }
-    return std::nullopt;
+    });
 }
 
 std::optional<std::vector<std::int64_t>> DicomDataSet::longValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e)
-        return std::nullopt;
-    const DcmEVR evr = e->ident();
-    unsigned long first = 0, n = 0;
-    if (!valueRange(e->getVM(), index, count, first, n))
-        return std::nullopt;
-    std::vector<std::int64_t> out;
-    for (unsigned long i = first; i < first + n; ++i) {
-        OFCondition cond = EC_IllegalCall;
-        switch (evr) {
-        case EVR_IS:
-        case EVR_SL: {
-            Sint32 v = 0;
-            cond = e->getSint32(v, i);
-            out.push_back(v);
-            break;
-        }
-        case EVR_UL:
-        case EVR_up: {
-            Uint32 v = 0;
-            cond = e->getUint32(v, i);
-            out.push_back(v);
-            break;
-        }
-        case EVR_SS: {
-            Sint16 v = 0;
-            cond = e->getSint16(v, i);
-            out.push_back(v);
-            break;
-        }
-        case EVR_US:
-        case EVR_xs: {
-            Uint16 v = 0;
-            cond = e->getUint16(v, i);
-            out.push_back(v);
-            break;
-        }
-        case EVR_AT: {
-            Uint16 g = 0, el = 0;
-            Uint16 *data = nullptr;
-            cond = e->getUint16Array(data);
-            if (cond.good() && data && (2 * i + 2) * sizeof(Uint16) <= e->getLength()) {
-                g = data[2 * i];
-                el = data[2 * i + 1];
-            } else if (cond.good()) {
-                cond = EC_IllegalParameter;
+    return guardDcmtk([&]() -> std::optional<std::vector<std::int64_t>> {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return std::nullopt;
+        const DcmEVR evr = e->ident();
+        unsigned long first = 0, n = 0;
+        if (!valueRange(e->getVM(), index, count, first, n))
+            return std::nullopt;
+        std::vector<std::int64_t> out;
+        for (unsigned long i = first; i < first + n; ++i) {
+            OFCondition cond = EC_IllegalCall;
+            switch (evr) {
+            case EVR_IS:
+            case EVR_SL: {
+                Sint32 v = 0;
+                cond = e->getSint32(v, i);
+                out.push_back(v);
+                break;
             }
-            out.push_back((std::int64_t(g) << 16) | el);
-            break;
+            case EVR_UL:
+            case EVR_up: {
+                Uint32 v = 0;
+                cond = e->getUint32(v, i);
+                out.push_back(v);
+                break;
+            }
+            case EVR_SS: {
+                Sint16 v = 0;
+                cond = e->getSint16(v, i);
+                out.push_back(v);
+                break;
+            }
+            case EVR_US:
+            case EVR_xs: {
+                Uint16 v = 0;
+                cond = e->getUint16(v, i);
+                out.push_back(v);
+                break;
+            }
+            case EVR_AT: {
+                Uint16 g = 0, el = 0;
+                Uint16 *data = nullptr;
+                cond = e->getUint16Array(data);
+                if (cond.good() && data && (2 * i + 2) * sizeof(Uint16) <= e->getLength()) {
+                    g = data[2 * i];
+                    el = data[2 * i + 1];
+                } else if (cond.good()) {
+                    cond = EC_IllegalParameter;
+                }
+                out.push_back((std::int64_t(g) << 16) | el);
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+            if (cond.bad())
+                return std::nullopt;
         }
-        default:
-            return std::nullopt;
-        }
-        if (cond.bad())
-            return std::nullopt;
-    }
-    return out;
+        return out;
+    });
 }
 
 std::optional<std::vector<float>> DicomDataSet::floatValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e || e->ident() != EVR_FL)
-        return std::nullopt;
-    unsigned long first = 0, n = 0;
-    if (!valueRange(e->getVM(), index, count, first, n))
-        return std::nullopt;
-    std::vector<float> out;
-    for (unsigned long i = first; i < first + n; ++i) {
-        Float32 v = 0;
-        if (e->getFloat32(v, i).bad())
+    return guardDcmtk([&]() -> std::optional<std::vector<float>> {
+        DcmElement *e = asElement(element);
+        if (!e || e->ident() != EVR_FL)
             return std::nullopt;
-        out.push_back(v);
-    }
-    return out;
-}
-
-std::optional<std::vector<double>> DicomDataSet::doubleValues(const Element *element, int index, int count) const
-{
-    DcmElement *e = asElement(element);
-    if (!e)
-        return std::nullopt;
-    const DcmEVR evr = e->ident();
-    if (evr == EVR_SL || evr == EVR_UL || evr == EVR_SS || evr == EVR_US || evr == EVR_IS || evr == EVR_xs) {
-        const auto ints = longValues(element, index, count);
-        if (!ints)
+        unsigned long first = 0, n = 0;
+        if (!valueRange(e->getVM(), index, count, first, n))
             return std::nullopt;
-        return std::vector<double>(ints->begin(), ints->end());
-    }
-    unsigned long total = 0;
-    if (evr == EVR_DS || evr == EVR_FD || evr == EVR_FL)
-        total = e->getVM();
-    else if (evr == EVR_OD)
-        total = e->getLength() / sizeof(Float64);
-    else if (evr == EVR_OF)
-        total = e->getLength() / sizeof(Float32);
-    else
-        return std::nullopt;
-    unsigned long first = 0, n = 0;
-    if (!valueRange(total, index, count, first, n))
-        return std::nullopt;
-    std::vector<double> out;
-    for (unsigned long i = first; i < first + n; ++i) {
-        if (evr == EVR_FL || evr == EVR_OF) {
+        std::vector<float> out;
+        for (unsigned long i = first; i < first + n; ++i) {
             Float32 v = 0;
             if (e->getFloat32(v, i).bad())
                 return std::nullopt;
             out.push_back(v);
-        } else {
-            Float64 v = 0;
-            if (e->getFloat64(v, i).bad())
-                return std::nullopt;
-            out.push_back(v);
         }
-    }
-    return out;
+        return out;
+    });
+}
+
+std::optional<std::vector<double>> DicomDataSet::doubleValues(const Element *element, int index, int count) const
+{
+    return guardDcmtk([&]() -> std::optional<std::vector<double>> {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return std::nullopt;
+        const DcmEVR evr = e->ident();
+        if (evr == EVR_SL || evr == EVR_UL || evr == EVR_SS || evr == EVR_US || evr == EVR_IS || evr == EVR_xs) {
+            const auto ints = longValues(element, index, count);
+            if (!ints)
+                return std::nullopt;
+            return std::vector<double>(ints->begin(), ints->end());
+        }
+        unsigned long total = 0;
+        if (evr == EVR_DS || evr == EVR_FD || evr == EVR_FL)
+            total = e->getVM();
+        else if (evr == EVR_OD)
+            total = e->getLength() / sizeof(Float64);
+        else if (evr == EVR_OF)
+            total = e->getLength() / sizeof(Float32);
+        else
+            return std::nullopt;
+        unsigned long first = 0, n = 0;
+        if (!valueRange(total, index, count, first, n))
+            return std::nullopt;
+        std::vector<double> out;
+        for (unsigned long i = first; i < first + n; ++i) {
+            if (evr == EVR_FL || evr == EVR_OF) {
+                Float32 v = 0;
+                if (e->getFloat32(v, i).bad())
+                    return std::nullopt;
+                out.push_back(v);
+            } else {
+                Float64 v = 0;
+                if (e->getFloat64(v, i).bad())
+                    return std::nullopt;
+                out.push_back(v);
+            }
+        }
+        return out;
+    });
 }
 
 std::optional<std::vector<DateValue>> DicomDataSet::dateValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e || (e->ident() != EVR_DA && e->ident() != EVR_DT))
-        return std::nullopt;
-    const auto texts = stringValues(element, index, count);
-    if (!texts)
-        return std::nullopt;
-    std::vector<DateValue> out;
-    for (const QByteArray &t : *texts) {
-        OFDate date;
-        // DT values start with the date; old "YYYY.MM.DD" dates are still accepted.
-        const OFString text(t.left(e->ident() == EVR_DT ? 8 : t.size()).constData());
-        if (DcmDate::getOFDateFromString(text, date, OFTrue).bad() || !date.isValid())
+    return guardDcmtk([&]() -> std::optional<std::vector<DateValue>> {
+        DcmElement *e = asElement(element);
+        if (!e || (e->ident() != EVR_DA && e->ident() != EVR_DT))
             return std::nullopt;
-        out.push_back({int(date.getYear()), int(date.getMonth()), int(date.getDay())});
-    }
-    return out;
+        const auto texts = stringValues(element, index, count);
+        if (!texts)
+            return std::nullopt;
+        std::vector<DateValue> out;
+        for (const QByteArray &t : *texts) {
+            OFDate date;
+            // DT values start with the date; old "YYYY.MM.DD" dates are still accepted.
+            const OFString text(t.left(e->ident() == EVR_DT ? 8 : t.size()).constData());
+            if (DcmDate::getOFDateFromString(text, date, OFTrue).bad() || !date.isValid())
+                return std::nullopt;
+            out.push_back({int(date.getYear()), int(date.getMonth()), int(date.getDay())});
+        }
+        return out;
+    });
 }
 
 std::optional<std::vector<TimeValue>> DicomDataSet::timeValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e || e->ident() != EVR_TM)
-        return std::nullopt;
-    const auto texts = stringValues(element, index, count);
-    if (!texts)
-        return std::nullopt;
-    std::vector<TimeValue> out;
-    for (const QByteArray &t : *texts) {
-        OFTime time;
-        if (DcmTime::getOFTimeFromString(OFString(t.constData()), time, OFTrue).bad() || !time.isValid())
+    return guardDcmtk([&]() -> std::optional<std::vector<TimeValue>> {
+        DcmElement *e = asElement(element);
+        if (!e || e->ident() != EVR_TM)
             return std::nullopt;
-        const double seconds = time.getSecond();
-        const int whole = int(seconds);
-        out.push_back({int(time.getHour()), int(time.getMinute()), whole,
-                       int((seconds - whole) * 1e6 + 0.5)});
-    }
-    return out;
+        const auto texts = stringValues(element, index, count);
+        if (!texts)
+            return std::nullopt;
+        std::vector<TimeValue> out;
+        for (const QByteArray &t : *texts) {
+            OFTime time;
+            if (DcmTime::getOFTimeFromString(OFString(t.constData()), time, OFTrue).bad() || !time.isValid())
+                return std::nullopt;
+            const double seconds = time.getSecond();
+            const int whole = int(seconds);
+            out.push_back({int(time.getHour()), int(time.getMinute()), whole, int((seconds - whole) * 1e6 + 0.5)});
+        }
+        return out;
+    });
 }
 
 std::optional<std::vector<DateTimeValue>> DicomDataSet::dateTimeValues(const Element *element, int index, int count) const
 {
-    DcmElement *e = asElement(element);
-    if (!e || e->ident() != EVR_DT)
-        return std::nullopt;
-    const auto texts = stringValues(element, index, count);
-    if (!texts)
-        return std::nullopt;
-    std::vector<DateTimeValue> out;
-    for (const QByteArray &t : *texts) {
-        OFDate date;
-        if (t.size() < 8 || DcmDate::getOFDateFromString(OFString(t.left(8).constData()), date, OFFalse).bad()
-            || !date.isValid())
+    return guardDcmtk([&]() -> std::optional<std::vector<DateTimeValue>> {
+        DcmElement *e = asElement(element);
+        if (!e || e->ident() != EVR_DT)
             return std::nullopt;
-        DateTimeValue value;
-        value.date = {int(date.getYear()), int(date.getMonth()), int(date.getDay())};
-        QByteArray rest = t.mid(8);
-        const qsizetype zone = std::max(rest.indexOf('+'), rest.indexOf('-'));
-        if (zone >= 0)
-            rest.truncate(zone);
-        if (!rest.isEmpty()) {
-            OFTime time;
-            if (DcmTime::getOFTimeFromString(OFString(rest.constData()), time, OFFalse).bad() || !time.isValid())
+        const auto texts = stringValues(element, index, count);
+        if (!texts)
+            return std::nullopt;
+        std::vector<DateTimeValue> out;
+        for (const QByteArray &t : *texts) {
+            OFDate date;
+            if (t.size() < 8 || DcmDate::getOFDateFromString(OFString(t.left(8).constData()), date, OFFalse).bad()
+                || !date.isValid())
                 return std::nullopt;
-            const double seconds = time.getSecond();
-            const int whole = int(seconds);
-            value.time = {int(time.getHour()), int(time.getMinute()), whole, int((seconds - whole) * 1e6 + 0.5)};
+            DateTimeValue value;
+            value.date = {int(date.getYear()), int(date.getMonth()), int(date.getDay())};
+            QByteArray rest = t.mid(8);
+            const qsizetype zone = std::max(rest.indexOf('+'), rest.indexOf('-'));
+            if (zone >= 0)
+                rest.truncate(zone);
+            if (!rest.isEmpty()) {
+                OFTime time;
+                if (DcmTime::getOFTimeFromString(OFString(rest.constData()), time, OFFalse).bad() || !time.isValid())
+                    return std::nullopt;
+                const double seconds = time.getSecond();
+                const int whole = int(seconds);
+                value.time = {int(time.getHour()), int(time.getMinute()), whole, int((seconds - whole) * 1e6 + 0.5)};
+            }
+            out.push_back(value);
         }
-        out.push_back(value);
-    }
-    return out;
+        return out;
+    });
 }
 
 std::optional<std::vector<AgeValue>> DicomDataSet::ageValues(const Element *element, int index, int count) const
@@ -706,109 +748,121 @@ std::optional<std::vector<AgeValue>> DicomDataSet::ageValues(const Element *elem
 
 std::optional<QByteArray> DicomDataSet::rawValue(const Element *element) const
 {
-    DcmElement *e = asElement(element);
-    if (!e)
-        return std::nullopt;
-    if (isStringVr(e->ident()) || e->isaString()) {
-        char *text = nullptr;
-        Uint32 length = 0;
-        if (DcmByteString *bs = dynamic_cast<DcmByteString *>(e)) {
-            if (bs->getString(text, length).bad())
-                return std::nullopt;
-            return text ? QByteArray(text, qsizetype(length)) : QByteArray();
+    return guardDcmtk([&]() -> std::optional<QByteArray> {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return std::nullopt;
+        if (isStringVr(e->ident()) || e->isaString()) {
+            char *text = nullptr;
+            Uint32 length = 0;
+            if (DcmByteString *bs = dynamic_cast<DcmByteString *>(e)) {
+                if (bs->getString(text, length).bad())
+                    return std::nullopt;
+                return text ? QByteArray(text, qsizetype(length)) : QByteArray();
+            }
         }
-    }
-    const Uint32 length = e->getLength();
-    if (length == 0)
-        return QByteArray();
-    if (length == DCM_UndefinedLength)
-        return std::nullopt;
-    // Binary values in the local byte order, which is what callers of raw binary values
-    // expect on this (little endian) platform.
-    QByteArray bytes;
-    try {
-        bytes.resize(qsizetype(length));
-    } catch (const std::bad_alloc &) {
-        return std::nullopt;
-    }
-    if (e->getPartialValue(bytes.data(), 0, length).bad())
-        return std::nullopt;
-    return bytes;
+        const Uint32 length = e->getLength();
+        if (length == 0)
+            return QByteArray();
+        if (length == DCM_UndefinedLength)
+            return std::nullopt;
+        // Binary values in the local byte order, which is what callers of raw binary values
+        // expect on this (little endian) platform.
+        QByteArray bytes;
+        try {
+            bytes.resize(qsizetype(length));
+        } catch (const std::bad_alloc &) {
+            return std::nullopt;
+        }
+        if (e->getPartialValue(bytes.data(), 0, length).bad())
+            return std::nullopt;
+        return bytes;
+    });
 }
 
 // ---- writes -------------------------------------------------------------------------------
 
 Element *DicomDataSet::insertElement(Element *parentNode, Tag newTag, VrCode newVr)
 {
-    DcmObject *p = parentNode ? obj(parentNode) : dataset();
-    const DcmTagKey key(std::uint16_t(newTag >> 16), std::uint16_t(newTag & 0xFFFF));
-    try {
-        if (newTag == kItemTag) {
-            if (!isSequenceIdent(p->ident()))
+    return guardDcmtk([&]() -> Element * {
+        DcmObject *p = parentNode ? obj(parentNode) : dataset();
+        const DcmTagKey key(std::uint16_t(newTag >> 16), std::uint16_t(newTag & 0xFFFF));
+        try {
+            if (newTag == kItemTag) {
+                if (!isSequenceIdent(p->ident()))
+                    return nullptr;
+                auto *item = new DcmItem();
+                if (static_cast<DcmSequenceOfItems *>(p)->insert(item).bad()) {
+                    delete item;
+                    return nullptr;
+                }
+                return handle(item);
+            }
+            if (!isItemIdent(p->ident()) && p != dataset())
                 return nullptr;
-            auto *item = new DcmItem();
-            if (static_cast<DcmSequenceOfItems *>(p)->insert(item).bad()) {
-                delete item;
+            auto *item = static_cast<DcmItem *>(p);
+            const char letters[3] = {char(newVr >> 8), char(newVr & 0xFF), 0};
+            DcmTag dcmTag(key, DcmVR(letters));
+            DcmElement *created = nullptr;
+            if (DcmItem::newDicomElement(created, dcmTag).bad() || !created)
+                return nullptr;
+            if (item->insert(created, OFFalse).bad()) {
+                delete created;
                 return nullptr;
             }
-            return handle(item);
-        }
-        if (!isItemIdent(p->ident()) && p != dataset())
-            return nullptr;
-        auto *item = static_cast<DcmItem *>(p);
-        const char letters[3] = {char(newVr >> 8), char(newVr & 0xFF), 0};
-        DcmTag dcmTag(key, DcmVR(letters));
-        DcmElement *created = nullptr;
-        if (DcmItem::newDicomElement(created, dcmTag).bad() || !created)
-            return nullptr;
-        if (item->insert(created, OFFalse).bad()) {
-            delete created;
+            return handle(created);
+        } catch (const std::bad_alloc &) {
             return nullptr;
         }
-        return handle(created);
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
+    });
 }
 
 bool DicomDataSet::setStringValue(Element *element, const QByteArray &value)
 {
-    DcmElement *e = asElement(element);
-    if (!e)
-        return false;
-    return e->putString(value.constData(), Uint32(value.size())).good();
+    return guardDcmtk([&]() -> bool {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return false;
+        return e->putString(value.constData(), Uint32(value.size())).good();
+    });
 }
 
 bool DicomDataSet::setBinaryValue(Element *element, const QByteArray &bytes)
 {
-    DcmElement *e = asElement(element);
-    if (!e)
-        return false;
-    if (isStringVr(e->ident()))
-        return e->putString(bytes.constData(), Uint32(bytes.size())).good();
-    return e->putUint8Array(reinterpret_cast<const Uint8 *>(bytes.constData()), Uint32(bytes.size())).good();
+    return guardDcmtk([&]() -> bool {
+        DcmElement *e = asElement(element);
+        if (!e)
+            return false;
+        if (isStringVr(e->ident()))
+            return e->putString(bytes.constData(), Uint32(bytes.size())).good();
+        return e->putUint8Array(reinterpret_cast<const Uint8 *>(bytes.constData()), Uint32(bytes.size())).good();
+    });
 }
 
 // ---- image facts ---------------------------------------------------------------------------
 
 int DicomDataSet::frameCount() const
 {
-    if (!findLast(makeTag(0x7FE0, 0x0010)))
-        return 0;
-    Sint32 frames = 0;
-    if (dataset()->findAndGetSint32(DCM_NumberOfFrames, frames).good() && frames > 0)
-        return frames;
-    return 1;
+    return guardDcmtk([&]() -> int {
+        if (!findLast(makeTag(0x7FE0, 0x0010)))
+            return 0;
+        Sint32 frames = 0;
+        if (dataset()->findAndGetSint32(DCM_NumberOfFrames, frames).good() && frames > 0)
+            return frames;
+        return 1;
+    });
 }
 
 int DicomDataSet::overlayCount() const
 {
-    int count = 0;
-    for (std::uint16_t group = 0x6000; group <= 0x601E; group += 2) {
-        if (findFirst(nullptr, makeTag(group, 0x0010), true))
-            ++count;
-    }
-    return count;
+    return guardDcmtk([&]() -> int {
+        int count = 0;
+        for (std::uint16_t group = 0x6000; group <= 0x601E; group += 2) {
+            if (findFirst(nullptr, makeTag(group, 0x0010), true))
+                ++count;
+        }
+        return count;
+    });
 }
 
 } // namespace platform::dicom

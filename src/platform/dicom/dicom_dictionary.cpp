@@ -28,6 +28,8 @@ namespace {
 struct Inserted {
     std::shared_mutex lock;
     std::map<Tag, TagEntry> rows;
+    // DCMTK's dictionary holds an entry of ours: only then does a reset reload its files.
+    bool toolkitChanged = false;
 };
 
 Inserted &inserted()
@@ -142,10 +144,15 @@ void DicomDictionary::resetToDefault()
     Inserted &ins = inserted();
     std::unique_lock guard(ins.lock);
     ins.rows.clear();
+    // The first lock loads DCMTK's dictionary files (Debian builds DCMTK without a built-in
+    // dictionary); reading them again costs a fifth of the start-up, so that only happens
+    // when an insert changed what they loaded.
     DcmDataDictionary &dict = dcmDataDict.wrlock();
-    // Debian builds DCMTK without a built-in dictionary: the dictionary files are the defaults.
-    if (!dict.reloadDictionaries(OFFalse, OFTrue) || !dict.isDictionaryLoaded())
+    if (ins.toolkitChanged && !dict.reloadDictionaries(OFFalse, OFTrue))
         qCWarning(lcDicomAdapter) << "DCMTK data dictionary could not be reloaded";
+    else if (!dict.isDictionaryLoaded())
+        qCWarning(lcDicomAdapter) << "DCMTK data dictionary could not be loaded";
+    ins.toolkitChanged = false;
     dcmDataDict.wrunlock();
 }
 
@@ -167,12 +174,12 @@ bool DicomDictionary::insert(const TagEntry &entry)
     const int vmMax = entry.vmMax == kVmUnbounded ? DcmVariableVM : int(entry.vmMax);
     auto *dictEntry = new DcmDictEntry(std::uint16_t(tag >> 16), std::uint16_t(tag & 0xFFFF), vr,
                                        keyword.c_str(), int(entry.vmMin), vmMax, "DICOM", OFTrue, nullptr);
+    Inserted &ins = inserted();
+    std::unique_lock guard(ins.lock);
     DcmDataDictionary &dict = dcmDataDict.wrlock();
     dict.addEntry(dictEntry);
     dcmDataDict.wrunlock();
-
-    Inserted &ins = inserted();
-    std::unique_lock guard(ins.lock);
+    ins.toolkitChanged = true;
     ins.rows[tag] = entry;
     return true;
 }

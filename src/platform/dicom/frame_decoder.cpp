@@ -16,9 +16,14 @@
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcxfer.h>
+// Qt
+#include <QFile>
 // Local
 #include "platform/dicom/codec_registration.h"
+#include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_data_set.h"
+#include "platform/dicom/j2k_decoder.h"
+#include "platform/regular_file.h"
 
 namespace platform::dicom {
 
@@ -176,37 +181,267 @@ LookupTable sequenceLut(DcmItem *dataset, const DcmTagKey &sequenceKey)
     return lut;
 }
 
-// DCMTK's RLE decoder trusts the segment offsets of the header: a fragment cut short makes
-// it read past the fragment's end. The header is checked here first.
-QString checkRleFrame(DcmPixelData *pixels, E_TransferSyntax xfer, const PixelAttributes &a, int frame)
+// The fragment (index into the pixel sequence, after the offset table) that starts a frame:
+// one fragment per frame when the counts agree, else the frame-th fragment that starts a
+// code stream. 0 when there is none.
+unsigned long firstFragmentOfFrame(DcmPixelSequence *sequence, int frame, int frames,
+                                   bool (*startsCodeStream)(const Uint8 *, Uint32))
 {
+    const unsigned long fragments = sequence->card() > 0 ? sequence->card() - 1 : 0;
+    if (fragments == 0)
+        return 0;
+    if (frames == 1)
+        return 1;
+    if (fragments == static_cast<unsigned long>(frames))
+        return static_cast<unsigned long>(frame) + 1;
+    int seen = -1;
+    for (unsigned long i = 1; i <= fragments; ++i) {
+        DcmPixelItem *item = nullptr;
+        Uint8 *bytes = nullptr;
+        if (sequence->getItem(item, i).bad() || !item || item->getLength() == 0 || item->getUint8Array(bytes).bad()
+            || !bytes)
+            continue;
+        if (startsCodeStream(bytes, item->getLength()) && ++seen == frame)
+            return i;
+    }
+    return 0;
+}
+
+bool startsJpeg(const Uint8 *bytes, Uint32 length)
+{
+    return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+bool startsJ2k(const Uint8 *bytes, Uint32 length)
+{
+    return startsJ2kCodeStream(bytes, length);
+}
+
+struct CodeStreamHeader {
+    int rows = 0;
+    int columns = 0;
+    int components = 0;
+};
+
+// The frame header (SOF0..SOF15, or SOF55 of JPEG-LS) of a JPEG code stream; false when the
+// bytes hold none before the first scan.
+bool readJpegFrameHeader(const Uint8 *data, size_t length, CodeStreamHeader &header)
+{
+    if (!startsJpeg(data, Uint32(std::min<size_t>(length, 0xFFFFFFFFu))))
+        return false;
+    size_t pos = 2;
+    while (pos + 4 <= length) {
+        if (data[pos] != 0xFF)
+            return false;
+        const Uint8 marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a segment
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // a scan or the end before any frame header
+            return false;
+        const size_t segment = (size_t(data[pos + 2]) << 8) | data[pos + 3];
+        if (segment < 2)
+            return false;
+        const bool frameHeader
+            = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            || marker == 0xF7;
+        if (frameHeader) {
+            if (segment < 8 || pos + 2 + segment > length)
+                return false;
+            const Uint8 *p = data + pos + 4;
+            header.rows = (int(p[1]) << 8) | p[2];
+            header.columns = (int(p[3]) << 8) | p[4];
+            header.components = p[5];
+            return true;
+        }
+        pos += 2 + segment;
+    }
+    return false;
+}
+
+QString syntaxName(E_TransferSyntax xfer)
+{
+    const char *name = DcmXfer(xfer).getXferName();
+    return QString::fromLatin1(name && *name ? name : "unknown transfer syntax");
+}
+
+bool isJpegFamily(E_TransferSyntax xfer)
+{
+    switch (xfer) {
+    case EXS_JPEGProcess1:
+    case EXS_JPEGProcess2_4:
+    case EXS_JPEGProcess14:
+    case EXS_JPEGProcess14SV1:
+    case EXS_JPEGLSLossless:
+    case EXS_JPEGLSLossy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a compressed frame says about itself, checked before any buffer is sized from the
+// data set: DCMTK's decoders trust their headers (the RLE decoder reads past a fragment
+// whose segment offsets lie beyond it), so damage is caught here.
+FrameDecoder::Status checkCompressedFrame(DcmPixelData *pixels, E_TransferSyntax xfer, const PixelAttributes &a,
+                                          int frame, QString &reason)
+{
+    const bool rle = xfer == EXS_RLELossless;
+    const bool j2k = xfer == EXS_JPEG2000LosslessOnly || xfer == EXS_JPEG2000;
+    if (!rle && !j2k && !isJpegFamily(xfer))
+        return FrameDecoder::Status::Ok;
     const DcmRepresentationParameter *param = nullptr;
     DcmPixelSequence *sequence = nullptr;
-    if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence)
-        return QStringLiteral("no compressed fragments");
-    // One fragment per frame, after the offset table.
+    if (pixels->getEncapsulatedRepresentation(xfer, param, sequence).bad() || !sequence) {
+        reason = QStringLiteral("no compressed fragments");
+        return FrameDecoder::Status::Failed;
+    }
+    const unsigned long index = rle ? static_cast<unsigned long>(frame) + 1
+                                    : firstFragmentOfFrame(sequence, frame, a.frames, j2k ? startsJ2k : startsJpeg);
     DcmPixelItem *fragment = nullptr;
-    if (sequence->getItem(fragment, Uint32(frame) + 1).bad() || !fragment)
-        return QStringLiteral("the fragment of the frame is missing");
-    const Uint32 length = fragment->getLength();
     Uint8 *bytes = nullptr;
-    if (length < 64 || fragment->getUint8Array(bytes).bad() || !bytes)
-        return QStringLiteral("the fragment is shorter than its header");
+    if (index == 0 || sequence->getItem(fragment, index).bad() || !fragment || fragment->getLength() == 0
+        || fragment->getUint8Array(bytes).bad() || !bytes) {
+        reason = QStringLiteral("the fragment of the frame is missing");
+        return FrameDecoder::Status::Failed;
+    }
+    const Uint32 length = fragment->getLength();
+    if (j2k) {
+        J2kHeader header;
+        if (!readJ2kHeader(bytes, length, header)) {
+            reason = QStringLiteral("the code stream has no image header");
+            return FrameDecoder::Status::Failed;
+        }
+        const std::string problem = j2kHeaderProblem(header, a.rows, a.columns, a.samplesPerPixel);
+        if (!problem.empty()) {
+            reason = QString::fromStdString(problem);
+            return FrameDecoder::Status::Refused;
+        }
+        return FrameDecoder::Status::Ok;
+    }
+    if (!rle) {
+        CodeStreamHeader header;
+        if (!readJpegFrameHeader(bytes, length, header)) {
+            reason = QStringLiteral("the code stream has no frame header");
+            return FrameDecoder::Status::Failed;
+        }
+        // A frame header without a height defines it later (DNL); the width and the number
+        // of components are always there.
+        if (header.columns != a.columns || header.components != a.samplesPerPixel
+            || (header.rows != 0 && header.rows != a.rows)) {
+            reason = QStringLiteral("the code stream holds %1 x %2 pixels of %3 samples, the data set declares "
+                                    "%4 x %5 of %6")
+                         .arg(header.columns)
+                         .arg(header.rows)
+                         .arg(header.components)
+                         .arg(a.columns)
+                         .arg(a.rows)
+                         .arg(a.samplesPerPixel);
+            return FrameDecoder::Status::Refused;
+        }
+        return FrameDecoder::Status::Ok;
+    }
     auto word = [bytes](int i) {
         return Uint32(bytes[4 * i]) | (Uint32(bytes[4 * i + 1]) << 8) | (Uint32(bytes[4 * i + 2]) << 16)
                | (Uint32(bytes[4 * i + 3]) << 24);
     };
+    if (length < 64) {
+        reason = QStringLiteral("the fragment is shorter than its header");
+        return FrameDecoder::Status::Failed;
+    }
     const Uint32 segments = word(0);
-    if (segments != Uint32(a.samplesPerPixel) * (a.bitsAllocated / 8u) || segments > 15)
-        return QStringLiteral("the header announces %1 segments").arg(segments);
+    if (segments != Uint32(a.samplesPerPixel) * (a.bitsAllocated / 8u) || segments > 15) {
+        reason = QStringLiteral("the header announces %1 segments").arg(segments);
+        return FrameDecoder::Status::Failed;
+    }
     Uint32 previous = 63;
     for (Uint32 i = 1; i <= segments; ++i) {
         const Uint32 offset = word(int(i));
-        if (offset <= previous || offset >= length)
-            return QStringLiteral("segment %1 lies outside the fragment (truncated data)").arg(i);
+        if (offset <= previous || offset >= length) {
+            reason = QStringLiteral("segment %1 lies outside the fragment (truncated data)").arg(i);
+            return FrameDecoder::Status::Failed;
+        }
         previous = offset;
     }
-    return QString();
+    // A run of 128 equal bytes takes 2 bytes, so no segment expands more than 64 times.
+    const std::uint64_t output = std::uint64_t(a.rows) * a.columns * segments;
+    if (output > std::uint64_t(length - 64) * 64) {
+        reason = QStringLiteral("%1 bytes of RLE data cannot hold a frame of %2 bytes").arg(length).arg(output);
+        return FrameDecoder::Status::Refused;
+    }
+    return FrameDecoder::Status::Ok;
+}
+
+std::vector<OverlayPlane> overlayPlanes(DcmItem *dataset, int frame)
+{
+    std::vector<OverlayPlane> planes;
+    Uint16 imageRows = 0, imageColumns = 0;
+    if (!dataset || dataset->findAndGetUint16(DCM_Rows, imageRows).bad()
+        || dataset->findAndGetUint16(DCM_Columns, imageColumns).bad())
+        return planes;
+    for (Uint16 group = 0x6000; group <= 0x601E; group += 2) {
+        DcmElement *data = nullptr;
+        if (dataset->findAndGetElement(DcmTagKey(group, 0x3000), data, OFFalse).bad() || !data)
+            continue;
+        Uint16 rows = 0, columns = 0, bitsAllocated = 1, bitPosition = 0;
+        if (dataset->findAndGetUint16(DcmTagKey(group, 0x0010), rows).bad()
+            || dataset->findAndGetUint16(DcmTagKey(group, 0x0011), columns).bad() || rows == 0 || columns == 0)
+            continue;
+        dataset->findAndGetUint16(DcmTagKey(group, 0x0100), bitsAllocated);
+        dataset->findAndGetUint16(DcmTagKey(group, 0x0102), bitPosition);
+        if (bitsAllocated != 1 || bitPosition != 0)
+            continue;
+        Sint16 originRow = 1, originColumn = 1;
+        dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originRow, 0);
+        dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originColumn, 1);
+        Sint32 overlayFrames = 1;
+        Uint16 frameOrigin = 1;
+        if (dataset->findAndGetSint32(DcmTagKey(group, 0x0015), overlayFrames).bad() || overlayFrames < 1)
+            overlayFrames = 1;
+        if (dataset->findAndGetUint16(DcmTagKey(group, 0x0051), frameOrigin).bad() || frameOrigin < 1)
+            frameOrigin = 1;
+        const long overlayFrame = long(frame) + 1 - long(frameOrigin);
+        if (overlayFrame < 0 || overlayFrame >= overlayFrames)
+            continue;
+        Uint8 *raw = nullptr;
+        if (data->getUint8Array(raw).bad() || !raw)
+            continue;
+        const size_t planeBits = size_t(rows) * columns;
+        const size_t firstBit = planeBits * size_t(overlayFrame);
+        const size_t available = size_t(data->getLength()) * 8;
+
+        OverlayPlane plane;
+        plane.group = group;
+        plane.rows = imageRows;
+        plane.bytesPerLine = (imageColumns + 7) / 8;
+        plane.bits.assign(size_t(plane.bytesPerLine) * imageRows, 0);
+        bool any = false;
+        for (size_t r = 0; r < rows; ++r) {
+            const long y = long(r) + originRow - 1;
+            if (y < 0 || y >= imageRows)
+                continue;
+            for (size_t c = 0; c < columns; ++c) {
+                const size_t bit = firstBit + r * columns + c;
+                if (bit >= available)
+                    break;
+                if (!((raw[bit / 8] >> (bit % 8)) & 1))
+                    continue;
+                const long x = long(c) + originColumn - 1;
+                if (x < 0 || x >= imageColumns)
+                    continue;
+                plane.bits[size_t(y) * plane.bytesPerLine + size_t(x) / 8] |= Uint8(0x80 >> (x % 8));
+                any = true;
+            }
+        }
+        if (any)
+            planes.push_back(std::move(plane));
+    }
+    return planes;
 }
 
 } // namespace
@@ -231,6 +466,18 @@ struct FrameDecoder::Private
         error = reason;
         return Status::Failed;
     }
+    Status refuse(const QString &reason)
+    {
+        error = reason;
+        return Status::Refused;
+    }
+    struct FrameLayout {
+        E_TransferSyntax xfer = EXS_Unknown;
+        bool native = true;
+        bool subsampled = false;
+        size_t frameBytes = 0;
+    };
+    Status checkFrame(DcmPixelData *pixels, const PixelAttributes &a, int frame, FrameLayout &layout);
     Status readFrameBytes(DcmPixelData *pixels, const PixelAttributes &a, int frame, std::vector<uint8_t> &bytes,
                           QString &colourModel, bool &native);
 };
@@ -278,30 +525,69 @@ bool FrameDecoder::Private::readAttributes(PixelAttributes &a)
     return true;
 }
 
+FrameDecoder::Status FrameDecoder::Private::checkFrame(DcmPixelData *pixels, const PixelAttributes &a, int frame,
+                                                       FrameLayout &layout)
+{
+    const DcmRepresentationParameter *param = nullptr;
+    pixels->getOriginalRepresentationKey(layout.xfer, param);
+    layout.native = !DcmXfer(layout.xfer).isEncapsulated();
+    const std::uint64_t pixelCount = std::uint64_t(a.rows) * a.columns;
+
+    if (a.bitsAllocated == 1) {
+        if (!layout.native)
+            return fail(QStringLiteral("1-bit pixels are only read uncompressed"));
+        // Frames of 1-bit data follow each other bit by bit, without padding.
+        layout.frameBytes = size_t(pixelCount);
+        const std::uint64_t lastByte = (pixelCount * std::uint64_t(frame) + pixelCount + 7) / 8;
+        if (pixels->getLength() < lastByte)
+            return refuse(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
+        return Status::Ok;
+    }
+
+    layout.subsampled = layout.native && (a.photometric == "YBR_FULL_422" || a.photometric == "YBR_PARTIAL_422");
+    if (layout.subsampled && a.columns % 2)
+        return fail(QStringLiteral("YBR 4:2:2 data needs an even number of columns"));
+    const std::uint64_t bytesPerSample = a.bitsAllocated / 8;
+    const std::uint64_t frameBytes
+        = layout.subsampled ? pixelCount * 2 * bytesPerSample : pixelCount * a.samplesPerPixel * bytesPerSample;
+    if (frameBytes > kMaxFrameBytes)
+        return refuse(
+            QStringLiteral("a frame of %1 bytes is beyond the limit of %2 bytes").arg(frameBytes).arg(kMaxFrameBytes));
+    layout.frameBytes = size_t(frameBytes);
+    if (layout.native) {
+        if (frameBytes * std::uint64_t(frame) + frameBytes > pixels->getLength())
+            return refuse(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
+        return Status::Ok;
+    }
+    QString damage;
+    const Status header = checkCompressedFrame(pixels, layout.xfer, a, frame, damage);
+    if (header != Status::Ok)
+        error = QStringLiteral("frame %1 could not be decoded (%2): %3")
+                    .arg(frame + 1)
+                    .arg(syntaxName(layout.xfer), damage);
+    return header;
+}
+
 FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels, const PixelAttributes &a, int frame,
                                                            std::vector<uint8_t> &bytes, QString &colourModel,
                                                            bool &native)
 {
-    E_TransferSyntax xfer = EXS_Unknown;
-    const DcmRepresentationParameter *param = nullptr;
-    pixels->getOriginalRepresentationKey(xfer, param);
-    const DcmXfer xferInfo(xfer);
-    native = !xferInfo.isEncapsulated();
-    const size_t pixelCount = size_t(a.rows) * a.columns;
+    // Every size check comes before the buffer: a small file may declare a frame of gigabytes.
+    FrameLayout layout;
+    const Status checked = checkFrame(pixels, a, frame, layout);
+    if (checked != Status::Ok)
+        return checked;
+    native = layout.native;
+    const E_TransferSyntax xfer = layout.xfer;
+    const size_t frameBytes = layout.frameBytes;
 
     if (a.bitsAllocated == 1) {
-        if (!native)
-            return fail(QStringLiteral("1-bit pixels are only read uncompressed"));
-        // Frames of 1-bit data follow each other bit by bit, without padding.
-        const size_t firstBit = pixelCount * size_t(frame);
-        const size_t lastByte = (firstBit + pixelCount + 7) / 8;
-        if (pixels->getLength() < lastByte)
-            return fail(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
         Uint8 *raw = nullptr;
         if (pixels->getUint8Array(raw).bad() || !raw)
             return fail(QStringLiteral("the pixel data cannot be read"));
-        bytes.resize(pixelCount);
-        for (size_t i = 0; i < pixelCount; ++i) {
+        const size_t firstBit = frameBytes * size_t(frame);
+        bytes.resize(frameBytes);
+        for (size_t i = 0; i < frameBytes; ++i) {
             const size_t bit = firstBit + i;
             bytes[i] = (raw[bit / 8] >> (bit % 8)) & 1;
         }
@@ -309,20 +595,9 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
         return Status::Ok;
     }
 
-    const bool subsampled = native && (a.photometric == "YBR_FULL_422" || a.photometric == "YBR_PARTIAL_422");
-    if (subsampled && a.columns % 2)
-        return fail(QStringLiteral("YBR 4:2:2 data needs an even number of columns"));
-    const size_t bytesPerSample = a.bitsAllocated / 8;
-    const size_t frameBytes = subsampled ? pixelCount * 2 * bytesPerSample
-                                         : pixelCount * a.samplesPerPixel * bytesPerSample;
-    if (frameBytes > std::numeric_limits<Uint32>::max() - 2)
-        return fail(QStringLiteral("the frame is too large"));
-    bytes.assign(frameBytes + (frameBytes % 2), 0);
-
     if (native) {
-        const size_t offset = frameBytes * size_t(frame);
-        if (offset + frameBytes > pixels->getLength())
-            return fail(QStringLiteral("the pixel data is shorter than frame %1 needs").arg(frame + 1));
+        const std::uint64_t offset = std::uint64_t(frameBytes) * std::uint64_t(frame);
+        bytes.assign(frameBytes + (frameBytes % 2), 0);
         OFCondition result = pixels->getPartialValue(bytes.data(), Uint32(offset), Uint32(frameBytes));
         if (result.bad())
             return fail(QStringLiteral("the pixel data cannot be read: %1").arg(QString::fromLatin1(result.text())));
@@ -348,12 +623,8 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
         }
         colourModel = QString::fromLatin1(a.photometric.c_str());
     } else {
-        if (xfer == EXS_RLELossless) {
-            const QString damage = checkRleFrame(pixels, xfer, a, frame);
-            if (!damage.isEmpty())
-                return fail(QStringLiteral("frame %1 could not be decoded (RLE Lossless): %2").arg(frame + 1).arg(damage));
-        }
         registerCodecs();
+        bytes.assign(frameBytes + (frameBytes % 2), 0);
         Uint32 startFragment = 0;
         OFString model;
         OFCondition result = pixels->getUncompressedFrame(dataset, Uint32(frame), startFragment, bytes.data(),
@@ -361,11 +632,11 @@ FrameDecoder::Status FrameDecoder::Private::readFrameBytes(DcmPixelData *pixels,
         if (result == EC_MemoryExhausted)
             return Status::OutOfMemory;
         if (result.bad()) {
-            const char *name = xferInfo.getXferName();
-            return fail(QStringLiteral("frame %1 could not be decoded (%2): %3")
-                            .arg(frame + 1)
-                            .arg(QString::fromLatin1(name && *name ? name : "unknown transfer syntax"))
-                            .arg(QString::fromLatin1(result.text())));
+            const Status status = result.code() == kJ2kSizeRefused ? Status::Refused : Status::Failed;
+            error = QStringLiteral("frame %1 could not be decoded (%2): %3")
+                        .arg(frame + 1)
+                        .arg(syntaxName(xfer), QString::fromLatin1(result.text()));
+            return status;
         }
         colourModel = model.empty() ? QString::fromLatin1(a.photometric.c_str()) : trimmed(model);
     }
@@ -387,16 +658,25 @@ FrameDecoder::~FrameDecoder() = default;
 
 std::unique_ptr<FrameDecoder> FrameDecoder::open(const QString &path, QString *errorText)
 {
-    auto file = std::make_unique<DcmFileFormat>();
-    const OFCondition result = file->loadFile(OFFilename(path.toLocal8Bit().constData()));
-    if (result.bad()) {
+    auto fail = [&](const QString &why) -> std::unique_ptr<FrameDecoder> {
         if (errorText)
-            *errorText = QStringLiteral("%1 cannot be read: %2").arg(path, QString::fromLatin1(result.text()));
+            *errorText = QStringLiteral("%1 cannot be read: %2").arg(path, why);
         return nullptr;
+    };
+    // Checked before DCMTK opens it: a FIFO would block the open, a device never end.
+    if (platform::fileKind(path) != platform::FileKind::Regular)
+        return fail(QStringLiteral("not a regular file"));
+    try {
+        auto file = std::make_unique<DcmFileFormat>();
+        const OFCondition result = file->loadFile(OFFilename(QFile::encodeName(path).constData()));
+        if (result.bad())
+            return fail(QString::fromLatin1(result.text()));
+        auto decoder = std::make_unique<FrameDecoder>(file->getDataset());
+        decoder->d->file = std::move(file);
+        return decoder;
+    } catch (...) {
+        return fail(currentExceptionText());
     }
-    auto decoder = std::make_unique<FrameDecoder>(file->getDataset());
-    decoder->d->file = std::move(file);
-    return decoder;
 }
 
 DcmItem *FrameDecoder::dataset() const
@@ -406,13 +686,13 @@ DcmItem *FrameDecoder::dataset() const
 
 bool FrameDecoder::hasPixelData() const
 {
-    return d->pixelData() != nullptr;
+    return guardDcmtk(false, [&] { return d->pixelData() != nullptr; });
 }
 
 bool FrameDecoder::readImageInfo(ImageInfo &info) const
 {
     PixelAttributes a;
-    if (!d->dataset || !d->readAttributes(a))
+    if (!d->dataset || !guardDcmtk(false, [&] { return d->readAttributes(a); }))
         return false;
     info.columns = a.columns;
     info.rows = a.rows;
@@ -432,16 +712,16 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
     d->error.clear();
     if (!d->dataset)
         return d->fail(QStringLiteral("no data set"));
-    DcmPixelData *pixels = d->pixelData();
-    if (!pixels)
-        return d->fail(QStringLiteral("the data set has no Pixel Data"));
-    PixelAttributes a;
-    if (!d->readAttributes(a))
-        return Status::Failed;
-    if (frame < 0 || frame >= a.frames)
-        return d->fail(QStringLiteral("frame %1 does not exist (%2 frames)").arg(frame + 1).arg(a.frames));
-
     try {
+        DcmPixelData *pixels = d->pixelData();
+        if (!pixels)
+            return d->fail(QStringLiteral("the data set has no Pixel Data"));
+        PixelAttributes a;
+        if (!d->readAttributes(a))
+            return Status::Failed;
+        if (frame < 0 || frame >= a.frames)
+            return d->fail(QStringLiteral("frame %1 does not exist (%2 frames)").arg(frame + 1).arg(a.frames));
+
         DecodedFrame result;
         QString model;
         bool native = true;
@@ -520,23 +800,47 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
     } catch (const std::bad_alloc &) {
         d->error = QStringLiteral("out of memory decoding frame %1").arg(frame + 1);
         return Status::OutOfMemory;
+    } catch (...) {
+        return d->fail(QStringLiteral("frame %1 could not be decoded: %2").arg(frame + 1).arg(currentExceptionText()));
+    }
+}
+
+FrameDecoder::Status FrameDecoder::checkFrame(int frame)
+{
+    d->error.clear();
+    try {
+        DcmPixelData *pixels = d->pixelData();
+        if (!pixels)
+            return d->fail(QStringLiteral("the data set has no Pixel Data"));
+        PixelAttributes a;
+        if (!d->readAttributes(a))
+            return Status::Failed;
+        if (frame < 0 || frame >= a.frames)
+            return d->fail(QStringLiteral("frame %1 does not exist (%2 frames)").arg(frame + 1).arg(a.frames));
+        Private::FrameLayout layout;
+        return d->checkFrame(pixels, a, frame, layout);
+    } catch (...) {
+        return d->fail(QStringLiteral("frame %1 cannot be read: %2").arg(frame + 1).arg(currentExceptionText()));
     }
 }
 
 QString FrameDecoder::stringValue(uint16_t group, uint16_t element) const
 {
-    OFString value;
-    if (!d->dataset || d->dataset->findAndGetOFString(DcmTagKey(group, element), value, 0, OFFalse).bad())
-        return QString();
-    return trimmed(value);
+    return guardDcmtk(QString(), [&] {
+        OFString value;
+        if (!d->dataset || d->dataset->findAndGetOFString(DcmTagKey(group, element), value, 0, OFFalse).bad())
+            return QString();
+        return trimmed(value);
+    });
 }
 
 bool FrameDecoder::doubleValue(uint16_t group, uint16_t element, double &value) const
 {
     Float64 v = 0;
-    if (!d->dataset || d->dataset->findAndGetFloat64(DcmTagKey(group, element), v, 0, OFFalse).bad())
-        return false;
-    if (!std::isfinite(v))
+    const bool found = guardDcmtk(false, [&] {
+        return d->dataset && d->dataset->findAndGetFloat64(DcmTagKey(group, element), v, 0, OFFalse).good();
+    });
+    if (!found || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -544,79 +848,17 @@ bool FrameDecoder::doubleValue(uint16_t group, uint16_t element, double &value) 
 
 LookupTable FrameDecoder::modalityLut() const
 {
-    return sequenceLut(d->dataset, DCM_ModalityLUTSequence);
+    return guardDcmtk(LookupTable(), [&] { return sequenceLut(d->dataset, DCM_ModalityLUTSequence); });
 }
 
 LookupTable FrameDecoder::voiLut() const
 {
-    return sequenceLut(d->dataset, DCM_VOILUTSequence);
+    return guardDcmtk(LookupTable(), [&] { return sequenceLut(d->dataset, DCM_VOILUTSequence); });
 }
 
 std::vector<OverlayPlane> FrameDecoder::overlays(int frame) const
 {
-    std::vector<OverlayPlane> planes;
-    Uint16 imageRows = 0, imageColumns = 0;
-    if (!d->dataset || d->dataset->findAndGetUint16(DCM_Rows, imageRows).bad()
-        || d->dataset->findAndGetUint16(DCM_Columns, imageColumns).bad())
-        return planes;
-    for (Uint16 group = 0x6000; group <= 0x601E; group += 2) {
-        DcmElement *data = nullptr;
-        if (d->dataset->findAndGetElement(DcmTagKey(group, 0x3000), data, OFFalse).bad() || !data)
-            continue;
-        Uint16 rows = 0, columns = 0, bitsAllocated = 1, bitPosition = 0;
-        if (d->dataset->findAndGetUint16(DcmTagKey(group, 0x0010), rows).bad()
-            || d->dataset->findAndGetUint16(DcmTagKey(group, 0x0011), columns).bad() || rows == 0 || columns == 0)
-            continue;
-        d->dataset->findAndGetUint16(DcmTagKey(group, 0x0100), bitsAllocated);
-        d->dataset->findAndGetUint16(DcmTagKey(group, 0x0102), bitPosition);
-        if (bitsAllocated != 1 || bitPosition != 0)
-            continue;
-        Sint16 originRow = 1, originColumn = 1;
-        d->dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originRow, 0);
-        d->dataset->findAndGetSint16(DcmTagKey(group, 0x0050), originColumn, 1);
-        Sint32 overlayFrames = 1;
-        Uint16 frameOrigin = 1;
-        if (d->dataset->findAndGetSint32(DcmTagKey(group, 0x0015), overlayFrames).bad() || overlayFrames < 1)
-            overlayFrames = 1;
-        if (d->dataset->findAndGetUint16(DcmTagKey(group, 0x0051), frameOrigin).bad() || frameOrigin < 1)
-            frameOrigin = 1;
-        const long overlayFrame = long(frame) + 1 - long(frameOrigin);
-        if (overlayFrame < 0 || overlayFrame >= overlayFrames)
-            continue;
-        Uint8 *raw = nullptr;
-        if (data->getUint8Array(raw).bad() || !raw)
-            continue;
-        const size_t planeBits = size_t(rows) * columns;
-        const size_t firstBit = planeBits * size_t(overlayFrame);
-        const size_t available = size_t(data->getLength()) * 8;
-
-        OverlayPlane plane;
-        plane.group = group;
-        plane.rows = imageRows;
-        plane.bytesPerLine = (imageColumns + 7) / 8;
-        plane.bits.assign(size_t(plane.bytesPerLine) * imageRows, 0);
-        bool any = false;
-        for (size_t r = 0; r < rows; ++r) {
-            const long y = long(r) + originRow - 1;
-            if (y < 0 || y >= imageRows)
-                continue;
-            for (size_t c = 0; c < columns; ++c) {
-                const size_t bit = firstBit + r * columns + c;
-                if (bit >= available)
-                    break;
-                if (!((raw[bit / 8] >> (bit % 8)) & 1))
-                    continue;
-                const long x = long(c) + originColumn - 1;
-                if (x < 0 || x >= imageColumns)
-                    continue;
-                plane.bits[size_t(y) * plane.bytesPerLine + size_t(x) / 8] |= Uint8(0x80 >> (x % 8));
-                any = true;
-            }
-        }
-        if (any)
-            planes.push_back(std::move(plane));
-    }
-    return planes;
+    return guardDcmtk(std::vector<OverlayPlane>(), [&] { return overlayPlanes(d->dataset, frame); });
 }
 
 } // namespace platform::dicom

@@ -64,12 +64,25 @@ struct OverlayPlane
 
 // Decodes frames of a DICOM image into plain sample buffers, in every transfer syntax the
 // registered codecs read. A failure leaves the output untouched and gives a reason in
-// errorText(); nothing is read beyond the pixel data the file holds.
+// errorText(); nothing is read beyond the pixel data the file holds, and no exception of
+// DCMTK or OpenJPEG leaves a member.
 // Not thread-safe: one decoder per thread, on a data set no other thread changes.
 class FrameDecoder
 {
 public:
-    enum class Status { Ok, Failed, OutOfMemory };
+    enum class Status {
+        Ok,
+        Failed,
+        OutOfMemory,
+        // The header declares a frame the file cannot hold (native pixel data shorter than
+        // the frame, a code stream that declares another size) or one beyond the size
+        // limit; refused before any buffer was sized from the header.
+        Refused,
+    };
+
+    // Largest frame the decoder sizes a buffer for: nearly 4 GiB, what one DICOM element
+    // (with its 32-bit length) can hold.
+    static constexpr std::uint64_t kMaxFrameBytes = 0xFFFFFFF0u;
 
     // Borrows a data set (DcmDataset or item) that outlives the decoder.
     explicit FrameDecoder(DcmItem *dataset);
@@ -88,6 +101,9 @@ public:
     bool hasPixelData() const;
     bool readImageInfo(ImageInfo &info) const;
     Status decode(int frame, DecodedFrame &out);
+    // The size checks decode() makes before it sizes a buffer, alone: Ok when the file can
+    // hold the frame, else Failed or Refused with a reason. Allocates nothing large.
+    Status checkFrame(int frame);
     QString errorText() const;
 
     // First value of an element of the data set's top level, trimmed; empty or false when the

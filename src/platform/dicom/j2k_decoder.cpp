@@ -1,6 +1,8 @@
 #include "platform/dicom/j2k_decoder.h"
 
 // std
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,6 +16,8 @@
 #include <dcmtk/dcmdata/dcvrpobw.h>
 // OpenJPEG
 #include <openjpeg.h>
+// Local
+#include "platform/dicom/dcmtk_guard.h"
 
 namespace platform::dicom {
 
@@ -23,6 +27,23 @@ namespace {
 OFCondition failure(const std::string &text)
 {
     return makeOFCondition(OFM_dcmdata, 0x7f01, OF_error, text.c_str());
+}
+
+OFCondition sizeRefused(const std::string &text)
+{
+    return makeOFCondition(OFM_dcmdata, kJ2kSizeRefused, OF_error, text.c_str());
+}
+
+// The exception being handled as a condition; call only inside a catch block.
+OFCondition currentFailure()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return EC_MemoryExhausted;
+    } catch (...) {
+        return failure("JPEG 2000: " + currentExceptionText().toStdString());
+    }
 }
 
 struct ImageAttributes
@@ -66,10 +87,7 @@ struct Fragment
 
 bool startsCodeStream(const Fragment &f)
 {
-    static const Uint8 jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
-    if (f.length >= 2 && f.data[0] == 0xFF && f.data[1] == 0x4F)
-        return true;
-    return f.length >= 8 && std::memcmp(f.data, jp2Signature, 8) == 0;
+    return f.data && startsJ2kCodeStream(f.data, f.length);
 }
 
 // The fragments (after the offset table) that hold one frame; startFragment is the index of
@@ -169,12 +187,39 @@ void collectMessage(const char *msg, void *user)
 
 void ignoreMessage(const char *, void *) {}
 
+// Why the image a code stream header declares is not the frame the data set declares;
+// empty when they agree.
+std::string headerMismatch(const opj_image_t &image, const ImageAttributes &a)
+{
+    if (image.numcomps < a.samplesPerPixel || image.numcomps > 4 || !image.comps)
+        return "the code stream holds " + std::to_string(image.numcomps) + " components, the data set declares "
+            + std::to_string(a.samplesPerPixel) + " samples per pixel";
+    const std::uint64_t width = std::uint64_t(image.x1) - image.x0;
+    const std::uint64_t height = std::uint64_t(image.y1) - image.y0;
+    if (image.x1 < image.x0 || image.y1 < image.y0 || width != a.columns || height != a.rows)
+        return "the code stream holds " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels, the data set declares " + std::to_string(a.columns) + " x " + std::to_string(a.rows);
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t &comp = image.comps[c];
+        if (comp.dx != 1 || comp.dy != 1)
+            return "subsampled components are not supported";
+        if (comp.prec == 0 || comp.prec > a.bitsAllocated)
+            return "samples deeper than Bits Allocated";
+    }
+    return std::string();
+}
+
 // Decodes one code stream into DICOM native layout (interleaved, local byte order).
 OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes &a, void *buffer,
                          Uint32 bufSize)
 {
     if (bufSize < a.frameBytes())
         return failure("JPEG 2000: frame buffer too small");
+    J2kHeader declared;
+    if (!readJ2kHeader(bytes.data(), bytes.size(), declared))
+        return failure("JPEG 2000: the code stream has no image header");
+    if (const std::string problem = j2kHeaderProblem(declared, a.rows, a.columns, a.samplesPerPixel); !problem.empty())
+        return sizeRefused("JPEG 2000: " + problem);
 
     const bool jp2 = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0x0C;
     opj_codec_t *codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
@@ -196,10 +241,17 @@ OFCondition decodeStream(const std::vector<Uint8> &bytes, const ImageAttributes 
     opj_stream_set_seek_function(stream, streamSeek);
 
     opj_image_t *image = nullptr;
-    bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image
-              && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+    bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image;
+    // OpenJPEG sizes its buffers from the header: a small stream may declare a huge image.
+    const std::string mismatch = ok ? headerMismatch(*image, a) : std::string();
+    if (ok && mismatch.empty())
+        ok = opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
+    if (!mismatch.empty()) {
+        opj_image_destroy(image);
+        return sizeRefused("JPEG 2000: " + mismatch);
+    }
     if (!ok) {
         if (image)
             opj_image_destroy(image);
@@ -259,6 +311,66 @@ OFString colourModelAfterDecode(const OFString &photometric)
 
 } // namespace
 
+bool startsJ2kCodeStream(const std::uint8_t *bytes, std::size_t length)
+{
+    static const std::uint8_t jp2Signature[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20};
+    if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0x4F)
+        return true;
+    return length >= 8 && std::memcmp(bytes, jp2Signature, 8) == 0;
+}
+
+bool readJ2kHeader(const std::uint8_t *bytes, std::size_t length, J2kHeader &header)
+{
+    if (!bytes || !startsJ2kCodeStream(bytes, length))
+        return false;
+    // SOC followed at once by SIZ opens every code stream; a JP2 file holds one in its
+    // contiguous code stream box, after the header boxes.
+    static const std::uint8_t start[] = {0xFF, 0x4F, 0xFF, 0x51};
+    const std::uint8_t *found = std::search(bytes, bytes + length, start, start + 4);
+    if (found == bytes + length)
+        return false;
+    const std::uint8_t *siz = found + 2;
+    const std::size_t left = std::size_t(bytes + length - siz);
+    constexpr std::size_t kFixed = 40; // marker to Csiz
+    if (left < kFixed)
+        return false;
+    auto u32 = [siz](std::size_t at) {
+        return (std::uint32_t(siz[at]) << 24) | (std::uint32_t(siz[at + 1]) << 16) | (std::uint32_t(siz[at + 2]) << 8)
+            | siz[at + 3];
+    };
+    const std::uint32_t xsiz = u32(6), ysiz = u32(10), xosiz = u32(14), yosiz = u32(18);
+    const std::uint32_t xtsiz = u32(22), ytsiz = u32(26), xtosiz = u32(30), ytosiz = u32(34);
+    const unsigned csiz = (unsigned(siz[38]) << 8) | siz[39];
+    if (xsiz <= xosiz || ysiz <= yosiz || xtsiz == 0 || ytsiz == 0 || xtosiz > xosiz || ytosiz > yosiz)
+        return false;
+    header.width = xsiz - xosiz;
+    header.height = ysiz - yosiz;
+    header.components = csiz;
+    header.tiles
+        = ((std::uint64_t(xsiz) - xtosiz + xtsiz - 1) / xtsiz) * ((std::uint64_t(ysiz) - ytosiz + ytsiz - 1) / ytsiz);
+    return true;
+}
+
+std::string j2kHeaderProblem(const J2kHeader &header, int rows, int columns, int samplesPerPixel)
+{
+    // OpenJPEG keeps several kilobytes per tile from the header on, and a 32-bit value per
+    // sample and component while it decodes.
+    constexpr std::uint64_t kMaxTiles = 4096;
+    constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t(4) << 30;
+    if (header.width != std::uint64_t(columns) || header.height != std::uint64_t(rows))
+        return "the code stream holds " + std::to_string(header.width) + " x " + std::to_string(header.height)
+            + " pixels, the data set declares " + std::to_string(columns) + " x " + std::to_string(rows);
+    if (header.components < unsigned(samplesPerPixel) || header.components > 4)
+        return "the code stream holds " + std::to_string(header.components) + " components, the data set declares "
+            + std::to_string(samplesPerPixel) + " samples per pixel";
+    if (header.tiles > kMaxTiles)
+        return "the code stream is cut into " + std::to_string(header.tiles) + " tiles";
+    const std::uint64_t decoderBytes = header.width * header.height * header.components * 4;
+    if (decoderBytes > kMaxDecoderBytes)
+        return "decoding would take " + std::to_string(decoderBytes) + " bytes";
+    return std::string();
+}
+
 OFCondition J2kDecoder::decode(const DcmRepresentationParameter *, DcmPixelSequence *pixSeq,
                                DcmPolymorphOBOW &uncompressedPixelData, const DcmCodecParameter *,
                                const DcmStack &objStack, OFBool &removeOldRep) const
@@ -269,6 +381,16 @@ OFCondition J2kDecoder::decode(const DcmRepresentationParameter *, DcmPixelSeque
     if (!parent || (parent->ident() != EVR_dataset && parent->ident() != EVR_item))
         return EC_InvalidTag;
     auto *dataset = static_cast<DcmItem *>(parent);
+    try {
+        return decodeAll(dataset, pixSeq, uncompressedPixelData, removeOldRep);
+    } catch (...) {
+        return currentFailure();
+    }
+}
+
+OFCondition J2kDecoder::decodeAll(DcmItem *dataset, DcmPixelSequence *pixSeq, DcmPolymorphOBOW &uncompressedPixelData,
+                                  OFBool &removeOldRep) const
+{
     ImageAttributes a;
     OFCondition result = readAttributes(dataset, a);
     if (result.bad())
@@ -308,19 +430,20 @@ OFCondition J2kDecoder::decodeFrame(const DcmRepresentationParameter *, DcmPixel
                                     Uint32 &startFragment, void *buffer, Uint32 bufSize,
                                     OFString &decompressedColorModel) const
 {
+    OFCondition result = EC_Normal;
     ImageAttributes a;
-    OFCondition result = readAttributes(dataset, a);
-    if (result.bad())
-        return result;
-    if (frameNo >= Uint32(a.frames))
-        return failure("JPEG 2000: frame number beyond Number of Frames");
-    std::vector<Uint8> stream;
     try {
+        result = readAttributes(dataset, a);
+        if (result.bad())
+            return result;
+        if (frameNo >= Uint32(a.frames))
+            return failure("JPEG 2000: frame number beyond Number of Frames");
+        std::vector<Uint8> stream;
         result = collectFrame(fromPixSeq, frameNo, a.frames, startFragment, stream);
         if (result.good())
             result = decodeStream(stream, a, buffer, bufSize);
-    } catch (const std::bad_alloc &) {
-        return EC_MemoryExhausted;
+    } catch (...) {
+        return currentFailure();
     }
     if (result.good())
         decompressedColorModel = colourModelAfterDecode(a.photometric);
@@ -354,11 +477,15 @@ OFCondition J2kDecoder::determineDecompressedColorModel(const DcmRepresentationP
 {
     if (!dataset)
         return EC_IllegalParameter;
-    OFString photometric;
-    OFCondition result = dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
-    if (result.good())
-        decompressedColorModel = colourModelAfterDecode(photometric);
-    return result;
+    try {
+        OFString photometric;
+        OFCondition result = dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+        if (result.good())
+            decompressedColorModel = colourModelAfterDecode(photometric);
+        return result;
+    } catch (...) {
+        return currentFailure();
+    }
 }
 
 } // namespace platform::dicom

@@ -3,10 +3,12 @@
 // Qt
 
 // Local
+#include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_log.h"
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcspchrs.h>
 
 // System
@@ -145,7 +147,9 @@ TextDecoder::TextDecoder(const QByteArray &specificCharacterSet)
     // wholly empty value means "nothing declared".
     if (selected.isEmpty())
         selected = "ISO_IR 100";
-    const OFCondition cond = d->converter.selectCharacterSet(OFString(selected.constData()));
+    const OFCondition cond = guardDcmtk(OFCondition(EC_IllegalCall), [&] {
+        return d->converter.selectCharacterSet(OFString(selected.constData()));
+    });
     d->valid = cond.good();
     if (!d->valid)
         qCDebug(lcDicomAdapter) << "character set" << d->characterSet << "not supported:" << cond.text();
@@ -172,8 +176,9 @@ QString TextDecoder::decode(const QByteArray &raw, VrCode vr) const
     if (d->valid) {
         OFString out;
         const OFString delimiters = vr == makeVr('P', 'N') ? OFString("\\^=") : OFString("\\");
-        const OFCondition cond =
-            d->converter.convertString(OFString(raw.constData(), size_t(raw.size())), out, delimiters);
+        const OFCondition cond = guardDcmtk(OFCondition(EC_IllegalCall), [&] {
+            return d->converter.convertString(OFString(raw.constData(), size_t(raw.size())), out, delimiters);
+        });
         if (cond.good())
             return QString::fromUtf8(out.c_str(), qsizetype(out.length()));
         qCDebug(lcDicomAdapter) << "cannot convert text under" << d->characterSet << ":" << cond.text();

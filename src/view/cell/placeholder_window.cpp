@@ -4,7 +4,6 @@
 #include <algorithm>
 // Qt
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -16,19 +15,27 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "platform/regular_file.h"
 #include "view/cell/ui_instance_base.h"
 
 namespace {
 
-// The record of one file, or nothing when it is not a DICOM file with rows of pixels.
-bool readImageRecord(const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &record, CMyDicomDS &dataSet)
+// The record of one file, or false with the reason when it is not a DICOM file with rows of
+// pixels.
+bool readImageRecord(const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &record, CMyDicomDS &dataSet,
+                     QString *why = nullptr)
 {
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (dataSet.LoadFile(path) != 0)
-        return false;
+        return fail(dataSet.errorText());
     if (dataSet.GetValueText(0x00280010).toInt() <= 0) // Rows
-        return false;
+        return fail(QStringLiteral("%1 holds no image").arg(path));
     if (!record.ReadFromDataSet(&dataSet))
-        return false;
+        return fail(QStringLiteral("%1: the image attributes cannot be read").arg(path));
     record.filePath = path;
     return true;
 }
@@ -178,23 +185,30 @@ PlaceholderWindow::~PlaceholderWindow()
 QString PlaceholderWindow::firstImageFile(const QString &path)
 {
     const QFileInfo info(path);
+    const platform::FileKind kind = platform::fileKind(path);
     // A DICOMDIR names the medium: its images lie in the folder beside it.
-    const bool isDicomDir = info.isFile() && info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
-    if (info.isFile() && !isDicomDir)
+    const bool isDicomDir = kind == platform::FileKind::Regular
+        && info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+    if (kind == platform::FileKind::Regular && !isDicomDir)
         return info.absoluteFilePath();
-    if (!info.isDir() && !isDicomDir)
+    if (kind != platform::FileKind::Directory && !isDicomDir)
         return QString();
+    // Only regular files that stay inside the medium once their links are resolved: a link
+    // to a FIFO would block the probe for good, one to a file elsewhere would show it.
+    const QString medium = isDicomDir ? info.absolutePath() : info.absoluteFilePath();
     QStringList files;
-    QDirIterator it(isDicomDir ? info.absolutePath() : info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(medium, QDir::Files | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     std::sort(files.begin(), files.end());
     for (const QString &file : files) {
         if (QFileInfo(file).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0)
             continue;
+        if (!platform::isRegularFileInside(file, medium))
+            continue;
         // Media files carry the "DICM" mark after their preamble; other files are not read.
-        QFile probe(file);
-        if (!probe.open(QIODevice::ReadOnly) || probe.read(132).mid(128) != "DICM")
+        QByteArray head;
+        if (!platform::readFilePrefix(file, 132, &head) || head.mid(128) != "DICM")
             continue;
         _INSTANCE_ATTRIBUTE_INFO_ record;
         CMyDicomDS dataSet;
@@ -224,8 +238,9 @@ bool PlaceholderWindow::open(const QString &path, QString *error)
         return fail(tr("The study model of screen 0 is in use"));
     _INSTANCE_ATTRIBUTE_INFO_ record;
     CMyDicomDS dataSet;
-    if (!readImageRecord(file, record, dataSet))
-        return fail(tr("Not a DICOM image: %1").arg(file));
+    QString why;
+    if (!readImageRecord(file, record, dataSet, &why))
+        return fail(tr("Not a DICOM image: %1").arg(why));
     record.dataSet = &dataSet;
     const int added = m_manager->AddStudy(&record);
     record.dataSet = nullptr;

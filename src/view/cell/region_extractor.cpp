@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+// Local
+#include "model/pixel_kernels.h"
 
 namespace {
 
@@ -60,64 +62,147 @@ void bilinearMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int 
         columns[size_t(j)] = {size_t(std::clamp(x0, 0, w - 1)) * n, size_t(std::clamp(x0 + 1, 0, w - 1)) * n,
                               fx - x0};
     }
-    for (int i = 0; i < dh; ++i) {
-        const double fy = oy + i / sy;
-        const int y0 = int(std::floor(fy));
-        const double ty = fy - y0;
-        const uint8_t *upper = src + size_t(std::clamp(y0, 0, h - 1)) * stride;
-        const uint8_t *lower = src + size_t(std::clamp(y0 + 1, 0, h - 1)) * stride;
-        uint8_t *out = dst + size_t(i) * dw * n;
-        for (int j = 0; j < dw; ++j) {
-            const Tap &c = columns[size_t(j)];
-            for (int k = 0; k < n; ++k) {
-                const uint8_t top = lerpByte(upper[c.from + k], upper[c.to + k], c.t);
-                const uint8_t bottom = lerpByte(lower[c.from + k], lower[c.to + k], c.t);
-                *out++ = lerpByte(top, bottom, ty);
+    ForEachRowBand(dh, long(dw) * dh * n, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const double fy = oy + i / sy;
+            const int y0 = int(std::floor(fy));
+            const double ty = fy - y0;
+            const uint8_t *upper = src + size_t(std::clamp(y0, 0, h - 1)) * stride;
+            const uint8_t *lower = src + size_t(std::clamp(y0 + 1, 0, h - 1)) * stride;
+            uint8_t *out = dst + size_t(i) * dw * n;
+            for (int j = 0; j < dw; ++j) {
+                const Tap &c = columns[size_t(j)];
+                for (int k = 0; k < n; ++k) {
+                    const uint8_t top = lerpByte(upper[c.from + k], upper[c.to + k], c.t);
+                    const uint8_t bottom = lerpByte(lower[c.from + k], lower[c.to + k], c.t);
+                    *out++ = lerpByte(top, bottom, ty);
+                }
             }
         }
-    }
+    });
 }
 
-void bicubicMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline,
-                   double a,
-                   double ox, double oy, double sx, double sy)
+// The four weights of the Keys kernel and of the cubic B-spline at fraction t. Every use of a
+// kernel goes through these, with the sum taken in one order, so that weights worked out once
+// per row or column give the very bytes of a weight worked out per pixel.
+void keysWeights(double t, double a, double w[4])
 {
-    const auto at = [&](int x, int y, int k) {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return double(src[size_t(y) * stride + size_t(x) * n + k]);
+    const double c = t + 1, d = 1 - t, e = 2 - t;
+    w[0] = a * c * c * c - 5 * a * c * c + 8 * a * c - 4 * a;
+    w[1] = (a + 2) * t * t * t - (a + 3) * t * t + 1;
+    w[2] = (a + 2) * d * d * d - (a + 3) * d * d + 1;
+    w[3] = a * e * e * e - 5 * a * e * e + 8 * a * e - 4 * a;
+}
+
+void bsplineWeights(double t, double w[4])
+{
+    const double c = t + 1, d = 1 - t, e = 2 - t;
+    w[0] = -0.16666667 * c * c * c + c * c - 2 * c + 1.33333;
+    w[1] = 0.5 * t * t * t - t * t + 0.666666667;
+    w[2] = 0.5 * d * d * d - d * d + 0.666666667;
+    w[3] = -0.16666667 * e * e * e + e * e - 2 * e + 1.33333;
+}
+
+inline int weighted(double p0, double p1, double p2, double p3, const double w[4])
+{
+    return clampByte(p0 * w[0] + p1 * w[1] + p2 * w[2] + p3 * w[3]);
+}
+
+// Separable: each output pixel takes four horizontal passes, rounded to bytes, and one vertical
+// pass over them; a column that falls on a source pixel (fraction 0) takes the vertical pass
+// alone, always with the interpolating kernel. The taps and weights of every output column and
+// row are worked out once, and the rows are shared out over the kernel threads.
+void bicubicMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int h, int dw, int dh, int n, int bspline,
+                   double a, double ox, double oy, double sx, double sy)
+{
+    struct Taps {
+        size_t at[4]; // byte offsets of the four source pixels in a row
+        double w[4];  // the kernel's weights
+        bool onPixel; // fraction 0
     };
-    const auto kernel = [&](const double p[4], double t) {
-        return bspline ? CubicBSpline(p, t) : KeysCubic(p, t, a);
+    auto kernelWeights = [&](double t, double weights[4]) {
+        if (bspline)
+            bsplineWeights(t, weights);
+        else
+            keysWeights(t, a, weights);
     };
-    for (int i = 0; i < dh; ++i) {
-        const double fy = oy + i / sy;
-        const int y0 = int(std::floor(fy));
-        const double ty = fy - y0;
-        for (int j = 0; j < dw; ++j) {
-            const double fx = ox + j / sx;
-            const int x0 = int(std::floor(fx));
-            const double tx = fx - x0;
-            for (int k = 0; k < n; ++k) {
-                int value;
-                if (tx == 0) {
-                    // A vertical pass on the pixel's own column; always the interpolating kernel.
-                    const double column[4] = {at(x0, y0 - 1, k), at(x0, y0, k), at(x0, y0 + 1, k),
-                                              at(x0, y0 + 2, k)};
-                    value = KeysCubic(column, ty, a);
-                } else {
-                    double q[4];
-                    for (int r = 0; r < 4; ++r) {
-                        const int y = y0 - 1 + r;
-                        const double row[4] = {at(x0 - 1, y, k), at(x0, y, k), at(x0 + 1, y, k), at(x0 + 2, y, k)};
-                        q[r] = uint8_t(kernel(row, tx));
-                    }
-                    value = kernel(q, ty);
+    std::vector<Taps> columns(static_cast<size_t>(dw));
+    for (int j = 0; j < dw; ++j) {
+        const double fx = ox + j / sx;
+        const int x0 = int(std::floor(fx));
+        Taps &c = columns[size_t(j)];
+        for (int k = 0; k < 4; ++k)
+            c.at[k] = size_t(std::clamp(x0 - 1 + k, 0, w - 1)) * size_t(n);
+        c.onPixel = fx - x0 == 0;
+        kernelWeights(fx - x0, c.w);
+    }
+    // The horizontal passes of one source row serve every output row that reads it: a band
+    // keeps the last four rows it passed (all an output row needs), so a zoomed-in image
+    // passes each source row once instead of once per output row.
+    const size_t rowValues = size_t(dw) * size_t(n);
+    ForEachRowBand(dh, long(dw) * dh * n, [&](int first, int end) {
+        struct Passed {
+            int y = -1;
+            std::vector<uint8_t> values;
+        };
+        Passed passed[4];
+        for (Passed &p : passed)
+            p.values.resize(rowValues);
+        auto horizontal = [&](int y, const int keep[4]) -> const uint8_t * {
+            Passed *slot = nullptr;
+            for (Passed &p : passed) {
+                if (p.y == y)
+                    return p.values.data();
+                if (!slot && std::find(keep, keep + 4, p.y) == keep + 4)
+                    slot = &p;
+            }
+            slot->y = y;
+            const uint8_t *row = src + size_t(y) * stride;
+            uint8_t *out = slot->values.data();
+            for (int j = 0; j < dw; ++j) {
+                const Taps &c = columns[size_t(j)];
+                if (c.onPixel)
+                    continue; // read from the source itself
+                for (int k = 0; k < n; ++k) {
+                    const uint8_t *r = row + k;
+                    out[size_t(j) * n + k] = uint8_t(weighted(r[c.at[0]], r[c.at[1]], r[c.at[2]], r[c.at[3]], c.w));
                 }
-                dst[(size_t(i) * dw + j) * n + k] = uint8_t(value);
+            }
+            return slot->values.data();
+        };
+        for (int i = first; i < end; ++i) {
+            const double fy = oy + i / sy;
+            const int y0 = int(std::floor(fy));
+            const double ty = fy - y0;
+            int ys[4];
+            const uint8_t *rows[4];
+            for (int r = 0; r < 4; ++r) {
+                ys[r] = std::clamp(y0 - 1 + r, 0, h - 1);
+                rows[r] = src + size_t(ys[r]) * stride;
+            }
+            const uint8_t *q[4];
+            for (int r = 0; r < 4; ++r)
+                q[r] = horizontal(ys[r], ys);
+            double keys[4], vertical[4];
+            keysWeights(ty, a, keys);
+            kernelWeights(ty, vertical);
+            uint8_t *out = dst + size_t(i) * rowValues;
+            for (int j = 0; j < dw; ++j) {
+                const Taps &c = columns[size_t(j)];
+                const size_t at = size_t(j) * n;
+                for (int k = 0; k < n; ++k) {
+                    int value;
+                    if (c.onPixel) {
+                        const size_t x = c.at[1] + size_t(k);
+                        value = weighted(rows[0][x], rows[1][x], rows[2][x], rows[3][x], keys);
+                    } else {
+                        value = weighted(q[0][at + k], q[1][at + k], q[2][at + k], q[3][at + k], vertical);
+                    }
+                    out[at + k] = uint8_t(value);
+                }
             }
         }
-    }
+    });
 }
 
 bool validSizes(const uint8_t *src, const uint8_t *dst, int w, int h, int dw, int dh, int n)
@@ -268,20 +353,14 @@ int ResampleBicubic(const uint8_t *src, uint8_t *dst, int w, int h, int dw, int 
 
 int KeysCubic(const double p[4], double t, double a)
 {
-    const double c = t + 1, d = 1 - t, e = 2 - t;
-    const double w0 = a * c * c * c - 5 * a * c * c + 8 * a * c - 4 * a;
-    const double w1 = (a + 2) * t * t * t - (a + 3) * t * t + 1;
-    const double w2 = (a + 2) * d * d * d - (a + 3) * d * d + 1;
-    const double w3 = a * e * e * e - 5 * a * e * e + 8 * a * e - 4 * a;
-    return clampByte(p[0] * w0 + p[1] * w1 + p[2] * w2 + p[3] * w3);
+    double w[4];
+    keysWeights(t, a, w);
+    return weighted(p[0], p[1], p[2], p[3], w);
 }
 
 int CubicBSpline(const double p[4], double t)
 {
-    const double c = t + 1, d = 1 - t, e = 2 - t;
-    const double w0 = -0.16666667 * c * c * c + c * c - 2 * c + 1.33333;
-    const double w1 = 0.5 * t * t * t - t * t + 0.666666667;
-    const double w2 = 0.5 * d * d * d - d * d + 0.666666667;
-    const double w3 = -0.16666667 * e * e * e + e * e - 2 * e + 1.33333;
-    return clampByte(p[0] * w0 + p[1] * w1 + p[2] * w2 + p[3] * w3);
+    double w[4];
+    bsplineWeights(t, w);
+    return weighted(p[0], p[1], p[2], p[3], w);
 }

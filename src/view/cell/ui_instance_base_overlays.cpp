@@ -11,12 +11,12 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "platform/color_ref.h"
+#include "ui/symbol_draw_utils.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
 #include "platform/cursor_service.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/overlay_item_list.h"
-#include "view/cell/symbol_draw_utils.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void CUIInstanceBase::DrawObjectNotice(platform::Graphics &g)
     const int kind = shown->GetAttributeInfo()->objectKind;
     const bool thumbnail = IsThumbnailKind(m_status.kindCode);
     const overlay::ObjectNotice n = overlay::objectNotice(m_status.imageArea, thumbnail, m_status.zoomFactor);
-    DrawCellSymbol(g, kSymbolDocumentLabel, n.symbol, 1.0f);
+    CreateSymbolDrawUtils()->DrawSymbol564(g, n.symbol, 1.0f);
 
     platform::StringFormat format = platform::StringFormat::typographic();
     format.trimming = platform::StringTrimming::EllipsisCharacter;
@@ -254,10 +254,11 @@ void CUIInstanceBase::DrawHoverButtons(platform::Graphics &g)
     const QPoint cursor = mapFromGlobal(CursorService::instance().position());
     const bool highlight = !m_status.leftDrag && !m_status.rightDrag;
     const std::array<QRectF, 3> buttons = overlay::hoverButtonRects(m_status.imageArea);
-    static const struct {
-        int symbol;
-        float scale;
-    } symbols[3] = {{kSymbolDocumentMotion, 0.8f}, {kSymbolDocumentHand, 1.0f}, {kSymbolDocumentPlain, 0.9f}};
+    // Buttons 1 to 3: the document with a pointing hand, the plain one, the moving one.
+    using DrawSymbol = void (CSymbolDrawUtils::*)(platform::Graphics &, const QRectF &);
+    static const DrawSymbol symbols[3]
+        = {&CSymbolDrawUtils::DrawSymbol540, &CSymbolDrawUtils::DrawSymbol541, &CSymbolDrawUtils::DrawSymbol539};
+    CSymbolDrawUtils *utils = CreateSymbolDrawUtils();
     const platform::Pen pen = platform::Pen::of(GetStyleSelectedColor(m_style, m_status.kindCode), 3.0f);
     g.setSmoothingMode(platform::SmoothingMode::HighQuality);
     for (int i = 0; i < 3; ++i) {
@@ -268,7 +269,7 @@ void CUIInstanceBase::DrawHoverButtons(platform::Graphics &g)
         const QRect hit(integer.x(), integer.y(), integer.width() + 1, integer.height() + 1);
         const bool hot = highlight && hit.contains(cursor);
         g.fillEllipse(platform::Brush::solid(QColor(255, 255, 255, hot ? 230 : 128)), buttons[size_t(i)]);
-        DrawCellSymbol(g, symbols[i].symbol, buttons[size_t(i)], symbols[i].scale);
+        (utils->*symbols[i])(g, buttons[size_t(i)]);
         if (hot)
             g.drawEllipse(pen, buttons[size_t(i)]);
     }
@@ -312,7 +313,7 @@ void CUIInstanceBase::DrawFullMouthMark(platform::Graphics &g)
             size = h / 2;
         const QRectF box = QRectF(m_status.imageArea.left, m_status.imageArea.top + h - size, size, size).toRect();
         g.setSmoothingMode(platform::SmoothingMode::HighQuality);
-        DrawCellSymbol(g, kSymbolLayerStack, box, 0.8f);
+        CreateSymbolDrawUtils()->DrawSymbol572(g, box, 0.8f);
         g.setSmoothingMode(platform::SmoothingMode::Default);
     }
     if (study->FullMouthLabelsShown())

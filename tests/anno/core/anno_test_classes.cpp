@@ -120,6 +120,7 @@ void registerTestClasses()
     plain(CAnno::AnnoDist, AnnoListKind::Annotation);
     plain(CAnno::AnnoLine, AnnoListKind::Annotation);
     plain(CAnno::AnnoCalibrationLine, AnnoListKind::Annotation);
+    plain(CAnno::AnnoCalibrationCircle, AnnoListKind::Annotation);
     for (int shutter :
          {CAnno::AnnoShutterRect, CAnno::AnnoShutterEllipse, CAnno::AnnoShutterPolygon, CAnno::AnnoShutterFreeDraw})
         plain(shutter, AnnoListKind::Shutter);

@@ -8,7 +8,8 @@
 // Annotation classes that stand in for the real ones of the higher folders: each reads and
 // writes the base record (a text class adds its text after the points). The annotation test
 // environment registers them for the whole binary:
-//   2 distance, 350 line, 0x7FFFFFF5 calibration line (plain records, 2 points required),
+//   2 distance, 350 line, 0x7FFFFFF5 and 0x7FFFFFF6 calibrations (plain records, 2 points
+//   required),
 //   4 old Cobb angle (no clone), 400 Cobb angle (derives its third point), 5 text,
 //   100 to 103 shutters.
 namespace annotest {
@@ -49,6 +50,12 @@ public:
     void setIndexList2(std::vector<int> list) { IndexList2 = std::move(list); }
     void setSelectedPoint(int i) { SelectedPoint = i; }
     void setTolerance(qint16 tolerance) { Tolerance = tolerance; }
+    void setShutterTransparency(int percent) { ShutterTransparency = percent; }
+    void setRegion(const platform::Path &region, platform::ColorRef color)
+    {
+        m_rgn = region;
+        m_crRegion = color;
+    }
     platform::ColorRef anchorColor() const { return AnchorColor; }
     int anchorSize() const { return AnchorSize; }
     int anchorTransparency() const { return AnchorTransparency; }

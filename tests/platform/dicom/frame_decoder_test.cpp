@@ -3,6 +3,7 @@
 // std
 #include <cmath>
 #include <cstring>
+#include <map>
 // Qt
 #include <QDirIterator>
 // GoogleTest
@@ -98,9 +99,11 @@ void registerCodecsOnce()
 TEST(FrameDecoder, DecodesEveryImageOfTheSampleSet)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    // Files whose pixel data is damaged on purpose fail with a reason instead.
-    const QStringList damaged = {QStringLiteral("MR_truncated.dcm"),
-                                 QStringLiteral("JPEG2000-embedded-sequence-delimiter.dcm")};
+    // Files whose pixel data is damaged on purpose fail with a reason instead: the code
+    // stream cut by a sequence delimiter declares a frame it cannot be, and is refused.
+    const std::map<QString, FrameDecoder::Status> damaged = {
+        {QStringLiteral("MR_truncated.dcm"), FrameDecoder::Status::Failed},
+        {QStringLiteral("JPEG2000-embedded-sequence-delimiter.dcm"), FrameDecoder::Status::Refused}};
     int images = 0;
     QDirIterator it(testdata::pydicomDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -121,12 +124,12 @@ TEST(FrameDecoder, DecodesEveryImageOfTheSampleSet)
             ADD_FAILURE() << decoder->errorText().toStdString();
             continue;
         }
-        const bool expectFailure = damaged.contains(it.fileName());
+        const auto expectFailure = damaged.find(it.fileName());
         for (int f = 0; f < info.frames; ++f) {
             DecodedFrame frame;
             const auto status = decoder->decode(f, frame);
-            if (expectFailure) {
-                EXPECT_EQ(status, FrameDecoder::Status::Failed);
+            if (expectFailure != damaged.end()) {
+                EXPECT_EQ(status, expectFailure->second);
                 EXPECT_FALSE(decoder->errorText().isEmpty());
                 break;
             }
@@ -282,13 +285,14 @@ TEST(FrameDecoder, NormalisesStoredBitsAndSign)
 TEST(FrameDecoder, BadFramesFailWithAReasonAndLeaveOtherFramesReadable)
 {
     registerCodecsOnce();
-    // Two 4 x 4 16-bit frames of which only one and a half are there.
+    // Two 4 x 4 16-bit frames of which only one and a half are there: the second is refused
+    // before any buffer is sized for it.
     auto shortData = nativeImage(4, 4, 16, 16, 15, 0, std::vector<uint8_t>(48, 7), 2);
     {
         FrameDecoder decoder(shortData->getDataset());
         DecodedFrame frame;
         EXPECT_EQ(decoder.decode(0, frame), FrameDecoder::Status::Ok);
-        EXPECT_EQ(decoder.decode(1, frame), FrameDecoder::Status::Failed);
+        EXPECT_EQ(decoder.decode(1, frame), FrameDecoder::Status::Refused);
         EXPECT_TRUE(decoder.errorText().contains(QLatin1String("shorter"))) << decoder.errorText().toStdString();
         EXPECT_EQ(decoder.decode(2, frame), FrameDecoder::Status::Failed);
         EXPECT_EQ(decoder.decode(-1, frame), FrameDecoder::Status::Failed);

@@ -1,6 +1,9 @@
+// POSIX
+#include <sys/stat.h>
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -8,6 +11,7 @@
 #include <QTest>
 // Local
 #include "model/instance.h"
+#include "platform/dicom/damaged_fixtures.h"
 #include "model/instance_pixel_data.h"
 #include "platform/dicom/codec_registration.h"
 #include "test_data.h"
@@ -124,4 +128,50 @@ TEST(PlaceholderWindow, MouseWindowsZoomsAndPansARealImage)
 
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         window.grab().toImage().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath("screenshot-cell-mouse.png"));
+}
+
+TEST(PlaceholderWindow, DamagedFilesAndStrayLinksOfAMediumAreNotShown)
+{
+    platform::dicom::registerCodecs();
+    QTemporaryDir dir;
+    const QString medium = dir.filePath(QStringLiteral("medium"));
+    const QString dicomDir = damaged::writeMedium(medium);
+    ASSERT_FALSE(dicomDir.isEmpty());
+    const QString image = medium + QStringLiteral("/IMG/IM1");
+    const QString outside = damaged::save(*damaged::smallImage(), dir.filePath(QStringLiteral("elsewhere/IM9")));
+    ASSERT_FALSE(outside.isEmpty());
+
+    // An image that makes DCMTK throw is refused with the reason, opened alone or in its medium.
+    const QString record = damaged::writeImageWithRecord(dir.filePath(QStringLiteral("record.dcm")));
+    const QString thrower = damaged::writeThrowingCopy(record, dir.filePath(QStringLiteral("thrower.dcm")));
+    if (!thrower.isEmpty()) {
+        const QString good = dir.filePath(QStringLiteral("IM1.good"));
+        ASSERT_TRUE(QFile::rename(image, good));
+        ASSERT_TRUE(QFile::copy(thrower, image));
+        for (const QString &path : {image, dicomDir}) {
+            SCOPED_TRACE(path.toStdString());
+            PlaceholderWindow window;
+            QString error;
+            EXPECT_FALSE(window.open(path, &error));
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(window.cell()->GetInstance(), nullptr);
+        }
+        ASSERT_TRUE(QFile::remove(image));
+        ASSERT_TRUE(QFile::rename(good, image));
+    }
+
+    // Links that lead to a FIFO (an open that never returns) or out of the medium are passed
+    // over; the walk goes on to the medium's own image.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, medium + QStringLiteral("/IMG/A0")));
+    ASSERT_TRUE(QFile::link(outside, medium + QStringLiteral("/IMG/A1")));
+    EXPECT_EQ(PlaceholderWindow::firstImageFile(dicomDir), image);
+    ASSERT_TRUE(QFile::remove(image));
+    EXPECT_EQ(PlaceholderWindow::firstImageFile(dicomDir), QString()) << "the image outside is not shown";
+    PlaceholderWindow window;
+    QString error;
+    EXPECT_FALSE(window.open(dicomDir, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(window.open(medium + QStringLiteral("/IMG/A0"), &error)) << "a FIFO named directly";
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
+# Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
+#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records
+# The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
+# files or the shipped configuration); inputs that crash, leak or hang land in
+# build/fuzz/findings/TARGET. Run by hand; CI never runs it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+target="${1:?target: fuzz_dicom_load, fuzz_ini or fuzz_records}"
+seconds="${2:?seconds to run}"
+shift 2
+dir="$here/build/fuzz"
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZAVRIX_FUZZ=ON -DZAVRIX_BUILD_TESTS=OFF -DZAVRIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$dir" -j3 --target "$target"
+
+corpus="$dir/corpus/$target"
+findings="$dir/findings/$target"
+mkdir -p "$corpus" "$findings"
+if [ -z "$(ls -A "$corpus")" ]; then
+  case "$target" in
+    fuzz_dicom_load)
+      data="$("$here/scripts/sample-media.sh" --data)"
+      # Every sample below 256 KB, DICOMDIRs included: small seeds mutate faster.
+      find "$data" -type f -size -256k -print0 | while IFS= read -r -d '' f; do
+        cp "$f" "$corpus/$(echo "$f" | md5sum | cut -c1-16)"
+      done ;;
+    fuzz_ini)
+      cp "$here"/config/*.ini "$corpus/" ;;
+    fuzz_records)
+      grep -h '=' "$here/config/review_study.ini" > "$corpus/review_study.ini" || true
+      cp "$here/config/review_study.ini" "$corpus/review_file"
+      printf '0|0|1|0|1.000000|0|0|0|0|999999.000000|*|-1|*|0.000000|' > "$corpus/image_state"
+      printf '1|1|0|1|-1|1|0|0|' > "$corpus/study_state"
+      printf '[7]\nStudyStatus=1|1|0|1|-1|1|0|0|\n13=13@%%#$3@%%#$7@%%#$0|0|1|0|1.0|0|0|0|0|2.5|1,2,3|-1|4,5|0.1|@%%#$S|1|@%%#$Text|1|a;b%%0Ac;@%%#$\n' \
+        > "$corpus/review_records" ;;
+    *) echo "unknown target $target" >&2; exit 2 ;;
+  esac
+fi
+
+# Allocations beyond the largest frame the decoder sizes (4 GiB) are findings. DCMTK's parser
+# reserves an element's declared length before it finds the file too short (untouched
+# memory, freed at once), so the limit sits just above that.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/fuzz/lsan.supp}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+exec "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -artifact_prefix="$findings/" \
+  -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=4200 -print_final_stats=1 "$@"

@@ -1,0 +1,588 @@
+// CAnnoEx: the drawing half of the class (lines, texts and labels, anchors, handles, colours,
+// the shutter tint, the angle arc and the dimension line). Apart from anno_ex.cpp because it
+// is the half that knows the drawing surface.
+#include "anno/core/anno_ex.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Local
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+// Ends further apart than this on either axis are not drawn: such a line comes from a point
+// the mapping threw far off the display.
+constexpr float kFarApart = 20000;
+
+QPointF f(int x, int y)
+{
+    return QPointF(float(x), float(y));
+}
+
+QPoint truncated(QPointF p)
+{
+    return QPoint(geo::truncToInt(p.x()), geo::truncToInt(p.y()));
+}
+
+platform::DashStyle dashOf(int dash)
+{
+    return dash >= 0 && dash <= 4 ? platform::DashStyle(dash) : platform::DashStyle::Solid;
+}
+
+QPolygonF floats(const QPolygon &points)
+{
+    QPolygonF out;
+    out.reserve(points.size());
+    for (const QPoint &p : points)
+        out << f(p.x(), p.y());
+    return out;
+}
+
+} // namespace
+
+// --- the drawing pass ---
+
+bool CAnnoEx::HitTestRecordedSegments(int x, int y)
+{
+    const std::vector<QPointF> &recorded = RecordedPointList();
+    for (size_t j = 0; j + 1 < recorded.size(); ++j) {
+        if (PointToSegmentDistanceF(x, y, recorded[j], recorded[j + 1], false) <= 2)
+            return true;
+    }
+    return false;
+}
+
+QColor CAnnoEx::FadedColor(platform::ColorRef color) const
+{
+    QColor c = platform::colorFromRef(color);
+    ApplyFadeAlpha(c);
+    return c;
+}
+
+void CAnnoEx::ApplyFadeAlpha(QColor &color) const
+{
+    if (IsFaded())
+        color.setAlpha(FadeAlpha);
+}
+
+platform::Font CAnnoEx::TextFont(float factor, bool bold) const
+{
+    const float em = std::max(float(FontSize) / 12.0f * Scale * factor, 6.0f);
+    return platform::Font::of(FontName, em, bold);
+}
+
+platform::StringFormat CAnnoEx::TextFormat() const
+{
+    platform::StringFormat format = platform::StringFormat::typographic();
+    format.trimming = platform::StringTrimming::EllipsisCharacter;
+    format.alignment = TextAlignment;
+    format.lineAlignment = platform::StringAlignment::Center;
+    format.noWrap = true; // a label is one line: too long, it is cut, never wrapped
+    return format;
+}
+
+QRectF CAnnoEx::TextLayoutAt(QPointF origin) const
+{
+    qreal width = 0;
+    if (ViewData && geo::IsValidRect(ViewData->DisplayRect))
+        width = ViewData->DisplayRect.width();
+    qreal x = origin.x();
+    if (TextAlignment == platform::StringAlignment::Center)
+        x -= width / 2;
+    else if (TextAlignment == platform::StringAlignment::Far)
+        x -= width;
+    return QRectF(x, origin.y(), width, 0);
+}
+
+// --- anchors ---
+
+bool CAnnoEx::DrawGuideAnchors(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    const platform::Brush brush = platform::Brush::solid(QColor(0, 255, 0, AlphaOfTransparencyF(AnchorTransparency)));
+    const float s = GetAnchorSize();
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (IsIndexListed(i))
+            continue;
+        const QPoint p = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        graphics.fillEllipse(brush, QRectF(float(p.x()) - s / 2, float(p.y()) - s / 2, s, s));
+    }
+    return true;
+}
+
+bool CAnnoEx::DrawGuideAnchorsOnDC(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image)
+{
+    return WithOwnRendering(graphics, [&] { return DrawGuideAnchors(graphics, display, image); });
+}
+
+bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
+{
+    if (Points.empty() || !geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    QColor handleColor = platform::colorFromRef(AnchorColor);
+    handleColor.setAlpha(AlphaOfTransparencyF(AnchorTransparency));
+    const platform::Brush handle = platform::Brush::solid(handleColor);
+    const platform::Font font = TextFont(0.7f, true);
+    const platform::StringFormat format = TextFormat();
+    const platform::Brush text = platform::Brush::solid(FadedColor(ViewData ? ViewData->NumberColor : 0xFFFFFF));
+    const float s = std::max(GetAnchorSize() / 3, 8.0f);
+    const std::vector<QPointF> &recorded = RecordedPointList();
+
+    int n = 0;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (IsIndexListed(i))
+            continue;
+        const QPoint S = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        const QRectF square(float(S.x()) - s / 2, float(S.y()) - s / 2, s, s);
+        if (AnchorShape == 0)
+            graphics.fillRectangle(handle, square);
+        else if (AnchorShape == 1)
+            graphics.fillEllipse(handle, square);
+
+        const QString label = QString::number(n + 1);
+        const QPointF origin = f(S.x(), S.y());
+        const float w = float(graphics.measureString(label, font, TextLayoutAt(origin), format).bounds.width());
+        const float r = w / 2 + s;
+        const QPoint T(S.x() + geo::truncToInt(r), S.y());
+        bool placed = false;
+        QPointF P = origin;
+        for (size_t j = 0; !placed && j + 1 < recorded.size(); ++j) {
+            if (PointToSegmentDistanceF(T.x(), T.y(), recorded[j], recorded[j + 1], false) > 2)
+                continue;
+            const double theta = GetLineAngleF(origin, recorded[j + 1]);
+            for (int a : {180, 225, 270, 315, 0, 45, 90, 135}) {
+                const QPoint C = truncated(GetPointOnCircleF(float(theta - a), origin.x(), origin.y(), r));
+                if (!HitTestRecordedSegments(C.x(), C.y())) {
+                    P = f(C.x(), C.y());
+                    placed = true;
+                    break;
+                }
+            }
+        }
+        if (!placed)
+            P = QPointF(float(S.x()) + w / 2 + s, float(S.y()));
+        graphics.drawString(label, font, text, TextLayoutAt(P), format);
+        ++n;
+    }
+    return true;
+}
+
+bool CAnnoEx::DrawNumberedAnchorsOnDC(platform::Graphics &graphics, const platform::Rect &display,
+                                      const platform::Rect &image)
+{
+    return WithOwnRendering(graphics, [&] { return DrawNumberedAnchors(graphics, display, image); });
+}
+
+bool CAnnoEx::WithOwnRendering(platform::Graphics &graphics, const std::function<bool()> &draw) const
+{
+    graphics.save();
+    graphics.setSmoothingMode(SmoothingMode);
+    graphics.setTextRenderingHint(TextRenderingHint);
+    const bool drawn = draw();
+    graphics.restore();
+    return drawn;
+}
+
+// --- lines ---
+
+void CAnnoEx::DrawLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::ColorRef color, int alpha,
+                        float width, int dash)
+{
+    QColor c = platform::colorFromRef(color);
+    c.setAlpha(std::clamp(alpha, 0, 255));
+    ApplyFadeAlpha(c);
+    platform::Pen pen = platform::Pen::of(c, width, dashOf(dash));
+    DrawLineWithPen(graphics, p1, p2, pen);
+}
+
+void CAnnoEx::DrawLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, platform::ColorRef color,
+                       int alpha, float width, int dash)
+{
+    DrawLineF(graphics, f(x1, y1), f(x2, y2), color, alpha, width, dash);
+}
+
+void CAnnoEx::DrawLineARGB(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::ColorRef color, float width,
+                           int dash)
+{
+    platform::Pen pen = platform::Pen::of(FadedColor(color), width, dashOf(dash));
+    DrawLineWithPen(graphics, p1, p2, pen);
+}
+
+void CAnnoEx::DrawLineARGBInt(platform::Graphics &graphics, int x1, int y1, int x2, int y2, platform::ColorRef color,
+                              float width, int dash)
+{
+    DrawLineARGB(graphics, f(x1, y1), f(x2, y2), color, width, dash);
+}
+
+void CAnnoEx::DrawStyledLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, int dash)
+{
+    DrawLineARGB(graphics, p1, p2, LineColor, float(Thickness), dash);
+}
+
+void CAnnoEx::DrawStyledLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, int dash)
+{
+    DrawStyledLineF(graphics, f(x1, y1), f(x2, y2), dash);
+}
+
+void CAnnoEx::DrawLineWithPen(platform::Graphics &graphics, QPointF p1, QPointF p2, platform::Pen &pen)
+{
+    if (std::abs(p1.x() - p2.x()) > kFarApart || std::abs(p1.y() - p2.y()) > kFarApart)
+        return;
+    RecordPoints(QPolygonF {p1, p2});
+    ApplyFadeAlpha(pen.color);
+    graphics.drawLine(pen, p1, p2);
+}
+
+void CAnnoEx::DrawLinesF(platform::Graphics &graphics, const QPolygonF &points, platform::ColorRef color, int alpha,
+                         float width, int dash)
+{
+    QColor c = platform::colorFromRef(color);
+    c.setAlpha(std::clamp(alpha, 0, 255));
+    ApplyFadeAlpha(c);
+    RecordPoints(points);
+    graphics.drawLines(platform::Pen::of(c, width, dashOf(dash)), points);
+}
+
+void CAnnoEx::DrawLines(platform::Graphics &graphics, const QPolygon &points, platform::ColorRef color, int alpha,
+                        float width, int dash)
+{
+    DrawLinesF(graphics, floats(points), color, alpha, width, dash);
+}
+
+void CAnnoEx::DrawLinesARGB(platform::Graphics &graphics, const QPolygonF &points, platform::ColorRef color,
+                            float width, int dash)
+{
+    RecordPoints(points);
+    graphics.drawLines(platform::Pen::of(FadedColor(color), width, dashOf(dash)), points);
+}
+
+void CAnnoEx::DrawLinesARGBInt(platform::Graphics &graphics, const QPolygon &points, platform::ColorRef color,
+                               float width, int dash)
+{
+    DrawLinesARGB(graphics, floats(points), color, width, dash);
+}
+
+void CAnnoEx::DrawStyledLines(platform::Graphics &graphics, const QPolygonF &points, int dash)
+{
+    DrawLinesARGB(graphics, points, LineColor, float(Thickness), dash);
+}
+
+void CAnnoEx::DrawStyledLinesInt(platform::Graphics &graphics, const QPolygon &points, int dash)
+{
+    DrawStyledLines(graphics, floats(points), dash);
+}
+
+void CAnnoEx::DrawLinesWithPen(platform::Graphics &graphics, const QPolygonF &points, platform::Pen &pen)
+{
+    RecordPoints(points);
+    ApplyFadeAlpha(pen.color);
+    graphics.drawLines(pen, points);
+}
+
+void CAnnoEx::DrawPolygonWithPen(platform::Graphics &graphics, const QPolygonF &points, const platform::Pen &pen)
+{
+    RecordPoints(points);
+    graphics.drawPolygon(pen, points);
+}
+
+void CAnnoEx::DrawCurveWithPen(platform::Graphics &graphics, const QPolygonF &points, const platform::Pen &pen)
+{
+    RecordPoints(points);
+    graphics.drawCurve(pen, points);
+}
+
+// --- texts and labels ---
+
+QSizeF CAnnoEx::MeasureTextF(platform::Graphics &graphics, const QString &text)
+{
+    return graphics.measureString(text, TextFont(), TextLayoutAt(QPointF(0, 0)), TextFormat()).bounds.size();
+}
+
+QSize CAnnoEx::MeasureText(platform::Graphics &graphics, const QString &text)
+{
+    const QSizeF size = MeasureTextF(graphics, text);
+    return QSize(geo::truncToInt(size.width()), geo::truncToInt(size.height()));
+}
+
+platform::Rect CAnnoEx::DrawTextF(platform::Graphics &graphics, QPointF origin, const QString &text)
+{
+    const platform::TextLayout drawn
+        = graphics.drawString(text, TextFont(), platform::Brush::solid(FadedColor(FontColor)), TextLayoutAt(origin),
+                              TextFormat());
+    return geo::toRect(drawn.bounds);
+}
+
+platform::Rect CAnnoEx::DrawText(platform::Graphics &graphics, int x, int y, const QString &text)
+{
+    return DrawTextF(graphics, f(x, y), text);
+}
+
+platform::Rect CAnnoEx::DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text)
+{
+    const platform::Font font = TextFont();
+    const platform::StringFormat format = TextFormat();
+    const QRectF layout = TextLayoutAt(origin);
+    const QRectF B = graphics.measureString(text, font, layout, format).bounds;
+
+    // A line as thick as the text with round caps: a bar with rounded ends behind it.
+    const QColor line = FadedColor(LineColor);
+    platform::Pen bar = platform::Pen::of(line, float(B.height()) + 2);
+    bar.startCap = bar.endCap = platform::LineCap::Round;
+    const qreal W = bar.width;
+    const QPointF from(B.x() + W / 4, B.y() + W / 2);
+    const QPointF to(B.x() + W / 4 + B.width() - W / 2, B.y() + W / 2);
+    RecordPoints(QPolygonF {from, to});
+    graphics.drawLine(bar, from, to);
+
+    QColor textColor = FadedColor(FontColor);
+    if (IsSimilarColor(textColor, line))
+        textColor = InvertColor(textColor);
+    graphics.drawString(text, font, platform::Brush::solid(textColor), layout, format);
+    return geo::toRect(B);
+}
+
+platform::Rect CAnnoEx::DrawLabelBoxF(platform::Graphics &graphics, QPointF target, QPointF origin, const QString &text)
+{
+    if (target == QPointF(0, 0))
+        target = origin;
+    const double theta = GetLineAngleF(target, origin);
+    const float L = float(std::min(GetPixelDistanceF(target, origin) / 5, 30.0));
+    // The control points turn off the leader's direction by quadrant (the first that holds
+    // wins at a boundary), so that the leader bends the same way around the label.
+    double a1 = theta - 45, a2 = theta + 45;
+    if (theta <= 90 || (theta > 180 && theta <= 270)) {
+        a1 = theta + 45;
+        a2 = theta - 45;
+    }
+    if (std::abs(target.x() - origin.x()) < kFarApart && std::abs(target.y() - origin.y()) < kFarApart) {
+        const QPolygonF leader {target, GetPointOnCircleF(float(a1 + 180), target.x(), target.y(), L),
+                                GetPointOnCircleF(float(a2 + 180), origin.x(), origin.y(), L), origin};
+        graphics.drawBeziers(platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot), leader);
+    }
+    return DrawLabelBody(graphics, origin, text);
+}
+
+platform::Rect CAnnoEx::DrawLabelBox(platform::Graphics &graphics, int tx, int ty, int ox, int oy, const QString &text)
+{
+    return DrawLabelBoxF(graphics, f(tx, ty), f(ox, oy), text);
+}
+
+platform::Rect CAnnoEx::DrawLeaderLabelF(platform::Graphics &graphics, QPointF target, QPointF origin,
+                                         const QString &text)
+{
+    if (target == QPointF(0, 0))
+        target = origin;
+    platform::Pen leader = platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot);
+    leader.startArrow = platform::ArrowCap {3, 3, true};
+    DrawLineWithPen(graphics, target, origin, leader);
+    return DrawLabelBody(graphics, origin, text);
+}
+
+platform::Rect CAnnoEx::DrawLeaderLabel(platform::Graphics &graphics, int tx, int ty, int ox, int oy,
+                                        const QString &text)
+{
+    return DrawLeaderLabelF(graphics, f(tx, ty), f(ox, oy), text);
+}
+
+// --- shutters ---
+
+void CAnnoEx::FillShutterRegion(platform::Graphics &graphics)
+{
+    if (m_rgn.isEmpty())
+        return;
+    QColor tint = platform::colorFromRef(m_crRegion);
+    tint.setAlpha(AlphaOfTransparency(ShutterTransparency));
+    graphics.save();
+    graphics.setClip(m_rgn, platform::ClipMode::Intersect);
+    graphics.fillRectangle(platform::Brush::solid(tint), m_rgn.bounds());
+    graphics.restore();
+}
+
+// --- handles and dots ---
+
+void CAnnoEx::DrawHandleF(platform::Graphics &graphics, platform::ColorRef color, float x, float y)
+{
+    const float s = GetAnchorSize();
+    const QColor c = FadedColor(color);
+    graphics.fillEllipse(platform::Brush::solid(c), QRectF(x - s / 2, y - s / 2, s, s));
+    graphics.drawEllipse(platform::Pen::of(c, 1, platform::DashStyle::Dot),
+                         QRectF(x - s / 2 - 2, y - s / 2 - 2, s + 4, s + 4));
+}
+
+void CAnnoEx::DrawHandle(platform::Graphics &graphics, platform::ColorRef color, int x, int y)
+{
+    DrawHandleF(graphics, color, float(x), float(y));
+}
+
+void CAnnoEx::DrawHandleInRect(platform::Graphics &graphics, const QRectF &rect, platform::ColorRef color)
+{
+    const float d = GetAnchorSize() / 2;
+    const QRectF disc(rect.x() + rect.width() / 2 - d / 2, rect.y() + rect.height() / 2 - d / 2, d, d);
+    graphics.fillEllipse(platform::Brush::solid(FadedColor(color)), disc);
+}
+
+void CAnnoEx::FillDotF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size)
+{
+    if (size <= 0)
+        size = float(Thickness) * 3;
+    graphics.fillEllipse(platform::Brush::solid(FadedColor(color)), QRectF(x - size / 2, y - size / 2, size, size));
+}
+
+void CAnnoEx::DrawRingF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size)
+{
+    graphics.drawEllipse(platform::Pen::of(FadedColor(color), float(Thickness)),
+                         QRectF(x - size / 2, y - size / 2, size, size));
+}
+
+// --- colours ---
+
+int CAnnoEx::ColorSimilarity(const QColor &c1, const QColor &c2)
+{
+    const int d = std::abs(c1.red() - c2.red()) + std::abs(c1.green() - c2.green()) + std::abs(c1.blue() - c2.blue());
+    return int((1.0 - double(d) / 768.0) * 100.0);
+}
+
+bool CAnnoEx::IsSimilarColor(const QColor &c1, const QColor &c2)
+{
+    return ColorSimilarity(c1, c2) > 80;
+}
+
+bool CAnnoEx::IsSimilarColorRef(platform::ColorRef c1, platform::ColorRef c2)
+{
+    return IsSimilarColor(platform::colorFromRef(c1), platform::colorFromRef(c2));
+}
+
+QColor CAnnoEx::InvertColor(const QColor &color)
+{
+    return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue(), color.alpha());
+}
+
+platform::ColorRef CAnnoEx::InvertColorRef(platform::ColorRef color)
+{
+    return ~color & 0xFFFFFFu;
+}
+
+namespace {
+
+platform::ColorRef shiftChannels(platform::ColorRef color, int percent, int sign)
+{
+    platform::ColorRef out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int v = int((color >> shift) & 0xFF);
+        const int moved = std::clamp(v + sign * percent * (v / 100), 0, 255);
+        out |= platform::ColorRef(moved) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+platform::ColorRef CAnnoEx::LightenColor(platform::ColorRef color, int percent)
+{
+    return shiftChannels(color, percent, 1);
+}
+
+platform::ColorRef CAnnoEx::DarkenColor(platform::ColorRef color, int percent)
+{
+    return shiftChannels(color, percent, -1);
+}
+
+// --- zoom step ---
+
+bool CAnnoEx::FitToRect(const platform::Rect &display, const platform::Rect &image, float percent)
+{
+    if (GetPointCount() < 2 || !geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    const QPoint c = display.center();
+    const QPointF C = f(c.x(), c.y());
+    const float factor = 1.0f + percent / 100.0f;
+    for (QPoint &p : Points) {
+        const QPointF P = geo::ImageToScreenPointF(p.x(), p.y(), display, image);
+        const QPointF moved = C + (P - C) * factor;
+        const QPointF q = geo::MapScreenToImageF(moved, display, image);
+        p = QPoint(geo::truncToInt(q.x() + 0.5), geo::truncToInt(q.y() + 0.5));
+    }
+    return true;
+}
+
+// --- the angle arc and the dimension line ---
+
+QPointF CAnnoEx::DrawAngleArcF(platform::Graphics &graphics, QPointF v, QPointF p1, QPointF p2, float width, float size)
+{
+    double ray1 = 0, ray2 = 0;
+    const double angle = GetAngleBetweenF(v, p1, p2, &ray1, &ray2);
+    const platform::Pen pen
+        = platform::Pen::of(FadedColor(LineColor), width == 0 ? float(Thickness) : width, platform::DashStyle::Dot);
+    double D = 2 * std::min(GetPixelDistanceF(v, p1), GetPixelDistanceF(v, p2));
+    if (D >= 120)
+        D = 120;
+    if (size != 0)
+        D = size > 120 ? double(size) : 120.0;
+    const QRectF square(v.x() - D / 4, v.y() - D / 4, D / 2, D / 2);
+    const double start = std::abs(ray1 - ray2) > 180 ? ray2 : ray1;
+    graphics.drawArc(pen, square, start, angle);
+
+    platform::Path half;
+    half.addArc(square, start, angle / 2);
+    QPointF middle = half.lastPoint();
+    if (middle == QPointF(0, 0))
+        middle = v;
+    if (IsIncomplete()) {
+        platform::Path whole;
+        whole.addArc(square, start, angle);
+        for (const QPolygonF &figure : whole.flatten())
+            RecordPoints(figure);
+    }
+    return middle;
+}
+
+QPoint CAnnoEx::DrawAngleArc(platform::Graphics &graphics, int vx, int vy, int x1, int y1, int x2, int y2, float width,
+                             float size)
+{
+    return truncated(DrawAngleArcF(graphics, f(vx, vy), f(x1, y1), f(x2, y2), width, size));
+}
+
+QPointF CAnnoEx::DrawDimensionLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, double arrowLength, int style)
+{
+    constexpr double kPi = 3.141592;
+    const double rise = p2.y() - p1.y();
+    double dx = p2.x() - p1.x(), dy = rise;
+    if (dx == 0)
+        dx = 0.000001;
+    if (dy == 0)
+        dy = -0.000001;
+    double theta = std::atan(dy / dx) * 57.29577951308232;
+    if (theta <= 0)
+        theta += 180;
+    theta -= rise <= 0 ? 180 : 360;
+
+    const QPointF middle = GetMidPointF(p1, p2);
+    DrawStyledLineF(graphics, p1, p2, style);
+    const float width = style != 0 ? float(Thickness) : float(Thickness) / 2;
+    const auto end = [kPi](QPointF q, double phi, double length) {
+        const double a = phi * kPi / 180;
+        return QPointF(geo::truncToInt(q.x() - std::cos(a) * length + 0.5),
+                       geo::truncToInt(q.y() - std::sin(a) * length + 0.5));
+    };
+    DrawLineARGB(graphics, p1, end(p1, theta - 135 - 10, arrowLength), LineColor, width, style);
+    DrawLineARGB(graphics, p1, end(p1, theta + 135 + 10, arrowLength), LineColor, width, style);
+    DrawLineARGB(graphics, p2, end(p2, theta - 45 + 10, arrowLength), LineColor, width, style);
+    DrawLineARGB(graphics, p2, end(p2, theta + 45 - 10, arrowLength), LineColor, width, style);
+    const double tick = arrowLength * double(0.8f);
+    DrawLineARGB(graphics, end(p1, theta + 90, tick), end(p1, theta - 90, tick), LineColor, width, style);
+    DrawLineARGB(graphics, end(p2, theta + 90, tick), end(p2, theta - 90, tick), LineColor, width, style);
+    return middle;
+}
+
+QPoint CAnnoEx::DrawDimensionLine(platform::Graphics &graphics, int x1, int y1, int x2, int y2, double arrowLength,
+                                  int style)
+{
+    return truncated(DrawDimensionLineF(graphics, f(x1, y1), f(x2, y2), arrowLength, style));
+}

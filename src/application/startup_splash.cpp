@@ -1,0 +1,46 @@
+#include "application/startup_splash.h"
+
+// Qt
+#include <QPointer>
+// Local
+#include "app/desktop_geometry.h"
+#include "ui/my_splash_screen_shell_wnd.h"
+#include "ui/startup_screens_rect.h"
+#include "ui/ui_text.h"
+
+namespace {
+
+QPointer<CMySplashScreenShellWnd> &shell()
+{
+    static QPointer<CMySplashScreenShellWnd> s;
+    return s;
+}
+
+} // namespace
+
+void ShowSplash()
+{
+    if (shell())
+        return;
+    auto *cover = new CMySplashScreenShellWnd;
+    cover->Create(nullptr, 0);
+    cover->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<QRect> monitors;
+    for (const DesktopRect &m : CurrentDesktopGeometry().Monitors)
+        monitors.emplace_back(m.Left, m.Top, m.Width(), m.Height());
+    cover->SetMonitorRects(monitors);
+    cover->SetSplashText(TranslateUiText(QStringLiteral("Starting Portable Program")));
+    int count = 0;
+    cover->setGeometry(GetStartupScreensRect(count));
+    cover->show();
+    cover->StartSplash();
+    shell() = cover;
+}
+
+void HideSplash()
+{
+    if (CMySplashScreenShellWnd *cover = shell()) {
+        shell() = nullptr;
+        cover->StopSplash();
+    }
+}

@@ -1,0 +1,3 @@
+#include "frames/viewer/frames_viewer_log.h"
+
+Q_LOGGING_CATEGORY(lcFramesViewer, "zavrix.frames.viewer")

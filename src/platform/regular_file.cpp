@@ -1,0 +1,154 @@
+#include "platform/regular_file.h"
+
+// std
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+// POSIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+} // namespace
+
+FileKind fileKind(const QString &path)
+{
+    if (path.isEmpty())
+        return FileKind::Missing;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileKind::Missing;
+    if (S_ISREG(st.st_mode))
+        return FileKind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return FileKind::Directory;
+    return FileKind::Other;
+}
+
+namespace {
+
+// Opens a regular file for reading; -1 with a reason for anything else.
+int openRegular(const QString &path, struct stat &st, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name"));
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QStringLiteral("%1: %2").arg(path, systemError(errno)));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is not a regular file").arg(path));
+    }
+    return fd;
+}
+
+// Reads until the end of the file or limit bytes; false on a read error.
+bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &data, int &err)
+{
+    data.resize(qsizetype(std::min(sizeHint, limit)));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (done >= limit)
+                break;
+            data.resize(qsizetype(std::min<qint64>(limit, qint64(data.size()) * 2 + 4096)));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    return true;
+}
+
+} // namespace
+
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    struct stat st;
+    const int fd = openRegular(path, st, error);
+    if (fd < 0)
+        return false;
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    }
+    // The file may grow while it is read: one byte past the limit tells.
+    QByteArray data;
+    int err = 0;
+    const bool ok = readUpTo(fd, maxBytes + 1, st.st_size + 1, data, err);
+    ::close(fd);
+    if (!ok)
+        return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+    if (data.size() > maxBytes)
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    if (bytes)
+        *bytes = std::move(data);
+    return true;
+}
+
+bool readFilePrefix(const QString &path, qint64 maxBytes, QByteArray *bytes)
+{
+    struct stat st;
+    const int fd = openRegular(path, st, nullptr);
+    if (fd < 0)
+        return false;
+    QByteArray data;
+    int err = 0;
+    const bool ok = readUpTo(fd, maxBytes, maxBytes, data, err);
+    ::close(fd);
+    if (ok && bytes)
+        *bytes = std::move(data);
+    return ok;
+}
+
+bool isRegularFileInside(const QString &path, const QString &folder)
+{
+    if (fileKind(path) != FileKind::Regular)
+        return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    QString root = QFileInfo(folder).canonicalFilePath();
+    if (file.isEmpty() || root.isEmpty())
+        return false;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    return file.startsWith(root);
+}
+
+} // namespace platform

@@ -1,0 +1,222 @@
+#include "ui/ribbon/ribbon_element.h"
+
+// std
+#include <cmath>
+// Qt
+#include <QWidget>
+// Local
+#include "platform/command_target.h"
+#include "platform/text_measurer.h"
+#include "ui/my_global_data.h"
+#include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/ribbon_options.h"
+
+RibbonOptions &GetRibbonOptions()
+{
+    static RibbonOptions options;
+    return options;
+}
+
+RibbonMetrics RibbonMetrics::current()
+{
+    RibbonMetrics m;
+    m.measurer = &platform::QtTextMeasurer::instance();
+    m.font = GetGlobalData().fontRegular.toFont();
+    m.imageScale = GetGlobalData().m_dblRibbonImageScale;
+    m.largeQuickAccess = GetRibbonOptions().largeQuickAccess;
+    m.largeRibbonIcon = GetRibbonOptions().largeRibbonIcon;
+    return m;
+}
+
+RibbonMetrics RibbonMetrics::withMeasurer(const platform::TextMeasurer &measurer, const platform::Font &font)
+{
+    RibbonMetrics m;
+    m.measurer = &measurer;
+    m.font = font;
+    m.largeQuickAccess = GetRibbonOptions().largeQuickAccess;
+    m.largeRibbonIcon = GetRibbonOptions().largeRibbonIcon;
+    return m;
+}
+
+int RibbonMetrics::textWidth(const QString &text) const
+{
+    return int(std::ceil(measurer->advance(font, text)));
+}
+
+int RibbonMetrics::textHeight() const
+{
+    const int h = int(std::ceil(measurer->metrics(font).lineSpacing));
+    return h + (h & 1);
+}
+
+bool RibbonImageStrips::hasImage(int index, bool isLarge) const
+{
+    const QImage &strip = isLarge ? large : small;
+    const QSize size = isLarge ? largeSize : smallSize;
+    if (index < 0 || strip.isNull() || size.width() <= 0)
+        return false;
+    return (qint64(index) + 1) * size.width() <= strip.width();
+}
+
+QImage RibbonImageStrips::image(int index, bool isLarge) const
+{
+    if (!hasImage(index, isLarge))
+        return QImage();
+    const QSize size = isLarge ? largeSize : smallSize;
+    return (isLarge ? large : small).copy(index * size.width(), 0, size.width(), size.height());
+}
+
+CMyRibbonBaseElement::CMyRibbonBaseElement() = default;
+CMyRibbonBaseElement::~CMyRibbonBaseElement() = default;
+
+std::unique_ptr<CMyRibbonBaseElement> CMyRibbonBaseElement::Clone() const
+{
+    std::unique_ptr<CMyRibbonBaseElement> copy = CreateEmpty();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CMyRibbonBaseElement::CopyFrom(const CMyRibbonBaseElement &s)
+{
+    m_id = s.m_id;
+    m_text = s.m_text;
+    m_keys = s.m_keys;
+    m_toolTip = s.m_toolTip;
+    m_description = s.m_description;
+    m_smallImage = s.m_smallImage;
+    m_largeImage = s.m_largeImage;
+    m_disabled = s.m_disabled;
+    m_checked = s.m_checked;
+    m_visible = s.m_visible;
+    m_menuMode = s.m_menuMode;
+    m_mode = s.m_mode;
+    m_category = s.m_category;
+    m_panel = s.m_panel;
+    m_owner = s.m_owner;
+}
+
+void CMyRibbonBaseElement::SetText(const QString &text)
+{
+    const qsizetype cut = text.indexOf(u'\n');
+    if (cut < 0) {
+        m_text = text;
+        return;
+    }
+    m_text = text.left(cut);
+    m_keys = text.mid(cut + 1);
+}
+
+void CMyRibbonBaseElement::SetImageIndex(int index, bool large)
+{
+    (large ? m_largeImage : m_smallImage) = index;
+}
+
+QSize CMyRibbonBaseElement::GetSize(const RibbonMetrics &m)
+{
+    if (m_quickAccess)
+        return GetCompactSize(m);
+    switch (m_mode) {
+    case SizeMode::Large: return GetRegularSize(m);
+    case SizeMode::Compact: return GetCompactSize(m);
+    default: return GetIntermediateSize(m);
+    }
+}
+
+void CMyRibbonBaseElement::SetParentCategory(CMyRibbonCategory *category)
+{
+    m_category = category;
+    for (CMyRibbonBaseElement *sub : GetSubItems())
+        sub->SetParentCategory(category);
+}
+
+void CMyRibbonBaseElement::SetOwner(RibbonElementOwner *owner)
+{
+    m_owner = owner;
+    for (CMyRibbonBaseElement *sub : GetSubItems())
+        sub->SetOwner(owner);
+}
+
+CMyRibbonBar *CMyRibbonBaseElement::GetTopLevelRibbonBar() const
+{
+    return m_owner ? m_owner->RibbonBar() : nullptr;
+}
+
+CMyRibbonBaseElement *CMyRibbonBaseElement::FindByID(int id, bool visibleOnly)
+{
+    if (visibleOnly && !m_visible)
+        return nullptr;
+    if (m_id == id)
+        return this;
+    for (CMyRibbonBaseElement *sub : GetSubItems())
+        if (CMyRibbonBaseElement *found = sub->FindByID(id, visibleOnly))
+            return found;
+    return nullptr;
+}
+
+void CMyRibbonBaseElement::GetElementsByID(int id, std::vector<CMyRibbonBaseElement *> &out)
+{
+    if (m_id == id)
+        out.push_back(this);
+    for (CMyRibbonBaseElement *sub : GetSubItems())
+        sub->GetElementsByID(id, out);
+}
+
+void CMyRibbonBaseElement::CollectAll(std::vector<CMyRibbonBaseElement *> &out)
+{
+    out.push_back(this);
+    for (CMyRibbonBaseElement *sub : GetSubItems())
+        sub->CollectAll(out);
+}
+
+void CMyRibbonBaseElement::Redraw() const
+{
+    if (m_display && !m_rect.isEmpty())
+        m_display->update(m_rect.adjusted(-1, -1, 1, 1));
+}
+
+CMyRibbonBaseElement *CMyRibbonBaseElement::HitTest(QPoint point)
+{
+    return m_rect.contains(point) ? this : nullptr;
+}
+
+void CMyRibbonBaseElement::OnLButtonUp(QPoint point)
+{
+    if (!m_disabled && m_rect.contains(point))
+        NotifyCommand();
+}
+
+bool CMyRibbonBaseElement::OnKeyTip()
+{
+    if (!m_disabled)
+        NotifyCommand();
+    return false;
+}
+
+void CMyRibbonBaseElement::NotifyCommand(int id)
+{
+    if (id == 0 || id == -1 || m_disabled || !m_owner)
+        return;
+    m_owner->SendCommand(id);
+}
+
+void CMyRibbonBaseElement::ApplyCommandState(const platform::CommandState &state)
+{
+    m_disabled = !state.enabled;
+    m_checked = state.checked;
+    if (state.hasText)
+        SetText(state.text);
+}
+
+QImage CMyRibbonBaseElement::StripImage(bool large) const
+{
+    if (!m_category)
+        return QImage();
+    return m_category->GetImages().image(large ? m_largeImage : m_smallImage, large);
+}
+
+QSize CMyRibbonBaseElement::StripImageSize(bool large) const
+{
+    if (!m_category || !m_category->GetImages().hasImage(large ? m_largeImage : m_smallImage, large))
+        return QSize(0, 0);
+    return large ? m_category->GetImages().largeSize : m_category->GetImages().smallSize;
+}

@@ -1,0 +1,221 @@
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_type_registry.h"
+#include "anno_test_classes.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/cell_test_support.h"
+// GoogleTest
+#include <gtest/gtest.h>
+
+using annotest::TestAnno;
+
+namespace {
+
+std::vector<QString> g_log;
+
+// Writes which of its drawing operations the container chose, with their arguments; the
+// anchor colour in force is noted when it is the faded copies' one.
+class Logged : public TestAnno {
+public:
+    Logged(QString name, int type = CAnno::AnnoLine)
+        : TestAnno(type)
+        , name(std::move(name))
+    {
+        CopyPoints({QPoint(100, 100), QPoint(150, 100)});
+    }
+    bool Draw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override
+    {
+        g_log.push_back(name + (GetAnchorColor() == 0x00D68F03 ? " draw faded-colour" : " draw"));
+        return true;
+    }
+    bool DrawAnchors(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) const override
+    {
+        g_log.push_back(name + " anchors");
+        return TestAnno::DrawAnchors(g, d, i);
+    }
+    bool DrawTrackingPoint(platform::Graphics &, int x, int y, const platform::Rect &, const platform::Rect &) override
+    {
+        g_log.push_back(QStringLiteral("%1 point %2,%3").arg(name).arg(x).arg(y));
+        return true;
+    }
+    bool DrawTrackingMove(platform::Graphics &, int x, int y, const platform::Rect &, const platform::Rect &) override
+    {
+        g_log.push_back(QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
+        return true;
+    }
+    QString name;
+};
+
+// The middle angle (405, a multi-step type) stands for a measurement that leaves a faded
+// copy; its clone keeps the name.
+void registerLogged()
+{
+    const CAnnoTypeRegistry::Constructor create = [] { return std::make_unique<Logged>(QStringLiteral("?"), 405); };
+    CAnnoTypeRegistry::Register(CAnno::AnnoMiddleAngle, AnnoListKind::Annotation, create,
+                                [](const CAnno &from) -> std::unique_ptr<CAnno> {
+                                    auto copy = std::make_unique<Logged>(static_cast<const Logged &>(from).name, 405);
+                                    copy->CopyFrom(from);
+                                    return copy;
+                                });
+}
+
+const platform::Rect kDisplay(0, 0, 200, 200), kImage(0, 0, 200, 200);
+
+std::vector<QString> drawn(CAnnoContainer &c)
+{
+    g_log.clear();
+    platform::RecordingGraphics g;
+    c.Draw(g, kDisplay, kImage);
+    return g_log;
+}
+
+using Log = std::vector<QString>;
+
+} // namespace
+
+TEST(AnnoContainerDraw, ShuttersAnnotationsFadedCopiesThenTheNewOne)
+{
+    registerLogged();
+    CAnnoContainer c;
+    c.AddShutter(std::make_unique<Logged>("S", CAnno::AnnoShutterRect));
+    c.AddAnnotation(std::make_unique<Logged>("A"));
+    CAnno *b = c.AddAnnotation(std::make_unique<Logged>("B"));
+    // An unfinished middle angle is left: it stays as a faded copy.
+    c.SetTool(32);
+    auto unfinished = std::make_unique<Logged>("F", CAnno::AnnoMiddleAngle);
+    unfinished->SetAnchorColor(0x123456);
+    c.BeginCurrent(std::move(unfinished));
+    c.SetTool(4);
+    ASSERT_TRUE(c.HasFadedCopies());
+    b->SetSelected(true);
+    c.BeginCurrent(std::make_unique<Logged>("C", CAnno::AnnoRect))->SetState(CAnno::StateCollecting);
+    c.SetTrackingState({false, 4, QPoint(7, 8), QPoint()});
+
+    EXPECT_EQ(drawn(c),
+              (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw", "B anchors", "F draw faded-colour",
+                    "F anchors", "C point 7,8"}));
+    EXPECT_EQ(c.GetFadedCopies().front()->GetAnchorColor(), 0x123456u);
+    EXPECT_EQ(c.GetCurrentTool(), 4);
+    EXPECT_EQ(c.GetViewData().DisplayRect, kDisplay);
+
+    // Button down with a pointer state: the object under the pointer is one of the lists,
+    // which already drew it.
+    c.ForgetCurrent();
+    c.SetTrackingState({true, 0, QPoint(7, 8), QPoint()});
+    EXPECT_EQ(drawn(c),
+              (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw", "F draw faded-colour", "F anchors"}));
+}
+
+TEST(AnnoContainerDraw, MovedSelectionIsDisplacedAndHasNoHandles)
+{
+    CAnnoContainer c;
+    c.AddAnnotation(std::make_unique<Logged>("A"));
+    c.AddAnnotation(std::make_unique<Logged>("B"))->SetSelected(true);
+    c.SetTrackingState({true, 1, QPoint(40, 50), QPoint(5, -3)});
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B move 5,-3"}));
+    // A rubber band (pointer state 0) draws the selection without handles too.
+    c.SetTrackingState({true, 0, QPoint(40, 50), QPoint()});
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B draw"}));
+
+    // Edit mode: the selection follows the mouse with the button up.
+    c.SetTrackingState({false, 0, QPoint(), QPoint()});
+    c.SetEditMode(1, QPoint(3, 4));
+    EXPECT_EQ(c.GetCurrentTool(), 1);
+    EXPECT_EQ(c.GetAnnotation(1)->GetState(), int(CAnno::StateWhole));
+    EXPECT_EQ(c.GetAnnotation(0)->GetState(), int(CAnno::StateIdle));
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B move 0,0"}));
+    c.SetEditMode(0, QPoint());
+    EXPECT_EQ(c.GetAnnotation(1)->GetState(), int(CAnno::StateIdle));
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B draw", "B anchors"}));
+}
+
+TEST(AnnoContainerDraw, DraggedHandleMovesOnceThePointerLeavesItsSquare)
+{
+    CAnnoContainer c;
+    auto a = std::make_unique<Logged>("A");
+    a->SetSelected(true);
+    a->setSelectedPoint(0); // at (100, 100) on the display; anchor size 24: the square is 100 +- 12
+    c.AddAnnotation(std::move(a));
+    struct Step {
+        const char *name;
+        bool buttonDown;
+        QPoint pointer;
+        Log expected;
+    } steps[] = {
+        {"inside the square", true, {111, 100}, {"A draw"}},
+        {"outside it", true, {130, 100}, {"A point 130,100"}},
+        {"back inside: still dragged", true, {105, 100}, {"A point 105,100"}},
+        {"released", false, {105, 100}, {"A draw", "A anchors"}},
+        {"a new drag starts unmoved", true, {105, 100}, {"A draw"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        c.SetTrackingState({step.buttonDown, step.buttonDown ? 2 : 0, step.pointer, QPoint()});
+        EXPECT_EQ(drawn(c), step.expected);
+    }
+}
+
+TEST(AnnoContainerDraw, LockedContainerPaintsAndStoresNothing)
+{
+    CAnnoContainer c;
+    c.AddAnnotation(std::make_unique<Logged>("A"));
+    c.SetLocked(true);
+    EXPECT_TRUE(drawn(c).empty());
+    EXPECT_EQ(c.GetViewData().DisplayRect, platform::Rect());
+    c.SetLocked(false);
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors"}));
+    platform::RecordingGraphics g;
+    c.DrawAnnotation(g, kDisplay, kImage, nullptr); // a null entry is passed over
+}
+
+namespace {
+
+// Draws a line while collecting points, and asks, when it draws, whether (50, 0) lies on a
+// segment recorded so far.
+class Recorder : public TestAnno {
+public:
+    Recorder()
+        : TestAnno(CAnno::AnnoLine)
+    {
+        SetState(StateCollecting);
+    }
+    bool Draw(platform::Graphics &g, const platform::Rect &, const platform::Rect &) override
+    {
+        g_log.push_back(HitTestRecordedSegments(50, 0) ? QStringLiteral("sees") : QStringLiteral("blind"));
+        DrawLineF(g, QPointF(0, 0), QPointF(100, 0), 0xFFFFFF, 255, 1, 0);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(AnnoContainerDraw, RecordedSegmentsBelongToOneDrawingPass)
+{
+    CAnnoContainer first, second;
+    first.AddAnnotation(std::make_unique<Recorder>());
+    first.AddAnnotation(std::make_unique<Recorder>());
+    second.AddAnnotation(std::make_unique<Recorder>());
+    // In one pass the second annotation sees what the first recorded; the next pass, and the
+    // other cell's pass, start empty.
+    EXPECT_EQ(drawn(first), (Log {"blind", "sees"}));
+    EXPECT_EQ(drawn(second), (Log {"blind"}));
+    EXPECT_EQ(drawn(first), (Log {"blind", "sees"}));
+    EXPECT_EQ(first.GetViewData().RecordedPoints, nullptr);
+    EXPECT_TRUE(static_cast<Recorder *>(first.GetAnnotation(0))->RecordedPointList().empty());
+}
+
+TEST(AnnoContainerDraw, TheCellPaintsItsImagesAnnotations)
+{
+    std::unique_ptr<CInstance> image = celltest::makeInstance(64, 64, 1, [](int x, int y, int) { return x + y; });
+    celltest::CellSetup setup(QSize(300, 200));
+    auto *container = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer());
+    ASSERT_NE(container, nullptr);
+    container->AddAnnotation(std::make_unique<Logged>("A"));
+    setup.cell->AttachInstance(image.get());
+    g_log.clear();
+    setup.paint();
+    EXPECT_EQ(g_log, (Log {"A draw", "A anchors"}));
+    EXPECT_EQ(container->GetViewData().DisplayRect, setup.cell->GetDisplayStatus().imageArea);
+    EXPECT_EQ(container->GetViewData().ImageRect, setup.cell->GetDisplayStatus().imageRect);
+    EXPECT_FALSE(container->GetViewData().DisplayRect.isEmpty());
+}
