@@ -16,6 +16,8 @@
 
 class CMyDcmDirListCtrl;
 class CMyDicomDS;
+class CMyToolBar;
+class CMyToolBarComboBoxButton;
 
 // The DICOMDIR browser: the child window that fills the study-list view. It holds the record
 // list (CMyDcmDirListCtrl, id 19436), the drive choice with the folders the user added, and
@@ -24,8 +26,9 @@ class CMyDicomDS;
 //
 // The drive choice is kept here as items and locations: the drives the drive list gives, the
 // item "Browse For Location..." (location " "), then " * <folder>" for every folder the user
-// added. A toolbar with the combo (id 19437) and "Refresh Drive List" (19439) shows it once
-// the toolbar exists; until then the list takes the whole client area.
+// added. The toolbar across the top shows it in its combo (id 19437, "Drive List") beside
+// "Refresh Drive List" (19439); it is made with the control, small or large by the
+// UseLargeToolbar setting, and made again by CreateToolBar when the frame switches sizes.
 // User-interface thread only.
 class CMyDicomDirCtrl : public CMyWnd, public platform::CommandTarget {
     Q_OBJECT
@@ -45,10 +48,15 @@ public:
     explicit CMyDicomDirCtrl(QWidget *parent = nullptr);
     ~CMyDicomDirCtrl() override;
 
-    // Makes the control a visible child of parent and creates its record list; false when
-    // either fails.
+    // Makes the control a visible child of parent and creates its record list and toolbar;
+    // false when the window or the list fails.
     bool Create(QWidget *parent, int id = kControlId) override;
     CMyDcmDirListCtrl *GetListCtrl() const { return m_list; }
+    // Builds the toolbar anew, with large (32-pixel) or small (16-pixel) images; 0 before the
+    // control is created, else 1.
+    int CreateToolBar(bool largeImages);
+    CMyToolBar *GetToolBar() const;
+    CMyToolBarComboBoxButton *GetDriveCombo() const;
     DicomDirReader &GetReader() { return m_reader; }
 
     // The reader's operations.
@@ -73,7 +81,8 @@ public:
     // What "Refresh Drive List" (command 19439) surveys: the drive list's records. Without a
     // survey the command leaves the drives as they are.
     void SetDriveSurvey(std::function<std::vector<DriveRecord>()> survey) { m_driveSurvey = std::move(survey); }
-    // Rebuilds the combo's items and locations and selects item 0.
+    // Rebuilds the combo's items and locations and selects item 0 (the next update of the
+    // toolbar's states selects the chosen location again).
     void FillDriveCombo();
     QStringList GetDriveComboItems() const { return m_items; }
     QStringList GetLocations() const { return m_locations; }
@@ -90,7 +99,12 @@ public:
     // The toolbar (when there is one) across the top, the list below it.
     void RecalcLayout();
 
+    // Command 19439, "Refresh Drive List".
     bool onCommand(int id) override;
+    // The combo shows the chosen location.
+    bool updateCommand(int id, platform::CommandState &state) override;
+    // A pick in the combo (WM_COMMAND with 19437 and CBN_SELENDOK).
+    qintptr onMessage(const platform::Message &message) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -99,7 +113,8 @@ protected:
 private:
     DicomDirReader m_reader;
     CMyDcmDirListCtrl *m_list = nullptr;
-    QPointer<QWidget> m_toolBar; // none yet: the list fills the control
+    QPointer<CMyToolBar> m_toolBar;
+    bool m_created = false;
     std::vector<DriveRecord> m_drives;
     std::function<std::vector<DriveRecord>()> m_driveSurvey;
     QStringList m_userFolders;

@@ -11,6 +11,9 @@
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 #include "platform/folder_chooser.h"
 #include "test_data.h"
+#include "ui/toolbar/my_tool_bar.h"
+#include "ui/toolbar/my_tool_bar_combo_box_button.h"
+#include "ui/toolbar/toolbar_codes.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ const QString kBrowse = QStringLiteral("Browse For Location...");
 
 } // namespace
 
-TEST(DicomDirCtrl, HoldsItsListOverTheWholeClientArea)
+TEST(DicomDirCtrl, ToolbarOverTheList)
 {
     ControlFixture f;
     EXPECT_EQ(f.control->GetDlgCtrlID(), CMyDicomDirCtrl::kControlId);
@@ -41,9 +44,66 @@ TEST(DicomDirCtrl, HoldsItsListOverTheWholeClientArea)
     EXPECT_EQ(list->parentWidget(), f.control);
     EXPECT_EQ(list->GetDlgCtrlID(), CMyDicomDirCtrl::kListId);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->geometry(), QRect(0, 0, 700, 500));
+
+    // The toolbar exists from creation: the drive combo, a separator, "Refresh Drive List".
+    CMyToolBar *bar = f.control->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetImageSize(), QSize(16, 16));
+    CMyToolBarComboBoxButton *combo = f.control->GetDriveCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(bar->CommandToIndex(CMyDicomDirCtrl::kDriveComboId), 0);
+    EXPECT_EQ(combo->GetWidth(), 220);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Drive List"));
+    EXPECT_EQ(combo->GetImage(), -1);
+    EXPECT_TRUE(bar->GetButton(1)->IsSeparator());
+    const int refresh = bar->CommandToIndex(CMyDicomDirCtrl::kRefreshDriveListId);
+    ASSERT_EQ(refresh, 2);
+    EXPECT_EQ(bar->GetButton(refresh)->GetImage(), 0);
+    EXPECT_EQ(bar->GetButton(refresh)->Text(), QStringLiteral("Refresh Drive List"));
+    EXPECT_EQ(combo->GetCount(), 1);
+    EXPECT_EQ(combo->GetItem(0), kBrowse);
+
+    const int h = bar->sizeHint().height();
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 700, h));
+    EXPECT_EQ(list->geometry(), QRect(0, h, 700, 500 - h));
     f.control->resize(400, 300);
-    EXPECT_EQ(list->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 400, h));
+    EXPECT_EQ(list->geometry(), QRect(0, h, 400, 300 - h));
+
+    // A switch of image sizes builds the bar anew; the frame then fills and lays it out.
+    EXPECT_EQ(f.control->CreateToolBar(true), 1);
+    f.control->FillDriveCombo();
+    f.control->RecalcLayout();
+    ASSERT_NE(f.control->GetToolBar(), nullptr);
+    EXPECT_EQ(f.control->GetToolBar()->GetImageSize(), QSize(32, 32));
+    EXPECT_EQ(list->geometry().top(), f.control->GetToolBar()->sizeHint().height());
+    EXPECT_EQ(CMyDicomDirCtrl().CreateToolBar(false), 0) << "no toolbar before the control is created";
+}
+
+TEST(DicomDirCtrl, PickInTheComboSetsTheLocation)
+{
+    ControlFixture f;
+    platform::ScriptedFolderChooser chooser;
+    chooser.answers = {QStringLiteral("/data/cd2")};
+    CMyDicomDirCtrl &c = *f.control;
+    c.SetDrives({{"/media/USB", "USB"}});
+    c.FillDriveCombo();
+    CMyToolBarComboBoxButton *combo = c.GetDriveCombo();
+    ASSERT_EQ(combo->GetCount(), 2);
+    const platform::Message pick {WM_COMMAND, MakeWParam(CMyDicomDirCtrl::kDriveComboId, CBN_SELENDOK), 0};
+    combo->SelectItem(0);
+    EXPECT_EQ(c.onMessage(pick), 1);
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/media/USB"));
+    combo->SelectItem(1);
+    c.onMessage(pick);
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/data/cd2"));
+    EXPECT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetCurSel(), 2) << "the new folder is chosen";
+    // The next state update shows the chosen location after a refill.
+    c.FillDriveCombo();
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    c.GetToolBar()->UpdateButtons();
+    EXPECT_EQ(combo->GetCurSel(), 2);
 }
 
 TEST(DicomDirCtrl, DriveChoiceAndFoldersTheUserAdds)
