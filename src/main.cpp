@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
+#include "ui/my_list_ctrl.h"
 #include "ui/my_main_wnd.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     SetUseLargeRibbonIcon(user && user->Config.UseLargeRibbonIcon != 0);
     CMyToolBar::EnableToolTips(!user || user->Config.EnableTooltips != 0);
     CMyDockablePane::SetConfigManager(&theConfigManager());
+    CMyListCtrl::SetConfigManager(&theConfigManager());
     ShowSplash();
     QApplication::processEvents();
 
