@@ -13,14 +13,14 @@
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/startup_splash.h"
-#include "application/viewer_screen_host.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "platform/platform.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
 #include "ui/my_list_ctrl.h"
-#include "ui/my_main_wnd.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
 #include "ui/my_visual_manager.h"
@@ -68,27 +68,24 @@ int main(int argc, char *argv[])
         qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used",
                  qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
 
-    // Until the viewer frames exist: screen 0 in the main window, every image of the medium
-    // (or the file) opened into it.
-    CMyMainWnd mainWnd;
-    mainWnd.setWindowTitle(QString::fromLatin1(platform::kProgramName));
-    mainWnd.ShowCaption(true);
-    auto *host = new ViewerScreenHost(theConfigManager().GetUserParam());
-    mainWnd.SetClientWindow(host);
+    // The monitors, the main viewer window with a frame per screen and the first layout.
+    ViewerWindows viewer(theConfigManager().GetUserParam());
+    if (!viewer.Start())
+        qWarning("Not every viewer screen could be made");
+    CMainFrameViewer *mainWnd = viewer.MainWindow();
     CMyNoticeMessageBox notice;
-    notice.Create(&mainWnd);
+    notice.Create(mainWnd);
     ToolkitMessageBoxService messageBoxes;
     messageBoxes.SetNoticeBox(&notice);
-    messageBoxes.SetDefaultOwner(&mainWnd);
+    messageBoxes.SetDefaultOwner(mainWnd);
     platform::MessageBoxService::install(&messageBoxes);
 
-    mainWnd.resize(1024, 768);
-    if (!medium.isEmpty() && host->OpenMedium(medium) == 0)
+    if (!medium.isEmpty() && viewer.OpenMedium(medium, 0) == 0)
         qWarning("No DICOM file found in %s", qPrintable(medium));
-    mainWnd.show();
+    mainWnd->show();
+    viewer.InstallInputFilter();
     // The window the splash stood for is up.
     HideSplash();
-    host->setFocus();
     const int result = app.exec();
     platform::MessageBoxService::install(nullptr);
     return result;

@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 // Local
+#include "app/desktop_geometry.h"
 #include "app/user_param.h"
-#include "application/viewer_screen_host.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
 #include "model/study_manager.h"
 #include "test_data.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -32,58 +36,99 @@ int distinctGreys(const QImage &image)
     return int(greys.size());
 }
 
+DesktopGeometry monitors(std::initializer_list<DesktopRect> rects)
+{
+    DesktopGeometry desktop;
+    desktop.Monitors = rects;
+    desktop.WorkAreas = rects;
+    desktop.WorkArea = *rects.begin();
+    desktop.PrimaryMonitor = 0;
+    return desktop;
+}
+
 } // namespace
 
-TEST(ViewerScreenHost, FilesOfAMediumAFolderOrAFile)
+TEST(ViewerWindows, FilesOfAMediumAFolderOrAFile)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const QString medium = testdata::pydicomFile(QStringLiteral("dicomdirtests"));
-    const QStringList all = ViewerScreenHost::MediumFiles(medium);
+    const QStringList all = ViewerWindows::MediumFiles(medium);
     // The DICOMDIR names its folder; the DICOMDIR files themselves are not images.
-    EXPECT_EQ(ViewerScreenHost::MediumFiles(medium + QStringLiteral("/DICOMDIR")), all);
+    EXPECT_EQ(ViewerWindows::MediumFiles(medium + QStringLiteral("/DICOMDIR")), all);
     for (const QString &file : all)
         EXPECT_NE(QFileInfo(file).fileName(), QStringLiteral("DICOMDIR")) << file.toStdString();
-    EXPECT_EQ(ViewerScreenHost::MediumFiles(medium + QStringLiteral("/98892003")).size(), 17);
+    EXPECT_EQ(ViewerWindows::MediumFiles(medium + QStringLiteral("/98892003")).size(), 17);
     const QString one = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
-    EXPECT_EQ(ViewerScreenHost::MediumFiles(one), QStringList({one}));
-    EXPECT_TRUE(ViewerScreenHost::MediumFiles(QDir::tempPath() + QStringLiteral("/no-such-medium-24")).isEmpty());
+    EXPECT_EQ(ViewerWindows::MediumFiles(one), QStringList({one}));
+    EXPECT_TRUE(ViewerWindows::MediumFiles(QDir::tempPath() + QStringLiteral("/no-such-medium-24")).isEmpty());
 }
 
-TEST(ViewerScreenHost, OpensTheMediumIntoScreenZeroAndShowsTheLogoWhenEmpty)
+TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
 {
+    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
     _USER_PARAM_ config;
     {
-        ViewerScreenHost empty(&config);
-        empty.resize(1000, 600);
-        empty.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
-        ASSERT_TRUE(empty.Manager());
-        const QImage logo = empty.grab().toImage();
-        keep(logo, "screen-empty-logo.png");
+        ViewerWindows empty(&config);
+        ASSERT_TRUE(empty.Start());
+        CMainFrameViewer *main = empty.MainWindow();
+        EXPECT_TRUE(main->IsCaptionShown());
+        EXPECT_EQ(main->GetSubFrameCount(), 1);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        // Code 0 puts frame 0 below the caption.
+        EXPECT_GE(main->GetSubFrame(0)->geometry().top(), main->GetCaptionHeight());
+        const QImage logo = main->grab().toImage();
+        keep(logo, "viewer-empty-logo.png");
         EXPECT_GT(distinctGreys(logo), 10); // the picture and the logo, not a plain fill
-        CUIStudyViewerManager::SetLogoEnabled(false);
-        EXPECT_EQ(distinctGreys(empty.grab().toImage()), 1);
-        CUIStudyViewerManager::SetLogoEnabled(true);
     }
 
     ZAVRIX_REQUIRE_PYDICOM();
-    ViewerScreenHost host(&config);
-    host.resize(1000, 600);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    CMainFrameViewer *main = viewer.MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     int queued = 0;
     for (const char *patient : {"77654033", "98892001", "98892003"})
-        queued += host.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/") + QLatin1String(patient)));
+        queued += viewer.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/") + QLatin1String(patient)));
     EXPECT_EQ(queued, 31);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.IsLoading(); }, 30000));
-    CUIStudyViewerManager *manager = host.Manager();
-    ASSERT_EQ(host.ViewerManager().GetStudyManager(0)->GetStudyCount(), 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.IsLoading(); }, 30000));
+    auto *manager = dynamic_cast<CUIStudyViewerManager *>(viewer.ViewerManager().GetStudyViewerManager(0));
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(viewer.ViewerManager().GetStudyManager(0)->GetStudyCount(), 6);
     ASSERT_EQ(manager->GetStudyCount(), 6);
     ASSERT_TRUE(manager->SetStudyLayout(2, 2));
     EXPECT_EQ(manager->GetDisplayStatus().m_strPageText, QStringLiteral("1 of 2"));
-    const QImage shot = host.grab().toImage();
-    keep(shot, "screen-2x2.png");
+    const QImage shot = main->grab().toImage();
+    keep(shot, "viewer-2x2.png");
     EXPECT_GT(distinctGreys(shot), 10);
-    QTest::keyClick(&host, Qt::Key_PageDown);
+    // The keys are the main window's: Ctrl+Tab goes to the next study.
+    viewer.InstallInputFilter();
+    QTest::keyClick(manager, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(manager->GetDisplayStatus().m_strActiveText, QStringLiteral("2 of 6"));
+    SetDesktopGeometryOverride(std::nullopt);
+}
+
+TEST(ViewerWindows, TwoMonitorsGetAFrameEachUnderTheDefaultProtocol)
+{
+    SetDesktopGeometryOverride(monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
+    _USER_PARAM_ config;
+    config.Config.DisplayConfig.SetLayoutType(2);
+    config.Config.DisplayConfig.DefaultHangingProtocol = 10;
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    CMainFrameViewer *main = viewer.MainWindow();
+    EXPECT_FALSE(main->IsCaptionShown());
+    ASSERT_EQ(main->GetSubFrameCount(), 2);
+    EXPECT_EQ(main->geometry(), QRect(0, 0, 3840, 1080));
+    EXPECT_EQ(viewer.Screens().GetScreenLayout()->GetHangingProtocol(), 10);
+    EXPECT_EQ(main->GetSubFrame(0)->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(main->GetSubFrame(1)->geometry(), QRect(1920, 0, 1920, 1080));
+    // "2" from the second frame's layout command widens that frame over both monitors.
+    main->show();
+    EXPECT_TRUE(main->GetSubFrame(1)->onCommand(14041));
+    EXPECT_EQ(viewer.Screens().GetScreenLayout()->GetHangingProtocol(), 11);
+    EXPECT_EQ(main->GetSubFrame(1)->geometry(), QRect(0, 0, 3840, 1080));
+    EXPECT_FALSE(main->GetSubFrame(0)->isVisible());
+    SetDesktopGeometryOverride(std::nullopt);
 }

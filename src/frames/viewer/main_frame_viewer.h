@@ -181,7 +181,4 @@ protected:
 
 private:
     QPointer<CMainFrameViewer> m_main;
-    // A key event goes up the widget chain while no one takes it; it is offered once.
-    const QEvent *m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
 };

@@ -373,14 +373,11 @@ bool ViewerInputFilter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
-        // Seen once per press, by the widget that receives it first.
+        // An event nobody takes goes up the widget chain and comes by again; handling a
+        // button twice changes nothing.
         if (!watched->isWidgetType())
             return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->timestamp() == m_lastKeyTime && event == m_lastKey)
-            return false;
-        m_lastKey = event;
-        m_lastKeyTime = mouse->timestamp();
         m_main->HandleMouseButton(event->type() == QEvent::MouseButtonPress, mouse->button(),
                                   mouse->globalPosition().toPoint());
         return false;
@@ -391,10 +388,10 @@ bool ViewerInputFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     auto *keyEvent = static_cast<QKeyEvent *>(event);
-    if (!watched->isWidgetType() || (event == m_lastKey && keyEvent->timestamp() == m_lastKeyTime))
+    // A key the viewer does not take comes by again for each parent widget; it is refused
+    // again without acting.
+    if (!watched->isWidgetType())
         return false;
-    m_lastKey = event;
-    m_lastKeyTime = keyEvent->timestamp();
     if (keyEvent->key() == Qt::Key_F2 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     if (ProcessObjectsExist()) {
