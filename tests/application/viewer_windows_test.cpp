@@ -1,7 +1,10 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPainter>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -12,6 +15,10 @@
 #include "application/viewer_windows.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance_attribute_info.h"
+#include "platform/cursor_service.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
 #include "model/study_manager.h"
 #include "test_data.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -130,5 +137,51 @@ TEST(ViewerWindows, TwoMonitorsGetAFrameEachUnderTheDefaultProtocol)
     EXPECT_EQ(viewer.Screens().GetScreenLayout()->GetHangingProtocol(), 11);
     EXPECT_EQ(main->GetSubFrame(1)->geometry(), QRect(0, 0, 3840, 1080));
     EXPECT_FALSE(main->GetSubFrame(0)->isVisible());
+    SetDesktopGeometryOverride(std::nullopt);
+}
+
+// A desktop of 3840 x 1080 split into two monitors, an image on each frame, and the image menu
+// opened on the second: the picture of the whole viewer with the menu over it.
+TEST(ViewerWindows, TwoScreensWithAnImageEachAndTheImageMenu)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    SetDesktopGeometryOverride(monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
+    _USER_PARAM_ config;
+    config.Config.DisplayConfig.SetLayoutType(2);
+    config.Config.DisplayConfig.DefaultHangingProtocol = 10;
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    CMainFrameViewer *main = viewer.MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    const char *files[] = {"CT_small.dcm", "MR_small.dcm"};
+    for (int screen = 0; screen < 2; ++screen) {
+        _INSTANCE_ATTRIBUTE_INFO_ record;
+        record.filePath = testdata::pydicomFile(QLatin1String(files[screen]));
+        ASSERT_EQ(viewer.ViewerManager().OpenFileOnScreen(screen, &record, 0), 1);
+        viewer.ViewerManager().RefreshScreenStudies(screen);
+    }
+    auto *second = dynamic_cast<CUIStudyViewerManager *>(viewer.ViewerManager().GetStudyViewerManager(1));
+    ASSERT_TRUE(second && second->GetActiveStudy());
+    CUIInstanceBase *cell = second->GetActiveStudy()->GetFirstCell();
+    ASSERT_TRUE(cell);
+    const QImage frames = main->grab().toImage();
+    EXPECT_GT(distinctGreys(frames.copy(0, 0, 1920, 1080)), 10);
+    EXPECT_GT(distinctGreys(frames.copy(1920, 0, 1920, 1080)), 10);
+
+    // The cursor over the middle of the second image, where the right button was let go.
+    ASSERT_EQ(main->OnContextMenuRequest(cell, cell->GetDisplayStatus().kindCode), 1);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->parentWidget(), main->GetSubFrame(1));
+    QImage shot = frames;
+    {
+        QPainter painter(&shot);
+        const QPoint at = cell->mapTo(main, cell->rect().center());
+        menu->move(main->mapToGlobal(at));
+        painter.drawImage(at, menu->grab().toImage());
+    }
+    keep(shot, "viewer-two-screens-menu.png");
+    menu->close();
     SetDesktopGeometryOverride(std::nullopt);
 }

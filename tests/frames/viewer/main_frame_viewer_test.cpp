@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 // Local
 #include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_pixel_data.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -112,4 +114,21 @@ TEST(MainFrameViewer, ContextCellIsForgottenWithItsCell)
     viewer.manager(0)->CloseAllStudies(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(viewer.main->GetContextCell(), nullptr);
+}
+
+TEST(MainFrameViewer, InvertOnOneScreenRepeatsOnTheSameImageOfTheOther)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer(2);
+    CUIInstanceBase *first = viewer.open(QStringLiteral("CT_small.dcm"), 0);
+    CUIInstanceBase *same = viewer.open(QStringLiteral("CT_small.dcm"), 1);
+    ASSERT_TRUE(first && same);
+    ASSERT_NE(first->GetInstance(), same->GetInstance());
+    const int invert = same->GetInstance()->GetPixelData()->Info.Invert;
+    EXPECT_TRUE(viewer.frame(0)->onCommand(14770));
+    EXPECT_NE(first->GetInstance()->GetPixelData()->Info.Invert, invert);
+    EXPECT_NE(same->GetInstance()->GetPixelData()->Info.Invert, invert);
+    // Fit stays on its screen.
+    EXPECT_TRUE(viewer.frame(0)->onCommand(14780));
+    EXPECT_NE(same->GetInstance()->GetPixelData()->Info.Invert, invert);
 }
