@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     CMainFrameViewer *mainWnd = viewer.MainWindow();
     CMyNoticeMessageBox notice;
     notice.Create(mainWnd);
+    mainWnd->SetNoticePopup(&notice);
     ToolkitMessageBoxService messageBoxes;
     messageBoxes.SetNoticeBox(&notice);
     messageBoxes.SetDefaultOwner(mainWnd);

@@ -155,42 +155,46 @@ MenuSpec BuildImageContextMenu(const ImageMenuUserItems &items, const MenuTransl
     b.separator();
     b.item(15695, "Key Image");
     b.separator();
-    menu.AppendSubmenu(tr("Zoom"), submenu({{14820, "Magnifying Glass"},
-                                            {0, nullptr},
-                                            {14800, "Dynamic Zoom"},
-                                            {14802, "x 0.5"},
-                                            {14803, "x 1.5"},
-                                            {14804, "x 2.0"},
-                                            {0, nullptr},
-                                            {14790, "1:1"},
-                                            {14810, "Pan"},
-                                            {14780, "Fit"}}));
+    menu.AppendSubmenu(tr("Zoom"),
+                       submenu({{14820, "Magnifying Glass"},
+                                {0, nullptr},
+                                {14800, "Dynamic Zoom"},
+                                {14802, "x 0.5"},
+                                {14803, "x 1.5"},
+                                {14804, "x 2.0"},
+                                {0, nullptr},
+                                {14790, "1:1"},
+                                {14810, "Pan"},
+                                {14780, "Fit"}}));
     b.item(15691, "Specified Image Height");
     b.separator();
     menu.AppendSubmenu(tr("Rotate"), submenu({{14840, "CCW"}, {14850, "CW"}, {14860, "Mirror"}, {14870, "Flip"}}));
     b.separator();
-    menu.AppendSubmenu(tr("Process"), submenu({{14760, "Window Level"},
-                                               {14763, "Rectangular ROI W/L"},
-                                               {14764, "Elliptical ROI W/L"},
-                                               {14765, "Polygonal ROI W/L"},
-                                               {14766, "Free ROI W/L"},
-                                               {14770, "Invert"}}));
+    menu.AppendSubmenu(tr("Process"),
+                       submenu({{14760, "Window Level"},
+                                {14763, "Rectangular ROI W/L"},
+                                {14764, "Elliptical ROI W/L"},
+                                {14765, "Polygonal ROI W/L"},
+                                {14766, "Free ROI W/L"},
+                                {14770, "Invert"}}));
     b.separator();
-    menu.AppendSubmenu(tr("Sort"), submenu({{15601, "Image Number (Ascending)"},
-                                            {15602, "Image Number (Descending)"},
-                                            {0, nullptr},
-                                            {15603, "Acquisition Date Time (Ascending)"},
-                                            {15604, "Acquisition Date Time (Descending)"}}));
+    menu.AppendSubmenu(tr("Sort"),
+                       submenu({{15601, "Image Number (Ascending)"},
+                                {15602, "Image Number (Descending)"},
+                                {0, nullptr},
+                                {15603, "Acquisition Date Time (Ascending)"},
+                                {15604, "Acquisition Date Time (Descending)"}}));
     b.separator();
     b.item(15620, "Paste");
     b.item(15580, "Hide Annotation");
     menu.AppendSubmenu(tr("Measurement"), submenu({{15310, "Distance"}, {15340, "Angle"}, {15350, "Cobb Angle"}}));
     menu.AppendSubmenu(tr("Indication"), submenu({{14400, "Point"}, {14410, "Center Point"}}));
-    menu.AppendSubmenu(tr("Line"), submenu({{14420, "Line"},
-                                            {14425, "Horizontal Line"},
-                                            {14430, "Vertical Line"},
-                                            {0, nullptr},
-                                            {14433, "Extended Line"}}));
+    menu.AppendSubmenu(tr("Line"),
+                       submenu({{14420, "Line"},
+                                {14425, "Horizontal Line"},
+                                {14430, "Vertical Line"},
+                                {0, nullptr},
+                                {14433, "Extended Line"}}));
     MenuSpec text = submenu({{15360, "Text"}});
     // Marks have no "Default" entry: mark i is 15372 + i.
     MenuSpec marks;

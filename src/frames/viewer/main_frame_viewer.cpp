@@ -21,6 +21,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/my_viewer_manager.h"
 #include "model/study_manager.h"
+#include "platform/cursor_service.h"
 #include "platform/graphics.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -167,7 +168,7 @@ void CMainFrameViewer::HandleActivate(bool active)
     CSubFrameViewer *frame = GetActiveSubFrame();
     if (!frame || !frame->IsViewerReady())
         return;
-    const QPoint cursor = frame->mapFromGlobal(QCursor::pos());
+    const QPoint cursor = frame->mapFromGlobal(CursorService::instance().position());
     if (!frame->rect().contains(cursor))
         return;
     if (CUIStudyBase *study = frame->GetActiveStudyView())
@@ -337,8 +338,8 @@ void CMainFrameViewer::MirrorImageOperation(int screen, int operation)
             && ra->frameIndex == rb->frameIndex;
     };
     for (int other = 0; other < int(m_frames.size()); ++other) {
-        CUIStudyViewerManager *manager = other == screen || !m_frames[other] ? nullptr
-                                                                              : m_frames[other]->GetStudyViewerManager();
+        CUIStudyViewerManager *manager
+            = other == screen || !m_frames[other] ? nullptr : m_frames[other]->GetStudyViewerManager();
         if (!manager)
             continue;
         for (int i = 0; i < manager->GetStudyCount(); ++i) {

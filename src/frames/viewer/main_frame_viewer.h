@@ -111,6 +111,8 @@ public:
     void SetMagnifierProgram(const QString &path) { m_magnifierProgram = path; }
     // A pop-up list a study viewer opened; the next button press outside it hides it.
     void SetOpenPopup(QWidget *popup) { m_openPopup = popup; }
+    // The program's notice pop-up (a CMyNoticeMessageBox); any button press hides it.
+    void SetNoticePopup(QWidget *notice) { m_notice = notice; }
 
     // --- context menu and annotation clipboard (main_frame_viewer_annotations.cpp) ---
     // Null once the cell is gone: a command chosen after its cell died does nothing.
@@ -154,6 +156,7 @@ private:
     std::vector<std::unique_ptr<CAnnoContainer>> m_clipboardContainers;
     std::array<std::vector<QPointer<QWidget>>, 3> m_dialogs;
     QPointer<QWidget> m_openPopup;
+    QPointer<QWidget> m_notice;
     QPointer<QWidget> m_pressedDivider;
     QPointer<QWidget> m_releasedDivider;
     QTimer m_dividerRepaint;

@@ -28,6 +28,7 @@
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
+#include "ui/my_notice_message_box.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -234,6 +235,8 @@ void CMainFrameViewer::HandleMouseButton(bool down, Qt::MouseButton button, QPoi
         TrackActiveScreen();
         if (button == Qt::LeftButton || button == Qt::RightButton)
             ActivateUnderCursor();
+        if (auto *notice = qobject_cast<CMyNoticeMessageBox *>(m_notice.data()); notice && notice->IsShowing())
+            notice->HideNotice();
         hideOpenPopup(global);
     }
     if (button != Qt::LeftButton)
@@ -274,7 +277,8 @@ void CMainFrameViewer::TrackActiveScreen()
     if (screen < 0)
         return;
     auto inUse = [this](int s) {
-        const CStudyManager *studies = m_viewerManager && GetSubFrame(s) ? m_viewerManager->GetStudyManager(s) : nullptr;
+        const CStudyManager *studies
+            = m_viewerManager && GetSubFrame(s) ? m_viewerManager->GetStudyManager(s) : nullptr;
         return studies && studies->IsActive();
     };
     if (!inUse(screen)) {
@@ -343,8 +347,8 @@ void CMainFrameViewer::LaunchMagnifier()
         return;
     m_magnifier = std::make_unique<QProcess>();
     m_magnifier->setProgram(program);
-    m_magnifier->setArguments({QStringLiteral("/%1").arg(QCoreApplication::applicationName()),
-                               QStringLiteral("/%1").arg(quint64(winId()))});
+    m_magnifier->setArguments(
+        {QStringLiteral("/%1").arg(QCoreApplication::applicationName()), QStringLiteral("/%1").arg(quint64(winId()))});
     m_magnifier->start();
 }
 

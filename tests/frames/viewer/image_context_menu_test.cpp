@@ -52,8 +52,8 @@ CAnno *addSelected(CAnnoContainer &container, int type, bool shutter = false)
 
 // The fixed part of the annotation menu, with 0 for its separators; a type block goes before
 // "Properties".
-const std::vector<int> kAnnotationMenu = {15592, 15594, 0,     15612, 15613, 15614, 0,     15618, 15619,
-                                          15620, 0,     15621, 15622, 15623, 15624, 0,     15615};
+const std::vector<int> kAnnotationMenu
+    = {15592, 15594, 0, 15612, 15613, 15614, 0, 15618, 15619, 15620, 0, 15621, 15622, 15623, 15624, 0, 15615};
 
 TEST(ImageContextMenu, TypeBlocksOnlyForOneSelectedAnnotationOfTheirType)
 {

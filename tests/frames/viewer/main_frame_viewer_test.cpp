@@ -11,6 +11,8 @@
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
 #include "model/instance_pixel_data.h"
+#include "model/study_manager.h"
+#include "platform/cursor_service.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -131,4 +133,74 @@ TEST(MainFrameViewer, InvertOnOneScreenRepeatsOnTheSameImageOfTheOther)
     // Fit stays on its screen.
     EXPECT_TRUE(viewer.frame(0)->onCommand(14780));
     EXPECT_NE(same->GetInstance()->GetPixelData()->Info.Invert, invert);
+}
+
+namespace {
+
+class ScriptedCursorAt : public CursorService {
+public:
+    ScriptedCursorAt() { CursorService::install(this); }
+    ~ScriptedCursorAt() override { CursorService::install(nullptr); }
+    QPoint at;
+    QPoint position() const override { return at; }
+    void moveTo(QPoint global) override { at = global; }
+    void setVisible(bool) override { }
+    void confine(const QRect &) override { }
+    QRect confinement() const override { return QRect(); }
+    QRect monitorAt(QPoint) const override { return QRect(); }
+};
+
+} // namespace
+
+TEST(MainFrameViewer, ActiveScreenFollowsTheCursorToAScreenInUse)
+{
+    ViewerFixture viewer(3);
+    MonitorList monitors(3);
+    for (int i = 0; i < 3; ++i)
+        monitors[i].rcMonitor = platform::Rect(i * 1000, 0, (i + 1) * 1000, 800);
+    viewer.main->SetMonitorList(&monitors);
+    ScriptedCursorAt cursor;
+    struct Row {
+        const char *name;
+        QPoint cursor;
+        std::array<bool, 3> inUse;
+        int active;
+    };
+    const Row rows[] = {
+        {"first monitor", {10, 10}, {true, true, true}, 0},
+        {"not in use: the next one above", {1500, 100}, {true, false, true}, 2},
+        {"over no monitor the screen stays", {1500, 900}, {true, true, true}, 2},
+        {"none above: the nearest below", {1500, 100}, {true, false, false}, 0},
+        {"the edge belongs to the right one", {1000, 10}, {true, true, true}, 1},
+        {"over a screen in use", {2500, 100}, {true, true, true}, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < 3; ++i)
+            viewer.viewerManager.GetStudyManager(i)->SetActive(row.inUse[i] ? 1 : 0);
+        cursor.at = row.cursor;
+        viewer.main->HandleMouseButton(true, Qt::LeftButton, row.cursor);
+        EXPECT_EQ(viewer.main->GetActiveScreen(), row.active);
+    }
+}
+
+TEST(MainFrameViewer, MagnifierCommandStartsAndEndsTheProgramBesideTheViewer)
+{
+    ViewerFixture viewer;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // No program: the command does nothing.
+    viewer.main->SetMagnifierProgram(folder.filePath(QStringLiteral("Zavrix.Magnifier")));
+    EXPECT_TRUE(viewer.frame(0)->onCommand(10506));
+    EXPECT_FALSE(viewer.main->IsMagnifierRunning());
+
+    QFile program(folder.filePath(QStringLiteral("Zavrix.Magnifier")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nexec sleep 30\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_TRUE(viewer.frame(0)->onCommand(10506));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.main->IsMagnifierRunning(); }, 5000));
+    EXPECT_TRUE(viewer.frame(0)->onCommand(10506));
+    EXPECT_FALSE(viewer.main->IsMagnifierRunning());
 }
