@@ -35,7 +35,7 @@ CCopyProgressDlg::CCopyProgressDlg(ImageCopyJob *job, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &CCopyProgressDlg::reject);
     connect(m_job, &ImageCopyJob::progress, this, &CCopyProgressDlg::setProgress);
     connect(m_job, &ImageCopyJob::finished, this, &CCopyProgressDlg::onFinished);
-    setProgress(0, m_job->FileCount());
+    setProgress(0, m_job->fileCount());
 }
 
 CCopyProgressDlg::~CCopyProgressDlg() = default;
@@ -54,7 +54,7 @@ bool CCopyProgressDlg::OnInitDialog()
     m_cancel->setGeometry(kWidth - kMargin - kButtonWidth - 2, kMargin * 3 + kTextHeight + kBarHeight, kButtonWidth,
                           kButtonHeight);
     m_cancel->setFocus();
-    if (m_job->IsFinished())
+    if (m_job->isFinished())
         onFinished();
     return true;
 }
@@ -86,14 +86,14 @@ void CCopyProgressDlg::setProgress(int current, int total)
 void CCopyProgressDlg::reject()
 {
     // The worker ends its file first; the dialog goes when it reports.
-    m_job->Cancel();
+    m_job->cancel();
     m_cancel->setEnabled(false);
-    if (m_job->IsFinished())
+    if (m_job->isFinished())
         onFinished();
 }
 
 void CCopyProgressDlg::onFinished()
 {
     m_bar->setValue(m_bar->maximum());
-    done(m_job->IsCancelRequested() ? platform::IDCANCEL : platform::IDOK);
+    done(m_job->isCancelRequested() ? platform::IDCANCEL : platform::IDOK);
 }

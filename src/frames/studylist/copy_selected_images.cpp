@@ -47,19 +47,19 @@ int CopyImagesToFolder(const QStringList &files, const QString &mediaRoot, const
     if (plan.status != ImageCopyPlan::Status::Ok)
         return 0;
 
-    if (const int differing = plan.Count(ImageCopyItem::Action::Replace); differing > 0) {
+    if (const int differing = plan.count(ImageCopyItem::Action::Replace); differing > 0) {
         const QString question
             = FillPlaceholders(Translate(QStringLiteral("%d file(s) already exist in the destination folder.\r\n"
                                                         "Replace them?")),
                                {QString::number(differing)});
         const int answer = say(question, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, parent);
         if (answer == platform::IDNO)
-            plan.KeepExisting();
+            plan.keepExisting();
         else if (answer != platform::IDYES)
             return 0;
     }
 
-    const qint64 needed = plan.BytesToWrite();
+    const qint64 needed = plan.bytesToWrite();
     if (needed > 0) {
         const std::optional<platform::VolumeInfo> volume = platform::VolumeService::instance().volumeFor(plan.folder);
         if (volume && volume->bytesAvailable >= 0 && volume->bytesAvailable < needed) {
@@ -71,17 +71,17 @@ int CopyImagesToFolder(const QStringList &files, const QString &mediaRoot, const
 
     std::unique_ptr<ImageCopyJob> job
         = makeJob ? makeJob(std::move(plan.items)) : std::make_unique<ImageCopyJob>(std::move(plan.items));
-    ImageCopyResult result = job->Result();
-    if (job->FileCount() > 0) {
+    ImageCopyResult result = job->result();
+    if (job->fileCount() > 0) {
         CCopyProgressDlg dialog(job.get(), parent);
-        job->Start();
+        job->start();
         dialog.DoModal();
         // The dialog ends only once the worker has finished.
-        result = job->Result();
+        result = job->result();
     }
 
     const int done = result.copied + result.alreadyThere;
-    if (result.IsComplete()) {
+    if (result.isComplete()) {
         say(FillPlaceholders(Translate(QStringLiteral("%d image(s) copied to %s.")),
                              {QString::number(done), QDir::toNativeSeparators(plan.folder)}),
             platform::MB_OK | platform::MB_ICONINFORMATION, parent);

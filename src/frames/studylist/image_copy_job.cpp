@@ -64,7 +64,7 @@ QString relativeTarget(const QString &file, const QString &root)
 
 } // namespace
 
-int ImageCopyPlan::Count(ImageCopyItem::Action action) const
+int ImageCopyPlan::count(ImageCopyItem::Action action) const
 {
     int count = 0;
     for (const ImageCopyItem &item : items)
@@ -72,7 +72,7 @@ int ImageCopyPlan::Count(ImageCopyItem::Action action) const
     return count;
 }
 
-qint64 ImageCopyPlan::BytesToWrite() const
+qint64 ImageCopyPlan::bytesToWrite() const
 {
     qint64 bytes = 0;
     for (const ImageCopyItem &item : items)
@@ -81,7 +81,7 @@ qint64 ImageCopyPlan::BytesToWrite() const
     return bytes;
 }
 
-void ImageCopyPlan::KeepExisting()
+void ImageCopyPlan::keepExisting()
 {
     for (ImageCopyItem &item : items)
         if (item.action == ImageCopyItem::Action::Replace)
@@ -140,30 +140,30 @@ ImageCopyJob::ImageCopyJob(std::vector<ImageCopyItem> items, QObject *parent)
 
 ImageCopyJob::~ImageCopyJob()
 {
-    Cancel();
+    cancel();
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void ImageCopyJob::Start()
+void ImageCopyJob::start()
 {
     if (m_worker.joinable() || m_finished)
         return;
     m_worker = std::thread([this] { run(); });
 }
 
-void ImageCopyJob::Cancel()
+void ImageCopyJob::cancel()
 {
     m_cancel.store(true);
 }
 
-ImageCopyResult ImageCopyJob::Result() const
+ImageCopyResult ImageCopyJob::result() const
 {
     const std::lock_guard<std::mutex> lock(m_resultLock);
     return m_result;
 }
 
-int ImageCopyJob::WritePiece(atomicfile::StreamWriter &writer, int, const char *data, qint64 size)
+int ImageCopyJob::writePiece(atomicfile::StreamWriter &writer, int, const char *data, qint64 size)
 {
     return writer.write(data, size) ? 0 : (writer.error() ? writer.error() : EIO);
 }
@@ -211,7 +211,7 @@ ImageCopyJob::Outcome ImageCopyJob::copyOne(int index, const ImageCopyItem &item
         }
         if (n == 0)
             break;
-        if (const int err = WritePiece(writer, index, piece.data(), qint64(n))) {
+        if (const int err = writePiece(writer, index, piece.data(), qint64(n))) {
             *failure = QStringLiteral("cannot write %1: %2").arg(item.target, systemText(err));
             return Outcome::TargetFailed;
         }

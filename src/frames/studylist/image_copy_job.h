@@ -40,12 +40,12 @@ struct ImageCopyPlan {
     QString folder; // the destination, links resolved
     std::vector<ImageCopyItem> items;
 
-    int Count(ImageCopyItem::Action action) const;
+    int count(ImageCopyItem::Action action) const;
     // Bytes the copy writes: the sources of Copy and Replace items (a replaced file stays
     // until its copy is complete, so it frees nothing first).
-    qint64 BytesToWrite() const;
+    qint64 bytesToWrite() const;
     // "No" to replacing: every Replace item becomes Keep.
-    void KeepExisting();
+    void keepExisting();
 };
 
 // Each file goes to the folder under its path relative to the medium's root (a file
@@ -64,7 +64,7 @@ struct ImageCopyResult {
     bool stopped = false; // the destination could take no more (full, quota, read-only ...)
     QString firstFailure; // what went wrong first, naming the file
     // Every image of the plan is at its target.
-    bool IsComplete() const { return copied + alreadyThere == total; }
+    bool isComplete() const { return copied + alreadyThere == total; }
 };
 
 // Copies the Copy and Replace items of a plan on a worker thread. Each file is written to
@@ -82,15 +82,15 @@ public:
     ~ImageCopyJob() override;
 
     // The number of files the worker copies.
-    int FileCount() const { return int(m_work.size()); }
+    int fileCount() const { return int(m_work.size()); }
     // Starts the worker; once.
-    void Start();
+    void start();
     // Any thread.
-    void Cancel();
-    bool IsCancelRequested() const { return m_cancel.load(); }
-    bool IsFinished() const { return m_finished; }
+    void cancel();
+    bool isCancelRequested() const { return m_cancel.load(); }
+    bool isFinished() const { return m_finished; }
     // Valid once finished() has arrived; without work, at once.
-    ImageCopyResult Result() const;
+    ImageCopyResult result() const;
 
 signals:
     // The worker begins file `current` (1-based) of `total`.
@@ -100,7 +100,7 @@ signals:
 protected:
     // Writes one piece of file `index` (0-based among the copied files) through the
     // writer: 0, or the system's error number. Runs on the worker thread.
-    virtual int WritePiece(atomicfile::StreamWriter &writer, int index, const char *data, qint64 size);
+    virtual int writePiece(atomicfile::StreamWriter &writer, int index, const char *data, qint64 size);
 
 private:
     enum class Outcome { Copied, SourceFailed, TargetFailed, Cancelled };

@@ -81,7 +81,7 @@ public:
     QSemaphore release;
 
 protected:
-    int WritePiece(atomicfile::StreamWriter &writer, int index, const char *data, qint64 size) override
+    int writePiece(atomicfile::StreamWriter &writer, int index, const char *data, qint64 size) override
     {
         if (index == failAt)
             return failWith;
@@ -89,7 +89,7 @@ protected:
             reached.release();
             release.acquire();
         }
-        return ImageCopyJob::WritePiece(writer, index, data, size);
+        return ImageCopyJob::writePiece(writer, index, data, size);
     }
 };
 
@@ -336,9 +336,9 @@ TEST_F(CopyToFolder, ABadSourceIsSkippedAndABadDestinationStops)
     ASSERT_EQ(plan.status, ImageCopyPlan::Status::Ok);
     ASSERT_TRUE(QFile::remove(files[1]));
     ControlledJob skipping(plan.items);
-    skipping.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return skipping.IsFinished(); }, 10000));
-    ImageCopyResult result = skipping.Result();
+    skipping.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return skipping.isFinished(); }, 10000));
+    ImageCopyResult result = skipping.result();
     EXPECT_EQ(result.copied, 10);
     EXPECT_EQ(result.failed, 1);
     EXPECT_FALSE(result.stopped);
@@ -351,9 +351,9 @@ TEST_F(CopyToFolder, ABadSourceIsSkippedAndABadDestinationStops)
     ControlledJob stopping(plan.items);
     stopping.failAt = 0;
     stopping.failWith = EROFS;
-    stopping.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopping.IsFinished(); }, 10000));
-    result = stopping.Result();
+    stopping.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopping.isFinished(); }, 10000));
+    result = stopping.result();
     EXPECT_EQ(result.copied, 0);
     EXPECT_EQ(result.failed, 11);
     EXPECT_TRUE(result.stopped);
