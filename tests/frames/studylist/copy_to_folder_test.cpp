@@ -378,3 +378,26 @@ TEST_F(CopyToFolder, ProgressDialogNamesTheFileUnderWay)
         dialog.grab().save(shots + QStringLiteral("/copy_progress_dialog.png"));
     dialog.hide();
 }
+
+TEST_F(CopyToFolder, EachFileOnceByWhatItResolvesTo)
+{
+    // A study selected with one of its own series gives each image once.
+    for (const auto &entry : entries)
+        if (entry->level == CMyDicomItemEx::LevelSeries && entry->parent && entry->parent->selected)
+            entry->selected = 1;
+    EXPECT_EQ(SelectedImageFiles(entries),
+              (QStringList {medium() + u'/' + kCarotids[0], medium() + u'/' + kCarotids[1]}));
+
+    // Links and ".." lead to the same file; a name in other letters is another file here.
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    QDir().mkpath(base + QStringLiteral("/m/sub"));
+    for (const char *name : {"/m/IMG", "/m/img"}) {
+        QFile file(base + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/m/IMG"), base + QStringLiteral("/m/LINK")));
+    const QStringList paths {base + QStringLiteral("/m/IMG"), base + QStringLiteral("/m/sub/../IMG"),
+                             base + QStringLiteral("/m/LINK"), base + QStringLiteral("/m/img"),
+                             base + QStringLiteral("/m/IMG")};
+    EXPECT_EQ(UniqueFilePaths(paths), (QStringList {paths[0], paths[3]}));
+}
