@@ -54,8 +54,10 @@ bool CCopyProgressDlg::OnInitDialog()
     m_cancel->setGeometry(kWidth - kMargin - kButtonWidth - 2, kMargin * 3 + kTextHeight + kBarHeight, kButtonWidth,
                           kButtonHeight);
     m_cancel->setFocus();
+    // Ending the dialog while it is being shown would leave its modal loop running: a job
+    // that is done already ends it from that loop.
     if (m_job->isFinished())
-        onFinished();
+        QMetaObject::invokeMethod(this, &CCopyProgressDlg::onFinished, Qt::QueuedConnection);
     return true;
 }
 
