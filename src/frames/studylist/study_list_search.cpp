@@ -215,7 +215,7 @@ int StudyListSearch::GetSearchConditions(CMyDicomItemEx &record)
 
 int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &results, const Hooks &hooks)
 {
-    if (!CMemoryStatus::IsEnough(m_memory ? m_memory() : AvailableMemory())) {
+    if (!CMemoryStatus::IsEnough(ProbeMemory())) {
         show("Not enough memory.\r\nPlease close some open exams and try again.",
              platform::MB_OK | platform::MB_ICONWARNING);
         return 0;

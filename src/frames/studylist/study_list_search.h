@@ -88,6 +88,8 @@ public:
     void SetDateMask(const QString &mask) { m_dateMask = mask; }
     QString DateMask() const;
     void SetMemoryProbe(MemoryProbe probe) { m_memory = std::move(probe); }
+    // What the probe reports now (the study list's opening checks it too).
+    std::uint64_t ProbeMemory() const { return m_memory ? m_memory() : AvailableMemory(); }
 
     // A field chosen in a selector (kSelectorIds). A field another row searches puts the
     // selector back (returns 0, nothing changes; Selector() gives the former field);
