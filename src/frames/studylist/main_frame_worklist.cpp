@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 // std
@@ -401,6 +402,14 @@ void CMainFrameWorklist::NotifyStudyUnread(const QString &studyInstanceUid)
     setReadMark(studyInstanceUid, 0);
 }
 
+void CMainFrameWorklist::PostStudyMark(CMainFrameWorklist *frame, const QString &studyInstanceUid, bool read)
+{
+    if (!frame)
+        return;
+    QMetaObject::invokeMethod(
+        frame, [frame, uid = studyInstanceUid, read] { frame->setReadMark(uid, read ? 1 : 0); }, Qt::QueuedConnection);
+}
+
 int CMainFrameWorklist::openStudyNumbers(const std::vector<int> &numbers)
 {
     if (numbers.empty())
@@ -677,6 +686,10 @@ qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
         if (message.wParam == quintptr(kStudyListMenu))
             ShowStudyListMenu(QCursor::pos());
         return 1;
+    case kMsgStudyRead:
+    case kMsgStudyUnread:
+        // The record never travels as a pointer: PostStudyMark carries a copy of its UID.
+        return 0;
     case kMsgPreviousStudy:
     case kMsgNextStudy:
         if (message.wParam > quintptr(INT_MAX))
@@ -723,6 +736,22 @@ void CMainFrameWorklist::showEvent(QShowEvent *event)
     // first show, and the date row is fitted after it.
     if (!m_ribbonReady && !event->spontaneous())
         platform::postMessage(this, {kMsgRibbonReady, 0, 0});
+}
+
+bool CMainFrameWorklist::focusNextPrevChild(bool next)
+{
+    if (next && MoveFocusToNextInput())
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+void CMainFrameWorklist::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        OnCommandRange(CStudyListRibbonBuilder::kViewerWindowId);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrameWorklist::resizeEvent(QResizeEvent *event)

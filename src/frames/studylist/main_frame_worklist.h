@@ -110,6 +110,10 @@ public:
     // studies change nothing.
     void NotifyStudyRead(const QString &studyInstanceUid);
     void NotifyStudyUnread(const QString &studyInstanceUid);
+    // The marks as the viewer's loading sends them (0x0C24 read, 0x0C25 unread), from any
+    // thread: the UID travels as a copy and is applied on the frame's thread; a frame gone by
+    // then drops it.
+    static void PostStudyMark(CMainFrameWorklist *frame, const QString &studyInstanceUid, bool read);
 
     // --- commands ---
     void OnCommandRange(int id);
@@ -151,6 +155,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Until the application's key filter exists the frame takes its two keys itself: Tab
+    // walks the search inputs, F2 switches to the viewer.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
+// std
+#include <thread>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "app/date_time_format.h"
+#include "app/font_style.h"
 #include "app/frame_params.h"
 #include "app/process_objects.h"
 #include "app/zavrix_clinic_global.h"
@@ -26,8 +30,11 @@
 #include "platform/clock.h"
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
+#include "platform/volume_service.h"
 #include "study_list_host_double.h"
 #include "test_data.h"
+#include "ui/my_context_menu_manager.h"
+#include "ui/my_popup_menu.h"
 #include "ui/my_tree_ctrl.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -144,6 +151,12 @@ TEST(StudyListFrame, WindowRibbonAndStatusBarAsCreated)
     // Acknowledged messages answer as the frame always has.
     EXPECT_EQ(platform::sendMessage(f.frame.get(), {0x0BFB, 0, 0}), 0);
     EXPECT_EQ(platform::sendMessage(f.frame.get(), {0x0C0E, 0, 0}), 1);
+    EXPECT_EQ(f.frame->ApplyListFont(nullptr), 0);
+    _FONT_STYLE_ style;
+    style.FontName = QStringLiteral("DejaVu Sans");
+    style.FontSize = 12;
+    EXPECT_EQ(f.frame->ApplyListFont(&style), 1);
+    EXPECT_EQ(f.frame->GetListCtrl()->ListRegularFont().toQFont().family(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(StudyListFrame, QuickRangesSetTheDatesOnTheClockAndSearch)
@@ -259,6 +272,11 @@ TEST(StudyListFrame, TabWalksTheSearchInputsAndWraps)
     EXPECT_TRUE(f.combo(11810)->HasEditFocus());
     EXPECT_TRUE(f.frame->MoveFocusToNextInput());
     EXPECT_TRUE(f.combo(11811)->HasEditFocus());
+    // The keys themselves: Tab from an input to the next, F2 to the viewer.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(f.combo(11812)->HasEditFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(f.host.viewerShown, 1);
     f.frame->GetListCtrl()->setFocus();
     EXPECT_FALSE(f.frame->MoveFocusToNextInput());
 }
@@ -431,4 +449,167 @@ TEST(StudyListEndToEnd, SearchOpenMarkOnThePydicomMedium)
         EXPECT_EQ(entry->readMark, 0);
     f.frame.reset();
     EXPECT_EQ(media::snapshot(medium()), before);
+}
+
+TEST(StudyListFrame, ReadMarksArriveAsCopiesFromAnyThread)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f;
+    ASSERT_EQ(f.search({}), 6);
+    CMyDicomItemEx *carotids = f.study(QStringLiteral("Carotids"));
+    ASSERT_NE(carotids, nullptr);
+    {
+        QString uid = carotids->info.studyInstanceUid;
+        CMainFrameWorklist::PostStudyMark(f.frame.get(), uid, true);
+        uid.fill(u'x'); // the sender's record is gone before the mark arrives
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carotids->readMark == 1; }, 2000));
+    std::thread loader(
+        [&, uid = carotids->info.studyInstanceUid] { CMainFrameWorklist::PostStudyMark(f.frame.get(), uid, false); });
+    loader.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carotids->readMark == 0; }, 2000));
+    // No record travels as a pointer.
+    EXPECT_EQ(platform::sendMessage(f.frame.get(), {CMainFrameWorklist::kMsgStudyRead, 0, 0}), 0);
+    // A frame closed before the mark arrives drops it.
+    CMainFrameWorklist::PostStudyMark(f.frame.get(), carotids->info.studyInstanceUid, true);
+    f.frame.reset();
+    QApplication::processEvents();
+}
+
+TEST(StudyListFrame, CommandsReachTheirActions)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f;
+    f.frame->onCommand(10350);
+    EXPECT_EQ(f.host.presetsShown, 1);
+    f.frame->onCommand(11865);
+    EXPECT_EQ(texts(f.boxes), QStringList({"No selected item."}));
+
+    ASSERT_EQ(f.search({"Doe*", "98890234"}), 4);
+    f.frame->onCommand(StudyListSearch::kResetId);
+    EXPECT_EQ(f.combo(11800)->GetCurSel(), 0);
+    EXPECT_EQ(f.combo(11810)->GetEditText(), QStringLiteral("*"));
+    EXPECT_TRUE(f.combo(11810)->GetCount() == 0); // histories emptied
+    EXPECT_EQ(f.studies(), 4);                    // the list stays
+    f.combo(11811)->SetEditText(QStringLiteral("77654033"));
+    f.frame->onCommand(StudyListSearch::kClearId);
+    EXPECT_EQ(f.studies(), 0);
+    EXPECT_TRUE(f.frame->GetResults().empty());
+    EXPECT_EQ(f.combo(11811)->GetEditText(), QStringLiteral("*"));
+
+    // Typing into a value box ends in a search; Exit closes the window after the command.
+    f.combo(11811)->SetEditText(QStringLiteral("77654033"));
+    f.frame->onCommand(11811);
+    EXPECT_EQ(f.studies(), 2);
+    f.frame->onCommand(11000);
+    EXPECT_TRUE(f.frame->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.frame->isVisible(); }, 2000));
+}
+
+TEST(StudyListFrame, ContextMenuAndCopyOfTheSelection)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f;
+    ASSERT_EQ(f.search({}), 6);
+    EXPECT_FALSE(f.frame->ShowStudyListMenu(QPoint(100, 100)));
+    EXPECT_EQ(f.frame->CopySelectedImages(), 0);
+
+    CMyDicomItemEx *carotids = f.study(QStringLiteral("Carotids"));
+    CMyTreeCtrl *tree = f.frame->GetListCtrl()->GetTreeCtrl();
+    const QModelIndex row = f.frame->GetListCtrl()->IndexOf(carotids);
+    const QPoint at = tree->visualRect(row).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(tree->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    ASSERT_EQ(carotids->selected, 1);
+    ASSERT_TRUE(f.frame->ShowStudyListMenu(QPoint(100, 100)));
+    CMyPopupMenu *menu = GetMyContextMenuManager().ActivePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(CMyPopupMenu::CommandId(menu->actions()[0]), 12145);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Copy Selected Image(s) to ..."));
+    menu->close();
+
+    QTemporaryDir out;
+    f.frame->SetCopyFolderChooser([&] { return out.path(); });
+    f.boxes.answers = {platform::IDOK};
+    f.frame->onCommand(12145);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("98892003/MR1/15820"))));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("98892003/MR2/15970"))));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("DICOMDIR"))));
+    ASSERT_FALSE(f.boxes.calls.empty());
+    EXPECT_TRUE(f.boxes.calls.back().text.contains(QStringLiteral("image(s) copied to")))
+        << f.boxes.calls.back().text.toStdString();
+}
+
+TEST(StudyListFrame, StartFromTheCommandLine)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    media::ImageSpec image;
+    image.path = QStringLiteral("IMG1");
+    ASSERT_TRUE(media::writeImage(folder, image));
+    QFile dicomDir(folder + QStringLiteral("/dicomdir"));
+    ASSERT_TRUE(dicomDir.open(QIODevice::WriteOnly));
+    dicomDir.close();
+    platform::ScriptedVolumeService volumes;
+    CDeviceManager drives(&volumes);
+    drives.Refresh();
+    struct Case {
+        QString argument;
+        QString userFolder, dicomFile;
+    } cases[] = {
+        {folder, folder, {}},
+        {folder + QStringLiteral("/dicomdir"), folder, {}},
+        {folder + QStringLiteral("/IMG1"), {}, folder + QStringLiteral("/IMG1")},
+        {folder + QStringLiteral("/missing"), {}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        const StudyListStart start = ResolveStudyListStart(c.argument, drives);
+        EXPECT_EQ(start.userFolder, c.userFolder);
+        EXPECT_EQ(start.dicomFile, c.dicomFile);
+        // No removable medium with a DICOMDIR is mounted here.
+        EXPECT_TRUE(start.location.isEmpty());
+    }
+    Frame f(nullptr, false);
+    f.frame->ApplyStart(ResolveStudyListStart(folder, drives));
+    EXPECT_EQ(f.frame->GetDicomDirCtrl()->GetLocation(), folder);
+    EXPECT_EQ(f.frame->GetDicomDirCtrl()->GetDriveComboItems().last(), QStringLiteral(" * ") + folder);
+}
+
+TEST(DriveList, TheFrameListsTheVolumesAtCreationAndOnRefresh)
+{
+    QTemporaryDir usb, disk;
+    platform::ScriptedVolumeService volumes;
+    auto volume = [](const QString &root, const QString &name, platform::VolumeInfo::Media media,
+                     platform::VolumeInfo::Bus bus) {
+        platform::VolumeInfo v;
+        v.rootPath = root;
+        v.name = name;
+        v.fileSystemType = QStringLiteral("ext4");
+        v.media = media;
+        v.bus = bus;
+        v.bytesAvailable = 1000;
+        v.bytesTotal = 4000;
+        v.bytesFree = 1010;
+        return v;
+    };
+    volumes.volumes = {volume(disk.path(), {}, platform::VolumeInfo::Media::Fixed, platform::VolumeInfo::Bus::Ata)};
+    ProcessObjectsScope objects;
+    StudyListHostDouble host;
+    _WORKLIST_PARAM_ settings;
+    CDeviceManager drives(&volumes);
+    CMainFrameWorklist frame(&host, &settings, nullptr, &drives);
+    ASSERT_TRUE(frame.Create());
+    const QString browse = QStringLiteral("Browse For Location...");
+    EXPECT_EQ(frame.GetDicomDirCtrl()->GetDriveComboItems(), QStringList({"(" + disk.path() + ")", browse}));
+    volumes.volumes.push_back(volume(usb.path(), QStringLiteral("STICK"), platform::VolumeInfo::Media::Removable,
+                                     platform::VolumeInfo::Bus::Usb));
+    frame.GetDicomDirCtrl()->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
+    EXPECT_EQ(frame.GetDicomDirCtrl()->GetDriveComboItems(),
+              QStringList({"(" + disk.path() + ")", "STICK (" + usb.path() + ")", browse}));
 }
