@@ -557,6 +557,16 @@ void CMainFrameWorklist::ShowViewerWindow()
         CursorService::instance().moveTo(viewer);
 }
 
+void CMainFrameWorklist::ShowMaximizedOnNearestMonitor()
+{
+    const QRect monitor = CursorService::instance().monitorAt(frameGeometry().center());
+    if (!monitor.isEmpty() && !monitor.contains(frameGeometry().center()))
+        move(monitor.topLeft());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
 void CMainFrameWorklist::recordViewerButtonRect()
 {
     _APP_BUSY_STATE_ *busy = busyState();

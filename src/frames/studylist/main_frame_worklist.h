@@ -82,6 +82,8 @@ public:
     bool Create();
 
     // --- what the application calls ---
+    // Shows the frame maximised on the monitor nearest to its centre, in front.
+    void ShowMaximizedOnNearestMonitor();
     // Tab inside the frame: the next search input of the tab order (wrapping) takes the focus;
     // false when no search input has it.
     bool MoveFocusToNextInput();

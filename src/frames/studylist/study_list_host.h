@@ -1,5 +1,10 @@
 #pragma once
 
+// Qt
+#include <QObject>
+// std
+#include <functional>
+
 class CMyViewerManager;
 class QWidget;
 
@@ -27,4 +32,46 @@ public:
     virtual void ShowPresets(QWidget *owner) = 0;
     // Whether the viewer is loading preview images.
     virtual bool IsPreviewLoading() const { return false; }
+};
+
+// A host made of functions, for a program that wires the study list to its windows without a
+// class of its own: each request calls the function given (a missing one does nothing, the
+// close check then allows). The open request is run after the study list's handler has
+// returned, on the user-interface thread.
+class StudyListRelayHost : public StudyListHost {
+public:
+    explicit StudyListRelayHost(CMyViewerManager &viewer)
+        : m_viewer(viewer)
+    { }
+
+    std::function<void()> openPendingFiles;
+    std::function<void()> showViewerWindow;
+    std::function<bool()> canClose;
+    std::function<void()> closeAllStudies;
+    std::function<void(QWidget *)> showPresets;
+    std::function<bool()> previewLoading;
+
+    CMyViewerManager &ViewerManager() override { return m_viewer; }
+    void RequestOpenPendingFiles() override;
+    void ShowViewerWindow() override
+    {
+        if (showViewerWindow)
+            showViewerWindow();
+    }
+    bool CanClose() override { return !canClose || canClose(); }
+    void CloseAllStudies() override
+    {
+        if (closeAllStudies)
+            closeAllStudies();
+    }
+    void ShowPresets(QWidget *owner) override
+    {
+        if (showPresets)
+            showPresets(owner);
+    }
+    bool IsPreviewLoading() const override { return previewLoading && previewLoading(); }
+
+private:
+    CMyViewerManager &m_viewer;
+    QObject m_context; // drops a queued request when the host goes first
 };

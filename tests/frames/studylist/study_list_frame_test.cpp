@@ -259,6 +259,13 @@ TEST(StudyListFrame, CursorFollowsToTheViewerOnlyBeyondTenPixels)
     busy.ViewerRect = {};
     f.frame->onCommand(11020);
     EXPECT_EQ(f.host.viewerShown, 5);
+    // Moving the frame records its own button for the viewer's switch back.
+    busy.StudyListRect = {};
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    f.frame->move(f.frame->pos() + QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(busy.StudyListRect.IsEmpty());
 }
 
 TEST(StudyListFrame, TabWalksTheSearchInputsAndWraps)
@@ -542,6 +549,20 @@ TEST(StudyListFrame, ContextMenuAndCopyOfTheSelection)
     ASSERT_FALSE(f.boxes.calls.empty());
     EXPECT_TRUE(f.boxes.calls.back().text.contains(QStringLiteral("image(s) copied to")))
         << f.boxes.calls.back().text.toStdString();
+}
+
+TEST(StudyListFrame, RelayHostRunsTheOpenRequestAfterTheHandler)
+{
+    CMyViewerManager viewer;
+    StudyListRelayHost host(viewer);
+    EXPECT_TRUE(host.CanClose());
+    int opened = 0;
+    host.openPendingFiles = [&] { ++opened; };
+    host.RequestOpenPendingFiles();
+    EXPECT_EQ(opened, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(&host.ViewerManager(), &viewer);
 }
 
 TEST(StudyListFrame, StartFromTheCommandLine)
