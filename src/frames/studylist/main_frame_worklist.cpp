@@ -361,9 +361,15 @@ int CMainFrameWorklist::OpenSelectedStudies()
             return 0;
         }
         // Files of the selected entries, each once by what its path resolves to.
-        const QStringList files = SelectedImageFiles(m_results);
+        QStringList files = SelectedImageFiles(m_results);
         if (files.isEmpty() || !m_host)
             return 0;
+        // A medium taken out since the search leaves nothing to open.
+        files.removeIf([](const QString &file) { return !QFileInfo::exists(file); });
+        if (files.isEmpty()) {
+            showMessage("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
+            return 0;
+        }
         if (m_host->ViewerManager().SetFileList(files))
             m_host->RequestOpenPendingFiles();
         if (_APP_BUSY_STATE_ *busy = busyState())

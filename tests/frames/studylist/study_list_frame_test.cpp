@@ -493,6 +493,10 @@ TEST(StudyListFrame, CommandsReachTheirActions)
     EXPECT_EQ(texts(f.boxes), QStringList({"No selected item."}));
 
     ASSERT_EQ(f.search({"Doe*", "98890234"}), 4);
+    // A field another row searches puts the selector back.
+    f.combo(11800)->SelectItem(1);
+    f.frame->onCommand(11800);
+    EXPECT_EQ(f.combo(11800)->GetCurSel(), 0);
     f.frame->onCommand(StudyListSearch::kResetId);
     EXPECT_EQ(f.combo(11800)->GetCurSel(), 0);
     EXPECT_EQ(f.combo(11810)->GetEditText(), QStringLiteral("*"));
@@ -549,6 +553,23 @@ TEST(StudyListFrame, ContextMenuAndCopyOfTheSelection)
     ASSERT_FALSE(f.boxes.calls.empty());
     EXPECT_TRUE(f.boxes.calls.back().text.contains(QStringLiteral("image(s) copied to")))
         << f.boxes.calls.back().text.toStdString();
+}
+
+TEST(StudyListFrame, AMediumTakenOutSinceTheSearchOpensNothing)
+{
+    QTemporaryDir dir;
+    const QString medium = dir.filePath(QStringLiteral("CD"));
+    ASSERT_EQ(media::makeStudyMedium(medium, "Gone^Jane", 1, 2).size(), 2);
+    Frame f;
+    f.frame->GetDicomDirCtrl()->SetLocation(medium);
+    ASSERT_EQ(f.search({}), 1);
+    f.frame->GetListCtrl()->SelectItem(f.frame->GetListCtrl()->GetItems().front(), 0);
+    ASSERT_TRUE(QDir(medium).removeRecursively());
+    EXPECT_EQ(f.frame->OpenSelectedStudies(), 0);
+    EXPECT_EQ(texts(f.boxes), QStringList({"Study not found."}));
+    EXPECT_EQ(f.host.openRequests, 0);
+    EXPECT_TRUE(f.host.ViewerManager().GetFileList().isEmpty());
+    EXPECT_EQ(f.studies(), 1); // the list stays as it was
 }
 
 TEST(StudyListFrame, RelayHostRunsTheOpenRequestAfterTheHandler)
