@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QCalendarWidget>
 #include <QTest>
+#include <QTimer>
 // std
 #include <thread>
 // GoogleTest
@@ -33,6 +35,7 @@
 #include "platform/volume_service.h"
 #include "study_list_host_double.h"
 #include "test_data.h"
+#include "ui/my_calendar_dlg.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
 #include "ui/my_tree_ctrl.h"
@@ -413,6 +416,9 @@ TEST(StudyListEndToEnd, SearchOpenMarkOnThePydicomMedium)
     Frame f(&viewer.ViewerManager());
     f.host.loadIntoScreen0 = true;
     f.host.onStudyRead = [&](const QString &uid) { f.frame->NotifyStudyRead(uid); };
+    // Started on the medium as the command line gives it: its folder is the user's, chosen.
+    f.frame->ApplyStart(ResolveStudyListStart(medium() + QStringLiteral("/DICOMDIR"), f.frame->GetDeviceManager()));
+    EXPECT_EQ(f.frame->GetDicomDirCtrl()->GetLocation(), medium());
 
     EXPECT_EQ(f.search({}), 6);
     EXPECT_EQ(f.search({"", "77654033"}), 2);
@@ -442,6 +448,10 @@ TEST(StudyListEndToEnd, SearchOpenMarkOnThePydicomMedium)
         tree->expand(row);
         QApplication::processEvents();
         f.frame->grab().save(shots + QStringLiteral("/study_list_frame.png"));
+        f.frame->resize(640, 480);
+        QApplication::processEvents();
+        f.frame->grab().save(shots + QStringLiteral("/study_list_frame_small.png"));
+        f.frame->resize(1280, 800);
     }
 
     // A new search takes the mark from the viewer; the viewer's unread notice clears it.
@@ -456,6 +466,29 @@ TEST(StudyListEndToEnd, SearchOpenMarkOnThePydicomMedium)
         EXPECT_EQ(entry->readMark, 0);
     f.frame.reset();
     EXPECT_EQ(media::snapshot(medium()), before);
+}
+
+TEST(StudyListFrame, CalendarButtonsSetTheirDate)
+{
+    Frame f;
+    auto pick = [](const QDate &date) {
+        QTimer::singleShot(0, [date] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *calendar = qobject_cast<CMyCalendarDlg *>(w); calendar && calendar->isVisible()) {
+                    // It opens on the edit's date.
+                    EXPECT_EQ(calendar->Calendar()->selectedDate(), QDate(2024, 3, 10));
+                    emit calendar->Calendar()->clicked(date);
+                }
+        });
+    };
+    pick(QDate(2003, 5, 5));
+    f.frame->onCommand(StudyListSearch::kStartCalendarId);
+    EXPECT_EQ(f.date(StudyListSearch::kStartDateId)->GetEditText(), QStringLiteral("2003-05-05"));
+    f.date(StudyListSearch::kEndDateId)->SetEditText(QStringLiteral("2024-03-10"));
+    pick(QDate(2004, 1, 2));
+    f.frame->onCommand(StudyListSearch::kEndCalendarId);
+    EXPECT_EQ(f.date(StudyListSearch::kEndDateId)->GetEditText(), QStringLiteral("2004-01-02"));
+    EXPECT_EQ(f.date(StudyListSearch::kStartDateId)->GetEditText(), QStringLiteral("2003-05-05"));
 }
 
 TEST(StudyListFrame, ReadMarksArriveAsCopiesFromAnyThread)
