@@ -48,8 +48,16 @@ StudyListStart ResolveStudyListStart(const QString &argument, const CDeviceManag
 //
 // It reaches the viewer and the application only through its StudyListHost; the settings it
 // reads and writes are the configuration's study-list record (or the one given). Messages it
-// handles (onMessage): 0x9A00, 0x9A01, 0x0B0B, 0x0B0D, 0x0C20, 0x0C24-0x0C29, 0x206B and the
-// ones it only acknowledges. User-interface thread only.
+// handles (onMessage), no parameter ever a pointer:
+// - 0x9A00 source activation: wParam the category key; lParam 1 lays the frame out for it (as
+//   posted at creation), 0 activates the category on the ribbon;
+// - 0x9A01 the ribbon laid out: the date row is fitted (also posted after the first show);
+// - 0x0B0B double click (opens the selection), 0x0B0D right click (menu 6 through 0x0C20);
+// - 0x0C24/0x0C25 answer 0: marks arrive through PostStudyMark with a copy of the UID;
+// - 0x0C26-0x0C29 requests for other studies by number in wParam; 0x206B with the count of
+//   numbers in lParam; the list keeps no numbered studies and says so;
+// - 0x0BFB and 0x0C10 answer 0, every other message 1.
+// User-interface thread only.
 class CMainFrameWorklist : public QMainWindow,
                            public RibbonHost,
                            public platform::CommandTarget,
