@@ -13,11 +13,13 @@
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/startup_splash.h"
+#include "application/viewer_screen_host.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "platform/platform.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
+#include "ui/my_list_ctrl.h"
 #include "ui/my_main_wnd.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
@@ -25,7 +27,6 @@
 #include "ui/toolkit_message_box_service.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/toolkit_flags.h"
-#include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
 int main(int argc, char *argv[])
@@ -59,16 +60,21 @@ int main(int argc, char *argv[])
     SetUseLargeRibbonIcon(user && user->Config.UseLargeRibbonIcon != 0);
     CMyToolBar::EnableToolTips(!user || user->Config.EnableTooltips != 0);
     CMyDockablePane::SetConfigManager(&theConfigManager());
+    CMyListCtrl::SetConfigManager(&theConfigManager());
     ShowSplash();
     QApplication::processEvents();
 
-    // Until the viewer frames exist: the first image of the medium (or the file) in one cell,
-    // inside the main window.
+    if (user && !CUIInstanceBase::SetTemporaryPanModifier(user->Config.DefaultViewOptions.TemporaryPanModifier))
+        qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used",
+                 qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
+
+    // Until the viewer frames exist: screen 0 in the main window, every image of the medium
+    // (or the file) opened into it.
     CMyMainWnd mainWnd;
     mainWnd.setWindowTitle(QString::fromLatin1(platform::kProgramName));
     mainWnd.ShowCaption(true);
-    auto *window = new PlaceholderWindow;
-    mainWnd.SetClientWindow(window);
+    auto *host = new ViewerScreenHost(theConfigManager().GetUserParam());
+    mainWnd.SetClientWindow(host);
     CMyNoticeMessageBox notice;
     notice.Create(&mainWnd);
     ToolkitMessageBoxService messageBoxes;
@@ -76,22 +82,14 @@ int main(int argc, char *argv[])
     messageBoxes.SetDefaultOwner(&mainWnd);
     platform::MessageBoxService::install(&messageBoxes);
 
-    if (user) {
-        window->cell()->SetStyleRecord(&user->Config.StyleInfo);
-        window->cell()->SetInterpolationSettings(&user->Config.ImageInterpolation);
-        window->cell()->SetAnnotationDefaults(&user->Config.AnnoDefaultData);
-        window->cell()->SetViewerOptions(&user->Config.DefaultViewOptions);
-        if (!CUIInstanceBase::SetTemporaryPanModifier(user->Config.DefaultViewOptions.TemporaryPanModifier))
-            qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used",
-                     qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
-    }
     mainWnd.resize(1024, 768);
-    QString error;
-    if (!medium.isEmpty() && !window->open(medium, &error))
-        qWarning("%s", qPrintable(error));
+    if (!medium.isEmpty() && host->OpenMedium(medium) == 0)
+        qWarning("No DICOM file found in %s", qPrintable(medium));
     mainWnd.show();
     // The window the splash stood for is up.
     HideSplash();
-    window->setFocus();
-    return app.exec();
+    host->setFocus();
+    const int result = app.exec();
+    platform::MessageBoxService::install(nullptr);
+    return result;
 }

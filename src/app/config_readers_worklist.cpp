@@ -14,24 +14,6 @@ namespace {
 // Tool commands that never stay on a toolbar read from the settings.
 constexpr std::uint32_t kExcludedToolIds[] = {17001, 17011, 17021, 17201, 17202, 17211, 17212};
 
-const char *const kStudyTitles[] = {"Patient Name", "Patient ID", "Patient Birth Date", "Sex", "Study Date Time",
-                                    "Accession Number", "Study ID", "Study Instance UID", "Instance Count"};
-const int kStudyWidths[] = {150, 150, 100, 50, 150, 150, 150, 150, 100};
-const char *const kSeriesTitles[] = {"Series Number", "Series Date Time", "Modality", "Series Description",
-                                     "Series Instance UID"};
-const int kSeriesWidths[] = {150, 150, 100, 150, 150};
-const char *const kImageTitles[] = {"Instance Number", "SOP Instance UID", "SOP Class UID", "Transfer Syntax UID"};
-const int kImageWidths[] = {150, 150, 150, 150};
-
-struct BuiltInLevel {
-    const char *const *titles;
-    const int *widths;
-    int count;
-};
-const BuiltInLevel kBuiltInColumns[3] = {{kStudyTitles, kStudyWidths, 9},
-                                         {kSeriesTitles, kSeriesWidths, 5},
-                                         {kImageTitles, kImageWidths, 4}};
-
 } // namespace
 
 bool IsExcludedToolId(std::uint32_t id)
@@ -97,7 +79,7 @@ int ReadDirHeader(const CIni *ini, _WORKLIST_PARAM_ *param)
         return 0;
     const QString section = QStringLiteral("DIR_HEADER_CTRL_PARAM");
     for (int level = 0; level < 3; ++level) {
-        const BuiltInLevel &builtIn = kBuiltInColumns[level];
+        const DirHeaderBuiltIn &builtIn = DirHeaderBuiltInColumns(level);
         for (int column = 0; column < 16; ++column) {
             _HEADER_COLUMN_ &target = param->DirHeader[0][level][column];
             const bool known = column < builtIn.count;

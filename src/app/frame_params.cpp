@@ -11,7 +11,25 @@ void resetGrid(Grid &grid)
                 column.Reset();
 }
 
+const char *const kStudyTitles[] = {"Patient Name", "Patient ID", "Patient Birth Date", "Sex", "Study Date Time",
+                                    "Accession Number", "Study ID", "Study Instance UID", "Instance Count"};
+const int kStudyWidths[] = {150, 150, 100, 50, 150, 150, 150, 150, 100};
+const char *const kSeriesTitles[] = {"Series Number", "Series Date Time", "Modality", "Series Description",
+                                     "Series Instance UID"};
+const int kSeriesWidths[] = {150, 150, 100, 150, 150};
+const char *const kImageTitles[] = {"Instance Number", "SOP Instance UID", "SOP Class UID", "Transfer Syntax UID"};
+const int kImageWidths[] = {150, 150, 150, 150};
+
+const DirHeaderBuiltIn kDirHeaderBuiltIn[3] = {{kStudyTitles, kStudyWidths, 9},
+                                                {kSeriesTitles, kSeriesWidths, 5},
+                                                {kImageTitles, kImageWidths, 4}};
+
 } // namespace
+
+const DirHeaderBuiltIn &DirHeaderBuiltInColumns(int level)
+{
+    return kDirHeaderBuiltIn[level >= 0 && level < 3 ? level : 0];
+}
 
 void _EXPORT_PARAM_::Reset()
 {

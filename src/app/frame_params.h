@@ -183,6 +183,16 @@ struct _SEARCH_COND_INFO_ {
     bool operator==(const _SEARCH_COND_INFO_ &) const = default;
 };
 
+// The built-in columns of the DICOMDIR record list for one level (0 study, 1 series, 2 image):
+// titles and widths in definition order.
+struct DirHeaderBuiltIn {
+    const char *const *titles;
+    const int *widths;
+    int count;
+};
+// Levels outside 0..2 give the study level's columns.
+const DirHeaderBuiltIn &DirHeaderBuiltInColumns(int level);
+
 using HeaderGrid3x4x16 = std::array<std::array<std::array<_HEADER_COLUMN_, 16>, 4>, 3>;
 using HeaderGrid1x3x16 = std::array<std::array<std::array<_HEADER_COLUMN_, 16>, 3>, 1>;
 

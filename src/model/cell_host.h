@@ -87,6 +87,9 @@ public:
     virtual StudyCellWindow *GetActiveStudyCell() const = 0;
     virtual bool IsSingleStudyLayout() const = 0;
     virtual void RefreshScrollBars() = 0;
+    // The study cell becomes the active one of the window; focus: it also takes the keyboard
+    // focus. 1 when the cell is one of this window's, else 0 (nothing changes).
+    virtual int ActivateStudyCell(StudyCellWindow *cell, bool focus) { return 0; }
 };
 
 // A study cell: holds the series cells of one study.

@@ -182,6 +182,10 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     std::int32_t copiedImageFlag = 0;
     // Position of the image in a full-mouth X-ray layout (the dental position codes); 0 = none.
     std::int32_t fullMouthCode = 0;
+    // Of a study's record, as the code that opens the study sets them: the study's file commands
+    // stay enabled only with command access 2, and a restricted study has its study commands off.
+    std::int32_t commandAccess = 2;
+    std::int32_t restrictedStudy = 0;
 };
 
 // Dental position code of an intra-oral image from its protocol name or body part

@@ -79,6 +79,14 @@ std::vector<std::shared_ptr<_INSTANCE_PIXEL_DATA_>> PixelCache::PendingPixels() 
     return m_pending;
 }
 
+bool PixelCache::IsNotPending(const QString &studyInstanceUid) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::none_of(m_pending.begin(), m_pending.end(), [&](const std::shared_ptr<_INSTANCE_PIXEL_DATA_> &data) {
+        return data->StudyInstanceUid == studyInstanceUid && !data->Loaded;
+    });
+}
+
 void PixelCache::ClearPending(const QString &studyInstanceUid)
 {
     std::lock_guard<std::mutex> guard(m_lock);

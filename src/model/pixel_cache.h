@@ -44,6 +44,8 @@ public:
 
     // Objects created here that still wait for their pixels, in creation order.
     std::vector<std::shared_ptr<_INSTANCE_PIXEL_DATA_>> PendingPixels() const;
+    // True when no object of the study (by its Study Instance UID) still waits for its pixels.
+    bool IsNotPending(const QString &studyInstanceUid) const;
     // Drops the pending entries of one study (by its Study Instance UID) and those whose
     // pixels have arrived; the objects stay cached.
     void ClearPending(const QString &studyInstanceUid);

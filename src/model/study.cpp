@@ -487,6 +487,22 @@ void CStudy::ClearLoadRequests()
     }
 }
 
+void CStudy::OnOffPage()
+{
+    const auto release = [](CInstance *instance) {
+        if (_INSTANCE_PIXEL_DATA_ *data = instance ? instance->GetPixelData() : nullptr;
+            data && !data->IsInUseWithPixels())
+            data->LoadRequest = 0;
+    };
+    for (const CSeries *series : m_series) {
+        for (CInstance *instance : series->GetInstanceList()) {
+            release(instance);
+            for (CInstance *frame : instance->GetFrameList())
+                release(frame);
+        }
+    }
+}
+
 void CStudy::SetLoadRequest(int flag)
 {
     for (const CSeries *series : m_series) {

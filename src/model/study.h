@@ -86,6 +86,10 @@ public:
     int CollectAllInstances(std::vector<CInstance *> *instances) const;
     int CountSelectedImages() const;
     void ClearLoadRequests();
+    // The study's viewer window moved off its manager's page: every image and frame whose
+    // pixels are not in use gives up its load request, so that the loader serves the studies
+    // on screen first.
+    void OnOffPage();
     void SetLoadRequest(int flag);
     int IsShown() const { return m_shown; }
     void SetShown(int shown) { m_shown = shown; }

@@ -98,6 +98,16 @@ StudyManagerWindow *CStudyManager::GetStudyViewerThumbManager() const
     return live(m_thumbManager) ? m_thumbManager : nullptr;
 }
 
+void CStudyManager::DetachWindow(const StudyManagerWindow *window)
+{
+    if (!window)
+        return;
+    if (m_viewerManager == window)
+        m_viewerManager = nullptr;
+    if (m_thumbManager == window)
+        m_thumbManager = nullptr;
+}
+
 void CStudyManager::removeStudyCells(CStudy *study)
 {
     if (StudyManagerWindow *thumbs = GetStudyViewerThumbManager()) {
@@ -255,6 +265,28 @@ CStudy *CStudyManager::GetActiveStudy() const
         return nullptr;
     StudyCellWindow *cell = viewer->GetActiveStudyCell();
     return cell ? cell->GetStudy() : nullptr;
+}
+
+int CStudyManager::SetActiveStudy(CStudy *study, unsigned int kindCode)
+{
+    if (!study || std::find(m_studies.begin(), m_studies.end(), study) == m_studies.end())
+        return 0;
+    const auto ofKind = [kindCode](unsigned int kind) { return (kindCode & kind) == kind; };
+    int result = 0;
+    if (StudyManagerWindow *viewer = GetStudyViewerManager(); viewer && live(study->GetStudyViewer()))
+        result = viewer->ActivateStudyCell(study->GetStudyViewer(), ofKind(0xFF000001u));
+    if (StudyManagerWindow *thumbs = GetStudyViewerThumbManager(); thumbs && live(study->GetStudyViewerThumb()))
+        thumbs->ActivateStudyCell(study->GetStudyViewerThumb(), ofKind(0xFF000002u));
+    return result;
+}
+
+int CStudyManager::ReorderStudies(const std::vector<CStudy *> &order)
+{
+    // Only a permutation of our own studies: anything else would lose or double-own one.
+    if (order.size() != m_studies.size() || !std::is_permutation(order.begin(), order.end(), m_studies.begin()))
+        return 0;
+    m_studies = order;
+    return 1;
 }
 
 CInstance *CStudyManager::FindInstance(const _INSTANCE_ATTRIBUTE_INFO_ &record) const

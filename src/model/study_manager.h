@@ -40,6 +40,8 @@ public:
     // The stored window while it is live, else null.
     StudyManagerWindow *GetStudyViewerManager() const;
     StudyManagerWindow *GetStudyViewerThumbManager() const;
+    // A window that goes away is forgotten (the model calls it no more).
+    void DetachWindow(const StudyManagerWindow *window);
     int GetActiveFlag() const { return m_active; }
     int IsActive() const { return m_active; }
     void SetActive(int active) { m_active = active; }
@@ -59,6 +61,13 @@ public:
     CStudy *GetStudyAt(int index) const;
     CStudy *GetFirstStudy() const { return m_studies.empty() ? nullptr : m_studies.front(); }
     CStudy *GetActiveStudy() const;
+    // Makes the study the active one of the screen in both manager windows; the window of the
+    // kind the code names (0xFF000001 viewer, 0xFF000002 thumbnails) also gives it the focus.
+    // The viewer window's answer; 0 for null or a study of another manager.
+    int SetActiveStudy(CStudy *study, unsigned int kindCode);
+    // The same studies in a new order (the windows' order): 1; 0, nothing changed, for
+    // anything but a permutation of this manager's studies.
+    int ReorderStudies(const std::vector<CStudy *> &order);
     const std::vector<CStudy *> &GetStudyList() const { return m_studies; }
     CInstance *FindInstance(const _INSTANCE_ATTRIBUTE_INFO_ &record) const;
     // Removes every study (the screen's close-all).

@@ -7,6 +7,7 @@
 // std
 #include <vector>
 // Local
+#include "platform/mouse_flags.h"
 #include "platform/rect.h"
 #include "view/cell/anno_property_data.h"
 
@@ -206,37 +207,6 @@ public:
     // else a cursor id of CellCursors (hand, circular arrow).
     virtual int SelectionCursor() const { return 0; }
 };
-
-// Mouse key flags as the cell's handlers take them.
-enum MouseFlag : unsigned {
-    MkLButton = 0x1,
-    MkRButton = 0x2,
-    MkShift = 0x4,
-    MkControl = 0x8,
-    MkMButton = 0x10,
-    // Keys the platform's mouse messages do not carry: read with the event here.
-    MkAlt = 0x1000,
-    MkPanModifier = 0x2000, // the key of the temporary pan is down
-};
-
-// The MouseFlag bits of the buttons held and the keys down (MkPanModifier aside).
-inline unsigned MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    unsigned flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MkLButton;
-    if (buttons & Qt::RightButton)
-        flags |= MkRButton;
-    if (buttons & Qt::MiddleButton)
-        flags |= MkMButton;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MkShift;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MkControl;
-    if (modifiers & Qt::AltModifier)
-        flags |= MkAlt;
-    return flags;
-}
 
 // Yes/no questions the cell asks the user; scripted in tests.
 class CellMessageBox

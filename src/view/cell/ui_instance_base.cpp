@@ -20,6 +20,7 @@
 #include "model/pixel_kernels.h"
 #include "platform/color_ref.h"
 #include "platform/qpainter_graphics.h"
+#include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
 #include "view/cell/cell_owners.h"
@@ -82,7 +83,7 @@ bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindo
 
 CellNotifySink *CUIInstanceBase::GetNotifyWnd() const
 {
-    return dynamic_cast<CellNotifySink *>(window());
+    return platform::nearestAncestor<CellNotifySink>(this);
 }
 
 QString CUIInstanceBase::FormatCellText(const QString &text) const

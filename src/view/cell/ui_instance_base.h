@@ -66,7 +66,7 @@ public:
     // studyWindow becomes the parent; it and the series window are used when they implement
     // CellStudyOwner and CellSeriesOwner. True when the cell is ready.
     virtual bool Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow);
-    // The root window when it implements CellNotifySink, else null.
+    // The nearest ancestor that implements CellNotifySink (the viewer frame), else null.
     CellNotifySink *GetNotifyWnd() const;
     QString GetCellText(const QString &text) const { return FormatCellText(text); }
     virtual QString FormatCellText(const QString &text) const;
@@ -239,7 +239,7 @@ public:
     // changes, for a frame outside the list or one that cannot be rendered.
     int SwitchToFrame(int frame);
     // The playback rate of a frame rate read from the image: below 1 the viewer's default
-    // (when there are options), above 99 99.
+    // (when there are options); always within 1..99.
     static int PlaybackRate(int framesPerSecond, const _DEFAULT_VIEW_OPTIONS_ *options);
     int SetViewerOptions(const _DEFAULT_VIEW_OPTIONS_ *options);
     const _DEFAULT_VIEW_OPTIONS_ *GetViewerOptions() const { return m_viewerOptions; }

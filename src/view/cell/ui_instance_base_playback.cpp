@@ -14,7 +14,8 @@ int CUIInstanceBase::PlaybackRate(int framesPerSecond, const _DEFAULT_VIEW_OPTIO
     int rate = framesPerSecond;
     if (rate < 1 && options)
         rate = options->DefaultFPS;
-    return std::clamp(rate, 0, 99);
+    // A rate of 0 (a "DefaultFPS" of 0 too) gives no timer period: one frame a second instead.
+    return std::clamp(rate, 1, 99);
 }
 
 int CUIInstanceBase::SetViewerOptions(const _DEFAULT_VIEW_OPTIONS_ *options)

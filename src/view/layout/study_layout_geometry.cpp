@@ -156,6 +156,24 @@ int PageOfIndex(int index, int step, int lastPage)
     return std::clamp(index / step, 0, std::max(0, lastPage));
 }
 
+std::vector<int> StripCellIndexes(int strip, int rectCount, int monitors, Grid grid, bool verticalScroll)
+{
+    std::vector<int> out;
+    if (monitors < 1 || grid.rows < 1 || grid.columns < 1)
+        return out;
+    const int perMonitor = rectCount / monitors;
+    if (verticalScroll) {
+        for (int j = 0; j < grid.rows; ++j)
+            out.push_back(perMonitor * (strip / grid.columns) + j * grid.columns + strip % grid.columns);
+    } else {
+        for (int k = 0; k < monitors; ++k) {
+            for (int c = 0; c < grid.columns; ++c)
+                out.push_back(c + perMonitor * k + strip * grid.columns);
+        }
+    }
+    return out;
+}
+
 Grid FilterGrid(int marked, bool landscape)
 {
     const auto shaped = [landscape](int small, int large) {

@@ -76,6 +76,11 @@ int PageShowingIndex(int index, int rectCount, int step);
 // at most lastPage.
 int PageOfIndex(int index, int step, int lastPage);
 
+// The page rectangles (by index, row-major per monitor) that form strip number `strip` of the
+// series view: with vertical scrolling a column of the grid, else a row across every monitor.
+// rectCount: the page's rectangles over all monitors.
+std::vector<int> StripCellIndexes(int strip, int rectCount, int monitors, Grid grid, bool verticalScroll);
+
 // Rows and columns of the display filter's grid for the number of marked cells.
 Grid FilterGrid(int marked, bool landscape);
 // A grid value as the user may choose it: 1..10.

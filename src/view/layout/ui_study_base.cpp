@@ -24,6 +24,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "platform/qpainter_graphics.h"
+#include "platform/widget_ancestors.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/study_layout_geometry.h"
@@ -145,7 +146,7 @@ StudyManagerWindow *CUIStudyBase::GetManager() const
 
 LayoutFrameSink *CUIStudyBase::GetNotifyWnd() const
 {
-    return dynamic_cast<LayoutFrameSink *>(window());
+    return platform::nearestAncestor<LayoutFrameSink>(this);
 }
 
 bool CUIStudyBase::hasWindow(const QWidget *widget) const

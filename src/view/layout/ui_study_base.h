@@ -286,7 +286,7 @@ public:
     void SetStudy(CStudy *study) { m_pStudy = study; }
     CStudy *GetStudy() const override { return m_pStudy; }
     StudyWindowOwner *GetWindowOwner() const;
-    // The root window when it implements LayoutFrameSink, else null.
+    // The nearest ancestor that implements LayoutFrameSink (the viewer frame), else null.
     LayoutFrameSink *GetNotifyWnd() const;
     CUIStudyDisplayStatus &GetDisplayStatus() override { return m_status; }
     const CUIStudyDisplayStatus &GetDisplayStatus() const { return m_status; }

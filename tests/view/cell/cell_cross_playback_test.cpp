@@ -241,9 +241,12 @@ TEST(CellPlayback, RatesOfTheRecordAndTheViewer)
         int fps;
         const _DEFAULT_VIEW_OPTIONS_ *options;
         int rate;
-    } rows[] = {{0, &options, 10}, {25, &options, 25}, {120, &options, 99}, {0, nullptr, 0}, {-3, &options, 10}};
+    } rows[] = {{0, &options, 10}, {25, &options, 25}, {120, &options, 99}, {0, nullptr, 1}, {-3, &options, 10}};
     for (const auto &row : rows)
         EXPECT_EQ(CUIInstanceBase::PlaybackRate(row.fps, row.options), row.rate) << row.fps;
+    _DEFAULT_VIEW_OPTIONS_ zeroDefault;
+    zeroDefault.DefaultFPS = 0;
+    EXPECT_EQ(CUIInstanceBase::PlaybackRate(0, &zeroDefault), 1); // never a rate without a period
 
     // Frame Time 40 ms is read as 25 frames a second.
     QTemporaryDir dir;

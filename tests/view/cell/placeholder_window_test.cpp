@@ -15,7 +15,7 @@
 #include "model/instance_pixel_data.h"
 #include "platform/dicom/codec_registration.h"
 #include "test_data.h"
-#include "view/cell/placeholder_window.h"
+#include "placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
 TEST(PlaceholderWindow, ShowsTheFirstImageOfAFileOrFolder)

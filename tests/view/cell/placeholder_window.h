@@ -12,10 +12,9 @@ class CStudyManager;
 class CUIInstanceBase;
 class PlaceholderStudyHost;
 
-// A top-level window with one image cell filling it, for the program until the viewer frames
-// exist: it opens one file, or the first image found in a folder or medium, through the open
-// study model of screen 0 and shows it. It answers the cell's requests as a frame would,
-// doing nothing with them.
+// A top-level window with one image cell filling it, for the cell tests: it opens one file, or
+// the first image found in a folder or medium, through the open study model of screen 0 and
+// shows it. It answers the cell's requests as a frame would, doing nothing with them.
 class PlaceholderWindow : public QWidget, public CellNotifySink, public CellStudyOwner
 {
     Q_OBJECT

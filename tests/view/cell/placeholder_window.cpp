@@ -1,4 +1,4 @@
-#include "view/cell/placeholder_window.h"
+#include "placeholder_window.h"
 
 // std
 #include <algorithm>

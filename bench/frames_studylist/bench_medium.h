@@ -1,0 +1,18 @@
+#pragma once
+
+// Qt
+#include <QString>
+#include <QTemporaryDir>
+
+// A medium whose DICOMDIR lists `images` images: one patient and one study of 10 series of
+// 100 images per 1,000. Written by DCMTK's own DICOMDIR class, with an empty file behind every
+// image record, so the file ID checks meet the folders and names a real medium has.
+struct Medium {
+    QTemporaryDir dir;
+    QString dicomDir; // empty when it could not be written
+
+    explicit Medium(int images);
+};
+
+// One medium per size, made on first use and kept for the run.
+const Medium &medium(int images);

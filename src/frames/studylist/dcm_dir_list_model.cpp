@@ -1,0 +1,154 @@
+#include "frames/studylist/dcm_dir_list_model.h"
+
+// Local
+#include "frames/studylist/my_dicom_item_ex.h"
+#include "ui/my_tree_ctrl.h"
+
+DcmDirListModel::DcmDirListModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{ }
+
+DcmDirListModel::~DcmDirListModel() = default;
+
+DcmDirListModel::Node *DcmDirListModel::NodeOf(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex DcmDirListModel::IndexOf(const Node *node, int column) const
+{
+    if (!node || node == &m_root)
+        return QModelIndex();
+    return createIndex(node->row, column, const_cast<Node *>(node));
+}
+
+DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf)
+{
+    Node *above = parent ? parent : &m_root;
+    auto node = std::make_unique<Node>();
+    node->record = record;
+    node->parent = above;
+    node->leaf = leaf;
+    node->row = int(above->children.size());
+    beginInsertRows(IndexOf(above), node->row, node->row);
+    above->children.push_back(node.get());
+    m_nodes.push_back(std::move(node));
+    endInsertRows();
+    return m_nodes.back().get();
+}
+
+void DcmDirListModel::Clear()
+{
+    beginResetModel();
+    m_root.children.clear();
+    m_nodes.clear();
+    endResetModel();
+}
+
+void DcmDirListModel::SetColumnCount(int count)
+{
+    count = std::max(count, 0);
+    if (count > m_columnCount) {
+        beginInsertColumns(QModelIndex(), m_columnCount, count - 1);
+        m_columnCount = count;
+        endInsertColumns();
+    } else if (count < m_columnCount) {
+        beginRemoveColumns(QModelIndex(), count, m_columnCount - 1);
+        m_columnCount = count;
+        endRemoveColumns();
+    }
+}
+
+void DcmDirListModel::Reorder(Node *parent, const std::vector<int> &order)
+{
+    Node *above = parent ? parent : &m_root;
+    if (order.size() != above->children.size())
+        return;
+    const QPersistentModelIndex parentIndex(IndexOf(above));
+    emit layoutAboutToBeChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Node *> sorted;
+    sorted.reserve(order.size());
+    for (int old : order)
+        sorted.push_back(above->children[old]);
+    above->children = std::move(sorted);
+    for (int row = 0; row < int(above->children.size()); ++row)
+        above->children[row]->row = row;
+    // Only the indexes of the reordered rows change; the nodes they point to stay.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const Node *node = NodeOf(index);
+        after.append(node && node->parent == above ? createIndex(node->row, index.column(), index.internalPointer())
+                                                   : index);
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DcmDirListModel::TextsChanged()
+{
+    if (m_columnCount > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columnCount - 1);
+}
+
+QModelIndex DcmDirListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column < 0 || column >= m_columnCount || (parent.isValid() && parent.column() != 0))
+        return QModelIndex();
+    const Node *above = parent.isValid() ? NodeOf(parent) : &m_root;
+    if (row < 0 || row >= int(above->children.size()))
+        return QModelIndex();
+    return createIndex(row, column, above->children[row]);
+}
+
+QModelIndex DcmDirListModel::parent(const QModelIndex &child) const
+{
+    const Node *node = NodeOf(child);
+    return node ? IndexOf(node->parent) : QModelIndex();
+}
+
+int DcmDirListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const Node *above = parent.isValid() ? NodeOf(parent) : &m_root;
+    return int(above->children.size());
+}
+
+int DcmDirListModel::columnCount(const QModelIndex &) const
+{
+    return m_columnCount;
+}
+
+bool DcmDirListModel::hasChildren(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return !m_root.children.empty();
+    const Node *node = NodeOf(parent);
+    return parent.column() == 0 && node && !node->leaf;
+}
+
+QVariant DcmDirListModel::data(const QModelIndex &index, int role) const
+{
+    const Node *node = NodeOf(index);
+    if (!node || !node->record)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return CellText ? CellText(*node->record, index.column()) : QString();
+    if (role == TreeItemDataRole)
+        return QVariant::fromValue(quintptr(node->record));
+    return QVariant();
+}
+
+QVariant DcmDirListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columnCount)
+        return QVariant();
+    return HeaderText ? HeaderText(section) : QString();
+}
+
+Qt::ItemFlags DcmDirListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// Qt
+#include <QString>
+#include <QStringList>
+// std
+#include <memory>
+#include <vector>
+// Local
+#include "platform/command_target.h"
+#include "ui/my_list_ctrl.h"
+
+class CMyDicomItemEx;
+class DcmDirListModel;
+
+// Messages the record list sends to its top-level window (platform::sendMessage).
+enum DcmDirListMessage : int {
+    DcmDirListClicked = 0x0B0A,       // (0, 0)
+    DcmDirListDoubleClicked = 0x0B0B, // (0, the entry's insertion number)
+    DcmDirListRightDown = 0x0B0C,     // (0, 0)
+    DcmDirListRightUp = 0x0B0D,       // (0, 0)
+};
+
+// The record list of the DICOMDIR browser: the studies, series and images of a search as a
+// tree with columns. A study row opens into its series rows, a series row into its image
+// rows. Each level (0 study, 1 series, 2 image) has its own columns; the header shows those of
+// the level of the row clicked last (list mode 0, the level as view), and the user can resize,
+// move, sort and hide them; the settings (_WORKLIST_PARAM_::DirHeader and DirSortType) keep
+// them from one run to the next.
+//
+// The entries are the study-list frame's (the list only points to them and must be cleared
+// before they go). Rows are made when the view shows them, from the entry and the stored
+// display order of its level. Selection is the list's own: the entries' selected marks, set
+// by click, Control-click (toggle) and Shift-click (the run from the anchor in list order).
+// User-interface thread only.
+class CMyDcmDirListCtrl : public CMyListCtrl, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kLevels = 3;
+    static constexpr int kColumnsPerLevel = 16;
+    static constexpr int kColumnMenuFirstId = 0x8000;
+
+    struct ColumnDefinition {
+        int width = 0;
+        QString name; // empty ends the level's columns
+    };
+
+    explicit CMyDcmDirListCtrl(QWidget *parent = nullptr);
+    // Stores the column settings and the study level's sort state into the configuration.
+    ~CMyDcmDirListCtrl() override;
+
+    // Rebuilds the header for a level (0..2): its columns in definition order, hidden ones
+    // hidden, shown ones of width 0 at 100 pixels; then its stored order and sort mark.
+    virtual void ResetColumns(int mode, int level);
+    int UpdateColumnWidths() override;
+    // A row's fields in the display order of its level, each followed by a tab.
+    QString ArrangeRowText(const CMyDicomItemEx *record) const;
+    // Sorts the rows beside the caret row (the top-level rows without a caret) by the header's
+    // sort state; ties keep insertion order. The list order then follows the display order.
+    void SortRows();
+    void SortItems() override { SortRows(); }
+
+    // Gives the entry a row: a study at the top, a series under its study, an image under its
+    // series (at the top when the entry above has no row). Entries of other levels get none.
+    void AddItem(CMyDicomItemEx *record);
+    // Removes every row (the entries stay the frame's) and returns to the study columns.
+    void Clear();
+    // Without a top row to select, removes the caret.
+    void SelectTopItem();
+    bool HasSelection() const;
+    // Appends the files of the images under the entry, in list order: a study's images, a
+    // series' images, or the image itself. False for a null argument.
+    bool GetItemFiles(QStringList *files, const CMyDicomItemEx *record) const;
+    // Selection by a click on the entry with MouseFlag keys; a null entry selects everything.
+    void SelectItem(CMyDicomItemEx *record, unsigned keyFlags);
+
+    // The entries with rows, in list order.
+    const std::vector<CMyDicomItemEx *> &GetItems() const { return m_items; }
+    CMyDicomItemEx *GetItemByInsertionNumber(int number) const;
+    // The level whose columns the header shows (0..2).
+    int GetLevel() const { return m_level; }
+    const ColumnDefinition &GetColumnDefinition(int level, int column) const;
+    int GetColumnCount(int level) const;
+    // The row's display text at a display position of its level (empty past its fields).
+    QString FieldAt(const CMyDicomItemEx &record, int position) const;
+    // Sets the row background: the alternate rows and labels 5 brighter per channel (at most 255).
+    void SetListColor(const QColor &color);
+    // Writes the column settings and the study level's sort state into the configuration.
+    void SaveSettings() const;
+    // The tree index of an entry's row (invalid without one).
+    QModelIndex IndexOf(const CMyDicomItemEx *record) const;
+
+    bool onCommand(int id) override;
+
+    // The field texts of a level's columns, in definition order, and its sort key rules.
+    static QString FieldText(const CMyDicomItemEx &record, int level, int column);
+    static int LevelOf(const CMyDicomItemEx &record); // 0..2; -1 for other entries
+
+protected:
+    bool OnCreate() override;
+    void OnTreeNotify(const TreeNotification &notification) override;
+    void OnHeaderRClick(const QPoint &global) override;
+    QString CellText(const QModelIndex &row, int position) const override;
+    void PrePaintRow(platform::Graphics &g, const TreeRowPaint &row) override;
+    void PostPaintRow(platform::Graphics &g, const TreeRowPaint &row) override;
+    bool FillsRows() const override { return true; }
+
+private:
+    void loadSettings();
+    void sendToRoot(int id, qintptr lParam);
+    void rebuildItemList();
+    CMyDicomItemEx *recordOf(const QModelIndex &index) const;
+
+    std::unique_ptr<DcmDirListModel> m_model;
+    std::vector<CMyDicomItemEx *> m_items;
+    ColumnDefinition m_columns[kLevels][kColumnsPerLevel];
+    QStringList m_headerNames;
+    int m_insertionCounter = 0;
+    int m_rowCounter = 0;
+    CMyDicomItemEx *m_anchor = nullptr;
+    int m_level = 0;
+};

@@ -1,0 +1,380 @@
+#include "view/layout/ui_study_viewer_manager.h"
+
+// std
+#include <algorithm>
+// Qt
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QResizeEvent>
+// Local
+#include "app/date_time_format.h"
+#include "app/option_records.h"
+#include "app/process_objects.h"
+#include "model/instance_attribute_info.h"
+#include "model/my_viewer_manager.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "platform/graphics.h"
+#include "platform/message_box_service.h"
+#include "view/layout/layout_frame_sink.h"
+#include "view/layout/study_manager_geometry.h"
+#include "view/layout/ui_study_viewer.h"
+#include "view/layout/viewer_artwork.h"
+
+namespace {
+
+bool g_showLogo = true;
+
+constexpr int kWmCommand = 0x0111;
+constexpr int kSelectionMade = 9;
+
+// A field of an "Available Exams" line: cut or padded to its width, left-aligned.
+QString fitted(const QString &text, int width)
+{
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+// Shows the wait cursor for its lifetime.
+struct WaitCursor {
+    explicit WaitCursor(bool on)
+        : m_on(on)
+    {
+        if (m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+    }
+    bool m_on;
+};
+
+} // namespace
+
+CUIStudyViewerManager::CUIStudyViewerManager(QWidget *parent)
+    : CUIStudyBaseManager(parent)
+{
+    setObjectName(QStringLiteral("UIStudyViewerManager"));
+    m_status.m_nStudyRows = 1;
+    m_status.m_nStudyColumns = 1;
+    m_status.m_bPageByScreen = 1;
+    m_status.m_strActiveText = QStringLiteral("0/0");
+}
+
+CUIStudyViewerManager::~CUIStudyViewerManager()
+{
+    ClearAvailableExams();
+}
+
+void CUIStudyViewerManager::SetLogoEnabled(bool enabled)
+{
+    g_showLogo = enabled;
+}
+
+bool CUIStudyViewerManager::IsLogoEnabled()
+{
+    return g_showLogo;
+}
+
+QString CUIStudyViewerManager::uiText(const char *text) const
+{
+    return TranslateText(Translate(QString::fromLatin1(text)));
+}
+
+bool CUIStudyViewerManager::Create(QWidget *parent)
+{
+    setWindowTitle(QStringLiteral("UIStudyViewerManager"));
+    m_background = ViewerBackgroundPicture();
+    return CUIStudyBaseManager::Create(parent);
+}
+
+bool CUIStudyViewerManager::CreateToolbar(bool large)
+{
+    m_status.m_bUseLargeToolbar = large ? 1 : 0;
+    for (CUIStudyBase *study : m_studies) {
+        if (qobject_cast<CUIStudyViewer *>(study)) {
+            study->SetLargeToolbarIcons(large);
+            study->Relayout();
+        }
+    }
+    UpdateToolbar();
+    return true;
+}
+
+CUIStudyBase *CUIStudyViewerManager::CreateStudyWindow()
+{
+    auto *study = new CUIStudyViewer(this);
+    study->GetDisplayStatus().kindCode = m_status.kindCode;
+    return study;
+}
+
+// --- background ---
+
+void CUIStudyViewerManager::resizeEvent(QResizeEvent *event)
+{
+    CUIStudyBaseManager::resizeEvent(event);
+    if (width() > 0 && height() > 0)
+        m_logo = ViewerLogo(width() > 1920);
+}
+
+bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
+{
+    CUIStudyBaseManager::DrawBackground(g);
+    if (g_showLogo)
+        DrawLogo(g);
+    return true;
+}
+
+void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
+{
+    if (!m_studies.empty() || m_logo.isNull() || m_background.isNull())
+        return;
+    const QSize area(m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height());
+    const studymanager::LogoPlacement place
+        = studymanager::PlaceLogo(area, m_background.size(), m_logo.size(), m_status.baseWord);
+    g.drawImage(m_background, place.background, QRectF(m_background.rect()), true);
+    g.fillRectangle(platform::Brush::solid(QColor(0, 0, 0, 160)), place.background);
+    g.drawImage(m_logo, place.logo, QRectF(m_logo.rect()), true);
+}
+
+// --- closing ---
+
+bool CUIStudyViewerManager::closeStudy(CStudy *study)
+{
+    const int before = m_pStudyManager->GetStudyCount();
+    m_pStudyManager->RemoveStudy(study, 1);
+    return m_pStudyManager->GetStudyCount() < before;
+}
+
+void CUIStudyViewerManager::CloseAllExams()
+{
+    if (!m_pStudyManager)
+        return;
+    const int count = GetStudyCount();
+    if (count > 1
+        && platform::messageBox(uiText("Do you want to close all studies?"),
+                                platform::MB_YESNO | platform::MB_ICONQUESTION, this)
+            != platform::IDYES)
+        return;
+    const WaitCursor wait(count > 0);
+    CloseAllStudies(true);
+}
+
+int CUIStudyViewerManager::CloseAllStudies(bool notify)
+{
+    if (!m_pStudyManager)
+        return 0;
+    LayoutFrameSink *sink = notify ? GetFrameSink() : nullptr;
+    if (sink)
+        sink->OnCloseStudiesBegin();
+    int closed = 0;
+    // A snapshot: closing one study may close others too (the frame closes the studies that
+    // belong with it), and a study whose close removed nothing must not hold the walk.
+    const std::vector<CStudy *> studies = m_pStudyManager->GetStudyList();
+    const auto listed = [this](const CStudy *study) {
+        const std::vector<CStudy *> &live = m_pStudyManager->GetStudyList();
+        return std::find(live.begin(), live.end(), study) != live.end();
+    };
+    for (CStudy *study : studies) {
+        if (!listed(study))
+            continue;
+        if (sink && !sink->OnStudyClosing(dynamic_cast<CUIStudyBase *>(study->GetStudyViewer())))
+            break;
+        if (!listed(study))
+            continue; // the frame closed it together with the studies that belong with it
+        const _INSTANCE_ATTRIBUTE_INFO_ record(*study->GetAttributeInfo());
+        if (!closeStudy(study))
+            break;
+        ++closed;
+        if (sink)
+            sink->OnStudyClosed(record);
+    }
+    if (sink)
+        sink->OnCloseStudiesEnd();
+    return closed;
+}
+
+bool CUIStudyViewerManager::CloseActiveStudy()
+{
+    CUIStudyBase *active = GetActiveStudy();
+    CStudy *study = active ? active->GetStudy() : nullptr;
+    if (!study || !m_pStudyManager)
+        return false;
+    LayoutFrameSink *sink = GetFrameSink();
+    if (sink && !sink->OnStudyClosing(active))
+        return false;
+    const _INSTANCE_ATTRIBUTE_INFO_ record(*study->GetAttributeInfo());
+    if (!closeStudy(study))
+        return false;
+    if (sink)
+        sink->OnStudyClosed(record);
+    return true;
+}
+
+void CUIStudyViewerManager::CollectStudyUidsByState(QStringList &uids) const
+{
+    if (!m_pStudyManager)
+        return;
+    for (const CStudy *study : m_pStudyManager->GetStudyList()) {
+        if (study->GetAttributeInfo()->originCode == 6)
+            uids.append(study->GetAttributeInfo()->studyInstanceUid);
+    }
+}
+
+bool CUIStudyViewerManager::CloseStudyByUid(const QString &studyInstanceUid)
+{
+    if (!m_pStudyManager)
+        return false;
+    for (CStudy *study : m_pStudyManager->GetStudyList()) {
+        if (study->GetAttributeInfo()->studyInstanceUid == studyInstanceUid)
+            return closeStudy(study);
+    }
+    return false;
+}
+
+// --- toolbar ---
+
+bool CUIStudyViewerManager::UpdateToolbar()
+{
+    const bool result = UpdateAvailableExams();
+    if (m_pToolbar)
+        m_pToolbar->update();
+    return result;
+}
+
+bool CUIStudyViewerManager::UpdateAvailableExams()
+{
+    if (!m_pStudyManager)
+        return false;
+    ClearAvailableExams();
+    for (const CStudy *study : m_pStudyManager->GetStudyList()) {
+        const _INSTANCE_ATTRIBUTE_INFO_ *r = study->GetAttributeInfo();
+        const QString line = fitted(r->patientName, 20) + QLatin1Char(' ') + fitted(r->patientId, 20) + QLatin1Char(' ')
+            + fitted(r->modality, 5) + QLatin1Char(' ') + FormatDate(r->studyDateTime);
+        m_exams.push_back({line, QString()});
+    }
+    if (m_exams.empty())
+        m_exams.push_back({uiText("No Open Study"), QString()});
+    return true;
+}
+
+void CUIStudyViewerManager::AddAvailableExam(const QString &text, const QString &studyInstanceUid)
+{
+    m_exams.push_back({text, studyInstanceUid});
+}
+
+void CUIStudyViewerManager::OnAvailableExamPicked(int index)
+{
+    if (index < 0 || index >= int(m_exams.size()))
+        return;
+    const QString uid = m_exams[size_t(index)].studyInstanceUid;
+    auto *frame = dynamic_cast<QWidget *>(GetFrameSink());
+    if (uid.isEmpty() || !frame) {
+        SelectStudyAt(index);
+        return;
+    }
+    // Posted with the UID by value: the list may be rebuilt before the frame handles it.
+    const int screen = m_status.baseWord;
+    QMetaObject::invokeMethod(
+        frame,
+        [target = QPointer<QWidget>(frame), uid, screen] {
+            if (auto *sink = dynamic_cast<LayoutFrameSink *>(target.data()))
+                sink->OnOpenAvailableExam(uid, screen);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CUIStudyViewerManager::onCommand(int id)
+{
+    switch (id) {
+    case kCmdCloseAllExams:
+        CloseAllExams();
+        return true;
+    case kCmdPreviousStudy:
+        SelectPreviousStudy();
+        return true;
+    case kCmdNextStudy:
+        SelectNextStudy();
+        return true;
+    case kCmdStudyCounter:
+        return true;
+    default:
+        break;
+    }
+    if (id >= kCmdGeneratedStudyFirst && id <= kCmdGeneratedStudyLast) {
+        static const int messages[] = {0x90C, 0x910, 0x90D, 0x911};
+        const CUIStudyBase *active = GetActiveStudy();
+        const CStudy *study = active ? active->GetStudy() : nullptr;
+        LayoutFrameSink *sink = GetFrameSink();
+        if (study && sink && study->GetAttributeInfo()->sourceKind == 2)
+            sink->OnGeneratedStudyCommand(messages[id - kCmdGeneratedStudyFirst], study->GetAttributeInfo()->studyKey);
+        return true;
+    }
+    return false;
+}
+
+bool CUIStudyViewerManager::updateCommand(int id, platform::CommandState &state)
+{
+    switch (id) {
+    case kCmdStudyLayout:
+        state.setText(QStringLiteral("%1x%2").arg(m_status.m_nStudyRows).arg(m_status.m_nStudyColumns));
+        return true;
+    case kCmdAvailableExams:
+        if (m_status.m_nActiveIndex >= 0 && m_status.m_nActiveIndex < int(m_exams.size()))
+            state.setText(m_exams[size_t(m_status.m_nActiveIndex)].text);
+        return true;
+    case kCmdStudyCounter:
+        state.setText(m_status.m_strActiveText + QLatin1Char(' ') + uiText("Study"));
+        return true;
+    case kCmdCloseAllExams:
+    case kCmdPreviousStudy:
+    case kCmdNextStudy:
+        return true;
+    default:
+        return id >= kCmdGeneratedStudyFirst && id <= kCmdGeneratedStudyLast;
+    }
+}
+
+qintptr CUIStudyViewerManager::onMessage(const platform::Message &message)
+{
+    if (message.id != kWmCommand)
+        return 0;
+    const int id = int(message.wParam & 0xFFFF);
+    const int code = int((message.wParam >> 16) & 0xFFFF);
+    if (id == kCmdStudyLayout) {
+        if (code == kSelectionMade)
+            SetStudyLayout(int(message.lParam & 0xFFFF), int((message.lParam >> 16) & 0xFFFF));
+        return 1;
+    }
+    return onCommand(id) ? 1 : 0;
+}
+
+void RegisterStudyViewerManagerFactory()
+{
+    CMyViewerManager::SetScreenWindowFactory([](bool thumbnail) -> std::unique_ptr<ScreenWindow> {
+        if (thumbnail)
+            return nullptr; // the thumbnail strip has no manager window yet
+        return std::make_unique<CUIStudyViewerManager>();
+    });
+}
+
+// --- enlarged view ---
+
+bool CUIStudyViewerManager::ShowExpansiveWindow(CUIInstanceBase *)
+{
+    return false;
+}
+
+bool CUIStudyViewerManager::IsFixedWindowMode() const
+{
+    const int option = m_pViewOptions ? m_pViewOptions->MouseEventLeftButtonDoubleClick : 0;
+    return option == 1 || option == 3;
+}
+
+bool CUIStudyViewerManager::IsFittedSizeMode() const
+{
+    const int option = m_pViewOptions ? m_pViewOptions->MouseEventLeftButtonDoubleClick : 0;
+    return option == 3 || option == 4;
+}

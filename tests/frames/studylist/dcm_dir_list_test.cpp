@@ -1,0 +1,503 @@
+// The DICOMDIR record list on pydicom's medium and on hand-made entries: rows, columns per
+// level, moving, hiding and sorting columns, selection, messages to the top window, drawing
+// and the settings.
+#include "frames/studylist/my_dcm_dir_list_ctrl.h"
+
+// Qt
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTest>
+// GoogleTest
+#include <gtest/gtest.h>
+
+#include "app/date_time_format.h"
+#include "app/my_config_manager.h"
+#include "frames/studylist/dicom_dir_reader.h"
+#include "platform/mouse_flags.h"
+#include "platform/recording_graphics.h"
+#include "test_data.h"
+#include "ui/my_context_menu_manager.h"
+#include "ui/my_header_ctrl.h"
+#include "ui/my_popup_menu.h"
+
+namespace {
+
+// The top-level window the list reports to.
+class Host : public CMyWnd {
+public:
+    std::vector<platform::Message> messages;
+    qintptr onMessage(const platform::Message &m) override
+    {
+        messages.push_back(m);
+        return 1;
+    }
+    std::vector<int> ids() const
+    {
+        std::vector<int> out;
+        for (const platform::Message &m : messages)
+            out.push_back(m.id);
+        return out;
+    }
+};
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys = {})
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, keys);
+    QApplication::sendEvent(w, &e);
+}
+
+// A list on a host, filled the way the study-list frame fills it.
+struct ListFixture {
+    Host host;
+    CMyDcmDirListCtrl *list = nullptr;
+    DicomItemList entries;
+
+    ListFixture()
+    {
+        InitDateTimeFormats();
+        host.resize(1000, 700);
+        list = new CMyDcmDirListCtrl(&host);
+        EXPECT_TRUE(list->Create(&host, 19436));
+        list->setGeometry(host.rect());
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~ListFixture() { delete list; }
+
+    void readPydicom()
+    {
+        DicomDirReader reader;
+        reader.SetResultList(&entries);
+        reader.SetLocation(testdata::pydicomFile(QStringLiteral("dicomdirtests")));
+        reader.LoadDicomDir(nullptr);
+    }
+    void fill()
+    {
+        list->SetRedraw(false);
+        list->Clear();
+        for (const auto &entry : entries)
+            if (!entry->listed)
+                list->AddItem(entry.get());
+        list->SelectTopItem();
+        list->SortRows();
+        list->SetRedraw(true);
+    }
+    CMyDicomItemEx *add(int level, CMyDicomItemEx *parent = nullptr)
+    {
+        entries.push_back(std::make_unique<CMyDicomItemEx>());
+        entries.back()->level = level;
+        entries.back()->parent = parent;
+        return entries.back().get();
+    }
+    std::vector<CMyDicomItemEx *> ofLevel(int level) const
+    {
+        std::vector<CMyDicomItemEx *> out;
+        for (CMyDicomItemEx *r : list->GetItems())
+            if (r->level == level)
+                out.push_back(r);
+        return out;
+    }
+    CMyTreeCtrl *tree() const { return list->GetTreeCtrl(); }
+    CMyHeaderCtrl *header() const { return list->GetHeaderCtrl(); }
+    QPoint label(const CMyDicomItemEx *r) const { return tree()->RowGeometry(list->IndexOf(r)).labelRect.center(); }
+    void click(const CMyDicomItemEx *r, Qt::KeyboardModifiers keys = {})
+    {
+        mouse(tree()->viewport(), QEvent::MouseButtonPress, label(r), Qt::LeftButton, keys);
+        mouse(tree()->viewport(), QEvent::MouseButtonRelease, label(r), Qt::LeftButton, keys);
+    }
+    QStringList headerTexts() const
+    {
+        QStringList texts;
+        for (int k = 0; k < header()->count(); ++k)
+            texts << header()->model()->headerData(header()->logicalIndex(k), Qt::Horizontal).toString();
+        return texts;
+    }
+    QStringList names(const std::vector<CMyDicomItemEx *> &records) const
+    {
+        QStringList out;
+        for (const CMyDicomItemEx *r : records)
+            out << r->info.patientName;
+        return out;
+    }
+};
+
+const QStringList kSeriesColumns
+    = {"Series Number", "Series Date Time", "Modality", "Series Description", "Series Instance UID"};
+
+} // namespace
+
+TEST(DcmDirList, RowsOfThePydicomMediumOpenToSeriesAndImages)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ListFixture f;
+    f.readPydicom();
+    f.fill();
+    const auto studies = f.ofLevel(CMyDicomItemEx::LevelStudy);
+    ASSERT_EQ(studies.size(), 6u);
+    EXPECT_EQ(f.ofLevel(CMyDicomItemEx::LevelSeries).size(), 13u);
+    EXPECT_EQ(f.ofLevel(CMyDicomItemEx::LevelImage).size(), 31u);
+    EXPECT_EQ(f.tree()->model()->rowCount(), 6);
+    for (const auto &entry : f.entries)
+        EXPECT_EQ(entry->listed, 1);
+    // Sorted by patient name; the top rows numbered in display order.
+    EXPECT_EQ(f.names(studies).first(), QStringLiteral("Doe Archibald"));
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(studies[row]->rowNumber, row);
+    const CMyDicomItemEx *doe = studies[0];
+    EXPECT_EQ(f.list->ArrangeRowText(doe),
+              QStringLiteral("Doe Archibald\t77654033\t%1\t%2\t2001-01-01 (00:00:00)\t%3\t%4\t%5\t3\t")
+                  .arg(FormatDicomDate(doe->info.patientBirthDate), doe->info.patientSex, doe->info.accessionNumber,
+                       doe->info.studyId, doe->info.studyInstanceUid));
+
+    // The list order is the display order: each study followed by its series and images.
+    const auto &items = f.list->GetItems();
+    ASSERT_EQ(items.size(), 50u);
+    EXPECT_EQ(items[0], doe);
+    EXPECT_EQ(items[1]->parent, doe);
+    EXPECT_EQ(items[2]->parent, items[1]);
+
+    f.tree()->expand(f.list->IndexOf(doe));
+    f.tree()->expand(f.list->IndexOf(items[1]));
+    EXPECT_GE(f.tree()->model()->rowCount(f.list->IndexOf(items[1])), 1);
+    EXPECT_TRUE(f.tree()->model()->hasChildren(f.list->IndexOf(items[1])));
+    EXPECT_FALSE(f.tree()->model()->hasChildren(f.list->IndexOf(items[2]))) << "images are leaves";
+}
+
+TEST(DcmDirList, ClicksSwitchTheColumnsAndReportToTheTopWindow)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ListFixture f;
+    f.readPydicom();
+    f.fill();
+    const auto studies = f.ofLevel(CMyDicomItemEx::LevelStudy);
+    f.tree()->expand(f.list->IndexOf(studies[0]));
+    f.tree()->expand(f.list->IndexOf(studies[1]));
+    EXPECT_EQ(f.header()->count(), 9);
+
+    CMyDicomItemEx *series = f.list->GetItems()[1];
+    f.click(series);
+    EXPECT_EQ(f.list->GetLevel(), 1);
+    EXPECT_EQ(f.headerTexts(), kSeriesColumns);
+    EXPECT_TRUE(f.tree()->isExpanded(f.list->IndexOf(studies[0])));
+    EXPECT_TRUE(f.tree()->isExpanded(f.list->IndexOf(studies[1])));
+    EXPECT_EQ(f.host.ids(), std::vector<int>({DcmDirListClicked}));
+    EXPECT_EQ(f.tree()->currentIndex().siblingAtColumn(0), f.list->IndexOf(series));
+    EXPECT_EQ(series->selected, 1);
+
+    f.click(studies[1]);
+    EXPECT_EQ(f.header()->count(), 9);
+    EXPECT_EQ(f.headerTexts().first(), QStringLiteral("Patient Name"));
+
+    f.host.messages.clear();
+    const QPoint at = f.label(studies[2]);
+    mouse(f.tree()->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    mouse(f.tree()->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton);
+    mouse(f.tree()->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton);
+    EXPECT_EQ(f.host.ids(), std::vector<int>({DcmDirListDoubleClicked, DcmDirListRightDown, DcmDirListRightUp}));
+    EXPECT_EQ(f.host.messages[0].lParam, studies[2]->insertionNumber);
+    EXPECT_EQ(f.list->GetItemByInsertionNumber(int(f.host.messages[0].lParam)), studies[2]);
+    EXPECT_FALSE(f.tree()->isExpanded(f.list->IndexOf(studies[2])));
+}
+
+TEST(DcmDirList, ModalityDraggedFirstLeadsEverySeriesRow)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ListFixture f;
+    f.readPydicom();
+    f.fill();
+    f.tree()->expand(f.list->IndexOf(f.ofLevel(CMyDicomItemEx::LevelStudy)[0]));
+    f.click(f.list->GetItems()[1]);
+    // Sorted on "Series Description" (position 3), then "Modality" dragged before "Series Number".
+    f.header()->SetSortState(3);
+    const QRect modality = f.header()->ItemRect(2);
+    QTest::mouseMove(f.header()->viewport(), modality.center());
+    mouse(f.header()->viewport(), QEvent::MouseButtonPress, modality.center(), Qt::LeftButton);
+    mouse(f.header()->viewport(), QEvent::MouseMove, QPoint(modality.center().x() - 40, 5), Qt::LeftButton);
+    mouse(f.header()->viewport(), QEvent::MouseMove, QPoint(5, 5), Qt::LeftButton);
+    mouse(f.header()->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int order[CMyHeaderCtrl::kMaxItems];
+            f.header()->GetColumnOrder(order);
+            return order[0] == 2;
+        },
+        1000));
+    EXPECT_EQ(f.headerTexts().first(), QStringLiteral("Modality"));
+    for (const CMyDicomItemEx *series : f.ofLevel(CMyDicomItemEx::LevelSeries)) {
+        EXPECT_EQ(f.list->FieldAt(*series, 0), series->info.modality);
+        EXPECT_TRUE(f.list->ArrangeRowText(series).startsWith(series->info.modality + u'\t'));
+    }
+    EXPECT_EQ(f.header()->GetSortState() & 0xFFFF, 3) << "Series Description stays at position 3";
+    EXPECT_EQ(f.header()->GetSortedColumn(), 3);
+    const CMyDicomItemEx *study = f.ofLevel(CMyDicomItemEx::LevelStudy)[0];
+    EXPECT_EQ(f.list->FieldAt(*study, 0), study->info.patientName) << "study rows keep their order";
+}
+
+TEST(DcmDirList, ColumnMenuHidesAndShowsColumns)
+{
+    ListFixture f;
+    CMyDicomItemEx *study = f.add(CMyDicomItemEx::LevelStudy);
+    study->info.patientName = QStringLiteral("Gärtner Jörg");
+    study->info.patientSex = QStringLiteral("M");
+    f.fill();
+    f.header()->resizeSection(3, 64); // "Sex"
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 5), f.header()->mapToGlobal(QPoint(20, 5)));
+    QApplication::sendEvent(f.header()->viewport(), &event);
+    CMyPopupMenu *menu = GetMyContextMenuManager().ActivePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 9);
+    EXPECT_EQ(CMyPopupMenu::CommandId(actions[0]), 0x8000);
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_FALSE(actions[0]->isEnabled()) << "the first column cannot be hidden";
+    EXPECT_TRUE(actions[3]->isChecked());
+    actions[3]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.header()->isSectionHidden(3); }, 1000));
+    EXPECT_FALSE(f.header()->IsColumnShown(3));
+    EXPECT_EQ(f.list->GetColumnDefinition(0, 3).width, 64) << "the definition keeps the width";
+    EXPECT_EQ(f.list->GetColumnDefinition(0, 3).name, QStringLiteral("Sex"));
+    menu->close();
+
+    EXPECT_TRUE(f.list->onCommand(0x8000 + 3));
+    EXPECT_FALSE(f.header()->isSectionHidden(3));
+    EXPECT_EQ(f.header()->sectionSize(3), 64);
+    EXPECT_TRUE(f.list->onCommand(0x8000));
+    EXPECT_FALSE(f.header()->isSectionHidden(0));
+    EXPECT_FALSE(f.list->onCommand(0x8000 + 9)) << "no tenth study column";
+}
+
+TEST(DcmDirList, ControlTogglesAndShiftSelectsTheRunFromTheAnchor)
+{
+    ListFixture f;
+    std::vector<CMyDicomItemEx *> s;
+    for (int i = 0; i < 5; ++i) {
+        s.push_back(f.add(CMyDicomItemEx::LevelStudy));
+        s.back()->info.patientName = QStringLiteral("P%1").arg(i);
+    }
+    f.fill();
+    auto selected = [&] {
+        QString marks;
+        for (const CMyDicomItemEx *r : s)
+            marks += r->selected ? u'x' : u'.';
+        return marks;
+    };
+    EXPECT_FALSE(f.list->HasSelection());
+    struct Step {
+        const char *name;
+        int row;
+        Qt::KeyboardModifiers keys;
+        const char *marks;
+    } steps[] = {
+        {"a click selects one", 1, {}, ".x..."},
+        {"control adds", 3, Qt::ControlModifier, ".x.x."},
+        {"control again takes away", 1, Qt::ControlModifier, "...x."},
+        {"shift runs from the anchor (row 1) up", 0, Qt::ShiftModifier, "xx..."},
+        {"and down", 4, Qt::ShiftModifier, ".xxxx"},
+        {"a plain click moves the anchor", 2, {}, "..x.."},
+        {"shift from there", 4, Qt::ShiftModifier, "..xxx"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        f.click(s[step.row], step.keys);
+        EXPECT_EQ(selected(), QString::fromLatin1(step.marks));
+    }
+    EXPECT_TRUE(f.list->HasSelection());
+    f.list->SelectItem(nullptr, 0);
+    EXPECT_EQ(selected(), QStringLiteral("xxxxx"));
+}
+
+TEST(DcmDirList, ItemFilesOfAStudyASeriesAndAnImage)
+{
+    ListFixture f;
+    CMyDicomItemEx *study = f.add(CMyDicomItemEx::LevelStudy);
+    CMyDicomItemEx *a = f.add(CMyDicomItemEx::LevelSeries, study);
+    CMyDicomItemEx *a1 = f.add(CMyDicomItemEx::LevelImage, a);
+    CMyDicomItemEx *a2 = f.add(CMyDicomItemEx::LevelImage, a);
+    CMyDicomItemEx *b = f.add(CMyDicomItemEx::LevelSeries, study);
+    CMyDicomItemEx *b1 = f.add(CMyDicomItemEx::LevelImage, b);
+    CMyDicomItemEx *other = f.add(CMyDicomItemEx::LevelStudy);
+    f.add(CMyDicomItemEx::LevelImage, f.add(CMyDicomItemEx::LevelSeries, other))->info.filePath = "/m/other";
+    a1->info.filePath = QStringLiteral("/m/A/1");
+    a2->info.filePath = QStringLiteral("/m/A/2");
+    b1->info.filePath = QStringLiteral("/m/B/1");
+    f.fill();
+    struct Case {
+        const CMyDicomItemEx *record;
+        QStringList files;
+    } cases[] = {{study, {"/m/A/1", "/m/A/2", "/m/B/1"}}, {b, {"/m/B/1"}}, {a2, {"/m/A/2"}}};
+    for (const Case &c : cases) {
+        QStringList files {QStringLiteral("kept")};
+        EXPECT_TRUE(f.list->GetItemFiles(&files, c.record));
+        EXPECT_EQ(files, QStringList {QStringLiteral("kept")} + c.files);
+    }
+    QStringList files;
+    EXPECT_FALSE(f.list->GetItemFiles(nullptr, study));
+    EXPECT_FALSE(f.list->GetItemFiles(&files, nullptr));
+}
+
+TEST(DcmDirList, BirthDatesSortAsDatesWhateverTheShownFormat)
+{
+    ListFixture f;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetDateFormatOption(0);
+    LoadLocaleDateTimeFormats();
+    const char *dates[] = {"19800102", "19791231", "20010101", "19800101"};
+    std::vector<CMyDicomItemEx *> s;
+    for (const char *date : dates) {
+        s.push_back(f.add(CMyDicomItemEx::LevelStudy));
+        s.back()->info.patientBirthDate = QString::fromLatin1(date);
+        s.back()->info.patientBirthDateTime = QDateTime(QDate::fromString(QString::fromLatin1(date), "yyyyMMdd"), {});
+    }
+    f.fill();
+    const QString shown = f.list->FieldAt(*s[0], 2);
+    QLocale::setDefault(QLocale::c());
+    InitDateTimeFormats();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("02.01."))) << qPrintable(shown) << ": the day comes first";
+
+    f.header()->SetSortState(2); // "Patient Birth Date", ascending
+    f.list->SortRows();
+    EXPECT_EQ(f.list->GetItems(), (std::vector<CMyDicomItemEx *> {s[1], s[3], s[0], s[2]}));
+    f.header()->SetSortState(0x10002);
+    f.list->SortRows();
+    EXPECT_EQ(f.list->GetItems(), (std::vector<CMyDicomItemEx *> {s[2], s[0], s[3], s[1]}));
+}
+
+TEST(DcmDirList, EqualNumbersKeepInsertionOrderBothWaysAndOnlyTheCaretsSiblingsMove)
+{
+    ListFixture f;
+    CMyDicomItemEx *first = f.add(CMyDicomItemEx::LevelStudy);
+    CMyDicomItemEx *series = f.add(CMyDicomItemEx::LevelSeries, first);
+    const int numbers[] = {2, 1, 2, 3, 1};
+    std::vector<CMyDicomItemEx *> images;
+    for (int n : numbers) {
+        images.push_back(f.add(CMyDicomItemEx::LevelImage, series));
+        images.back()->info.instanceNumber = n;
+    }
+    std::vector<CMyDicomItemEx *> studies {first};
+    for (const char *count : {"7", "3", "7"}) {
+        studies.push_back(f.add(CMyDicomItemEx::LevelStudy));
+        studies.back()->info.relatedInstances = QString::fromLatin1(count);
+    }
+    first->info.relatedInstances = QStringLiteral("3");
+    f.fill();
+
+    f.header()->SetSortState(8); // "Instance Count"
+    f.list->SortRows();
+    auto topRows = [&] {
+        std::vector<CMyDicomItemEx *> rows;
+        for (CMyDicomItemEx *r : f.list->GetItems())
+            if (!r->parent)
+                rows.push_back(r);
+        return rows;
+    };
+    EXPECT_EQ(topRows(), (std::vector<CMyDicomItemEx *> {studies[0], studies[2], studies[1], studies[3]}));
+    f.header()->SetSortState(0x10008);
+    f.list->SortRows();
+    EXPECT_EQ(topRows(), (std::vector<CMyDicomItemEx *> {studies[1], studies[3], studies[0], studies[2]}));
+
+    // With an image row as caret, the images of its series sort, by their own first column.
+    f.tree()->expand(f.list->IndexOf(first));
+    f.tree()->expand(f.list->IndexOf(series));
+    f.click(images[0]);
+    ASSERT_EQ(f.list->GetLevel(), 2);
+    f.header()->SetSortState(0x10000); // "Instance Number", descending
+    f.list->SortRows();
+    const auto &items = f.list->GetItems();
+    const auto at = std::find(items.begin(), items.end(), series);
+    ASSERT_LE(at + 6, items.end());
+    const std::vector<CMyDicomItemEx *> underSeries(at + 1, at + 6);
+    EXPECT_EQ(underSeries, (std::vector<CMyDicomItemEx *> {images[3], images[0], images[2], images[1], images[4]}));
+    EXPECT_EQ(topRows(), (std::vector<CMyDicomItemEx *> {studies[1], studies[3], studies[0], studies[2]}));
+    EXPECT_TRUE(f.tree()->isExpanded(f.list->IndexOf(series)));
+    EXPECT_EQ(f.tree()->currentIndex().siblingAtColumn(0), f.list->IndexOf(images[0]));
+    EXPECT_EQ(f.header()->ItemFormat(0) & (HDF_SORTUP | HDF_SORTDOWN), HDF_SORTDOWN);
+}
+
+TEST(DcmDirList, RowsDrawInTheirColoursAndFonts)
+{
+    ListFixture f;
+    std::vector<CMyDicomItemEx *> s;
+    for (int i = 0; i < 3; ++i) {
+        s.push_back(f.add(CMyDicomItemEx::LevelStudy));
+        s.back()->info.patientName = QStringLiteral("P%1").arg(i);
+        s.back()->info.patientId = QStringLiteral("ID%1").arg(i);
+    }
+    s[1]->readMark = 1;
+    f.fill();
+    f.list->SetListColor(QColor(252, 250, 40));
+    EXPECT_EQ(f.list->HighlightColor(2), QColor(255, 255, 45)) << "brighter, never past white";
+    f.list->SetAccentColor(QColor(10, 20, 30));
+    f.click(s[2]);
+
+    platform::RecordingGraphics g;
+    f.tree()->PaintRows(g, f.tree()->viewport()->rect());
+    std::vector<QColor> rowFills;
+    for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::GdiFill))
+        if (p.rect.width() == f.tree()->viewport()->width())
+            rowFills.push_back(p.brush->color);
+    EXPECT_EQ(rowFills, (std::vector<QColor> {QColor(252, 250, 40), QColor(255, 255, 45), QColor(10, 20, 30)}));
+    const auto texts = g.ofKind(platform::Primitive::Kind::Text);
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("P0"));
+    EXPECT_FALSE(texts[0].font.italic);
+    EXPECT_TRUE(texts[2].font.italic) << "a read study";
+    EXPECT_EQ(texts[4].brush->color, QColor(Qt::white)) << "text on the selected row";
+    EXPECT_EQ(texts[0].brush->color, f.list->RowTextColor());
+    // "P0" in the label, "ID0" in the band of the second column.
+    const QRect band(f.header()->sectionViewportPosition(1), 0, f.header()->sectionSize(1), 0);
+    EXPECT_EQ(texts[1].rect.left(), band.left() + 9);
+    EXPECT_EQ(texts[1].rect.right(), band.left() + band.width() - 2);
+}
+
+TEST(DcmDirList, SettingsComeBackInTheNextList)
+{
+    CMyConfigManager config;
+    CMyListCtrl::SetConfigManager(&config);
+    _WORKLIST_PARAM_ &param = config.GetUserParam()->Config.Worklist;
+    auto &series = param.DirHeader[0][1];
+    const int order[] = {2, 0, 1, 3, 4};
+    for (int c = 0; c < 16; ++c) {
+        series[c].Width = 120;
+        series[c].Order = c < 5 ? order[c] : c;
+        series[c].Mask = 1;
+    }
+    series[1].Width = 0; // shown at 100
+    series[3].Mask = 0;  // hidden
+    param.DirSortType = 0x10001;
+    {
+        ListFixture f;
+        EXPECT_EQ(f.header()->GetSortState(), 0x10001);
+        EXPECT_EQ(f.header()->ItemFormat(1), HDF_SORTDOWN);
+        EXPECT_EQ(f.list->GetColumnDefinition(0, 0).width, 150) << "an unset level keeps its built-in columns";
+        f.list->ResetColumns(0, 1);
+        EXPECT_EQ(f.headerTexts(),
+                  QStringList(
+                      {"Modality", "Series Number", "Series Date Time", "Series Description", "Series Instance UID"}));
+        EXPECT_TRUE(f.header()->isSectionHidden(3));
+        EXPECT_EQ(f.header()->sectionSize(1), 100);
+        EXPECT_EQ(f.header()->sectionSize(0), 120);
+        f.header()->resizeSection(0, 77);
+        EXPECT_EQ(f.list->GetColumnDefinition(1, 0).width, 77);
+    }
+    EXPECT_EQ(series[0].Width, 77);
+    EXPECT_EQ(series[1].Width, 100);
+    EXPECT_EQ(series[3].Width, 120) << "a hidden column keeps its width";
+    EXPECT_EQ(series[3].Mask, 0);
+    EXPECT_EQ(series[0].Order, 2);
+    EXPECT_EQ(param.DirSortType, 0x10001) << "the study level's state, though the series columns showed last";
+    EXPECT_EQ(param.DirHeader[0][0][2].Width, 100);
+    EXPECT_EQ(param.DirHeader[0][0][2].Title, QStringLiteral("Patient Birth Date"));
+
+    // Damaged settings: an order that is no arrangement, the first column hidden.
+    series[0].Order = 4;
+    param.DirHeader[0][0][0].Mask = 0;
+    {
+        ListFixture f;
+        EXPECT_FALSE(f.header()->isSectionHidden(0));
+        f.list->ResetColumns(0, 1);
+        EXPECT_EQ(f.headerTexts().first(), QStringLiteral("Series Number"));
+    }
+    CMyListCtrl::SetConfigManager(nullptr);
+}
