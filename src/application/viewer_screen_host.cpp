@@ -220,6 +220,8 @@ bool ViewerScreenHost::StoreReviewState(const CInstance *instance)
 
 void ViewerScreenHost::SaveReviewState()
 {
+    if (!m_reviewSaver)
+        return;
     for (const CInstance *instance : openInstances())
         StoreReviewState(instance);
     if (m_reviewSaver)

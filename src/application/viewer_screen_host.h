@@ -48,12 +48,12 @@ public:
     CMyViewerManager &ViewerManager() { return m_viewerManager; }
 
     // Writes the review table where it is kept; main passes the configuration manager's save,
-    // tests their own file. Without one nothing is written.
+    // tests their own file. Without one the review table is neither filled at the end nor written.
     void SetReviewSaver(std::function<void()> saver) { m_reviewSaver = std::move(saver); }
     // The record of the image into the configuration's review table (replacing its old one);
     // false when the image could not be collected or has no keys.
     bool StoreReviewState(const CInstance *instance);
-    // Every open image into the review table, then the saver.
+    // Every open image into the review table, then the saver; nothing without a saver.
     void SaveReviewState();
     // The review keys of an image: derived from its Study, Series and SOP Instance UIDs.
     static void AssignReviewKeys(_INSTANCE_ATTRIBUTE_INFO_ *record);
