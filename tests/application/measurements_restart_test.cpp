@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -218,5 +219,7 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     ViewerScreenHost host(&config);
     open(host);
     EXPECT_EQ(describe(host), before);
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        host.grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
     EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
 }
