@@ -220,6 +220,7 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     open(host);
     EXPECT_EQ(describe(host), before);
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
-        host.grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
+        host.grab().save(
+            QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
     EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
 }

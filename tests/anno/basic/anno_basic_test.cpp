@@ -164,3 +164,44 @@ TEST(MeasuringRecords, RectangleCompletesBeyondSixPixels)
         EXPECT_EQ(r.IsComplete(), complete) << size;
     }
 }
+
+TEST(MeasuringRecords, CalibrationCircleKeepsItsLengthAndDecimalPoints)
+{
+    CAnnoCalibrationCircle circle;
+    circle.CopyPoints({{50, 100}, {100, 150}, {150, 100}, {0, 0}, {0, 0}});
+    circle.CopyFloatPoints({{50.25, 100.5}, {100.75, 150.125}, {150.5, 100.25}, {0, 0}, {0, 0}});
+    circle.SetRealLength(33.5f);
+    const QString record = circle.ToString();
+    CAnnoCalibrationCircle back;
+    ASSERT_TRUE(back.FromString(record)) << record.toStdString();
+    EXPECT_FLOAT_EQ(back.GetRealLength(), 33.5f);
+    ASSERT_EQ(back.GetFloatPointCount(), 5);
+    EXPECT_EQ(*back.GetFloatPoint(1), QPointF(100.75, 150.125));
+    EXPECT_EQ(back.ToString(), record);
+    // A record written without the trailing length still reads, with the default length.
+    const QString older = record.left(record.lastIndexOf(QLatin1Char('|'), -2) + 1);
+    CAnnoCalibrationCircle old;
+    ASSERT_TRUE(old.FromString(older)) << older.toStdString();
+    EXPECT_FLOAT_EQ(old.GetRealLength(), CAnnoCalibrationCircle().GetRealLength());
+}
+
+TEST(MeasuringRecords, ACircleOnCollinearPointsIsIncomplete)
+{
+    CAnnoCalibrationCircle circle;
+    circle.CopyPoints({{10, 10}, {50, 50}, {90, 90}, {0, 0}, {0, 0}});
+    circle.CopyFloatPoints({{10, 10}, {50, 50}, {90, 90}, {0, 0}, {0, 0}});
+    EXPECT_FALSE(circle.IsComplete());
+}
+
+TEST(MeasuringRecords, AnOldCobbAngleRecordBecomesTheMultiLineCobbAngle)
+{
+    CAnnoCobbAngle old;
+    old.CopyPoints({{0, 0}, {100, 0}, {0, 50}, {100, 150}, {120, 60}, {150, 60}, {120, 50}, {150, 50}});
+    CAnnoContainer c;
+    c.LoadAnnotations(old.ToString() + QLatin1Char(';'));
+    ASSERT_EQ(c.GetAnnotationCount(), 1);
+    EXPECT_EQ(typeid(*c.GetAnnotation(0)), typeid(CAnnoCobbAngleEx));
+    EXPECT_EQ(c.GetAnnotation(0)->GetType(), 400);
+    EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(0), QPoint(0, 0));
+    EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(1), QPoint(100, 0));
+}
