@@ -18,6 +18,7 @@
 // Local
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/my_calibration_setting_dlg.h"
+#include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/spine/anno_spine_registration.h"
@@ -223,4 +224,53 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
         host.grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
     EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
+}
+
+TEST(MeasurementsInTheScreenHost, EscapeEndsTheToolAndDeleteRemovesTheSelection)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    int saves = 0;
+    ViewerScreenHost host(&config);
+    host.SetReviewSaver([&] { ++saves; });
+    open(host);
+    CInstance *instance = instanceOf(host, files().at(0));
+    auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
+
+    QTest::keyClick(&host, Qt::Key_D);
+    EXPECT_EQ(annotations->GetCurrentTool(), 6);
+    QTest::keyClick(&host, Qt::Key_Escape);
+    EXPECT_EQ(annotations->GetCurrentTool(), 0);
+
+    QTest::keyClick(&host, Qt::Key_D);
+    QTest::mousePress(cell, Qt::LeftButton, {}, screen(20, 60));
+    QTest::mouseMove(cell, screen(60, 60));
+    QTest::mouseMove(cell, screen(100, 60));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(100, 60));
+    QTest::qWait(30);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    // The completed distance ended the tool, was selected and went into the review table.
+    EXPECT_EQ(annotations->GetCurrentTool(), 0);
+    EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
+    EXPECT_EQ(saves, 1);
+    const auto recorded = [&] {
+        const auto lock = config.Config.ReviewStudyTable.lock();
+        const _REVIEW_STUDY_INFO_ *study
+            = FindReviewStudyInfo(&config.Config.ReviewStudyTable, instance->GetAttributeInfo()->studyKey);
+        const auto image = study ? study->Images.find(instance->GetAttributeInfo()->instanceKey)
+                                 : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        return study && image != study->Images.end() ? image->second->Annotation : QStringLiteral("none");
+    };
+    EXPECT_EQ(recorded(), annotations->SaveAnnotations());
+    EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
+
+    QTest::keyClick(&host, Qt::Key_Delete);
+    EXPECT_EQ(annotations->GetAnnotationCount(), 0);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(recorded(), QString());
 }
