@@ -6,6 +6,7 @@
 // Qt
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,9 @@ struct DialogScript {
             label = dialog->findChild<QLabel *>(QStringLiteral("1158"))->text();
             prompt = dialog->findChild<QLabel *>(QStringLiteral("1159"))->text();
             title = dialog->windowTitle();
+            if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+                dialog->grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR"))
+                                        .filePath(QStringLiteral("calibration-dialog-%1.png").arg(label.size())));
             for (const QString &input : inputs) {
                 if (!dialog->isVisible())
                     break;
