@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 // Local
+#include "anno/basic/anno_basic_registration.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "app/application/core_startup.h"
-#include "app/path_utils.h"
+#include "anno/spine/anno_spine_registration.h"
 #include "app/my_config_manager.h"
+#include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
@@ -37,6 +39,8 @@ int main(int argc, char *argv[])
     platform::dicom::registerCodecs();
     // Every image's annotations live in the annotation framework's container.
     CAnnoContainer::InstallAsModelContainer();
+    RegisterBasicAnnotations();
+    RegisterSpineAnnotations();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
@@ -74,6 +78,7 @@ int main(int argc, char *argv[])
     mainWnd.setWindowTitle(QString::fromLatin1(platform::kProgramName));
     mainWnd.ShowCaption(true);
     auto *host = new ViewerScreenHost(theConfigManager().GetUserParam());
+    host->SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
     mainWnd.SetClientWindow(host);
     CMyNoticeMessageBox notice;
     notice.Create(&mainWnd);

@@ -5,10 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLoggingCategory>
 #include <QResizeEvent>
 // Local
+#include "anno/core/anno_container.h"
+#include "app/user_param.h"
+#include "frames/viewer/image_view_state_collector.h"
+#include "model/image_cell_window.h"
+#include "model/instance.h"
 #include "model/instance_attribute_info.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "model/view_state_info.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -21,12 +31,44 @@ bool isDicomDir(const QFileInfo &info)
     return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
 }
 
+// The cell codes of the measuring keys.
+int toolOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_D:
+        return 14;
+    case Qt::Key_R:
+        return 15;
+    case Qt::Key_E:
+        return 16;
+    case Qt::Key_A:
+        return 17;
+    case Qt::Key_C:
+        return 18;
+    case Qt::Key_L:
+        return 103;
+    case Qt::Key_O:
+        return 104;
+    default:
+        return -1;
+    }
+}
+
+CAnnoContainer *annotationsOf(const CInstance *instance)
+{
+    return instance ? dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer()) : nullptr;
+}
+
 } // namespace
 
 ViewerScreenHost::ViewerScreenHost(_USER_PARAM_ *configuration, QWidget *parent)
     : QWidget(parent)
+    , m_configuration(configuration)
     , m_viewerManager(configuration)
+    , m_notices(this, [this](CUIInstanceBase *) { m_viewerManager.ForEachScreenStudy(0); })
 {
+    if (m_configuration)
+        m_notices.SetKeepingTools(m_configuration->Config.StyleInfo.KeepingAnnotationTools);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     RegisterStudyViewerManagerFactory();
@@ -40,6 +82,7 @@ ViewerScreenHost::ViewerScreenHost(_USER_PARAM_ *configuration, QWidget *parent)
 ViewerScreenHost::~ViewerScreenHost()
 {
     m_loader.stop();
+    SaveReviewState();
     m_viewerManager.DestroyScreens();
 }
 
@@ -90,12 +133,145 @@ void ViewerScreenHost::readNext()
     record.filePath = m_pending.takeFirst();
     if (m_viewerManager.OpenFileOnScreen(0, &record, 0) != 1)
         qCWarning(lcHost) << "not opened:" << record.filePath;
+    else
+        restoreReviewState(record);
     if (m_pending.isEmpty()) {
         m_loader.stop();
         // Pages and texts counted while the images arrived are counted again over all of them.
         m_viewerManager.RefreshScreenStudies(0);
         emit loadingFinished();
     }
+}
+
+void ViewerScreenHost::AssignReviewKeys(_INSTANCE_ATTRIBUTE_INFO_ *record)
+{
+    record->studyKey = ReviewKeyFromUid(record->studyInstanceUid);
+    record->seriesKey = ReviewKeyFromUid(record->seriesInstanceUid);
+    record->instanceKey = ReviewKeyFromUid(record->sopInstanceUid);
+}
+
+void ViewerScreenHost::restoreReviewState(const _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    const CStudyManager *studies = m_viewerManager.GetStudyManager(0);
+    CInstance *instance = studies ? studies->FindInstance(record) : nullptr;
+    if (!instance)
+        return;
+    _INSTANCE_ATTRIBUTE_INFO_ &own = *instance->GetAttributeInfo();
+    AssignReviewKeys(&own);
+    if (!m_configuration)
+        return;
+    _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
+    const auto lock = table.lock();
+    const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, own.studyKey);
+    const auto found = study ? study->Images.find(own.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+    if (!study || found == study->Images.end())
+        return;
+    static_cast<_REVIEW_IMAGE_INFO_ &>(own.imageViewState) = *found->second;
+    instance->RestoreImageState();
+    instance->RestoreColorMapAndFilters();
+    instance->RestoreAnnotations();
+    // The model takes a user calibration back only for generated images; here every image
+    // keeps the one its calibration line gave it.
+    KIMAGESTATEInfoEx state = own.imageViewState;
+    if (state.ParseStateString() && state.UserCalibration > 0)
+        instance->SetCalibration(state.UserCalibration);
+    if (ImageCellWindow *cell = instance->GetImageView())
+        cell->Redraw(1);
+}
+
+std::vector<CInstance *> ViewerScreenHost::openInstances() const
+{
+    std::vector<CInstance *> instances;
+    const CStudyManager *studies = m_viewerManager.GetStudyManager(0);
+    for (int i = 0; studies && i < studies->GetStudyCount(); ++i) {
+        const CStudy *study = studies->GetStudyAt(i);
+        for (int j = 0; study && j < study->GetSeriesCount(); ++j) {
+            const CSeries *series = study->GetSeriesAt(j);
+            for (int k = 0; series && k < series->GetInstanceCount(); ++k) {
+                if (CInstance *instance = series->GetInstanceAt(k))
+                    instances.push_back(instance);
+            }
+        }
+    }
+    return instances;
+}
+
+bool ViewerScreenHost::StoreReviewState(const CInstance *instance)
+{
+    KIMAGESTATEInfoEx state;
+    if (!m_configuration || !CollectImageViewState(instance, &state) || !state.HasKeys())
+        return false;
+    _REVIEW_IMAGE_INFO_ image;
+    CopyImageStateToReview(&state, &image);
+    _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
+    const auto lock = table.lock();
+    _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, state.StudyKey);
+    if (!study) {
+        _REVIEW_STUDY_INFO_ created;
+        created.StudyKey = state.StudyKey;
+        AddReviewStudyInfo(&table, &created);
+        study = FindReviewStudyInfo(&table, state.StudyKey);
+    }
+    if (!study)
+        return false;
+    study->Images.erase(image.InstanceKey);
+    return AddReviewImageInfo(study, &image);
+}
+
+void ViewerScreenHost::SaveReviewState()
+{
+    if (!m_reviewSaver)
+        return;
+    for (const CInstance *instance : openInstances())
+        StoreReviewState(instance);
+    if (m_reviewSaver)
+        m_reviewSaver();
+}
+
+void ViewerScreenHost::saveImageLater(CUIInstanceBase *cell)
+{
+    // Notices arrive while the annotation is still listed (deleted) or being selected: the
+    // record is taken once the event that caused them is over.
+    QTimer::singleShot(0, this, [this, guard = QPointer<CUIInstanceBase>(cell)] {
+        if (guard && StoreReviewState(guard->GetInstance()) && m_reviewSaver)
+            m_reviewSaver();
+    });
+}
+
+void ViewerScreenHost::deleteSelectedAnnotations()
+{
+    bool deleted = false;
+    for (CInstance *instance : openInstances()) {
+        CAnnoContainer *annotations = annotationsOf(instance);
+        if (!annotations || !annotations->HasSelection())
+            continue;
+        annotations->DeleteSelected();
+        StoreReviewState(instance);
+        deleted = true;
+        if (ImageCellWindow *cell = instance->GetImageView())
+            cell->Redraw(1);
+    }
+    if (deleted && m_reviewSaver)
+        m_reviewSaver();
+}
+
+void ViewerScreenHost::OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationCompleted(cell, annotationId);
+    saveImageLater(cell);
+}
+
+void ViewerScreenHost::OnAnnotationResized(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationResized(cell, annotationId);
+    saveImageLater(cell);
+}
+
+int ViewerScreenHost::OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId)
+{
+    const int result = m_notices.OnAnnotationDeleted(cell, annotationId);
+    saveImageLater(cell);
+    return result;
 }
 
 void ViewerScreenHost::OnRepaintCell(CUIInstanceBase *cell)
@@ -127,6 +303,12 @@ void ViewerScreenHost::keyPressEvent(QKeyEvent *event)
         manager->SetStudyLayout(key - Qt::Key_0, key - Qt::Key_0);
     else if (key == Qt::Key_W && (event->modifiers() & Qt::ControlModifier))
         manager->CloseActiveStudy();
+    else if (toolOfKey(key) >= 0 && !(event->modifiers() & Qt::ControlModifier))
+        m_viewerManager.SetScreenStatus(0, toolOfKey(key), QString());
+    else if (key == Qt::Key_Escape)
+        m_viewerManager.ForEachScreenStudy(0);
+    else if (key == Qt::Key_Delete)
+        deleteSelectedAnnotations();
     else
         QWidget::keyPressEvent(event);
 }

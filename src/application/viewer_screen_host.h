@@ -5,23 +5,31 @@
 #include <QTimer>
 #include <QWidget>
 // std
+#include <functional>
 #include <memory>
 // Local
+#include "frames/viewer/viewer_annotation_notices.h"
 #include "model/my_viewer_manager.h"
 #include "view/cell/cell_owners.h"
 #include "view/layout/layout_frame_sink.h"
 
+class CInstance;
 class CUIStudyViewerManager;
 struct _USER_PARAM_;
 
 // Screen 0 of the viewer in one window, until the viewer frames exist: it owns the viewer
 // manager, makes screen 0's study manager and study viewer manager (filling the window), and
 // opens the images of a medium into it a file per turn of the event loop, so the window stays
-// responsive. As the frame of its windows it answers their requests and notices doing nothing
-// with them: it saves no review state, shows no progress bar or menu.
+// responsive. As the frame of its windows it acts on the annotation notices (calibration,
+// tool end, selection) and keeps the review file: an image opened gets its record from the
+// configuration's review table, and after each annotation notice, each deletion and at the
+// end the images' records go back into the table, which the review saver then writes. Other
+// requests and notices it answers doing nothing: no progress bar or menu.
 //
 // Keys: Page Up and Page Down the previous and next study, 1..4 a grid of that many rows and
-// columns of studies, Ctrl+W closes the active study. User-interface thread only.
+// columns of studies, Ctrl+W closes the active study; the measuring tools D distance, A angle,
+// C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration circle; Delete
+// deletes the selected annotations, Escape ends the tool. User-interface thread only.
 class ViewerScreenHost : public QWidget, public LayoutFrameSink, public CellNotifySink {
     Q_OBJECT
 public:
@@ -39,6 +47,17 @@ public:
     CUIStudyViewerManager *Manager() const;
     CMyViewerManager &ViewerManager() { return m_viewerManager; }
 
+    // Writes the review table where it is kept; main passes the configuration manager's save,
+    // tests their own file. Without one the review table is neither filled at the end nor written.
+    void SetReviewSaver(std::function<void()> saver) { m_reviewSaver = std::move(saver); }
+    // The record of the image into the configuration's review table (replacing its old one);
+    // false when the image could not be collected or has no keys.
+    bool StoreReviewState(const CInstance *instance);
+    // Every open image into the review table, then the saver; nothing without a saver.
+    void SaveReviewState();
+    // The review keys of an image: derived from its Study, Series and SOP Instance UIDs.
+    static void AssignReviewKeys(_INSTANCE_ATTRIBUTE_INFO_ *record);
+
     // LayoutFrameSink
     void OnProgressBegin(int) override { }
     void OnProgressStep(int) override { }
@@ -55,9 +74,9 @@ public:
     void OnInstanceClosing(CInstance *) override { }
     void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *) override { }
     void OnRepaintCell(CUIInstanceBase *cell) override;
-    void OnAnnotationCompleted(CUIInstanceBase *, int) override { }
-    void OnAnnotationResized(CUIInstanceBase *, int) override { }
-    int OnAnnotationDeleted(CUIInstanceBase *, int) override { return 0; }
+    void OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId) override;
+    void OnAnnotationResized(CUIInstanceBase *cell, int annotationId) override;
+    int OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId) override;
 
 signals:
     // Every queued file has been read (or failed).
@@ -69,8 +88,17 @@ protected:
 
 private:
     void readNext();
+    // The opened image's keys, and its state and annotations from the review table when the
+    // table has its record.
+    void restoreReviewState(const _INSTANCE_ATTRIBUTE_INFO_ &record);
+    void saveImageLater(CUIInstanceBase *cell);
+    void deleteSelectedAnnotations();
+    std::vector<CInstance *> openInstances() const;
 
+    _USER_PARAM_ *m_configuration;
     CMyViewerManager m_viewerManager;
+    CViewerAnnotationNotices m_notices;
+    std::function<void()> m_reviewSaver;
     QStringList m_pending;
     QTimer m_loader;
 };

@@ -84,7 +84,8 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
 {
     std::unique_ptr<CAnno> old = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngle, AnnoListKind::Annotation);
     std::unique_ptr<CAnno> cobb = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngleEx, AnnoListKind::Annotation);
-    if (!old || !cobb || !old->ParseRecord(record) || old->GetPointCount() < 5) {
+    // Read by the old class itself: its record carries a field of its own before the points.
+    if (!old || !cobb || !old->FromString(record) || old->GetPointCount() < 5) {
         qCWarning(lcAnnoContainer, "An old Cobb angle record could not be converted; it is kept as written");
         KeptAnnotations.append(record);
         return;
