@@ -1,5 +1,7 @@
 #include "application/viewer_screen_host.h"
 
+// std
+#include <map>
 // Qt
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QResizeEvent>
 // Local
+#include "app/user_param.h"
 #include "model/instance_attribute_info.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -25,6 +28,7 @@ bool isDicomDir(const QFileInfo &info)
 
 ViewerScreenHost::ViewerScreenHost(_USER_PARAM_ *configuration, QWidget *parent)
     : QWidget(parent)
+    , m_configuration(configuration)
     , m_viewerManager(configuration)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -119,6 +123,22 @@ void ViewerScreenHost::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int key = event->key();
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Cell tool codes of the annotation tools.
+        static const std::map<int, int> kTools
+            = {{Qt::Key_T, 19},  {Qt::Key_A, 13},  {Qt::Key_M, 20},  {Qt::Key_S, 99},
+               {Qt::Key_E, 100}, {Qt::Key_P, 101}, {Qt::Key_F, 102}, {Qt::Key_Escape, 0}};
+        if (const auto tool = kTools.find(key); tool != kTools.end()) {
+            QString mark;
+            if (tool->second == 20) {
+                const QStringList &marks = m_configuration ? m_configuration->Config.Misc.UserMarks : QStringList();
+                mark = marks.isEmpty() ? QStringLiteral("L") : marks.first();
+            }
+            for (CUIInstanceBase *cell : findChildren<CUIInstanceBase *>())
+                cell->SelectTool(tool->second, mark);
+            return;
+        }
+    }
     if (key == Qt::Key_PageUp)
         manager->SelectPreviousStudy();
     else if (key == Qt::Key_PageDown)

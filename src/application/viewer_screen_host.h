@@ -21,7 +21,10 @@ struct _USER_PARAM_;
 // with them: it saves no review state, shows no progress bar or menu.
 //
 // Keys: Page Up and Page Down the previous and next study, 1..4 a grid of that many rows and
-// columns of studies, Ctrl+W closes the active study. User-interface thread only.
+// columns of studies, Ctrl+W closes the active study. Annotation tools for every cell: T a
+// text, A an arrow, M a mark of the user's first mark text ("L" when the user has none), S, E,
+// P and F the rectangle, ellipse, polygon and free-hand shutters, Escape back to selecting.
+// User-interface thread only.
 class ViewerScreenHost : public QWidget, public LayoutFrameSink, public CellNotifySink {
     Q_OBJECT
 public:
@@ -70,6 +73,7 @@ protected:
 private:
     void readNext();
 
+    _USER_PARAM_ *m_configuration;
     CMyViewerManager m_viewerManager;
     QStringList m_pending;
     QTimer m_loader;
