@@ -52,11 +52,19 @@ void CAnnoText::DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, 
     const platform::Font font = BoxFont(size);
     const platform::Rect r = basicgeo::NormalizedBox(a, b);
     const QRect box = r.toQRect();
+    // Only what can show is laid out: the box holds at most maxLines lines of at most W + 1
+    // characters (none is narrower than a pixel), and a line more decides how the last one
+    // breaks. A loaded text of thousands of characters then costs what a short one does.
+    const platform::FontMetrics fm = graphics.measurer().metrics(font);
+    const qreal lineHeight = fm.lineSpacing > 0 ? fm.lineSpacing : fm.ascent + fm.descent;
+    const int maxLines = lineHeight > 0 ? std::max(1, int(r.height() / lineHeight)) : 1;
+    const qsizetype cap = qsizetype(maxLines + 1) * (r.width() + 1);
+    const QString shown = text.size() > cap ? text.left(cap) : text;
     for (const QPoint shift : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-        graphics.gdiDrawText(text, font, Qt::black, box.translated(shift), kTextFlags);
+        graphics.gdiDrawText(shown, font, Qt::black, box.translated(shift), kTextFlags);
     bool overflow = false;
-    graphics.gdiDrawText(text, font, platform::colorFromRef(FontColor), box, kTextFlags, &overflow);
-    m_overflow = overflow;
+    graphics.gdiDrawText(shown, font, platform::colorFromRef(FontColor), box, kTextFlags, &overflow);
+    m_overflow = overflow || shown.size() < text.size();
 }
 
 void CAnnoText::DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b)

@@ -179,6 +179,12 @@ TEST(AnnoText, LongTextsWithSeparatorsLoadDrawCutAndSaveBackIdentical)
     EXPECT_TRUE(loaded->IsOverflowing());
     EXPECT_LE(g.ofKind(Kind::Text).back().layout.lines.size(), 2u);
     EXPECT_EQ(container.SaveAnnotations(), t->ToString() + u';');
+    // One word of 10,000 letters in the installed font: laid out only as far as it can show.
+    auto word = textIn({10, 50}, {110, 90}, QString(10000, u'W'));
+    platform::RecordingGraphics real(&platform::QtTextMeasurer::instance());
+    word->Draw(real, kArea, kArea);
+    EXPECT_TRUE(word->IsOverflowing());
+    EXPECT_LE(real.ofKind(Kind::Text).back().layout.lines.size(), 2u);
 }
 
 TEST(AnnoMark, LettersAreNarrowedUntilTheTextFitsTheBoxWidth)

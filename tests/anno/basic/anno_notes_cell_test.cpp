@@ -217,7 +217,11 @@ TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
         QStringLiteral("100|0.000000|admin|8|65535|10|10|90|10|10|118|90|118|50|10|10|64|90|"
                        "64|50|118|;101|0.000000|admin|4|65535|40|20|120|20|40|110|120|110|;"));
     ASSERT_EQ(scene.container->GetShutterCount(), 2);
+    // An arrow over the masked part stays drawn: shutters hide the image, never annotations.
+    scene.container->LoadAnnotations(
+        QStringLiteral("6|0.000000|admin|2|60|Segoe UI|16777215|3|65280|20|4|120|4|;"));
     const QImage masked = scene.shot("anno-notes-shutters.png");
+    EXPECT_EQ(QColor(masked.pixel(scene.toScreen({70, 4}))), QColor(0, 255, 0));
     const auto pixel
         = [&](const QImage &image, QPoint imagePoint) { return QColor(image.pixel(scene.toScreen(imagePoint))); };
     // Inside both: the plain picture; inside one only, or outside both: black.
