@@ -41,7 +41,9 @@ public:
         if (!opened)
             return;
         window.show();
+        window.activateWindow();
         opened = QTest::qWaitForWindowExposed(&window);
+        QTest::qWaitForWindowActive(&window);
         container = dynamic_cast<CAnnoContainer *>(cell()->GetInstance()->GetAnnoContainer());
     }
     CUIInstanceBase *cell() const { return window.cell(); }
@@ -218,8 +220,7 @@ TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
                        "64|50|118|;101|0.000000|admin|4|65535|40|20|120|20|40|110|120|110|;"));
     ASSERT_EQ(scene.container->GetShutterCount(), 2);
     // An arrow over the masked part stays drawn: shutters hide the image, never annotations.
-    scene.container->LoadAnnotations(
-        QStringLiteral("6|0.000000|admin|2|60|Segoe UI|16777215|3|65280|20|4|120|4|;"));
+    scene.container->LoadAnnotations(QStringLiteral("6|0.000000|admin|2|60|Segoe UI|16777215|3|65280|20|4|120|4|;"));
     const QImage masked = scene.shot("anno-notes-shutters.png");
     EXPECT_EQ(QColor(masked.pixel(scene.toScreen({70, 4}))), QColor(0, 255, 0));
     const auto pixel
@@ -282,4 +283,32 @@ TEST(AnnoNotesCell, HeldHandleShowsTheImageAtFortyPercentAndAShrinkingDragRevert
     QTest::mouseRelease(scene.cell(), Qt::LeftButton, {}, shrunk);
     ASSERT_EQ(scene.container->GetShutterCount(), 1);
     EXPECT_EQ(scene.container->GetShutter(0)->GetPoints()[3], QPoint(100, 100));
+}
+
+TEST(AnnoNotesCell, TwoLineNoteMarkArrowAndShutterTogether)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    // A two-line note typed in place.
+    CAnnoEdit *edit = scene.openText(scene.toScreen({10, 122}), scene.toScreen({70, 100}));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("CT small"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("vertebra"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.editor() == nullptr; }, 1000));
+    // An "L" stamped, an arrow pointing at it, all but a region masked.
+    scene.cell()->SelectTool(20, QStringLiteral("L"));
+    scene.drag(scene.toScreen({100, 122}), scene.toScreen({120, 100}));
+    scene.cell()->SelectTool(13, QString());
+    scene.drag(scene.toScreen({70, 60}), scene.toScreen({98, 98}));
+    scene.cell()->SelectTool(99, QString());
+    scene.drag(scene.toScreen({4, 8}), scene.toScreen({124, 124}));
+    scene.cell()->SelectTool(0, QString());
+    ASSERT_EQ(scene.container->GetAnnotationCount(), 3);
+    ASSERT_EQ(scene.container->GetShutterCount(), 1);
+    const QImage shot = scene.shot("anno-notes-scene.png");
+    EXPECT_EQ(QColor(shot.pixel(scene.toScreen({64, 2}))), QColor(Qt::black)); // below the shutter
+    EXPECT_EQ(firstText(*scene.container)->GetText(), QStringLiteral("CT small\nvertebra"));
 }
