@@ -208,6 +208,23 @@ TEST(AnnoMark, LettersAreNarrowedUntilTheTextFitsTheBoxWidth)
     EXPECT_EQ(texts.front().brush->color, QColor(Qt::black));
 }
 
+TEST(AnnoMark, InstalledFaceIsNarrowedToTheBox)
+{
+    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    CAnnoMark mark;
+    for (const QString &text : {QStringLiteral("AB"), QStringLiteral("L"), QStringLiteral("RL")}) {
+        const int cw = mark.FitCharWidth(g, text, 100, 40);
+        EXPECT_GT(cw, 10) << text.toStdString();
+        platform::Font font = platform::Font::of(QStringLiteral("Segoe UI"), 30, true);
+        font.averageCharWidth = float(cw);
+        // Wider letters are narrowed, so what is drawn fits.
+        font.averageCharWidth = float(cw) * 2;
+        const qreal wide = platform::QtTextMeasurer::instance().advance(font, text);
+        font.averageCharWidth = float(cw);
+        EXPECT_LT(platform::QtTextMeasurer::instance().advance(font, text), wide) << text.toStdString();
+    }
+}
+
 TEST(AnnoMark, PressInsideMovesAndTheFlagFollowsThePoints)
 {
     CAnnoMark mark(QStringLiteral("R"));
