@@ -113,6 +113,9 @@ TEST(AnnoNotesCell, EditorCoversTheBoxAndFiltersWhatIsTyped)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(edit->geometry(), text->EditorBox(scene.area(), scene.shown()).toQRect());
     EXPECT_EQ(edit->font().family(), platform::resolveFontFamily(text->GetFontName()));
+    EXPECT_DOUBLE_EQ(edit->font().pointSizeF() * edit->logicalDpiY() / 96.0, text->ScaledFontSize() / 10.0);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(edit->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(edit->hasFocus());
 
     QTest::keyClicks(edit, QStringLiteral("a;b|:\\"));
