@@ -5,6 +5,7 @@
 #include <QMessageBox>
 // Local
 #include "anno/basic/anno_basic_registration.h"
+#include "anno/basic/anno_note_registration.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "app/application/core_startup.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     CAnnoContainer::InstallAsModelContainer();
     RegisterBasicAnnotations();
     RegisterSpineAnnotations();
+    RegisterNoteAnnotations();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;

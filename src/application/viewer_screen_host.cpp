@@ -1,5 +1,7 @@
 #include "application/viewer_screen_host.h"
 
+// std
+#include <map>
 // Qt
 #include <QDirIterator>
 #include <QFile>
@@ -31,16 +33,17 @@ bool isDicomDir(const QFileInfo &info)
     return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
 }
 
-// The cell codes of the measuring keys.
-int toolOfKey(int key)
+// The cell tool codes of the annotation keys; Shift picks the shutter of a shape.
+int toolOfKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    const bool shift = modifiers & Qt::ShiftModifier;
     switch (key) {
     case Qt::Key_D:
         return 14;
     case Qt::Key_R:
-        return 15;
+        return shift ? 99 : 15;
     case Qt::Key_E:
-        return 16;
+        return shift ? 100 : 16;
     case Qt::Key_A:
         return 17;
     case Qt::Key_C:
@@ -49,6 +52,16 @@ int toolOfKey(int key)
         return 103;
     case Qt::Key_O:
         return 104;
+    case Qt::Key_T:
+        return 19;
+    case Qt::Key_W:
+        return 13;
+    case Qt::Key_M:
+        return 20;
+    case Qt::Key_P:
+        return 101;
+    case Qt::Key_F:
+        return 102;
     default:
         return -1;
     }
@@ -295,6 +308,16 @@ void ViewerScreenHost::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int key = event->key();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (const int tool = toolOfKey(key, event->modifiers()); plain && tool >= 0) {
+        QString mark;
+        if (tool == 20) {
+            const QStringList &marks = m_configuration ? m_configuration->Config.Misc.UserMarks : QStringList();
+            mark = marks.isEmpty() ? QStringLiteral("L") : marks.first();
+        }
+        m_viewerManager.SetScreenStatus(0, tool, mark);
+        return;
+    }
     if (key == Qt::Key_PageUp)
         manager->SelectPreviousStudy();
     else if (key == Qt::Key_PageDown)
@@ -303,8 +326,6 @@ void ViewerScreenHost::keyPressEvent(QKeyEvent *event)
         manager->SetStudyLayout(key - Qt::Key_0, key - Qt::Key_0);
     else if (key == Qt::Key_W && (event->modifiers() & Qt::ControlModifier))
         manager->CloseActiveStudy();
-    else if (toolOfKey(key) >= 0 && !(event->modifiers() & Qt::ControlModifier))
-        m_viewerManager.SetScreenStatus(0, toolOfKey(key), QString());
     else if (key == Qt::Key_Escape)
         m_viewerManager.ForEachScreenStudy(0);
     else if (key == Qt::Key_Delete)

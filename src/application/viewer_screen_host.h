@@ -27,9 +27,11 @@ struct _USER_PARAM_;
 // requests and notices it answers doing nothing: no progress bar or menu.
 //
 // Keys: Page Up and Page Down the previous and next study, 1..4 a grid of that many rows and
-// columns of studies, Ctrl+W closes the active study; the measuring tools D distance, A angle,
-// C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration circle; Delete
-// deletes the selected annotations, Escape ends the tool. User-interface thread only.
+// columns of studies, Ctrl+W closes the active study. Annotation tools: D distance, A angle,
+// C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration circle, T text,
+// W arrow, M a mark of the user's first mark text ("L" when the user has none); Shift+R and
+// Shift+E the rectangle and ellipse shutters, P and F the polygon and free-hand shutters.
+// Delete deletes the selected annotations, Escape ends the tool. User-interface thread only.
 class ViewerScreenHost : public QWidget, public LayoutFrameSink, public CellNotifySink {
     Q_OBJECT
 public:

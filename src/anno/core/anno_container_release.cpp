@@ -165,6 +165,8 @@ void CAnnoContainer::releasePointerState()
         if (Current && Current->GetType() == CAnno::AnnoText) {
             if (!GetTextEditor()) // the press opened it unless another annotation was selected
                 BeginTextEdit(OwnerWindow);
+            if (TextEditor)
+                TextEditor->begin(ViewData.DisplayRect, ViewData.ImageRect);
             SetCurrentListed(nullptr);
         }
         break;
@@ -312,6 +314,8 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
             // that closing an earlier editor cannot take it away.
             if (!GetTextEditor())
                 BeginTextEdit(OwnerWindow);
+            if (TextEditor)
+                TextEditor->begin(D, I);
             Current->SetSelected(true);
             Current->StampCreationTime();
             AddAnnotation(TakeCurrent());
