@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 // Local
+#include "anno/basic/anno_line_registration.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "app/application/core_startup.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     platform::dicom::registerCodecs();
     // Every image's annotations live in the annotation framework's container.
     CAnnoContainer::InstallAsModelContainer();
+    RegisterLineAnnotations();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
