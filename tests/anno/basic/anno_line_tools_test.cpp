@@ -139,3 +139,42 @@ TEST(AnnoLineTools, CurveEndsByRightClickOrDoubleClick)
         EXPECT_TRUE(curve->IsEnded());
     }
 }
+
+// What one session saves, the next reads back unchanged: every class of the folder in one list.
+TEST(AnnoLineTools, EveryClassComesBackFromTheSavedList)
+{
+    Desk d;
+    d.c.SetPixelSpacing(0.2f, 0.2f);
+    d.c.DefaultProperties().SpacingInMM = 10;
+    d.c.SetTool(22);
+    d.c.SetTool(11);
+    d.drag({{100, 100}, {120, 110}, {140, 130}, {160, 120}});
+    d.c.SetTool(12);
+    for (const QPoint p : {QPoint(100, 200), QPoint(200, 100), QPoint(300, 200)})
+        d.click(p);
+    d.c.OnRButtonDown(d.at({300, 200}));
+    d.c.OnRButtonUp(d.at({300, 200}));
+    const std::pair<int, std::vector<QPoint>> tools[] = {
+        {14, {{100, 100}, {300, 100}}}, {15, {{120, 80}}}, {16, {{100, 100}, {200, 150}}},
+        {17, {{100, 300}, {200, 350}}}, {18, {{120, 80}}}, {19, {{120, 80}}},
+        {23, {{400, 100}, {560, 190}}},
+    };
+    for (const auto &[tool, clicks] : tools) {
+        d.c.SetTool(tool);
+        for (const QPoint p : clicks)
+            d.click(p);
+    }
+    d.c.SetTool(0);
+    ASSERT_EQ(d.c.GetAnnotationCount(), 10);
+    const QString saved = d.c.SaveAnnotations();
+
+    CAnnoContainer next;
+    next.LoadAnnotations(saved);
+    ASSERT_EQ(next.GetAnnotationCount(), 10);
+    std::vector<int> types;
+    for (int i = 0; i < next.GetAnnotationCount(); ++i)
+        types.push_back(next.GetAnnotation(i)->GetType());
+    EXPECT_EQ(types, (std::vector<int> {355, 8, 9, 11, 300, 301, 350, 351, 352, 356}));
+    EXPECT_EQ(next.SaveAnnotations(), saved);
+    EXPECT_TRUE(dynamic_cast<const CAnnoCurveLine *>(next.GetAnnotation(2))->IsEnded());
+}
