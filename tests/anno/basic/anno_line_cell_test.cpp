@@ -148,4 +148,20 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     EXPECT_EQ(v.container->GetAnnotation(2)->GetType(), CAnno::AnnoCurveLine);
     v.window.update();
     shoot(v.window, "lines-ct-small.png");
+
+    // The whole-image grid of the grid style (10 mm) and a free-hand stroke over it.
+    v.window.cell()->SelectTool(32, QString());
+    ASSERT_EQ(v.container->GetAnnotationCount(), 4);
+    const auto *grid = dynamic_cast<const CAnnoGridLine *>(v.container->GetAnnotation(3));
+    ASSERT_TRUE(grid && grid->IsWholeImage());
+    EXPECT_FLOAT_EQ(grid->GetSpacingInMM(), 10);
+    v.window.cell()->SelectTool(21, QString());
+    QTest::mousePress(v.window.cell(), Qt::LeftButton, {}, v.screenOf({30, 100}));
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(v.window.cell(), v.screenOf({30 + 3 * i, 100 + (i % 5) * 4}));
+    QTest::mouseRelease(v.window.cell(), Qt::LeftButton, {}, v.screenOf({90, 104}));
+    ASSERT_EQ(v.container->GetAnnotationCount(), 5);
+    EXPECT_EQ(v.container->GetAnnotation(4)->GetType(), CAnno::AnnoFreeLine);
+    v.window.update();
+    shoot(v.window, "grid-free-ct-small.png");
 }
