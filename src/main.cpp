@@ -5,6 +5,7 @@
 #include <QMessageBox>
 // Local
 #include "anno/basic/anno_basic_registration.h"
+#include "anno/basic/anno_line_registration.h"
 #include "anno/basic/anno_note_registration.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     RegisterBasicAnnotations();
     RegisterSpineAnnotations();
     RegisterNoteAnnotations();
+    RegisterLineAnnotations();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
