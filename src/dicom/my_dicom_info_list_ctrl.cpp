@@ -312,7 +312,8 @@ void CMyDicomInfoListCtrl::DrawHighlightedText(platform::Graphics &g, const QStr
             break;
         const QRect room(x, rect.top(), right - x, rect.height());
         g.gdiDrawText(piece, font, isMatch ? QColor::fromRgb(kHighlightTextColor) : color, room, kTextFlags);
-        x += g.gdiDrawText(piece, font, color, room, kTextFlags | platform::DtCalcRect).width();
+        // The advance, blanks at either end included: the next piece starts where this one ends.
+        x += g.gdiTextExtent(piece, font).width();
     }
 }
 

@@ -100,9 +100,13 @@ TEST(DicomHeaderList, FilterMatchIsPaintedInItsOwnLetterCaseOnly)
     ListFixture f({row("(0010,0010)", "Patient's Name", "AB ab")});
     f.list->SetHighlightText(QStringLiteral("ab"));
     std::vector<std::pair<QString, QColor>> texts;
-    for (const platform::Primitive &p : f.paint())
-        if (p.kind == platform::Primitive::Kind::Text)
+    std::vector<qreal> lefts;
+    for (const platform::Primitive &p : f.paint()) {
+        if (p.kind == platform::Primitive::Kind::Text) {
             texts.emplace_back(p.text, p.brush->color);
+            lefts.push_back(p.rect.left());
+        }
+    }
     const QColor plain = f.list->RowTextColor();
     const QColor match(100, 200, 255);
     const std::vector<std::pair<QString, QColor>> expected = {
@@ -111,6 +115,10 @@ TEST(DicomHeaderList, FilterMatchIsPaintedInItsOwnLetterCaseOnly)
         {QStringLiteral(" ab"), plain},
     };
     EXPECT_EQ(texts, expected);
+    // " ab" starts where "AB" ends, its blank kept.
+    const platform::RecordingGraphics g;
+    ASSERT_EQ(lefts.size(), 5u);
+    EXPECT_EQ(lefts[4] - lefts[3], g.gdiTextExtent(QStringLiteral("AB"), f.list->ListRegularFont().toFont()).width());
 }
 
 TEST(DicomHeaderList, GlyphShowsPlusOnlyWhenCollapsedAndNeverPastTheFirstColumn)
