@@ -8,11 +8,10 @@
 #include <QLineEdit>
 // std
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 // Local
-#include "app/my_config_manager.h"
 #include "app/user_param.h"
+#include "dicom/close_button_colors.h"
 #include "dicom/dicom_header_rows.h"
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
@@ -22,30 +21,6 @@
 #include "ui/my_global_data.h"
 #include "ui/my_header_ctrl.h"
 #include "ui/ui_text.h"
-
-namespace {
-
-_DICOM_INFO_PARAM_ *dicomInfo()
-{
-    CMyConfigManager *config = CMyListCtrl::GetConfigManager();
-    _USER_PARAM_ *user = config ? config->GetUserParam() : nullptr;
-    return user ? &user->Config.Misc.DicomInfo : nullptr;
-}
-
-// Each 8-bit channel plus 24, wrapping past 255.
-QColor lighter24(const QColor &c)
-{
-    return QColor((c.red() + 24) & 0xFF, (c.green() + 24) & 0xFF, (c.blue() + 24) & 0xFF);
-}
-
-// The two colours as 0x00BBGGRR numbers, as far apart as the text needs to read.
-bool tooClose(const QColor &a, const QColor &b)
-{
-    const auto number = [](const QColor &c) { return qint64(c.red() | (c.green() << 8) | (c.blue() << 16)); };
-    return std::abs(number(a) - number(b)) < 1000;
-}
-
-} // namespace
 
 struct CMyDicomHeaderInfoDlg::Private {
     std::shared_ptr<const DicomHeaderSnapshot> snapshot;
@@ -108,7 +83,7 @@ CMyDicomHeaderInfoDlg *CMyDicomHeaderInfoDlg::Open(const QString &filePath, QWid
         }
     }
     auto *dialog = new CMyDicomHeaderInfoDlg(filePath, parent);
-    if (const _DICOM_INFO_PARAM_ *info = dicomInfo())
+    if (const _DICOM_INFO_PARAM_ *info = CMyDicomInfoListCtrl::GetDicomInfoSettings())
         dialog->resize(std::max(info->DialogWidth, 320), std::max(info->DialogHeight, 240));
     if (parent) {
         const int step = offset * dialog->GetCaptionHeight();
@@ -120,6 +95,16 @@ CMyDicomHeaderInfoDlg *CMyDicomHeaderInfoDlg::Open(const QString &filePath, QWid
     }
     dialog->CreateModeless(parent);
     return dialog;
+}
+
+void CMyDicomHeaderInfoDlg::CloseAll(OwnerList *owners)
+{
+    if (!owners)
+        return;
+    const OwnerList open = *owners;
+    for (const QPointer<CMyDicomHeaderInfoDlg> &dialog : open)
+        delete dialog.data();
+    owners->clear();
 }
 
 bool CMyDicomHeaderInfoDlg::OnInitDialog()
@@ -145,16 +130,9 @@ void CMyDicomHeaderInfoDlg::applyTexts()
 void CMyDicomHeaderInfoDlg::styleControls()
 {
     const CMyGlobalData &look = GetGlobalData();
-    const QFont font = look.fontRegular.toQFont();
     m_filterBox->setFrame(false);
-    m_filterBox->setFont(font);
-    const QColor background = m_clrBackground;
-    const QColor text = tooClose(background, look.clrWindowText) ? QColor(255, 255, 255) : look.clrWindowText;
-    m_closeButton->SetFaceColor(background);
-    m_closeButton->SetHotFaceColor(lighter24(background));
-    m_closeButton->SetTextColor(text);
-    m_closeButton->SetBorderColor(lighter24(background));
-    m_closeButton->SetTextFont(&font);
+    m_filterBox->setFont(look.fontRegular.toQFont());
+    StyleCloseButton(m_closeButton, m_clrBackground, look.clrWindowText);
 }
 
 bool CMyDicomHeaderInfoDlg::RepositionControls()
@@ -309,7 +287,7 @@ void CMyDicomHeaderInfoDlg::finish()
     m_finished = true;
     d->timers->stop(kFilterTimerId);
     StopFilter();
-    _DICOM_INFO_PARAM_ *info = dicomInfo();
+    _DICOM_INFO_PARAM_ *info = CMyDicomInfoListCtrl::GetDicomInfoSettings();
     const CMyHeaderCtrl *header = m_list ? m_list->GetHeaderCtrl() : nullptr;
     if (!info || !header)
         return;

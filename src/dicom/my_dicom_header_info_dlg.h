@@ -42,6 +42,10 @@ public:
     // shown. Returns the dialog shown.
     static CMyDicomHeaderInfoDlg *Open(const QString &filePath, QWidget *parent, OwnerList *owners, int offset = 0);
 
+    // Closes every dialog of the list at once and empties it. The owner calls it before its list
+    // goes: a dialog leaves the list when it is destroyed.
+    static void CloseAll(OwnerList *owners);
+
     // The owner's list of open dialogs; this dialog leaves it when it goes.
     void SetOwnerList(OwnerList *owners) { m_owners = owners; }
     QString GetFilePath() const { return m_filePath; }

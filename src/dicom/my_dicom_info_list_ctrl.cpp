@@ -19,14 +19,14 @@ constexpr int kStartingWidths[CMyDicomInfoListCtrl::kColumns] = {110, 150, 50, 5
 const char *const kTitles[CMyDicomInfoListCtrl::kColumns] = {"Tag", "Attribute Name", "VR", "VM", "Length", "Value"};
 constexpr unsigned kTextFlags = platform::DtNoPrefix | platform::DtEndEllipsis | platform::DtSingleLine;
 
-_DICOM_INFO_PARAM_ *dicomInfo()
+} // namespace
+
+_DICOM_INFO_PARAM_ *CMyDicomInfoListCtrl::GetDicomInfoSettings()
 {
-    CMyConfigManager *config = CMyListCtrl::GetConfigManager();
+    CMyConfigManager *config = GetConfigManager();
     _USER_PARAM_ *user = config ? config->GetUserParam() : nullptr;
     return user ? &user->Config.Misc.DicomInfo : nullptr;
 }
-
-} // namespace
 
 CMyDicomInfoListCtrl::CMyDicomInfoListCtrl(QWidget *parent)
     : CMyListCtrl(parent)
@@ -49,7 +49,7 @@ bool CMyDicomInfoListCtrl::OnCreate()
     int shown[CMyHeaderCtrl::kMaxItems];
     std::fill(std::begin(shown), std::end(shown), 1);
     GetHeaderCtrl()->SetColumnVisibility(shown, 0, 0);
-    if (const _DICOM_INFO_PARAM_ *info = dicomInfo()) {
+    if (const _DICOM_INFO_PARAM_ *info = GetDicomInfoSettings()) {
         const int widths[kColumns] = {info->ColumnLength1, info->ColumnLength2, info->ColumnLength3,
                                       info->ColumnLength4, info->ColumnLength5, info->ColumnLength6};
         for (auto &view : m_columns)
@@ -62,7 +62,7 @@ bool CMyDicomInfoListCtrl::OnCreate()
     SetRowTextColor(look.clrWindowText);
     GetTreeCtrl()->SetTreeStyle(TVS_HASBUTTONS | TVS_LINESATROOT);
     GetHeaderCtrl()->SetLayout(0, 0);
-    if (const _DICOM_INFO_PARAM_ *info = dicomInfo())
+    if (const _DICOM_INFO_PARAM_ *info = GetDicomInfoSettings())
         GetHeaderCtrl()->SetSortState(info->SortType);
     ApplyColumns(0, 0);
     return true;

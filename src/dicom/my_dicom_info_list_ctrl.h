@@ -9,6 +9,7 @@
 #include "ui/my_list_ctrl.h"
 
 class DicomHeaderListModel;
+struct _DICOM_INFO_PARAM_;
 class DicomHeaderSnapshot;
 
 // The tag list of the DICOM Tag Information dialog: the rows of one file's snapshot as a tree
@@ -36,6 +37,10 @@ public:
     };
 
     explicit CMyDicomInfoListCtrl(QWidget *parent = nullptr);
+
+    // The configuration's DICOM_INFO record (sizes, column widths, sort state) the list and its
+    // dialog read and write; null without a configuration.
+    static _DICOM_INFO_PARAM_ *GetDicomInfoSettings();
     ~CMyDicomInfoListCtrl() override;
 
     // The rows the list may show; clears what is shown and the selection.

@@ -3,9 +3,8 @@
 // Qt
 #include <QCloseEvent>
 #include <QGuiApplication>
-// std
-#include <cstdlib>
 // Local
+#include "dicom/close_button_colors.h"
 #include "dicom/structured_report_conversion.h"
 #include "platform/message_box_service.h"
 #include "ui/my_flat_color_button.h"
@@ -14,17 +13,6 @@
 #include "ui/web_browser_internet_explorer_activex.h"
 
 namespace {
-
-QColor lighter24(const QColor &c)
-{
-    return QColor((c.red() + 24) & 0xFF, (c.green() + 24) & 0xFF, (c.blue() + 24) & 0xFF);
-}
-
-bool tooClose(const QColor &a, const QColor &b)
-{
-    const auto number = [](const QColor &c) { return qint64(c.red() | (c.green() << 8) | (c.blue() << 16)); };
-    return std::abs(number(a) - number(b)) < 1000;
-}
 
 // The wait cursor while the converter runs.
 struct WaitCursor {
@@ -200,15 +188,7 @@ QString CMyDicomStructuredReportDlg::GetPrivateFolder() const
 
 void CMyDicomStructuredReportDlg::applyColors()
 {
-    const CMyGlobalData &look = GetGlobalData();
-    const QColor background = m_clrBackground;
-    const QColor text = tooClose(background, look.clrBtnText) ? QColor(255, 255, 255) : look.clrBtnText;
-    m_closeButton->SetFaceColor(background);
-    m_closeButton->SetHotFaceColor(lighter24(background));
-    m_closeButton->SetBorderColor(lighter24(background));
-    m_closeButton->SetTextColor(text);
-    const QFont font = look.fontRegular.toQFont();
-    m_closeButton->SetTextFont(&font);
+    StyleCloseButton(m_closeButton, m_clrBackground, GetGlobalData().clrBtnText);
     m_browser->setFrameShape(QFrame::NoFrame);
 }
 

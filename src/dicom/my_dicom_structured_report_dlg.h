@@ -40,7 +40,8 @@ public:
     static CMyDicomStructuredReportDlg *Open(const QString &sourcePath, const QString &workFolder, QWidget *parent,
                                              OwnerList *owners, QWidget *centreOn = nullptr,
                                              const std::function<void(CMyDicomStructuredReportDlg *)> &prepare = {});
-    // Closes the viewers of one study (by Study Instance UID), or all of them.
+    // Closes the viewers of one study (by Study Instance UID), or all of them. A viewer leaves the
+    // list when it is destroyed, so the owner closes them all before its list goes.
     static void CloseStructuredReportsOfStudy(OwnerList *owners, const QString &studyInstanceUid);
     static void CloseAllStructuredReports(OwnerList *owners);
 

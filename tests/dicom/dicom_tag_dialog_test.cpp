@@ -198,7 +198,14 @@ TEST(DicomTagDialog, NextDialogGetsTheLastSizeWidthsAndSortType)
         if (list->Snapshot()->Rows()[std::size_t(r)].Parent < 0)
             topTags.push_back(list->Snapshot()->Rows()[std::size_t(r)].Tag);
     EXPECT_TRUE(std::is_sorted(topTags.rbegin(), topTags.rend()));
-    closeAndWait(next);
+
+    // The owner closes what is open before its list goes; the settings are stored all the same.
+    next->resize(640, 480);
+    QPointer<CMyDicomHeaderInfoDlg> nextAlive(next);
+    CMyDicomHeaderInfoDlg::CloseAll(&owners);
+    EXPECT_TRUE(nextAlive.isNull());
+    EXPECT_TRUE(owners.isEmpty());
+    EXPECT_EQ(config.info().DialogWidth, 640);
 }
 
 TEST(DicomTagDialog, EveryFileOpensADialogAndUnreadableOnesAnEmptyOne)
