@@ -1,5 +1,7 @@
 #include "dicom/my_dicom_info_list_ctrl.h"
 
+// Qt
+#include <QSignalBlocker>
 // std
 #include <algorithm>
 // Local
@@ -151,7 +153,13 @@ void CMyDicomInfoListCtrl::ShowRows(const std::vector<int> &rows)
     SetRedraw(false);
     m_anchor = -1;
     m_model->SetRows(m_snapshot, rows);
-    GetTreeCtrl()->expandAll();
+    {
+        // Every shown row is open. The tree's per-row "expanded" signal is for rows a user opens
+        // (it records them for the notifications' state, which this list does not read); sent for
+        // every row of a pass it would cost most of the pass.
+        const QSignalBlocker quiet(GetTreeCtrl());
+        GetTreeCtrl()->expandAll();
+    }
     renumberRows();
     if (!wasLocked)
         SetRedraw(true);
