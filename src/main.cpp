@@ -18,6 +18,7 @@
 #include "application/my_crash_dump_writer.h"
 #include "application/startup_splash.h"
 #include "application/viewer_screen_host.h"
+#include "dicom/my_dicom_structured_report_dlg.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "platform/platform.h"
@@ -97,6 +98,8 @@ int main(int argc, char *argv[])
     mainWnd.show();
     // The window the splash stood for is up.
     HideSplash();
+    // Start-up goes on without the converter; only structured reports cannot be shown.
+    CMyDicomStructuredReportDlg::CheckDicomUtilities(&mainWnd);
     host->setFocus();
     const int result = app.exec();
     platform::MessageBoxService::install(nullptr);
