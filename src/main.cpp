@@ -4,16 +4,21 @@
 #include <QFileInfo>
 #include <QMessageBox>
 // Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno/basic/anno_line_registration.h"
+#include "anno/basic/anno_note_registration.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "app/application/core_startup.h"
-#include "app/path_utils.h"
+#include "anno/spine/anno_spine_registration.h"
 #include "app/my_config_manager.h"
+#include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/startup_splash.h"
 #include "application/viewer_windows.h"
+#include "dicom/my_dicom_structured_report_dlg.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
@@ -37,6 +42,10 @@ int main(int argc, char *argv[])
     platform::dicom::registerCodecs();
     // Every image's annotations live in the annotation framework's container.
     CAnnoContainer::InstallAsModelContainer();
+    RegisterBasicAnnotations();
+    RegisterSpineAnnotations();
+    RegisterNoteAnnotations();
+    RegisterLineAnnotations();
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
@@ -72,6 +81,7 @@ int main(int argc, char *argv[])
     ViewerWindows viewer(theConfigManager().GetUserParam());
     if (!viewer.Start())
         qWarning("Not every viewer screen could be made");
+    viewer.SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
     CMainFrameViewer *mainWnd = viewer.MainWindow();
     CMyNoticeMessageBox notice;
     notice.Create(mainWnd);
@@ -87,6 +97,8 @@ int main(int argc, char *argv[])
     viewer.InstallInputFilter();
     // The window the splash stood for is up.
     HideSplash();
+    // Start-up goes on without the converter; only structured reports cannot be shown.
+    CMyDicomStructuredReportDlg::CheckDicomUtilities(mainWnd);
     const int result = app.exec();
     platform::MessageBoxService::install(nullptr);
     return result;

@@ -5,7 +5,9 @@
 //   large: 1,024 frames of 512 x 512 at 16 bits, 512 MiB of pixel data, which listing must
 //          never read (the memory counters say what the rows and the walk cost).
 // Filtering runs on the small file's rows as the dialog's filter worker would, sorting on 1,000
-// siblings of the large one as a header click would.
+// siblings of the large one as a header click would. The tag list and dialog parts run as the
+// user meets them: a filter pass's rows shown, a header click over 1,000 siblings, a repaint,
+// and what the dialog of the large file adds to the process.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +21,9 @@
 #include <string>
 
 // Qt
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 // DCMTK
@@ -35,6 +38,9 @@
 // Local
 #include "dicom/dicom_header_rows.h"
 #include "dicom/dicom_header_snapshot.h"
+#include "dicom/my_dicom_header_info_dlg.h"
+#include "dicom/my_dicom_info_list_ctrl.h"
+#include "ui/my_header_ctrl.h"
 
 namespace {
 
@@ -240,15 +246,131 @@ void BM_SortThousandSiblings(benchmark::State &state)
 }
 BENCHMARK(BM_SortThousandSiblings)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The tag list of a dialog-sized window over one file's rows, all shown.
+struct ListScene {
+    QWidget host;
+    CMyDicomInfoListCtrl *list = nullptr;
+    std::shared_ptr<const DicomHeaderSnapshot> snapshot;
+    QImage canvas {580, 330, QImage::Format_ARGB32_Premultiplied};
+
+    explicit ListScene(const QString &path)
+    {
+        DicomHeaderRows rows;
+        rows.FillFromFile(path);
+        snapshot = std::make_shared<const DicomHeaderSnapshot>(rows.TakeRows());
+        host.resize(canvas.size());
+        list = new CMyDicomInfoListCtrl(&host);
+        list->Create(&host, 1000);
+        list->setGeometry(host.rect());
+        list->SetSnapshot(snapshot);
+        list->ShowRows(*FilterHeaderRows(*snapshot, QString()));
+        host.show();
+        QApplication::processEvents();
+    }
+};
+
+// Made on first use; they hold widgets, so they go before the application object.
+std::map<QString, std::unique_ptr<ListScene>> g_scenes;
+
+ListScene &sceneOf(const QString &path)
+{
+    std::unique_ptr<ListScene> &scene = g_scenes[path];
+    if (!scene)
+        scene = std::make_unique<ListScene>(path);
+    return *scene;
+}
+
+// The user-interface part of a filter pass: the worker's rows shown (one model reset, all
+// expanded) and sorted, for every row and for the rows of "position".
+void BM_ShowFilterPass(benchmark::State &state)
+{
+    ListScene &scene = sceneOf(smallFile());
+    const QString text = state.range(0) ? QStringLiteral("position") : QString();
+    const std::vector<int> rows = *FilterHeaderRows(*scene.snapshot, text);
+    for (auto _ : state) {
+        scene.list->SetRedraw(false);
+        scene.list->ShowRows(rows);
+        scene.list->ClearCurrentRow();
+        scene.list->SortItems();
+        scene.list->SetRedraw(true);
+    }
+    state.counters["shown"] = double(rows.size());
+}
+BENCHMARK(BM_ShowFilterPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A header click on the Length column with the caret in the per-frame sequence: its 1,024
+// items sorted, the display order taken again.
+void BM_SortClickThousandSiblings(benchmark::State &state)
+{
+    ListScene &scene = sceneOf(largeFile());
+    int sequence = -1;
+    for (int i : scene.snapshot->Children(-1))
+        if (scene.snapshot->Rows()[std::size_t(i)].TagCode == 0x52009230)
+            sequence = i;
+    const std::vector<int> &items = scene.snapshot->Children(sequence);
+    if (items.empty()) {
+        state.SkipWithError("no per-frame sequence");
+        return;
+    }
+    scene.list->GetTreeCtrl()->setCurrentIndex(scene.list->IndexOfRow(items.front()));
+    bool descending = false;
+    for (auto _ : state) {
+        scene.list->GetHeaderCtrl()->SetSortState((descending ? 0x10000 : 0) | 4);
+        scene.list->SortItems();
+        descending = !descending;
+    }
+    state.counters["siblings"] = double(items.size());
+}
+BENCHMARK(BM_SortClickThousandSiblings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A repaint of the whole list window (header and rows) with a filter text highlighted.
+void BM_RepaintList(benchmark::State &state)
+{
+    ListScene &scene = sceneOf(smallFile());
+    scene.list->SetHighlightText(state.range(0) ? QStringLiteral("position") : QString());
+    for (auto _ : state) {
+        scene.list->render(&scene.canvas);
+        benchmark::DoNotOptimize(scene.canvas.constBits());
+    }
+}
+BENCHMARK(BM_RepaintList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a Tag Information dialog of the 512 MiB file adds to the process while it is open.
+void BM_TagDialogOfLargeFile(benchmark::State &state)
+{
+    malloc_trim(0);
+    const double before = statusMiB("VmRSS:");
+    resetPeak();
+    double added = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        auto *dialog = new CMyDicomHeaderInfoDlg(largeFile());
+        dialog->resize(615, 700);
+        dialog->show();
+        QApplication::processEvents();
+        added = statusMiB("VmRSS:") - before;
+        peak = statusMiB("VmHWM:") - before;
+        benchmark::DoNotOptimize(dialog->GetListCtrl()->DisplayedRows().size());
+        delete dialog;
+    }
+    state.counters["rss_added_MiB"] = added;
+    state.counters["peak_added_MiB"] = peak;
+}
+BENCHMARK(BM_TagDialogOfLargeFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Widgets need a platform; a benchmark never needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_scenes.clear();
     return 0;
 }

@@ -21,7 +21,7 @@ namespace atomicfile {
 
 namespace {
 
-std::atomic<Fault> g_fault{Fault::None};
+std::atomic<Fault> g_fault {Fault::None};
 
 QString describe(const char *step, const QString &path, int err)
 {
@@ -125,56 +125,99 @@ void setFaultForTesting(Fault fault)
     g_fault.store(fault);
 }
 
-bool write(const QString &path, const QByteArray &bytes, QString *error)
+StreamWriter::StreamWriter(const QString &path)
+    : m_path(path)
 {
     const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_folder = QFile::encodeName(info.absolutePath());
+}
 
-    auto fail = [&](const char *step, int err, bool removeTemporary) {
-        if (removeTemporary)
-            ::unlink(temporary.constData());
-        if (error)
-            *error = describe(step, path, err);
-        return false;
-    };
+StreamWriter::~StreamWriter()
+{
+    abort();
+}
 
-    removeStaleTemporaries(folder, QFile::encodeName(info.fileName()));
+bool StreamWriter::fail(const char *step, int err)
+{
+    m_errno = err;
+    m_errorText = describe(step, m_path, err);
+    abort();
+    return false;
+}
 
-    int fd = -1;
+bool StreamWriter::open()
+{
+    abort();
+    const QFileInfo info(m_path);
+    removeStaleTemporaries(m_folder, QFile::encodeName(info.fileName()));
     if (g_fault.load() == Fault::CreateTemporary)
-        return fail("cannot create a temporary file for", EACCES, false);
-    fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return fail("cannot create a temporary file for", errno, false);
+        return fail("cannot create a temporary file for", EACCES);
+    QByteArray temporary
+        = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+    m_fd = ::mkstemp(temporary.data());
+    if (m_fd < 0)
+        return fail("cannot create a temporary file for", errno);
+    m_temporary = temporary;
     // Held until the rename: the lock tells a later write that this temporary is in use.
-    ::flock(fd, LOCK_EX);
+    ::flock(m_fd, LOCK_EX);
+    return true;
+}
 
+bool StreamWriter::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return fail("cannot write", EBADF);
     int err = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size(), &err)) {
-        ::close(fd);
-        return fail("cannot write", err, true);
-    }
-    if (::fchmod(fd, modeFor(target)) != 0 || ::fsync(fd) != 0) {
-        err = errno;
-        ::close(fd);
-        return fail("cannot flush", err, true);
-    }
+    if (!writeAll(m_fd, data, size, &err))
+        return fail("cannot write", err);
+    return true;
+}
+
+bool StreamWriter::commit()
+{
+    if (m_fd < 0)
+        return fail("cannot flush", EBADF);
+    if (::fchmod(m_fd, modeFor(m_target)) != 0 || ::fsync(m_fd) != 0)
+        return fail("cannot flush", errno);
 
     if (g_fault.load() == Fault::KillBeforeRename)
         ::raise(SIGKILL);
 
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        err = errno;
-        ::close(fd);
-        return fail("cannot replace", err, true);
-    }
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+        return fail("cannot replace", errno);
     // Closed only now, so that the lock covers the whole life of the temporary. A close
     // error no longer matters: the data was flushed before the rename.
-    ::close(fd);
-    syncFolder(folder);
+    ::close(m_fd);
+    m_fd = -1;
+    m_temporary.clear();
+    syncFolder(m_folder);
     return true;
+}
+
+void StreamWriter::abort()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_temporary.constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_temporary.clear();
+}
+
+QString StreamWriter::temporaryPath() const
+{
+    return m_fd < 0 ? QString() : QFile::decodeName(m_temporary);
+}
+
+bool write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    StreamWriter writer(path);
+    if (writer.open() && writer.write(bytes.constData(), bytes.size()) && writer.commit())
+        return true;
+    if (error)
+        *error = writer.errorText();
+    return false;
 }
 
 } // namespace atomicfile

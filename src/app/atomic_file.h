@@ -20,7 +20,43 @@ namespace atomicfile {
 // writes of one target (the review file saves under its own lock).
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// Failures a test can provoke in the next write() calls of this process.
+// The same guarantee for a file written in pieces (a copy of a large file). open()
+// makes the temporary, write() appends, commit() flushes, closes and renames it over
+// the target; a writer destroyed or aborted before its commit removes its temporary.
+// Each step returns false after a failure and keeps the reason: the system's error
+// number (error()) and a text naming the step and the target (errorText()).
+// One thread at a time.
+class StreamWriter {
+public:
+    explicit StreamWriter(const QString &path);
+    ~StreamWriter();
+    StreamWriter(const StreamWriter &) = delete;
+    StreamWriter &operator=(const StreamWriter &) = delete;
+
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool commit();
+    void abort();
+
+    // The temporary's path while one exists, else empty.
+    QString temporaryPath() const;
+    int error() const { return m_errno; }
+    QString errorText() const { return m_errorText; }
+
+private:
+    bool fail(const char *step, int err);
+
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    int m_errno = 0;
+    QString m_errorText;
+};
+
+// Failures a test can provoke in the next write() calls (and StreamWriter steps) of
+// this process.
 enum class Fault {
     None,
     CreateTemporary,  // the temporary cannot be created (as in a read-only folder)

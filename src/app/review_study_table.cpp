@@ -186,3 +186,14 @@ bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey)
     _REVIEW_STUDY_TABLE_::Lock held = table->lock();
     return table->studies().erase(studyKey) > 0;
 }
+
+qint32 ReviewKeyFromUid(const QString &uid)
+{
+    // FNV-1a over the UTF-8 bytes: fixed, unlike qHash, whose seed may change per process.
+    quint32 hash = 2166136261u;
+    for (const char byte : uid.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return qint32(hash & 0x7FFFFFFFu);
+}

@@ -113,3 +113,8 @@ _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 stu
 // Removes and deletes the study's record; false when there is none. Only an explicit
 // user action should remove a study: closing a study keeps its record.
 bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
+
+// The review-file key of a study, series or image UID: a hash of its characters that stays the
+// same from one run (and build) to the next, between 0 and 0x7FFFFFFF, so never the -1 that
+// means "no key". Every place that keys review records by UID calls this one function.
+qint32 ReviewKeyFromUid(const QString &uid);

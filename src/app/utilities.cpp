@@ -116,6 +116,22 @@ QIcon LoadIconFromFile(const QString &path, int size)
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
+QString FillPlaceholders(QString text, const QStringList &values)
+{
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        qsizetype at = from;
+        for (; at + 1 < text.size(); ++at)
+            if (text.at(at) == u'%' && (text.at(at + 1) == u'd' || text.at(at + 1) == u's'))
+                break;
+        if (at + 1 >= text.size())
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 QString GetSystemErrorText(int code)
 {
     return QString::fromStdString(std::generic_category().message(code));

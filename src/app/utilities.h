@@ -28,6 +28,10 @@ bool ParseIntList(QStringView text, QList<int> *list);
 // Replaces tabs, CR LF pairs, LFs, vertical tabs and form feeds, in that order, by the
 // replacement; a lone CR stays.
 void ReplaceControlChars(QString &text, const QString &replacement);
+// A message with "%d" and "%s" placeholders, as the language table gave it, with the
+// values in place of its placeholders in order: a translated text never acts as a format
+// itself. Placeholders beyond the values stay; values beyond the placeholders are dropped.
+QString FillPlaceholders(QString text, const QStringList &values);
 
 // Fills the list with the usable font families in ordinal order (symbol fonts named
 // Wingdings or Webdings left out); false when there is no graphical application.

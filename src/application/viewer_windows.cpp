@@ -78,6 +78,14 @@ ViewerWindows::~ViewerWindows()
 {
     m_loader.stop();
     m_inputFilter.reset();
+    if (m_main && m_main->ReviewRecords().HasSaver()) {
+        std::vector<CInstance *> open;
+        for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen) {
+            const auto images = CViewerReviewRecords::OpenInstances(m_viewerManager.GetStudyManager(screen));
+            open.insert(open.end(), images.begin(), images.end());
+        }
+        m_main->ReviewRecords().Save(open);
+    }
     m_geometry.SetFrameWindows(nullptr);
     m_geometry.GetScreenLayout()->SetMainFrame(nullptr);
     m_geometry.GetScreenLayout()->SetViewerManager(nullptr);
@@ -123,6 +131,12 @@ bool ViewerWindows::Start()
     if (!m_geometry.SetScreenLayout(startup.code, startup.screen))
         qCWarning(lcApplication) << "first layout" << startup.code << "on screen" << startup.screen << "not applied";
     return made;
+}
+
+void ViewerWindows::SetReviewSaver(std::function<void()> saver)
+{
+    if (m_main)
+        m_main->ReviewRecords().SetSaver(std::move(saver));
 }
 
 void ViewerWindows::InstallInputFilter()
@@ -212,6 +226,8 @@ void ViewerWindows::readNext()
     record.filePath = m_pending.takeFirst();
     if (m_viewerManager.OpenFileOnScreen(m_pendingScreen, &record, 0) != 1)
         qCWarning(lcApplication) << "not opened:" << record.filePath;
+    else if (const CStudyManager *studies = m_viewerManager.GetStudyManager(m_pendingScreen); studies && m_main)
+        m_main->ReviewRecords().Restore(studies->FindInstance(record));
     if (m_pending.isEmpty()) {
         m_loader.stop();
         // Pages and texts counted while the images arrived are counted again over all of them.

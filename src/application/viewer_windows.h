@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 // std
+#include <functional>
 #include <memory>
 // Local
 #include "application/screen_geometry.h"
@@ -20,7 +21,8 @@ struct _USER_PARAM_;
 // manager and study viewer manager, and the first layout (one screen: the window's own caption
 // and code 0; more: the default hanging protocol at its start screen). Also the opening of a
 // medium, a folder or a file on a screen through the readers, a file per turn of the event
-// loop, so that the window stays responsive.
+// loop, so that the window stays responsive; each image opened gets its record of the review
+// file back, and at the end every open image's record is written (with a saver set).
 //
 // `configuration` outlives this object. User-interface thread only.
 class ViewerWindows : public QObject, public FrameWindows {
@@ -34,6 +36,9 @@ public:
     CMainFrameViewer *MainWindow() const { return m_main.get(); }
     ScreenGeometry &Screens() { return m_geometry; }
     CMyViewerManager &ViewerManager() { return m_viewerManager; }
+    // Where the review table is written after each change of an image's annotations and at
+    // the end (main: the configuration manager's save). After Start.
+    void SetReviewSaver(std::function<void()> saver);
     // Offers the program's keys and mouse buttons to the main viewer window while it lives.
     void InstallInputFilter();
 

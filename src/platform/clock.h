@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QDateTime>
 #include <QtGlobal>
 // std
 #include <functional>
@@ -25,6 +26,8 @@ public:
     virtual ~Clock() = default;
     // Milliseconds on a monotonic scale; only differences mean something.
     virtual qint64 nowMs() const = 0;
+    // The local date and time of day (quick date ranges, "today").
+    virtual QDateTime currentDateTime() const { return QDateTime::currentDateTime(); }
     // Calls `tick` after intervalMs, and again every intervalMs when `repeat`, on the calling
     // thread, until the returned timer is destroyed. A destroyed context stops it as well.
     virtual std::unique_ptr<ClockTimer> start(int intervalMs, bool repeat, std::function<void()> tick, QObject *context)
@@ -36,10 +39,17 @@ public:
 
 // Time moves only when advance() is called, and timers fire inside it, in order of their due
 // time (timers started while advancing fire too when they fall due before the new time). The
-// clock must outlive the timers it started.
+// clock must outlive the timers it started. Its date and time of day start where
+// setCurrentDateTime puts them and move with advance().
 class ManualClock : public Clock {
 public:
     qint64 nowMs() const override { return m_now; }
+    QDateTime currentDateTime() const override { return m_wall.addMSecs(m_now - m_wallSetAt); }
+    void setCurrentDateTime(const QDateTime &dateTime)
+    {
+        m_wall = dateTime;
+        m_wallSetAt = m_now;
+    }
     std::unique_ptr<ClockTimer> start(int intervalMs, bool repeat, std::function<void()> tick,
                                       QObject *context) override;
     void advance(qint64 ms);
@@ -57,6 +67,8 @@ private:
 
     qint64 m_now = 0;
     int m_nextId = 1;
+    QDateTime m_wall {QDate(2000, 1, 1), QTime(0, 0)};
+    qint64 m_wallSetAt = 0;
     std::map<int, Entry> m_timers;
 };
 

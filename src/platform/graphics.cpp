@@ -789,7 +789,7 @@ void Graphics::gdiEllipse(const QColor &color, int width, const QRect &rect, std
 }
 
 QRect Graphics::gdiDrawText(const QString &text, const Font &font, const QColor &color, const QRect &rect,
-                            unsigned flags)
+                            unsigned flags, bool *overflow)
 {
     QString shown = (flags & DtNoPrefix) ? text : stripPrefixes(text);
     StringFormat format;
@@ -819,6 +819,8 @@ QRect Graphics::gdiDrawText(const QString &text, const Font &font, const QColor 
         measure.lineAlignment = StringAlignment::Near;
         measure.trimming = StringTrimming::None;
         const TextLayout l = layoutText(m_measurer, shown, font, layout, measure);
+        if (overflow)
+            *overflow = l.bounds.width() > rect.width() || l.bounds.height() > rect.height();
         return QRect(rect.left(), rect.top(), int(std::ceil(l.bounds.width())), int(std::ceil(l.bounds.height())));
     }
     if (!single)
@@ -830,6 +832,11 @@ QRect Graphics::gdiDrawText(const QString &text, const Font &font, const QColor 
     const TextLayout l = drawString(shown, font, Brush::solid(color), QRectF(rect), format);
     if (!world.isIdentity())
         setTransform(world);
+    if (overflow) {
+        *overflow = l.trimmed || (l.lines.empty() && !shown.isEmpty())
+            || std::any_of(l.lines.begin(), l.lines.end(),
+                           [&](const TextLine &line) { return line.box.width() > rect.width() + 1e-6; });
+    }
     return l.bounds.toAlignedRect();
 }
 

@@ -102,6 +102,9 @@ struct Font {
     bool italic = false;
     bool underline = false;
     bool antialias = true;
+    // The average advance of a character in pixels: 0 keeps the face's own, a positive value
+    // stretches or narrows the letters horizontally so that their average advance is this.
+    float averageCharWidth = 0;
     qreal pixelSize() const { return unit == FontUnit::Pixel ? size : size * 96.0 / 72.0; }
     static Font of(const QString &family, float pixelSize, bool bold = false)
     {
@@ -303,8 +306,10 @@ public:
     void gdiEllipse(const QColor &color, int width, const QRect &rect, std::optional<QColor> fill = {});
     // Draws text in rect with DrawTextFlag flags, or only measures it with DtCalcRect; returns the
     // rectangle the text occupies (for DtCalcRect: rect's left and top, the text's width and height).
+    // overflow, when given, tells whether the text as laid out did not fit rect: a line dropped,
+    // a line cut or a line wider than rect.
     QRect gdiDrawText(const QString &text, const Font &font, const QColor &color, const QRect &rect,
-                      unsigned flags);
+                      unsigned flags, bool *overflow = nullptr);
     QSize gdiTextExtent(const QString &text, const Font &font) const;
     void gdiTextOut(const QPoint &point, const QString &text, const Font &font, const QColor &color,
                     unsigned align = TaLeft | TaTop);

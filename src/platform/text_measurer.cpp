@@ -1,5 +1,8 @@
 #include "platform/text_measurer.h"
 
+// std
+#include <algorithm>
+#include <cmath>
 // Qt
 #include <QFont>
 #include <QFontMetricsF>
@@ -33,6 +36,12 @@ QFont QtTextMeasurer::toQFont(const Font &font, qreal dpi)
     q.setUnderline(font.underline);
     if (!font.antialias)
         q.setStyleStrategy(QFont::NoAntialias);
+    if (font.averageCharWidth > 0) {
+        // Stretch is a percentage of the face's own width.
+        const qreal natural = QFontMetricsF(q, &referenceDevice()).averageCharWidth() * (dpi > 0 ? dpi : 96) / 96;
+        if (natural > 0)
+            q.setStretch(std::clamp(int(std::lround(100.0 * font.averageCharWidth / natural)), 1, 4000));
+    }
     return q;
 }
 

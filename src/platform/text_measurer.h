@@ -28,9 +28,10 @@ public:
         : m_advance(advancePerEm), m_ascent(ascentPerEm), m_descent(descentPerEm)
     {
     }
+    // A set average character width replaces the per-em advance.
     qreal advance(const Font &font, const QString &text) const override
     {
-        return text.size() * m_advance * font.pixelSize();
+        return text.size() * (font.averageCharWidth > 0 ? font.averageCharWidth : m_advance * font.pixelSize());
     }
     FontMetrics metrics(const Font &font) const override
     {

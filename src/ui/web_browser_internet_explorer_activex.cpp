@@ -1,6 +1,7 @@
 #include "ui/web_browser_internet_explorer_activex.h"
 
 // Qt
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -8,7 +9,21 @@ CWebBrowserInternetExplorerActiveX::CWebBrowserInternetExplorerActiveX(QWidget *
     : QTextBrowser(parent)
 {
     setOpenExternalLinks(false);
-    setOpenLinks(true);
+    // A shown report must stay on screen: no link replaces the page.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        QUrl page = source();
+        page.setFragment(QString());
+        QUrl target = url;
+        target.setFragment(QString());
+        if (url.hasFragment() && (target.isEmpty() || target == page))
+            scrollToAnchor(url.fragment());
+    });
+}
+
+void CWebBrowserInternetExplorerActiveX::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
 }
 
 bool CWebBrowserInternetExplorerActiveX::Create(QWidget *parent, int id, const QRect &rect)

@@ -5,7 +5,8 @@
 
 // The HTML view of the structured-report dialog: a child window that shows a local HTML file
 // (the report converted to HTML) with its style sheet and images beside it. Links inside the
-// document follow; nothing is fetched from the network. User-interface thread only.
+// document lead nowhere (a "#name" link scrolls to its anchor in the page); nothing is fetched
+// from the network, and there is no context menu. User-interface thread only.
 class CWebBrowserInternetExplorerActiveX : public QTextBrowser {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
     // Shows a local file, given as a path or a file URL. False, and the view left as it was,
     // when it is no readable local file.
     bool Navigate(const QString &pathOrUrl);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     int m_id = 0;

@@ -78,6 +78,27 @@ TEST(Utilities, ReplaceControlCharsTreatsCrLfAsOne)
     }
 }
 
+TEST(Utilities, FillPlaceholdersInOrderWithoutFormatting)
+{
+    struct Case
+    {
+        QString text;
+        QStringList values;
+        QString out;
+    };
+    const Case cases[] = {
+        {"%d of %d image(s) copied.\r\n%s", {"1", "2", "disk full"}, "1 of 2 image(s) copied.\r\ndisk full"},
+        {"%d image(s) copied to %s.", {"3", "/out/%d%s"}, "3 image(s) copied to /out/%d%s."}, // values stay text
+        {"%d of %d", {"5"}, "5 of %d"},
+        {"none here %x 100%", {"1"}, "none here %x 100%"},
+        {"%s%d", {"a", "b", "c"}, "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(FillPlaceholders(c.text, c.values), c.out);
+    }
+}
+
 TEST(Utilities, FontNamesAreSortedWithoutSymbolFonts)
 {
     QStringList names;

@@ -2,6 +2,11 @@
 // of the page, and every way the conversion can fail without leaving anything behind.
 #include "dicom/structured_report_conversion.h"
 
+#include "dicom/my_dicom_structured_report_dlg.h"
+#include "platform/message_box_service.h"
+#include "ui/my_flat_color_button.h"
+#include "ui/web_browser_internet_explorer_activex.h"
+
 #include "app/atomic_file.h"
 #include "app/date_time_format.h"
 #include "model/my_dicom_ds.h"
@@ -11,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,4 +316,103 @@ TEST(StructuredReport, FailuresLeaveNoPageNoFolderNoProcess)
             continue;
         EXPECT_FALSE(processAlive(line.toLongLong())) << line.toStdString();
     }
+}
+
+TEST(StructuredReport, DialogShowsEachReportOnceUnderItsCaption)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    REQUIRE_CONVERTER();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    CMyDicomStructuredReportDlg::OwnerList owners;
+    const QString report = testdata::pydicomFile(QStringLiteral("test-SR.dcm"));
+    CMyDicomStructuredReportDlg *dialog = CMyDicomStructuredReportDlg::Open(report, work, nullptr, &owners);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("DICOM SR     (Test S R)"));
+    EXPECT_TRUE(dialog->GetBrowser()->toPlainText().contains(QStringLiteral("Jörg Riesmeier")));
+    EXPECT_EQ(dialog->GetCloseButton()->text(), QStringLiteral("Close"));
+    dialog->resize(500, 400);
+    const int c = dialog->GetCaptionHeight();
+    EXPECT_EQ(dialog->GetCloseButton()->geometry(), QRect(370, 367, 120, 23));
+    EXPECT_EQ(dialog->GetBrowser()->geometry(), QRect(5, c + 5, 490, 400 - c - 43 - 10));
+
+    // No context menu on the page: a menu would run modally until this timer closes it.
+    bool menuShown = false;
+    QTimer::singleShot(200, qApp, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    const QPoint inside(50, 50);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, dialog->GetBrowser()->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(dialog->GetBrowser()->viewport(), &menu);
+    QTest::qWait(300);
+    EXPECT_FALSE(menuShown);
+    EXPECT_FALSE(dialog->GetBrowser()->openLinks());
+
+    EXPECT_EQ(CMyDicomStructuredReportDlg::Open(report, work, nullptr, &owners), dialog) << "one viewer per file";
+    CMyDicomStructuredReportDlg *other
+        = CMyDicomStructuredReportDlg::Open(testdata::pydicomFile(QStringLiteral("reportsi.dcm")), work, nullptr,
+                                            &owners);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->windowTitle(), QStringLiteral("DICOM SR     (Last Name First Name)"));
+    EXPECT_NE(other->GetPrivateFolder(), dialog->GetPrivateFolder());
+    EXPECT_EQ(owners.size(), 2);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    const QString firstFolder = dialog->GetPrivateFolder();
+    CMyDicomStructuredReportDlg::CloseStructuredReportsOfStudy(&owners, dialog->GetStudyInstanceUid());
+    EXPECT_EQ(owners.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
+    CMyDicomStructuredReportDlg::CloseAllStructuredReports(&owners);
+    EXPECT_TRUE(owners.isEmpty());
+    EXPECT_TRUE(leftIn(work).isEmpty());
+}
+
+TEST(StructuredReport, DialogOfAFailedReportShowsTheMessageAndLeavesNothing)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    REQUIRE_CONVERTER();
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    const QString broken = editedReport(dir, QStringLiteral("broken.dcm"),
+                                        [](DcmDataset &ds) { delete ds.remove(DcmTagKey(0x0040, 0xA040)); });
+    const QString sleeper = writeScript(dir, QStringLiteral("sleeper"),
+                                        "echo $$ > '" + pids.toLocal8Bit() + "'\nsleep 30 &\necho $! >> '"
+                                            + pids.toLocal8Bit() + "'\nwait\n");
+    const QString report = testdata::pydicomFile(QStringLiteral("test-SR.dcm"));
+    struct Case {
+        const char *name;
+        QString source;
+        QString converter;
+    };
+    const Case cases[] = {
+        {"root value type removed", broken, converter()},
+        {"converter outlives one second", report, sleeper},
+        {"not a report", testdata::pydicomFile(QStringLiteral("CT_small.dcm")), converter()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedMessageBoxService boxes;
+        CMyDicomStructuredReportDlg::OwnerList owners;
+        const auto prepare = [&](CMyDicomStructuredReportDlg *d) {
+            d->SetConverterPath(c.converter);
+            d->SetTimeLimit(1000);
+        };
+        EXPECT_EQ(CMyDicomStructuredReportDlg::Open(c.source, work, nullptr, &owners, nullptr, prepare), nullptr);
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Failed to analyze DICOM Structured Report."));
+        EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONERROR);
+        EXPECT_TRUE(owners.isEmpty());
+        EXPECT_TRUE(leftIn(work).isEmpty()) << leftIn(work).join(u' ').toStdString();
+    }
+    for (const QByteArray &line : readAll(pids).split('\n'))
+        if (!line.isEmpty())
+            EXPECT_FALSE(processAlive(line.toLongLong())) << line.toStdString();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 // Local
 #include "platform/recording_graphics.h"
@@ -135,4 +136,31 @@ TEST(HtmlView, ShowsALocalFile)
     EXPECT_FALSE(view.Navigate(dir.filePath(QStringLiteral("missing.html"))));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Chest X-ray")));
     EXPECT_TRUE(view.Navigate(QUrl::fromLocalFile(path).toString()));
+}
+
+TEST(HtmlView, LinksLeadNowhereButAnchorsOfThePageScroll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray page = "<html><body><a href=\"other.html\">other</a> <a href=\"#end\">end</a>";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>line</p>";
+    page += "<a name=\"end\"></a><p>last</p></body></html>";
+    file.write(page);
+    file.close();
+
+    QWidget parent;
+    CWebBrowserInternetExplorerActiveX view;
+    ASSERT_TRUE(view.Create(&parent, 1207, QRect(0, 0, 300, 200)));
+    parent.show();
+    ASSERT_TRUE(view.Navigate(path));
+    EXPECT_FALSE(view.openLinks()) << "a click on a link replaces no page";
+    const QUrl shown = view.source();
+    emit view.anchorClicked(QUrl(QStringLiteral("other.html")));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    emit view.anchorClicked(QUrl(QStringLiteral("#end")));
+    EXPECT_EQ(view.source(), shown);
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
 }

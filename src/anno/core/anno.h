@@ -13,6 +13,9 @@
 #include "platform/rect.h"
 
 class QImage;
+enum class AnnoCommand;
+struct AnnoCommandArgs;
+struct AnnoToolSettings;
 struct _ANNO_PROPERTY_DATA_;
 struct _ANNO_VIEW_DATA_;
 
@@ -218,7 +221,17 @@ public:
     // The loading of old records goes through it.
     virtual bool AddImagePoint(int x, int y);
     virtual bool UpdateGeometry() { return true; }
+    // The working copy of a move or handle drag: ResetTrackPoint fills it from the points when
+    // the drag starts (and sets LastTrackPoint to (0, 0)), the tracking draws change it, and
+    // CommitTrackedPoints writes it back at the release. Classes that keep no copy move their
+    // points in the tracking draws themselves; the base commits nothing. False when the class
+    // cannot take or give its copy (too few points); the container then leaves it alone.
     virtual bool ResetTrackPoint();
+    virtual bool CommitTrackedPoints() { return true; }
+    // The options of a creating tool that the class reads (anno_command.h); nothing in the base.
+    virtual void ApplyToolSettings(const AnnoToolSettings &settings) { }
+    // A command of the class's family (anno_command.h); 0, nothing changed, in the base.
+    virtual int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) { return 0; }
     // The lasso fragment follows the image's edges from the last mouse point (screen) while it
     // is drawn; buffer is the cell's 8-bit picture of the image, imageWidth x imageHeight, or
     // null. The base does nothing.
@@ -237,6 +250,8 @@ public:
     virtual bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                    const platform::Rect &image)
         = 0;
+    // (x, y): the move offset since the move began, image pixels (LastTrackPoint holds what the
+    // class has already moved by, for classes that move their own points).
     virtual bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                   const platform::Rect &image)
         = 0;

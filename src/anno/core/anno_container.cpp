@@ -242,6 +242,8 @@ void CAnnoContainer::SetTool(int tool)
     Tool = tool;
     ResumeFadedCopy(tool);
     UpdateViewDependentAnnotations();
+    if (tool != 0)
+        CreateImmediateAnnotation();
 }
 
 std::unique_ptr<CAnno> CAnnoContainer::TakeFadedCopy(int type)

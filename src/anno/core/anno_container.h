@@ -3,6 +3,7 @@
 // std
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 // Qt
 #include <QPoint>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 // Local
+#include "anno/core/anno_command.h"
 #include "anno/core/anno_text_editor.h"
 #include "anno/core/anno_type_registry.h"
 #include "anno/core/anno_view_data.h"
@@ -124,6 +126,126 @@ public:
     // Hands the view record's rectangles and image size to the types that keep them (404, 706,
     // 800-805, 902): the annotation in progress, the annotations, the faded copies.
     void UpdateViewDependentAnnotations();
+    // For the grid line (22) and the four upper-cervical tools (40 to 43) the annotation comes
+    // at the choice of the tool: the grid complete and listed at once (replacing the image's
+    // grid, no completed notice), the others in progress for their one point. Nothing for the
+    // other tools, or while an annotation is in progress.
+    void CreateImmediateAnnotation();
+    // The type a creating tool makes (shutter and fragment tools included); -1 for none.
+    static int CreatedTypeId(int tool);
+
+    // --- the mouse (anno_container_mouse.cpp) ---
+    // What the owner cell hands over: flags are MouseFlag values (MkShift 4 and MkControl 8 are
+    // read, other bits ignored), the point and rectangles as the cell has them. Each event
+    // stores the cell as owner window and the rectangles in the view record (the right button
+    // and the double click do not); a locked container does nothing else.
+    //
+    // Pointer states (the tool 0 to 3, kept by the hover hit test while the button is up):
+    // 0 nothing under the pointer (a press starts a rubber band), 1 a body (a move of the
+    // selection), 2 a handle (a handle drag), 3 a text box (in-place editing). Tools 4 to 95
+    // create the class of their type (CreatedTypeId) through CAnnoTypeRegistry, so a tool
+    // creates nothing until its class is registered; 62, 74 and above 95 never create.
+    //
+    // Tracking state: the last mouse point is always in the cell's pixels (the classes' tracking
+    // draws take screen points); the move offset and reference are image pixels. Every object
+    // selected when a move starts (only the dragged one for a handle drag) has its working copy
+    // filled (CAnno::ResetTrackPoint); the release brings the copies up to the release point
+    // with one drawing pass that shows nothing, then commits only the filled ones.
+    //
+    // Ending an annotation: finished (stamped, NotifyCompleted, appended and selected) or
+    // discarded (freed). A calibration that completes removes the image's earlier
+    // calibrations, a shutter the image's shutter of its kind; one that is discarded leaves
+    // them. A handle drag that changed a calibration's points sends NotifyResized. A shutter
+    // that a handle drag leaves incomplete gets its earlier points back.
+    void OnLButtonDown(const Mouse &mouse) override;
+    void OnMouseMove(const Mouse &mouse) override;
+    // Returns handled: the release ended what the tool was doing (the cell clears its flags).
+    bool OnLButtonUp(const Mouse &mouse) override;
+    // The right button ends a curve line (12) and moves a conjunctive line (21) on; the double
+    // click ends the click-by-click tools (12, 21, 33, 44, 45, 46, 54, 87, 92). The spine
+    // analysis (44) and George's line with labels (46) take their first vertebra from the
+    // property record's preset, or, at -1, from the first-vertebra chooser.
+    void OnRButtonDown(const Mouse &mouse) override;
+    bool OnRButtonUp(const Mouse &mouse) override;
+    void OnLButtonDblClk(const Mouse &mouse) override;
+    // The hover hit test: shutters, then annotations, in list order; the first that answers
+    // 1 (body), 2 (handle) or 3 (text box) becomes the annotation in progress and its answer is
+    // returned; 0 and no annotation in progress when none does.
+    int DispatchMouse(unsigned flags, QPoint point, const platform::Rect &display, const platform::Rect &image);
+    // The Shift constraints of the drawing tools, screen points from the snap origin (x0, y0):
+    // the nearest multiple of 45 degrees at the length max(|dx|, |dy|); the diagonal of the
+    // mouse's quadrant at the full distance along both axes.
+    static QPoint SnapTo45Degrees(int x0, int y0, int x, int y);
+    static QPoint SnapToDiagonal(int x0, int y0, int x, int y);
+    // (-1, -1) when unset; screen.
+    QPoint GetSnapOrigin() const { return MarkerPoints[0]; }
+    // To the owner cell, which relays them to its frame, while the view record's notify flag
+    // is set: every finished annotation, and a calibration changed by a handle drag.
+    void NotifyCompleted(const CAnno &annotation);
+    void NotifyResized(const CAnno &annotation);
+
+    // The first vertebra of a spine analysis (without discs) or a George's line with labels
+    // (with discs, and whether C8 and L6 are offered): the index chosen, or none when the
+    // user cancels. Installed by the folder that holds the dialog; none installed: cancelled.
+    struct FirstVertebraRequest {
+        bool withDiscs = false;
+        int preset = -1; // the index shown first; -1 none
+        bool includeC8 = false;
+        bool includeL6 = false;
+    };
+    using FirstVertebraChooser = std::function<std::optional<int>(QWidget *parent, const FirstVertebraRequest &)>;
+    static void SetFirstVertebraChooser(FirstVertebraChooser chooser);
+
+    // --- commands on the selected annotation (anno_container_commands.cpp) ---
+    // Each checks that exactly one annotation of the family is selected (the sagittal
+    // commands: that the first selected one has type 604) and asks it (CAnno::RunCommand). A
+    // query answers the family's value, or 0 when the check fails; an action does nothing then.
+    void AddCurvePoint();
+    void DeleteCurvePoint();
+    int IsTPLOLockedToCenter() const;
+    void LockTPLOToCenter();
+    void UnlockTPLOFromCenter();
+    int IsTPLOSawSizeLocked() const;
+    void LockTPLOSawSize();
+    void UnlockTPLOSawSize();
+    int IsTPLOSawBladeShown() const;
+    void ShowTPLOSawBlade();
+    void HideTPLOSawBlade();
+    int IsTPLORotating() const;
+    void StartTPLORotation();
+    void StopTPLORotation();
+    int IsTPLORotationHandleActive() const;
+    int IsTTAFragmentMoving() const;
+    void StartTTAFragmentMove();
+    void StopTTAFragmentMove();
+    int IsLineFragmentMoving() const;
+    int IsLineFragmentMovingRight() const;
+    int IsLineFragmentMovingLeft() const;
+    void MoveLineFragmentLeft();
+    void MoveLineFragmentRight();
+    void StopLineFragmentMove();
+    void ResetEllipseFragmentPosition();
+    void ResetPolygonFragmentPosition();
+    void ResetFreeDrawFragmentPosition();
+    void ResetLassoFragmentPosition();
+    void MoveEllipseFragmentPosition();
+    void MoveFreeDrawFragmentPosition();
+    void MoveLassoFragmentPosition();
+    int IsLassoFixingPoints() const;
+    void BeginLassoFixPoints();
+    void EndLassoFixPoints();
+    int IsLassoSofteningPoints() const;
+    void BeginLassoSoftenPoints();
+    void EndLassoSoftenPoints();
+    int IsFragmentImageDragged() const;
+    // The first-vertebra chooser for the single selected spine analysis or George's line with
+    // labels, preset with its current vertebra; OK sets the chosen one.
+    void ShowSpineDialog();
+    int IsSpineShapeShown() const;
+    void ShowSpineShape();
+    void HideSpineShape();
+    int IsSpineShapeKept() const;
+    void ToggleKeepSpineShape();
 
     // --- queries ---
     bool HasSelection() const;
@@ -326,6 +448,36 @@ public:
     void RemoveLastPoint() override;
 
 private:
+    // The mouse (anno_container_mouse.cpp).
+    void takeMouse(const Mouse &mouse);
+    QPoint constrained(unsigned flags, QPoint point, bool release);
+    bool pressPointerState(unsigned flags, QPoint point);
+    bool pressCreatingTool(unsigned flags, QPoint point);
+    void selectUnderPointer(unsigned flags, bool resetTrack);
+    void beginTracking(bool onlyCurrent);
+    void trackTo(QPoint point);
+    void syncTracking();
+    void releasePointerState();
+    bool releaseCreatingTool(QPoint point);
+    std::unique_ptr<CAnno> createForTool(int tool);
+    void applyStandardSettings(CAnno &annotation, int tool);
+    // Finishing steps (bits), in the order they run around the stamp.
+    enum FinishStep : unsigned {
+        StateIdleBeforeStamp = 1,
+        MarkEndedBeforeStamp = 2,
+        NoStamp = 4,
+        StateIdleAfterStamp = 8,
+        MarkEndedAfterStamp = 16,
+        IntoShutterList = 32,
+    };
+    void finishCurrent(unsigned steps, int replacedShutterType = -1);
+    void finishCurrentIfComplete(unsigned steps, int replacedShutterType = -1);
+    void chooseFirstVertebra(bool withDiscs);
+    std::optional<int> askFirstVertebra(const FirstVertebraRequest &request);
+    // The single selected annotation of the type, else null (IsSingleSelectionOfType).
+    CAnno *singleSelected(int type) const;
+    int askSingle(int type, AnnoCommand command, int value = 0) const;
+
     std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept);
     void cloneList(const std::vector<const CAnno *> &from, const QStringList &fromKept, AnnoListKind kind);
     void bindLoaded(CAnno &annotation);
@@ -373,6 +525,8 @@ private:
     platform::ColorRef PlateauColor = 0xFFFFFF;
     platform::ColorRef AxisColor = 0xFFFFFF;
     int UseCircleShape = 0;
-    QStringList KeptAnnotations; // records no class could read, as written
+    std::vector<int> TrackedIds;         // objects whose working copy the press filled
+    std::vector<QPoint> DragStartPoints; // the dragged object's points at the press
+    QStringList KeptAnnotations;         // records no class could read, as written
     QStringList KeptShutters;
 };

@@ -90,6 +90,12 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
     } else if (Tool == 1) {
         object->DrawTrackingMove(graphics, offset.x(), offset.y(), display, image);
     } else if (Tool == 2) {
+        // Only the object whose handle is pressed follows the pointer: another selected one
+        // may still hold the index of a handle it was dragged by long ago.
+        if (object != Current) {
+            object->Draw(graphics, display, image);
+            return;
+        }
         if (!HandleDragLatch && object->IsOutsideSelectedHandle(last, display, image))
             HandleDragLatch = true;
         if (HandleDragLatch)

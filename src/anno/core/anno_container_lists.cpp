@@ -14,11 +14,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcAnnoContainer)
 
 namespace {
 
-QString saveList(const std::vector<std::unique_ptr<CAnno>> &list, const QStringList &kept)
+QString saveList(const std::vector<std::unique_ptr<CAnno>> &list, const QStringList &kept,
+                 const CAnno *skipped = nullptr)
 {
     QString text;
-    for (const auto &a : list)
-        text += a->ToString() + annorecord::kRecordSeparator;
+    for (const auto &a : list) {
+        if (a.get() != skipped)
+            text += a->ToString() + annorecord::kRecordSeparator;
+    }
     for (const QString &record : kept)
         text += record + annorecord::kRecordSeparator;
     return text;
@@ -34,7 +37,15 @@ QString recordHead(const QString &record)
 
 QString CAnnoContainer::SaveAnnotations() const
 {
-    return saveList(Annotations, KeptAnnotations);
+    // Written while a text is typed: the record carries what is typed so far, and a text that
+    // is still empty, which the end of the edit would delete, is not written.
+    const CAnno *skipped = nullptr;
+    if (TextEditor && TextEditor->window()) {
+        TextEditor->commitText();
+        if (TextEditor->isTextEmpty())
+            skipped = TextEditor->annotation();
+    }
+    return saveList(Annotations, KeptAnnotations, skipped);
 }
 
 QString CAnnoContainer::SaveShutters() const
@@ -84,7 +95,8 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
 {
     std::unique_ptr<CAnno> old = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngle, AnnoListKind::Annotation);
     std::unique_ptr<CAnno> cobb = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngleEx, AnnoListKind::Annotation);
-    if (!old || !cobb || !old->ParseRecord(record) || old->GetPointCount() < 5) {
+    // Read by the old class itself: its record carries a field of its own before the points.
+    if (!old || !cobb || !old->FromString(record) || old->GetPointCount() < 5) {
         qCWarning(lcAnnoContainer, "An old Cobb angle record could not be converted; it is kept as written");
         KeptAnnotations.append(record);
         return;

@@ -248,6 +248,11 @@ public:
     virtual bool GetCircumcircleBounds(int x1, int y1, int x2, int y2, int x3, int y3, QRectF *bounds);
     virtual bool GetCircumcircleRectF(QPointF p1, QPointF p2, QPointF p3, platform::Rect *rect);
     virtual bool GetCircumcircleRect(int x1, int y1, int x2, int y2, int x3, int y3, platform::Rect *rect);
+    // The dotted perpendicular that marks a Cobb line: 50 display pixels from the middle of the
+    // display segment (x1, y1)-(x2, y2) (integer halves), along the normal (y1 - y2, x2 - x1)
+    // when side is set, against it otherwise, in the line colour at half the thickness. Nothing
+    // for a segment of length 0.
+    virtual void DrawPerpendicular(platform::Graphics &graphics, int x1, int y1, int x2, int y2, bool side);
     // A measuring line p1-p2 (display) in the dash style, an arrowhead of arms arrowLength at
     // each end opening 35 degrees to either side, and a tick of 0.8 x arrowLength across each
     // end; the decorations are half the thickness wide for style 0. Returns the midpoint.

@@ -549,6 +549,15 @@ QPoint CAnnoEx::DrawAngleArc(platform::Graphics &graphics, int vx, int vy, int x
     return truncated(DrawAngleArcF(graphics, f(vx, vy), f(x1, y1), f(x2, y2), width, size));
 }
 
+void CAnnoEx::DrawPerpendicular(platform::Graphics &graphics, int x1, int y1, int x2, int y2, bool side)
+{
+    if (x1 == x2 && y1 == y2)
+        return;
+    const QPoint end = geo::PerpendicularEnd(x1, y1, x2, y2, side);
+    const QPointF middle((x1 + x2) / 2, (y1 + y2) / 2);
+    DrawLineARGB(graphics, middle, QPointF(end), LineColor, float(Thickness) / 2, 2);
+}
+
 QPointF CAnnoEx::DrawDimensionLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, double arrowLength, int style)
 {
     constexpr double kPi = 3.141592;

@@ -377,6 +377,58 @@ double GetAngleBetweenF(QPointF v, QPointF p1, QPointF p2, double *ray1, double 
     return std::fabs(d);
 }
 
+namespace {
+
+// The direction of a line's normal in [0, 180): 0 for a vertical line.
+double normalDirection(QPointF a, QPointF b)
+{
+    double dx = double(b.x()) - double(a.x());
+    double dy = double(b.y()) - double(a.y());
+    if (dx == 0)
+        return 0;
+    if (dy == 0)
+        dy = -0.000001;
+    double r = std::atan(dy / dx) * kRadToDeg;
+    if (r < 0)
+        r += 180;
+    return r >= 90 ? r - 90 : r + 90;
+}
+
+} // namespace
+
+double CalcCobbAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2, double *dir1, double *dir2)
+{
+    double first = normalDirection(a1, a2);
+    double second = normalDirection(b1, b2);
+    if (first > second)
+        std::swap(first, second);
+    if (dir1)
+        *dir1 = first;
+    if (dir2)
+        *dir2 = second;
+    const double d = std::fabs(first - second);
+    // Two lines meet at d and at 180 - d; the Cobb angle is the smaller.
+    return std::min(d, 180 - d);
+}
+
+QPointF ToMeasureSpaceF(QPointF p, float spacingX, float spacingY)
+{
+    if (spacingX > 0 && spacingY > 0 && spacingX != spacingY)
+        return QPointF(p.x() * spacingX, p.y() * spacingY);
+    return p;
+}
+
+QPoint PerpendicularEnd(int x1, int y1, int x2, int y2, bool side)
+{
+    const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    const double nx = double(y1) - y2, ny = double(x2) - x1;
+    const double length = std::sqrt(nx * nx + ny * ny);
+    if (length == 0)
+        return QPoint(mx, my);
+    const double s = side ? 50.0 : -50.0;
+    return QPoint(truncToInt(mx + s * nx / length), truncToInt(my + s * ny / length));
+}
+
 // --- distances ---
 
 double GetDistanceF(QPointF p1, QPointF p2, float spacingX, float spacingY)

@@ -91,6 +91,20 @@ double GetLineAngleF(QPointF p1, QPointF p2);
 // (modulo 360, in (-360, 0]) come back in ray1 <= ray2 when given.
 double GetAngleBetweenF(QPointF v, QPointF p1, QPointF p2, double *ray1 = nullptr, double *ray2 = nullptr);
 
+// The Cobb angle between the lines a1-a2 and b1-b2: each line's normal direction in [0, 180)
+// (a vertical line gives 0, a horizontal one 90), and the angle between the two normals folded
+// onto [0, 90]: lines inclined at 80 and 100 degrees give 20, parallel lines 0. The normal
+// directions come back in dir1 <= dir2 when given.
+double CalcCobbAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2, double *dir1 = nullptr, double *dir2 = nullptr);
+// Where a measured angle is taken: p with x times spacingX and y times spacingY when both are
+// above 0 and they differ (so that an angle on the patient reads the same on any pixel shape),
+// else p itself.
+QPointF ToMeasureSpaceF(QPointF p, float spacingX, float spacingY);
+// The end of the perpendicular of length 50 from the midpoint of the screen segment
+// (x1, y1)-(x2, y2) (integer halves): along the normal (y1 - y2, x2 - x1) / length when side is
+// set, against it otherwise, truncated; the midpoint itself for a segment of length 0.
+QPoint PerpendicularEnd(int x1, int y1, int x2, int y2, bool side);
+
 // --- distances -------------------------------------------------------------------------------
 // With a spacing (both values non-zero, mm per pixel: x along a row, y down a column) the
 // length in millimetres; without, the pixel length rounded to a whole number.

@@ -1,5 +1,8 @@
 #pragma once
 
+// Local
+#include "platform/rect.h"
+
 class CAnno;
 class QWidget;
 
@@ -21,4 +24,7 @@ public:
     virtual bool isTextEmpty() const = 0;
     // Moves the window to an empty rectangle, hides and destroys it.
     virtual void closeWindow() = 0;
+    // Lays the window over the annotation as the cell shows it, fills it with the annotation's
+    // text and shows it with the keyboard focus; false when it cannot (no window, no box).
+    virtual bool begin(const platform::Rect &display, const platform::Rect &image) { return false; }
 };

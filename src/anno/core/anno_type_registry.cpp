@@ -18,7 +18,14 @@ std::map<int, CAnnoTypeRegistry::Entry> &entries()
 
 void CAnnoTypeRegistry::Register(int type, AnnoListKind kind, Constructor create, Cloner clone)
 {
-    entries()[type] = Entry {kind, std::move(create), std::move(clone)};
+    entries()[type] = Entry {kind, std::move(create), std::move(clone), {}};
+}
+
+void CAnnoTypeRegistry::RegisterToolConstructor(int type, ToolConstructor create)
+{
+    const auto it = entries().find(type);
+    if (it != entries().end())
+        it->second.createForTool = std::move(create);
 }
 
 void CAnnoTypeRegistry::Unregister(int type)
@@ -38,6 +45,16 @@ std::unique_ptr<CAnno> CAnnoTypeRegistry::Create(int type, AnnoListKind kind)
     if (!entry || entry->kind != kind || !entry->create)
         return nullptr;
     return entry->create();
+}
+
+std::unique_ptr<CAnno> CAnnoTypeRegistry::CreateForTool(int type, AnnoListKind kind, int argument)
+{
+    const Entry *entry = Find(type);
+    if (!entry || entry->kind != kind)
+        return nullptr;
+    if (entry->createForTool)
+        return entry->createForTool(argument);
+    return entry->create ? entry->create() : nullptr;
 }
 
 std::unique_ptr<CAnno> CAnnoTypeRegistry::CloneOf(const CAnno &annotation)

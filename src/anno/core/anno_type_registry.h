@@ -24,6 +24,9 @@ enum class AnnoListKind { Annotation, Shutter };
 class CAnnoTypeRegistry {
 public:
     using Constructor = std::function<std::unique_ptr<CAnno>()>;
+    // The object a creating tool makes, with the tool's constructor argument (the number of
+    // lines or angles, a variant).
+    using ToolConstructor = std::function<std::unique_ptr<CAnno>(int argument)>;
     // A copy of an annotation of the type: the CAnno part (CAnno::CopyFrom), then the class's
     // own fields.
     using Cloner = std::function<std::unique_ptr<CAnno>(const CAnno &)>;
@@ -31,16 +34,23 @@ public:
     struct Entry {
         AnnoListKind kind = AnnoListKind::Annotation;
         Constructor create;
-        Cloner clone; // empty: the type has no clone
+        Cloner clone;                  // empty: the type has no clone
+        ToolConstructor createForTool; // empty: create() serves the tools too
     };
 
     // Registers the class of a type, replacing an earlier registration of the id.
     static void Register(int type, AnnoListKind kind, Constructor create, Cloner clone = {});
     static void Unregister(int type);
+    // Adds the constructor the creating tools use to a registered type; nothing for a type
+    // that is not registered.
+    static void RegisterToolConstructor(int type, ToolConstructor create);
     // Null when the id is not registered.
     static const Entry *Find(int type);
     // A new object for a record of the given list; null when the type has no class for it.
     static std::unique_ptr<CAnno> Create(int type, AnnoListKind kind);
+    // A new object for a creating tool: its tool constructor with the argument, else create();
+    // null when the type has no class for the list.
+    static std::unique_ptr<CAnno> CreateForTool(int type, AnnoListKind kind, int argument);
     // A copy of the annotation through its type's clone; null when the type has none.
     static std::unique_ptr<CAnno> CloneOf(const CAnno &annotation);
     // The clone of a class whose only state is CAnno's: a new object, then CAnno::CopyFrom.

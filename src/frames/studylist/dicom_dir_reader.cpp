@@ -519,10 +519,12 @@ bool DicomDirReader::MatchPattern(const QString &patternText, const QString &val
 
 bool DicomDirReader::IsInDateRange(const QDateTime &date, const QDateTime &start, const QDateTime &end)
 {
-    if (!date.isValid() || !start.isValid() || !end.isValid())
+    // A study without a date is never left out; each bound that is set is tested on its
+    // own, so an open start still keeps the end.
+    if (!date.isValid())
         return true;
     const QDateTime day(date.date(), QTime(0, 0));
-    return start <= day && day <= end;
+    return (!start.isValid() || start <= day) && (!end.isValid() || day <= end);
 }
 
 const DicomDirReadCounts &DicomDirReader::GetCounts() const

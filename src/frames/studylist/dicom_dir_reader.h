@@ -71,8 +71,8 @@ public:
     // "ab*" starts with, "*ab" ends with, "*ab*" contains, "ab" equals. Other '*' and
     // every '%' are dropped from the pattern, never wildcards.
     static bool MatchPattern(const QString &pattern, const QString &value);
-    // True when the date (its day) lies in [start, end], or when any of the three is
-    // not a valid date-time.
+    // True when the date (its day) is not before a valid start and not after a valid end;
+    // an invalid start or end leaves that side open, an invalid date is always in.
     static bool IsInDateRange(const QDateTime &date, const QDateTime &start, const QDateTime &end);
 
     const DicomDirReadCounts &GetCounts() const;

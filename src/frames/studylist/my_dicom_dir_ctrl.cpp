@@ -162,13 +162,18 @@ bool CMyDicomDirCtrl::BrowseForLocation()
             m_toolBar->UpdateButtons();
         return false;
     }
+    AddUserFolder(folder);
+    return true;
+}
+
+void CMyDicomDirCtrl::AddUserFolder(const QString &folder)
+{
     m_userFolders.append(folder);
     FillDriveCombo();
     m_selectedLocation = int(m_items.size()) - 1;
     m_reader.SetLocation(folder);
     if (m_toolBar)
         m_toolBar->UpdateButtons();
-    return true;
 }
 
 void CMyDicomDirCtrl::RecalcLayout()

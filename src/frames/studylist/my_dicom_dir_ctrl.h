@@ -96,6 +96,8 @@ public:
     // item and the reader's location (true). Cancelled: the choice goes back to the previous
     // item (false).
     bool BrowseForLocation();
+    // The folder joins the user folders and becomes the selected item and the location.
+    void AddUserFolder(const QString &folder);
     // The toolbar (when there is one) across the top, the list below it.
     void RecalcLayout();
 

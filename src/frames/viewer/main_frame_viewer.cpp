@@ -54,6 +54,7 @@ CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_
     : CMyMainWnd(parent)
     , m_viewerManager(viewerManager)
     , m_config(configuration)
+    , m_reviewRecords(configuration)
     , m_clipboard(std::make_unique<CAnnoContainer>())
     , m_layoutHost(std::make_unique<LayoutHost>(this))
 {

@@ -12,6 +12,7 @@
 #include <vector>
 // Local
 #include "app/monitor_info.h"
+#include "frames/viewer/viewer_review_records.h"
 #include "ui/menu_spec.h"
 #include "ui/my_main_wnd.h"
 
@@ -47,6 +48,9 @@ public:
     // False for a null frame or a screen outside 0 to 3. The frame becomes a child of the window.
     bool RegisterSubFrame(CSubFrameViewer *frame, int screen);
     CMyViewerManager *GetViewerManager() const { return m_viewerManager; }
+    _USER_PARAM_ *GetConfiguration() const { return m_config; }
+    // The images' records in the review file, kept for every screen.
+    CViewerReviewRecords &ReviewRecords() { return m_reviewRecords; }
     // What the display layout manager places the frames through.
     DisplayLayoutHost *GetLayoutHost() const;
     // The monitors the active screen follows (left to right, as the screens are numbered).
@@ -152,6 +156,7 @@ private:
     std::array<int, 4> m_studiesBeforeLoad {};
     CUIInstanceBase *m_contextCell = nullptr;
     QPointer<QWidget> m_contextCellWindow; // guards m_contextCell
+    CViewerReviewRecords m_reviewRecords;
     std::unique_ptr<CAnnoContainer> m_clipboard;
     std::vector<std::unique_ptr<CAnnoContainer>> m_clipboardContainers;
     std::array<std::vector<QPointer<QWidget>>, 3> m_dialogs;

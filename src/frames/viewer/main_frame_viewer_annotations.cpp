@@ -142,6 +142,8 @@ void CMainFrameViewer::CopySelectedAnnotations(bool cut)
         }
         m_clipboardContainers.push_back(std::move(copy));
     }
+    if (cut)
+        m_reviewRecords.Save(selected);
 }
 
 void CMainFrameViewer::PasteAnnotationsInto(const std::vector<CInstance *> &instances)
@@ -177,4 +179,5 @@ void CMainFrameViewer::PasteAnnotationsInto(const std::vector<CInstance *> &inst
         }
         instance->NotifyViews(1);
     }
+    m_reviewRecords.Save(instances);
 }

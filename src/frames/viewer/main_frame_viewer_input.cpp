@@ -41,7 +41,7 @@ CAnnoContainer *containerOf(const CInstance *instance)
 }
 
 // A frame of a multi-frame image draws into its multi-frame instance's annotations.
-const CInstance *annotatedInstance(const CInstance *instance)
+CInstance *annotatedInstance(CInstance *instance)
 {
     return instance && instance->GetParentInstance() ? instance->GetParentInstance() : instance;
 }
@@ -123,6 +123,8 @@ bool CMainFrameViewer::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
     }
 
+    if (viewerMode && frame->HandleToolKey(key, modifiers))
+        return true;
     if (viewerMode && key >= Qt::Key_0 && key <= Qt::Key_9 && !ctrl && m_config) {
         const int index = key == Qt::Key_0 ? 9 : key - Qt::Key_1;
         const _WINDOW_LEVEL_DATA_ preset = m_config->Config.WindowLevelPresets.GetWindowLevelPresetAt(index);
@@ -215,17 +217,21 @@ bool CMainFrameViewer::deleteOrMoveOnKey(int)
     std::vector<CInstance *> selected;
     frame->GetSelectedInstances(selected);
     // An annotation still being drawn keeps every selection: its points are not finished.
-    for (const CInstance *instance : selected) {
+    for (CInstance *instance : selected) {
         const CAnnoContainer *container = containerOf(annotatedInstance(instance));
         if (container && container->IsCreationPending())
             return false;
     }
+    std::vector<CInstance *> changed;
     for (CInstance *instance : selected) {
-        if (CAnnoContainer *container = containerOf(annotatedInstance(instance))) {
+        if (CAnnoContainer *container = containerOf(annotatedInstance(instance)); container && container->HasSelection()) {
             container->DeleteSelected();
             instance->NotifyViews(1);
+            changed.push_back(annotatedInstance(instance));
         }
     }
+    if (!changed.empty())
+        m_reviewRecords.Save(changed);
     return true;
 }
 
@@ -317,7 +323,7 @@ bool CMainFrameViewer::CheckOriginalImagesLoaded(int command)
         return true;
     std::vector<CInstance *> instances;
     view->CollectInstances(instances, false);
-    const bool loaded = std::all_of(instances.begin(), instances.end(), [](const CInstance *instance) {
+    const bool loaded = std::all_of(instances.begin(), instances.end(), [](CInstance *instance) {
         const CInstance *multiFrame = annotatedInstance(instance);
         return multiFrame->AreFramesLoaded() && pixelsLoaded(instance);
     });

@@ -8,6 +8,7 @@
 #include <iterator>
 // Local
 #include "app/process_objects.h"
+#include "app/user_param.h"
 #include "frames/viewer/display_layout_manager.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "model/instance.h"
@@ -54,6 +55,39 @@ int lookUp(const CommandValue *table, std::size_t size, int id)
     return -1;
 }
 
+// The tool a plain letter selects; Shift picks the shutter of a shape.
+int toolOfKey(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_D:
+        return 14;
+    case Qt::Key_R:
+        return shift ? 99 : 15;
+    case Qt::Key_E:
+        return shift ? 100 : 16;
+    case Qt::Key_A:
+        return 17;
+    case Qt::Key_C:
+        return 18;
+    case Qt::Key_L:
+        return 103;
+    case Qt::Key_O:
+        return 104;
+    case Qt::Key_T:
+        return 19;
+    case Qt::Key_W:
+        return 13;
+    case Qt::Key_M:
+        return 20;
+    case Qt::Key_P:
+        return 101;
+    case Qt::Key_F:
+        return 102;
+    default:
+        return -1;
+    }
+}
+
 constexpr int kCmdMagnifier = 10506;
 constexpr int kCmdToggleRegionMode = 14830;
 constexpr int kCmdHideAnnotation = 15580;
@@ -66,6 +100,10 @@ CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QW
     : QMainWindow(parent)
     , m_viewerManager(viewerManager)
     , m_screen(screen)
+    , m_notices(this, [this](CUIInstanceBase *) {
+        if (m_viewerManager)
+            m_viewerManager->ForEachScreenStudy(m_screen);
+    })
 {
     setWindowFlags(Qt::Widget);
     setWindowTitle(QStringLiteral("%1 - #%2").arg(QStringLiteral("Zavrix Viewer")).arg(screen));
@@ -94,6 +132,8 @@ void CSubFrameViewer::SetMainViewerWindow(CMainFrameViewer *main)
     m_main = main;
     if (main)
         setParent(main, Qt::Widget);
+    if (main && main->GetConfiguration())
+        m_notices.SetKeepingTools(main->GetConfiguration()->Config.StyleInfo.KeepingAnnotationTools);
 }
 
 void CSubFrameViewer::OnActivateCategory(int key)
@@ -276,4 +316,45 @@ void CSubFrameViewer::OnRepaintCell(CUIInstanceBase *cell)
 {
     if (cell && !cell->GetDisplayStatus().leftDrag)
         cell->repaint();
+}
+
+bool CSubFrameViewer::HandleToolKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int tool = toolOfKey(key, modifiers & Qt::ShiftModifier);
+    if (tool < 0 || !IsViewerReady())
+        return false;
+    QString mark;
+    if (tool == 20) {
+        const _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+        const QStringList marks = config ? config->Config.Misc.UserMarks : QStringList();
+        mark = marks.isEmpty() ? QStringLiteral("L") : marks.first();
+    }
+    return SelectAnnotationTool(tool, mark);
+}
+
+void CSubFrameViewer::saveImageLater(CUIInstanceBase *cell)
+{
+    if (m_main)
+        m_main->ReviewRecords().SaveLater(m_main, cell);
+}
+
+void CSubFrameViewer::OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationCompleted(cell, annotationId);
+    saveImageLater(cell);
+}
+
+void CSubFrameViewer::OnAnnotationResized(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationResized(cell, annotationId);
+    saveImageLater(cell);
+}
+
+int CSubFrameViewer::OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId)
+{
+    const int result = m_notices.OnAnnotationDeleted(cell, annotationId);
+    saveImageLater(cell);
+    return result;
 }

@@ -6,6 +6,7 @@
 // std
 #include <vector>
 // Local
+#include "frames/viewer/viewer_annotation_notices.h"
 #include "platform/command_target.h"
 #include "view/cell/cell_owners.h"
 #include "view/layout/layout_frame_sink.h"
@@ -33,7 +34,14 @@ inline bool IsAnnotationToolMode(int mode)
 // The frame of one viewer screen (0 to 3): a window titled "Zavrix Viewer - #n" that holds the
 // screen's study viewer manager above a status bar, lies inside the main viewer window, and
 // takes the screen's commands (menus, keys). It is the frame the screen's study windows and
-// image cells report to: a cell's right-click goes on to the main viewer window's menu.
+// image cells report to: a cell's right-click goes on to the main viewer window's menu; an
+// annotation completed, resized or deleted is acted on (calibration, end of the tool, selection)
+// and its image's record goes into the review file.
+//
+// Tool keys (plain letters; Ctrl+A, Ctrl+C and Ctrl+W stay the main viewer window's): D distance,
+// A angle, C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration circle, T text,
+// W arrow, M a mark of the user's first mark text ("L" when the user has none); Shift+R and
+// Shift+E the rectangle and ellipse shutters, P and F the polygon and free-hand shutters.
 //
 // The viewer side is ready once the first viewer category is active (posted after creation);
 // before that every tool and operation entry refuses (false, mode 106) and does nothing.
@@ -77,23 +85,25 @@ public:
     // first and the tool stays.
     bool ResetMouseMode();
     void GetSelectedInstances(std::vector<CInstance *> &instances) const;
+    // A tool key (see above) selects its tool; false for any other key or while not ready.
+    bool HandleToolKey(int key, Qt::KeyboardModifiers modifiers);
 
     // Commands of the screen. Ids without an action here are refused (shown disabled).
     bool onCommand(int id) override;
     bool updateCommand(int id, platform::CommandState &state) override;
 
-    // CellNotifySink: the context menu goes to the main viewer window; the other notices of
-    // the cells are answered by the main viewer window's loading and annotation handling, not
-    // here.
+    // CellNotifySink: the context menu goes to the main viewer window; the annotation notices
+    // are acted on and saved; the other notices are answered by the main viewer window's
+    // loading handling, not here.
     int OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode) override;
     int OnNavigate(CUIInstanceBase *, int) override { return 1; }
     int OnOverlayItemAction(CUIInstanceBase *, int, int) override { return 0; }
     void OnInstanceClosing(CInstance *) override { }
     void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *) override { }
     void OnRepaintCell(CUIInstanceBase *cell) override;
-    void OnAnnotationCompleted(CUIInstanceBase *, int) override { }
-    void OnAnnotationResized(CUIInstanceBase *, int) override { }
-    int OnAnnotationDeleted(CUIInstanceBase *, int) override { return 0; }
+    void OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId) override;
+    void OnAnnotationResized(CUIInstanceBase *cell, int annotationId) override;
+    int OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId) override;
 
     // LayoutFrameSink: the frame shows no progress yet and takes no study notices.
     void OnProgressBegin(int) override { }
@@ -111,6 +121,7 @@ public:
 private:
     bool hideAnnotations();
     bool sortImages(int kind);
+    void saveImageLater(CUIInstanceBase *cell);
 
     CMyViewerManager *m_viewerManager = nullptr;
     QPointer<CMainFrameViewer> m_main;
@@ -118,4 +129,5 @@ private:
     int m_categoryKey = 0;
     QWidget *m_view = nullptr;
     CMyRibbonStatusBar *m_statusBar = nullptr;
+    CViewerAnnotationNotices m_notices;
 };

@@ -206,6 +206,9 @@ CMyRibbonBaseElement *CMyRibbonBar::FindByID(int id, bool visibleOnly, bool excl
     if (!excludeQuickAccess)
         if (CMyRibbonBaseElement *found = m_qat.FindAnywhere(id))
             return found;
+    for (const auto &e : m_tabElements)
+        if (CMyRibbonBaseElement *found = e->FindByID(id, visibleOnly))
+            return found;
     for (const auto &c : m_categories)
         if (!visibleOnly || c->IsVisible())
             if (CMyRibbonBaseElement *found = c->FindByID(id, visibleOnly, !visibleOnly))
@@ -491,11 +494,32 @@ QSize CMyRibbonBar::minimumSizeHint() const
     return QSize(0, sizeHint().height());
 }
 
+CMyRibbonBaseElement *CMyRibbonBar::AddToTabs(std::unique_ptr<CMyRibbonBaseElement> element)
+{
+    if (!element)
+        return nullptr;
+    element->SetOwner(this);
+    element->SetSizeMode(CMyRibbonBaseElement::SizeMode::Compact);
+    element->SetDisplayWidget(this);
+    m_tabElements.push_back(std::move(element));
+    ForceRecalcLayout();
+    return m_tabElements.back().get();
+}
+
 void CMyRibbonBar::layoutTabs(const RibbonMetrics &m)
 {
     m_tabRects.assign(m_categories.size(), QRect());
     const int left = (m_appButton.GetRect().isEmpty() ? 0 : m_appButton.GetRect().right() + 1) + 4;
-    const int available = std::max(0, m_tabRowRect.width() - left - 4);
+    // Tab-row elements stand at the right end, last added rightmost; the tabs share the rest.
+    int right = m_tabRowRect.right() - 4;
+    for (auto it = m_tabElements.rbegin(); it != m_tabElements.rend(); ++it) {
+        const QSize size = (*it)->GetCompactSize(m);
+        const int height = std::min(size.height(), m_tabRowRect.height());
+        (*it)->SetRect(QRect(right - size.width() + 1, m_tabRowRect.top() + (m_tabRowRect.height() - height) / 2,
+                             size.width(), height));
+        right -= size.width() + 2;
+    }
+    const int available = std::max(0, right - left);
     std::vector<int> texts;
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < m_categories.size(); ++i) {
@@ -522,6 +546,8 @@ void CMyRibbonBar::RecalcLayout()
         m_captionRect = m_tabRowRect = m_categoryRect = m_qatRect = QRect();
         m_tabRects.assign(m_categories.size(), QRect());
         m_appButton.SetRect(QRect());
+        for (const auto &e : m_tabElements)
+            e->SetRect(QRect());
         m_qat.Layout(m, QRect(), m_qatOnTop);
         for (const auto &c : m_categories)
             c->Reposition(m, QRect());
@@ -611,6 +637,9 @@ CMyRibbonBaseElement *CMyRibbonBar::elementAt(QPoint point)
         return hit;
     if (m_appButton.GetRect().contains(point))
         return &m_appButton;
+    for (const auto &e : m_tabElements)
+        if (e->GetRect().contains(point))
+            return e->HitTest(point);
     if (m_active && !m_minimised && m_categoryRect.contains(point))
         return m_active->HitTest(point);
     return nullptr;
@@ -644,6 +673,9 @@ void CMyRibbonBar::Draw(platform::Graphics &g)
         }
     }
     m_appButton.Draw(g, m);
+    for (const auto &e : m_tabElements)
+        if (!e->GetRect().isEmpty())
+            e->Draw(g, m);
     for (std::size_t i = 0; i < m_categories.size(); ++i) {
         const QRect r = m_tabRects[i];
         if (r.isEmpty())

@@ -65,6 +65,11 @@ public:
     // The first category with the key, made visible and active; false when none has it.
     bool ActivateCategoryByKey(int key, bool forceRestore = false);
 
+    // An element at the right end of the tab row (a command beside the tabs), in its compact
+    // size; the bar owns it. Null is refused.
+    CMyRibbonBaseElement *AddToTabs(std::unique_ptr<CMyRibbonBaseElement> element);
+    const std::vector<std::unique_ptr<CMyRibbonBaseElement>> &GetTabElements() const { return m_tabElements; }
+
     // --- Finders -----------------------------------------------------------------------------
     static int GetKeyGroup(int key);
     // The first element with the id in a category of key's key group; null for key 0.
@@ -217,6 +222,7 @@ private:
     std::vector<std::unique_ptr<CMyRibbonCategory>> m_categories;
     CMyRibbonCategory *m_active = nullptr;
     CMyRibbonApplicationButton m_appButton;
+    std::vector<std::unique_ptr<CMyRibbonBaseElement>> m_tabElements;
     CMyRibbonQuickAccessToolBar m_qat;
     std::vector<std::uint32_t> m_lists[3]; // viewer, print, stitch
     std::array<CMyRibbonCaptionButton, 3> m_captionButtons;

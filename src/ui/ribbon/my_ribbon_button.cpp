@@ -315,7 +315,10 @@ void CMyRibbonButton::Draw(platform::Graphics &g, const RibbonMetrics &m)
         g.drawImage(image, QRectF(target), QRectF(image.rect()));
     }
     x += imageRoom;
-    if (m_mode != SizeMode::Compact && !m_quickAccess) {
+    // A compact button without an image is measured with its text (GetCompactSize), so it shows it.
+    if ((m_mode != SizeMode::Compact || image.isNull()) && !m_quickAccess) {
+        if (image.isNull())
+            x = m_rect.left() + kMarginX;
         g.gdiDrawText(m_text, m.font, text, QRect(x + kTextOffset, m_rect.top(), m_rect.right() - x, m_rect.height()),
                       platform::DtLeft | platform::DtVCenter | platform::DtSingleLine | platform::DtNoPrefix);
     }

@@ -73,6 +73,12 @@ void CMyRibbonButtonsGroup::SetDisplayWidget(QWidget *widget)
         b->SetDisplayWidget(widget);
 }
 
+void CMyRibbonButtonsGroup::OnAfterChangeRect(const RibbonMetrics &m)
+{
+    for (const auto &b : m_buttons)
+        b->OnAfterChangeRect(m);
+}
+
 void CMyRibbonButtonsGroup::Draw(platform::Graphics &g, const RibbonMetrics &m)
 {
     for (const auto &b : m_buttons)

@@ -20,6 +20,8 @@ public:
     QSize GetCompactSize(const RibbonMetrics &m) override;
     void SetRect(const QRect &rect) override;
     void SetDisplayWidget(QWidget *widget) override;
+    // Members with windows of their own (a date edit) place them too.
+    void OnAfterChangeRect(const RibbonMetrics &m) override;
     void Draw(platform::Graphics &g, const RibbonMetrics &m) override;
     CMyRibbonBaseElement *HitTest(QPoint point) override;
     void OnLButtonUp(QPoint) override { }

@@ -42,6 +42,7 @@ public:
     bool SetReadOnly(bool on);
     bool IsReadOnly() const { return m_readOnly; }
     bool HasEditBox() const { return m_hasEditBox; }
+    int GetWidth() const { return m_width; }
     // Switches the edit window on or off (off destroys it).
     void SetHasEditBox(bool on);
     QString GetEditText() const { return m_editText; }

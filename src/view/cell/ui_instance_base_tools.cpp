@@ -29,6 +29,8 @@ void copyStyle(_ANNO_PROPERTY_DATA_ &p, const _FONT_LINE_STYLE_ &style)
     p.Thickness = style.Thickness;
     p.LineColor = style.LineColor;
     p.ExtraColor = 0;
+    // Only the grid styles carry a dash style; every other tool draws solid.
+    p.DashStyle = 0;
 }
 
 const _STYLE_INFO_ &defaultStyle()
@@ -98,6 +100,7 @@ int CUIInstanceBase::SelectTool(int code, const QString &text)
                 break;
             case toolstyles::Extra::Grid:
                 p.Transparency = style.GridLineTransparency;
+                p.DashStyle = style.GridDashStyle;
                 p.SpacingInMM = float(style.GridSpacingInMM);
                 p.Orientation = float(style.GridOrientation);
                 break;

@@ -269,6 +269,7 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
     // A handle drag: the chosen distance's second end follows the pointer once it has left
     // the handle.
     note->SetSelected(false);
+    c->SetCurrentListed(chosen); // the handle under the pointer is its own
     c->SetTrackingState({true, 2, toScreen({110, 20}), QPoint()});
     EXPECT_EQ(shoot("anno-scene-drag.png"),
               (std::vector<QString> {"shutter at rest", "distance at rest", "chosen dragged", "note at rest",

@@ -135,7 +135,7 @@ TEST(AnnoContainerDraw, DraggedHandleMovesOnceThePointerLeavesItsSquare)
     auto a = std::make_unique<Logged>("A");
     a->SetSelected(true);
     a->setSelectedPoint(0); // at (100, 100) on the display; anchor size 24: the square is 100 +- 12
-    c.AddAnnotation(std::move(a));
+    c.SetCurrentListed(c.AddAnnotation(std::move(a))); // its handle is the one pressed
     struct Step {
         const char *name;
         bool buttonDown;

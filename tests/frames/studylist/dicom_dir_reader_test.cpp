@@ -264,8 +264,12 @@ TEST(DicomDirReader, IsInDateRange)
          false},
         {"no study date", QDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
          QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true},
-        {"no start", noon, QDateTime(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)), true},
-        {"no end", noon, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(), true},
+        // An open side leaves the other bound in force.
+        {"no start, after the end", noon, QDateTime(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)), false},
+        {"no start, before the end", noon, QDateTime(), QDateTime(QDate(2024, 3, 10), QTime(0, 0)), true},
+        {"no end, before the start", noon, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(), false},
+        {"no end, after the start", noon, QDateTime(QDate(2024, 3, 10), QTime(0, 0)), QDateTime(), true},
+        {"neither", noon, QDateTime(), QDateTime(), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,12 +20,14 @@ namespace {
 CMyPopupMenu *openMenu()
 {
     CMyPopupMenu *menu = nullptr;
-    QTest::qWaitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<CMyPopupMenu *>(w); m && m->isVisible())
-                menu = m;
-        return menu != nullptr;
-    }, 2000);
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<CMyPopupMenu *>(w); m && m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        },
+        2000);
     return menu;
 }
 
@@ -65,7 +67,7 @@ TEST(RibbonBar, SplitButtonFaceSendsItsCommandAndItsArrowTheMenuItems)
     auto *split = dynamic_cast<CMyRibbonButton *>(frame.bar->FindByID(kWindowLevel));
     ASSERT_NE(split, nullptr);
     ASSERT_TRUE(split->IsDefaultCommand());
-    ASSERT_EQ(split->GetSubItems().size(), 3u); // item, separator, item
+    ASSERT_EQ(split->GetSubItems().size(), 3u);                            // item, separator, item
     EXPECT_EQ(split->GetSubItems()[0]->GetText(), QStringLiteral("Lung")); // text before the tab
     ClickElement(split, split->CommandRect().center());
     EXPECT_EQ(frame.commands, std::vector<int> {kWindowLevel});
@@ -206,11 +208,9 @@ TEST(RibbonBar, CategoriesLoadTheListOfTheirKeyGroup)
     frame.bar->ApplyQuickAccessListForKey(kViewerKey);
     EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(), (std::vector<std::uint32_t> {kZoom, kFlip}));
     EXPECT_TRUE(frame.bar->ActivateCategoryByKey(kPrintKey));
-    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(),
-              (std::vector<std::uint32_t> {kPrint, kHiddenCmd}));
+    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(), (std::vector<std::uint32_t> {kPrint, kHiddenCmd}));
     EXPECT_TRUE(frame.bar->ActivateCategoryByKey(10800));
-    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(),
-              (std::vector<std::uint32_t> {kPrint, kHiddenCmd}));
+    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(), (std::vector<std::uint32_t> {kPrint, kHiddenCmd}));
     EXPECT_EQ(frame.activated, (std::vector<int> {kPrintKey, 10800}));
     EXPECT_FALSE(frame.bar->ActivateCategoryByKey(12345));
 
@@ -230,8 +230,7 @@ TEST(RibbonBar, QuickAccessListsSurviveBadInput)
         ids.push_back(20000 + i);
     frame.bar->SetAccessList(1, ids);
     frame.bar->ApplyQuickAccessListForKey(kViewerKey);
-    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(),
-              (std::vector<std::uint32_t> {kZoom, kZoom, kPan}));
+    EXPECT_EQ(frame.bar->GetQuickAccessToolBar().GetCommandIds(), (std::vector<std::uint32_t> {kZoom, kZoom, kPan}));
     // Enough copies that some get no room: the customize button shows "00".
     std::vector<std::uint32_t> many(40, kZoom);
     frame.bar->SetQuickAccessCommands(many);
@@ -315,4 +314,23 @@ TEST(RibbonBar, StudyListRibbonHasNoMenuAndKeepsItsToolbar)
     frame.bar->LoadState();
     frame.bar->SaveState();
     EXPECT_EQ(frame.listState.QATCommands, (std::vector<std::uint32_t> {kZoom, kFlip}));
+}
+
+TEST(RibbonBar, TabRowElementStandsRightOfTheTabsAndSendsItsCommand)
+{
+    TestFrame frame;
+    ShowTableRibbon(frame);
+    constexpr int kSettings = 10350;
+    auto button = std::make_unique<CMyRibbonButton>(kSettings, QString(), 0);
+    button->SetParentCategory(frame.bar->GetCategory(0)); // its icon from the category's strip
+    CMyRibbonBaseElement *added = frame.bar->AddToTabs(std::move(button));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(frame.bar->AddToTabs(nullptr), nullptr);
+    const QRect rect = added->GetRect();
+    ASSERT_FALSE(rect.isEmpty());
+    EXPECT_GT(rect.left(), frame.bar->TabRect(1).right());
+    EXPECT_LE(rect.right(), frame.bar->width() - 4);
+    EXPECT_EQ(frame.bar->FindByID(kSettings), added);
+    ClickElement(added);
+    EXPECT_EQ(frame.commands, std::vector<int> {kSettings});
 }

@@ -262,6 +262,7 @@ TEST(ToolStyles, SelectToolPreparesTheContainer)
     style.GridLineTransparency = 30;
     style.GridSpacingInMM = 10;
     style.GridOrientation = 1;
+    style.GridDashStyle = 3;
     style.UseMarkBackground = 1;
     style.ViewerStyle.FontName = "Viewer Font";
     _USER_CLOCK_FACE_DATA_ faces;
@@ -304,7 +305,10 @@ TEST(ToolStyles, SelectToolPreparesTheContainer)
     EXPECT_EQ(p.Transparency, 30);
     EXPECT_FLOAT_EQ(p.SpacingInMM, 10.0f);
     EXPECT_FLOAT_EQ(p.Orientation, 1.0f);
+    EXPECT_EQ(p.DashStyle, 3); // the grid style's own; other tools draw solid
     EXPECT_EQ(fake->tool, 22);
+    ASSERT_EQ(setup.cell->SelectTool(14, QString()), 1);
+    EXPECT_EQ(p.DashStyle, 0);
 
     ASSERT_EQ(setup.cell->SelectTool(93, QString()), 1);
     ASSERT_EQ(fake->sectors.size(), 2u);

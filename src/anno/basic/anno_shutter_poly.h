@@ -1,0 +1,58 @@
+#pragma once
+
+// Local
+#include "anno/basic/anno_point_shape.h"
+
+// The shutters of many points: everything of the display outside the figure is painted black,
+// opaque at rest and blended while dragged or moved (the figure closed from the last point back
+// to the first, odd-even). Outlines are aliased polylines in the line colour and thickness.
+
+// The polygon shutter (type 102): vertices clicked one by one (a click on the last vertex adds
+// nothing) and closed by a double click, which ends it. Complete with at least three points and
+// one step between consecutive vertices of more than 60 image pixels in x or y. Its vertices
+// can be dragged. The record is "%d|" type, stamp, point count, line colour, points.
+class CAnnoShutterPolygon : public CAnnoPointShape {
+public:
+    CAnnoShutterPolygon();
+
+    // Refused when the point equals the last one.
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                           const platform::Rect &image) override;
+    bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                          const platform::Rect &image) override;
+    // Handles 2, edges (the closing one too) 1.
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    QString ToString() const override;
+    // False, nothing changed, for a damaged record or one of fewer than three points; a read
+    // polygon is ended.
+    bool FromString(const QString &record) override;
+    bool IsComplete() const override;
+
+    void CopyFrom(const CAnnoShutterPolygon &other);
+};
+
+// The free-hand shutter (type 103): one stroke drawn while the button is held, every mouse
+// point appended. Complete with at least three points and its middle or last point more than
+// the tolerance (6) from the first in x or y. It can be moved, not reshaped; selected, it shows
+// a grey frame. Its outline stays open between the last and the first point while the mask
+// closes that gap. The record is "%d|" type, stamp, style, points.
+class CAnnoShutterFreeDraw : public CAnnoPointShape {
+public:
+    CAnnoShutterFreeDraw();
+
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                           const platform::Rect &image) override;
+    bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                          const platform::Rect &image) override;
+    // The stroke without its closing gap: 1 or 0.
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    QString ToString() const override;
+    // False, nothing changed, for a damaged record.
+    bool FromString(const QString &record) override;
+    bool IsComplete() const override;
+};

@@ -1,0 +1,154 @@
+// Self
+#include "anno/basic/anno_text.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Local
+#include "anno/basic/basic_geometry.h"
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_record.h"
+#include "platform/text_measurer.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+// DrawText's edit-control, word-break and vertical-centre flags: wrapped lines from the top
+// left, no partly visible last line.
+constexpr unsigned kTextFlags = platform::DtEditControl | platform::DtWordBreak | platform::DtVCenter;
+
+} // namespace
+
+CAnnoText::CAnnoText()
+    : CAnnoBoxText(AnnoText)
+    , m_minTextHeight(Tolerance)
+{ }
+
+int CAnnoText::ScaledFontSize() const
+{
+    return geo::truncToInt(float(FontSize) * Scale);
+}
+
+platform::Font CAnnoText::BoxFont(int size) const
+{
+    return platform::Font::fromPointTenths(FontName, size);
+}
+
+int CAnnoText::FitFontSize(int size, const platform::Graphics &graphics, QPoint a, QPoint b) const
+{
+    if (m_text.isEmpty())
+        return size;
+    const int cy = graphics.gdiTextExtent(m_text.left(1), BoxFont(size)).height();
+    const int boxHeight = std::abs(b.y() - a.y());
+    if (cy > 0 && boxHeight < cy)
+        size = geo::truncToInt(double(size) * boxHeight / cy);
+    return size;
+}
+
+void CAnnoText::DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, const QString &text, int size)
+{
+    const platform::Font font = BoxFont(size);
+    const platform::Rect r = basicgeo::NormalizedBox(a, b);
+    const QRect box = r.toQRect();
+    // Only what can show is laid out: the box holds at most maxLines lines of at most W + 1
+    // characters (none is narrower than a pixel), and a line more decides how the last one
+    // breaks. A loaded text of thousands of characters then costs what a short one does.
+    const platform::FontMetrics fm = graphics.measurer().metrics(font);
+    const qreal lineHeight = fm.lineSpacing > 0 ? fm.lineSpacing : fm.ascent + fm.descent;
+    const int maxLines = lineHeight > 0 ? std::max(1, int(r.height() / lineHeight)) : 1;
+    const qsizetype cap = qsizetype(maxLines + 1) * (r.width() + 1);
+    const QString shown = text.size() > cap ? text.left(cap) : text;
+    for (const QPoint shift : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        graphics.gdiDrawText(shown, font, Qt::black, box.translated(shift), kTextFlags);
+    bool overflow = false;
+    graphics.gdiDrawText(shown, font, platform::colorFromRef(FontColor), box, kTextFlags, &overflow);
+    m_overflow = overflow || shown.size() < text.size();
+}
+
+void CAnnoText::DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b)
+{
+    platform::Rect r = basicgeo::NormalizedBox(a, b);
+    r.inflate(4, 4);
+    const QPolygon sides = basicgeo::BoxSides(r);
+    graphics.gdiPolyline(Qt::black, 3, sides);
+    graphics.gdiPolyline(platform::colorFromRef(LineColor), 1, sides);
+}
+
+bool CAnnoText::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    m_measurer = &graphics.measurer();
+    if (Points.size() != 4)
+        return true;
+    QPoint s0, s3;
+    ScreenCorners(display, image, &s0, &s3);
+    DrawTextInBox(graphics, s0, s3, m_text, FitFontSize(ScaledFontSize(), graphics, s0, s3));
+    if (m_overflow && !Selected) {
+        const int w = std::max(4, geo::truncToInt(GetAnchorSize() / 4.0));
+        const QPolygonF triangle({QPointF(s0), QPointF(s0.x() - 2 * w, s0.y()), QPointF(s0.x(), s0.y() - 2 * w)});
+        graphics.save();
+        graphics.setSmoothingMode(platform::SmoothingMode::None);
+        graphics.fillPolygon(platform::Brush::solid(platform::colorFromRef(FontColor)), triangle);
+        graphics.drawPolygon(platform::Pen::of(Qt::black), triangle);
+        graphics.restore();
+    }
+    DrawDraggedHandle(graphics, display, image);
+    return true;
+}
+
+void CAnnoText::DrawTracking(platform::Graphics &graphics, QPoint a, QPoint b, bool fitted)
+{
+    m_measurer = &graphics.measurer();
+    const int size = fitted ? FitFontSize(ScaledFontSize(), graphics, a, b) : ScaledFontSize();
+    DrawTrackingBox(graphics, a, b);
+    DrawTextInBox(graphics, a, b, m_text, size);
+}
+
+bool CAnnoText::PrepareTextBox(const platform::Rect &image, const platform::Rect &display)
+{
+    if (Points.size() != 4)
+        return false;
+    if (geo::IsValidRect(image) && geo::IsValidRect(display)) {
+        const platform::TextMeasurer &measurer = m_measurer ? *m_measurer : platform::QtTextMeasurer::instance();
+        const platform::Font font = BoxFont(ScaledFontSize());
+        const platform::FontMetrics fm = measurer.metrics(font);
+        const int width = int(std::ceil(measurer.advance(font, QStringLiteral("A"))));
+        const int height = int(std::ceil(fm.ascent + fm.descent));
+        Tolerance = qint16(geo::truncToInt(width * (double(image.width()) / display.width())));
+        m_minTextHeight = geo::truncToInt(height * (double(image.height()) / display.height()));
+    }
+    return basicgeo::IsBoxLargerThan(Points, Tolerance, m_minTextHeight);
+}
+
+int CAnnoText::RunCommand(AnnoCommand command, const AnnoCommandArgs &args)
+{
+    if (command == AnnoCommand::PrepareTextBox)
+        return PrepareTextBox(args.image, args.display) ? 1 : 0;
+    return CAnnoBoxText::RunCommand(command, args);
+}
+
+platform::Rect CAnnoText::EditorBox(const platform::Rect &display, const platform::Rect &image) const
+{
+    if (Points.size() != 4 || !geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return {};
+    const QPoint s0 = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
+    const QPoint s3 = geo::ImageToScreenPoint(Points[3].x(), Points[3].y(), display, image);
+    platform::Rect r = basicgeo::NormalizedBox(s0, s3);
+    r.right += 1;
+    r.bottom += 1;
+    return r;
+}
+
+QString CAnnoText::ToString() const
+{
+    return BoxRecord();
+}
+
+bool CAnnoText::FromString(const QString &record)
+{
+    annorecord::Reader reader(record);
+    return ReadBoxRecord(reader);
+}

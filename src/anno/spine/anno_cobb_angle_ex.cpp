@@ -1,0 +1,318 @@
+// Self
+#include "anno/spine/anno_cobb_angle_ex.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Local
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_record.h"
+#include "anno/core/anno_view_data.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+QString cobbText(double degrees)
+{
+    return QString::asprintf("%4.2f", degrees) + QChar(0x00B0);
+}
+
+} // namespace
+
+CAnnoCobbAngleEx::CAnnoCobbAngleEx(int lineCount)
+    : CAnnoEx(AnnoCobbAngleEx)
+    , LineCount(lineCount)
+{
+    Mode = 1;
+    RequiredPoints = 3;
+}
+
+CAnnoCobbAngleEx::~CAnnoCobbAngleEx() = default;
+
+double CAnnoCobbAngleEx::CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const
+{
+    const auto m = [this](QPoint p) { return geo::ToMeasureSpaceF(QPointF(p), SpacingX, SpacingY); };
+    return geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2));
+}
+
+platform::Rect CAnnoCobbAngleEx::GetAngleLabelBox(int k) const
+{
+    return k >= 0 && k < int(AngleLabelBoxes.size()) ? AngleLabelBoxes[size_t(k)] : platform::Rect();
+}
+
+bool CAnnoCobbAngleEx::AppendImagePoint(QPoint p)
+{
+    Points.push_back(p);
+    if (Points.size() % 3 == 2) {
+        // The second end brings the line's label point.
+        Points.push_back(p);
+        AngleLabelBoxes.emplace_back();
+        ++SegmentCount;
+    }
+    return true;
+}
+
+bool CAnnoCobbAngleEx::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    return AppendImagePoint(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+}
+
+bool CAnnoCobbAngleEx::AddImagePoint(int x, int y)
+{
+    return AppendImagePoint(QPoint(x, y));
+}
+
+QPoint CAnnoCobbAngleEx::RemoveLastPoint()
+{
+    if (!Points.empty() && Points.size() % 3 == 0) {
+        CAnno::RemoveLastPoint();
+        SegmentCount = std::max(0, SegmentCount - 1);
+        return CAnno::RemoveLastPoint();
+    }
+    return CAnno::RemoveLastPoint();
+}
+
+bool CAnnoCobbAngleEx::IsIndexListed(int i) const
+{
+    return !Points.empty() && i % 3 == 2;
+}
+
+bool CAnnoCobbAngleEx::IsComplete() const
+{
+    const int n = GetPointCount();
+    return n == GetRequiredPointCount() && n % 3 == 0 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+}
+
+void CAnnoCobbAngleEx::DrawLabel(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image, int k, QPoint a1, QPoint a2, QPoint b1, QPoint b2)
+{
+    const QPoint at = Points[size_t(3 * k + 2)];
+    const QPointF s = geo::ImageToScreenPointF(at.x(), at.y(), display, image);
+    const platform::Rect box = DrawLabelBoxF(graphics, s, s, cobbText(CobbOf(a1, a2, b1, b2)));
+    if (k >= 0 && k < int(AngleLabelBoxes.size()))
+        AngleLabelBoxes[size_t(k)] = box;
+}
+
+bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (Faded)
+            return DrawNumberedAnchors(graphics, display, image);
+        const auto screen = [&](int i) {
+            return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        };
+        // A turn or a flip of the image turns the first and last perpendiculars over.
+        const bool upright = RotateState == 0 || RotateState == 3 || RotateState == 4 || RotateState == 7;
+        for (int k = 0; k < SegmentCount && 3 * k + 1 < GetPointCount(); ++k) {
+            const QPoint A = screen(3 * k), B = screen(3 * k + 1);
+            DrawStyledLine(graphics, A.x(), A.y(), B.x(), B.y(), 0);
+            if (k == 0) {
+                DrawPerpendicular(graphics, A.x(), A.y(), B.x(), B.y(), upright);
+            } else if (k == LineCount - 1) {
+                DrawPerpendicular(graphics, A.x(), A.y(), B.x(), B.y(), !upright);
+            } else {
+                DrawPerpendicular(graphics, A.x(), A.y(), B.x(), B.y(), true);
+                DrawPerpendicular(graphics, A.x(), A.y(), B.x(), B.y(), false);
+            }
+            if (k > 0)
+                DrawLabel(graphics, display, image, k - 1, Points[size_t(3 * k - 3)], Points[size_t(3 * k - 2)],
+                          Points[size_t(3 * k)], Points[size_t(3 * k + 1)]);
+        }
+        if (State == StateCollecting && GetPointCount() % 3 == 1) {
+            // The line being placed follows the cursor.
+            const int j = SegmentCount;
+            const QPoint R = screen(3 * j), T = AnchorPoint;
+            DrawStyledLine(graphics, R.x(), R.y(), T.x(), T.y(), 0);
+            const bool rightward = R.x() < T.x();
+            if (j == 0) {
+                DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), rightward);
+            } else if (j == LineCount - 1) {
+                DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), !rightward);
+            } else {
+                DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), true);
+                DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), false);
+            }
+            if (j > 0) {
+                const QPoint P = Points[size_t(3 * j - 3)], Q = Points[size_t(3 * j - 2)];
+                const QPointF Ps = screen(3 * j - 3), Qs = screen(3 * j - 2);
+                // The label goes where the two lines cross; for parallel lines it stays.
+                const QPointF u = Qs - Ps, v = QPointF(T) - QPointF(R);
+                if (std::fabs(u.x() * v.y() - u.y() * v.x()) > 1e-9) {
+                    const QPointF X = geo::GetIntersectionF(Ps, Qs, QPointF(R), QPointF(T));
+                    Points[size_t(3 * j - 1)]
+                        = geo::ScreenToImagePoint(geo::truncToInt(X.x()), geo::truncToInt(X.y()), display, image);
+                }
+                DrawLabel(graphics, display, image, j - 1, P, Q, Points[size_t(3 * j)], CursorPoint);
+            }
+        }
+        if (State == StateCollecting)
+            return DrawNumberedAnchors(graphics, display, image);
+        if (State == StateHandle && SelectedPoint != -1) {
+            if (const QPoint *dragged = GetPoint(SelectedPoint)) {
+                const QPoint s = geo::ImageToScreenPoint(dragged->x(), dragged->y(), display, image);
+                DrawAnchor(graphics, s.x(), s.y());
+            }
+        }
+        return true;
+    });
+}
+
+bool CAnnoCobbAngleEx::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image) const
+{
+    if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return false;
+    if (!Selected)
+        return true;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (i % 3 == 2)
+            continue;
+        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        DrawAnchor(graphics, s.x(), s.y());
+    }
+    return true;
+}
+
+bool CAnnoCobbAngleEx::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                         const platform::Rect &image)
+{
+    const QPoint p = geo::ScreenToImagePoint(x, y, display, image);
+    if (State == StateHandle) {
+        if (QPoint *dragged = GetPoint(SelectedPoint))
+            *dragged = p;
+    }
+    SetAnchorPoint(x, y);
+    CursorPoint = p;
+    return Draw(graphics, display, image);
+}
+
+bool CAnnoCobbAngleEx::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                        const platform::Rect &image)
+{
+    const QPoint d = QPoint(x, y) - LastTrackPoint;
+    if (Creating) {
+        for (QPoint &p : Points)
+            p += d;
+    } else {
+        const int k = SelectedSegmentIndex;
+        const auto move = [this, d](int i) {
+            if (QPoint *p = GetPoint(i))
+                *p += d;
+        };
+        if (SelectedPoint == -2) {
+            move(3 * k + 2);
+        } else if (SelectedPoint == -1) {
+            move(3 * k);
+            move(3 * k + 1);
+        }
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+int CAnnoCobbAngleEx::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (GetPointCount() % 3 != 0) {
+        State = StateCollecting;
+        return StateCollecting;
+    }
+    const int h = geo::truncToInt(GetAnchorSize() / 2);
+    std::vector<QPoint> s;
+    s.reserve(Points.size());
+    for (const QPoint &p : Points)
+        s.push_back(geo::ImageToScreenPoint(p.x(), p.y(), display, image));
+    for (int i = 0; i < int(s.size()); ++i) {
+        if (i % 3 == 2)
+            continue;
+        platform::Rect box(s[size_t(i)].x() - h, s[size_t(i)].y() - h, s[size_t(i)].x() + h, s[size_t(i)].y() + h);
+        box.normalize();
+        if (HitTestHandle(box, screen)) {
+            SelectedPoint = i;
+            State = StateHandle;
+            return 2;
+        }
+    }
+    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    const int lines = std::min(SegmentCount, int(s.size()) / 3);
+    for (int k = 0; k < lines; ++k) {
+        const QPoint a = s[size_t(3 * k)], b = s[size_t(3 * k + 1)];
+        if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance) {
+            SelectedPoint = -1;
+            SelectedSegmentIndex = k;
+            State = StateWhole;
+            return 1;
+        }
+    }
+    for (int k = 0; k < std::min(lines, int(AngleLabelBoxes.size())); ++k) {
+        if (AngleLabelBoxes[size_t(k)].contains(screen)) {
+            SelectedPoint = -2;
+            SelectedSegmentIndex = k;
+            State = StateWhole;
+            return 1;
+        }
+    }
+    State = StateIdle;
+    return 0;
+}
+
+QString CAnnoCobbAngleEx::FormatExtra() const
+{
+    return annorecord::field(FlipState) + annorecord::field(RotateState);
+}
+
+QString CAnnoCobbAngleEx::ToString() const
+{
+    return FormatHeader() + FormatStamp() + annorecord::field(LineCount) + annorecord::field(SegmentCount)
+        + FormatStyle() + FormatExtra() + FormatPoints();
+}
+
+bool CAnnoCobbAngleEx::FromString(const QString &record)
+{
+    constexpr int kMaxLines = 1000;
+    annorecord::Reader reader(record);
+    int type = 0, mode = 0, lines = 0, placed = 0, count = 0, fontSize = 0, thickness = 0, flip = 0, rotate = 0;
+    double time = 0;
+    QString creator, fontName;
+    platform::ColorRef fontColor = 0, lineColor = 0;
+    if (!reader.readInt(&type) || !reader.readInt(&mode) || !reader.readDouble(&time) || !reader.readText(&creator)
+        || !reader.readInt(&lines) || !reader.readInt(&placed) || !reader.readInt(&count) || !reader.readInt(&fontSize)
+        || !reader.readText(&fontName) || !reader.readColor(&fontColor) || !reader.readInt(&thickness)
+        || !reader.readColor(&lineColor))
+        return false;
+    if (mode >= 1 && (!reader.readInt(&flip) || !reader.readInt(&rotate)))
+        return false;
+    if (lines < 1 || lines > kMaxLines || placed < 0 || placed > lines || count < 0 || count > 3 * kMaxLines
+        || count > reader.remaining() / 2 || flip < 0 || flip > 3 || rotate < 0 || rotate > 7)
+        return false;
+    std::vector<QPoint> points;
+    for (int i = 0; i < count; ++i) {
+        int x = 0, y = 0;
+        if (!reader.readInt(&x) || !reader.readInt(&y))
+            return false;
+        points.emplace_back(x, y);
+    }
+    SetCreationTime(time);
+    SetCreator(creator);
+    SetFont(fontName, fontSize, fontColor);
+    SetLine(lineColor, thickness);
+    CopyPoints(points);
+    LineCount = lines;
+    // No more placed lines than the points hold.
+    SegmentCount = std::min(placed, (count + 1) / 3);
+    FlipState = flip;
+    RotateState = rotate;
+    AngleLabelBoxes.assign(size_t(LineCount), platform::Rect());
+    return true;
+}
+
+void CAnnoCobbAngleEx::CopyFrom(const CAnnoCobbAngleEx &other)
+{
+    CAnno::CopyFrom(other);
+    SegmentCount = other.SegmentCount;
+    LineCount = other.LineCount;
+    SelectedSegmentIndex = other.SelectedSegmentIndex;
+    AngleLabelBoxes = other.AngleLabelBoxes;
+}

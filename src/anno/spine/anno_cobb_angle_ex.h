@@ -1,0 +1,71 @@
+#pragma once
+
+// std
+#include <vector>
+// Local
+#include "anno/core/anno_ex.h"
+
+// The Cobb angle over several lines (type 400), one line per chosen endplate, which the Cobb
+// tools make with 2, 3, 5 or 8 lines (the constructor's count). Every line after the first
+// carries the Cobb angle between itself and the line before it as a label the user can move;
+// the first and the last line carry a dotted perpendicular from their middle to opposite sides
+// (turned over with the image's rotate state), the lines between one on each side. The angle
+// between two lines is folded onto 0 to 90 (parallel lines 0.00°, lines at 80 and 100 degrees
+// 20.00°) and measured on the points scaled by the pixel spacings when they differ.
+//
+// Points (image frame), three per line: 3k and 3k + 1 the ends of line k, 3k + 2 the point of
+// the label of the angle between line k and line k + 1 (the last line's is carried, never
+// shown); label points have no handles. Clicks alternate first end, second end (the label
+// point comes with it). Hit parts: a handle, a line (-1, that line's ends move) or a label
+// (-2, it moves alone); SelectedSegment() tells which line. Record: "400|1|" stamp, line count,
+// placed line count, point count and style, flip and rotate state, points.
+class CAnnoCobbAngleEx : public CAnnoEx {
+public:
+    explicit CAnnoCobbAngleEx(int lineCount = 2);
+    ~CAnnoCobbAngleEx() override;
+
+    QPoint RemoveLastPoint() override;
+    // Three points per line.
+    int GetRequiredPointCount() const override { return 3 * LineCount; }
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool AddImagePoint(int x, int y) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                           const platform::Rect &image) override;
+    bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                          const platform::Rect &image) override;
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    QString ToString() const override;
+    // False, nothing changed, for a damaged record (a line count below 1 or above 1000, a
+    // placed line count outside 0 .. line count, a short record); a record whose mode is 0
+    // carries no flip and rotate state.
+    bool FromString(const QString &record) override;
+    // All its points, the first line longer than the tolerance in x or in y.
+    bool IsComplete() const override;
+    QString FormatExtra() const override;
+    bool IsIndexListed(int i) const override;
+
+    // The Cobb angle between lines a1-a2 and b1-b2 (image points), degrees 0 to 90.
+    double CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const;
+    // The copy for cloning: the CAnno part and the lines.
+    void CopyFrom(const CAnnoCobbAngleEx &other);
+
+    int GetLineCount() const { return LineCount; }
+    int GetSegmentCount() const { return SegmentCount; }
+    int SelectedSegment() const { return SelectedSegmentIndex; }
+    // The label box of the angle after line k as last drawn (display); empty outside.
+    platform::Rect GetAngleLabelBox(int k) const;
+
+private:
+    bool AppendImagePoint(QPoint p);
+    void DrawLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int k,
+                   QPoint a1, QPoint a2, QPoint b1, QPoint b2);
+
+    QPoint CursorPoint;   // the last cursor position given to DrawTrackingPoint, image
+    int SegmentCount = 0; // lines whose two ends are placed
+    int LineCount = 2;
+    int SelectedSegmentIndex = 0; // the line of the last body hit
+    std::vector<platform::Rect> AngleLabelBoxes;
+};

@@ -1,0 +1,795 @@
+#include "frames/studylist/main_frame_worklist.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+// std
+#include <algorithm>
+#include <new>
+// Local
+#include "app/frame_params.h"
+#include "app/font_style.h"
+#include "app/my_config_manager.h"
+#include "app/process_objects.h"
+#include "app/utilities.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "frames/studylist/my_dcm_dir_list_ctrl.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "frames/studylist/study_list_files.h"
+#include "frames/studylist/study_list_host.h"
+#include "frames/studylist/study_list_search.h"
+#include "frames/studylist/studylist_log.h"
+#include "model/my_viewer_manager.h"
+#include "platform/clock.h"
+#include "platform/cursor_service.h"
+#include "platform/message_box_service.h"
+#include "ui/menu_spec.h"
+#include "ui/my_calendar_dlg.h"
+#include "ui/my_context_menu_manager.h"
+#include "ui/my_popup_menu.h"
+#include "ui/my_global_data.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/my_ribbon_combo_box.h"
+#include "ui/ribbon/my_ribbon_dttm_edit.h"
+#include "ui/ribbon/my_ribbon_rich_dttm_edit_ctrl.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+
+namespace {
+
+constexpr int kViewerWindowAltId = 11020;
+
+void showMessage(const char *text, unsigned type, QWidget *parent)
+{
+    platform::messageBox(Translate(QString::fromUtf8(text)), type, parent);
+}
+
+_APP_BUSY_STATE_ *busyState()
+{
+    return ProcessObjectsExist() ? theGlobal().GetBusyState() : nullptr;
+}
+
+_WORKLIST_PARAM_ &settingsOrConfig(_WORKLIST_PARAM_ *settings)
+{
+    if (settings)
+        return *settings;
+    if (ProcessObjectsExist())
+        return theConfigManager().GetUserParam()->Config.Worklist;
+    static _WORKLIST_PARAM_ defaults;
+    return defaults;
+}
+
+// The wait cursor over the program while a command runs.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *settings, platform::Clock *clock,
+                                       CDeviceManager *devices)
+    : m_host(host)
+    , m_settings(&settingsOrConfig(settings))
+    , m_clock(clock ? clock : &platform::Clock::system())
+    , m_ownDevices(devices ? nullptr : std::make_unique<CDeviceManager>())
+    , m_devices(devices ? devices : m_ownDevices.get())
+{
+    setWindowTitle(FillPlaceholders(QStringLiteral("%s"), {Translate(QStringLiteral("Study List"))}));
+    setObjectName(QStringLiteral("StudyListFrame"));
+    m_search = std::make_unique<StudyListSearch>(m_settings->SearchCond, *m_clock);
+}
+
+CMainFrameWorklist::~CMainFrameWorklist()
+{
+    storeSelectors();
+    // The list lets go of the entries before they are freed.
+    if (CMyDcmDirListCtrl *list = GetListCtrl())
+        list->Clear();
+    if (CMyDicomDirCtrl *control = GetDicomDirCtrl())
+        control->SetResultList(nullptr);
+    m_results.clear();
+}
+
+bool CMainFrameWorklist::Create()
+{
+    if (m_created)
+        return true;
+    const bool tooltips = !ProcessObjectsExist() || theConfigManager().GetUserParam()->Config.EnableTooltips != 0;
+    m_bar = new CMyRibbonBar(this, true, this);
+    m_bar->setObjectName(QStringLiteral("ribbonBar"));
+    m_bar->SetToolTipsEnabled(tooltips);
+    m_bar->SetCaptionText(windowTitle());
+    setMenuWidget(m_bar);
+    m_builder.SetRibbonBar(m_bar);
+    m_builder.SetPanelImagesA(&m_images[0]);
+    m_builder.SetPanelImagesB(&m_images[1]);
+    m_builder.SetPanelImagesC(&m_images[2]);
+    m_builder.SetSmallImages(&m_images[3]);
+    m_builder.SetApplicationButton(&m_bar->GetApplicationButton());
+    m_statusBar = new CMyRibbonStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->SetCommandTarget(this);
+    m_builder.SetStatusBar(m_statusBar);
+    if (!m_builder.Build()) {
+        qCWarning(lcStudyList) << "the study list's ribbon could not be built";
+        return false;
+    }
+    m_view = new CViewWorklist(&m_document, this);
+    m_view->setObjectName(QStringLiteral("worklistView"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_statusBar);
+    setCentralWidget(central);
+    m_view->OnInitialUpdate();
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    control->SetResultList(&m_results);
+    control->SetDriveSurvey([this] {
+        refreshDrives();
+        std::vector<CMyDicomDirCtrl::DriveRecord> drives;
+        for (const DriveRecord &drive : m_devices->GetDriveInfoArray())
+            if (drive.number > 0)
+                drives.push_back({drive.root, drive.label});
+        return drives;
+    });
+    control->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
+    applyMinimumSize();
+    pushInputs();
+    m_created = true;
+    platform::postMessage(this, {kMsgActivateSource, quintptr(m_activeSource), 1});
+    return true;
+}
+
+void CMainFrameWorklist::refreshDrives()
+{
+    m_devices->Refresh();
+}
+
+void CMainFrameWorklist::applyMinimumSize()
+{
+    QSize minimum(640, 480);
+    if (ProcessObjectsExist()) {
+        const auto &size = theConfigManager().GetUserParam()->Config.MinTrackSize;
+        minimum = QSize(size.Width, size.Height);
+    }
+    setMinimumSize(minimum);
+}
+
+CMyDicomDirCtrl *CMainFrameWorklist::GetDicomDirCtrl() const
+{
+    return m_view ? m_view->GetDicomDirCtrl() : nullptr;
+}
+
+CMyDcmDirListCtrl *CMainFrameWorklist::GetListCtrl() const
+{
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    return control ? control->GetListCtrl() : nullptr;
+}
+
+StudyListStart ResolveStudyListStart(const QString &argument, const CDeviceManager &drives)
+{
+    StudyListStart start;
+    if (!argument.isEmpty()) {
+        const QFileInfo info(argument);
+        if (info.isDir())
+            start.userFolder = info.absoluteFilePath();
+        else if (info.isFile() && info.fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0)
+            start.userFolder = info.absolutePath();
+        else if (info.isFile())
+            start.dicomFile = info.absoluteFilePath();
+        if (!start.userFolder.isEmpty())
+            return start;
+    }
+    DicomDirReader programParent;
+    if (programParent.GetDicomDirFiles().isEmpty())
+        start.location = FindRemovableDicomDirRoot(drives);
+    return start;
+}
+
+QString CMainFrameWorklist::ApplyStart(const StudyListStart &start)
+{
+    if (CMyDicomDirCtrl *control = GetDicomDirCtrl()) {
+        if (!start.userFolder.isEmpty())
+            control->AddUserFolder(start.userFolder);
+        else if (!start.location.isEmpty())
+            control->SetLocation(start.location);
+    }
+    return start.dicomFile;
+}
+
+// ---------------------------------------------------------------------------------------
+// Search inputs
+
+void CMainFrameWorklist::pullInputs()
+{
+    if (!m_bar)
+        return;
+    for (int row = 0; row < StudyListSearch::kRowCount; ++row)
+        if (auto *box = dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(StudyListSearch::kValueBoxIds[row], false)))
+            m_search->SetValueText(row, box->GetEditText());
+    for (int id : {StudyListSearch::kStartDateId, StudyListSearch::kEndDateId})
+        if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(id, false)))
+            m_search->SetDateText(id, edit->EditWindow() ? edit->EditWindow()->text() : edit->GetEditText());
+}
+
+void CMainFrameWorklist::pushInputs()
+{
+    if (!m_bar)
+        return;
+    for (int row = 0; row < StudyListSearch::kRowCount; ++row) {
+        if (auto *selector
+            = dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(StudyListSearch::kSelectorIds[row], false)))
+            if (selector->GetCurSel() != m_search->Selector(row) && !selector->SelectItem(m_search->Selector(row))) {
+                // No field: the selector shows none.
+                selector->RemoveAllItems();
+                for (const QString &name : m_builder.SearchFieldNames())
+                    selector->AddItem(name);
+            }
+        auto *box = dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(StudyListSearch::kValueBoxIds[row], false));
+        if (!box)
+            continue;
+        const StudyListSearch::ValueBox &values = m_search->ValueBoxOf(row);
+        box->RemoveAllItems();
+        for (const QString &item : values.items)
+            box->AddItem(item);
+        box->SetReadOnly(values.readOnly);
+        box->SetEditText(values.text);
+    }
+    for (int id : {StudyListSearch::kStartDateId, StudyListSearch::kEndDateId})
+        if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(id, false)))
+            edit->SetEditText(m_search->DateText(id));
+    m_bar->update();
+}
+
+void CMainFrameWorklist::fillList()
+{
+    CMyDcmDirListCtrl *list = GetListCtrl();
+    if (!list)
+        return;
+    list->SetRedraw(false);
+    list->Clear();
+    for (const auto &entry : m_results)
+        list->AddItem(entry.get());
+    list->SelectTopItem();
+    list->SortRows();
+    list->SetRedraw(true);
+}
+
+int CMainFrameWorklist::SearchDicomDir()
+{
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    if (!control)
+        return 0;
+    pullInputs();
+    StudyListSearch::Hooks hooks;
+    hooks.clearList = [this] {
+        if (CMyDcmDirListCtrl *list = GetListCtrl())
+            list->Clear();
+    };
+    hooks.isStudyLoaded
+        = [this](const QString &uid) { return m_host && m_host->ViewerManager().IsStudyLoaded(uid) != 0; };
+    hooks.focusDateEdit = [this](int id) {
+        if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(id, false)))
+            edit->SetEditFocus();
+    };
+    const int result = m_search->SearchDicomDir(control->GetReader(), m_results, hooks);
+    if (result)
+        fillList();
+    pushInputs();
+    return result;
+}
+
+void CMainFrameWorklist::ClearStudyList(int flag)
+{
+    pullInputs();
+    StudyListSearch::Hooks hooks;
+    hooks.clearList = [this] {
+        if (CMyDcmDirListCtrl *list = GetListCtrl())
+            list->Clear();
+    };
+    m_search->ClearStudyList(flag, m_results, hooks);
+    pushInputs();
+}
+
+void CMainFrameWorklist::ResetSearchConditions()
+{
+    m_search->ResetSearchConditions();
+    pushInputs();
+}
+
+int CMainFrameWorklist::UpdateConditionValueBox(int selectorId)
+{
+    auto *selector = m_bar ? dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(selectorId, false)) : nullptr;
+    if (!selector)
+        return 0;
+    pullInputs();
+    const int result = m_search->UpdateConditionValueBox(selectorId, selector->GetCurSel());
+    pushInputs();
+    return result;
+}
+
+void CMainFrameWorklist::storeSelectors()
+{
+    if (m_search)
+        m_search->StoreSelectors();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and marks
+
+bool CMainFrameWorklist::openingRefused(bool checkPreviews)
+{
+    if (!CMemoryStatus::IsEnough(m_search->ProbeMemory())) {
+        showMessage("Not enough memory.\r\nPlease close some open exams or reselect fewer images and try again.",
+                    platform::MB_OK | platform::MB_ICONWARNING, this);
+        return true;
+    }
+    if (checkPreviews && m_host && m_host->IsPreviewLoading()) {
+        showMessage("Please wait while preview images are loading.", platform::MB_OK | platform::MB_ICONWARNING, this);
+        return true;
+    }
+    const _APP_BUSY_STATE_ *busy = busyState();
+    if (busy && !busy->IsNoModalOpen()) {
+        showMessage("Can't continue. Please close window first.", platform::MB_OK | platform::MB_ICONWARNING, this);
+        return true;
+    }
+    if (busy && busy->IsLoading()) {
+        showMessage("Now Loading...\r\nStop loading or Try later.", platform::MB_OK | platform::MB_ICONWARNING, this);
+        return true;
+    }
+    return false;
+}
+
+int CMainFrameWorklist::OpenSelectedStudies()
+{
+    if (openingRefused(false))
+        return 0;
+    try {
+        CMyDcmDirListCtrl *list = GetListCtrl();
+        if (!list || !list->HasSelection()) {
+            showMessage("No selected item.", platform::MB_OK | platform::MB_ICONWARNING, this);
+            return 0;
+        }
+        // Files of the selected entries, each once by what its path resolves to.
+        QStringList files = SelectedImageFiles(m_results);
+        if (files.isEmpty() || !m_host)
+            return 0;
+        // A medium taken out since the search leaves nothing to open.
+        files.removeIf([](const QString &file) { return !QFileInfo::exists(file); });
+        if (files.isEmpty()) {
+            showMessage("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
+            return 0;
+        }
+        if (m_host->ViewerManager().SetFileList(files))
+            m_host->RequestOpenPendingFiles();
+        if (_APP_BUSY_STATE_ *busy = busyState())
+            busy->LoadingOpenedFiles = 0;
+        return 1;
+    } catch (const std::bad_alloc &) {
+        showMessage("Not enough memory.\r\nPlease close some open exams or reselect fewer images and try again.",
+                    platform::MB_OK | platform::MB_ICONWARNING, this);
+    } catch (...) {
+        showMessage("An unknown error has occurred.", platform::MB_OK | platform::MB_ICONERROR, this);
+    }
+    return 0;
+}
+
+void CMainFrameWorklist::setReadMark(const QString &studyInstanceUid, int mark)
+{
+    if (studyInstanceUid.isEmpty())
+        return;
+    for (const auto &entry : m_results) {
+        if (entry->level == CMyDicomItemEx::LevelStudy && entry->info.studyInstanceUid == studyInstanceUid) {
+            entry->readMark = mark;
+            if (CMyDcmDirListCtrl *list = GetListCtrl(); list && list->GetTreeCtrl())
+                list->GetTreeCtrl()->viewport()->update();
+            return;
+        }
+    }
+}
+
+void CMainFrameWorklist::NotifyStudyRead(const QString &studyInstanceUid)
+{
+    setReadMark(studyInstanceUid, 1);
+}
+
+void CMainFrameWorklist::NotifyStudyUnread(const QString &studyInstanceUid)
+{
+    setReadMark(studyInstanceUid, 0);
+}
+
+void CMainFrameWorklist::PostStudyMark(CMainFrameWorklist *frame, const QString &studyInstanceUid, bool read)
+{
+    if (!frame)
+        return;
+    QMetaObject::invokeMethod(
+        frame, [frame, uid = studyInstanceUid, read] { frame->setReadMark(uid, read ? 1 : 0); }, Qt::QueuedConnection);
+}
+
+int CMainFrameWorklist::openStudyNumbers(const std::vector<int> &numbers)
+{
+    if (numbers.empty())
+        return 0;
+    if (openingRefused(true))
+        return 0;
+    // The DICOMDIR list keeps no numbered studies for the viewer.
+    showMessage("No selected study.", platform::MB_OK | platform::MB_ICONWARNING, this);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+int CMainFrameWorklist::CopySelectedImages()
+{
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    if (!control)
+        return 0;
+    return ::CopySelectedImages(m_results, control->GetMediaRoot(), this, m_chooseCopyFolder, m_copyJobFactory);
+}
+
+bool CMainFrameWorklist::ShowStudyListMenu(QPoint global)
+{
+    const bool anySelected
+        = std::any_of(m_results.begin(), m_results.end(), [](const auto &entry) { return entry->selected != 0; });
+    if (!anySelected)
+        return false;
+    MenuSpec menu;
+    menu.AppendItem(CStudyListRibbonBuilder::kCopyId, Translate(QStringLiteral("Copy Selected Image(s) to ...")));
+    return GetMyContextMenuManager().ShowPopupMenu(menu, global.x(), global.y(), this) != nullptr;
+}
+
+void CMainFrameWorklist::OnCommandRange(int id)
+{
+    switch (id) {
+    case CStudyListRibbonBuilder::kPresetsId:
+        if (m_host)
+            m_host->ShowPresets(this);
+        break;
+    case CStudyListRibbonBuilder::kExitId:
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
+    case CStudyListRibbonBuilder::kViewerWindowId:
+    case kViewerWindowAltId:
+        ShowViewerWindow();
+        break;
+    case StudyListSearch::kSelectorIds[0]:
+    case StudyListSearch::kSelectorIds[1]:
+    case StudyListSearch::kSelectorIds[2]:
+        UpdateConditionValueBox(id);
+        break;
+    case StudyListSearch::kStartCalendarId:
+    case StudyListSearch::kEndCalendarId: {
+        const int dateId
+            = id == StudyListSearch::kStartCalendarId ? StudyListSearch::kStartDateId : StudyListSearch::kEndDateId;
+        pullInputs();
+        auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(dateId, false));
+        CMyCalendarDlg calendar(edit && edit->EditWindow() ? static_cast<QWidget *>(edit->EditWindow()) : this);
+        calendar.SetDate(m_search->CalendarDate(dateId));
+        if (calendar.DoModal() == platform::IDOK) {
+            m_search->SetDateText(dateId, calendar.GetDateText());
+            pushInputs();
+        }
+        break;
+    }
+    case StudyListSearch::kTodayId:
+    case StudyListSearch::kWeekId:
+    case StudyListSearch::kMonthId:
+        pullInputs();
+        m_search->ApplyQuickRange(id);
+        pushInputs();
+        SearchDicomDir();
+        break;
+    case StudyListSearch::kSearchId:
+        SearchDicomDir();
+        break;
+    case StudyListSearch::kClearId: {
+        WaitCursor wait;
+        ClearStudyList(1);
+        break;
+    }
+    case StudyListSearch::kResetId: {
+        WaitCursor wait;
+        ResetSearchConditions();
+        break;
+    }
+    case CStudyListRibbonBuilder::kViewId:
+        OpenSelectedStudies();
+        break;
+    case CStudyListRibbonBuilder::kCopyId:
+        CopySelectedImages();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainFrameWorklist::onCommand(int id)
+{
+    // Typing into a value box or a date edit ends in its command: a search, unless the box is
+    // the read-only Patient Sex choice.
+    if (m_activeSource == CViewWorklist::kDicomDirSource) {
+        for (int row = 0; row < StudyListSearch::kRowCount; ++row)
+            if (id == StudyListSearch::kValueBoxIds[row]) {
+                pullInputs();
+                if (m_search->ValueBoxOf(row).searchOnCommand && !m_search->ValueBoxOf(row).readOnly)
+                    SearchDicomDir();
+                return true;
+            }
+        if (id == StudyListSearch::kStartDateId || id == StudyListSearch::kEndDateId) {
+            SearchDicomDir();
+            return true;
+        }
+    }
+    if (id < 10000 || id > 30000)
+        return false;
+    OnCommandRange(id);
+    return true;
+}
+
+bool CMainFrameWorklist::updateCommand(int id, platform::CommandState &state)
+{
+    if (id < 10000 || id > 30000)
+        return false;
+    state.enabled = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame behaviour
+
+void CMainFrameWorklist::ShowViewerWindow()
+{
+    if (m_host)
+        m_host->ShowViewerWindow();
+    const _APP_BUSY_STATE_ *busy = busyState();
+    if (!busy || busy->StudyListRect.IsEmpty() || busy->ViewerRect.IsEmpty())
+        return;
+    const auto centre
+        = [](const _APP_BUSY_STATE_::Rect &r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    const QPoint own = centre(busy->StudyListRect);
+    const QPoint viewer = centre(busy->ViewerRect);
+    if (std::abs(own.x() - viewer.x()) > 10)
+        CursorService::instance().moveTo(viewer);
+}
+
+void CMainFrameWorklist::ShowMaximizedOnNearestMonitor()
+{
+    const QRect monitor = CursorService::instance().monitorAt(frameGeometry().center());
+    if (!monitor.isEmpty() && !monitor.contains(frameGeometry().center()))
+        move(monitor.topLeft());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void CMainFrameWorklist::recordViewerButtonRect()
+{
+    _APP_BUSY_STATE_ *busy = busyState();
+    if (!busy || !m_bar)
+        return;
+    CMyRibbonBaseElement *button = m_bar->FindByID(CStudyListRibbonBuilder::kViewerWindowId, true, true);
+    if (!button)
+        button = m_bar->FindByID(kViewerWindowAltId, true, true);
+    if (!button || !dynamic_cast<CMyRibbonButton *>(button))
+        return;
+    const QPoint origin = m_bar->mapToGlobal(QPoint(0, 0));
+    const QRect rect = button->GetRect().translated(origin);
+    if (origin.x() < 0 || rect.isEmpty()) {
+        busy->StudyListRect = {};
+        return;
+    }
+    busy->StudyListRect = {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+bool CMainFrameWorklist::MoveFocusToNextInput()
+{
+    if (!m_bar || !m_bar->GetActiveCategory())
+        return false;
+    const int key = m_bar->GetActiveCategory()->GetKey();
+    if (key != 10800 && key != 10801 && key != CStudyListRibbonBuilder::kCategoryKey)
+        return false;
+    const std::vector<CMyRibbonBaseElement *> &order = m_builder.InputFocusList();
+    const auto focused = [](CMyRibbonBaseElement *element) {
+        if (auto *box = dynamic_cast<CMyRibbonComboBox *>(element))
+            return box->HasEditFocus();
+        if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(element))
+            return edit->EditWindow() && edit->EditWindow()->hasFocus();
+        return false;
+    };
+    const auto current = std::find_if(order.begin(), order.end(), focused);
+    if (current == order.end())
+        return false;
+    CMyRibbonBaseElement *next = std::next(current) == order.end() ? order.front() : *std::next(current);
+    if (auto *box = dynamic_cast<CMyRibbonComboBox *>(next)) {
+        box->SetEditFocus();
+        if (box->IsReadOnly())
+            box->DropDownList();
+    } else if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(next)) {
+        edit->SetEditFocus();
+    }
+    return true;
+}
+
+int CMainFrameWorklist::ApplyListFont(const _FONT_STYLE_ *style)
+{
+    CMyDcmDirListCtrl *list = GetListCtrl();
+    if (!style || !list)
+        return 0;
+    // A style without a face is the default: the list takes the interface's fonts again.
+    if (style->FontName.trimmed().isEmpty())
+        list->CreateFonts();
+    else
+        list->SetListFont(style->FontName, style->FontSize);
+    return 1;
+}
+
+void CMainFrameWorklist::ApplyListColor()
+{
+    if (CMyDcmDirListCtrl *list = GetListCtrl())
+        list->SetListColor(GetGlobalData().clrBarFace);
+}
+
+void CMainFrameWorklist::SetLargeImages(bool large)
+{
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    if (!control)
+        return;
+    control->CreateToolBar(large);
+    control->FillDriveCombo();
+    control->RecalcLayout();
+}
+
+void CMainFrameWorklist::OnRibbonCategoryActivated(int key)
+{
+    platform::sendMessage(this, {kMsgActivateSource, quintptr(key), 0});
+}
+
+void CMainFrameWorklist::OnRibbonFontsApplied()
+{
+    platform::sendMessage(this, {kMsgRibbonReady, 0, 0});
+}
+
+_RIBBON_PARAM_ *CMainFrameWorklist::RibbonListState()
+{
+    return &m_settings->Ribbon;
+}
+
+void CMainFrameWorklist::RecalcFrameLayout()
+{
+    if (QLayout *l = layout())
+        l->invalidate();
+}
+
+qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
+{
+    switch (message.id) {
+    case kMsgActivateSource:
+        m_activeSource = int(message.wParam);
+        if (message.lParam == 1 && m_bar) {
+            setUpdatesEnabled(false);
+            if (m_activeSource == CViewWorklist::kDicomDirSource && m_view) {
+                RecalcFrameLayout();
+                m_view->SetSource(m_activeSource);
+            }
+            setUpdatesEnabled(true);
+        } else if (message.lParam == 0 && m_bar) {
+            if (!m_bar->GetActiveCategory() || m_bar->GetActiveCategory()->GetKey() != m_activeSource)
+                m_bar->ActivateCategoryByKey(m_activeSource);
+        }
+        return 1;
+    case kMsgRibbonReady:
+        m_ribbonReady = true;
+        m_builder.AdjustDateRowWidth();
+        return 1;
+    case DcmDirListDoubleClicked:
+        OpenSelectedStudies();
+        return 1;
+    case DcmDirListRightUp:
+        platform::sendMessage(this, {kMsgShowMenu, quintptr(kStudyListMenu), 0});
+        return 1;
+    case kMsgShowMenu:
+        if (message.wParam == quintptr(kStudyListMenu))
+            ShowStudyListMenu(QCursor::pos());
+        return 1;
+    case kMsgStudyRead:
+    case kMsgStudyUnread:
+        // The record never travels as a pointer: PostStudyMark carries a copy of its UID.
+        return 0;
+    case kMsgPreviousStudy:
+    case kMsgNextStudy:
+        if (message.wParam > quintptr(INT_MAX))
+            return 0;
+        showMessage("No more study.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
+        return 0;
+    case kMsgStudyAt:
+        return message.wParam > quintptr(INT_MAX) ? 0 : 1;
+    case kMsgStudyNumber:
+        if (message.wParam > quintptr(INT_MAX))
+            return 0;
+        openStudyNumbers({int(message.wParam)});
+        return 1;
+    case kMsgOpenStudyNumbers:
+        // lParam: how many numbers the request holds (the numbers themselves never travel
+        // as a pointer); this list has none of them.
+        return message.lParam > 0 ? openStudyNumbers(std::vector<int>(std::size_t(message.lParam), 0)) : 0;
+    case 0x0BFB:
+    case 0x0C10:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+void CMainFrameWorklist::closeEvent(QCloseEvent *event)
+{
+    const _APP_BUSY_STATE_ *busy = busyState();
+    const bool closing = busy && busy->ClosingApplication;
+    if (!closing && m_host && !m_host->CanClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_host)
+        m_host->CloseAllStudies();
+    storeSelectors();
+    event->accept();
+}
+
+void CMainFrameWorklist::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The bar tells its frame only of later font changes; its first layout comes with the
+    // first show, and the date row is fitted after it.
+    if (!m_ribbonReady && !event->spontaneous())
+        platform::postMessage(this, {kMsgRibbonReady, 0, 0});
+}
+
+bool CMainFrameWorklist::focusNextPrevChild(bool next)
+{
+    if (next && MoveFocusToNextInput())
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+void CMainFrameWorklist::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        OnCommandRange(CStudyListRibbonBuilder::kViewerWindowId);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrameWorklist::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_ribbonReady && width() > 0 && height() > 0)
+        m_builder.AdjustDateRowWidth();
+}
+
+void CMainFrameWorklist::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    recordViewerButtonRect();
+}
+
+void CMainFrameWorklist::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (!m_bar)
+        return;
+    if (event->type() == QEvent::EnabledChange)
+        m_bar->setEnabled(isEnabled());
+    else if (event->type() == QEvent::ActivationChange)
+        m_bar->SetCaptionActive(isActiveWindow());
+}

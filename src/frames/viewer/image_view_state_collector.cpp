@@ -1,0 +1,73 @@
+// Self
+#include "frames/viewer/image_view_state_collector.h"
+
+// Local
+#include "app/process_objects.h"
+#include "model/anno_container_interface.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
+#include "model/view_state_info.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace {
+
+constexpr int kMaxAnnotationText = 65535;
+
+} // namespace
+
+bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
+{
+    if (!instance || !state)
+        return false;
+    const _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    state->Reset();
+    state->InstanceKey = record.instanceKey;
+    state->SeriesKey = record.seriesKey;
+    state->StudyKey = record.studyKey;
+    state->UserID = GetUserNameText();
+    if (const _INSTANCE_PIXEL_DATA_ *data = instance->GetPixelData()) {
+        state->WindowLow = qint32(data->Info.WindowLow);
+        state->WindowHigh = qint32(data->Info.WindowHigh);
+        state->Orientation = quint8(data->Info.OrientationState);
+        state->Invert = data->Info.Invert;
+    }
+    if (const AnnoContainerInterface *annotations = instance->GetAnnoContainer()) {
+        state->Shutter = annotations->SaveShutters();
+        const QString text = annotations->SaveAnnotations();
+        if (text.size() > kMaxAnnotationText) {
+            state->Reset();
+            return false;
+        }
+        state->Annotation = text;
+    }
+    if (const auto *cell = dynamic_cast<const CUIInstanceBase *>(instance->GetImageView())) {
+        state->Scale = cell->GetDisplayStatus().zoomFactor;
+        state->OffsetX = cell->GetDisplayStatus().pan.x();
+        state->OffsetY = cell->GetDisplayStatus().pan.y();
+    }
+    state->SpecifiedHeight = record.specifiedImageHeight;
+    state->Calibrated = record.calibrationFlag;
+    state->Magnification = float(record.magnificationOverride);
+    state->UserCalibration = float(record.userCalibration);
+    if (instance->HasColorMap())
+        state->ColorTable = instance->ColorMapToText();
+    if (instance->HasFilters())
+        state->FilterList = instance->FiltersToText();
+    state->BuildStateString();
+    return true;
+}
+
+bool CopyImageStateToReview(const KIMAGESTATEInfoEx *state, _REVIEW_IMAGE_INFO_ *review)
+{
+    if (!state || !review)
+        return false;
+    review->InstanceKey = state->InstanceKey;
+    review->SeriesKey = state->SeriesKey;
+    review->StudyKey = state->StudyKey;
+    review->UserID = state->UserID;
+    review->ImageState = state->ImageState;
+    review->Shutter = state->Shutter;
+    review->Annotation = state->Annotation;
+    return true;
+}

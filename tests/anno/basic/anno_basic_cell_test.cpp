@@ -1,0 +1,222 @@
+// Measuring with the mouse in a real image cell: the user's drags become measurements whose
+// labels are read from what the annotations draw. Expected values come from the pixel indices
+// and the Pixel Spacing tag.
+// GoogleTest
+#include <gtest/gtest.h>
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+// Qt
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+// std
+#include <map>
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "model/image_pixel_info.h"
+#include "model/instance.h"
+#include "view/cell/placeholder_window.h"
+#include "platform/recording_graphics.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+// Cell codes of the tools.
+constexpr int kDistance = 14, kAngle = 17, kCobb = 18;
+
+CAnnoContainer *annotationsOf(PlaceholderWindow &window)
+{
+    return dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
+}
+
+// The texts every annotation of the cell's image draws.
+QStringList labels(PlaceholderWindow &window)
+{
+    platform::RecordingGraphics g;
+    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
+    annotationsOf(window)->Draw(g, s.imageArea, s.imageRect);
+    return g.texts();
+}
+
+void drag(QWidget *cell, QPoint from, QPoint to)
+{
+    QTest::mousePress(cell, Qt::LeftButton, {}, from);
+    QTest::mouseMove(cell, (from + to) / 2);
+    QTest::mouseMove(cell, to);
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
+}
+
+void click(QWidget *cell, QPoint at)
+{
+    QTest::mouseMove(cell, at);
+    QTest::mousePress(cell, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
+}
+
+// A 200 x 100 image, 0.5 mm rows and 0.25 mm columns, black with 3 x 3 markers of distinct
+// greys centred on the given (column, row) pixels, shown with an identity window.
+QString markerImage(const QString &folder, const std::vector<QPoint> &markers, const std::vector<int> &greys)
+{
+    constexpr int kColumns = 200, kRows = 100;
+    std::vector<Uint8> pixels(kColumns * kRows, 0);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                pixels[size_t((markers[i].y() + dy) * kColumns + markers[i].x() + dx)] = Uint8(greys[i]);
+    }
+    DcmFileFormat file;
+    DcmDataset *d = file.getDataset();
+    char uid[100];
+    d->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
+    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
+    d->putAndInsertString(DCM_Modality, "OT");
+    d->putAndInsertString(DCM_PatientName, "Marker^Test");
+    d->putAndInsertUint16(DCM_Rows, kRows);
+    d->putAndInsertUint16(DCM_Columns, kColumns);
+    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    d->putAndInsertUint16(DCM_BitsAllocated, 8);
+    d->putAndInsertUint16(DCM_BitsStored, 8);
+    d->putAndInsertUint16(DCM_HighBit, 7);
+    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.25");
+    d->putAndInsertString(DCM_WindowCenter, "127.5");
+    d->putAndInsertString(DCM_WindowWidth, "256");
+    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
+    const QString path = QDir(folder).filePath(QStringLiteral("markers.dcm"));
+    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    return path;
+}
+
+// Where each marker grey shows in the cell: the centre of the pixels whose 3 x 3 neighbourhood
+// all hold that grey (within 2), in cell pixels.
+std::map<int, QPoint> findMarkers(const QImage &shot, const QPoint &cellOrigin, const std::vector<int> &greys)
+{
+    std::map<int, QPoint> found;
+    for (int grey : greys) {
+        qint64 sx = 0, sy = 0, n = 0;
+        for (int y = 1; y + 1 < shot.height(); ++y) {
+            for (int x = 1; x + 1 < shot.width(); ++x) {
+                bool flat = true;
+                for (int dy = -1; dy <= 1 && flat; ++dy)
+                    for (int dx = -1; dx <= 1 && flat; ++dx)
+                        flat = std::abs(qGray(shot.pixel(x + dx, y + dy)) - grey) <= 2;
+                if (flat) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        }
+        if (n > 0)
+            found[grey] = QPoint(int(sx / n), int(sy / n)) - cellOrigin;
+    }
+    return found;
+}
+
+struct Orientation {
+    bool mirror;
+    int turns;
+};
+
+} // namespace
+
+TEST(MeasuringInACell, ADragOverOneHundredPixelsOfCtSmall)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    PlaceholderWindow window;
+    window.resize(532, 532);
+    QString error;
+    ASSERT_TRUE(window.open(testdata::pydicomFile("CT_small.dcm"), &error)) << error.toStdString();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CUIInstanceBase *cell = window.cell();
+    cell->SelectTool(kDistance, QString());
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    // CT_small: Pixel Spacing 0.661468\0.661468, so 100 pixels are 66.1468 mm.
+    const QPoint from = geo::ImageToScreenPoint(14, 60, s.imageArea, s.imageRect);
+    const QPoint to = geo::ImageToScreenPoint(114, 60, s.imageArea, s.imageRect);
+    drag(cell, from, to);
+    ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
+    EXPECT_TRUE(labels(window).contains(QStringLiteral("66.15 mm"))) << labels(window).join('|').toStdString();
+}
+
+TEST(MeasuringInACell, NonSquarePixelsInEveryOrientation)
+{
+    QTemporaryDir folder;
+    // Distance ends, angle vertex and ends, and the Cobb lines' ends.
+    const std::vector<QPoint> markers = {{20, 30}, {120, 80}, {10, 10}, {50, 10}};
+    const std::vector<int> greys = {60, 100, 140, 180};
+    const QString path = markerImage(folder.path(), markers, greys);
+    const std::vector<QPoint> angleMarkers = {{20, 20}, {60, 20}, {60, 40}};
+    const QString anglePath = [&] {
+        QTemporaryDir *sub = new QTemporaryDir; // lives with the test binary
+        return markerImage(sub->path(), angleMarkers, {60, 100, 140});
+    }();
+    // Lines of pixel slope +1/2 and -1/2: on the patient 45 degrees each way.
+    const std::vector<QPoint> cobbMarkers = {{20, 20}, {60, 40}, {120, 80}, {160, 60}};
+    const QString cobbPath = [&] {
+        QTemporaryDir *sub = new QTemporaryDir;
+        return markerImage(sub->path(), cobbMarkers, greys);
+    }();
+
+    const Orientation orientations[]
+        = {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {true, 0}, {true, 1}, {true, 2}, {true, 3}};
+    for (const Orientation &o : orientations) {
+        for (const bool drawnBefore : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("mirror %1 turns %2 drawn %3")
+                             .arg(o.mirror)
+                             .arg(o.turns)
+                             .arg(drawnBefore ? "before" : "after")
+                             .toStdString());
+            const auto measure = [&](const QString &file, int tool, const std::vector<int> &order,
+                                     const std::vector<int> &markerGreys, bool isDrag, const QString &expected) {
+                PlaceholderWindow window;
+                window.resize(860, 860);
+                ASSERT_TRUE(window.open(file));
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                CUIInstanceBase *cell = window.cell();
+                CInstance *instance = cell->GetInstance();
+                const auto turn = [&] {
+                    if (o.mirror)
+                        instance->RotateOrFlip(kOpMirrorLeftRight);
+                    for (int i = 0; i < o.turns; ++i)
+                        instance->RotateOrFlip(kOpTurnRight);
+                    QCoreApplication::processEvents();
+                };
+                if (!drawnBefore)
+                    turn();
+                const QImage shot = window.grab().toImage();
+                const std::map<int, QPoint> at = findMarkers(shot, cell->mapTo(&window, QPoint(0, 0)), markerGreys);
+                ASSERT_EQ(at.size(), markerGreys.size());
+                cell->SelectTool(tool, QString());
+                if (isDrag) {
+                    drag(cell, at.at(markerGreys[size_t(order[0])]), at.at(markerGreys[size_t(order[1])]));
+                } else {
+                    for (int index : order)
+                        click(cell, at.at(markerGreys[size_t(index)]));
+                }
+                if (drawnBefore)
+                    turn();
+                ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
+                const QStringList drawn = labels(window);
+                EXPECT_TRUE(drawn.contains(expected)) << drawn.join('|').toStdString();
+            };
+            // (20, 30)-(120, 80): 25 mm across and 25 mm down.
+            measure(path, kDistance, {0, 1}, greys, true, QStringLiteral("35.36 mm"));
+            measure(path, kDistance, {2, 3}, greys, true, QStringLiteral("10.00 mm"));
+            measure(anglePath, kAngle, {0, 1, 2}, {60, 100, 140}, false, QStringLiteral("45.0°"));
+            measure(cobbPath, kCobb, {0, 1, 2, 3}, greys, false, QStringLiteral("90.00°"));
+        }
+    }
+}

@@ -1,0 +1,207 @@
+// The measuring classes without a window: what each tool creates, the snaps, the texts of
+// lengths and angles, the records and the completion rules.
+// GoogleTest
+#include <gtest/gtest.h>
+// std
+#include <typeinfo>
+// Local
+#include "anno/basic/anno_angle.h"
+#include "anno/basic/anno_calibration_circle.h"
+#include "anno/basic/anno_calibration_line.h"
+#include "anno/basic/anno_cobb_angle.h"
+#include "anno/basic/anno_dist.h"
+#include "anno/basic/anno_ellipse.h"
+#include "anno/basic/anno_rect.h"
+#include "anno/core/anno_container.h"
+#include "anno/spine/anno_cobb_angle_ex.h"
+
+namespace {
+
+const platform::Rect kArea(0, 0, 200, 200);
+
+CellAnnotationHost::Mouse at(QPoint point)
+{
+    return {0, point, kArea, kArea, nullptr};
+}
+
+} // namespace
+
+TEST(MeasuringTools, EachToolCreatesItsClassAndOthersCreateNothing)
+{
+    struct Row {
+        int tool;
+        const std::type_info *kind; // null: nothing is created
+        int type;
+    };
+    const Row rows[] = {
+        {4, &typeid(CAnnoRect), 0},
+        {5, &typeid(CAnnoEllipse), 1},
+        {6, &typeid(CAnnoDist), 2},
+        {7, &typeid(CAnnoAngle), 3},
+        {48, &typeid(CAnnoCobbAngleEx), 400},
+        {94, &typeid(CAnnoCalibrationLine), 0x7FFFFFF5},
+        {95, &typeid(CAnnoCalibrationCircle), 0x7FFFFFF6},
+        {62, nullptr, 0},
+        {74, nullptr, 0},
+        {96, nullptr, 0},
+        {120, nullptr, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tool);
+        CAnnoContainer c;
+        c.SetTool(row.tool);
+        c.OnLButtonDown(at(QPoint(50, 50)));
+        CAnno *made = c.GetCurrent();
+        if (!row.kind) {
+            EXPECT_EQ(made, nullptr);
+            continue;
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(typeid(*made), *row.kind);
+        EXPECT_EQ(made->GetType(), row.type);
+    }
+}
+
+TEST(MeasuringTools, AClickWithoutMovementIsDiscarded)
+{
+    CAnnoContainer c;
+    c.SetTool(6);
+    c.OnLButtonDown(at(QPoint(50, 50)));
+    c.OnLButtonUp(at(QPoint(50, 50)));
+    EXPECT_EQ(c.GetAnnotationCount(), 0);
+    EXPECT_EQ(c.GetCurrent(), nullptr);
+}
+
+TEST(MeasuringTools, Snaps)
+{
+    EXPECT_EQ(CAnnoContainer::SnapTo45Degrees(0, 0, 100, 100), QPoint(71, 71));
+    EXPECT_EQ(CAnnoContainer::SnapTo45Degrees(0, 0, 100, 10), QPoint(100, 0));
+    EXPECT_EQ(CAnnoContainer::SnapTo45Degrees(100, 100, 0, 0), QPoint(29, 29));
+    EXPECT_EQ(CAnnoContainer::SnapToDiagonal(100, 100, 130, 140), QPoint(150, 150));
+    EXPECT_EQ(CAnnoContainer::SnapToDiagonal(100, 100, 130, 60), QPoint(150, 50));
+    EXPECT_EQ(CAnnoContainer::SnapToDiagonal(100, 100, 70, 60), QPoint(50, 50));
+    EXPECT_EQ(CAnnoContainer::SnapToDiagonal(100, 100, 70, 140), QPoint(50, 150));
+}
+
+TEST(MeasuringTexts, LengthsAnglesAndCobbAngles)
+{
+    CAnnoDist d;
+    EXPECT_EQ(d.LengthText(QPoint(0, 0), QPoint(5, 0)), QStringLiteral("5 pt"));
+    EXPECT_EQ(d.LengthText(QPoint(0, 0), QPoint(1, 2)), QStringLiteral("2 pt"));
+    EXPECT_EQ(d.LengthText(QPoint(0, 0), QPoint(3, 0)), QStringLiteral("3 pt"));
+    d.SetPixelSpacing(0.5f, 0.5f);
+    const struct {
+        int unit;
+        const char *text;
+    } units[] = {{0, "50.00 mm"}, {1, "5.00 cm"}, {2, "1.97 in"}};
+    for (const auto &u : units) {
+        d.SetLengthUnit(u.unit);
+        EXPECT_EQ(d.LengthText(QPoint(0, 0), QPoint(100, 0)), QString::fromLatin1(u.text));
+    }
+    EXPECT_EQ(CAnnoAngle::AngleText(90.0), QStringLiteral("90.0°"));
+    EXPECT_EQ(CAnnoAngle::AngleText(7.3), QStringLiteral(" 7.3°"));
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(0.0), QStringLiteral("0.00°"));
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(20.0), QStringLiteral("20.00°"));
+}
+
+TEST(MeasuringTexts, CobbAnglesFoldOntoTheSmallerAngleBetweenTheLines)
+{
+    // Lines inclined at 80 and 100 degrees, and two parallel lines.
+    // Integer points: (1, 0)-(1, 0) + 100000 x (cos, sin) is within 0.001 degree of the angles.
+    const auto end = [](double degrees) {
+        return QPoint(qRound(std::cos(degrees * M_PI / 180) * 100000), qRound(std::sin(degrees * M_PI / 180) * 100000));
+    };
+    CAnnoCobbAngle cobb;
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), end(80), QPoint(500, 0), QPoint(500, 0) + end(100))),
+              QStringLiteral("20.00°"));
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), QPoint(100, 30), QPoint(0, 50), QPoint(100, 80))),
+              QStringLiteral("0.00°"));
+    // Non-square pixels: lines of pixel slope +1/2 and -1/2 on 0.25 mm columns and 0.5 mm rows
+    // are at 45 degrees on the patient, so at right angles to each other.
+    cobb.SetPixelSpacing(0.25f, 0.5f);
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), QPoint(40, 20), QPoint(0, 100), QPoint(40, 80))),
+              QStringLiteral("90.00°"));
+    CAnnoAngle angle;
+    angle.SetPixelSpacing(0.25f, 0.5f);
+    EXPECT_EQ(CAnnoAngle::AngleText(angle.AngleOf(QPoint(20, 20), QPoint(60, 20), QPoint(60, 40))),
+              QStringLiteral("45.0°"));
+}
+
+TEST(MeasuringRecords, DistanceRecordAndDamagedRecords)
+{
+    CAnnoDist d;
+    d.CopyPoints({{10, 20}, {110, 20}, {60, 30}, {90, 30}, {60, 18}, {90, 18}});
+    const QString record = d.ToString();
+    EXPECT_TRUE(record.startsWith(QStringLiteral("2|"))) << record.toStdString();
+    const QStringList fields = record.split(QLatin1Char('|'));
+    // Twelve coordinates close the record, after the arrow size 10.
+    ASSERT_GE(fields.size(), 14);
+    EXPECT_EQ(fields.mid(fields.size() - 13, 12).join(QLatin1Char(',')),
+              QStringLiteral("10,20,110,20,60,30,90,30,60,18,90,18"));
+    EXPECT_EQ(fields.at(fields.size() - 14), QStringLiteral("10"));
+    CAnnoDist back;
+    ASSERT_TRUE(back.FromString(record));
+    EXPECT_EQ(back.ToString(), record);
+    // A record that promises more points than it holds, or is cut short, changes nothing.
+    for (const QString &damaged : {record.left(record.size() / 2), QStringLiteral("2|x|"), QString()}) {
+        CAnnoDist other;
+        EXPECT_FALSE(other.FromString(damaged)) << damaged.toStdString();
+        EXPECT_EQ(other.GetPointCount(), 0);
+    }
+    // The container keeps a damaged record verbatim and writes it back.
+    CAnnoContainer c;
+    const QString list = QStringLiteral("2|45000.5|x|;");
+    c.LoadAnnotations(list);
+    EXPECT_EQ(c.GetAnnotationCount(), 0);
+    EXPECT_EQ(c.SaveAnnotations(), list);
+}
+
+TEST(MeasuringRecords, RectangleCompletesBeyondSixPixels)
+{
+    for (const auto &[size, complete] : {std::pair {6, false}, {7, true}}) {
+        CAnnoRect r;
+        r.CopyPoints({{10, 10}, {10 + size, 10}, {10, 10 + size}, {10 + size, 10 + size}});
+        EXPECT_EQ(r.IsComplete(), complete) << size;
+    }
+}
+
+TEST(MeasuringRecords, CalibrationCircleKeepsItsLengthAndDecimalPoints)
+{
+    CAnnoCalibrationCircle circle;
+    circle.CopyPoints({{50, 100}, {100, 150}, {150, 100}, {0, 0}, {0, 0}});
+    circle.CopyFloatPoints({{50.25, 100.5}, {100.75, 150.125}, {150.5, 100.25}, {0, 0}, {0, 0}});
+    circle.SetRealLength(33.5f);
+    const QString record = circle.ToString();
+    CAnnoCalibrationCircle back;
+    ASSERT_TRUE(back.FromString(record)) << record.toStdString();
+    EXPECT_FLOAT_EQ(back.GetRealLength(), 33.5f);
+    ASSERT_EQ(back.GetFloatPointCount(), 5);
+    EXPECT_EQ(*back.GetFloatPoint(1), QPointF(100.75, 150.125));
+    EXPECT_EQ(back.ToString(), record);
+    // A record written without the trailing length still reads, with the default length.
+    const QString older = record.left(record.lastIndexOf(QLatin1Char('|'), -2) + 1);
+    CAnnoCalibrationCircle old;
+    ASSERT_TRUE(old.FromString(older)) << older.toStdString();
+    EXPECT_FLOAT_EQ(old.GetRealLength(), CAnnoCalibrationCircle().GetRealLength());
+}
+
+TEST(MeasuringRecords, ACircleOnCollinearPointsIsIncomplete)
+{
+    CAnnoCalibrationCircle circle;
+    circle.CopyPoints({{10, 10}, {50, 50}, {90, 90}, {0, 0}, {0, 0}});
+    circle.CopyFloatPoints({{10, 10}, {50, 50}, {90, 90}, {0, 0}, {0, 0}});
+    EXPECT_FALSE(circle.IsComplete());
+}
+
+TEST(MeasuringRecords, AnOldCobbAngleRecordBecomesTheMultiLineCobbAngle)
+{
+    CAnnoCobbAngle old;
+    old.CopyPoints({{0, 0}, {100, 0}, {0, 50}, {100, 150}, {120, 60}, {150, 60}, {120, 50}, {150, 50}});
+    CAnnoContainer c;
+    c.LoadAnnotations(old.ToString() + QLatin1Char(';'));
+    ASSERT_EQ(c.GetAnnotationCount(), 1);
+    EXPECT_EQ(typeid(*c.GetAnnotation(0)), typeid(CAnnoCobbAngleEx));
+    EXPECT_EQ(c.GetAnnotation(0)->GetType(), 400);
+    EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(0), QPoint(0, 0));
+    EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(1), QPoint(100, 0));
+}

@@ -1,0 +1,317 @@
+// Notes and shutters on a real cell showing CT_small, driven by simulated mouse and keys: the
+// in-place editor over a new text, its key and paste filters, how the edit ends, and the
+// shutter masks probed in the cell's pixels. With ZAVRIX_SCREENSHOT_DIR set the cell is also
+// saved as PNG files to look at.
+// Local
+#include "anno/basic/anno_edit.h"
+#include "anno/basic/anno_shutter_box.h"
+#include "anno/basic/anno_text.h"
+#include "anno/basic/basic_geometry.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "model/instance.h"
+#include "platform/dicom/codec_registration.h"
+#include "test_data.h"
+#include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
+// std
+#include <cmath>
+// Qt
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+// GoogleTest
+#include <gtest/gtest.h>
+
+namespace geo = annogeometry;
+
+namespace {
+
+class CellScene {
+public:
+    CellScene()
+    {
+        platform::dicom::registerCodecs();
+        window.resize(600, 520);
+        QString error;
+        opened = window.open(testdata::pydicomFile("CT_small.dcm"), &error);
+        if (!opened)
+            return;
+        window.show();
+        window.activateWindow();
+        opened = QTest::qWaitForWindowExposed(&window);
+        QTest::qWaitForWindowActive(&window);
+        container = dynamic_cast<CAnnoContainer *>(cell()->GetInstance()->GetAnnoContainer());
+    }
+    CUIInstanceBase *cell() const { return window.cell(); }
+    platform::Rect area() const { return cell()->GetDisplayStatus().imageArea; }
+    platform::Rect shown() const { return cell()->GetDisplayStatus().imageRect; }
+    QPoint toScreen(QPoint image) const { return geo::ImageToScreenPoint(image.x(), image.y(), area(), shown()); }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mousePress(cell(), Qt::LeftButton, keys, from);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = from + (to - from) * i / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), cell()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                             Qt::LeftButton, keys);
+            QApplication::sendEvent(cell(), &move);
+        }
+        QTest::mouseRelease(cell(), Qt::LeftButton, keys, to);
+    }
+    CAnnoEdit *editor() const
+    {
+        for (CAnnoEdit *e : cell()->findChildren<CAnnoEdit *>()) {
+            if (e->isVisible())
+                return e;
+        }
+        return nullptr;
+    }
+    QImage shot(const char *file = nullptr)
+    {
+        cell()->Redraw(0);
+        const QImage image = cell()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (file && !qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+            image.save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QString::fromLatin1(file)));
+        return image;
+    }
+    // A new text typed over the box between two display points.
+    CAnnoEdit *openText(QPoint a, QPoint b)
+    {
+        cell()->SelectTool(19, QString());
+        drag(a, b);
+        return editor();
+    }
+
+    PlaceholderWindow window;
+    bool opened = false;
+    CAnnoContainer *container = nullptr;
+};
+
+CAnnoText *firstText(const CAnnoContainer &c)
+{
+    for (int i = 0; i < c.GetAnnotationCount(); ++i) {
+        if (auto *t = dynamic_cast<CAnnoText *>(c.GetAnnotation(i)))
+            return t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AnnoNotesCell, EditorCoversTheBoxAndFiltersWhatIsTyped)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    ASSERT_NE(scene.container, nullptr);
+    CAnnoEdit *edit = scene.openText({100, 100}, {300, 200});
+    ASSERT_NE(edit, nullptr);
+    CAnnoText *text = firstText(*scene.container);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(edit->geometry(), text->EditorBox(scene.area(), scene.shown()).toQRect());
+    EXPECT_EQ(edit->font().family(), platform::resolveFontFamily(text->GetFontName()));
+    EXPECT_DOUBLE_EQ(edit->font().pointSizeF() * edit->logicalDpiY() / 96.0, text->ScaledFontSize() / 10.0);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(edit->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClicks(edit, QStringLiteral("a;b|:\\"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("ab:\\"));
+    // Typing in the middle keeps the caret there.
+    QTextCursor caret = edit->textCursor();
+    caret.setPosition(1);
+    edit->setTextCursor(caret);
+    QTest::keyClicks(edit, QStringLiteral("xy"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("axyb:\\"));
+    EXPECT_EQ(edit->textCursor().position(), 3);
+
+    // The 129th character is taken, the 130th refused.
+    edit->setPlainText(QString(128, u'k'));
+    caret.movePosition(QTextCursor::End);
+    edit->setTextCursor(caret);
+    QTest::keyClick(edit, Qt::Key_M);
+    QTest::keyClick(edit, Qt::Key_N);
+    EXPECT_EQ(edit->toPlainText(), QString(128, u'k') + u'm');
+    // A paste keeps 129 units without separators.
+    edit->clear();
+    QString pasted;
+    for (int i = 0; i < 100; ++i)
+        pasted += QStringLiteral("ab;");
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    EXPECT_EQ(edit->toPlainText(), QString(pasted).remove(u';').left(129));
+    // A pasted surrogate pair is never split at the limit.
+    edit->setPlainText(QString(128, u'k'));
+    edit->setTextCursor(caret);
+    edit->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString::fromUtf8("\U0001F600"));
+    edit->paste();
+    EXPECT_EQ(edit->toPlainText(), QString(128, u'k'));
+}
+
+TEST(AnnoNotesCell, EscapeKeepsTheTextAnEmptiedTextGoesAndKeysStayWithTheEditor)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    // A window shortcut on Delete must never fire while typing.
+    int deletes = 0;
+    QAction del(&scene.window);
+    del.setShortcut(QKeySequence::Delete);
+    del.setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(&del, &QAction::triggered, [&] { ++deletes; });
+    scene.window.addAction(&del);
+
+    CAnnoEdit *edit = scene.openText({100, 100}, {300, 200});
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("CT"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("small"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 0);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.editor() == nullptr; }, 1000));
+    CAnnoText *text = firstText(*scene.container);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), QStringLiteral("CT\nsmal"));
+    scene.shot("anno-notes-text.png");
+
+    // A press inside reopens it on the text; a resize of the cell ends it.
+    scene.cell()->SelectTool(0, QString());
+    const platform::Rect box = text->EditorBox(scene.area(), scene.shown());
+    const QPoint inside((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(inside), scene.cell()->mapToGlobal(QPointF(inside)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(scene.cell(), &hover);
+    QTest::mouseClick(scene.cell(), Qt::LeftButton, {}, inside);
+    edit = scene.editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("CT\nsmal"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    scene.window.resize(580, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(scene.editor(), nullptr);
+    EXPECT_EQ(firstText(*scene.container), nullptr); // emptied, it went
+}
+
+TEST(AnnoNotesCell, ARecordWrittenDuringAnEditCarriesTheTypedText)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    CAnnoEdit *edit = scene.openText({100, 100}, {300, 200});
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(scene.container->SaveAnnotations(), QString()); // still empty: not written
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    EXPECT_TRUE(scene.container->SaveAnnotations().contains(QStringLiteral("|typed|")));
+}
+
+TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    const QImage plain = scene.shot();
+    // A rectangle over the left part and an ellipse over the right part of the image.
+    scene.container->LoadShutters(
+        QStringLiteral("100|0.000000|admin|8|65535|10|10|90|10|10|118|90|118|50|10|10|64|90|"
+                       "64|50|118|;101|0.000000|admin|4|65535|40|20|120|20|40|110|120|110|;"));
+    ASSERT_EQ(scene.container->GetShutterCount(), 2);
+    // An arrow over the masked part stays drawn: shutters hide the image, never annotations.
+    scene.container->LoadAnnotations(QStringLiteral("6|0.000000|admin|2|60|Segoe UI|16777215|3|65280|20|4|120|4|;"));
+    const QImage masked = scene.shot("anno-notes-shutters.png");
+    EXPECT_EQ(QColor(masked.pixel(scene.toScreen({70, 4}))), QColor(0, 255, 0));
+    const auto pixel
+        = [&](const QImage &image, QPoint imagePoint) { return QColor(image.pixel(scene.toScreen(imagePoint))); };
+    // Inside both: the plain picture; inside one only, or outside both: black.
+    EXPECT_EQ(pixel(masked, {70, 64}), pixel(plain, {70, 64}));
+    EXPECT_EQ(pixel(masked, {20, 64}), QColor(Qt::black));  // in the rectangle only
+    EXPECT_EQ(pixel(masked, {110, 64}), QColor(Qt::black)); // in the ellipse only
+    EXPECT_EQ(pixel(masked, {5, 125}), QColor(Qt::black));
+    // Panned, no part of the image outside the shapes shows, wherever it now lies.
+    scene.cell()->SetPan(60, 40);
+    const QImage panned = scene.shot("anno-notes-shutters-panned.png");
+    const QRect inner = scene.cell()->rect().adjusted(15, 15, -15, -15);
+    int probed = 0;
+    for (int y = 2; y < 128; y += 6) {
+        for (int x = 2; x < 128; x += 6) {
+            const bool inBoth = x > 12 && x < 88 && y > 12 && y < 116
+                && std::pow((x - 80) / 40.0, 2) + std::pow((y - 65) / 45.0, 2) < 0.9;
+            const bool nearEdge = !inBoth && x > 5 && x < 95 && y > 5 && y < 123;
+            const QPoint s = scene.toScreen({x, y});
+            if (nearEdge || !inner.contains(s))
+                continue;
+            ++probed;
+            if (!inBoth)
+                EXPECT_EQ(QColor(panned.pixel(s)), QColor(Qt::black)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(probed, 20);
+}
+
+TEST(AnnoNotesCell, HeldHandleShowsTheImageAtFortyPercentAndAShrinkingDragReverts)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    const QImage plain = scene.shot();
+    scene.container->LoadShutters(QStringLiteral("100|0.000000|admin|8|65535|20|20|100|20|20|100|100|100|60|20|20|60|"
+                                                 "100|60|60|100|;"));
+    scene.cell()->SelectTool(0, QString());
+    // Press on the corner handle 3 (100, 100) and hold it at (110, 110).
+    const QPoint handle = scene.toScreen({100, 100});
+    QMouseEvent hover(QEvent::MouseMove, QPointF(handle), scene.cell()->mapToGlobal(QPointF(handle)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(scene.cell(), &hover);
+    QTest::mousePress(scene.cell(), Qt::LeftButton, {}, handle);
+    const QPoint held = scene.toScreen({110, 110});
+    QMouseEvent move(QEvent::MouseMove, QPointF(held), scene.cell()->mapToGlobal(QPointF(held)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(scene.cell(), &move);
+    const QImage holding = scene.shot("anno-notes-shutter-drag.png");
+    const QPoint outside = scene.toScreen({5, 5});
+    const QColor before(plain.pixel(outside)), during(holding.pixel(outside));
+    EXPECT_NEAR(during.red(), before.red() * 0.4, 1.5);
+    EXPECT_NEAR(during.green(), before.green() * 0.4, 1.5);
+    // Dragged down to a sliver, the release gives the shutter its old shape back.
+    const QPoint shrunk = scene.toScreen({40, 40});
+    QMouseEvent shrink(QEvent::MouseMove, QPointF(shrunk), scene.cell()->mapToGlobal(QPointF(shrunk)), Qt::NoButton,
+                       Qt::LeftButton, {});
+    QApplication::sendEvent(scene.cell(), &shrink);
+    QTest::mouseRelease(scene.cell(), Qt::LeftButton, {}, shrunk);
+    ASSERT_EQ(scene.container->GetShutterCount(), 1);
+    EXPECT_EQ(scene.container->GetShutter(0)->GetPoints()[3], QPoint(100, 100));
+}
+
+TEST(AnnoNotesCell, TwoLineNoteMarkArrowAndShutterTogether)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    // A two-line note typed in place.
+    CAnnoEdit *edit = scene.openText(scene.toScreen({10, 122}), scene.toScreen({70, 100}));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("CT small"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("vertebra"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.editor() == nullptr; }, 1000));
+    // An "L" stamped, an arrow pointing at it, all but a region masked.
+    scene.cell()->SelectTool(20, QStringLiteral("L"));
+    scene.drag(scene.toScreen({100, 122}), scene.toScreen({120, 100}));
+    scene.cell()->SelectTool(13, QString());
+    scene.drag(scene.toScreen({70, 60}), scene.toScreen({98, 98}));
+    scene.cell()->SelectTool(99, QString());
+    scene.drag(scene.toScreen({4, 8}), scene.toScreen({124, 124}));
+    scene.cell()->SelectTool(0, QString());
+    ASSERT_EQ(scene.container->GetAnnotationCount(), 3);
+    ASSERT_EQ(scene.container->GetShutterCount(), 1);
+    const QImage shot = scene.shot("anno-notes-scene.png");
+    EXPECT_EQ(QColor(shot.pixel(scene.toScreen({64, 2}))), QColor(Qt::black)); // below the shutter
+    EXPECT_EQ(firstText(*scene.container)->GetText(), QStringLiteral("CT small\nvertebra"));
+}

@@ -1,0 +1,71 @@
+// The review record of an image: what the collector takes from the image and its cell, and the
+// bound on the annotation text.
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "anno/core/anno_container.h"
+#include "app/process_objects.h"
+#include "app/review_study_table.h"
+#include "frames/viewer/image_view_state_collector.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/view_state_info.h"
+#include "test_data.h"
+#include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
+
+TEST(ImageViewStateCollector, RecordsTheImageAndBoundsItsAnnotationText)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope processObjects;
+    SetUserNameText(QStringLiteral("viewer-7"));
+    PlaceholderWindow window;
+    ASSERT_TRUE(window.open(testdata::pydicomFile("CT_small.dcm")));
+    CInstance *instance = window.cell()->GetInstance();
+    _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    record.studyKey = 11;
+    record.seriesKey = 22;
+    record.instanceKey = 33;
+    instance->SetCalibration(0.25f);
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+
+    EXPECT_FALSE(CollectImageViewState(nullptr, nullptr));
+    EXPECT_FALSE(CopyImageStateToReview(nullptr, nullptr));
+    // A record no class reads is kept as written; with its ";" the list holds exactly 65,535
+    // characters, the most an image record carries.
+    const auto listOf = [](qsizetype length) { return QStringLiteral("999|") + QString(length - 5, u'x') + u';'; };
+    for (const auto &[length, collected] : {std::pair {qsizetype(65535), true}, {qsizetype(65536), false}}) {
+        SCOPED_TRACE(length);
+        annotations->DeleteAll();
+        annotations->LoadAnnotations(listOf(length));
+        ASSERT_EQ(annotations->SaveAnnotations().size(), length);
+        KIMAGESTATEInfoEx state;
+        EXPECT_EQ(CollectImageViewState(instance, &state), collected);
+        if (!collected) {
+            EXPECT_EQ(state, KIMAGESTATEInfoEx());
+            continue;
+        }
+        EXPECT_EQ(state.StudyKey, 11);
+        EXPECT_EQ(state.SeriesKey, 22);
+        EXPECT_EQ(state.InstanceKey, 33);
+        EXPECT_EQ(state.UserID, QStringLiteral("viewer-7"));
+        EXPECT_EQ(state.Annotation, listOf(length));
+        KIMAGESTATEInfoEx parsed;
+        parsed.ImageState = state.ImageState;
+        ASSERT_TRUE(parsed.ParseStateString());
+        EXPECT_FLOAT_EQ(parsed.UserCalibration, 0.25f);
+        _REVIEW_IMAGE_INFO_ review;
+        ASSERT_TRUE(CopyImageStateToReview(&state, &review));
+        EXPECT_EQ(review, static_cast<const _REVIEW_IMAGE_INFO_ &>(state));
+    }
+}
+
+TEST(ReviewKeys, StableAndNeverMinusOne)
+{
+    // Fixed values: a key must not change from one run or build to the next.
+    EXPECT_EQ(ReviewKeyFromUid(QString()), qint32(2166136261u & 0x7FFFFFFF));
+    EXPECT_EQ(ReviewKeyFromUid(QStringLiteral("1.2.3")), ReviewKeyFromUid(QStringLiteral("1.2.3")));
+    EXPECT_NE(ReviewKeyFromUid(QStringLiteral("1.2.3")), ReviewKeyFromUid(QStringLiteral("1.2.4")));
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_GE(ReviewKeyFromUid(QStringLiteral("1.2.840.10008.%1").arg(i)), 0);
+}

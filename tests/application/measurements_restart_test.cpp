@@ -1,0 +1,313 @@
+// Measurements kept across a restart: one process opens CT_small and image_dfl.dcm in the
+// main viewer window, measures with the tool keys and the mouse (a distance, an angle, a Cobb angle,
+// and a calibration with its dialog answered), and quits; a fresh process opening the same
+// files finds the same records and draws the same labels. The first process is this binary
+// run again with a filter and the review file's path in the environment.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+// Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno/basic/my_calibration_setting_dlg.h"
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/spine/anno_spine_registration.h"
+#include "app/process_objects.h"
+#include "app/review_study_file.h"
+#include "app/user_param.h"
+#include "app/desktop_geometry.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "platform/recording_graphics.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+constexpr char kChildVariable[] = "ZAVRIX_MEASUREMENTS_REVIEW_FILE";
+
+void registerMeasurements()
+{
+    static const bool once = [] {
+        CAnnoContainer::InstallAsModelContainer();
+        RegisterBasicAnnotations();
+        RegisterSpineAnnotations();
+        return true;
+    }();
+    (void)once;
+}
+
+QStringList files()
+{
+    return {testdata::pydicomFile(QStringLiteral("CT_small.dcm")),
+            testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))};
+}
+
+// The viewer's windows on one monitor, the keys going through the program's input filter as
+// they do in the running program.
+struct Viewer {
+    explicit Viewer(_USER_PARAM_ *config)
+        : windows(config)
+    {
+        started = windows.Start();
+        windows.InstallInputFilter();
+    }
+    ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
+    // One monitor of 1200 x 700, before the windows read the desktop.
+    static bool oneMonitor()
+    {
+        DesktopGeometry desktop;
+        desktop.Monitors = {{0, 0, 1200, 700}};
+        desktop.WorkAreas = desktop.Monitors;
+        desktop.WorkArea = desktop.Monitors.front();
+        desktop.PrimaryMonitor = 0;
+        SetDesktopGeometryOverride(desktop);
+        return true;
+    }
+    CMainFrameViewer *window() const { return windows.MainWindow(); }
+    CMyViewerManager &ViewerManager() { return windows.ViewerManager(); }
+    CUIStudyViewerManager *Manager()
+    {
+        return dynamic_cast<CUIStudyViewerManager *>(windows.ViewerManager().GetStudyViewerManager(0));
+    }
+    void SetReviewSaver(std::function<void()> saver) { windows.SetReviewSaver(std::move(saver)); }
+    void key(int key) { QTest::keyClick(window(), Qt::Key(key)); }
+
+    const bool desktop = oneMonitor();
+    ViewerWindows windows;
+    bool started = false;
+};
+
+CInstance *instanceOf(Viewer &host, const QString &file)
+{
+    const CStudyManager *studies = host.ViewerManager().GetStudyManager(0);
+    for (int i = 0; i < studies->GetStudyCount(); ++i) {
+        const CStudy *study = studies->GetStudyAt(i);
+        for (int j = 0; j < study->GetSeriesCount(); ++j) {
+            const CSeries *series = study->GetSeriesAt(j);
+            for (int k = 0; k < series->GetInstanceCount(); ++k) {
+                if (series->GetInstanceAt(k)->GetAttributeInfo()->filePath == file)
+                    return series->GetInstanceAt(k);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The viewer with both files open, side by side.
+void open(Viewer &host)
+{
+    ASSERT_TRUE(host.started);
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    for (const QString &file : files())
+        host.windows.OpenMedium(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
+    ASSERT_TRUE(host.Manager()->SetStudyLayout(1, 2));
+    QTest::qWait(50);
+    for (const QString &file : files()) {
+        CInstance *instance = instanceOf(host, file);
+        ASSERT_NE(instance, nullptr) << file.toStdString();
+        ASSERT_NE(dynamic_cast<CUIInstanceBase *>(instance->GetImageView()), nullptr) << file.toStdString();
+    }
+}
+
+// Each image's records, then the labels its annotations draw.
+QString describe(Viewer &host)
+{
+    QString text;
+    for (const QString &file : files()) {
+        CInstance *instance = instanceOf(host, file);
+        auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+        auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+        platform::RecordingGraphics g;
+        annotations->Draw(g, cell->GetDisplayStatus().imageArea, cell->GetDisplayStatus().imageRect);
+        text += annotations->SaveAnnotations() + QLatin1Char('\n') + g.texts().join(QLatin1Char('|'))
+            + QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Presses OK with the length once the calibration dialog shows.
+void answerCalibration(const QString &length)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, length] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<CMyCalibrationSettingDlg *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            dialog->findChild<QLineEdit *>(QStringLiteral("1157"))->setText(length);
+            dialog->findChild<QPushButton *>(QStringLiteral("1"))->click();
+            return;
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
+{
+    const QString reviewFile = qEnvironmentVariable(kChildVariable);
+    if (reviewFile.isEmpty())
+        GTEST_SKIP() << "run by MeasurementsAcrossARestart";
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    QString described;
+    {
+        Viewer host(&config);
+        host.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        open(host);
+        const auto cellOf = [&](int file) {
+            return dynamic_cast<CUIInstanceBase *>(instanceOf(host, files().at(file))->GetImageView());
+        };
+        const auto screen = [&](CUIInstanceBase *cell, QPoint p) {
+            const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+            return geo::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
+        };
+        const auto clicks = [&](CUIInstanceBase *cell, const std::vector<QPoint> &points) {
+            for (const QPoint p : points) {
+                QTest::mouseMove(cell, screen(cell, p));
+                QTest::mousePress(cell, Qt::LeftButton, {}, screen(cell, p));
+                QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(cell, p));
+            }
+            QTest::qWait(30);
+        };
+        CUIInstanceBase *ct = cellOf(0);
+        host.key(Qt::Key_D);
+        QTest::mousePress(ct, Qt::LeftButton, {}, screen(ct, QPoint(14, 60)));
+        QTest::mouseMove(ct, screen(ct, QPoint(60, 60)));
+        QTest::mouseMove(ct, screen(ct, QPoint(114, 60)));
+        QTest::mouseRelease(ct, Qt::LeftButton, {}, screen(ct, QPoint(114, 60)));
+        QTest::qWait(30);
+        host.key(Qt::Key_A);
+        clicks(ct, {QPoint(40, 40), QPoint(90, 40), QPoint(90, 90)});
+        host.key(Qt::Key_C);
+        clicks(ct, {QPoint(20, 20), QPoint(60, 40), QPoint(30, 100), QPoint(70, 80)});
+
+        CUIInstanceBase *dfl = cellOf(1);
+        answerCalibration(QStringLiteral("30"));
+        host.key(Qt::Key_L);
+        clicks(dfl, {QPoint(20, 40), QPoint(320, 40)});
+        QTest::qWait(100);
+        ASSERT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
+        host.key(Qt::Key_D);
+        QTest::mousePress(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
+        QTest::mouseMove(dfl, screen(dfl, QPoint(70, 200)));
+        QTest::mouseMove(dfl, screen(dfl, QPoint(120, 200)));
+        QTest::mouseRelease(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
+        QTest::qWait(30);
+        described = describe(host);
+    }
+    // Three measurements on CT_small, the calibration and a distance in mm on image_dfl.dcm.
+    EXPECT_EQ(described.count(QLatin1Char(';')), 5) << described.toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("66.15 mm"))) << described.toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("°|"))) << described.toStdString();
+    EXPECT_TRUE(described.trimmed().endsWith(QStringLiteral(" mm"))) << described.toStdString();
+    QFile out(reviewFile + QStringLiteral(".expected"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(described.toUtf8());
+}
+
+TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir folder;
+    const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kChildVariable), reviewFile);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MeasurementsAcrossARestartChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0);
+    QFile expected(reviewFile + QStringLiteral(".expected"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(expected.readAll());
+
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
+    Viewer host(&config);
+    open(host);
+    EXPECT_EQ(describe(host), before);
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        host.window()->grab().save(
+            QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
+    EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
+}
+
+TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    int saves = 0;
+    Viewer host(&config);
+    host.SetReviewSaver([&] { ++saves; });
+    open(host);
+    CInstance *instance = instanceOf(host, files().at(0));
+    auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
+
+    host.key(Qt::Key_D);
+    EXPECT_EQ(annotations->GetCurrentTool(), 6);
+    host.key(Qt::Key_Escape);
+    EXPECT_EQ(annotations->GetCurrentTool(), 0);
+
+    host.key(Qt::Key_D);
+    QTest::mousePress(cell, Qt::LeftButton, {}, screen(20, 60));
+    QTest::mouseMove(cell, screen(60, 60));
+    QTest::mouseMove(cell, screen(100, 60));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(100, 60));
+    QTest::qWait(30);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    // The completed distance ended the tool, was selected and went into the review table.
+    EXPECT_EQ(annotations->GetCurrentTool(), 0);
+    EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
+    EXPECT_EQ(saves, 1);
+    const auto recorded = [&] {
+        const auto lock = config.Config.ReviewStudyTable.lock();
+        const _REVIEW_STUDY_INFO_ *study
+            = FindReviewStudyInfo(&config.Config.ReviewStudyTable, instance->GetAttributeInfo()->studyKey);
+        const auto image = study ? study->Images.find(instance->GetAttributeInfo()->instanceKey)
+                                 : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        return study && image != study->Images.end() ? image->second->Annotation : QStringLiteral("none");
+    };
+    EXPECT_EQ(recorded(), annotations->SaveAnnotations());
+    EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
+
+    host.key(Qt::Key_Delete);
+    EXPECT_EQ(annotations->GetAnnotationCount(), 0);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(recorded(), QString());
+}

@@ -1,0 +1,241 @@
+// The DICOM Tag Information dialog as a window on real files: its title, layout, filter passes
+// driven by typing, Control keys, the clipboard, the settings it hands to the next dialog, and
+// files that do not load.
+#include "dicom/my_dicom_header_info_dlg.h"
+
+#include "app/my_config_manager.h"
+#include "app/user_param.h"
+#include "dicom/dicom_header_snapshot.h"
+#include "dicom/my_dicom_info_list_ctrl.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+#include "ui/my_flat_color_button.h"
+#include "ui/my_header_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("DICOM Tag Information");
+
+struct ConfigScope {
+    CMyConfigManager config;
+    ConfigScope() { CMyListCtrl::SetConfigManager(&config); }
+    ~ConfigScope() { CMyListCtrl::SetConfigManager(nullptr); }
+    _DICOM_INFO_PARAM_ &info() { return config.GetUserParam()->Config.Misc.DicomInfo; }
+};
+
+CMyDicomHeaderInfoDlg *open(const QString &path, CMyDicomHeaderInfoDlg::OwnerList *owners = nullptr)
+{
+    CMyDicomHeaderInfoDlg *dialog = CMyDicomHeaderInfoDlg::Open(path, nullptr, owners);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    return dialog;
+}
+
+void closeAndWait(CMyDicomHeaderInfoDlg *dialog)
+{
+    QPointer<CMyDicomHeaderInfoDlg> alive(dialog);
+    dialog->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
+std::vector<int> sorted(std::vector<int> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Waits until the list shows the rows the text selects.
+bool showsRowsOf(CMyDicomHeaderInfoDlg *dialog, const QString &text)
+{
+    const std::vector<int> expected = *FilterHeaderRows(*dialog->GetListCtrl()->Snapshot(), text);
+    return QTest::qWaitFor(
+        [&] { return !dialog->IsFilterRunning() && sorted(dialog->GetListCtrl()->DisplayedRows()) == expected; }, 5000);
+}
+
+} // namespace
+
+TEST(DicomTagDialog, WindowShowsCtSmallAndPlacesItsControls)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    CMyDicomHeaderInfoDlg *dialog = open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")));
+    EXPECT_EQ(dialog->windowTitle(), kTitle + QStringLiteral("     (128 Widths x 128 Heights x 16 Bits)"));
+    EXPECT_EQ(dialog->GetStudyInstanceUid(), QStringLiteral("1.3.6.1.4.1.5962.1.2.1.20040119072730.12322"));
+    CMyDicomInfoListCtrl *list = dialog->GetListCtrl();
+    EXPECT_EQ(int(list->DisplayedRows().size()), list->Snapshot()->Count());
+    for (int r : list->DisplayedRows()) {
+        if (!list->Snapshot()->Rows()[std::size_t(r)].Leaf) {
+            EXPECT_TRUE(list->GetTreeCtrl()->isExpanded(list->IndexOfRow(r))) << r;
+        }
+    }
+    EXPECT_EQ(dialog->focusWidget(), dialog->GetFilterBox());
+
+    dialog->resize(600, 400);
+    const int c = dialog->GetCaptionHeight();
+    EXPECT_EQ(list->geometry(), QRect(10, c + 10, 580, 347 - c));
+    EXPECT_EQ(dialog->GetFilterBox()->geometry(), QRect(10, 367, 192, 23));
+    EXPECT_EQ(dialog->GetCloseButton()->geometry(), QRect(470, 367, 120, 23));
+    EXPECT_EQ(dialog->GetCloseButton()->text(), QStringLiteral("Close"));
+
+    QPointer<CMyDicomHeaderInfoDlg> alive(dialog);
+    QTest::mouseClick(dialog->GetCloseButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    EXPECT_EQ(config.info().DialogWidth, 600);
+    EXPECT_EQ(config.info().DialogHeight, 400);
+}
+
+TEST(DicomTagDialog, FilterPassesEndWithTheLastTextsRows)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    CMyDicomHeaderInfoDlg *dialog = open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")));
+    QLineEdit *box = dialog->GetFilterBox();
+    QTest::keyClicks(box, QStringLiteral("Patient"));
+    EXPECT_EQ(dialog->GetListCtrl()->HighlightText(), QStringLiteral("patient"));
+    ASSERT_TRUE(showsRowsOf(dialog, QStringLiteral("patient")));
+    EXPECT_LT(dialog->GetListCtrl()->DisplayedRows().size(), std::size_t(dialog->GetListCtrl()->Snapshot()->Count()));
+
+    // Passes started back to back: only the last one's rows stay.
+    const QStringList texts = {QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("study")};
+    for (const QString &text : texts) {
+        box->setText(text);
+        dialog->StartFilter();
+    }
+    ASSERT_TRUE(showsRowsOf(dialog, QStringLiteral("study")));
+
+    // The filter box keeps its own Control keys apart from A and C.
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Slice"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("Slice"));
+    ASSERT_TRUE(showsRowsOf(dialog, QStringLiteral("slice")));
+
+    // Closing while a pass runs waits for it.
+    box->setText(QString());
+    dialog->StartFilter();
+    closeAndWait(dialog);
+}
+
+TEST(DicomTagDialog, ControlKeysInTheFilterBoxSelectAndCopyTheFilteredChain)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    platform::ScriptedMessageBoxService boxes;
+    CMyDicomHeaderInfoDlg *dialog = open(testdata::pydicomFile(QStringLiteral("UN_sequence.dcm")));
+    const QString uid = QStringLiteral("1.2.840.113619.2.327.3.185221411.476.1398588726.278.80");
+    QTest::keyClicks(dialog->GetFilterBox(), uid);
+    ASSERT_TRUE(showsRowsOf(dialog, uid));
+    CMyDicomInfoListCtrl *list = dialog->GetListCtrl();
+    ASSERT_EQ(list->DisplayedRows().size(), 7u);
+    for (int r : list->DisplayedRows()) {
+        if (!list->Snapshot()->Rows()[std::size_t(r)].Leaf) {
+            EXPECT_TRUE(list->GetTreeCtrl()->isExpanded(list->IndexOfRow(r))) << r;
+        }
+    }
+
+    QTest::keyClick(dialog->GetFilterBox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.calls.empty()) << "nothing selected, nothing copied";
+    QTest::keyClick(dialog->GetFilterBox(), Qt::Key_A, Qt::ControlModifier);
+    for (int r : list->DisplayedRows())
+        EXPECT_TRUE(list->IsRowSelected(r));
+    EXPECT_EQ(dialog->GetFilterBox()->text(), uid) << "the box's own select-all did not run";
+    QTest::keyClick(dialog->GetFilterBox(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, CopyLines(list->Snapshot()->Rows(), list->DisplayedRows()));
+    const QStringList lines = copied.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines.last().startsWith(QString(12, u' ') + QStringLiteral("- (0008,1155)\t")))
+        << lines.last().toStdString();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Copy Complete"));
+    EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
+    closeAndWait(dialog);
+}
+
+TEST(DicomTagDialog, NextDialogGetsTheLastSizeWidthsAndSortType)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    CMyDicomHeaderInfoDlg::OwnerList owners;
+    const QString ct = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
+    CMyDicomHeaderInfoDlg *first = open(ct, &owners);
+    const QString otherCase = QFileInfo(ct).path() + QStringLiteral("/ct_SMALL.DCM");
+    EXPECT_EQ(CMyDicomHeaderInfoDlg::Open(otherCase, nullptr, &owners), first) << "paths compare ignoring case";
+    EXPECT_EQ(owners.size(), 1);
+    first->resize(700, 500);
+    first->GetListCtrl()->GetHeaderCtrl()->resizeSection(1, 222);
+    const QPoint tag = first->GetListCtrl()->GetHeaderCtrl()->ItemRect(0).center();
+    QTest::mouseClick(first->GetListCtrl()->GetHeaderCtrl()->viewport(), Qt::LeftButton, {}, tag);
+    QPointer<CMyDicomHeaderInfoDlg> alive(first);
+    QTest::keyClick(first->GetFilterBox(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    EXPECT_TRUE(owners.isEmpty());
+    EXPECT_EQ(config.info().DialogWidth, 700);
+    EXPECT_EQ(config.info().DialogHeight, 500);
+    EXPECT_EQ(config.info().ColumnLength2, 222);
+    EXPECT_EQ(config.info().SortType, 0x10000) << "Tag, descending";
+
+    CMyDicomHeaderInfoDlg *next = open(testdata::pydicomFile(QStringLiteral("MR_small.dcm")), &owners);
+    EXPECT_EQ(next->size(), QSize(700, 500));
+    EXPECT_EQ(next->GetListCtrl()->GetHeaderCtrl()->sectionSize(1), 222);
+    EXPECT_EQ(next->GetListCtrl()->GetSortState(), 0x10000);
+    const CMyDicomInfoListCtrl *list = next->GetListCtrl();
+    std::vector<QString> topTags;
+    for (int r : list->DisplayedRows())
+        if (list->Snapshot()->Rows()[std::size_t(r)].Parent < 0)
+            topTags.push_back(list->Snapshot()->Rows()[std::size_t(r)].Tag);
+    EXPECT_TRUE(std::is_sorted(topTags.rbegin(), topTags.rend()));
+
+    // The owner closes what is open before its list goes; the settings are stored all the same.
+    next->resize(640, 480);
+    QPointer<CMyDicomHeaderInfoDlg> nextAlive(next);
+    CMyDicomHeaderInfoDlg::CloseAll(&owners);
+    EXPECT_TRUE(nextAlive.isNull());
+    EXPECT_TRUE(owners.isEmpty());
+    EXPECT_EQ(config.info().DialogWidth, 640);
+}
+
+TEST(DicomTagDialog, EveryFileOpensADialogAndUnreadableOnesAnEmptyOne)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.dcm"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QStringList unreadable = {dir.path(), empty, dir.filePath(QStringLiteral("vanished.dcm")),
+                                    testdata::pydicomFile(QStringLiteral("README.txt"))};
+    for (const QString &path : unreadable) {
+        SCOPED_TRACE(path.toStdString());
+        CMyDicomHeaderInfoDlg *dialog = open(path);
+        EXPECT_EQ(dialog->windowTitle(), kTitle);
+        EXPECT_TRUE(dialog->GetListCtrl()->DisplayedRows().empty());
+        QTest::keyClicks(dialog->GetFilterBox(), QStringLiteral("x"));
+        EXPECT_TRUE(showsRowsOf(dialog, QStringLiteral("x")));
+        closeAndWait(dialog);
+    }
+    int files = 0;
+    for (QDirIterator it(testdata::pydicomDir(), QDir::Files); it.hasNext();) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        CMyDicomHeaderInfoDlg *dialog = open(path);
+        const CMyDicomInfoListCtrl *list = dialog->GetListCtrl();
+        EXPECT_EQ(int(list->DisplayedRows().size()), list->Snapshot()->Count());
+        EXPECT_TRUE(dialog->windowTitle().startsWith(kTitle));
+        closeAndWait(dialog);
+        ++files;
+    }
+    EXPECT_GT(files, 50);
+}
