@@ -19,6 +19,9 @@
 #include "application/startup_splash.h"
 #include "application/viewer_windows.h"
 #include "dicom/my_dicom_structured_report_dlg.h"
+#include "frames/studylist/main_frame_worklist.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "frames/studylist/study_list_host.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
@@ -33,6 +36,7 @@
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/toolkit_flags.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
 
 int main(int argc, char *argv[])
 {
@@ -91,10 +95,35 @@ int main(int argc, char *argv[])
     messageBoxes.SetDefaultOwner(mainWnd);
     platform::MessageBoxService::install(&messageBoxes);
 
+    // The study list beside the viewer: the studies opened from it load into screen 0.
+    StudyListRelayHost listHost(viewer.ViewerManager());
+    listHost.openPendingFiles = [&viewer] {
+        for (const QString &file : viewer.ViewerManager().GetFileList())
+            viewer.OpenMedium(file, 0);
+    };
+    listHost.showViewerWindow = [&viewer] { viewer.bringMainViewerToFront(); };
+    listHost.closeAllStudies = [&viewer] {
+        if (auto *manager = dynamic_cast<CUIStudyViewerManager *>(viewer.ViewerManager().GetStudyViewerManager(0)))
+            manager->CloseAllExams();
+    };
+    CMainFrameWorklist studyList(&listHost);
+    const bool studyListMade = studyList.Create();
+
     if (!medium.isEmpty() && viewer.OpenMedium(medium, 0) == 0)
         qWarning("No DICOM file found in %s", qPrintable(medium));
     mainWnd->show();
     viewer.InstallInputFilter();
+    if (studyListMade) {
+        // The medium of the command line is already on its way into the viewer; the list
+        // shows it too, and the viewer stays in front.
+        studyList.ApplyStart(ResolveStudyListStart(medium, studyList.GetDeviceManager()));
+        studyList.ShowMaximizedOnNearestMonitor();
+        studyList.SearchDicomDir();
+        if (!medium.isEmpty())
+            viewer.bringMainViewerToFront();
+    } else {
+        qWarning("The study list could not be made");
+    }
     // The window the splash stood for is up.
     HideSplash();
     // Start-up goes on without the converter; only structured reports cannot be shown.
