@@ -306,8 +306,18 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
     EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
 
-    host.key(Qt::Key_Delete);
+    // Cut and paste change the record as drawing and deleting do.
+    QTest::keyClick(host.window(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
     EXPECT_EQ(saves, 2);
+    EXPECT_EQ(recorded(), QString());
+    QTest::keyClick(host.window(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(recorded(), annotations->SaveAnnotations());
+
+    host.key(Qt::Key_Delete);
+    EXPECT_EQ(annotations->GetAnnotationCount(), 0);
+    EXPECT_EQ(saves, 4);
     EXPECT_EQ(recorded(), QString());
 }
