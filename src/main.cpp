@@ -17,15 +17,18 @@
 #include "app/user_param.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/startup_splash.h"
-#include "application/viewer_screen_host.h"
+#include "application/viewer_windows.h"
 #include "dicom/my_dicom_structured_report_dlg.h"
+#include "frames/studylist/main_frame_worklist.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "frames/studylist/study_list_host.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "platform/platform.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
 #include "ui/my_list_ctrl.h"
-#include "ui/my_main_wnd.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/my_tool_tip_ctrl.h"
 #include "ui/my_visual_manager.h"
@@ -33,6 +36,7 @@
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/toolkit_flags.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
 
 int main(int argc, char *argv[])
 {
@@ -77,30 +81,53 @@ int main(int argc, char *argv[])
         qWarning("Unknown TemporaryPanModifier \"%s\"; Alt is used",
                  qPrintable(user->Config.DefaultViewOptions.TemporaryPanModifier));
 
-    // Until the viewer frames exist: screen 0 in the main window, every image of the medium
-    // (or the file) opened into it.
-    CMyMainWnd mainWnd;
-    mainWnd.setWindowTitle(QString::fromLatin1(platform::kProgramName));
-    mainWnd.ShowCaption(true);
-    auto *host = new ViewerScreenHost(theConfigManager().GetUserParam());
-    host->SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
-    mainWnd.SetClientWindow(host);
+    // The monitors, the main viewer window with a frame per screen and the first layout.
+    ViewerWindows viewer(theConfigManager().GetUserParam());
+    if (!viewer.Start())
+        qWarning("Not every viewer screen could be made");
+    viewer.SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
+    CMainFrameViewer *mainWnd = viewer.MainWindow();
     CMyNoticeMessageBox notice;
-    notice.Create(&mainWnd);
+    notice.Create(mainWnd);
+    mainWnd->SetNoticePopup(&notice);
     ToolkitMessageBoxService messageBoxes;
     messageBoxes.SetNoticeBox(&notice);
-    messageBoxes.SetDefaultOwner(&mainWnd);
+    messageBoxes.SetDefaultOwner(mainWnd);
     platform::MessageBoxService::install(&messageBoxes);
 
-    mainWnd.resize(1024, 768);
-    if (!medium.isEmpty() && host->OpenMedium(medium) == 0)
+    // The study list beside the viewer: the studies opened from it load into screen 0.
+    StudyListRelayHost listHost(viewer.ViewerManager());
+    listHost.openPendingFiles = [&viewer] {
+        for (const QString &file : viewer.ViewerManager().GetFileList())
+            viewer.OpenMedium(file, 0);
+    };
+    listHost.showViewerWindow = [&viewer] { viewer.bringMainViewerToFront(); };
+    listHost.closeAllStudies = [&viewer] {
+        if (auto *manager = dynamic_cast<CUIStudyViewerManager *>(viewer.ViewerManager().GetStudyViewerManager(0)))
+            manager->CloseAllExams();
+    };
+    CMainFrameWorklist studyList(&listHost);
+    const bool studyListMade = studyList.Create();
+
+    if (!medium.isEmpty() && viewer.OpenMedium(medium, 0) == 0)
         qWarning("No DICOM file found in %s", qPrintable(medium));
-    mainWnd.show();
+    mainWnd->show();
+    viewer.InstallInputFilter();
+    if (studyListMade) {
+        // The medium of the command line is already on its way into the viewer; the list
+        // shows it too, and the viewer stays in front.
+        studyList.ApplyStart(ResolveStudyListStart(medium, studyList.GetDeviceManager()));
+        studyList.ShowMaximizedOnNearestMonitor();
+        studyList.SearchDicomDir();
+        if (!medium.isEmpty())
+            viewer.bringMainViewerToFront();
+    } else {
+        qWarning("The study list could not be made");
+    }
     // The window the splash stood for is up.
     HideSplash();
     // Start-up goes on without the converter; only structured reports cannot be shown.
-    CMyDicomStructuredReportDlg::CheckDicomUtilities(&mainWnd);
-    host->setFocus();
+    CMyDicomStructuredReportDlg::CheckDicomUtilities(mainWnd);
     const int result = app.exec();
     platform::MessageBoxService::install(nullptr);
     return result;

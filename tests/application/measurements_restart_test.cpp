@@ -1,5 +1,5 @@
 // Measurements kept across a restart: one process opens CT_small and image_dfl.dcm in the
-// screen host, measures with the tool keys and the mouse (a distance, an angle, a Cobb angle,
+// main viewer window, measures with the tool keys and the mouse (a distance, an angle, a Cobb angle,
 // and a calibration with its dialog answered), and quits; a fresh process opening the same
 // files finds the same records and draws the same labels. The first process is this binary
 // run again with a filter and the review file's path in the environment.
@@ -25,7 +25,9 @@
 #include "app/process_objects.h"
 #include "app/review_study_file.h"
 #include "app/user_param.h"
-#include "application/viewer_screen_host.h"
+#include "app/desktop_geometry.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/series.h"
@@ -59,7 +61,42 @@ QStringList files()
             testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))};
 }
 
-CInstance *instanceOf(ViewerScreenHost &host, const QString &file)
+// The viewer's windows on one monitor, the keys going through the program's input filter as
+// they do in the running program.
+struct Viewer {
+    explicit Viewer(_USER_PARAM_ *config)
+        : windows(config)
+    {
+        started = windows.Start();
+        windows.InstallInputFilter();
+    }
+    ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
+    // One monitor of 1200 x 700, before the windows read the desktop.
+    static bool oneMonitor()
+    {
+        DesktopGeometry desktop;
+        desktop.Monitors = {{0, 0, 1200, 700}};
+        desktop.WorkAreas = desktop.Monitors;
+        desktop.WorkArea = desktop.Monitors.front();
+        desktop.PrimaryMonitor = 0;
+        SetDesktopGeometryOverride(desktop);
+        return true;
+    }
+    CMainFrameViewer *window() const { return windows.MainWindow(); }
+    CMyViewerManager &ViewerManager() { return windows.ViewerManager(); }
+    CUIStudyViewerManager *Manager()
+    {
+        return dynamic_cast<CUIStudyViewerManager *>(windows.ViewerManager().GetStudyViewerManager(0));
+    }
+    void SetReviewSaver(std::function<void()> saver) { windows.SetReviewSaver(std::move(saver)); }
+    void key(int key) { QTest::keyClick(window(), Qt::Key(key)); }
+
+    const bool desktop = oneMonitor();
+    ViewerWindows windows;
+    bool started = false;
+};
+
+CInstance *instanceOf(Viewer &host, const QString &file)
 {
     const CStudyManager *studies = host.ViewerManager().GetStudyManager(0);
     for (int i = 0; i < studies->GetStudyCount(); ++i) {
@@ -75,15 +112,15 @@ CInstance *instanceOf(ViewerScreenHost &host, const QString &file)
     return nullptr;
 }
 
-// The host with both files open, side by side.
-void open(ViewerScreenHost &host)
+// The viewer with both files open, side by side.
+void open(Viewer &host)
 {
-    host.resize(1200, 700);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(host.started);
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
     for (const QString &file : files())
-        host.OpenMedium(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.IsLoading(); }, 30000));
+        host.windows.OpenMedium(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
     ASSERT_TRUE(host.Manager()->SetStudyLayout(1, 2));
     QTest::qWait(50);
     for (const QString &file : files()) {
@@ -94,7 +131,7 @@ void open(ViewerScreenHost &host)
 }
 
 // Each image's records, then the labels its annotations draw.
-QString describe(ViewerScreenHost &host)
+QString describe(Viewer &host)
 {
     QString text;
     for (const QString &file : files()) {
@@ -141,7 +178,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
     _USER_PARAM_ config;
     QString described;
     {
-        ViewerScreenHost host(&config);
+        Viewer host(&config);
         host.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         open(host);
         const auto cellOf = [&](int file) {
@@ -160,24 +197,24 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
             QTest::qWait(30);
         };
         CUIInstanceBase *ct = cellOf(0);
-        QTest::keyClick(&host, Qt::Key_D);
+        host.key(Qt::Key_D);
         QTest::mousePress(ct, Qt::LeftButton, {}, screen(ct, QPoint(14, 60)));
         QTest::mouseMove(ct, screen(ct, QPoint(60, 60)));
         QTest::mouseMove(ct, screen(ct, QPoint(114, 60)));
         QTest::mouseRelease(ct, Qt::LeftButton, {}, screen(ct, QPoint(114, 60)));
         QTest::qWait(30);
-        QTest::keyClick(&host, Qt::Key_A);
+        host.key(Qt::Key_A);
         clicks(ct, {QPoint(40, 40), QPoint(90, 40), QPoint(90, 90)});
-        QTest::keyClick(&host, Qt::Key_C);
+        host.key(Qt::Key_C);
         clicks(ct, {QPoint(20, 20), QPoint(60, 40), QPoint(30, 100), QPoint(70, 80)});
 
         CUIInstanceBase *dfl = cellOf(1);
         answerCalibration(QStringLiteral("30"));
-        QTest::keyClick(&host, Qt::Key_L);
+        host.key(Qt::Key_L);
         clicks(dfl, {QPoint(20, 40), QPoint(320, 40)});
         QTest::qWait(100);
         ASSERT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
-        QTest::keyClick(&host, Qt::Key_D);
+        host.key(Qt::Key_D);
         QTest::mousePress(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
         QTest::mouseMove(dfl, screen(dfl, QPoint(70, 200)));
         QTest::mouseMove(dfl, screen(dfl, QPoint(120, 200)));
@@ -217,23 +254,23 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     registerMeasurements();
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
-    ViewerScreenHost host(&config);
+    Viewer host(&config);
     open(host);
     EXPECT_EQ(describe(host), before);
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
-        host.grab().save(
+        host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
     EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
 }
 
-TEST(MeasurementsInTheScreenHost, EscapeEndsTheToolAndDeleteRemovesTheSelection)
+TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const ProcessObjectsScope processObjects;
     registerMeasurements();
     _USER_PARAM_ config;
     int saves = 0;
-    ViewerScreenHost host(&config);
+    Viewer host(&config);
     host.SetReviewSaver([&] { ++saves; });
     open(host);
     CInstance *instance = instanceOf(host, files().at(0));
@@ -242,12 +279,12 @@ TEST(MeasurementsInTheScreenHost, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
     const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
 
-    QTest::keyClick(&host, Qt::Key_D);
+    host.key(Qt::Key_D);
     EXPECT_EQ(annotations->GetCurrentTool(), 6);
-    QTest::keyClick(&host, Qt::Key_Escape);
+    host.key(Qt::Key_Escape);
     EXPECT_EQ(annotations->GetCurrentTool(), 0);
 
-    QTest::keyClick(&host, Qt::Key_D);
+    host.key(Qt::Key_D);
     QTest::mousePress(cell, Qt::LeftButton, {}, screen(20, 60));
     QTest::mouseMove(cell, screen(60, 60));
     QTest::mouseMove(cell, screen(100, 60));
@@ -269,8 +306,18 @@ TEST(MeasurementsInTheScreenHost, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
     EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
 
-    QTest::keyClick(&host, Qt::Key_Delete);
+    // Cut and paste change the record as drawing and deleting do.
+    QTest::keyClick(host.window(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
     EXPECT_EQ(saves, 2);
+    EXPECT_EQ(recorded(), QString());
+    QTest::keyClick(host.window(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(recorded(), annotations->SaveAnnotations());
+
+    host.key(Qt::Key_Delete);
+    EXPECT_EQ(annotations->GetAnnotationCount(), 0);
+    EXPECT_EQ(saves, 4);
     EXPECT_EQ(recorded(), QString());
 }

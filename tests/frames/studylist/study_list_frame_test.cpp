@@ -21,7 +21,8 @@
 #include "app/frame_params.h"
 #include "app/process_objects.h"
 #include "app/zavrix_clinic_global.h"
-#include "application/viewer_screen_host.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "app/user_param.h"
 #include "dicomdir_media.h"
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
@@ -409,10 +410,11 @@ TEST(StudyListEndToEnd, SearchOpenMarkOnThePydicomMedium)
     ZAVRIX_REQUIRE_PYDICOM();
     const QStringList before = media::snapshot(medium());
     _USER_PARAM_ config;
-    ViewerScreenHost viewer(&config);
-    viewer.resize(800, 600);
-    viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    viewer.MainWindow()->resize(800, 600);
+    viewer.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.MainWindow()));
     Frame f(&viewer.ViewerManager());
     f.host.loadIntoScreen0 = true;
     f.host.onStudyRead = [&](const QString &uid) { f.frame->NotifyStudyRead(uid); };

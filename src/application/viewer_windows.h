@@ -1,0 +1,79 @@
+#pragma once
+
+// Qt
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+// std
+#include <functional>
+#include <memory>
+// Local
+#include "application/screen_geometry.h"
+#include "application/window_state_storage.h"
+#include "model/my_viewer_manager.h"
+
+class CMainFrameViewer;
+class ViewerInputFilter;
+struct _USER_PARAM_;
+
+// The viewer's windows as start-up makes them, in this order: the monitor list, the display
+// layout manager, the main viewer window, one frame per configured screen with its study
+// manager and study viewer manager, and the first layout (one screen: the window's own caption
+// and code 0; more: the default hanging protocol at its start screen). Also the opening of a
+// medium, a folder or a file on a screen through the readers, a file per turn of the event
+// loop, so that the window stays responsive; each image opened gets its record of the review
+// file back, and at the end every open image's record is written (with a saver set).
+//
+// `configuration` outlives this object. User-interface thread only.
+class ViewerWindows : public QObject, public FrameWindows {
+    Q_OBJECT
+public:
+    explicit ViewerWindows(_USER_PARAM_ *configuration, QObject *parent = nullptr);
+    ~ViewerWindows() override;
+
+    // False when a screen could not be made (the window may still show the others).
+    bool Start();
+    CMainFrameViewer *MainWindow() const { return m_main.get(); }
+    ScreenGeometry &Screens() { return m_geometry; }
+    CMyViewerManager &ViewerManager() { return m_viewerManager; }
+    // Where the review table is written after each change of an image's annotations and at
+    // the end (main: the configuration manager's save). After Start.
+    void SetReviewSaver(std::function<void()> saver);
+    // Offers the program's keys and mouse buttons to the main viewer window while it lives.
+    void InstallInputFilter();
+
+    // Queues every DICOM file of path (a file, a folder, or the folder of a DICOMDIR) for the
+    // screen and starts reading them; the number queued.
+    int OpenMedium(const QString &path, int screen = 0);
+    // The files OpenMedium reads: a file itself, else the files below the folder that carry
+    // the DICOM mark, DICOMDIR files aside, in path order.
+    static QStringList MediumFiles(const QString &path);
+    bool IsLoading() const { return !m_pending.isEmpty(); }
+
+    // FrameWindows
+    QMainWindow *studyListFrame() const override { return nullptr; }
+    QMainWindow *viewerFrame(int screen) const override;
+    int screenCount() const override;
+    QWidget *mainViewerWindow() const override;
+    void bringMainViewerToFront() override;
+    void switchOffEmptyViewerBackground() override;
+
+signals:
+    // Every queued file has been read (or failed).
+    void loadingFinished();
+
+private:
+    class LayoutScreens;
+    void readNext();
+    void setLoading(bool loading);
+
+    _USER_PARAM_ *m_config;
+    CMyViewerManager m_viewerManager;
+    ScreenGeometry m_geometry;
+    std::unique_ptr<LayoutScreens> m_screens;
+    std::unique_ptr<CMainFrameViewer> m_main;
+    std::unique_ptr<ViewerInputFilter> m_inputFilter;
+    QStringList m_pending;
+    int m_pendingScreen = 0;
+    QTimer m_loader;
+};

@@ -1,0 +1,359 @@
+#include "frames/viewer/main_frame_viewer.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+// std
+#include <algorithm>
+// Local
+#include "anno/core/anno_container.h"
+#include "app/process_objects.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "frames/viewer/display_layout_host.h"
+#include "frames/viewer/frames_viewer_log.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/widget_layout_frame.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/my_viewer_manager.h"
+#include "model/study_manager.h"
+#include "platform/cursor_service.h"
+#include "platform/graphics.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+// The window as the display layout manager sees it.
+class CMainFrameViewer::LayoutHost : public DisplayLayoutHost {
+public:
+    explicit LayoutHost(CMainFrameViewer *main)
+        : m_main(main)
+    { }
+    int GetSubFrameCount() const override { return m_main->GetSubFrameCount(); }
+    DisplayLayoutFrame *GetSubFrame(int index) const override
+    {
+        if (index < 0 || index >= GetSubFrameCount())
+            return nullptr;
+        return m_main->m_layoutFrames[index].get();
+    }
+    platform::Rect clientRect() const override { return platform::Rect::fromQRect(m_main->rect()); }
+    bool isMaximized() const override { return m_main->isMaximized(); }
+    int GetCaptionHeight() const override { return m_main->GetCaptionHeight(); }
+    bool UpdateWindowRegion() override { return m_main->UpdateWindowRegion(); }
+    void setUpdatesEnabled(bool enabled) override { m_main->setUpdatesEnabled(enabled); }
+
+private:
+    CMainFrameViewer *m_main;
+};
+
+CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_ *configuration, QWidget *parent)
+    : CMyMainWnd(parent)
+    , m_viewerManager(viewerManager)
+    , m_config(configuration)
+    , m_reviewRecords(configuration)
+    , m_clipboard(std::make_unique<CAnnoContainer>())
+    , m_layoutHost(std::make_unique<LayoutHost>(this))
+{
+    const bool portable = ProcessObjectsExist() && theGlobal().GetEditionFlags()->PortableMode != 0;
+    setWindowTitle(BuildWindowTitle(QCoreApplication::applicationDirPath(), portable));
+    if (m_config)
+        setMinimumSize(m_config->Config.MinTrackSize.Width, m_config->Config.MinTrackSize.Height);
+    // A divider let go repaints its window once the panes have settled.
+    m_dividerRepaint.setSingleShot(true);
+    m_dividerRepaint.setInterval(300);
+    connect(&m_dividerRepaint, &QTimer::timeout, this, [this] {
+        if (m_releasedDivider)
+            m_releasedDivider->window()->update();
+        m_releasedDivider = nullptr;
+    });
+}
+
+CMainFrameViewer::~CMainFrameViewer()
+{
+    CloseMagnifier();
+    ClearAnnotationClipboard();
+}
+
+int CMainFrameViewer::GetSubFrameCount() const
+{
+    return int(std::count_if(m_frames.begin(), m_frames.end(), [](const auto &frame) { return !frame.isNull(); }));
+}
+
+CSubFrameViewer *CMainFrameViewer::GetSubFrame(int screen) const
+{
+    return screen >= 0 && screen < int(m_frames.size()) ? m_frames[screen].data() : nullptr;
+}
+
+bool CMainFrameViewer::RegisterSubFrame(CSubFrameViewer *frame, int screen)
+{
+    if (!frame || screen < 0 || screen >= int(m_frames.size()))
+        return false;
+    frame->SetMainViewerWindow(this);
+    m_frames[screen] = frame;
+    m_layoutFrames[screen] = std::make_unique<WidgetLayoutFrame>(frame);
+    AddChildWindow(frame);
+    return true;
+}
+
+DisplayLayoutHost *CMainFrameViewer::GetLayoutHost() const
+{
+    return m_layoutHost.get();
+}
+
+void CMainFrameViewer::SetScreenLayoutHandlers(std::function<bool(int, int)> apply, std::function<int()> current)
+{
+    m_applyLayout = std::move(apply);
+    m_currentLayout = std::move(current);
+}
+
+bool CMainFrameViewer::ApplyScreenLayout(int code, int screen)
+{
+    return m_applyLayout && m_applyLayout(code, screen);
+}
+
+int CMainFrameViewer::GetScreenLayoutCode() const
+{
+    return m_currentLayout ? m_currentLayout() : 0;
+}
+
+QString CMainFrameViewer::BuildWindowTitle(const QString &programFolder, bool portable)
+{
+    if (portable)
+        return QStringLiteral("Zavrix Portable Viewer");
+    // Below the program, not the working directory: the title must not depend on where the
+    // viewer was started from.
+    const QString custom = programFolder + QStringLiteral("/#Custom");
+    QStringList texts;
+    QDirIterator it(custom, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        texts.append(it.next());
+    if (texts.isEmpty())
+        return QStringLiteral("Zavrix Viewer");
+    texts.sort();
+    return QStringLiteral("%1 Viewer").arg(QFileInfo(texts.first()).completeBaseName());
+}
+
+void CMainFrameViewer::BringToFront(bool)
+{
+    setUpdatesEnabled(false);
+    if (isHidden()) {
+        show();
+        for (const auto &frame : m_frames) {
+            if (frame)
+                frame->show();
+        }
+    }
+    if (isMinimized())
+        showNormal();
+    m_retired = false;
+    setUpdatesEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void CMainFrameViewer::HandleActivate(bool active)
+{
+    if (GetSubFrameCount() == 0 || m_activeScreen >= GetSubFrameCount())
+        return;
+    if (IsActive() != active) {
+        SetActive(active);
+        if (!isMaximized())
+            update();
+    }
+    if (!active)
+        return;
+    CSubFrameViewer *frame = GetActiveSubFrame();
+    if (!frame || !frame->IsViewerReady())
+        return;
+    const QPoint cursor = frame->mapFromGlobal(CursorService::instance().position());
+    if (!frame->rect().contains(cursor))
+        return;
+    if (CUIStudyBase *study = frame->GetActiveStudyView())
+        study->SelectCurrentImage();
+}
+
+bool CMainFrameViewer::DrawFrameBorder(platform::Graphics &g) const
+{
+    if (isMaximized())
+        return false;
+    // The highlight colour marks the active window, the frame colour an inactive one.
+    const QColor colour = palette().color(IsActive() ? QPalette::Highlight : QPalette::Shadow);
+    g.gdiRectangle(colour, 1, QRect(QPoint(0, 0), size()));
+    return true;
+}
+
+void CMainFrameViewer::closeEvent(QCloseEvent *event)
+{
+    if (m_canClose && !m_canClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_studyListIsMain) {
+        event->ignore();
+        retire();
+        return;
+    }
+    if (ProcessObjectsExist())
+        theGlobal().GetBusyState()->ClosingApplication = 1;
+    CloseMagnifier();
+    CloseAllDialogs();
+    CMyMainWnd::closeEvent(event);
+}
+
+void CMainFrameViewer::retire()
+{
+    CloseMagnifier();
+    CloseAllDialogs();
+    for (int screen = 0; screen < int(m_frames.size()); ++screen) {
+        CSubFrameViewer *frame = m_frames[screen];
+        if (!frame)
+            continue;
+        frame->hide();
+        frame->OnActivateCategory(viewermode::kFirstViewerCategory);
+        if (CUIStudyViewerManager *manager = frame->GetStudyViewerManager())
+            manager->CloseAllStudies(screen == 0);
+    }
+    hide();
+    m_retired = true;
+}
+
+void CMainFrameViewer::resizeEvent(QResizeEvent *event)
+{
+    CMyMainWnd::resizeEvent(event);
+    // The first real size places the frames when no layout has been applied yet.
+    if (!size().isEmpty() && m_currentLayout && m_currentLayout() == 0 && GetSubFrameCount() > 0)
+        ApplyScreenLayout(0, 0);
+}
+
+void CMainFrameViewer::changeEvent(QEvent *event)
+{
+    CMyMainWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        HandleActivate(isActiveWindow());
+    // Maximised, the window covers the work area of its monitor, never a panel or taskbar.
+    if (event->type() == QEvent::WindowStateChange && isMaximized() && screen())
+        setGeometry(screen()->availableGeometry());
+}
+
+void CMainFrameViewer::RegisterDialog(DialogKind kind, QWidget *dialog)
+{
+    if (dialog)
+        m_dialogs[int(kind)].push_back(dialog);
+}
+
+int CMainFrameViewer::GetDialogCount(DialogKind kind) const
+{
+    const auto &list = m_dialogs[int(kind)];
+    return int(std::count_if(list.begin(), list.end(), [](const auto &d) { return !d.isNull(); }));
+}
+
+void CMainFrameViewer::CloseAllDialogs()
+{
+    for (auto &list : m_dialogs) {
+        for (const QPointer<QWidget> &dialog : list) {
+            if (dialog)
+                dialog->deleteLater();
+        }
+        list.clear();
+    }
+}
+
+void CMainFrameViewer::RecordStudyCounts()
+{
+    for (int screen = 0; screen < int(m_frames.size()); ++screen) {
+        m_studyShown[screen] = false;
+        const CStudyManager *studies = m_viewerManager ? m_viewerManager->GetStudyManager(screen) : nullptr;
+        m_studiesBeforeLoad[screen] = studies ? studies->GetStudyCount() : 0;
+    }
+}
+
+int CMainFrameViewer::GetStudyCountBeforeLoad(int screen) const
+{
+    return screen >= 0 && screen < int(m_studiesBeforeLoad.size()) ? m_studiesBeforeLoad[screen] : 0;
+}
+
+void CMainFrameViewer::SetViewerMode(int screen)
+{
+    for (int i = 0; i < int(m_frames.size()); ++i) {
+        CSubFrameViewer *frame = m_frames[i];
+        if (frame && (screen < 0 || screen == i) && !frame->IsViewerReady())
+            frame->OnActivateCategory(viewermode::kFirstViewerCategory);
+    }
+}
+
+void CMainFrameViewer::ResetToolOnAllScreens()
+{
+    for (int screen = 0; screen < GetSubFrameCount(); ++screen) {
+        if (m_viewerManager)
+            m_viewerManager->ForEachScreenStudy(screen);
+    }
+}
+
+void CMainFrameViewer::EnableFrameBars(bool enable)
+{
+    for (const auto &frame : m_frames) {
+        if (frame)
+            frame->EnableBars(enable);
+    }
+}
+
+void CMainFrameViewer::SetStudyViewersEnabled(bool enable)
+{
+    for (const auto &frame : m_frames) {
+        CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr;
+        if (!manager)
+            continue;
+        manager->EnableToolbar(enable);
+        manager->EnableAll(enable);
+    }
+}
+
+void CMainFrameViewer::RefreshActiveStudies()
+{
+    for (const auto &frame : m_frames) {
+        if (CUIStudyBase *study = frame ? frame->GetActiveStudyView() : nullptr)
+            study->UpdateStatusText();
+    }
+}
+
+void CMainFrameViewer::MirrorImageOperation(int screen, int operation)
+{
+    CSubFrameViewer *source = GetSubFrame(screen);
+    if (!source || !source->IsViewerReady() || GetSubFrameCount() < 2)
+        return;
+    CUIStudyBase *study = source->GetActiveStudyView();
+    if (!study)
+        return;
+    std::vector<CUIInstanceBase *> sourceCells;
+    study->CollectCells(sourceCells, operation != 3);
+    if (sourceCells.empty())
+        study->CollectCells(sourceCells, false);
+    auto sameImage = [](const CInstance *a, const CInstance *b) {
+        const _INSTANCE_ATTRIBUTE_INFO_ *ra = a ? a->GetAttributeInfo() : nullptr;
+        const _INSTANCE_ATTRIBUTE_INFO_ *rb = b ? b->GetAttributeInfo() : nullptr;
+        return ra && rb && !ra->sopInstanceUid.isEmpty() && ra->sopInstanceUid == rb->sopInstanceUid
+            && ra->frameIndex == rb->frameIndex;
+    };
+    for (int other = 0; other < int(m_frames.size()); ++other) {
+        CUIStudyViewerManager *manager
+            = other == screen || !m_frames[other] ? nullptr : m_frames[other]->GetStudyViewerManager();
+        if (!manager)
+            continue;
+        for (int i = 0; i < manager->GetStudyCount(); ++i) {
+            std::vector<CUIInstanceBase *> cells;
+            if (CUIStudyBase *target = manager->GetStudyAt(i))
+                target->CollectCells(cells, false);
+            for (CUIInstanceBase *cell : cells) {
+                const bool matches = std::any_of(sourceCells.begin(), sourceCells.end(), [&](CUIInstanceBase *s) {
+                    return sameImage(s->GetInstance(), cell->GetInstance());
+                });
+                if (matches)
+                    cell->ApplyImageOperation(operation);
+            }
+        }
+    }
+}

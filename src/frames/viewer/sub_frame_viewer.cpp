@@ -1,0 +1,360 @@
+#include "frames/viewer/sub_frame_viewer.h"
+
+// Qt
+#include <QMetaObject>
+#include <QVBoxLayout>
+// std
+#include <algorithm>
+#include <iterator>
+// Local
+#include "app/process_objects.h"
+#include "app/user_param.h"
+#include "frames/viewer/display_layout_manager.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "model/instance.h"
+#include "model/my_viewer_manager.h"
+#include "model/study.h"
+#include "platform/message_box_service.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+namespace {
+
+struct CommandValue {
+    int first;
+    int last;
+    int value;
+};
+
+// Tool commands and the mode they select.
+constexpr CommandValue kToolCommands[] = {
+    {14400, 14400, 25}, {14410, 14410, 26},  {14420, 14420, 27},  {14425, 14425, 28},  {14430, 14430, 29},
+    {14433, 14433, 30}, {14700, 14701, 0},   {14760, 14760, 1},   {14762, 14763, 4},   {14764, 14764, 5},
+    {14765, 14765, 6},  {14766, 14766, 7},   {14800, 14801, 8},   {14810, 14810, 9},   {14820, 14820, 10},
+    {14835, 14835, 12}, {15300, 15300, 13},  {15310, 15310, 14},  {15312, 15312, 24},  {15320, 15320, 15},
+    {15330, 15330, 16}, {15335, 15335, 23},  {15340, 15340, 17},  {15350, 15350, 18},  {15360, 15360, 19},
+    {15480, 15480, 99}, {15485, 15485, 100}, {15490, 15490, 101}, {15495, 15495, 102},
+};
+
+// Image commands and the one-shot operation they apply.
+constexpr CommandValue kOperationCommands[] = {
+    {14710, 14710, 0},  {14720, 14721, 2},  {14730, 14730, 3},  {14770, 14770, 4},
+    {14780, 14780, 14}, {14790, 14790, 15}, {14802, 14802, 23}, {14803, 14803, 24},
+    {14804, 14804, 25}, {14840, 14840, 19}, {14850, 14850, 20}, {14860, 14860, 21},
+    {14870, 14870, 22}, {15590, 15590, 29}, {15592, 15592, 29}, {15594, 15594, 28},
+};
+
+int lookUp(const CommandValue *table, std::size_t size, int id)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (id >= table[i].first && id <= table[i].last)
+            return table[i].value;
+    }
+    return -1;
+}
+
+// The tool a plain letter selects; Shift picks the shutter of a shape.
+int toolOfKey(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_D:
+        return 14;
+    case Qt::Key_R:
+        return shift ? 99 : 15;
+    case Qt::Key_E:
+        return shift ? 100 : 16;
+    case Qt::Key_A:
+        return 17;
+    case Qt::Key_C:
+        return 18;
+    case Qt::Key_L:
+        return 103;
+    case Qt::Key_O:
+        return 104;
+    case Qt::Key_T:
+        return 19;
+    case Qt::Key_W:
+        return 13;
+    case Qt::Key_M:
+        return 20;
+    case Qt::Key_P:
+        return 101;
+    case Qt::Key_F:
+        return 102;
+    default:
+        return -1;
+    }
+}
+
+constexpr int kCmdMagnifier = 10506;
+constexpr int kCmdToggleRegionMode = 14830;
+constexpr int kCmdHideAnnotation = 15580;
+constexpr int kCmdSortFirst = 15601;
+constexpr int kCmdSortLast = 15604;
+
+} // namespace
+
+CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QWidget *parent)
+    : QMainWindow(parent)
+    , m_viewerManager(viewerManager)
+    , m_screen(screen)
+    , m_notices(this, [this](CUIInstanceBase *) {
+        if (m_viewerManager)
+            m_viewerManager->ForEachScreenStudy(m_screen);
+    })
+{
+    setWindowFlags(Qt::Widget);
+    setWindowTitle(QStringLiteral("%1 - #%2").arg(QStringLiteral("Zavrix Viewer")).arg(screen));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new QWidget(central);
+    m_view->setObjectName(QStringLiteral("ViewerView"));
+    auto *viewLayout = new QVBoxLayout(m_view);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    m_statusBar = new CMyRibbonStatusBar(central);
+    m_statusBar->SetCommandTarget(this);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_statusBar, 0);
+    setCentralWidget(central);
+    // The viewer category once the frame is up, as a ribbon would activate it.
+    QMetaObject::invokeMethod(
+        this, [this] { OnActivateCategory(viewermode::kFirstViewerCategory); }, Qt::QueuedConnection);
+}
+
+CSubFrameViewer::~CSubFrameViewer() = default;
+
+void CSubFrameViewer::SetMainViewerWindow(CMainFrameViewer *main)
+{
+    m_main = main;
+    if (main)
+        setParent(main, Qt::Widget);
+    if (main && main->GetConfiguration())
+        m_notices.SetKeepingTools(main->GetConfiguration()->Config.StyleInfo.KeepingAnnotationTools);
+}
+
+void CSubFrameViewer::OnActivateCategory(int key)
+{
+    m_categoryKey = key;
+    // The study viewer manager is made inside the view window; it fills it.
+    if (QWidget *manager
+        = m_viewerManager ? dynamic_cast<QWidget *>(m_viewerManager->GetStudyViewerManager(m_screen)) : nullptr) {
+        if (m_view->layout() && m_view->layout()->indexOf(manager) < 0)
+            m_view->layout()->addWidget(manager);
+    }
+}
+
+bool CSubFrameViewer::IsViewerReady() const
+{
+    return m_categoryKey >= viewermode::kFirstViewerCategory && m_categoryKey <= viewermode::kLastViewerCategory;
+}
+
+CUIStudyViewerManager *CSubFrameViewer::GetStudyViewerManager() const
+{
+    if (!IsViewerReady() || !m_viewerManager)
+        return nullptr;
+    return dynamic_cast<CUIStudyViewerManager *>(m_viewerManager->GetStudyViewerManager(m_screen));
+}
+
+CUIStudyBase *CSubFrameViewer::GetActiveStudyView() const
+{
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    return manager ? manager->GetActiveStudy() : nullptr;
+}
+
+bool CSubFrameViewer::EnableBars(bool enable)
+{
+    m_statusBar->setEnabled(enable);
+    return true;
+}
+
+bool CSubFrameViewer::SelectAnnotationTool(int mode, const QString &toolName)
+{
+    if (!IsViewerReady() || !m_viewerManager)
+        return false;
+    m_viewerManager->SetScreenStatus(m_screen, mode, toolName);
+    return true;
+}
+
+bool CSubFrameViewer::ApplyImageOperation(int operation)
+{
+    if (!IsViewerReady() || !m_viewerManager)
+        return false;
+    const bool done = m_viewerManager->ForwardScreenQuery102(m_screen, operation) != 0;
+    static constexpr int kMirrored[] = {2, 3, 4, 19, 20, 21, 22};
+    if (done && m_main && std::find(std::begin(kMirrored), std::end(kMirrored), operation) != std::end(kMirrored))
+        m_main->MirrorImageOperation(m_screen, operation);
+    if (!done && operation >= 7 && operation <= 13)
+        platform::messageBox(Translate(QStringLiteral("Not enough memory.\r\nPlease close some open exams or reselect "
+                                                      "fewer images and try again.")),
+                             platform::MB_ICONWARNING, this);
+    return done;
+}
+
+int CSubFrameViewer::GetMouseMode() const
+{
+    if (!IsViewerReady() || !m_viewerManager)
+        return viewermode::kNoMode;
+    return m_viewerManager->GetScreenDisplayValue(m_screen);
+}
+
+bool CSubFrameViewer::ResetMouseMode()
+{
+    if (!IsViewerReady() || !m_viewerManager)
+        return false;
+    if (GetMouseMode() == 19) {
+        // The text tool: an open text edit ends first and the tool stays for the next text.
+        bool endedEdit = false;
+        std::vector<CUIInstanceBase *> cells;
+        if (CUIStudyBase *study = GetActiveStudyView())
+            study->CollectCells(cells, true);
+        for (CUIInstanceBase *cell : cells) {
+            CInstance *instance = cell ? cell->GetInstance() : nullptr;
+            auto *host = instance ? dynamic_cast<CellAnnotationHost *>(instance->GetAnnoContainer()) : nullptr;
+            if (host && host->GetTextEditor()) {
+                host->EndTextEdit();
+                endedEdit = true;
+            }
+        }
+        if (endedEdit)
+            return true;
+    }
+    m_viewerManager->ForEachScreenStudy(m_screen);
+    return true;
+}
+
+void CSubFrameViewer::GetSelectedInstances(std::vector<CInstance *> &instances) const
+{
+    instances.clear();
+    if (IsViewerReady() && m_viewerManager)
+        m_viewerManager->CollectScreenItems(m_screen, &instances, 1);
+}
+
+int CSubFrameViewer::ToolModeOfCommand(int id)
+{
+    return lookUp(kToolCommands, std::size(kToolCommands), id);
+}
+
+int CSubFrameViewer::ImageOperationOfCommand(int id)
+{
+    return lookUp(kOperationCommands, std::size(kOperationCommands), id);
+}
+
+bool CSubFrameViewer::onCommand(int id)
+{
+    if (m_main && !m_main->CheckOriginalImagesLoaded(id))
+        return true;
+    if (const int mode = ToolModeOfCommand(id); mode >= 0)
+        return SelectAnnotationTool(mode, QString());
+    if (const int operation = ImageOperationOfCommand(id); operation >= 0)
+        return ApplyImageOperation(operation);
+    if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0)
+        return m_main && m_main->ApplyScreenLayout(code, m_screen);
+    switch (id) {
+    case kCmdMagnifier:
+        if (m_main)
+            m_main->LaunchMagnifier();
+        return true;
+    case kCmdToggleRegionMode:
+        return SetMouseMode(GetMouseMode() == 11 ? 0 : 11);
+    case kCmdHideAnnotation:
+        return hideAnnotations();
+    default:
+        break;
+    }
+    if (id >= kCmdSortFirst && id <= kCmdSortLast)
+        return sortImages(id - kCmdSortFirst);
+    return false;
+}
+
+bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
+{
+    const bool known = ToolModeOfCommand(id) >= 0 || ImageOperationOfCommand(id) >= 0
+        || CDisplayLayoutManager::HangingProtocolFromCommand(id) >= 0 || id == kCmdMagnifier
+        || id == kCmdToggleRegionMode || id == kCmdHideAnnotation || (id >= kCmdSortFirst && id <= kCmdSortLast);
+    state.enabled = known;
+    if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0 && m_main)
+        state.checked = m_main->GetScreenLayoutCode() == code;
+    return known;
+}
+
+bool CSubFrameViewer::hideAnnotations()
+{
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (!manager)
+        return false;
+    const int mode = GetMouseMode();
+    // Annotations about to vanish cannot be drawn on: the tool goes back to selection.
+    if (mode == 11 || mode == 12 || viewermode::IsAnnotationToolMode(mode))
+        SetMouseMode(0);
+    auto &status = manager->GetDisplayStatus();
+    status.m_bShowAnnotations = status.m_bShowAnnotations ? 0 : 1;
+    manager->ApplyDisplaySwitches();
+    manager->Redraw(false);
+    return true;
+}
+
+bool CSubFrameViewer::sortImages(int kind)
+{
+    CUIStudyBase *view = GetActiveStudyView();
+    CStudy *study = view ? view->GetStudy() : nullptr;
+    if (!study)
+        return false;
+    study->SortSeriesCells(kind);
+    return true;
+}
+
+int CSubFrameViewer::OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode)
+{
+    return m_main ? m_main->OnContextMenuRequest(cell, kindCode) : 0;
+}
+
+void CSubFrameViewer::OnRepaintCell(CUIInstanceBase *cell)
+{
+    if (cell && !cell->GetDisplayStatus().leftDrag)
+        cell->repaint();
+}
+
+bool CSubFrameViewer::HandleToolKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int tool = toolOfKey(key, modifiers & Qt::ShiftModifier);
+    if (tool < 0 || !IsViewerReady())
+        return false;
+    QString mark;
+    if (tool == 20) {
+        const _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+        const QStringList marks = config ? config->Config.Misc.UserMarks : QStringList();
+        mark = marks.isEmpty() ? QStringLiteral("L") : marks.first();
+    }
+    return SelectAnnotationTool(tool, mark);
+}
+
+void CSubFrameViewer::saveImageLater(CUIInstanceBase *cell)
+{
+    if (m_main)
+        m_main->ReviewRecords().SaveLater(m_main, cell);
+}
+
+void CSubFrameViewer::OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationCompleted(cell, annotationId);
+    saveImageLater(cell);
+}
+
+void CSubFrameViewer::OnAnnotationResized(CUIInstanceBase *cell, int annotationId)
+{
+    m_notices.OnAnnotationResized(cell, annotationId);
+    saveImageLater(cell);
+}
+
+int CSubFrameViewer::OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId)
+{
+    const int result = m_notices.OnAnnotationDeleted(cell, annotationId);
+    saveImageLater(cell);
+    return result;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// Qt
+#include <QMainWindow>
+#include <QPointer>
+// std
+#include <vector>
+// Local
+#include "frames/viewer/viewer_annotation_notices.h"
+#include "platform/command_target.h"
+#include "view/cell/cell_owners.h"
+#include "view/layout/layout_frame_sink.h"
+
+class CInstance;
+class CMainFrameViewer;
+class CMyRibbonStatusBar;
+class CMyViewerManager;
+class CUIStudyBase;
+class CUIStudyViewerManager;
+
+// Interaction modes of a screen's study viewer and one-shot image operations, as the commands
+// name them.
+namespace viewermode {
+inline constexpr int kNoMode = 106;
+inline constexpr int kFirstViewerCategory = 10850;
+inline constexpr int kLastViewerCategory = 10853;
+// The annotation and measurement tools.
+inline bool IsAnnotationToolMode(int mode)
+{
+    return mode >= 13 && mode <= 104;
+}
+} // namespace viewermode
+
+// The frame of one viewer screen (0 to 3): a window titled "Zavrix Viewer - #n" that holds the
+// screen's study viewer manager above a status bar, lies inside the main viewer window, and
+// takes the screen's commands (menus, keys). It is the frame the screen's study windows and
+// image cells report to: a cell's right-click goes on to the main viewer window's menu; an
+// annotation completed, resized or deleted is acted on (calibration, end of the tool, selection)
+// and its image's record goes into the review file.
+//
+// Tool keys (plain letters; Ctrl+A, Ctrl+C and Ctrl+W stay the main viewer window's): D distance,
+// A angle, C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration circle, T text,
+// W arrow, M a mark of the user's first mark text ("L" when the user has none); Shift+R and
+// Shift+E the rectangle and ellipse shutters, P and F the polygon and free-hand shutters.
+//
+// The viewer side is ready once the first viewer category is active (posted after creation);
+// before that every tool and operation entry refuses (false, mode 106) and does nothing.
+//
+// `viewerManager` outlives the frame. User-interface thread only.
+class CSubFrameViewer : public QMainWindow,
+                        public platform::CommandTarget,
+                        public CellNotifySink,
+                        public LayoutFrameSink {
+    Q_OBJECT
+public:
+    CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QWidget *parent = nullptr);
+    ~CSubFrameViewer() override;
+
+    // Makes the main viewer window the frame's parent and the receiver of its requests.
+    void SetMainViewerWindow(CMainFrameViewer *main);
+    CMainFrameViewer *GetMainViewerWindow() const { return m_main; }
+    int GetScreenIndex() const { return m_screen; }
+    // The window the screen's study viewer manager is made in (it fills it).
+    QWidget *GetViewWindow() const { return m_view; }
+    CMyRibbonStatusBar *GetStatusBar() const { return m_statusBar; }
+
+    // A view-mode category became active (or is asked for): 10850 to 10853 make the viewer ready.
+    void OnActivateCategory(int key);
+    int GetActiveCategoryKey() const { return m_categoryKey; }
+    bool IsViewerReady() const;
+    // The screen's study viewer manager while the viewer is ready, else null.
+    CUIStudyViewerManager *GetStudyViewerManager() const;
+    // The active study window of the screen while the viewer is ready, else null.
+    CUIStudyBase *GetActiveStudyView() const;
+    bool EnableBars(bool enable);
+
+    // Tools and operations on the screen's study viewer; false when the viewer is not ready.
+    bool SelectAnnotationTool(int mode, const QString &toolName);
+    bool SetMouseMode(int mode) { return SelectAnnotationTool(mode, QString()); }
+    // Non-zero when every selected study took it; a taken orientation or reset repeats on the
+    // same images of the other screens, and a memory-hungry operation that failed says so.
+    bool ApplyImageOperation(int operation);
+    int GetMouseMode() const;
+    // Returns the screen to its default mode; with the text tool, an open text edit is ended
+    // first and the tool stays.
+    bool ResetMouseMode();
+    void GetSelectedInstances(std::vector<CInstance *> &instances) const;
+    // A tool key (see above) selects its tool; false for any other key or while not ready.
+    bool HandleToolKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Commands of the screen. Ids without an action here are refused (shown disabled).
+    bool onCommand(int id) override;
+    bool updateCommand(int id, platform::CommandState &state) override;
+
+    // CellNotifySink: the context menu goes to the main viewer window; the annotation notices
+    // are acted on and saved; the other notices are answered by the main viewer window's
+    // loading handling, not here.
+    int OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode) override;
+    int OnNavigate(CUIInstanceBase *, int) override { return 1; }
+    int OnOverlayItemAction(CUIInstanceBase *, int, int) override { return 0; }
+    void OnInstanceClosing(CInstance *) override { }
+    void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *) override { }
+    void OnRepaintCell(CUIInstanceBase *cell) override;
+    void OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId) override;
+    void OnAnnotationResized(CUIInstanceBase *cell, int annotationId) override;
+    int OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId) override;
+
+    // LayoutFrameSink: the frame shows no progress yet and takes no study notices.
+    void OnProgressBegin(int) override { }
+    void OnProgressStep(int) override { }
+    bool IsProgressStopRequested() const override { return false; }
+    void OnProgressEnd() override { }
+    void OnImageDragStart(CUIInstanceBase *) override { }
+    void OnFirstImageShown(CUIStudyBase *, int) override { }
+    bool OnCurrentStudy(CUIStudyBase *, unsigned) override { return true; }
+
+    // The tool mode a tool command selects, or -1; the image operation a command applies, or -1.
+    static int ToolModeOfCommand(int id);
+    static int ImageOperationOfCommand(int id);
+
+private:
+    bool hideAnnotations();
+    bool sortImages(int kind);
+    void saveImageLater(CUIInstanceBase *cell);
+
+    CMyViewerManager *m_viewerManager = nullptr;
+    QPointer<CMainFrameViewer> m_main;
+    int m_screen = 0;
+    int m_categoryKey = 0;
+    QWidget *m_view = nullptr;
+    CMyRibbonStatusBar *m_statusBar = nullptr;
+    CViewerAnnotationNotices m_notices;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// std
+#include <memory>
+// Local
+#include "app/user_param.h"
+#include "model/my_viewer_manager.h"
+
+class CAnnoContainer;
+class CMainFrameViewer;
+class CSubFrameViewer;
+class CUIInstanceBase;
+class CUIStudyViewerManager;
+
+// A main viewer window with `screens` frames side by side (1000 x 600 each), each with its
+// study manager and study viewer manager, shown offscreen.
+class ViewerFixture {
+public:
+    explicit ViewerFixture(int screens = 1);
+    ~ViewerFixture();
+
+    CSubFrameViewer *frame(int screen) const;
+    CUIStudyViewerManager *manager(int screen) const;
+    // Opens a pydicom test file on the screen and returns the first cell of its study, with the
+    // study's cells selected; null when it did not open.
+    CUIInstanceBase *open(const QString &pydicomFile, int screen = 0);
+    static CAnnoContainer *containerOf(const CUIInstanceBase *cell);
+
+    _USER_PARAM_ config;
+    CMyViewerManager viewerManager {&config};
+    std::unique_ptr<CMainFrameViewer> main;
+};
