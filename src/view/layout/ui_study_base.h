@@ -121,9 +121,11 @@ public:
     virtual void UpdateCinePageText() { }
     virtual void PlaceCineCells() { }
     virtual void StepCineImage(bool next, QPoint point) { }
-    virtual void AssignCrossRefCells() { }
-    virtual void UpdateCrossRefPageText() { }
-    virtual void PlaceCrossRefCells() { }
+    // Without a cross-reference layout of its own, a study shows its images in the image grid
+    // rather than an empty window: CT and MR open in this mode by default.
+    virtual void AssignCrossRefCells() { BuildImageCells(); }
+    virtual void UpdateCrossRefPageText() { UpdateImagePageText(); }
+    virtual void PlaceCrossRefCells() { PlaceImageCells(); }
     virtual void StepCrossRefImage(bool next, QPoint point) { }
     virtual void AssignFullMouthCells() { }
     virtual void UpdateFullMouthPageText() { }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 // Local
 #include "model/study.h"
+#include "view/cell/ui_instance_base.h"
 #include "view/layout/study_layout_geometry.h"
 #include "viewer_test_support.h"
 
@@ -280,4 +281,27 @@ TEST(StudyManager, StudyViewerKeepsABandForTheSeriesButtons)
         EXPECT_EQ(area, row.area);
         EXPECT_EQ(st.m_rcSidePanel, row.band);
     }
+}
+
+TEST(StudyManager, ACrossReferenceStudyShowsItsImagesInTheImageGrid)
+{
+    // CT and MR open in the cross-reference mode by default; the window must show the images.
+    if (testdata::pydicomDir().isEmpty())
+        GTEST_SKIP() << "no pydicom test files";
+    ViewerScreens s;
+    _DEFAULT_STUDY_VIEW_MODE_ ct;
+    ct.Modality = QStringLiteral("CT");
+    ct.ViewMode = 30;
+    s.config.Config.DefaultStudyViewModes.Lookup[ct.Modality] = ct;
+    ASSERT_EQ(s.open(testdata::pydicomFile("CT_small.dcm")), 1);
+    QCoreApplication::processEvents();
+    CUIStudyBase *study = s.manager()->GetStudyAt(0);
+    ASSERT_TRUE(study);
+    EXPECT_EQ(study->GetDisplayStatus().m_nViewMode, 30);
+    int shown = 0;
+    for (CUIInstanceBase *cell : study->GetLayoutCells()) {
+        if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag == 1 && !cell->geometry().isEmpty())
+            ++shown;
+    }
+    EXPECT_EQ(shown, 1);
 }
