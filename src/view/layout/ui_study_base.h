@@ -121,8 +121,9 @@ public:
     virtual void UpdateCinePageText() { }
     virtual void PlaceCineCells() { }
     virtual void StepCineImage(bool next, QPoint point) { }
-    // Without a cross-reference layout of its own, a study shows its images in the image grid
-    // rather than an empty window: CT and MR open in this mode by default.
+    // Without a cross-reference or mammography layout of its own, a study of those modes shows
+    // its images in the image grid rather than an empty window: CT, MR and MG open in them by
+    // default.
     virtual void AssignCrossRefCells() { BuildImageCells(); }
     virtual void UpdateCrossRefPageText() { UpdateImagePageText(); }
     virtual void PlaceCrossRefCells() { PlaceImageCells(); }
@@ -131,9 +132,9 @@ public:
     virtual void UpdateFullMouthPageText() { }
     virtual void PlaceFullMouthCells() { }
     virtual void StepFullMouthImage(bool next, QPoint point) { }
-    virtual void AssignMammoCells() { }
-    virtual void UpdateMammoPageText() { }
-    virtual void PlaceMammoCells() { }
+    virtual void AssignMammoCells() { BuildImageCells(); }
+    virtual void UpdateMammoPageText() { UpdateImagePageText(); }
+    virtual void PlaceMammoCells() { PlaceImageCells(); }
     virtual void PageMammoGroupAt(bool next, QPoint point) { }
     // Hooks of the view-mode switch and the cross-reference lines (study viewer).
     virtual void StartCellCines(bool start) { }

@@ -283,25 +283,29 @@ TEST(StudyManager, StudyViewerKeepsABandForTheSeriesButtons)
     }
 }
 
-TEST(StudyManager, ACrossReferenceStudyShowsItsImagesInTheImageGrid)
+TEST(StudyManager, CrossReferenceAndMammographyStudiesShowTheirImages)
 {
-    // CT and MR open in the cross-reference mode by default; the window must show the images.
+    // CT and MR open in the cross-reference mode by default, MG in the mammography mode; the
+    // window must show the images.
     if (testdata::pydicomDir().isEmpty())
         GTEST_SKIP() << "no pydicom test files";
-    ViewerScreens s;
-    _DEFAULT_STUDY_VIEW_MODE_ ct;
-    ct.Modality = QStringLiteral("CT");
-    ct.ViewMode = 30;
-    s.config.Config.DefaultStudyViewModes.Lookup[ct.Modality] = ct;
-    ASSERT_EQ(s.open(testdata::pydicomFile("CT_small.dcm")), 1);
-    QCoreApplication::processEvents();
-    CUIStudyBase *study = s.manager()->GetStudyAt(0);
-    ASSERT_TRUE(study);
-    EXPECT_EQ(study->GetDisplayStatus().m_nViewMode, 30);
-    int shown = 0;
-    for (CUIInstanceBase *cell : study->GetLayoutCells()) {
-        if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag == 1 && !cell->geometry().isEmpty())
-            ++shown;
+    for (const int mode : {30, 60}) {
+        SCOPED_TRACE(mode);
+        ViewerScreens s;
+        _DEFAULT_STUDY_VIEW_MODE_ ct;
+        ct.Modality = QStringLiteral("CT");
+        ct.ViewMode = quint8(mode);
+        s.config.Config.DefaultStudyViewModes.Lookup[ct.Modality] = ct;
+        ASSERT_EQ(s.open(testdata::pydicomFile("CT_small.dcm")), 1);
+        QCoreApplication::processEvents();
+        CUIStudyBase *study = s.manager()->GetStudyAt(0);
+        ASSERT_TRUE(study);
+        EXPECT_EQ(study->GetDisplayStatus().m_nViewMode, mode);
+        int shown = 0;
+        for (CUIInstanceBase *cell : study->GetLayoutCells()) {
+            if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag == 1 && !cell->geometry().isEmpty())
+                ++shown;
+        }
+        EXPECT_EQ(shown, 1);
     }
-    EXPECT_EQ(shown, 1);
 }
