@@ -191,8 +191,7 @@ bool CAnnoCurveLine::IsComplete() const
 
 bool CAnnoCurveLine::RotateByAngle(double angle, int width, int height)
 {
-    for (QPoint &p : Points)
-        p = linegeometry::RotateInImage(p, angle, width, height);
+    basicgeo::RotateAboutImageCentre(Points, angle, width, height);
     return true;
 }
 

@@ -18,22 +18,6 @@ bool validRects(const platform::Rect &display, const platform::Rect &image)
     return geo::IsValidRect(display) && geo::IsValidRect(image);
 }
 
-// The direction of a -> b in degrees as the ticks take it: a zero run counts as 1e-6 and a
-// zero rise as -1e-6, so that a point or an axis-parallel line still has one.
-float tickDirection(QPointF a, QPointF b)
-{
-    float dx = float(b.x() - a.x()), dy = float(b.y() - a.y());
-    if (dx == 0)
-        dx = 0.000001f;
-    if (dy == 0)
-        dy = -0.000001f;
-    float psi = float(std::atan(dy / dx) * 57.29577951308232);
-    if (psi <= 0)
-        psi += 180;
-    psi -= float(b.y() - a.y()) <= 0 ? 180 : 360;
-    return psi;
-}
-
 } // namespace
 
 CAnnoExtendedDist::CAnnoExtendedDist()
@@ -88,7 +72,7 @@ QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const 
     const QPointF middle = GetMidPointF(a, b);
     if (!EnableDashStyle)
         return middle;
-    const float psi = tickDirection(a, b);
+    const float psi = float(geo::ArrowDirection(a, b));
     if (Thickness > 2)
         size += Thickness;
     DrawTick(graphics, a, psi, size, 0);

@@ -3,7 +3,6 @@
 
 // std
 #include <algorithm>
-#include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
@@ -243,12 +242,10 @@ void CAnnoCenterPoint::DrawEndDot(platform::Graphics &graphics, QPointF p)
 
 void CAnnoCenterPoint::DrawCenterCross(platform::Graphics &graphics, QPoint c)
 {
-    constexpr double kPi = 3.141592;
     const double arm = Thickness + 5;
     for (const double degrees : {45.0, 135.0, -135.0, -45.0}) {
-        const double t = degrees * kPi / 180;
-        DrawStyledLine(graphics, c.x(), c.y(), geo::truncToInt(c.x() - arm * std::cos(t) + 0.5),
-                       geo::truncToInt(c.y() - arm * std::sin(t) + 0.5), 0);
+        const QPoint end = geo::PointBackAlong(QPointF(c), degrees, arm);
+        DrawStyledLine(graphics, c.x(), c.y(), end.x(), end.y(), 0);
     }
 }
 

@@ -1,10 +1,9 @@
 // Self
 #include "anno/basic/anno_shutter_poly.h"
 
-// std
-#include <cstdlib>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/basic_geometry.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 
@@ -13,11 +12,6 @@ namespace geo = annogeometry;
 namespace {
 
 constexpr int kPolygonTolerance = 60; // image pixels one step of a polygon must exceed
-
-bool farApart(QPoint a, QPoint b, int tolerance)
-{
-    return std::abs(a.x() - b.x()) > tolerance || std::abs(a.y() - b.y()) > tolerance;
-}
 
 } // namespace
 
@@ -139,7 +133,7 @@ bool CAnnoShutterPolygon::IsComplete() const
     if (Points.size() < 3)
         return false;
     for (size_t i = 0; i + 1 < Points.size(); ++i) {
-        if (farApart(Points[i], Points[i + 1], Tolerance))
+        if (geo::IsPointMovedF(Points[i], Points[i + 1], Tolerance))
             return true;
     }
     return false;
@@ -229,6 +223,5 @@ bool CAnnoShutterFreeDraw::FromString(const QString &record)
 
 bool CAnnoShutterFreeDraw::IsComplete() const
 {
-    const size_t n = Points.size();
-    return n >= 3 && (farApart(Points[n / 2], Points[0], Tolerance) || farApart(Points[n - 1], Points[0], Tolerance));
+    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1, Tolerance);
 }

@@ -341,6 +341,26 @@ double GetLineAngleF(QPointF p1, QPointF p2)
     return a;
 }
 
+double ArrowDirection(QPointF a, QPointF b)
+{
+    const double rise = b.y() - a.y();
+    double dx = b.x() - a.x(), dy = rise;
+    if (dx == 0)
+        dx = 0.000001;
+    if (dy == 0)
+        dy = -0.000001;
+    double theta = std::atan(dy / dx) * kRadToDeg;
+    if (theta <= 0)
+        theta += 180;
+    return theta - (rise <= 0 ? 180 : 360);
+}
+
+QPoint PointBackAlong(QPointF from, double degrees, double length)
+{
+    const double r = degrees * kPiForTurns / 180;
+    return QPoint(roundedToInt(from.x() - std::cos(r) * length), roundedToInt(from.y() - std::sin(r) * length));
+}
+
 namespace {
 
 // The direction of the ray v -> p as the angle tools measure it: modulo 360, in (-360, 0].
