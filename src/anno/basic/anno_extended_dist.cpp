@@ -11,15 +11,6 @@
 
 namespace geo = annogeometry;
 
-namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
-} // namespace
-
 CAnnoExtendedDist::CAnnoExtendedDist()
     : CAnnoEx(AnnoExtendedDist)
 {
@@ -88,7 +79,7 @@ QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const 
 
 bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image) || GetPointCount() >= 2)
+    if (!geo::AreValidRects(display, image) || GetPointCount() >= 2)
         return false;
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
     if (GetPointCount() == 2) {
@@ -105,7 +96,7 @@ bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, c
 
 bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (Faded)
         return DrawNumberedAnchors(graphics, display, image);
@@ -149,7 +140,7 @@ bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect 
 bool CAnnoExtendedDist::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                           const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     const QPoint p = geo::ScreenToImagePoint(x, y, display, image);
     if (State == StateHandle && GetPointCount() == 3 && SelectedPoint >= 0 && SelectedPoint <= 2) {
@@ -167,7 +158,7 @@ bool CAnnoExtendedDist::DrawTrackingPoint(platform::Graphics &graphics, int x, i
 bool CAnnoExtendedDist::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                          const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (Creating)
         SelectedPoint = -1;
@@ -189,7 +180,7 @@ int CAnnoExtendedDist::HitTest(QPoint screen, const platform::Rect &display, con
     };
     if (GetPointCount() < 3)
         return answer(StateCollecting, StateCollecting);
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return answer(StateIdle, 0);
     if (LabelRect.contains(screen)) {
         SelectedPoint = -2;
@@ -217,7 +208,7 @@ int CAnnoExtendedDist::HitTest(QPoint screen, const platform::Rect &display, con
 bool CAnnoExtendedDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                                     const platform::Rect &image) const
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (!Selected)
         return true;

@@ -8,15 +8,6 @@
 
 namespace geo = annogeometry;
 
-namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
-} // namespace
-
 CAnnoFreeLine::CAnnoFreeLine()
     : CAnnoPointShape(AnnoFreeLine)
 { }
@@ -31,7 +22,7 @@ void CAnnoFreeLine::DrawPolyline(platform::Graphics &graphics, const QPolygonF &
 
 bool CAnnoFreeLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     QPolygonF screen;
     screen.reserve(qsizetype(Points.size()));
@@ -53,7 +44,7 @@ bool CAnnoFreeLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y
 bool CAnnoFreeLine::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                      const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     CopyMoved(QPoint(x, y));
     const QPolygonF screen(ToScreen(m_copy, display, image, false));
@@ -66,7 +57,7 @@ bool CAnnoFreeLine::DrawTrackingMove(platform::Graphics &graphics, int x, int y,
 int CAnnoFreeLine::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     State = StateIdle;
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return 0;
     return HitStroke(screen, ToScreen(Points, display, image, false), false);
 }
@@ -84,13 +75,7 @@ QString CAnnoFreeLine::ToString() const
 
 bool CAnnoFreeLine::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    annobasic::RecordHead head;
-    std::vector<QPoint> points;
-    if (!annobasic::readHead(reader, false, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
-        return false;
-    annobasic::applyHead(*this, head, points);
-    return true;
+    return annobasic::readPlainRecord(record, *this);
 }
 
 bool CAnnoFreeLine::IsComplete() const

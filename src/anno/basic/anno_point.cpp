@@ -11,11 +11,6 @@ namespace geo = annogeometry;
 
 namespace {
 
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
 platform::Rect handleBox(QPoint s, int r)
 {
     platform::Rect box(s.x() - r, s.y() - r, s.x() + r, s.y() + r);
@@ -75,7 +70,7 @@ void CAnnoPoint::DrawDot(platform::Graphics &graphics, const platform::Rect &dis
 
 bool CAnnoPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         for (const QPoint &p : Points)
@@ -111,7 +106,7 @@ int CAnnoPoint::HitTest(QPoint screen, const platform::Rect &display, const plat
         State = StateCollecting;
         return StateCollecting;
     }
-    if (!validRects(display, image)) {
+    if (!geo::AreValidRects(display, image)) {
         State = StateIdle;
         return 0;
     }
@@ -139,7 +134,7 @@ CAnnoTwoPointLine::CAnnoTwoPointLine(int type, int wholeIndex)
 
 bool CAnnoTwoPointLine::Ends(const platform::Rect &display, const platform::Rect &image, QPointF *a, QPointF *b) const
 {
-    if (!validRects(display, image) || Points.empty())
+    if (!geo::AreValidRects(display, image) || Points.empty())
         return false;
     *a = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     if (GetPointCount() >= 2)
@@ -165,7 +160,7 @@ void CAnnoTwoPointLine::DrawDraggedHandle(platform::Graphics &graphics, const pl
 bool CAnnoTwoPointLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                           const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (State == StateHandle) {
         if (QPoint *p = GetPoint(SelectedPoint))
@@ -193,7 +188,7 @@ int CAnnoTwoPointLine::HitTest(QPoint screen, const platform::Rect &display, con
         return StateCollecting;
     }
     State = StateIdle;
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return 0;
     const int r = geo::truncToInt(GetAnchorSize() / 2);
     QPoint s[2];
@@ -251,7 +246,7 @@ void CAnnoCenterPoint::DrawCenterCross(platform::Graphics &graphics, QPoint c)
 
 bool CAnnoCenterPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         QPointF a, b;
@@ -283,7 +278,7 @@ bool CAnnoLine::IsComplete() const
 
 bool CAnnoLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         QPointF a, b;
@@ -315,7 +310,7 @@ CAnnoVerticalLine::CAnnoVerticalLine()
 
 bool CAnnoAxisLine::Span(const platform::Rect &display, const platform::Rect &image, QPointF *from, QPointF *to) const
 {
-    if (!validRects(display, image) || Points.empty())
+    if (!geo::AreValidRects(display, image) || Points.empty())
         return false;
     const QPointF p = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     if (Horizontal) {

@@ -1,6 +1,8 @@
 // Self
 #include "anno/basic/anno_shutter_poly.h"
 
+// std
+#include <climits>
 // Local
 #include "anno/basic/anno_basic_record.h"
 #include "anno/basic/basic_geometry.h"
@@ -105,25 +107,13 @@ int CAnnoShutterPolygon::HitTest(QPoint screen, const platform::Rect &display, c
 
 QString CAnnoShutterPolygon::ToString() const
 {
-    return annorecord::field(Type) + FormatStamp() + annorecord::field(int(Points.size()))
-        + annorecord::colorField(LineColor) + FormatPoints();
+    return annobasic::formatShutterRecord(*this);
 }
 
 bool CAnnoShutterPolygon::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    int type = 0, count = 0;
-    double time = 0;
-    QString creator;
-    platform::ColorRef lineColor = 0;
-    std::vector<QPoint> points;
-    if (!reader.readInt(&type) || !reader.readDouble(&time) || !reader.readText(&creator) || !reader.readInt(&count)
-        || !reader.readColor(&lineColor) || count < 3 || !annobasic::readPoints(reader, count, &points))
+    if (!annobasic::readShutterRecord(record, *this, 3, INT_MAX))
         return false;
-    SetCreationTime(time);
-    SetCreator(creator);
-    LineColor = lineColor;
-    Points = std::move(points);
     MarkEnded();
     return true;
 }
@@ -212,13 +202,7 @@ QString CAnnoShutterFreeDraw::ToString() const
 
 bool CAnnoShutterFreeDraw::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    annobasic::RecordHead head;
-    std::vector<QPoint> points;
-    if (!annobasic::readHead(reader, false, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
-        return false;
-    annobasic::applyHead(*this, head, points);
-    return true;
+    return annobasic::readPlainRecord(record, *this);
 }
 
 bool CAnnoShutterFreeDraw::IsComplete() const

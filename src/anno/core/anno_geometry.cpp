@@ -118,6 +118,11 @@ bool IsValidRectF(const QRectF &r)
     return r.width() > 0 && r.height() > 0;
 }
 
+bool AreValidRects(const platform::Rect &display, const platform::Rect &image)
+{
+    return IsValidRect(display) && IsValidRect(image);
+}
+
 float GetRectWidthRatio(const platform::Rect &r1, const platform::Rect &r2)
 {
     return r2.width() != 0 ? float(r1.width()) / float(r2.width()) : 0.0f;

@@ -43,6 +43,8 @@ QPoint ScreenToImagePoint(int x, int y, const platform::Rect &D, const platform:
 
 bool IsValidRect(const platform::Rect &r);
 bool IsValidRectF(const QRectF &r);
+// Both the display and the image rectangle valid, as every drawing and hit test needs.
+bool AreValidRects(const platform::Rect &display, const platform::Rect &image);
 // W(r1) / W(r2) and H(r1) / H(r2) in single precision; 0 when r2 has no width (height).
 float GetRectWidthRatio(const platform::Rect &r1, const platform::Rect &r2);
 float GetRectHeightRatio(const platform::Rect &r1, const platform::Rect &r2);
