@@ -44,4 +44,39 @@ void applyHead(CAnno &annotation, const RecordHead &head, const std::vector<QPoi
     annotation.CopyPoints(points);
 }
 
+bool readPlainRecord(const QString &record, CAnno &annotation)
+{
+    annorecord::Reader reader(record);
+    RecordHead head;
+    std::vector<QPoint> points;
+    if (!readHead(reader, false, &head) || !readPoints(reader, head.pointCount, &points))
+        return false;
+    applyHead(annotation, head, points);
+    return true;
+}
+
+QString formatShutterRecord(const CAnno &shutter)
+{
+    return annorecord::field(shutter.GetType()) + shutter.FormatStamp() + annorecord::field(shutter.GetPointCount())
+        + annorecord::colorField(shutter.GetLineColor()) + shutter.FormatPoints();
+}
+
+bool readShutterRecord(const QString &record, CAnno &shutter, int minCount, int maxCount)
+{
+    annorecord::Reader reader(record);
+    int type = 0, count = 0;
+    double time = 0;
+    QString creator;
+    platform::ColorRef lineColor = 0;
+    std::vector<QPoint> points;
+    if (!reader.readInt(&type) || !reader.readDouble(&time) || !reader.readText(&creator) || !reader.readInt(&count)
+        || !reader.readColor(&lineColor) || count < minCount || count > maxCount || !readPoints(reader, count, &points))
+        return false;
+    shutter.SetCreationTime(time);
+    shutter.SetCreator(creator);
+    shutter.SetLineColor(lineColor);
+    shutter.CopyPoints(points);
+    return true;
+}
+
 } // namespace annobasic

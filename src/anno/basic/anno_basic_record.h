@@ -36,5 +36,13 @@ bool readHead(annorecord::Reader &reader, bool withMode, RecordHead *head);
 bool readPoints(annorecord::Reader &reader, int count, std::vector<QPoint> *points);
 // Stamp, style and points of the head into the annotation.
 void applyHead(CAnno &annotation, const RecordHead &head, const std::vector<QPoint> &points);
+// A record of type, stamp, style and points, without mode or extras, into the annotation;
+// false, nothing changed, for one that does not read.
+bool readPlainRecord(const QString &record, CAnno &annotation);
+// A shutter's record: type, stamp, point count, line colour and points (no style).
+QString formatShutterRecord(const CAnno &shutter);
+// Such a record into the shutter when its point count lies in minCount .. maxCount; false,
+// nothing changed, otherwise or for one that does not read.
+bool readShutterRecord(const QString &record, CAnno &shutter, int minCount, int maxCount);
 
 } // namespace annobasic

@@ -170,13 +170,7 @@ QString CAnnoBoxShape::ToString() const
 
 bool CAnnoBoxShape::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    annobasic::RecordHead head;
-    std::vector<QPoint> points;
-    if (!annobasic::readHead(reader, false, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
-        return false;
-    annobasic::applyHead(*this, head, points);
-    return true;
+    return annobasic::readPlainRecord(record, *this);
 }
 
 bool CAnnoBoxShape::IsComplete() const

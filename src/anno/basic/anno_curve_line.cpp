@@ -14,11 +14,6 @@ namespace geo = annogeometry;
 
 namespace {
 
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
 bool samePoint(QPointF a, QPointF b)
 {
     return float(a.x()) == float(b.x()) && float(a.y()) == float(b.y());
@@ -81,7 +76,7 @@ std::vector<QPointF> CAnnoCurveLine::ScreenPoints(const platform::Rect &display,
 
 bool CAnnoCurveLine::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if (!Points.empty() && Points.back() == p)
@@ -92,7 +87,7 @@ bool CAnnoCurveLine::AddPoint(QPoint screen, const platform::Rect &display, cons
 
 bool CAnnoCurveLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     std::vector<QPointF> screen = ScreenPoints(display, image);
     if (State == StateCollecting && !screen.empty() && !Faded) {
@@ -124,7 +119,7 @@ bool CAnnoCurveLine::Draw(platform::Graphics &graphics, const platform::Rect &di
 bool CAnnoCurveLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                        const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (State == StateHandle) {
         if (QPoint *p = GetPoint(SelectedPoint))
@@ -160,7 +155,7 @@ int CAnnoCurveLine::PieceAt(const std::vector<QPointF> &samples, QPoint screen) 
 int CAnnoCurveLine::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     State = StateIdle;
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return 0;
     SelectedPoint = -1;
     const int half = geo::truncToInt(GetAnchorSize() / 2);
@@ -191,14 +186,13 @@ bool CAnnoCurveLine::IsComplete() const
 
 bool CAnnoCurveLine::RotateByAngle(double angle, int width, int height)
 {
-    for (QPoint &p : Points)
-        p = linegeometry::RotateInImage(p, angle, width, height);
+    basicgeo::RotateAboutImageCentre(Points, angle, width, height);
     return true;
 }
 
 bool CAnnoCurveLine::InsertPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     std::vector<int> counts;
     const int piece = PieceAt(SampleCurve(ScreenPoints(display, image), &counts), screen);

@@ -3,7 +3,6 @@
 
 // std
 #include <algorithm>
-#include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_geometry.h"
@@ -47,23 +46,13 @@ double CAnnoDist::DrawingSize(const platform::Rect &display, const platform::Rec
 
 QPointF CAnnoDist::DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size)
 {
-    constexpr double kPi = 3.141592;
-    double dx = b.x() - a.x(), dy = b.y() - a.y();
-    if (dx == 0)
-        dx = 0.000001;
-    if (dy == 0)
-        dy = -0.000001;
-    double theta = std::atan(dy / dx) * 57.29577951308232;
-    if (theta <= 0)
-        theta += 180;
-    theta -= b.y() - a.y() > 0 ? 360 : 180;
+    const double theta = geo::ArrowDirection(a, b);
     if (Thickness > 2)
         size += Thickness;
     const QPointF middle(float(geo::truncToInt(float((a.x() + b.x()) * 0.5) + 0.5f)),
                          float(geo::truncToInt(float((a.y() + b.y()) * 0.5) + 0.5f)));
-    const auto arm = [&](QPointF from, double degrees, double length) {
-        const double r = degrees * kPi / 180;
-        return QPointF(rounded(from.x() - length * std::cos(r)), rounded(from.y() - length * std::sin(r)));
+    const auto arm = [](QPointF from, double degrees, double length) {
+        return QPointF(geo::PointBackAlong(from, degrees, length));
     };
     DrawStyledLineF(graphics, a, b, 0);
     DrawStyledLineF(graphics, a, arm(a, theta - 145, size), 0);

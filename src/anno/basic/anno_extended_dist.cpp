@@ -11,31 +11,6 @@
 
 namespace geo = annogeometry;
 
-namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
-// The direction of a -> b in degrees as the ticks take it: a zero run counts as 1e-6 and a
-// zero rise as -1e-6, so that a point or an axis-parallel line still has one.
-float tickDirection(QPointF a, QPointF b)
-{
-    float dx = float(b.x() - a.x()), dy = float(b.y() - a.y());
-    if (dx == 0)
-        dx = 0.000001f;
-    if (dy == 0)
-        dy = -0.000001f;
-    float psi = float(std::atan(dy / dx) * 57.29577951308232);
-    if (psi <= 0)
-        psi += 180;
-    psi -= float(b.y() - a.y()) <= 0 ? 180 : 360;
-    return psi;
-}
-
-} // namespace
-
 CAnnoExtendedDist::CAnnoExtendedDist()
     : CAnnoEx(AnnoExtendedDist)
 {
@@ -88,7 +63,7 @@ QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const 
     const QPointF middle = GetMidPointF(a, b);
     if (!EnableDashStyle)
         return middle;
-    const float psi = tickDirection(a, b);
+    const float psi = float(geo::ArrowDirection(a, b));
     if (Thickness > 2)
         size += Thickness;
     DrawTick(graphics, a, psi, size, 0);
@@ -104,7 +79,7 @@ QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const 
 
 bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image) || GetPointCount() >= 2)
+    if (!geo::AreValidRects(display, image) || GetPointCount() >= 2)
         return false;
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
     if (GetPointCount() == 2) {
@@ -121,7 +96,7 @@ bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, c
 
 bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (Faded)
         return DrawNumberedAnchors(graphics, display, image);
@@ -165,7 +140,7 @@ bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect 
 bool CAnnoExtendedDist::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                           const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     const QPoint p = geo::ScreenToImagePoint(x, y, display, image);
     if (State == StateHandle && GetPointCount() == 3 && SelectedPoint >= 0 && SelectedPoint <= 2) {
@@ -183,7 +158,7 @@ bool CAnnoExtendedDist::DrawTrackingPoint(platform::Graphics &graphics, int x, i
 bool CAnnoExtendedDist::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                          const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (Creating)
         SelectedPoint = -1;
@@ -205,7 +180,7 @@ int CAnnoExtendedDist::HitTest(QPoint screen, const platform::Rect &display, con
     };
     if (GetPointCount() < 3)
         return answer(StateCollecting, StateCollecting);
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return answer(StateIdle, 0);
     if (LabelRect.contains(screen)) {
         SelectedPoint = -2;
@@ -233,7 +208,7 @@ int CAnnoExtendedDist::HitTest(QPoint screen, const platform::Rect &display, con
 bool CAnnoExtendedDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                                     const platform::Rect &image) const
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (!Selected)
         return true;

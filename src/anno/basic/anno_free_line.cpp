@@ -1,28 +1,15 @@
 // Self
 #include "anno/basic/anno_free_line.h"
 
-// std
-#include <algorithm>
-#include <climits>
 // Local
 #include "anno/basic/anno_basic_record.h"
 #include "anno/basic/basic_geometry.h"
 #include "anno/core/anno_geometry.h"
-#include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;
 
-namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
-} // namespace
-
 CAnnoFreeLine::CAnnoFreeLine()
-    : CAnnoEx(AnnoFreeLine)
+    : CAnnoPointShape(AnnoFreeLine)
 { }
 
 void CAnnoFreeLine::DrawPolyline(platform::Graphics &graphics, const QPolygonF &points)
@@ -35,7 +22,7 @@ void CAnnoFreeLine::DrawPolyline(platform::Graphics &graphics, const QPolygonF &
 
 bool CAnnoFreeLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     QPolygonF screen;
     screen.reserve(qsizetype(Points.size()));
@@ -54,28 +41,13 @@ bool CAnnoFreeLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y
     return Draw(graphics, display, image);
 }
 
-bool CAnnoFreeLine::ResetTrackPoint()
-{
-    CAnno::ResetTrackPoint();
-    Track.Reset(Points);
-    return true;
-}
-
-bool CAnnoFreeLine::CommitTrackedPoints()
-{
-    Track.Commit(Points);
-    return true;
-}
-
 bool CAnnoFreeLine::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                      const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
-    QPolygonF screen;
-    screen.reserve(qsizetype(Points.size()));
-    for (const QPoint &p : Track.Moved(Points, QPoint(x, y)))
-        screen.append(QPointF(geo::ImageToScreenPoint(p.x(), p.y(), display, image)));
+    CopyMoved(QPoint(x, y));
+    const QPolygonF screen(ToScreen(m_copy, display, image, false));
     return WithOwnRendering(graphics, [&] {
         DrawPolyline(graphics, screen);
         return true;
@@ -85,50 +57,15 @@ bool CAnnoFreeLine::DrawTrackingMove(platform::Graphics &graphics, int x, int y,
 int CAnnoFreeLine::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     State = StateIdle;
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return 0;
-    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
-    QPoint from;
-    for (size_t i = 0; i < Points.size(); ++i) {
-        const QPoint to = geo::ImageToScreenPoint(Points[i].x(), Points[i].y(), display, image);
-        if (i > 0
-            && PointToSegmentDistance(screen.x(), screen.y(), from.x(), from.y(), to.x(), to.y(), false) <= tolerance) {
-            SelectedPoint = -1;
-            State = StateWhole;
-            return StateWhole;
-        }
-        from = to;
-    }
-    return 0;
+    return HitStroke(screen, ToScreen(Points, display, image, false), false);
 }
 
 bool CAnnoFreeLine::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                                 const platform::Rect &image) const
 {
-    if (!Selected)
-        return true;
-    if (!validRects(display, image) || Points.empty())
-        return false;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const QPoint &p : Points) {
-        const QPoint s = geo::ImageToScreenPoint(p.x(), p.y(), display, image);
-        left = std::min(left, s.x());
-        top = std::min(top, s.y());
-        right = std::max(right, s.x());
-        bottom = std::max(bottom, s.y());
-    }
-    BoundsRect = platform::Rect(left, top, right, bottom);
-    // A hairline stroke would otherwise lie under the box's own line.
-    if (Thickness == 1)
-        BoundsRect.inflate(1, 1);
-    graphics.gdiRectangle(QColor(147, 147, 147), 1, BoundsRect.toQRect());
-    graphics.save();
-    graphics.setSmoothingMode(SmoothingMode);
-    graphics.setTextRenderingHint(TextRenderingHint);
-    for (const QPoint corner : {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom)})
-        DrawAnchor(graphics, corner.x(), corner.y());
-    graphics.restore();
-    return true;
+    return DrawFrameAnchors(graphics, display, image);
 }
 
 QString CAnnoFreeLine::ToString() const
@@ -138,13 +75,7 @@ QString CAnnoFreeLine::ToString() const
 
 bool CAnnoFreeLine::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    annobasic::RecordHead head;
-    std::vector<QPoint> points;
-    if (!annobasic::readHead(reader, false, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
-        return false;
-    annobasic::applyHead(*this, head, points);
-    return true;
+    return annobasic::readPlainRecord(record, *this);
 }
 
 bool CAnnoFreeLine::IsComplete() const

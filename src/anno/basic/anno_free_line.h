@@ -1,22 +1,19 @@
 #pragma once
 
 // Local
-#include "anno/basic/anno_free_hand.h"
-#include "anno/core/anno_ex.h"
+#include "anno/basic/anno_point_shape.h"
 
 // A free-hand stroke (type 8): every mouse position while the button is held, drawn as one
 // open polyline in the line colour and thickness. It is moved as a whole (the points change at
 // the release) and never reshaped; while selected a grey box with four corner handles shows
 // its extent. Complete with 3 points or more whose middle or last point lies more than the
 // tolerance from the first. Its record has no mode field and no extras.
-class CAnnoFreeLine : public CAnnoEx {
+class CAnnoFreeLine : public CAnnoPointShape {
 public:
     CAnnoFreeLine();
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
-    bool CommitTrackedPoints() override;
-    bool ResetTrackPoint() override;
     bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
@@ -29,10 +26,7 @@ public:
     bool IsComplete() const override;
 
     // The box of the last DrawAnchors (display pixels).
-    platform::Rect GetBoundsRect() const { return BoundsRect; }
+    platform::Rect GetBoundsRect() const { return m_frame; }
+    // Faded and smoothed as the other lines are, unlike a shutter's aliased outline.
     void DrawPolyline(platform::Graphics &graphics, const QPolygonF &points);
-
-private:
-    FreeHandTrack Track;
-    mutable platform::Rect BoundsRect;
 };

@@ -14,15 +14,6 @@
 
 namespace geo = annogeometry;
 
-namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
-
-} // namespace
-
 CAnnoGridLine::CAnnoGridLine()
     : CAnnoEx(AnnoGridLine)
 {
@@ -72,7 +63,7 @@ void CAnnoGridLine::CornersFromDisplay(const platform::Rect &display, const plat
 
 bool CAnnoGridLine::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (screen == QPoint(-1, -1)) {
         CornersFromDisplay(display, image);
@@ -121,7 +112,7 @@ void CAnnoGridLine::DrawGrid(platform::Graphics &graphics, const platform::Rect 
 
 bool CAnnoGridLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     const auto screenOf
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
@@ -147,7 +138,7 @@ bool CAnnoGridLine::Draw(platform::Graphics &graphics, const platform::Rect &dis
 bool CAnnoGridLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                       const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     const QPoint p = geo::ScreenToImagePoint(x, y, display, image);
     const int n = GetPointCount();
@@ -185,7 +176,7 @@ int CAnnoGridLine::HitTest(QPoint screen, const platform::Rect &display, const p
     };
     if (GetPointCount() != 4)
         return answer(StateCollecting);
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return answer(StateIdle);
     QPoint s[4];
     if (WholeImage) {

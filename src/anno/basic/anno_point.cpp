@@ -3,7 +3,6 @@
 
 // std
 #include <algorithm>
-#include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
@@ -11,11 +10,6 @@
 namespace geo = annogeometry;
 
 namespace {
-
-bool validRects(const platform::Rect &display, const platform::Rect &image)
-{
-    return geo::IsValidRect(display) && geo::IsValidRect(image);
-}
 
 platform::Rect handleBox(QPoint s, int r)
 {
@@ -76,7 +70,7 @@ void CAnnoPoint::DrawDot(platform::Graphics &graphics, const platform::Rect &dis
 
 bool CAnnoPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         for (const QPoint &p : Points)
@@ -112,7 +106,7 @@ int CAnnoPoint::HitTest(QPoint screen, const platform::Rect &display, const plat
         State = StateCollecting;
         return StateCollecting;
     }
-    if (!validRects(display, image)) {
+    if (!geo::AreValidRects(display, image)) {
         State = StateIdle;
         return 0;
     }
@@ -140,7 +134,7 @@ CAnnoTwoPointLine::CAnnoTwoPointLine(int type, int wholeIndex)
 
 bool CAnnoTwoPointLine::Ends(const platform::Rect &display, const platform::Rect &image, QPointF *a, QPointF *b) const
 {
-    if (!validRects(display, image) || Points.empty())
+    if (!geo::AreValidRects(display, image) || Points.empty())
         return false;
     *a = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     if (GetPointCount() >= 2)
@@ -166,7 +160,7 @@ void CAnnoTwoPointLine::DrawDraggedHandle(platform::Graphics &graphics, const pl
 bool CAnnoTwoPointLine::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                           const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     if (State == StateHandle) {
         if (QPoint *p = GetPoint(SelectedPoint))
@@ -194,7 +188,7 @@ int CAnnoTwoPointLine::HitTest(QPoint screen, const platform::Rect &display, con
         return StateCollecting;
     }
     State = StateIdle;
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return 0;
     const int r = geo::truncToInt(GetAnchorSize() / 2);
     QPoint s[2];
@@ -243,18 +237,16 @@ void CAnnoCenterPoint::DrawEndDot(platform::Graphics &graphics, QPointF p)
 
 void CAnnoCenterPoint::DrawCenterCross(platform::Graphics &graphics, QPoint c)
 {
-    constexpr double kPi = 3.141592;
     const double arm = Thickness + 5;
     for (const double degrees : {45.0, 135.0, -135.0, -45.0}) {
-        const double t = degrees * kPi / 180;
-        DrawStyledLine(graphics, c.x(), c.y(), geo::truncToInt(c.x() - arm * std::cos(t) + 0.5),
-                       geo::truncToInt(c.y() - arm * std::sin(t) + 0.5), 0);
+        const QPoint end = geo::PointBackAlong(QPointF(c), degrees, arm);
+        DrawStyledLine(graphics, c.x(), c.y(), end.x(), end.y(), 0);
     }
 }
 
 bool CAnnoCenterPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         QPointF a, b;
@@ -286,7 +278,7 @@ bool CAnnoLine::IsComplete() const
 
 bool CAnnoLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    if (!validRects(display, image))
+    if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
         QPointF a, b;
@@ -318,7 +310,7 @@ CAnnoVerticalLine::CAnnoVerticalLine()
 
 bool CAnnoAxisLine::Span(const platform::Rect &display, const platform::Rect &image, QPointF *from, QPointF *to) const
 {
-    if (!validRects(display, image) || Points.empty())
+    if (!geo::AreValidRects(display, image) || Points.empty())
         return false;
     const QPointF p = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     if (Horizontal) {

@@ -9,7 +9,6 @@
 #include "anno/basic/anno_point_shape.h"
 #include "anno/basic/basic_geometry.h"
 #include "anno/core/anno_geometry.h"
-#include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;
@@ -178,26 +177,12 @@ int CAnnoShutterBox::HitTest(QPoint screen, const platform::Rect &display, const
 
 QString CAnnoShutterBox::ToString() const
 {
-    return annorecord::field(Type) + FormatStamp() + annorecord::field(int(Points.size()))
-        + annorecord::colorField(LineColor) + FormatPoints();
+    return annobasic::formatShutterRecord(*this);
 }
 
 bool CAnnoShutterBox::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    int type = 0, count = 0;
-    double time = 0;
-    QString creator;
-    platform::ColorRef lineColor = 0;
-    std::vector<QPoint> points;
-    if (!reader.readInt(&type) || !reader.readDouble(&time) || !reader.readText(&creator) || !reader.readInt(&count)
-        || !reader.readColor(&lineColor) || count != m_pointCount || !annobasic::readPoints(reader, count, &points))
-        return false;
-    SetCreationTime(time);
-    SetCreator(creator);
-    LineColor = lineColor;
-    Points = std::move(points);
-    return true;
+    return annobasic::readShutterRecord(record, *this, m_pointCount, m_pointCount);
 }
 
 bool CAnnoShutterBox::IsComplete() const

@@ -2,9 +2,10 @@
 #include "anno/basic/anno_shutter_poly.h"
 
 // std
-#include <cstdlib>
+#include <climits>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/basic_geometry.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 
@@ -13,11 +14,6 @@ namespace geo = annogeometry;
 namespace {
 
 constexpr int kPolygonTolerance = 60; // image pixels one step of a polygon must exceed
-
-bool farApart(QPoint a, QPoint b, int tolerance)
-{
-    return std::abs(a.x() - b.x()) > tolerance || std::abs(a.y() - b.y()) > tolerance;
-}
 
 } // namespace
 
@@ -111,25 +107,13 @@ int CAnnoShutterPolygon::HitTest(QPoint screen, const platform::Rect &display, c
 
 QString CAnnoShutterPolygon::ToString() const
 {
-    return annorecord::field(Type) + FormatStamp() + annorecord::field(int(Points.size()))
-        + annorecord::colorField(LineColor) + FormatPoints();
+    return annobasic::formatShutterRecord(*this);
 }
 
 bool CAnnoShutterPolygon::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    int type = 0, count = 0;
-    double time = 0;
-    QString creator;
-    platform::ColorRef lineColor = 0;
-    std::vector<QPoint> points;
-    if (!reader.readInt(&type) || !reader.readDouble(&time) || !reader.readText(&creator) || !reader.readInt(&count)
-        || !reader.readColor(&lineColor) || count < 3 || !annobasic::readPoints(reader, count, &points))
+    if (!annobasic::readShutterRecord(record, *this, 3, INT_MAX))
         return false;
-    SetCreationTime(time);
-    SetCreator(creator);
-    LineColor = lineColor;
-    Points = std::move(points);
     MarkEnded();
     return true;
 }
@@ -139,7 +123,7 @@ bool CAnnoShutterPolygon::IsComplete() const
     if (Points.size() < 3)
         return false;
     for (size_t i = 0; i + 1 < Points.size(); ++i) {
-        if (farApart(Points[i], Points[i + 1], Tolerance))
+        if (geo::IsPointMovedF(Points[i], Points[i + 1], Tolerance))
             return true;
     }
     return false;
@@ -218,17 +202,10 @@ QString CAnnoShutterFreeDraw::ToString() const
 
 bool CAnnoShutterFreeDraw::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    annobasic::RecordHead head;
-    std::vector<QPoint> points;
-    if (!annobasic::readHead(reader, false, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
-        return false;
-    annobasic::applyHead(*this, head, points);
-    return true;
+    return annobasic::readPlainRecord(record, *this);
 }
 
 bool CAnnoShutterFreeDraw::IsComplete() const
 {
-    const size_t n = Points.size();
-    return n >= 3 && (farApart(Points[n / 2], Points[0], Tolerance) || farApart(Points[n - 1], Points[0], Tolerance));
+    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1, Tolerance);
 }

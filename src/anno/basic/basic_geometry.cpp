@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+// Local
+#include "anno/core/anno_geometry.h"
 
 namespace basicgeo {
 
@@ -114,21 +117,9 @@ double ArrowHeadSize(const platform::Rect &display, const platform::Rect &image,
 
 std::pair<QPoint, QPoint> ArrowHeadTips(int x0, int y0, int x1, int y1, double size)
 {
-    double dx = x1 - x0;
-    double dy = y1 - y0;
-    if (dx == 0)
-        dx = 1e-6;
-    if (dy == 0)
-        dy = -1e-6;
-    double a = std::atan(dy / dx) * 57.29577951308232;
-    if (a <= 0)
-        a += 180;
-    a -= (y1 - y0 > 0) ? 360 : 180;
-    const auto tip = [&](double degrees) {
-        const double b = degrees * kPi / 180.0;
-        return QPoint(trunc(x1 - std::cos(b) * size + 0.5), trunc(y1 - std::sin(b) * size + 0.5));
-    };
-    return {tip(a - 25), tip(a + 25)};
+    const double a = annogeometry::ArrowDirection(QPointF(x0, y0), QPointF(x1, y1));
+    const QPointF head(x1, y1);
+    return {annogeometry::PointBackAlong(head, a - 25, size), annogeometry::PointBackAlong(head, a + 25, size)};
 }
 
 std::vector<QPoint> ShutterRectPoints(QPoint first, QPoint second)
@@ -178,15 +169,8 @@ platform::Path ShutterMask(const platform::Rect &display, const platform::Path &
 
 void RotateAboutImageCentre(std::vector<QPoint> &points, double angle, int width, int height)
 {
-    const double t = angle * kPi / 180.0;
-    const float halfW = 0.5f * float(width);
-    const float halfH = 0.5f * float(height);
-    for (QPoint &p : points) {
-        const double dx = p.x() - double(halfW);
-        const double dy = p.y() - double(halfH);
-        p = QPoint(trunc(std::cos(t) * dx - std::sin(t) * dy + halfH + 0.5),
-                   trunc(std::sin(t) * dx + std::cos(t) * dy + halfW + 0.5));
-    }
+    for (QPoint &p : points)
+        p = annogeometry::RotatePointInImage(p, angle, width, height);
 }
 
 platform::Rect PointsBounds(const QPolygon &points)
@@ -198,16 +182,6 @@ platform::Rect PointsBounds(const QPolygon &points)
 }
 
 } // namespace basicgeo
-
-// Self
-#include "anno/basic/basic_geometry.h"
-
-// std
-#include <algorithm>
-#include <cmath>
-#include <limits>
-// Local
-#include "anno/core/anno_geometry.h"
 
 // --- lines, grids and curves -------------------------------------------------------------
 namespace linegeometry {
@@ -323,16 +297,8 @@ bool IsStrokeComplete(const std::vector<QPoint> &points, int second, int toleran
     const int n = int(points.size());
     if (n < 3 || second < 0 || second >= n)
         return false;
-    const auto beyond = [&](QPoint p) {
-        return std::abs(points[0].x() - p.x()) > tolerance || std::abs(points[0].y() - p.y()) > tolerance;
-    };
+    const auto beyond = [&](QPoint p) { return annogeometry::IsPointMovedF(points[0], p, tolerance); };
     return beyond(points[size_t(n / 2)]) || beyond(points[size_t(second)]);
-}
-
-QPoint RotateInImage(QPoint p, double angle, int width, int height)
-{
-    const QPointF q = annogeometry::RotatePointInImageF(QPointF(p), angle, width, height);
-    return QPoint(annogeometry::truncToInt(q.x() + 0.5), annogeometry::truncToInt(q.y() + 0.5));
 }
 
 } // namespace linegeometry

@@ -5,15 +5,18 @@
 #include <utility>
 #include <vector>
 // Qt
+#include <QLineF>
 #include <QPoint>
+#include <QPointF>
 #include <QPolygon>
 #include <QPolygonF>
+#include <QRectF>
 // Local
 #include "platform/graphics.h"
 #include "platform/rect.h"
 
 // The geometry the notes, marks, arrows and shutters share, free of any annotation object so
-// that other shapes (the free line draws its stroke as the free-hand shutter does) and the
+// that other shapes (the free line keeps its stroke as the free-hand shutter does) and the
 // tests use it as it stands. Points are in the image frame unless "screen" is said.
 namespace basicgeo {
 
@@ -71,9 +74,8 @@ std::optional<std::pair<QPoint, QPoint>> ShutterRectDrag(const std::vector<QPoin
 platform::Path ShutterMask(const platform::Rect &display, const platform::Path &shape);
 
 // --- point lists (free-hand strokes, polygons) ---
-// Every point turned about the image centre by angle degrees (pi = 3.141592), the image's
-// width and height swapping: x' = trunc(cos t dx - sin t dy + h / 2 + 0.5),
-// y' = trunc(sin t dx + cos t dy + w / 2 + 0.5) with (dx, dy) from (w / 2, h / 2).
+// Every point turned about the image centre by angle degrees, the image's width and height
+// swapping, as annogeometry::RotatePointInImage turns one point.
 void RotateAboutImageCentre(std::vector<QPoint> &points, double angle, int width, int height);
 // Bounding box of screen points (inclusive corners as left, top, right, bottom); empty for none.
 platform::Rect PointsBounds(const QPolygon &points);
@@ -91,14 +93,6 @@ template<class Dist> int NearPolylineSegment(const QPolygon &s, bool closed, Dis
 }
 
 } // namespace basicgeo
-
-// std
-#include <vector>
-// Qt
-#include <QLineF>
-#include <QPoint>
-#include <QPointF>
-#include <QRectF>
 
 // Plane geometry of the basic annotations, as pure functions (no annotation state).
 
@@ -132,9 +126,5 @@ int SegmentOfPiece(const std::vector<int> &counts, int k);
 // Completion rule shared by the free-hand strokes: at least 3 points, and the point second
 // or the middle point (count / 2) more than tolerance from the first in x or in y.
 bool IsStrokeComplete(const std::vector<QPoint> &points, int second, int tolerance);
-
-// The point turned by angle degrees within an image width x height, as the image itself turns
-// (the centre terms swap); truncated toward zero after adding 0.5.
-QPoint RotateInImage(QPoint p, double angle, int width, int height);
 
 } // namespace linegeometry

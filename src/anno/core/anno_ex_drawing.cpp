@@ -5,7 +5,6 @@
 
 // std
 #include <algorithm>
-#include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
@@ -560,26 +559,11 @@ void CAnnoEx::DrawPerpendicular(platform::Graphics &graphics, int x1, int y1, in
 
 QPointF CAnnoEx::DrawDimensionLineF(platform::Graphics &graphics, QPointF p1, QPointF p2, double arrowLength, int style)
 {
-    constexpr double kPi = 3.141592;
-    const double rise = p2.y() - p1.y();
-    double dx = p2.x() - p1.x(), dy = rise;
-    if (dx == 0)
-        dx = 0.000001;
-    if (dy == 0)
-        dy = -0.000001;
-    double theta = std::atan(dy / dx) * 57.29577951308232;
-    if (theta <= 0)
-        theta += 180;
-    theta -= rise <= 0 ? 180 : 360;
-
+    const double theta = geo::ArrowDirection(p1, p2);
     const QPointF middle = GetMidPointF(p1, p2);
     DrawStyledLineF(graphics, p1, p2, style);
     const float width = style != 0 ? float(Thickness) : float(Thickness) / 2;
-    const auto end = [kPi](QPointF q, double phi, double length) {
-        const double a = phi * kPi / 180;
-        return QPointF(geo::truncToInt(q.x() - std::cos(a) * length + 0.5),
-                       geo::truncToInt(q.y() - std::sin(a) * length + 0.5));
-    };
+    const auto end = [](QPointF q, double phi, double length) { return QPointF(geo::PointBackAlong(q, phi, length)); };
     DrawLineARGB(graphics, p1, end(p1, theta - 135 - 10, arrowLength), LineColor, width, style);
     DrawLineARGB(graphics, p1, end(p1, theta + 135 + 10, arrowLength), LineColor, width, style);
     DrawLineARGB(graphics, p2, end(p2, theta - 45 + 10, arrowLength), LineColor, width, style);

@@ -118,6 +118,11 @@ bool IsValidRectF(const QRectF &r)
     return r.width() > 0 && r.height() > 0;
 }
 
+bool AreValidRects(const platform::Rect &display, const platform::Rect &image)
+{
+    return IsValidRect(display) && IsValidRect(image);
+}
+
 float GetRectWidthRatio(const platform::Rect &r1, const platform::Rect &r2)
 {
     return r2.width() != 0 ? float(r1.width()) / float(r2.width()) : 0.0f;
@@ -339,6 +344,26 @@ double GetLineAngleF(QPointF p1, QPointF p2)
     if (a < 0)
         a += 360;
     return a;
+}
+
+double ArrowDirection(QPointF a, QPointF b)
+{
+    const double rise = b.y() - a.y();
+    double dx = b.x() - a.x(), dy = rise;
+    if (dx == 0)
+        dx = 0.000001;
+    if (dy == 0)
+        dy = -0.000001;
+    double theta = std::atan(dy / dx) * kRadToDeg;
+    if (theta <= 0)
+        theta += 180;
+    return theta - (rise <= 0 ? 180 : 360);
+}
+
+QPoint PointBackAlong(QPointF from, double degrees, double length)
+{
+    const double r = degrees * kPiForTurns / 180;
+    return QPoint(roundedToInt(from.x() - std::cos(r) * length), roundedToInt(from.y() - std::sin(r) * length));
 }
 
 namespace {

@@ -43,6 +43,8 @@ QPoint ScreenToImagePoint(int x, int y, const platform::Rect &D, const platform:
 
 bool IsValidRect(const platform::Rect &r);
 bool IsValidRectF(const QRectF &r);
+// Both the display and the image rectangle valid, as every drawing and hit test needs.
+bool AreValidRects(const platform::Rect &display, const platform::Rect &image);
 // W(r1) / W(r2) and H(r1) / H(r2) in single precision; 0 when r2 has no width (height).
 float GetRectWidthRatio(const platform::Rect &r1, const platform::Rect &r2);
 float GetRectHeightRatio(const platform::Rect &r1, const platform::Rect &r2);
@@ -87,6 +89,13 @@ int GetLineCircleIntersection(const QRectF &c, QPointF p1, QPointF p2, QPointF *
 // --- angles ----------------------------------------------------------------------------------
 // Direction of p1 -> p2 in [0, 360); 90 points down on the display.
 double GetLineAngleF(QPointF p1, QPointF p2);
+// Direction of a -> b in degrees as arrowheads and ticks take it, in (-360, 0): a zero run
+// counts as 1e-6 and a zero rise as -1e-6, so that a point or an axis-parallel line still has
+// one.
+double ArrowDirection(QPointF a, QPointF b);
+// The point length back from `from` against the direction degrees (pi taken as 3.141592),
+// each coordinate rounded half up: the far end of an arrowhead stroke or of half a tick.
+QPoint PointBackAlong(QPointF from, double degrees, double length);
 // The unsigned angle at v between the rays to p1 and p2, in [0, 180]; the ray directions
 // (modulo 360, in (-360, 0]) come back in ray1 <= ray2 when given.
 double GetAngleBetweenF(QPointF v, QPointF p1, QPointF p2, double *ray1 = nullptr, double *ray2 = nullptr);

@@ -36,7 +36,12 @@ TEST(AnnoFreeLine, MovesOnlyAtTheReleaseAndBoxesItsExtent)
         platform::RecordingGraphics box;
         ASSERT_TRUE(f.DrawAnchors(box, display(), imageAt(1)));
         EXPECT_EQ(f.GetBoundsRect(), platform::Rect(110 - r.grow, 120 - r.grow, 210 + r.grow, 140 + r.grow));
-        EXPECT_EQ(box.ofKind(Kind::GdiRectangle).size(), 1u);
+        const auto frames = box.ofKind(Kind::GdiRectangle);
+        ASSERT_EQ(frames.size(), 1u);
+        // The frame's outline takes in its right and bottom edges too, so that a hairline
+        // stroke lies inside it on all four sides.
+        EXPECT_EQ(frames[0].rect,
+                  QRectF(QRect(QPoint(110 - r.grow, 120 - r.grow), QPoint(210 + r.grow, 140 + r.grow))));
     }
     EXPECT_EQ(f.HitTest(QPoint(160, 140), display(), imageAt(1)), 1);
     EXPECT_EQ(f.HitTest(QPoint(160, 200), display(), imageAt(1)), 0);
@@ -192,6 +197,11 @@ TEST(AnnoCurveLine, CompletionTurnAndRecord)
     c.CopyPoints({QPoint(0, 0)});
     c.RotateByAngle(30, 400, 300);
     EXPECT_EQ(c.GetPoints()[0], QPoint(52, -29));
+    // Half a pixel from a boundary on an odd-sized image: it turns as the points of every other
+    // annotation do, so that a curve and a distance drawn at one spot stay together.
+    c.CopyPoints({QPoint(0, 150)});
+    c.RotateByAngle(180, 511, 300);
+    EXPECT_EQ(c.GetPoints()[0], QPoint(405, 255));
 
     c.CopyPoints({QPoint(1, 2), QPoint(30, 40), QPoint(50, 10)});
     const QString record = c.ToString();

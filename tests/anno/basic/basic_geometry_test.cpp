@@ -88,4 +88,8 @@ TEST(BasicGeometry, StrokesTurnAboutTheImageCentre)
     // The centre goes to the centre of the turned image (300 x 400).
     EXPECT_EQ(stroke[2], QPoint(150, 200));
     EXPECT_EQ(stroke[0], QPoint(300, 0));
+    // Any angle, rounded half up after the turn.
+    std::vector<QPoint> corner = {{0, 0}};
+    RotateAboutImageCentre(corner, 30, 400, 300);
+    EXPECT_EQ(corner[0], QPoint(52, -29));
 }

@@ -116,9 +116,3 @@ TEST(LineGeometry, StrokeCompletion)
     // A closed loop: the middle is far away.
     EXPECT_TRUE(IsStrokeComplete(P {{0, 0}, {20, 0}, {20, 20}, {0, 1}}, 3, 6));
 }
-
-TEST(LineGeometry, TurnWithinAnImage)
-{
-    EXPECT_EQ(RotateInImage(QPoint(0, 0), 90, 400, 300), QPoint(300, 0));
-    EXPECT_EQ(RotateInImage(QPoint(0, 0), 30, 400, 300), QPoint(52, -29));
-}

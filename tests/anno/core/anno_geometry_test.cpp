@@ -130,6 +130,15 @@ TEST(AnnoGeometry, AnglesAndDistances)
     } directions[] = {{{0, 10}, 90}, {{-10, 0}, 180}, {{0, -10}, 270}, {{10, 0}, 0}, {{0, 0}, 0}};
     for (const Direction &d : directions)
         EXPECT_NEAR(GetLineAngleF(QPointF(0, 0), d.to), d.angle, 1e-9) << d.to.x() << "," << d.to.y();
+    // Arrowheads and ticks take the direction in (-360, 0); a point or an axis-parallel line
+    // still has one.
+    const Direction arrows[]
+        = {{{10, 0}, 0}, {{0, 10}, -270}, {{-10, 0}, -180}, {{0, -10}, -90}, {{10, 10}, -315}, {{0, 0}, -45}};
+    for (const Direction &d : arrows)
+        EXPECT_NEAR(ArrowDirection(QPointF(0, 0), d.to), d.angle, 1e-4) << d.to.x() << "," << d.to.y();
+    // Half a tick of 10 from (100, 50) across a line along +x, and the stroke back along it.
+    EXPECT_EQ(PointBackAlong(QPointF(100, 50), ArrowDirection({0, 50}, {100, 50}) + 90, 10), QPoint(100, 40));
+    EXPECT_EQ(PointBackAlong(QPointF(100, 50), ArrowDirection({0, 50}, {100, 50}), 10), QPoint(90, 50));
 
     double ray1 = 0, ray2 = 0;
     EXPECT_NEAR(GetAngleBetweenF(QPointF(0, 0), QPointF(10, 0), QPointF(0, 10), &ray1, &ray2), 90, 1e-4);
