@@ -22,6 +22,7 @@
 #include "model/my_viewer_manager.h"
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
+#include "platform/message_box_service.h"
 #include "platform/graphics.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -74,6 +75,8 @@ CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_
 
 CMainFrameViewer::~CMainFrameViewer()
 {
+    // The dialogs leave their lists when destroyed, so they go before the lists do.
+    CloseAllDialogs();
     CloseMagnifier();
     ClearAnnotationClipboard();
 }
@@ -260,6 +263,41 @@ void CMainFrameViewer::CloseAllDialogs()
         }
         list.clear();
     }
+    CMyDicomHeaderInfoDlg::CloseAll(&m_tagDialogs);
+    CMyDicomStructuredReportDlg::CloseAllStructuredReports(&m_reportDialogs);
+}
+
+bool CMainFrameViewer::OpenTagInformation(const std::vector<CInstance *> &instances)
+{
+    std::vector<QString> paths;
+    for (const CInstance *instance : instances) {
+        if (instance && instance->GetAttributeInfo() && !instance->GetAttributeInfo()->filePath.isEmpty())
+            paths.push_back(instance->GetAttributeInfo()->filePath);
+    }
+    if (paths.empty())
+        return false;
+    if (paths.size() > 10) {
+        platform::messageBox(Translate(QStringLiteral("It can be opened up to 10 simultaneously.")), platform::MB_OK,
+                             this);
+        return false;
+    }
+    for (size_t k = 0; k < paths.size(); ++k)
+        CMyDicomHeaderInfoDlg::Open(paths[k], this, &m_tagDialogs, int(k));
+    return true;
+}
+
+bool CMainFrameViewer::OpenNonImageObject(const CInstance *instance, QWidget *centreOn)
+{
+    const _INSTANCE_ATTRIBUTE_INFO_ *info = instance ? instance->GetAttributeInfo() : nullptr;
+    if (!info || info->objectKind != 2) {
+        platform::messageBox(Translate(QStringLiteral("Not possible to review your requested operation.")),
+                             platform::MB_OK, this);
+        return false;
+    }
+    return CMyDicomStructuredReportDlg::Open(info->filePath,
+                                             m_viewerManager ? m_viewerManager->GetTempFolder() : QString(), this,
+                                             &m_reportDialogs, centreOn)
+        != nullptr;
 }
 
 void CMainFrameViewer::RecordStudyCounts()

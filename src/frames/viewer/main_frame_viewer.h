@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 // Local
+#include "dicom/my_dicom_header_info_dlg.h"
+#include "dicom/my_dicom_structured_report_dlg.h"
 #include "app/monitor_info.h"
 #include "frames/viewer/viewer_review_records.h"
 #include "ui/menu_spec.h"
@@ -83,6 +85,12 @@ public:
     void RegisterDialog(DialogKind kind, QWidget *dialog);
     int GetDialogCount(DialogKind kind) const;
     void CloseAllDialogs();
+    // The DICOM Tag Information dialogs of up to ten images (a message beyond), each offset by
+    // a caption height; an image already shown brings its dialog forward.
+    bool OpenTagInformation(const std::vector<CInstance *> &instances);
+    // The structured-report viewer of a non-image object of kind 2, centred over `centreOn`;
+    // other kinds are refused with a message.
+    bool OpenNonImageObject(const CInstance *instance, QWidget *centreOn);
 
     // --- per-screen operations of loading and closing ---
     void RecordStudyCounts();
@@ -157,6 +165,8 @@ private:
     CUIInstanceBase *m_contextCell = nullptr;
     QPointer<QWidget> m_contextCellWindow; // guards m_contextCell
     CViewerReviewRecords m_reviewRecords;
+    CMyDicomHeaderInfoDlg::OwnerList m_tagDialogs;
+    CMyDicomStructuredReportDlg::OwnerList m_reportDialogs;
     std::unique_ptr<CAnnoContainer> m_clipboard;
     std::vector<std::unique_ptr<CAnnoContainer>> m_clipboardContainers;
     std::array<std::vector<QPointer<QWidget>>, 3> m_dialogs;

@@ -89,6 +89,7 @@ int toolOfKey(int key, bool shift)
 }
 
 constexpr int kCmdMagnifier = 10506;
+constexpr int kCmdTagInformation = 14110;
 constexpr int kCmdToggleRegionMode = 14830;
 constexpr int kCmdHideAnnotation = 15580;
 constexpr int kCmdSortFirst = 15601;
@@ -262,6 +263,11 @@ bool CSubFrameViewer::onCommand(int id)
         return SetMouseMode(GetMouseMode() == 11 ? 0 : 11);
     case kCmdHideAnnotation:
         return hideAnnotations();
+    case kCmdTagInformation: {
+        std::vector<CInstance *> selected;
+        GetSelectedInstances(selected);
+        return m_main && m_main->OpenTagInformation(selected);
+    }
     default:
         break;
     }
@@ -274,7 +280,8 @@ bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
 {
     const bool known = ToolModeOfCommand(id) >= 0 || ImageOperationOfCommand(id) >= 0
         || CDisplayLayoutManager::HangingProtocolFromCommand(id) >= 0 || id == kCmdMagnifier
-        || id == kCmdToggleRegionMode || id == kCmdHideAnnotation || (id >= kCmdSortFirst && id <= kCmdSortLast);
+        || id == kCmdToggleRegionMode || id == kCmdHideAnnotation || id == kCmdTagInformation
+        || (id >= kCmdSortFirst && id <= kCmdSortLast);
     state.enabled = known;
     if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0 && m_main)
         state.checked = m_main->GetScreenLayoutCode() == code;
@@ -357,4 +364,10 @@ int CSubFrameViewer::OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId
     const int result = m_notices.OnAnnotationDeleted(cell, annotationId);
     saveImageLater(cell);
     return result;
+}
+
+void CSubFrameViewer::OnOpenNonImageObject(CUIInstanceBase *cell)
+{
+    if (m_main && cell)
+        m_main->OpenNonImageObject(cell->GetInstance(), this);
 }

@@ -113,6 +113,8 @@ public:
     void OnImageDragStart(CUIInstanceBase *) override { }
     void OnFirstImageShown(CUIStudyBase *, int) override { }
     bool OnCurrentStudy(CUIStudyBase *, unsigned) override { return true; }
+    // A double click on a report or other non-image object.
+    void OnOpenNonImageObject(CUIInstanceBase *cell) override;
 
     // The tool mode a tool command selects, or -1; the image operation a command applies, or -1.
     static int ToolModeOfCommand(int id);

@@ -8,8 +8,12 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "dicom/my_dicom_header_info_dlg.h"
+#include "dicom/my_dicom_structured_report_dlg.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "platform/message_box_service.h"
 #include "model/instance.h"
+#include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
@@ -203,4 +207,37 @@ TEST(MainFrameViewer, MagnifierCommandStartsAndEndsTheProgramBesideTheViewer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.main->IsMagnifierRunning(); }, 5000));
     EXPECT_TRUE(viewer.frame(0)->onCommand(10506));
     EXPECT_FALSE(viewer.main->IsMagnifierRunning());
+}
+
+TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedMessageBoxService boxes;
+    ViewerFixture viewer;
+    CUIInstanceBase *image = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(image);
+    const auto tagDialogs = [&] { return viewer.main->findChildren<CMyDicomHeaderInfoDlg *>().size(); };
+
+    // The selected image gets one dialog; asking again brings the same one forward.
+    ASSERT_TRUE(viewer.frame(0)->onCommand(14110));
+    ASSERT_TRUE(viewer.frame(0)->onCommand(14110));
+    EXPECT_EQ(tagDialogs(), 1);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    // More than ten images at once is refused with the reason.
+    std::vector<CInstance *> many(11, image->GetInstance());
+    EXPECT_FALSE(viewer.main->OpenTagInformation(many));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("It can be opened up to 10 simultaneously."));
+
+    // An image is no report: the double click on a non-image object says so and opens nothing.
+    viewer.frame(0)->OnOpenNonImageObject(image);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[1].text, QStringLiteral("Not possible to review your requested operation."));
+    EXPECT_TRUE(viewer.main->findChildren<CMyDicomStructuredReportDlg *>().isEmpty());
+
+    // Closing the dialogs leaves none behind.
+    viewer.main->CloseAllDialogs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tagDialogs(), 0);
 }
