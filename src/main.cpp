@@ -108,6 +108,10 @@ int main(int argc, char *argv[])
     };
     CMainFrameWorklist studyList(&listHost);
     const bool studyListMade = studyList.Create();
+    // The list shows the studies the viewer has opened as read.
+    if (studyListMade)
+        viewer.SetStudyOpenedHandler(
+            [&studyList](const QString &uid) { CMainFrameWorklist::PostStudyMark(&studyList, uid, true); });
 
     if (!medium.isEmpty() && viewer.OpenMedium(medium, 0) == 0)
         qWarning("No DICOM file found in %s", qPrintable(medium));

@@ -226,10 +226,18 @@ void ViewerWindows::readNext()
     record.filePath = m_pending.takeFirst();
     if (m_viewerManager.OpenFileOnScreen(m_pendingScreen, &record, 0) != 1)
         qCWarning(lcApplication) << "not opened:" << record.filePath;
-    else if (const CStudyManager *studies = m_viewerManager.GetStudyManager(m_pendingScreen); studies && m_main)
-        m_main->ReviewRecords().Restore(studies->FindInstance(record));
+    else {
+        if (const CStudyManager *studies = m_viewerManager.GetStudyManager(m_pendingScreen); studies && m_main)
+            m_main->ReviewRecords().Restore(studies->FindInstance(record));
+        const QString &study = record.studyInstanceUid;
+        if (m_studyOpened && !study.isEmpty() && !m_studiesAnnounced.contains(study)) {
+            m_studiesAnnounced.insert(study);
+            m_studyOpened(study);
+        }
+    }
     if (m_pending.isEmpty()) {
         m_loader.stop();
+        m_studiesAnnounced.clear();
         // Pages and texts counted while the images arrived are counted again over all of them.
         m_viewerManager.RefreshScreenStudies(m_pendingScreen);
         setLoading(false);

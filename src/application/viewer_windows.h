@@ -2,6 +2,7 @@
 
 // Qt
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 // std
@@ -39,6 +40,12 @@ public:
     // Where the review table is written after each change of an image's annotations and at
     // the end (main: the configuration manager's save). After Start.
     void SetReviewSaver(std::function<void()> saver);
+    // Told the Study Instance UID of each study a load puts on a screen, once per study and
+    // load, so that a list of studies can show what was read.
+    void SetStudyOpenedHandler(std::function<void(const QString &studyInstanceUid)> handler)
+    {
+        m_studyOpened = std::move(handler);
+    }
     // Offers the program's keys and mouse buttons to the main viewer window while it lives.
     void InstallInputFilter();
 
@@ -74,6 +81,8 @@ private:
     std::unique_ptr<CMainFrameViewer> m_main;
     std::unique_ptr<ViewerInputFilter> m_inputFilter;
     QStringList m_pending;
+    std::function<void(const QString &)> m_studyOpened;
+    QSet<QString> m_studiesAnnounced;
     int m_pendingScreen = 0;
     QTimer m_loader;
 };

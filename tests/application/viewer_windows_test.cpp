@@ -95,6 +95,8 @@ TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
     CMainFrameViewer *main = viewer.MainWindow();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QStringList announced;
+    viewer.SetStudyOpenedHandler([&](const QString &uid) { announced << uid; });
     int queued = 0;
     for (const char *patient : {"77654033", "98892001", "98892003"})
         queued += viewer.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/") + QLatin1String(patient)));
@@ -104,6 +106,9 @@ TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
     ASSERT_TRUE(manager);
     ASSERT_EQ(viewer.ViewerManager().GetStudyManager(0)->GetStudyCount(), 6);
     ASSERT_EQ(manager->GetStudyCount(), 6);
+    // Each study opened is announced once, for the study list's read marks.
+    EXPECT_EQ(announced.size(), 6);
+    EXPECT_EQ(QSet<QString>(announced.begin(), announced.end()).size(), 6);
     ASSERT_TRUE(manager->SetStudyLayout(2, 2));
     EXPECT_EQ(manager->GetDisplayStatus().m_strPageText, QStringLiteral("1 of 2"));
     const QImage shot = main->grab().toImage();
