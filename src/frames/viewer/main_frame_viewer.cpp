@@ -244,25 +244,50 @@ void CMainFrameViewer::changeEvent(QEvent *event)
 
 void CMainFrameViewer::RegisterDialog(DialogKind kind, QWidget *dialog)
 {
-    if (dialog)
-        m_dialogs[int(kind)].push_back(dialog);
+    // The tag and report dialogs keep their own owner lists, which they leave when destroyed.
+    switch (kind) {
+    case DialogKind::Header:
+        if (auto *header = dynamic_cast<CMyDicomHeaderInfoDlg *>(dialog)) {
+            m_tagDialogs.append(header);
+            header->SetOwnerList(&m_tagDialogs);
+        }
+        break;
+    case DialogKind::Report:
+        if (auto *report = dynamic_cast<CMyDicomStructuredReportDlg *>(dialog)) {
+            m_reportDialogs.append(report);
+            report->SetOwnerList(&m_reportDialogs);
+        }
+        break;
+    case DialogKind::WindowLevel:
+        if (dialog)
+            m_windowLevelDialogs.push_back(dialog);
+        break;
+    }
 }
 
 int CMainFrameViewer::GetDialogCount(DialogKind kind) const
 {
-    const auto &list = m_dialogs[int(kind)];
-    return int(std::count_if(list.begin(), list.end(), [](const auto &d) { return !d.isNull(); }));
+    const auto open = [](const auto &list) {
+        return int(std::count_if(list.begin(), list.end(), [](const auto &d) { return !d.isNull(); }));
+    };
+    switch (kind) {
+    case DialogKind::Header:
+        return open(m_tagDialogs);
+    case DialogKind::Report:
+        return open(m_reportDialogs);
+    case DialogKind::WindowLevel:
+        return open(m_windowLevelDialogs);
+    }
+    return 0;
 }
 
 void CMainFrameViewer::CloseAllDialogs()
 {
-    for (auto &list : m_dialogs) {
-        for (const QPointer<QWidget> &dialog : list) {
-            if (dialog)
-                dialog->deleteLater();
-        }
-        list.clear();
+    for (const QPointer<QWidget> &dialog : m_windowLevelDialogs) {
+        if (dialog)
+            dialog->deleteLater();
     }
+    m_windowLevelDialogs.clear();
     CMyDicomHeaderInfoDlg::CloseAll(&m_tagDialogs);
     CMyDicomStructuredReportDlg::CloseAllStructuredReports(&m_reportDialogs);
 }

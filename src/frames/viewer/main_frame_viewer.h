@@ -169,7 +169,7 @@ private:
     CMyDicomStructuredReportDlg::OwnerList m_reportDialogs;
     std::unique_ptr<CAnnoContainer> m_clipboard;
     std::vector<std::unique_ptr<CAnnoContainer>> m_clipboardContainers;
-    std::array<std::vector<QPointer<QWidget>>, 3> m_dialogs;
+    std::vector<QPointer<QWidget>> m_windowLevelDialogs;
     QPointer<QWidget> m_openPopup;
     QPointer<QWidget> m_notice;
     QPointer<QWidget> m_pressedDivider;

@@ -222,6 +222,7 @@ TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
     ASSERT_TRUE(viewer.frame(0)->onCommand(14110));
     ASSERT_TRUE(viewer.frame(0)->onCommand(14110));
     EXPECT_EQ(tagDialogs(), 1);
+    EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 1);
     EXPECT_TRUE(boxes.calls.empty());
 
     // More than ten images at once is refused with the reason.
@@ -240,4 +241,5 @@ TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
     viewer.main->CloseAllDialogs();
     QCoreApplication::processEvents();
     EXPECT_EQ(tagDialogs(), 0);
+    EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 0);
 }
