@@ -15,6 +15,8 @@
 #include "view/layout/study_window_owner.h"
 #include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer.h"
+#include "model/instance_attribute_info.h"
 
 namespace {
 
@@ -113,6 +115,109 @@ void PageStep(benchmark::State &state)
     state.counters["painted"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PageStep)->ArgName("cells")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// 64 x 64 slices of 0.5 mm pixels: two axial series 1 mm apart and a sagittal series 0.16 mm
+// apart through them, so that every sagittal slice cuts every axial one.
+std::unique_ptr<CInstance> slice(int series, int k)
+{
+    std::unique_ptr<CInstance> instance = smallImage(k);
+    _INSTANCE_ATTRIBUTE_INFO_ *r = instance->GetAttributeInfo();
+    r->pixelSpacing[0] = r->pixelSpacing[1] = 0.5;
+    const double axial[6] = {1, 0, 0, 0, 1, 0};
+    const double sagittal[6] = {0, 1, 0, 0, 0, -1};
+    const double *o = series < 2 ? axial : sagittal;
+    std::copy(o, o + 6, r->imageOrientation);
+    r->normal[0] = o[1] * o[5] - o[2] * o[4];
+    r->normal[1] = o[2] * o[3] - o[0] * o[5];
+    r->normal[2] = o[0] * o[4] - o[1] * o[3];
+    if (series < 2) {
+        r->imagePosition[0] = 0;
+        r->imagePosition[1] = 0;
+        r->imagePosition[2] = -k * 0.16 + series * 0.08;
+    } else {
+        r->imagePosition[0] = k * 0.16;
+        r->imagePosition[1] = 0;
+        r->imagePosition[2] = 0;
+    }
+    instance->UpdatePlaneCorners();
+    return instance;
+}
+
+// A study viewer in the cross-reference view: three series of `count` slices on a 1 x 3 grid.
+struct CrossScene {
+    std::vector<std::unique_ptr<CInstance>> images;
+    Manager manager;
+    CUIStudyViewer *study;
+
+    explicit CrossScene(int count)
+    {
+        manager.resize(1600, 1000);
+        study = new CUIStudyViewer(&manager);
+        CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+        s.m_bOnPage = 1;
+        s.m_szNominalCell = manager.size();
+        s.m_bShowTitle = 0;
+        s.kindCode = kCellKindViewer;
+        s.m_crossRefLayout.m_nRows = 1;
+        s.m_crossRefLayout.m_nColumns = 3;
+        study->Create(&manager);
+        for (int series = 0; series < 3; ++series) {
+            auto *window = new CUISeriesBase(study);
+            window->Create(study);
+            study->AddSeriesCell(window);
+            for (int k = 0; k < count; ++k) {
+                images.push_back(slice(series, k));
+                auto *cell = new CUIInstanceBase(study);
+                cell->Create(study, window);
+                cell->setGeometry(QRect());
+                cell->AttachInstance(images.back().get());
+                window->AddCell(cell);
+            }
+        }
+        study->setGeometry(manager.rect());
+        manager.show();
+        study->SetViewModeValue(30);
+        study->RecalcLayout();
+        study->Relayout();
+    }
+    ~CrossScene() { delete study; }
+};
+
+// A wheel step over the first axial series in the cross-reference view: the other axial series
+// follows its slice position, the line moves on the sagittal cell, the page is laid out again.
+// Aim: one frame at 60 Hz (16 ms) with 3 x 200 slices.
+void CrossReferenceWheelStep(benchmark::State &state)
+{
+    CrossScene scene(int(state.range(0)));
+    const _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = scene.study->GetDisplayStatus().m_crossRefLayout;
+    CUIInstanceBase *first = scene.study->GetLayoutCells().front();
+    const QPoint centre = first->mapToGlobal(first->rect().center());
+    bool next = true;
+    for (auto _ : state) {
+        if (layout.m_pPosition[0] == layout.m_pLastPosition[0])
+            next = false;
+        else if (layout.m_pPosition[0] == 0)
+            next = true;
+        scene.study->WheelPage(next ? -1 : 1, centre);
+        benchmark::DoNotOptimize(layout.m_pPosition[1]);
+    }
+    state.counters["synced"] = layout.m_pPosition[1] == layout.m_pPosition[0] ? 1 : 0;
+}
+BENCHMARK(CrossReferenceWheelStep)->ArgName("slices")->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The lines of every slice on every slice of the other series. Aim: ten frames (160 ms) with
+// 3 x 200 slices.
+void ComputeAllCrossLines(benchmark::State &state)
+{
+    CrossScene scene(int(state.range(0)));
+    size_t lines = 0;
+    for (auto _ : state) {
+        scene.study->ComputeAllCrossLines();
+        lines = scene.study->GetLayoutCells().back()->GetDisplayStatus().crossLines.size();
+    }
+    state.counters["lines on a sagittal slice"] = double(lines);
+}
+BENCHMARK(ComputeAllCrossLines)->ArgName("slices")->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -293,16 +293,8 @@ bool CUIStudyBase::RecalcLayout()
     }
 }
 
-bool CUIStudyBase::CalcSeriesLayout()
+platform::Rect CUIStudyBase::reserveBands()
 {
-    StudyWindowOwner *owner = GetWindowOwner();
-    _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = GetLayoutStatus();
-    if (!owner || !layout || layout->m_nColumns < 1)
-        return false;
-    if (layout->m_nRows < 1) {
-        layout->m_nRows = 1;
-        return false;
-    }
     platform::Rect area = m_status.m_rcClient;
     if (m_status.m_bShowTitle) {
         m_status.m_rcTitle = area;
@@ -323,6 +315,20 @@ bool CUIStudyBase::CalcSeriesLayout()
     reserve(m_pStudyToolbar, m_status.m_rcToolbar);
     reserve(m_pViewModeToolbar, m_status.m_rcViewModeToolbar);
     ReserveSidePanel(area);
+    return area;
+}
+
+bool CUIStudyBase::CalcSeriesLayout()
+{
+    StudyWindowOwner *owner = GetWindowOwner();
+    _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = GetLayoutStatus();
+    if (!owner || !layout || layout->m_nColumns < 1)
+        return false;
+    if (layout->m_nRows < 1) {
+        layout->m_nRows = 1;
+        return false;
+    }
+    platform::Rect area = reserveBands();
 
     studylayout::CellAreaInput input;
     input.client = m_status.m_rcClient;

@@ -379,6 +379,9 @@ protected:
     // Cells that take part in the image layout (the rule of BuildImageCells), counted without
     // laying out.
     int countLayoutCells() const;
+    // Takes the title band, the two toolbar bands and the view mode's side band off the client
+    // area and gives back what is left for the cells.
+    platform::Rect reserveBands();
     bool isViewerKind() const { return isCellKind(m_status.kindCode, kCellKindViewer); }
     // The whole progress run of PropagateCellProperty (kind 0) and RunImageOperation (kind 1).
     bool runProgress(int kind, int code, CUIInstanceBase *source, int count);
