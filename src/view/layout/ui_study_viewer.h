@@ -9,6 +9,7 @@
 #include "view/cell/cross_line_data.h"
 #include "view/layout/ui_study_base.h"
 
+class CMyMammoViewTypeListDlg;
 
 // The study window of a viewer screen: one per opened study, made by the screen's study viewer
 // manager. It shows its title and pages a whole screen at a time, makes viewer cells
@@ -86,6 +87,19 @@ public:
     void PropagateCrossPoint(int series) override { SyncSeriesToReferencePoint(series); }
     void UpdateCrossReferenceLines(int series) override;
 
+    // --- mammography (60): a grid row per view type (ui_study_viewer_mammo.cpp) ---
+    void AssignMammoCells() override;
+    void UpdateMammoPageText() override;
+    void PlaceMammoCells() override;
+    // The wheel over a group's row pages the group; at its end the neighbouring group's first
+    // (forward) or last (backward) image becomes the selection.
+    void PageMammoGroupAt(bool next, QPoint point) override;
+    void ShowPreviousMammoGroup(bool firstImage);
+    void ShowNextMammoGroup(bool firstImage);
+    int GetMammoViewIndex(const CInstance *instance) const override;
+    // The view-type list pop-up of the mammography view, made on first use.
+    CMyMammoViewTypeListDlg *GetMammoViewTypeList(bool create);
+
     // --- full-mouth X-ray (50), filters, scouts (ui_study_viewer_layout_modes.cpp) ---
     bool CalcFullMouthLayout() override;
     void AssignFullMouthCells() override;
@@ -115,4 +129,5 @@ private:
     int m_crossPointDrag = 0;
     // The reference point's sync relays out, and a relayout may move a cursor point again.
     bool m_syncingReference = false;
+    QPointer<CMyMammoViewTypeListDlg> m_pViewTypeList;
 };
