@@ -387,6 +387,10 @@ void CUIStudyViewer::UpdateCrossLinesFromSeries(int series)
 
 void CUIStudyViewer::ComputeAllCrossLines()
 {
+    // Cells ask for this whenever their frames finish loading; outside the cross-reference view
+    // that would bring back the lines leaving the view cleared.
+    if (m_status.m_nViewMode != 30)
+        return;
     _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = m_status.m_crossRefLayout;
     const int count = int(m_seriesCells.size());
     if (layout.m_nCount != count)

@@ -210,6 +210,9 @@ TEST_F(CrossReference, LeavingTheViewClearsEveryLineAndPoint)
             EXPECT_TRUE(st.secondCrossPoint.isNull());
         }
     }
+    // A cell whose frames finish loading later asks for every line again: not outside the view.
+    study->ComputeAllCrossLines();
+    EXPECT_TRUE(current(s)->GetDisplayStatus().crossLines.empty());
 }
 
 TEST_F(CrossReference, AnImageWithoutOrientationGetsAndCastsNoLineAndNothingIsNaN)
