@@ -72,4 +72,7 @@ int ReadMiscOptions(const CIni *ini, _MISC_OPTIONS_ *options);
 
 // annotation_template.ini, window_level_presets.ini
 int ReadAnnotationTemplates(const CIni *ini, AnnotationTemplateArray *templates);
+// Writes every template under its command id, as ReadAnnotationTemplates reads them; false when
+// the file could not be written (the previous file then stays as it was).
+bool WriteAnnotationTemplates(const QString &path, const AnnotationTemplateArray &templates);
 int ReadWindowLevelPresets(const CIni *ini, _WINDOW_LEVEL_PRESET_LIST_ *presets);

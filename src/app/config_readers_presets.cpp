@@ -58,6 +58,18 @@ int ReadAnnotationTemplates(const CIni *ini, AnnotationTemplateArray *templates)
     return 1;
 }
 
+bool WriteAnnotationTemplates(const QString &path, const AnnotationTemplateArray &templates)
+{
+    if (path.isEmpty())
+        return false;
+    CIni ini(path);
+    const QString section = QStringLiteral("AnnotationTemplate");
+    bool written = true;
+    for (const _ANNOTATION_TEMPLATE_DATA_ &entry : templates)
+        written = ini.WriteString(section, QString::number(entry.CommandId), entry.Template) && written;
+    return written;
+}
+
 int ReadWindowLevelPresets(const CIni *ini, _WINDOW_LEVEL_PRESET_LIST_ *presets)
 {
     if (!ini || !presets)

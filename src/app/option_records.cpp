@@ -90,3 +90,22 @@ void AddAnnotationTemplate(std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, i
             return;
     templates.push_back({commandId, text});
 }
+
+void SetAnnotationTemplate(std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, int commandId, const QString &text)
+{
+    for (_ANNOTATION_TEMPLATE_DATA_ &existing : templates) {
+        if (existing.CommandId == commandId) {
+            existing.Template = text;
+            return;
+        }
+    }
+    AddAnnotationTemplate(templates, commandId, text);
+}
+
+QString GetAnnotationTemplateText(const std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, int commandId)
+{
+    for (const _ANNOTATION_TEMPLATE_DATA_ &existing : templates)
+        if (existing.CommandId == commandId)
+            return existing.Template;
+    return QString();
+}

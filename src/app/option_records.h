@@ -113,3 +113,7 @@ struct _ANNOTATION_TEMPLATE_DATA_ {
 
 // Appends unless the text is empty or the command already has a template.
 void AddAnnotationTemplate(std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, int commandId, const QString &text);
+// Replaces the text of the command's template (an empty text too); appends a new command.
+void SetAnnotationTemplate(std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, int commandId, const QString &text);
+// The command's template text; empty when it has none.
+QString GetAnnotationTemplateText(const std::vector<_ANNOTATION_TEMPLATE_DATA_> &templates, int commandId);

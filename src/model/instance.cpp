@@ -249,6 +249,14 @@ int CInstance::RotateOrFlip(unsigned int op)
         return 0;
     if (!PixelData->ApplyOrientation(op))
         return 0;
+    TransformAnnotations(op);
+    return 1;
+}
+
+void CInstance::TransformAnnotations(unsigned int op)
+{
+    if (!PixelData || op > kOpTurnLeft)
+        return;
     const _IMAGE_PIXEL_INFO_ &info = PixelData->Info;
     const bool turn = op == kOpTurnRight || op == kOpTurnLeft;
     // After a turn the descriptor already holds the swapped size.
@@ -262,7 +270,6 @@ int CInstance::RotateOrFlip(unsigned int op)
     if (thumbViewLive())
         ThumbView->SetOrientation(info);
     Annotations->SetImageSizeInt(info.Width, info.Height);
-    return 1;
 }
 
 void CInstance::ApplySavedOrientation(unsigned int state)

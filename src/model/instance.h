@@ -76,6 +76,9 @@ public:
     // op: kOpMirrorLeftRight, kOpMirrorTopBottom, kOpTurnRight, kOpTurnLeft. 0 (nothing
     // changed) when the pixels cannot be turned or mirrored.
     int RotateOrFlip(unsigned int op);
+    // The pixels were turned or mirrored by op through another instance that shares them: the
+    // annotations and the views of this one follow.
+    void TransformAnnotations(unsigned int op);
     int SetRotationAngle(float degrees);
     int ClearFiltersInView();
     int ApplyFilterInView(_IMAGE_FILTER_TYPE_ filter);

@@ -65,11 +65,12 @@ public:
     CMyPaneFrameWnd *GetFloatingFrame() const;
 
     // The pane menu as it would show now; empty when the pane neither docks nor floats.
-    MenuSpec BuildControlBarMenu() const;
+    // Panes with items of their own add them in front.
+    virtual MenuSpec BuildControlBarMenu() const;
     // Shows the pane menu at a screen point and carries out the choice; false when none showed.
     bool OnShowControlBarMenu(QPoint global);
     // "Floating" or "Docking" chosen.
-    void OnControlBarMenuCommand(int id);
+    virtual void OnControlBarMenuCommand(int id);
 
     // Docks the pane at `area`, applying the docked size along the area's axis (clamped to the
     // frame). False when the area is not allowed or there is no frame.

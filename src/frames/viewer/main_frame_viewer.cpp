@@ -299,11 +299,14 @@ bool CMainFrameViewer::OpenTagInformation(const std::vector<CInstance *> &instan
         if (instance && instance->GetAttributeInfo() && !instance->GetAttributeInfo()->filePath.isEmpty())
             paths.push_back(instance->GetAttributeInfo()->filePath);
     }
-    if (paths.empty())
+    if (paths.empty()) {
+        platform::messageBox(Translate(QStringLiteral("Please select image(s) first.")),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
         return false;
+    }
     if (paths.size() > 10) {
-        platform::messageBox(Translate(QStringLiteral("It can be opened up to 10 simultaneously.")), platform::MB_OK,
-                             this);
+        platform::messageBox(Translate(QStringLiteral("It can be opened up to 10 simultaneously.")),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
         return false;
     }
     for (size_t k = 0; k < paths.size(); ++k)
@@ -380,43 +383,5 @@ void CMainFrameViewer::RefreshActiveStudies()
     for (const auto &frame : m_frames) {
         if (CUIStudyBase *study = frame ? frame->GetActiveStudyView() : nullptr)
             study->UpdateStatusText();
-    }
-}
-
-void CMainFrameViewer::MirrorImageOperation(int screen, int operation)
-{
-    CSubFrameViewer *source = GetSubFrame(screen);
-    if (!source || !source->IsViewerReady() || GetSubFrameCount() < 2)
-        return;
-    CUIStudyBase *study = source->GetActiveStudyView();
-    if (!study)
-        return;
-    std::vector<CUIInstanceBase *> sourceCells;
-    study->CollectCells(sourceCells, operation != 3);
-    if (sourceCells.empty())
-        study->CollectCells(sourceCells, false);
-    auto sameImage = [](const CInstance *a, const CInstance *b) {
-        const _INSTANCE_ATTRIBUTE_INFO_ *ra = a ? a->GetAttributeInfo() : nullptr;
-        const _INSTANCE_ATTRIBUTE_INFO_ *rb = b ? b->GetAttributeInfo() : nullptr;
-        return ra && rb && !ra->sopInstanceUid.isEmpty() && ra->sopInstanceUid == rb->sopInstanceUid
-            && ra->frameIndex == rb->frameIndex;
-    };
-    for (int other = 0; other < int(m_frames.size()); ++other) {
-        CUIStudyViewerManager *manager
-            = other == screen || !m_frames[other] ? nullptr : m_frames[other]->GetStudyViewerManager();
-        if (!manager)
-            continue;
-        for (int i = 0; i < manager->GetStudyCount(); ++i) {
-            std::vector<CUIInstanceBase *> cells;
-            if (CUIStudyBase *target = manager->GetStudyAt(i))
-                target->CollectCells(cells, false);
-            for (CUIInstanceBase *cell : cells) {
-                const bool matches = std::any_of(sourceCells.begin(), sourceCells.end(), [&](CUIInstanceBase *s) {
-                    return sameImage(s->GetInstance(), cell->GetInstance());
-                });
-                if (matches)
-                    cell->ApplyImageOperation(operation);
-            }
-        }
     }
 }

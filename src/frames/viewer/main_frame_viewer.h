@@ -18,6 +18,7 @@
 #include "ui/menu_spec.h"
 #include "ui/my_main_wnd.h"
 
+class CAnno;
 class CAnnoContainer;
 class CInstance;
 class CMyViewerManager;
@@ -26,6 +27,8 @@ class CUIInstanceBase;
 class DisplayLayoutHost;
 class WidgetLayoutFrame;
 struct _USER_PARAM_;
+struct _WINDOW_LEVEL_DATA_;
+struct _WINDOW_LEVEL_PRESET_LIST_;
 
 // The one top-level window of the viewer: it lies over the viewer monitors and holds one frame
 // (CSubFrameViewer) per screen 0 to 3, shows its own caption only with one screen, and is the
@@ -100,9 +103,6 @@ public:
     void EnableFrameBars(bool enable);
     void SetStudyViewersEnabled(bool enable);
     void RefreshActiveStudies();
-    // Repeats an orientation, invert or reset taken on `screen` on the same images open on the
-    // other screens.
-    void MirrorImageOperation(int screen, int operation);
 
     // --- keys, mouse, command guard, magnifier (main_frame_viewer_input.cpp) ---
     // A key of the whole viewer; true when consumed.
@@ -142,6 +142,79 @@ public:
     const CAnnoContainer &GetAnnotationClipboard() const { return *m_clipboard; }
     int GetClipboardContainerCount() const { return int(m_clipboardContainers.size()); }
 
+    // --- annotation commands of the context menu and the ribbon (main_frame_viewer_anno_commands.cpp) ---
+    // Each acts on the image of the context cell (the templates: on the selected images of the
+    // active screen) and does nothing without it, its annotations or the selection it needs.
+    // The ids: 15612-15624, 15630-15665 and the template tools 17001, 17011, 17021, 17201,
+    // 17202, 17211, 17212. Run returns false for any other id.
+    static bool IsAnnotationCommand(int id);
+    bool RunAnnotationCommand(int id);
+    void SelectAllAnnotations();
+    void DeselectAllAnnotations();
+    // Starts moving the selected annotations with the mouse from the selection's centre (the
+    // cursor goes there), or ends it.
+    void MoveAllAnnotations();
+    // The calibration length dialog for a calibration, else the property dialog (when one is
+    // installed); only for exactly one selected annotation or shutter.
+    void ShowAnnotationProperties();
+    void CopyAnnotations();
+    void CutAnnotations();
+    // Pastes whichever clipboard holds data into the context cell's image.
+    void PasteAnnotations();
+    // 15621 forward, 15622 to the front, 15623 backward, 15624 to the back.
+    void ChangeAnnotationOrder(int id);
+    // Asks the length for a calibration annotation and re-scales the image with it; a
+    // calibration that measures nothing is refused with a message. True when calibrated.
+    bool EditCalibration(CUIInstanceBase *cell, CAnno *annotation);
+    // 15645 to 15647: stores each selected veterinary annotation as the template of its tool;
+    // returns how many were stored ("Save Complete" when any).
+    int SaveAnnotationTemplates(int id);
+    // Pastes the annotations of a template into every selected image of the active screen.
+    bool ApplyAnnotationTemplate(const QString &text);
+    // The property dialog of an annotation of the cell's image; true when confirmed. Installed
+    // by the folder that holds it; none: "Properties" does nothing for other than calibrations.
+    using AnnotationPropertyDialog = std::function<bool(QWidget *parent, CUIInstanceBase *cell, CAnno *annotation)>;
+    static void SetAnnotationPropertyDialog(AnnotationPropertyDialog dialog);
+
+    // --- image and study commands, requests of the cells (main_frame_viewer_image_commands.cpp) ---
+    // 14110 tag information, 15691 specified image height, 15695 key image (of `screen`).
+    static bool IsImageCommand(int id);
+    bool RunImageCommand(int id, int screen);
+    // The tag dialogs of the selected images of the active screen ("Please select image(s)
+    // first." without any).
+    bool ShowDicomTagInformation();
+    // Asks a height in millimetres (from the last one, or the image's own) and zooms the context
+    // cell's image to show it; returns the zoom's answer (1 done, -1 / -2 stopped at 10 % /
+    // 2000 %, 0 nothing). The height is remembered as the last one.
+    int ApplySpecifiedImageHeight();
+    // Inverts the key-image flag of the selected images of `screen` on every screen that shows
+    // them; returns how many copies changed.
+    int ToggleKeyImage(int screen);
+    // Repeats an orientation, invert or reset taken on `screen` on the same images open on the
+    // other screens. A copy that shares its pixels with the source only turns its annotations.
+    void MirrorImageOperation(int screen, int operation);
+    // The orientation code the annotations of a copy follow for operations 19 to 22 (kOpTurnLeft,
+    // kOpTurnRight, kOpMirrorLeftRight, kOpMirrorTopBottom); kOpNone for the others.
+    static unsigned AnnotationTransformOfOperation(int operation);
+    // A press on a cell's overlay item: element 1 zoom, 2 window/level, 3 width, 4 centre; the
+    // message is the item's mouse message. 0 refused, 1 otherwise.
+    int OnOverlayItemClick(CUIInstanceBase *cell, int element, int mouseMessage);
+    static MenuSpec BuildZoomItemMenu();
+    // "[n] modality - title (W:width L:centre)", n = index + 1 up to 9, then 0.
+    static QString FormatPresetMenuText(int index, const _WINDOW_LEVEL_DATA_ &preset);
+    // The presets of the list's modality as items 14920 + i, at most ten.
+    static MenuSpec BuildPresetMenu(const _WINDOW_LEVEL_PRESET_LIST_ &presets);
+    // A cell asks the active frame for 14131 (which 0) or 14132 (which 1); 0 refused.
+    int OnForwardCommandRequest(QWidget *cell, int which);
+    // The multi-frame tool window for a cell's playback, one at a time; 0 without both.
+    int OnMultiFrameToolBarRequest(QWidget *cell, void *playback);
+    // Dialogs of the later folders; none installed: the command does nothing. The height dialog
+    // returns the confirmed height in millimetres, 0 when cancelled.
+    using ImageHeightDialog = std::function<int(QWidget *parent, int startHeight)>;
+    static void SetImageHeightDialog(ImageHeightDialog dialog);
+    using MultiFrameToolDialog = std::function<void(QWidget *cell, void *playback)>;
+    static void SetMultiFrameToolDialog(MultiFrameToolDialog dialog);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -154,6 +227,8 @@ private:
     void retire();
     void hideOpenPopup(QPoint global);
     void setContextCell(CUIInstanceBase *cell);
+    // The image's size in pixels as its annotations measure it; empty when unknown.
+    static QSize ImageSizeOf(const CInstance &instance);
 
     CMyViewerManager *m_viewerManager = nullptr;
     _USER_PARAM_ *m_config = nullptr;

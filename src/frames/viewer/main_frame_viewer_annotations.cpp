@@ -9,6 +9,7 @@
 #include "frames/viewer/image_context_menu.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
+#include "model/instance_pixel_data.h"
 #include "platform/cursor_service.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
@@ -135,7 +136,8 @@ void CMainFrameViewer::CopySelectedAnnotations(bool cut)
         copy->CloneSelectedShuttersFrom(*source);
         copy->SetDisplayRect(source->GetDisplayRect());
         copy->SetImageRect(source->GetImageRect());
-        copy->SetImageSizeInt(source->GetImageSize().width(), source->GetImageSize().height());
+        const QSize size = ImageSizeOf(*instance);
+        copy->SetImageSizeInt(size.width(), size.height());
         if (cut) {
             source->DeleteSelected();
             instance->NotifyViews(1);
@@ -162,7 +164,7 @@ void CMainFrameViewer::PasteAnnotationsInto(const std::vector<CInstance *> &inst
         for (const CAnnoContainer *source : sources) {
             CAnnoContainer pasted;
             pasted.CopyFrom(*source);
-            const QSize size = target->GetImageSize();
+            const QSize size = ImageSizeOf(*instance);
             if (!size.isEmpty())
                 pasted.RescalePoints(size.width(), size.height());
             double x = 0;
@@ -180,4 +182,13 @@ void CMainFrameViewer::PasteAnnotationsInto(const std::vector<CInstance *> &inst
         instance->NotifyViews(1);
     }
     m_reviewRecords.Save(instances);
+}
+
+QSize CMainFrameViewer::ImageSizeOf(const CInstance &instance)
+{
+    // The pixels know the size before any cell has drawn the image; the annotations follow it.
+    if (const _INSTANCE_PIXEL_DATA_ *pixels = instance.GetPixelData(); pixels && pixels->Info.Width > 0)
+        return QSize(pixels->Info.Width, pixels->Info.Height);
+    const CAnnoContainer *container = containerOf(&instance);
+    return container ? container->GetImageSize() : QSize();
 }

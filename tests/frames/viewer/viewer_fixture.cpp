@@ -50,8 +50,13 @@ CUIStudyViewerManager *ViewerFixture::manager(int screen) const
 
 CUIInstanceBase *ViewerFixture::open(const QString &pydicomFile, int screen)
 {
+    return openPath(testdata::pydicomFile(pydicomFile), screen);
+}
+
+CUIInstanceBase *ViewerFixture::openPath(const QString &path, int screen)
+{
     _INSTANCE_ATTRIBUTE_INFO_ record;
-    record.filePath = testdata::pydicomFile(pydicomFile);
+    record.filePath = path;
     if (viewerManager.OpenFileOnScreen(screen, &record, 0) != 1)
         return nullptr;
     viewerManager.RefreshScreenStudies(screen);

@@ -24,6 +24,8 @@ public:
     // Opens a pydicom test file on the screen and returns the first cell of its study, with the
     // study's cells selected; null when it did not open.
     CUIInstanceBase *open(const QString &pydicomFile, int screen = 0);
+    // The same for a file anywhere.
+    CUIInstanceBase *openPath(const QString &path, int screen = 0);
     static CAnnoContainer *containerOf(const CUIInstanceBase *cell);
 
     _USER_PARAM_ config;

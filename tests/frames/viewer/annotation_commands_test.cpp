@@ -1,0 +1,339 @@
+#include "frames/viewer/main_frame_viewer.h"
+
+// Qt
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "anno/basic/anno_calibration_line.h"
+#include "anno/basic/my_calibration_setting_dlg.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_type_registry.h"
+#include "anno_test_classes.h"
+#include "app/config_ini_reads.h"
+#include "app/config_readers.h"
+#include "app/ini.h"
+#include "app/option_records.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "platform/cursor_service.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+CAnno *addAnnotation(CAnnoContainer &container, int type, bool selected, QPoint a = {10, 10}, QPoint b = {60, 20})
+{
+    auto annotation = std::make_unique<annotest::TestAnno>(type);
+    annotation->AddImagePoint(a.x(), a.y());
+    annotation->AddImagePoint(b.x(), b.y());
+    annotation->SetSelected(selected);
+    return container.AddAnnotation(std::move(annotation));
+}
+
+// The veterinary plans the templates are made of, as plain records.
+void registerPlanStandIns()
+{
+    for (int type : {200, 201, 210}) {
+        const CAnnoTypeRegistry::Constructor create = [type] { return std::make_unique<annotest::TestAnno>(type); };
+        CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
+    }
+}
+
+// Makes the cell the one the next context-menu command acts on.
+void pointAt(ViewerFixture &viewer, CUIInstanceBase *cell)
+{
+    MenuSpec menu;
+    ASSERT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+}
+
+// A blank 8-bit image of the size, in a study of its own.
+QString writeBlankImage(const QString &folder, int rows, int columns)
+{
+    DcmFileFormat file;
+    DcmDataset *ds = file.getDataset();
+    char uid[100];
+    ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+    ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+    ds->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
+    ds->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
+    ds->putAndInsertString(DCM_Modality, "OT");
+    ds->putAndInsertString(DCM_PatientName, "Blank^Image");
+    ds->putAndInsertUint16(DCM_Rows, Uint16(rows));
+    ds->putAndInsertUint16(DCM_Columns, Uint16(columns));
+    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
+    ds->putAndInsertUint16(DCM_BitsStored, 8);
+    ds->putAndInsertUint16(DCM_HighBit, 7);
+    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    std::vector<Uint8> pixels(size_t(rows) * size_t(columns), 40);
+    ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
+    const QString path = folder + QStringLiteral("/blank_%1x%2.dcm").arg(rows).arg(columns);
+    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
+        return QString();
+    return path;
+}
+
+// Types the length into the calibration dialog and presses OK once it shows.
+void answerCalibration(const QString &length)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, length] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<CMyCalibrationSettingDlg *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            dialog->findChild<QLineEdit *>(QStringLiteral("1157"))->setText(length);
+            dialog->findChild<QPushButton *>(QStringLiteral("1"))->click();
+            return;
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(AnnotationCommands, PasteMovesEachEqualCopy25PixelsFurther)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    addAnnotation(*container, CAnno::AnnoDist, true);
+    pointAt(viewer, cell);
+
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15619));
+    EXPECT_TRUE(viewer.main->CanPasteAnnotations());
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    ASSERT_EQ(container->GetAnnotationCount(), 3);
+    EXPECT_EQ(*container->GetAnnotation(1)->GetPoint(0), QPoint(35, -15));
+    EXPECT_EQ(*container->GetAnnotation(2)->GetPoint(0), QPoint(60, -40));
+    // Only the pasted copy stays selected.
+    EXPECT_EQ(container->CountSelected(), 1);
+    EXPECT_TRUE(container->GetAnnotation(2)->IsSelected());
+
+    // Cut takes the selection out of the image; paste brings it back.
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15618));
+    EXPECT_EQ(container->GetAnnotationCount(), 2);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    EXPECT_EQ(container->GetAnnotationCount(), 3);
+}
+
+TEST(AnnotationCommands, MenuPasteTakesWhatTheKeyboardCopied)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    addAnnotation(*container, CAnno::AnnoDist, true);
+    ASSERT_TRUE(viewer.main->HandleKeyDown(Qt::Key_C, Qt::ControlModifier));
+    ASSERT_EQ(viewer.main->GetClipboardContainerCount(), 1);
+    ASSERT_TRUE(viewer.main->GetAnnotationClipboard().IsEmpty());
+
+    pointAt(viewer, cell);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    EXPECT_EQ(container->GetAnnotationCount(), 2);
+
+    // An empty clipboard pastes nothing.
+    viewer.main->ClearAnnotationClipboard();
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    EXPECT_EQ(container->GetAnnotationCount(), 2);
+}
+
+TEST(AnnotationCommands, PastingFrom512Into1024DoublesEveryPoint)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString large = writeBlankImage(folder.path(), 1024, 1024);
+    ASSERT_FALSE(large.isEmpty());
+    ViewerFixture viewer(2);
+    CUIInstanceBase *source = viewer.open(QStringLiteral("liver_1frame.dcm"), 0);
+    CUIInstanceBase *target = viewer.openPath(large, 1);
+    ASSERT_TRUE(source && target);
+    addAnnotation(*ViewerFixture::containerOf(source), CAnno::AnnoDist, true, {100, 200}, {300, 50});
+
+    pointAt(viewer, source);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15619));
+    pointAt(viewer, target);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    CAnnoContainer *pasted = ViewerFixture::containerOf(target);
+    ASSERT_EQ(pasted->GetAnnotationCount(), 1);
+    EXPECT_EQ(*pasted->GetAnnotation(0)->GetPoint(0), QPoint(200, 400));
+    EXPECT_EQ(*pasted->GetAnnotation(0)->GetPoint(1), QPoint(600, 100));
+}
+
+TEST(AnnotationCommands, CalibrationOf20MillimetresOver100PixelsGives02)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedMessageBoxService boxes;
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    auto line = std::make_unique<CAnnoCalibrationLine>();
+    line->AddImagePoint(20, 30);
+    line->AddImagePoint(120, 30);
+    line->SetSelected(true);
+    CAnno *calibration = container->AddAnnotation(std::move(line));
+    pointAt(viewer, cell);
+
+    // "Properties" of a calibration is its length dialog, whatever the image's own spacing.
+    answerCalibration(QStringLiteral("20"));
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    EXPECT_FLOAT_EQ(float(cell->GetInstance()->GetAttributeInfo()->userCalibration), 0.2f);
+    EXPECT_FLOAT_EQ(static_cast<CAnnoCalibration *>(calibration)->GetRealLength(), 20.0f);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    // A line that measures nothing would make every length infinite: refused, nothing changes.
+    calibration->GetPoint(1)->setX(20);
+    answerCalibration(QStringLiteral("30"));
+    EXPECT_FALSE(viewer.main->EditCalibration(cell, calibration));
+    EXPECT_FLOAT_EQ(float(cell->GetInstance()->GetAttributeInfo()->userCalibration), 0.2f);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONERROR);
+}
+
+TEST(AnnotationCommands, PropertiesOnlyForOneSelectedAnnotation)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    CAnno *first = addAnnotation(*container, CAnno::AnnoDist, true);
+    addAnnotation(*container, CAnno::AnnoDist, true, {70, 70}, {90, 90});
+    std::vector<CAnno *> shown;
+    CMainFrameViewer::SetAnnotationPropertyDialog([&](QWidget *, CUIInstanceBase *, CAnno *annotation) {
+        shown.push_back(annotation);
+        return true;
+    });
+    pointAt(viewer, cell);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    EXPECT_TRUE(shown.empty());
+    container->DeselectAll();
+    first->SetSelected(true);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    EXPECT_EQ(shown, std::vector<CAnno *> {first});
+    CMainFrameViewer::SetAnnotationPropertyDialog({});
+}
+
+TEST(AnnotationCommands, MoveAllStartsAtTheSelectionCentreAndEndsTheSecondTime)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    addAnnotation(*container, CAnno::AnnoDist, true);
+    cell->repaint(); // the display rectangles the selection's bounds are measured in
+    ASSERT_FALSE(container->GetSelectionBounds().isEmpty());
+    pointAt(viewer, cell);
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15614));
+    EXPECT_TRUE(container->IsEditMode());
+    EXPECT_EQ(CursorService::instance().position(), cell->mapToGlobal(container->GetSelectionBounds().center()));
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15614));
+    EXPECT_FALSE(container->IsEditMode());
+}
+
+TEST(AnnotationCommands, TemplatesAreSavedUnderTheirToolAndPastedIntoTheSelectedImages)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    registerPlanStandIns();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ViewerFixture viewer;
+    viewer.config.ConfigFolder = folder.path() + QLatin1Char('/');
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    auto &templates = viewer.config.Config.AnnotationTemplates;
+    templates.clear();
+    pointAt(viewer, cell);
+
+    // A distance has no template: nothing stored, nothing said.
+    CAnno *distance = addAnnotation(*container, CAnno::AnnoDist, true);
+    EXPECT_EQ(viewer.main->SaveAnnotationTemplates(15645), 0);
+    EXPECT_TRUE(templates.empty());
+    EXPECT_TRUE(boxes.calls.empty());
+    distance->SetSelected(false);
+
+    struct Row {
+        int type;
+        int command;
+        int key;
+    };
+    const Row rows[] = {{210, 15645, 17001}, {200, 15646, 17211}, {200, 15647, 17212}, {201, 15646, 17201},
+                        {201, 15645, 17202}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        container->DeselectAll();
+        addAnnotation(*container, row.type, true, {row.key % 100, 5}, {40, 40});
+        boxes.calls.clear();
+        ASSERT_EQ(viewer.main->RunAnnotationCommand(row.command), true);
+        EXPECT_FALSE(GetAnnotationTemplateText(templates, row.key).isEmpty());
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Save Complete"));
+    }
+    EXPECT_EQ(templates.size(), 5u);
+
+    // The next start reads the same templates.
+    const CIni ini(folder.path() + QStringLiteral("/annotation_template.ini"));
+    AnnotationTemplateArray reread;
+    ASSERT_TRUE(ReadAnnotationTemplates(&ini, &reread));
+    EXPECT_EQ(reread, templates);
+
+    // The template tool pastes the plan into the selected image, selected and stamped.
+    container->DeleteAll();
+    boxes.calls.clear();
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(17001));
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    EXPECT_EQ(container->GetAnnotation(0)->GetType(), 210);
+    EXPECT_TRUE(container->GetAnnotation(0)->IsSelected());
+    EXPECT_GT(container->GetAnnotation(0)->GetCreationTime(), 0);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    // A template that holds nothing, and no selected image, are refused with the reason.
+    EXPECT_FALSE(viewer.main->ApplyAnnotationTemplate(QStringLiteral("not a record")));
+    viewer.manager(0)->GetActiveStudy()->DeselectAllCells();
+    EXPECT_FALSE(viewer.main->ApplyAnnotationTemplate(GetAnnotationTemplateText(templates, 17001)));
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("No defined template."));
+    EXPECT_EQ(boxes.calls[1].text, QStringLiteral("Please select image(s) first."));
+    EXPECT_EQ(container->GetAnnotationCount(), 1);
+}
+
+TEST(AnnotationCommands, CommandsWithoutAContextCellDoNothing)
+{
+    ViewerFixture viewer;
+    for (int id : {15612, 15613, 15614, 15615, 15618, 15619, 15620, 15621, 15630, 15635, 15641, 15648, 15662, 15664}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(CMainFrameViewer::IsAnnotationCommand(id));
+        EXPECT_TRUE(viewer.main->RunAnnotationCommand(id));
+    }
+    EXPECT_FALSE(CMainFrameViewer::IsAnnotationCommand(15616));
+    EXPECT_FALSE(viewer.main->RunAnnotationCommand(15690));
+    EXPECT_FALSE(viewer.main->CanPasteAnnotations());
+}
