@@ -107,3 +107,19 @@ TEST(AnnotationTemplates, OnePerCommandAndNoneEmpty)
     ASSERT_EQ(templates.size(), 1u);
     EXPECT_EQ(templates[0].Template, QStringLiteral("a"));
 }
+
+TEST(AnnotationTemplates, SetReplacesOrAppendsAndGetFindsTheCommand)
+{
+    std::vector<_ANNOTATION_TEMPLATE_DATA_> templates;
+    AddAnnotationTemplate(templates, 17001, QStringLiteral("a"));
+    SetAnnotationTemplate(templates, 17001, QStringLiteral("b"));
+    SetAnnotationTemplate(templates, 17211, QStringLiteral("c"));
+    ASSERT_EQ(templates.size(), 2u);
+    EXPECT_EQ(GetAnnotationTemplateText(templates, 17001), QStringLiteral("b"));
+    EXPECT_EQ(GetAnnotationTemplateText(templates, 17211), QStringLiteral("c"));
+    EXPECT_TRUE(GetAnnotationTemplateText(templates, 17021).isEmpty());
+    // Set keeps the entry also for an empty text; Add never adds one.
+    SetAnnotationTemplate(templates, 17001, QString());
+    EXPECT_EQ(templates.size(), 2u);
+    EXPECT_TRUE(GetAnnotationTemplateText(templates, 17001).isEmpty());
+}
