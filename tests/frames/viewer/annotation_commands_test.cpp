@@ -109,6 +109,20 @@ void answerCalibration(const QString &length)
     timer->start();
 }
 
+// Remembers where the cursor was put (an offscreen platform does not move it).
+class RecordedCursor : public CursorService {
+public:
+    RecordedCursor() { CursorService::install(this); }
+    ~RecordedCursor() override { CursorService::install(nullptr); }
+    QPoint at;
+    QPoint position() const override { return at; }
+    void moveTo(QPoint global) override { at = global; }
+    void setVisible(bool) override { }
+    void confine(const QRect &) override { }
+    QRect confinement() const override { return QRect(); }
+    QRect monitorAt(QPoint) const override { return QRect(); }
+};
+
 } // namespace
 
 TEST(AnnotationCommands, PasteMovesEachEqualCopy25PixelsFurther)
@@ -242,6 +256,7 @@ TEST(AnnotationCommands, PropertiesOnlyForOneSelectedAnnotation)
 TEST(AnnotationCommands, MoveAllStartsAtTheSelectionCentreAndEndsTheSecondTime)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    RecordedCursor cursor;
     ViewerFixture viewer;
     CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
     ASSERT_TRUE(cell);
@@ -252,7 +267,7 @@ TEST(AnnotationCommands, MoveAllStartsAtTheSelectionCentreAndEndsTheSecondTime)
     pointAt(viewer, cell);
     ASSERT_TRUE(viewer.main->RunAnnotationCommand(15614));
     EXPECT_TRUE(container->IsEditMode());
-    EXPECT_EQ(CursorService::instance().position(), cell->mapToGlobal(container->GetSelectionBounds().center()));
+    EXPECT_EQ(cursor.at, cell->mapToGlobal(container->GetSelectionBounds().center()));
     ASSERT_TRUE(viewer.main->RunAnnotationCommand(15614));
     EXPECT_FALSE(container->IsEditMode());
 }

@@ -144,7 +144,7 @@ TEST(ThumbnailPane, FrameLayoutFromTheSavedStateAndBack)
     pane->ApplyFrameLayout(layout);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.frame.dockWidgetArea(pane), Qt::RightDockWidgetArea);
-    EXPECT_EQ(pane->width(), 120);
+    EXPECT_EQ(pane->GetDockedSize(), QSize(120, 120));
     layout.ShowThumbnail = 0;
     pane->ApplyFrameLayout(layout);
     EXPECT_FALSE(pane->GetShownState());
