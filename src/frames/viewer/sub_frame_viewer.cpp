@@ -254,6 +254,11 @@ bool CSubFrameViewer::onCommand(int id)
         return ApplyImageOperation(operation);
     if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0)
         return m_main && m_main->ApplyScreenLayout(code, m_screen);
+    // The annotation and image commands of the image menu are the main viewer window's.
+    if (m_main && CMainFrameViewer::IsAnnotationCommand(id))
+        return m_main->RunAnnotationCommand(id);
+    if (m_main && id != kCmdTagInformation && CMainFrameViewer::IsImageCommand(id))
+        return m_main->RunImageCommand(id, m_screen);
     switch (id) {
     case kCmdMagnifier:
         if (m_main)
@@ -281,8 +286,11 @@ bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
     const bool known = ToolModeOfCommand(id) >= 0 || ImageOperationOfCommand(id) >= 0
         || CDisplayLayoutManager::HangingProtocolFromCommand(id) >= 0 || id == kCmdMagnifier
         || id == kCmdToggleRegionMode || id == kCmdHideAnnotation || id == kCmdTagInformation
-        || (id >= kCmdSortFirst && id <= kCmdSortLast);
+        || (id >= kCmdSortFirst && id <= kCmdSortLast)
+        || (m_main && (CMainFrameViewer::IsAnnotationCommand(id) || CMainFrameViewer::IsImageCommand(id)));
     state.enabled = known;
+    if (id == 15620)
+        state.enabled = m_main && m_main->CanPasteAnnotations();
     if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0 && m_main)
         state.checked = m_main->GetScreenLayoutCode() == code;
     return known;
@@ -312,6 +320,11 @@ bool CSubFrameViewer::sortImages(int kind)
         return false;
     study->SortSeriesCells(kind);
     return true;
+}
+
+int CSubFrameViewer::OnOverlayItemAction(CUIInstanceBase *cell, int itemKind, int message)
+{
+    return m_main ? m_main->OnOverlayItemClick(cell, itemKind, message) : 0;
 }
 
 int CSubFrameViewer::OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode)

@@ -97,7 +97,8 @@ public:
     // loading handling, not here.
     int OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode) override;
     int OnNavigate(CUIInstanceBase *, int) override { return 1; }
-    int OnOverlayItemAction(CUIInstanceBase *, int, int) override { return 0; }
+    // The zoom and window/level items of a cell's corners: the main viewer window answers.
+    int OnOverlayItemAction(CUIInstanceBase *cell, int itemKind, int message) override;
     void OnInstanceClosing(CInstance *) override { }
     void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *) override { }
     void OnRepaintCell(CUIInstanceBase *cell) override;

@@ -352,3 +352,29 @@ TEST(AnnotationCommands, CommandsWithoutAContextCellDoNothing)
     EXPECT_FALSE(viewer.main->RunAnnotationCommand(15690));
     EXPECT_FALSE(viewer.main->CanPasteAnnotations());
 }
+
+TEST(AnnotationCommands, TheImageMenuOffersAndRunsThem)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    addAnnotation(*container, CAnno::AnnoDist, true);
+    MenuSpec menu;
+    ASSERT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+    for (int id : {15612, 15613, 15614, 15615, 15618, 15619, 15621, 15624}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(menu.FindItem(id));
+        EXPECT_TRUE(menu.FindItem(id)->enabled);
+    }
+    ASSERT_TRUE(menu.FindItem(15620));
+    EXPECT_FALSE(menu.FindItem(15620)->enabled);
+
+    // Chosen, the commands reach the frame of the cell's screen.
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15619));
+    ASSERT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+    EXPECT_TRUE(menu.FindItem(15620)->enabled);
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15620));
+    EXPECT_EQ(container->GetAnnotationCount(), 2);
+}
