@@ -141,14 +141,14 @@ TEST(ImageContextMenu, RequestsOfCellsAndWhichMenuTheyGet)
     EXPECT_TRUE(menu.IsEmpty());
     EXPECT_EQ(viewer.main->BuildContextMenu(nullptr, 0xFF000001, menu, &owner), 0);
 
-    // No selection: the image menu, with the commands the frame has no action for disabled.
+    // No selection: the image menu, with the commands nothing can carry out disabled.
     ASSERT_EQ(viewer.main->BuildContextMenu(cell, 0xFF000001, menu, &owner), 1);
     EXPECT_EQ(owner, viewer.frame(0));
     EXPECT_EQ(viewer.main->GetContextCell(), cell);
     ASSERT_TRUE(menu.FindItem(15310));
     EXPECT_TRUE(menu.FindItem(15310)->enabled);
     EXPECT_TRUE(menu.FindItem(14770)->enabled);
-    EXPECT_FALSE(menu.FindItem(15695)->enabled); // "Key Image"
+    EXPECT_TRUE(menu.FindItem(15695)->enabled); // "Key Image", the main viewer window's
     EXPECT_FALSE(menu.FindItem(15620)->enabled); // "Paste"
 
     // One selected shutter: the annotation menu without a type block.
@@ -156,7 +156,8 @@ TEST(ImageContextMenu, RequestsOfCellsAndWhichMenuTheyGet)
     ASSERT_EQ(viewer.main->BuildContextMenu(cell, 0xFF000001, menu, &owner), 1);
     EXPECT_EQ(ids(menu.items), kAnnotationMenu);
     EXPECT_TRUE(menu.FindItem(15592)->enabled);
-    EXPECT_FALSE(menu.FindItem(15612)->enabled);
+    EXPECT_TRUE(menu.FindItem(15612)->enabled);
+    EXPECT_FALSE(menu.FindItem(15620)->enabled); // nothing to paste yet
     // Two selected curve lines: still no block.
     container->DeleteAll();
     addSelected(*container, 9);
