@@ -2,6 +2,7 @@
 
 // Qt
 #include <QApplication>
+#include <QDockWidget>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +119,15 @@ bool ViewerWindows::Start()
             qCWarning(lcApplication) << "viewer screen" << screen << "could not be made";
             made = false;
         }
+        // The screen's thumbnail strip, in a plain dock until the frame has a pane of its own.
+        auto *dock = new QDockWidget(QStringLiteral("Thumbnails"), frame);
+        dock->setObjectName(QStringLiteral("ThumbnailDock%1").arg(screen));
+        auto *strip = new QWidget(dock);
+        strip->setMinimumWidth(130);
+        dock->setWidget(strip);
+        frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        if (!m_viewerManager.CreateStudyViewerThumbManager(screen, strip))
+            qCWarning(lcApplication) << "thumbnail strip of screen" << screen << "could not be made";
         frame->OnActivateCategory(viewermode::kFirstViewerCategory);
     }
     if (!m_viewerManager.ConnectScreens())

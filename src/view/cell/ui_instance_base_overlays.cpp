@@ -279,7 +279,9 @@ void CUIInstanceBase::DrawHoverButtons(platform::Graphics &g)
 void CUIInstanceBase::DrawDropInsertMark(platform::Graphics &g)
 {
     const CellStudyOwner *study = GetStudyOwner();
-    if (!study || !isCellKind(study->GetStudyKindCode(), kCellKindPrint)
+    // Print pages and viewer studies both take image drops.
+    const unsigned kind = study ? study->GetStudyKindCode() : 0;
+    if (!study || !(isCellKind(kind, kCellKindPrint) || isCellKind(kind, kCellKindViewer))
         || study->GetDropTargetCellIndex() != m_status.cellIndex || m_status.cellIndex < 0)
         return;
     const int y = mapFromGlobal(CursorService::instance().position()).y();

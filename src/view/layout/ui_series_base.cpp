@@ -625,3 +625,42 @@ void CUISeriesBase::ActivateCell(ImageCellWindow *window)
         return;
     cell->NotifyCellEvent(m_status.kindCode);
 }
+
+// --- moving a cell (an image dropped before or after another of its series) ---
+
+bool CUISeriesBase::moveCellOnly(CUIInstanceBase *cell, CUIInstanceBase *target, bool before)
+{
+    if (!cell || !target || cell == target)
+        return false;
+    const auto from = std::find(m_cells.begin(), m_cells.end(), static_cast<ImageCellWindow *>(cell));
+    if (from == m_cells.end()
+        || std::find(m_cells.begin(), m_cells.end(), static_cast<ImageCellWindow *>(target)) == m_cells.end())
+        return false;
+    m_cells.erase(from);
+    auto at = std::find(m_cells.begin(), m_cells.end(), static_cast<ImageCellWindow *>(target));
+    if (!before)
+        ++at;
+    m_cells.insert(at, cell);
+    return true;
+}
+
+bool CUISeriesBase::MoveCell(CUIInstanceBase *cell, CUIInstanceBase *target, bool before)
+{
+    if (!moveCellOnly(cell, target, before))
+        return false;
+    CInstance *moved = cell->GetInstance();
+    CInstance *anchor = target->GetInstance();
+    if (moved && anchor) {
+        const auto twinOf = [this](CInstance *instance) {
+            ImageCellWindow *twin = IsThumbnail() ? instance->GetImageView() : instance->GetThumbView();
+            return dynamic_cast<CUIInstanceBase *>(twin);
+        };
+        CUIInstanceBase *twin = twinOf(moved);
+        CUIInstanceBase *twinTarget = twinOf(anchor);
+        auto *other = twin ? dynamic_cast<CUISeriesBase *>(twin->GetSeriesCell()) : nullptr;
+        if (other && other != this && other->moveCellOnly(twin, twinTarget, before))
+            other->relayoutStudy();
+    }
+    relayoutStudy();
+    return true;
+}

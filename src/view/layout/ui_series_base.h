@@ -105,6 +105,10 @@ public:
     void AddCell(CUIInstanceBase *cell);
     // Before the first cell whose key sorts strictly after the new one; appended otherwise.
     void InsertCellSorted(CUIInstanceBase *cell);
+    // Moves cell just before or just after target, both cells of this window; the same images'
+    // cells in the series' other window (viewer or thumbnail) move alike, and both study
+    // windows lay themselves out again. False, nothing moved, when either cell is not here.
+    bool MoveCell(CUIInstanceBase *cell, CUIInstanceBase *target, bool before);
 
     void SetSeries(CSeries *series) { m_pSeries = series; }
     CSeries *GetSeries() const { return m_pSeries; }
@@ -154,6 +158,7 @@ protected:
 
     // The study window lays itself out again.
     void relayoutStudy();
+    bool moveCellOnly(CUIInstanceBase *cell, CUIInstanceBase *target, bool before);
     // Cells without a window (closing) are skipped by every loop.
     CUIInstanceBase *liveCellAt(size_t index) const;
     std::vector<QPointer<CUIInstanceBase>> snapshot() const;

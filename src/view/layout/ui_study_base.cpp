@@ -30,6 +30,7 @@
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/study_window_owner.h"
 #include "view/layout/ui_series_base.h"
+#include "view/layout/ui_study_base_drop_target.h"
 
 Q_LOGGING_CATEGORY(lcLayout, "zavrix.view.layout")
 
@@ -72,6 +73,8 @@ bool CUIStudyBase::Create(QWidget *manager)
             BuildViewModeToolbar(m_status.m_bLargeToolbarIcons != 0);
     }
     UpdateToolbarBoxes();
+    if (isViewerKind() && !m_pDropTarget)
+        m_pDropTarget = new CUIStudyBaseDropTarget(this);
     show();
     return true;
 }

@@ -18,6 +18,7 @@ class CInstance;
 class CStudy;
 class CUIInstanceBase;
 class CUISeriesBase;
+class CUIStudyBaseDropTarget;
 class LayoutFrameSink;
 class LayoutProgress;
 class StudyWindowOwner;
@@ -284,6 +285,8 @@ public:
     // The previous hovered cell; forgotten when it is this cell.
     static CUIInstanceBase *ForgetHoverCell(CUIInstanceBase *cell);
     static void SetHoverCell(CUIInstanceBase *cell);
+    // The drop side of a viewer window (made by Create), or null.
+    CUIStudyBaseDropTarget *GetDropTarget() const { return m_pDropTarget; }
 
     // --- accessors ---
     void SetStudy(CStudy *study) { m_pStudy = study; }
@@ -349,6 +352,12 @@ public:
     QString TranslateText(const QString &text) const override { return FormatCellText(text); }
     void ForgetHoveredCell(CUIInstanceBase *cell) override { ForgetHoverCell(cell); }
     QSize GetFirstCellSize() const override;
+    // The content drag of a cell is the image drag of its study window.
+    bool StartContentDrag(CUIInstanceBase *cell, unsigned flags) override;
+    void ClearContentDrag() override { EndDrag(); }
+    unsigned GetStudyKindCode() const override { return m_status.kindCode; }
+    // The cell that shows the insertion mark of an image drag over this window; -1 none.
+    int GetDropTargetCellIndex() const override { return m_status.m_nDragInstance; }
 
     // Lets go of the study and of every series window and deletes itself later; the model
     // calls the window no more.
@@ -370,11 +379,10 @@ protected:
     void OnMouseMove(unsigned flags, QPoint point);
     void OnMouseLeave();
     void OnMouseWheel(unsigned flags, int delta, QPoint global);
-    // The drag machinery (data source and drop targets) of the drag-and-drop module: whether
-    // the window has a drag source, and the drag of the study window or cell itself, which
-    // returns when the drag is over. None here, so StartDrag answers false.
-    virtual bool HasDragSource() const { return false; }
-    virtual void ExecuteDrag(QWidget *source) { }
+    // The drag machinery: viewer windows have a drop target (made by Create) and drag through
+    // the DragRunner; ExecuteDrag returns when the drag is over. Others do not drag.
+    virtual bool HasDragSource() const;
+    virtual void ExecuteDrag(QWidget *source);
 
     // Cells that take part in the image layout (the rule of BuildImageCells), counted without
     // laying out.
@@ -419,4 +427,5 @@ protected:
     int m_updateLocks = 0;
     bool m_redrawOff = false;
     bool m_closing = false;
+    CUIStudyBaseDropTarget *m_pDropTarget = nullptr; // child object
 };

@@ -19,6 +19,7 @@ class CStudyManager;
 class CUIInstanceBase;
 class CUIStudyBase;
 class LayoutFrameSink;
+class StudySwapReceiver;
 struct _CUSTOM_TOOLBAR_ELEMENT_;
 
 namespace platform {
@@ -198,6 +199,10 @@ public:
 
     // The frame the manager lives in, or null.
     LayoutFrameSink *GetFrameSink() const;
+    // Who swaps two studies dropped on each other (the main viewer window): the first
+    // registration wins while its object lives; receiver must be a QObject. False when refused.
+    bool RegisterStudySwapReceiver(StudySwapReceiver *receiver);
+    StudySwapReceiver *GetStudySwapReceiver() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -224,6 +229,8 @@ protected:
     const _DEFAULT_STUDY_VIEW_MODE_SET_ *m_pDefaultViewModes = nullptr;
     const _USER_CLOCK_FACE_DATA_ *m_pClockFaceData = nullptr;
     QPointer<QWidget> m_pSidePane;
+    QPointer<QObject> m_swapReceiverObject;
+    StudySwapReceiver *m_pSwapReceiver = nullptr;
     ScreenSharedState *m_shared = nullptr;
     ScreenSharedState m_ownShared; // when no creator handed one in
     bool m_closing = false;

@@ -22,6 +22,7 @@
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/study_window_owner.h"
 #include "view/layout/ui_series_base.h"
+#include "view/layout/ui_study_base_drop_target.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcLayout)
 
@@ -472,6 +473,8 @@ void CUIStudyBase::SetActive(bool active)
 void CUIStudyBase::SetPagePosition(int index)
 {
     m_status.m_nPagePosition = index;
+    if (m_pDropTarget)
+        m_pDropTarget->SetTarget(m_status.baseWord, index);
 }
 
 bool CUIStudyBase::ApplyDisplaySwitches()

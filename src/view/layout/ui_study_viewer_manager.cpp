@@ -20,6 +20,7 @@
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/study_manager_geometry.h"
 #include "view/layout/ui_study_viewer.h"
+#include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "view/layout/viewer_artwork.h"
 
 namespace {
@@ -355,7 +356,7 @@ void RegisterStudyViewerManagerFactory()
 {
     CMyViewerManager::SetScreenWindowFactory([](bool thumbnail) -> std::unique_ptr<ScreenWindow> {
         if (thumbnail)
-            return nullptr; // the thumbnail strip has no manager window yet
+            return std::make_unique<CUIStudyViewerThumbManager>();
         return std::make_unique<CUIStudyViewerManager>();
     });
 }
