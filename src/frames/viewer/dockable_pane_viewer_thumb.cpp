@@ -15,6 +15,10 @@
 #include "app/display_config.h"
 #include "app/frame_params.h"
 #include "app/process_objects.h"
+#include "model/my_viewer_manager.h"
+#include "view/layout/ui_study_display_status.h"
+#include "view/layout/ui_study_viewer_thumb.h"
+#include "view/layout/ui_study_viewer_thumb_manager.h"
 
 namespace {
 
@@ -124,6 +128,60 @@ void CDockablePaneViewerThumb::SetActions(Actions actions)
     if (m_settings && m_actions.setLayout)
         m_actions.setLayout(std::clamp(m_settings->RefLayout, 0, 3));
     UpdateCommands();
+}
+
+bool CDockablePaneViewerThumb::HostThumbnailManager(CMyViewerManager *viewerManager)
+{
+    if (!viewerManager)
+        return false;
+    // The manager fills the widget it is made in and follows its size.
+    auto *holder = new QWidget(m_body);
+    holder->setObjectName(QStringLiteral("ThumbnailStrip"));
+    if (!viewerManager->CreateStudyViewerThumbManager(m_screen, holder)) {
+        delete holder;
+        return false;
+    }
+    SetThumbnailView(holder);
+    const auto study = [this]() -> CUIStudyViewerThumb * {
+        CUIStudyViewerThumbManager *manager = GetThumbnailManager();
+        return manager ? qobject_cast<CUIStudyViewerThumb *>(manager->GetActiveStudy()) : nullptr;
+    };
+    Actions actions;
+    actions.previousPage = [study] {
+        if (CUIStudyViewerThumb *thumbs = study())
+            thumbs->Page(false);
+    };
+    actions.nextPage = [study] {
+        if (CUIStudyViewerThumb *thumbs = study())
+            thumbs->Page(true);
+    };
+    actions.showAllImages = [study] {
+        if (CUIStudyViewerThumb *thumbs = study())
+            thumbs->ExpandAllSeries();
+    };
+    actions.showFirstImageOfAllSeries = [study] {
+        if (CUIStudyViewerThumb *thumbs = study())
+            thumbs->CollapseAllSeries();
+    };
+    actions.setLayout = [this](int layout) {
+        if (CUIStudyViewerThumbManager *manager = GetThumbnailManager())
+            manager->SetThumbnailLayout(layout);
+    };
+    actions.layout = [this] {
+        CUIStudyViewerThumbManager *manager = GetThumbnailManager();
+        return manager ? manager->GetThumbnailLayout() : -1;
+    };
+    actions.pageText = [study] {
+        CUIStudyViewerThumb *thumbs = study();
+        return thumbs ? thumbs->GetDisplayStatus().m_strPageText : QString();
+    };
+    SetActions(std::move(actions));
+    return true;
+}
+
+CUIStudyViewerThumbManager *CDockablePaneViewerThumb::GetThumbnailManager() const
+{
+    return m_view ? m_view->findChild<CUIStudyViewerThumbManager *>() : nullptr;
 }
 
 Qt::DockWidgetArea CDockablePaneViewerThumb::AreaOfAlignment(int alignment)

@@ -6,7 +6,10 @@
 #include <functional>
 // Local
 #include "ui/my_dockable_pane.h"
+#include "view/layout/thumbnail_pane_sink.h"
 
+class CMyViewerManager;
+class CUIStudyViewerThumbManager;
 class QComboBox;
 class QLabel;
 class QMainWindow;
@@ -22,10 +25,11 @@ struct _VIEWER_FRAME_PARAM_;
 // "Thumbnail", id 20300. Its docking state lives in the screen's viewer settings
 // ("VIEWER_THUMB_PANE_PARAM_%d") and its layout choice is the screen's "RefLayout".
 //
-// The strip itself is the screen's thumbnail manager, handed in as a widget; the toolbar acts on
-// it through the actions it is given. Without them the toolbar does nothing. User-interface
-// thread only.
-class CDockablePaneViewerThumb : public CMyDockablePane {
+// The strip itself is the screen's thumbnail manager (HostThumbnailManager), or any widget handed
+// in with the actions the toolbar runs on it; without them the toolbar does nothing. The strip
+// asks the pane for toolbar refreshes and its context menu through ThumbnailPaneSink.
+// User-interface thread only.
+class CDockablePaneViewerThumb : public CMyDockablePane, public ThumbnailPaneSink {
     Q_OBJECT
 public:
     // What the toolbar asks of the screen's thumbnail manager.
@@ -62,6 +66,14 @@ public:
     void SetThumbnailView(QWidget *view);
     QWidget *GetThumbnailView() const { return m_view; }
     void SetActions(Actions actions);
+    // Makes the screen's thumbnail manager inside the pane and drives it from the toolbar; it
+    // starts with the screen's saved layout. False when the viewer manager could not make it.
+    bool HostThumbnailManager(CMyViewerManager *viewerManager);
+    CUIStudyViewerThumbManager *GetThumbnailManager() const;
+
+    // ThumbnailPaneSink
+    void OnThumbnailToolbarRefresh() override { UpdateCommands(); }
+    void OnThumbnailContextMenu(QPoint global) override { OnShowControlBarMenu(global); }
 
     // The saved docking state applied to the pane, and the live one written back.
     void LoadState(const _PANE_PARAM_ &state);

@@ -11,6 +11,11 @@
 // Local
 #include "app/display_config.h"
 #include "app/frame_params.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "test_data.h"
+#include "view/layout/ui_study_viewer_thumb_manager.h"
+#include "viewer_fixture.h"
 
 namespace {
 
@@ -149,4 +154,29 @@ TEST(ThumbnailPane, FrameLayoutFromTheSavedStateAndBack)
     pane->ApplyFrameLayout(layout);
     EXPECT_FALSE(pane->GetShownState());
     EXPECT_FALSE(pane->isVisible());
+}
+
+TEST(ThumbnailPane, HostsTheScreensThumbnailManager)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    _VIEWER_FRAME_PARAM_ settings;
+    settings.RefLayout = 2;
+    auto *pane = new CDockablePaneViewerThumb(0);
+    ASSERT_TRUE(pane->CreatePane(viewer.frame(0), &settings));
+    ASSERT_TRUE(pane->HostThumbnailManager(&viewer.viewerManager));
+    CUIStudyViewerThumbManager *manager = pane->GetThumbnailManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetPaneSink(), pane);
+    EXPECT_EQ(manager->GetThumbnailLayout(), 2);
+    viewer.viewerManager.ConnectScreens();
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
+
+    auto *combo = pane->findChild<QComboBox *>(QStringLiteral("20305"));
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(manager->GetThumbnailLayout(), 1);
+    EXPECT_EQ(settings.RefLayout, 1);
+    // A second manager for the screen is refused.
+    EXPECT_FALSE(CDockablePaneViewerThumb(0).HostThumbnailManager(&viewer.viewerManager));
 }
