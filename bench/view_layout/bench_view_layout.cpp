@@ -116,8 +116,8 @@ void PageStep(benchmark::State &state)
 }
 BENCHMARK(PageStep)->ArgName("cells")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// 64 x 64 slices of 0.5 mm pixels: two axial series 1 mm apart and a sagittal series 0.16 mm
-// apart through them, so that every sagittal slice cuts every axial one.
+// 64 x 64 slices of 0.5 mm pixels: two axial series at the same positions 0.16 mm apart and a
+// sagittal series 0.16 mm apart through them, so that every sagittal slice cuts every axial one.
 std::unique_ptr<CInstance> slice(int series, int k)
 {
     std::unique_ptr<CInstance> instance = smallImage(k);
@@ -133,7 +133,7 @@ std::unique_ptr<CInstance> slice(int series, int k)
     if (series < 2) {
         r->imagePosition[0] = 0;
         r->imagePosition[1] = 0;
-        r->imagePosition[2] = -k * 0.16 + series * 0.08;
+        r->imagePosition[2] = -k * 0.16;
     } else {
         r->imagePosition[0] = k * 0.16;
         r->imagePosition[1] = 0;
@@ -176,6 +176,10 @@ struct CrossScene {
         }
         study->setGeometry(manager.rect());
         manager.show();
+        QElapsedTimer wait;
+        wait.start();
+        while (!(manager.windowHandle() && manager.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         study->SetViewModeValue(30);
         study->RecalcLayout();
         study->Relayout();
@@ -184,7 +188,8 @@ struct CrossScene {
 };
 
 // A wheel step over the first axial series in the cross-reference view: the other axial series
-// follows its slice position, the line moves on the sagittal cell, the page is laid out again.
+// follows its slice position, the line moves on the sagittal cell, the page is laid out again and
+// repainted.
 // Aim: one frame at 60 Hz (16 ms) with 3 x 200 slices.
 void CrossReferenceWheelStep(benchmark::State &state)
 {
@@ -193,15 +198,20 @@ void CrossReferenceWheelStep(benchmark::State &state)
     CUIInstanceBase *first = scene.study->GetLayoutCells().front();
     const QPoint centre = first->mapToGlobal(first->rect().center());
     bool next = true;
+    int synced = 0;
+    int moved = 0;
     for (auto _ : state) {
         if (layout.m_pPosition[0] == layout.m_pLastPosition[0])
             next = false;
         else if (layout.m_pPosition[0] == 0)
             next = true;
         scene.study->WheelPage(next ? -1 : 1, centre);
-        benchmark::DoNotOptimize(layout.m_pPosition[1]);
+        scene.study->repaint();
+        synced += layout.m_pPosition[1] == layout.m_pPosition[0] ? 1 : 0;
+        moved += layout.m_pPosition[0] != 0 ? 1 : 0;
     }
-    state.counters["synced"] = layout.m_pPosition[1] == layout.m_pPosition[0] ? 1 : 0;
+    state.counters["moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
+    state.counters["synced"] = benchmark::Counter(synced, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(CrossReferenceWheelStep)->ArgName("slices")->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,6 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "model/plane_geometry.h"
-#include "model/series.h"
 #include "view/cell/geometry_math.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/ui_instance_base.h"
@@ -262,26 +261,29 @@ void CUIStudyViewer::SyncSlicePosition(int series)
         if (i == series)
             continue;
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        CSeries *model = window->GetSeries();
-        if (!model)
-            continue;
-        CInstance *found = model->FindInstanceByPosition(*record);
-        CInstance *frame = found ? nullptr : model->FindFrameByPosition(*record);
-        CInstance *owner = frame ? frame->GetParentInstance() : found;
-        if (!owner)
-            continue; // no image at that position: the series keeps its own
+        // The first image of the series at that position, or the first frame there; a series
+        // without one keeps its image.
         for (int j = 0; j < window->GetCellCount(); ++j) {
             CUIInstanceBase *cell = window->GetCellAt(j);
-            if (!cell || cell->GetInstance() != owner)
+            CInstance *instance = cell && cell->IsLive() ? cell->GetInstance() : nullptr;
+            if (!instance || !instance->GetAttributeInfo())
                 continue;
-            layout.m_pPosition[size_t(i)] = j;
-            if (frame) {
-                const std::vector<CInstance *> frames = owner->GetFrameList();
-                const auto at = std::find(frames.begin(), frames.end(), frame);
-                if (at != frames.end() && cell->ShowFrame(int(at - frames.begin())))
-                    cell->update();
+            // An image of another plane is not at the slice position, whatever its corner.
+            if (instance->IsSamePlane(*record) && instance->IsSamePosition(*record)) {
+                layout.m_pPosition[size_t(i)] = j;
+                break;
             }
-            break;
+            const std::vector<CInstance *> frames = instance->GetFrameList();
+            const auto at = std::find_if(frames.begin(), frames.end(),
+                                         [record](const CInstance *f) {
+                                             return f->IsSamePlane(*record) && f->IsSamePosition(*record);
+                                         });
+            if (at != frames.end()) {
+                layout.m_pPosition[size_t(i)] = j;
+                if (cell->ShowFrame(int(at - frames.begin())))
+                    cell->update();
+                break;
+            }
         }
     }
 }
