@@ -77,7 +77,13 @@ ViewerWindows::ViewerWindows(_USER_PARAM_ *configuration, QObject *parent)
 
 ViewerWindows::~ViewerWindows()
 {
+    DestroyWindows();
+}
+
+void ViewerWindows::DestroyWindows()
+{
     m_loader.stop();
+    m_pending.clear();
     m_inputFilter.reset();
     if (m_main && m_main->ReviewRecords().HasSaver()) {
         std::vector<CInstance *> open;
@@ -95,9 +101,12 @@ ViewerWindows::~ViewerWindows()
     m_main.reset();
 }
 
-bool ViewerWindows::Start()
+bool ViewerWindows::CreateMainWindow()
 {
-    m_geometry.BuildMonitorList();
+    if (m_main)
+        return true;
+    if (m_geometry.GetMonitorList().empty())
+        m_geometry.BuildMonitorList();
     CDisplayLayoutManager *layout = m_geometry.GetScreenLayout();
     layout->SetViewerManager(m_screens.get());
     m_main = std::make_unique<CMainFrameViewer>(&m_viewerManager, m_config);
@@ -106,40 +115,79 @@ bool ViewerWindows::Start()
     m_main->SetMonitorList(&m_geometry.GetMonitorList());
     m_main->SetScreenLayoutHandlers([this](int code, int screen) { return m_geometry.SetScreenLayout(code, screen); },
                                     [layout] { return layout->GetHangingProtocol(); });
-
     RegisterStudyViewerManagerFactory();
+    return true;
+}
+
+CSubFrameViewer *ViewerWindows::CreateFrame(int screen)
+{
+    if (!m_main || screen < 0 || screen > 3)
+        return nullptr;
+    auto *frame = new CSubFrameViewer(&m_viewerManager, screen);
+    if (!m_main->RegisterSubFrame(frame, screen)) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+bool ViewerWindows::PlaceFrames()
+{
+    if (!m_main)
+        return false;
+    for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen)
+        if (CSubFrameViewer *frame = m_main->GetSubFrame(screen))
+            frame->OnActivateCategory(viewermode::kFirstViewerCategory);
+    const ScreenGeometry::StartupLayout startup = m_geometry.GetStartupLayout();
+    m_main->ShowCaption(startup.showCaption);
+    if (!m_geometry.SetScreenLayout(startup.code, startup.screen)) {
+        qCWarning(lcApplication) << "first layout" << startup.code << "on screen" << startup.screen << "not applied";
+        return false;
+    }
+    return true;
+}
+
+bool ViewerWindows::CreateThumbnailStrip(int screen)
+{
+    CSubFrameViewer *frame = m_main ? m_main->GetSubFrame(screen) : nullptr;
+    if (!frame)
+        return false;
+    // The screen's thumbnail strip, in a plain dock until the frame has a pane of its own.
+    auto *dock = new QDockWidget(QStringLiteral("Thumbnails"), frame);
+    dock->setObjectName(QStringLiteral("ThumbnailDock%1").arg(screen));
+    auto *strip = new QWidget(dock);
+    strip->setMinimumWidth(130);
+    dock->setWidget(strip);
+    frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    if (!m_viewerManager.CreateStudyViewerThumbManager(screen, strip)) {
+        qCWarning(lcApplication) << "thumbnail strip of screen" << screen << "could not be made";
+        return false;
+    }
+    return true;
+}
+
+bool ViewerWindows::Start()
+{
+    m_geometry.BuildMonitorList();
+    CreateMainWindow();
     const int monitors = std::max(1, int(m_geometry.GetMonitorList().size()));
     const int count = std::clamp(m_config->Config.DisplayConfig.ScreenCount, 1, std::min(4, monitors));
     bool made = true;
     for (int screen = 0; screen < count; ++screen) {
-        auto *frame = new CSubFrameViewer(&m_viewerManager, screen);
-        m_main->RegisterSubFrame(frame, screen);
-        if (!m_viewerManager.CreateStudyManager(screen)
+        CSubFrameViewer *frame = CreateFrame(screen);
+        if (!frame || !m_viewerManager.CreateStudyManager(screen)
             || !m_viewerManager.CreateStudyViewerManager(screen, frame->GetViewWindow())) {
             qCWarning(lcApplication) << "viewer screen" << screen << "could not be made";
             made = false;
         }
-        // The screen's thumbnail strip, in a plain dock until the frame has a pane of its own.
-        auto *dock = new QDockWidget(QStringLiteral("Thumbnails"), frame);
-        dock->setObjectName(QStringLiteral("ThumbnailDock%1").arg(screen));
-        auto *strip = new QWidget(dock);
-        strip->setMinimumWidth(130);
-        dock->setWidget(strip);
-        frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
-        if (!m_viewerManager.CreateStudyViewerThumbManager(screen, strip))
-            qCWarning(lcApplication) << "thumbnail strip of screen" << screen << "could not be made";
-        frame->OnActivateCategory(viewermode::kFirstViewerCategory);
+        CreateThumbnailStrip(screen);
     }
     if (!m_viewerManager.ConnectScreens())
         made = false;
-
-    const ScreenGeometry::StartupLayout startup = m_geometry.GetStartupLayout();
-    m_main->ShowCaption(startup.showCaption);
     const platform::Rect area = m_geometry.GetViewerWindowRect();
     if (!area.isEmpty())
         m_main->setGeometry(area.toQRect());
-    if (!m_geometry.SetScreenLayout(startup.code, startup.screen))
-        qCWarning(lcApplication) << "first layout" << startup.code << "on screen" << startup.screen << "not applied";
+    PlaceFrames();
     return made;
 }
 

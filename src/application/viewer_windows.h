@@ -14,6 +14,7 @@
 #include "model/my_viewer_manager.h"
 
 class CMainFrameViewer;
+class CSubFrameViewer;
 class ViewerInputFilter;
 struct _USER_PARAM_;
 
@@ -33,8 +34,20 @@ public:
     ~ViewerWindows() override;
 
     // False when a screen could not be made (the window may still show the others).
+    // The steps below in their order, each screen with its study manager and study viewer.
     bool Start();
+    // The steps of Start as the application takes them one by one: the monitors (when not yet
+    // listed), the layout manager's wiring and the main viewer window, hidden; a screen's frame,
+    // registered with it (null for a screen outside 0 to 3); the first layout over the frames.
+    bool CreateMainWindow();
+    CSubFrameViewer *CreateFrame(int screen);
+    // The screen's thumbnail strip in a dock of its frame; false when it could not be made.
+    bool CreateThumbnailStrip(int screen);
+    bool PlaceFrames();
     CMainFrameViewer *MainWindow() const { return m_main.get(); }
+    // Every open image's review record written (with a saver set), the screens closed and the
+    // main viewer window with its frames destroyed. The destructor does it too.
+    void DestroyWindows();
     ScreenGeometry &Screens() { return m_geometry; }
     CMyViewerManager &ViewerManager() { return m_viewerManager; }
     // Where the review table is written after each change of an image's annotations and at

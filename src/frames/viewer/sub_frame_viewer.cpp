@@ -143,7 +143,10 @@ void CSubFrameViewer::OnActivateCategory(int key)
     // The study viewer manager is made inside the view window; it fills it.
     if (QWidget *manager
         = m_viewerManager ? dynamic_cast<QWidget *>(m_viewerManager->GetStudyViewerManager(m_screen)) : nullptr) {
-        if (m_view->layout() && m_view->layout()->indexOf(manager) < 0)
+        // A manager inside a view of its own (the application's viewer view) stays there.
+        const QWidget *holder = manager->parentWidget();
+        const bool nested = holder && holder != m_view && m_view->isAncestorOf(holder);
+        if (m_view->layout() && !nested && m_view->layout()->indexOf(manager) < 0)
             m_view->layout()->addWidget(manager);
     }
 }

@@ -1,0 +1,331 @@
+#include "application/program_windows.h"
+
+// Qt
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTimer>
+// Local
+#include "app/process_objects.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "application/application_log.h"
+#include "application/window_placement.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "frames/studylist/main_frame_worklist.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/study_manager.h"
+#include "platform/message.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
+    : QObject(parent)
+    , m_config(configuration)
+    , m_viewer(configuration)
+    , m_listHost(m_viewer.ViewerManager())
+{
+    m_listHost.openPendingFiles = [this] {
+        if (m_openPending)
+            m_openPending();
+        else
+            for (const QString &file : m_viewer.ViewerManager().GetFileList())
+                m_viewer.OpenMedium(file, 0);
+    };
+    m_listHost.showViewerWindow = [this] { m_viewer.bringMainViewerToFront(); };
+    m_listHost.closeAllStudies = [this] { CloseAllScreens(); };
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    delete StudyList();
+}
+
+void ProgramWindows::SetCloseCheck(std::function<bool()> canClose)
+{
+    m_listHost.canClose = canClose;
+    if (CMainFrameViewer *main = m_viewer.MainWindow())
+        main->SetCloseCheck(std::move(canClose));
+}
+
+void ProgramWindows::SetPresetsHandler(std::function<void(QWidget *)> showPresets)
+{
+    m_listHost.showPresets = std::move(showPresets);
+}
+
+void ProgramWindows::SetPendingFilesHandler(std::function<void()> openPending)
+{
+    m_openPending = std::move(openPending);
+}
+
+bool ProgramWindows::CreateMainViewerWindow(const platform::Rect &rect)
+{
+    if (!m_viewer.CreateMainWindow())
+        return false;
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    if (!rect.isEmpty())
+        main->setGeometry(rect.toQRect());
+    main->hide();
+    main->SetStudyListIsMainWindow(m_config->Config.DefaultViewOptions.ViewerWindowCloseOption != 0);
+    main->SetCloseCheck(m_listHost.canClose);
+    main->installEventFilter(this);
+    return true;
+}
+
+QMainWindow *ProgramWindows::CreateViewerFrame(int screen)
+{
+    return m_viewer.CreateFrame(screen);
+}
+
+QWidget *ProgramWindows::ViewerFrameViewParent(int screen)
+{
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    CSubFrameViewer *frame = main ? main->GetSubFrame(screen) : nullptr;
+    return frame ? frame->GetViewWindow() : nullptr;
+}
+
+QMainWindow *ProgramWindows::CreateStudyListFrame()
+{
+    if (StudyList())
+        return m_studyList;
+    auto *frame = new CMainFrameWorklist(&m_listHost);
+    if (!frame->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    // The study list is the main window: the program ends once it has gone.
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    connect(frame, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
+    m_studyList = frame;
+    m_studyListWindow = frame;
+    // The list shows the studies the viewer has opened as read.
+    m_viewer.SetStudyOpenedHandler([this](const QString &uid) { DeliverStudyMark(uid, true); });
+    return frame;
+}
+
+bool ProgramWindows::ApplyRibbonFont(const QString &fontName, float ratio)
+{
+    if (!StudyList() || !StudyList()->GetRibbonBar())
+        return false;
+    StudyList()->GetRibbonBar()->ApplyFontSettings(fontName, ratio);
+    return true;
+}
+
+bool ProgramWindows::ApplyStudyListFont(const _STYLE_INFO_ &style)
+{
+    return StudyList() && StudyList()->ApplyListFont(&style.StudyListStyle) != 0;
+}
+
+bool ProgramWindows::ConnectScreens()
+{
+    for (int screen = 0; screen < m_viewer.screenCount(); ++screen)
+        m_viewer.CreateThumbnailStrip(screen);
+    return m_viewer.ViewerManager().ConnectScreens() != 0;
+}
+
+bool ProgramWindows::PlaceViewerFrames()
+{
+    return m_viewer.PlaceFrames();
+}
+
+void ProgramWindows::ShowMainViewerWindow(bool visible)
+{
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    if (!main)
+        return;
+    if (main->GetSubFrameCount() == 1) {
+        // One screen: the window comes back where the user left it.
+        const _WINDOW_PLACEMENT_PARAM_ &stored = m_config->Config.ViewerSuperFrame;
+        const platform::Rect rect = StoredNormalRect(stored);
+        if (!rect.isEmpty())
+            main->setGeometry(rect.toQRect());
+        if (visible && stored.ShowCmd == show_command::Maximized) {
+            main->showMaximized();
+            return;
+        }
+    }
+    main->setVisible(visible);
+}
+
+void ProgramWindows::ShowStudyListMaximized()
+{
+    if (StudyList())
+        StudyList()->ShowMaximizedOnNearestMonitor();
+}
+
+void ProgramWindows::ApplySettingsToFrames()
+{
+    if (StudyList())
+        StudyList()->ApplyListColor();
+}
+
+bool ProgramWindows::SetLargeToolbar(bool large)
+{
+    if (!StudyList())
+        return false;
+    StudyList()->SetLargeImages(large);
+    return true;
+}
+
+bool ProgramWindows::SetLargeQuickAccessToolbar(bool large)
+{
+    if (!StudyList() || !StudyList()->GetRibbonBar())
+        return false;
+    StudyList()->GetRibbonBar()->ReloadQuickAccessToolbar();
+    return true;
+}
+
+int ProgramWindows::SearchDicomDir(const QString &location)
+{
+    if (!StudyList())
+        return 0;
+    StudyList()->ApplyStart(ResolveStudyListStart(location, StudyList()->GetDeviceManager()));
+    return StudyList()->SearchDicomDir();
+}
+
+int ProgramWindows::OpenPath(const QString &path, int screen)
+{
+    return m_viewer.OpenMedium(path, screen);
+}
+
+void ProgramWindows::BringMainViewerToFront()
+{
+    m_viewer.bringMainViewerToFront();
+}
+
+QWidget *ProgramWindows::StudyListWindow() const
+{
+    return StudyList();
+}
+
+QWidget *ProgramWindows::MainViewerWindow() const
+{
+    return m_viewer.mainViewerWindow();
+}
+
+int ProgramWindows::ViewerFrameCount() const
+{
+    return m_viewer.screenCount();
+}
+
+int ProgramWindows::MainViewerActiveScreen() const
+{
+    const CMainFrameViewer *main = m_viewer.MainWindow();
+    return main ? main->GetActiveScreen() : 0;
+}
+
+bool ProgramWindows::IsScreenActive(int screen) const
+{
+    const CStudyManager *studies = const_cast<ViewerWindows &>(m_viewer).ViewerManager().GetStudyManager(screen);
+    return studies && studies->IsActive();
+}
+
+bool ProgramWindows::StudyListTab()
+{
+    return StudyList() && StudyList()->MoveFocusToNextInput();
+}
+
+void ProgramWindows::StudyListCommand(int id)
+{
+    if (StudyList())
+        StudyList()->OnCommandRange(id);
+}
+
+void ProgramWindows::ActiveViewerFrameCommand(int id)
+{
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    CSubFrameViewer *frame = main ? main->GetActiveSubFrame() : nullptr;
+    if (!frame)
+        return;
+    // 14010 shows the study list; a frame that does not take it leaves it to us.
+    if (!frame->onCommand(id) && id == 14010 && StudyList()) {
+        StudyList()->show();
+        StudyList()->raise();
+        StudyList()->activateWindow();
+    }
+}
+
+bool ProgramWindows::HandleViewerKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    return main && main->HandleKeyDown(key, modifiers);
+}
+
+void ProgramWindows::HandleMouseButton(bool down, Qt::MouseButton button, QPoint global)
+{
+    if (CMainFrameViewer *main = m_viewer.MainWindow())
+        main->HandleMouseButton(down, button, global);
+}
+
+void ProgramWindows::DeliverToMainViewer(const ViewerHandOver &handOver)
+{
+    switch (handOver.id) {
+    case 0x205D:
+    case 0x207A: {
+        // The study list has filled the viewer manager's pending files: they open on the screen.
+        const QStringList files = m_viewer.ViewerManager().GetFileList();
+        for (const QString &file : files)
+            m_viewer.OpenMedium(file, handOver.screen);
+        m_viewer.bringMainViewerToFront();
+        break;
+    }
+    default:
+        // 0x205C, 0x207B, 0x207C and 0x207D have no action in this viewer yet.
+        qCDebug(lcApplication) << "hand-over" << Qt::hex << handOver.id << "for screen" << handOver.screen;
+        break;
+    }
+}
+
+void ProgramWindows::DeliverStudyMark(const QString &studyInstanceUid, bool read)
+{
+    if (StudyList())
+        CMainFrameWorklist::PostStudyMark(StudyList(), studyInstanceUid, read);
+}
+
+void ProgramWindows::DeliverStudyRequest(int id, qintptr value)
+{
+    if (StudyList())
+        platform::postMessage(StudyList(), {id, quintptr(value), 0});
+}
+
+int ProgramWindows::CloseAllScreens()
+{
+    const int count = m_viewer.screenCount();
+    for (int screen = 0; screen < count; ++screen)
+        if (auto *manager = dynamic_cast<CUIStudyViewerManager *>(m_viewer.ViewerManager().GetStudyViewerManager(screen)))
+            manager->CloseAllExams();
+    return count;
+}
+
+void ProgramWindows::DestroyMainViewerWindow()
+{
+    if (CMainFrameViewer *main = m_viewer.MainWindow())
+        main->removeEventFilter(this);
+    m_viewer.DestroyWindows();
+}
+
+void ProgramWindows::CloseStudyList()
+{
+    if (StudyList())
+        QMetaObject::invokeMethod(StudyList(), &QWidget::close, Qt::QueuedConnection);
+    else
+        QCoreApplication::quit();
+}
+
+bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == m_viewer.MainWindow())
+        QTimer::singleShot(0, this, &ProgramWindows::afterViewerClose);
+    return false;
+}
+
+void ProgramWindows::afterViewerClose()
+{
+    // Closing the viewer ends the program unless it only retired (hidden, studies closed).
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    if (!main || main->isVisible() || main->IsRetired())
+        return;
+    CloseStudyList();
+}

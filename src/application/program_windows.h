@@ -1,0 +1,83 @@
+#pragma once
+
+// Qt
+#include <QObject>
+#include <QMainWindow>
+#include <QPointer>
+// std
+#include <memory>
+// Local
+#include "application/application_windows.h"
+#include "application/viewer_windows.h"
+#include "frames/studylist/study_list_host.h"
+
+class CMainFrameWorklist;
+struct _USER_PARAM_;
+
+// The program's windows: the main viewer window with a frame per screen (ViewerWindows) and
+// the study list (CMainFrameWorklist), which reaches the viewer through a relay host. The study
+// list is the program's main window: once it has closed, the event loop ends. Closing the main
+// viewer window closes the study list too, unless the viewer only hides
+// (ViewerWindowCloseOption 1). User-interface thread only.
+class ProgramWindows : public QObject, public ApplicationWindows {
+    Q_OBJECT
+public:
+    explicit ProgramWindows(_USER_PARAM_ *configuration, QObject *parent = nullptr);
+    ~ProgramWindows() override;
+
+    ViewerWindows &Viewer() { return m_viewer; }
+    CMainFrameWorklist *StudyList() const { return m_studyListWindow ? m_studyList : nullptr; }
+    // What the study list and the viewer ask of the application.
+    void SetCloseCheck(std::function<bool()> canClose);
+    void SetPresetsHandler(std::function<void(QWidget *)> showPresets);
+    void SetPendingFilesHandler(std::function<void()> openPending);
+
+    // ApplicationWindows
+    CMyViewerManager &ViewerManager() override { return m_viewer.ViewerManager(); }
+    ScreenGeometry &Screens() override { return m_viewer.Screens(); }
+    bool CreateMainViewerWindow(const platform::Rect &rect) override;
+    QMainWindow *CreateViewerFrame(int screen) override;
+    QWidget *ViewerFrameViewParent(int screen) override;
+    QMainWindow *CreateStudyListFrame() override;
+    bool ApplyRibbonFont(const QString &fontName, float ratio) override;
+    bool ApplyStudyListFont(const _STYLE_INFO_ &style) override;
+    bool ConnectScreens() override;
+    bool PlaceViewerFrames() override;
+    void ShowMainViewerWindow(bool visible) override;
+    void ShowStudyListMaximized() override;
+    void ApplySettingsToFrames() override;
+    bool SetLargeToolbar(bool large) override;
+    bool SetLargeQuickAccessToolbar(bool large) override;
+    int SearchDicomDir(const QString &location) override;
+    int OpenPath(const QString &path, int screen) override;
+    void BringMainViewerToFront() override;
+    QWidget *StudyListWindow() const override;
+    QWidget *MainViewerWindow() const override;
+    int ViewerFrameCount() const override;
+    int MainViewerActiveScreen() const override;
+    bool IsScreenActive(int screen) const override;
+    bool StudyListTab() override;
+    void StudyListCommand(int id) override;
+    void ActiveViewerFrameCommand(int id) override;
+    bool HandleViewerKey(int key, Qt::KeyboardModifiers modifiers) override;
+    void HandleMouseButton(bool down, Qt::MouseButton button, QPoint global) override;
+    void DeliverToMainViewer(const ViewerHandOver &handOver) override;
+    void DeliverStudyMark(const QString &studyInstanceUid, bool read) override;
+    void DeliverStudyRequest(int id, qintptr value) override;
+    int CloseAllScreens() override;
+    void DestroyMainViewerWindow() override;
+    void CloseStudyList() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void afterViewerClose();
+
+    _USER_PARAM_ *m_config;
+    ViewerWindows m_viewer;
+    StudyListRelayHost m_listHost;
+    CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
+    QPointer<QMainWindow> m_studyListWindow;
+    std::function<void()> m_openPending;
+};

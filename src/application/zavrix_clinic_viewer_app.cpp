@@ -1,0 +1,372 @@
+// Start-up of the application object; the message filter and hand-overs are in
+// zavrix_clinic_viewer_app_input.cpp, closing and the switches in zavrix_clinic_viewer_app_exit.cpp.
+#include "application/zavrix_clinic_viewer_app.h"
+
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+// std
+#include <algorithm>
+// Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno/basic/anno_line_registration.h"
+#include "anno/basic/anno_note_registration.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_text_table.h"
+#include "anno/spine/anno_spine_registration.h"
+#include "app/my_config_manager.h"
+#include "app/path_utils.h"
+#include "app/process_objects.h"
+#include "app/tag_label_table.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "application/application_log.h"
+#include "application/application_windows.h"
+#include "application/core_startup.h"
+#include "application/doc_templates.h"
+#include "application/my_crash_dump_writer.h"
+#include "application/program_windows.h"
+#include "application/screen_geometry.h"
+#include "application/single_instance_guard.h"
+#include "application/startup_splash.h"
+#include "application/taskbar_progress.h"
+#include "application/termination_signals.h"
+#include "application/translation_caches.h"
+#include "dicom/structured_report_conversion.h"
+#include "model/my_viewer_manager.h"
+#include "platform/cursor_service.h"
+#include "platform/dicom/codec_registration.h"
+#include "platform/message_box_service.h"
+#include "ui/my_dockable_pane.h"
+#include "ui/my_global_data.h"
+#include "ui/my_list_ctrl.h"
+#include "ui/my_notice_message_box.h"
+#include "ui/my_tool_tip_ctrl.h"
+#include "ui/my_visual_manager.h"
+#include "ui/toolbar/my_tool_bar.h"
+#include "ui/toolbar/toolkit_flags.h"
+#include "ui/toolkit_message_box_service.h"
+#include "view/cell/image_info_texts.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace {
+
+CZavrixClinicViewerApp *g_app = nullptr;
+
+// The codecs and the annotation kinds are registered once per process, whoever starts first.
+void registerLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    platform::dicom::registerCodecs();
+    CAnnoContainer::InstallAsModelContainer();
+    RegisterBasicAnnotations();
+    RegisterSpineAnnotations();
+    RegisterNoteAnnotations();
+    RegisterLineAnnotations();
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The command line: an optional path, and the options a restart adds ("--program-id ID",
+// "--screen N"). A lone "/0" is a path like any other here.
+QString pathArgument(const QStringList &arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--program-id") || argument == QLatin1String("--screen")) {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith(QLatin1String("--")))
+            continue;
+        return QFileInfo(argument).absoluteFilePath();
+    }
+    return QString();
+}
+
+bool defaultDicomUtilityFound()
+{
+    return !FindStructuredReportConverter().isEmpty();
+}
+
+} // namespace
+
+CZavrixClinicViewerApp::CZavrixClinicViewerApp(CMyCrashDumpWriter *crashWriter, Environment environment,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_crashWriter(crashWriter)
+    , m_env(std::move(environment))
+    , m_taskbar(std::make_unique<TaskbarProgress>())
+{
+    m_programInfo.Reset();
+    g_app = this;
+}
+
+CZavrixClinicViewerApp::~CZavrixClinicViewerApp()
+{
+    if (!m_exited)
+        ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CZavrixClinicViewerApp *CZavrixClinicViewerApp::GetApp()
+{
+    return g_app;
+}
+
+CMyNoticeMessageBox *CZavrixClinicViewerApp::GetNoticeBox() const
+{
+    return m_notice.get();
+}
+
+void CZavrixClinicViewerApp::step(const QString &name)
+{
+    m_trace.append(name);
+}
+
+bool CZavrixClinicViewerApp::fail(const QString &message)
+{
+    if (!message.isEmpty())
+        platform::messageBox(message, platform::MB_OK | platform::MB_ICONERROR);
+    HideSplash();
+    m_startupExitCode = 1;
+    return false;
+}
+
+bool CZavrixClinicViewerApp::InitInstance()
+{
+    m_startupExitCode = 1;
+    m_trace.clear();
+    m_commandLinePath = pathArgument(m_env.arguments);
+    const QString programFolder = withSlash(m_env.programFolder.isEmpty() ? GetModuleFolder() : m_env.programFolder);
+    const QString dataFolder = withSlash(m_env.dataFolder.isEmpty() ? GetUserDataFolder() : m_env.dataFolder);
+    const QString tempFolder = withSlash(m_env.tempFolder.isEmpty() ? QDir::tempPath() : m_env.tempFolder);
+
+    step(QStringLiteral("folders"));
+    m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
+
+    // The guard comes before the work folders: a later start must not empty the folders of the
+    // instance that runs.
+    if (m_env.singleInstance) {
+        step(QStringLiteral("single instance"));
+        m_guard = std::make_unique<SingleInstanceGuard>(tempFolder);
+        const SingleInstanceGuard::Outcome outcome = m_guard->acquire(m_commandLinePath);
+        if (const int code = SingleInstanceGuard::exitCode(outcome); code >= 0) {
+            m_guard.reset();
+            m_startupExitCode = code;
+            return false;
+        }
+        connect(m_guard.get(), &SingleInstanceGuard::handOverReceived, this,
+                [this](const QString &path) { OpenHandedOverPath(path); });
+    }
+
+    _USER_PARAM_ &param = *theConfigManager().GetUserParam();
+    m_windows = m_env.makeWindows ? m_env.makeWindows(&param) : nullptr;
+    if (!m_windows) {
+        auto windows = std::make_unique<ProgramWindows>(&param);
+        windows->SetCloseCheck([this] {
+            QWidget *window = m_windows ? m_windows->StudyListWindow() : nullptr;
+            return CanClose(window ? window : (m_windows ? m_windows->MainViewerWindow() : nullptr));
+        });
+        windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); });
+        m_windows = std::move(windows);
+    }
+    step(QStringLiteral("work folders"));
+    m_workFolder = tempFolder + QStringLiteral("Zavri.PV-") + SingleInstanceGuard::instanceName().section(u'-', -1)
+        + u'/';
+    if (!m_windows->ViewerManager().CreateWorkFolders(m_workFolder))
+        qCWarning(lcApplication) << "The work folders could not be made below" << m_workFolder;
+
+    step(QStringLiteral("program info"));
+    m_programInfo.ProgramId = QStringLiteral("PortableViewer");
+    m_programInfo.Word = 0;
+    m_programInfo.DisplayName = QStringLiteral("Portable Viewer");
+    m_programInfo.Options = {0, 0, 1, 1, 1};
+    SetUserNameText(m_programInfo.ProgramId);
+    theConfigManager().SetBaseFolder(m_baseFolder);
+    if (m_env.showSplash)
+        ShowSplash();
+    if (m_crashWriter) {
+        m_crashWriter->SetName(QStringLiteral("Zavrix Viewer"));
+        m_crashWriter->SetPlatform(QStringLiteral("X86"));
+    }
+
+    step(QStringLiteral("configuration"));
+    if (!LoadConfiguration(m_baseFolder, m_programInfo.ProgramId))
+        return fail(Translate(QStringLiteral("Failed to load configuration files.")));
+    m_notice = std::make_unique<CMyNoticeMessageBox>();
+    m_notice->Create(nullptr);
+    installMessageBoxes();
+    CMyDockablePane::SetConfigManager(&theConfigManager());
+    CMyListCtrl::SetConfigManager(&theConfigManager());
+
+    step(QStringLiteral("monitors"));
+    param.Config.DisplayConfig.UpdateScreenCount();
+    m_windows->Screens().BuildMonitorList();
+
+    step(QStringLiteral("dicom environment"));
+    InitDicomEnvironment(param, m_localNode);
+    theGlobal().GetEditionFlags()->Clear();
+    theGlobal().GetEditionFlags()->PortableMode = 1;
+
+    step(QStringLiteral("dicom utility"));
+    if (!(m_env.dicomUtilityFound ? m_env.dicomUtilityFound() : defaultDicomUtilityFound()))
+        platform::messageBox(Translate(QStringLiteral("No DICOM utility is available.")) + u'\n'
+                                 + QStringLiteral("Not possible to run certain features."),
+                             platform::MB_OK | platform::MB_ICONWARNING);
+    step(QStringLiteral("visual manager"));
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        CMyVisualManagerWindows7Ex::Install();
+    GetGlobalData().UpdateFonts(param.Config.FontName, param.Config.FontSizeRatio);
+    SetUseLargeRibbonIcon(param.Config.UseLargeRibbonIcon != 0);
+    RefreshSystemColors();
+    CMyToolTipCtrl::ApplyToQtToolTips();
+
+    step(QStringLiteral("libraries"));
+    registerLibraries();
+    step(QStringLiteral("translation caches"));
+    const auto translate = [](const QString &text) { return Translate(text); };
+    FillTranslationCache(&m_windows->ViewerManager().GetPendingSettings(), ViewerTextKeys(), translate);
+    FillAnnoTextTable(translate);
+    FillTranslationCache(&m_printLayoutMessages, PrintLayoutMessageKeys(), translate);
+    RegisterTagAbbreviations();
+    InstallImageTextBuilder(&param.Config.DisplayImageInfoLayouts);
+    if (!CUIInstanceBase::SetTemporaryPanModifier(param.Config.DefaultViewOptions.TemporaryPanModifier))
+        qCWarning(lcApplication) << "Unknown TemporaryPanModifier" << param.Config.DefaultViewOptions.TemporaryPanModifier
+                                 << "; Alt is used";
+
+    if (!initWindows())
+        return false;
+
+    step(QStringLiteral("first search"));
+    m_windows->SearchDicomDir(m_commandLinePath);
+    if (!m_commandLinePath.isEmpty())
+        OpenHandedOverPath(m_commandLinePath);
+    HideSplash();
+    if (!m_signals && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        m_signals = std::make_unique<TerminationSignals>([this](int) { CloseProgram(); });
+    m_started = true;
+    m_startupExitCode = 0;
+    return true;
+}
+
+bool CZavrixClinicViewerApp::initWindows()
+{
+    _USER_PARAM_ &param = *theConfigManager().GetUserParam();
+    const QString windowsFailed = Translate(QStringLiteral("Failed to create the program's windows."));
+    step(QStringLiteral("main viewer window"));
+    if (!m_windows->CreateMainViewerWindow(m_windows->Screens().GetViewerWindowRect()))
+        return fail(windowsFailed);
+    if (m_messageBoxes) {
+        m_messageBoxes->SetDefaultOwner(m_windows->MainViewerWindow());
+        m_messageBoxes->SetPlacementResolver([this](QWidget *owner) { return messageBoxPlacement(owner); });
+    }
+
+    if (!createTemplates())
+        return fail(windowsFailed);
+
+    step(QStringLiteral("fonts"));
+    RefreshSystemColors();
+    ApplyRibbonFont(param.Config.FontName, param.Config.FontSizeRatio);
+    param.Config.StyleInfo.UseRibbonStyle = 0;
+    ApplyStudyListFont(&param.Config.StyleInfo);
+
+    step(QStringLiteral("connect screens"));
+    if (!m_windows->ConnectScreens())
+        return fail(windowsFailed);
+    step(QStringLiteral("place frames"));
+    m_windows->PlaceViewerFrames();
+    const bool viewerShown = param.Config.DefaultViewOptions.ViewerWindowCloseOption == 0;
+    step(viewerShown ? QStringLiteral("show viewer") : QStringLiteral("keep viewer hidden"));
+    m_windows->ShowMainViewerWindow(viewerShown);
+    step(QStringLiteral("show study list"));
+    m_windows->ShowStudyListMaximized();
+
+    step(QStringLiteral("settings to frames"));
+    ApplySettingsToFrames();
+    if (param.Config.UseLargeQuickAccessToolbar)
+        SetLargeQuickAccessToolbar(true);
+    if (param.Config.UseLargeToolbar)
+        SetLargeToolbar(true);
+
+    step(QStringLiteral("message filter"));
+    if (!m_filterInstalled) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+    CMyToolBar::EnableToolTips(param.Config.EnableTooltips != 0);
+    if (QWidget *list = m_windows->StudyListWindow())
+        QCoreApplication::sendPostedEvents(list);
+    return true;
+}
+
+bool CZavrixClinicViewerApp::createTemplates()
+{
+    const _DISPLAY_CONFIG_ &display = theConfigManager().GetUserParam()->Config.DisplayConfig;
+    const int screens = std::clamp(display.ScreenCount, 1, 4);
+    step(QStringLiteral("templates"));
+    for (int screen = 0; screen < screens; ++screen)
+        m_viewerTemplates.push_back(
+            std::make_unique<CSingleDocTemplateViewer>(kFirstViewerResourceId + screen, *m_windows));
+    m_worklistTemplate = std::make_unique<CSingleDocTemplateWorklist>(*m_windows);
+    for (const auto &viewer : m_viewerTemplates) {
+        step(QStringLiteral("document %1").arg(viewer->GetResourceId()));
+        if (!viewer->OpenDocumentFile())
+            return false;
+    }
+    step(QStringLiteral("document %1").arg(m_worklistTemplate->GetResourceId()));
+    return m_worklistTemplate->OpenDocumentFile();
+}
+
+void CZavrixClinicViewerApp::installMessageBoxes()
+{
+    if (m_messageBoxes || !qobject_cast<QApplication *>(QCoreApplication::instance()) || !m_env.installMessageBoxes)
+        return;
+    m_messageBoxes = std::make_unique<ToolkitMessageBoxService>();
+    m_messageBoxes->SetNoticeBox(m_notice.get());
+    platform::MessageBoxService::install(m_messageBoxes.get());
+}
+
+QRect CZavrixClinicViewerApp::messageBoxPlacement(QWidget *owner) const
+{
+    if (!owner)
+        return QRect();
+    QWidget *root = owner->window();
+    if (m_windows && root == m_windows->MainViewerWindow() && m_windows->Screens().GetScreenLayout()->HasHangingProtocol()) {
+        // Over a layout of several screens the box goes to the screen the user looks at: the one
+        // under the cursor, else the default place (never an empty rectangle).
+        const QPoint cursor = CursorService::instance().position();
+        for (int screen = 0; screen < 4; ++screen) {
+            const platform::Rect rect = m_windows->Screens().GetMonitorRect(screen);
+            if (!rect.isEmpty() && rect.contains(cursor))
+                return rect.toQRect();
+        }
+        return QRect();
+    }
+    return root->frameGeometry();
+}
+
+bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
+{
+    if (!m_windows)
+        return false;
+    const QFileInfo info(path);
+    const int queued = info.exists() && info.isReadable() ? m_windows->OpenPath(info.absoluteFilePath(), 0) : 0;
+    if (queued == 0) {
+        qCWarning(lcApplication) << "No DICOM file found in" << path;
+        platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path,
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    m_windows->BringMainViewerToFront();
+    return true;
+}

@@ -1,0 +1,667 @@
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+// Local
+#include "anno/core/anno_text_table.h"
+#include "app/desktop_geometry.h"
+#include "app/ini.h"
+#include "app/my_config_manager.h"
+#include "app/process_objects.h"
+#include "app/tag_label_table.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "application/application_windows.h"
+#include "application/screen_geometry.h"
+#include "application/zavrix_clinic_viewer_app.h"
+#include "model/my_viewer_manager.h"
+#include "model/screen_window.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains(from)) << path.toStdString();
+    text.replace(from, to);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Counts what reaches it.
+class Probe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0, presses = 0, wheels = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// The program's windows as plain widgets; every call is written down.
+class FakeWindows : public ApplicationWindows {
+public:
+    explicit FakeWindows(_USER_PARAM_ *config)
+        : m_manager(config)
+        , m_screens(config->Config)
+    { }
+    ~FakeWindows() override
+    {
+        delete studyList;
+        delete viewer;
+    }
+
+    QStringList calls;
+    int failingFrame = -1;
+    std::array<bool, 4> active {};
+    int viewerActiveScreen = 0;
+    std::vector<ViewerHandOver> handOvers;
+    QMainWindow *studyList = nullptr;
+    QMainWindow *viewer = nullptr;
+    std::vector<QMainWindow *> frames;
+
+    CMyViewerManager &ViewerManager() override { return m_manager; }
+    ScreenGeometry &Screens() override { return m_screens; }
+    bool CreateMainViewerWindow(const platform::Rect &) override
+    {
+        calls << QStringLiteral("main viewer window");
+        viewer = new QMainWindow;
+        return true;
+    }
+    QMainWindow *CreateViewerFrame(int screen) override
+    {
+        calls << QStringLiteral("frame %1").arg(screen);
+        if (screen == failingFrame)
+            return nullptr;
+        auto *frame = new QMainWindow(viewer);
+        auto *view = new QWidget(frame);
+        new QVBoxLayout(view);
+        frame->setCentralWidget(view);
+        frames.push_back(frame);
+        return frame;
+    }
+    QWidget *ViewerFrameViewParent(int screen) override
+    {
+        return screen < int(frames.size()) ? frames[screen]->centralWidget() : nullptr;
+    }
+    QMainWindow *CreateStudyListFrame() override
+    {
+        calls << QStringLiteral("study list");
+        studyList = new QMainWindow;
+        return studyList;
+    }
+    bool ApplyRibbonFont(const QString &font, float ratio) override
+    {
+        calls << QStringLiteral("ribbon font %1 %2").arg(font).arg(double(ratio));
+        return true;
+    }
+    bool ApplyStudyListFont(const _STYLE_INFO_ &) override
+    {
+        calls << QStringLiteral("list font");
+        return true;
+    }
+    bool ConnectScreens() override
+    {
+        calls << QStringLiteral("connect screens");
+        return true;
+    }
+    bool PlaceViewerFrames() override
+    {
+        calls << QStringLiteral("place frames");
+        return true;
+    }
+    void ShowMainViewerWindow(bool visible) override
+    {
+        calls << (visible ? QStringLiteral("viewer shown") : QStringLiteral("viewer hidden"));
+        viewer->setVisible(visible);
+    }
+    void ShowStudyListMaximized() override
+    {
+        calls << QStringLiteral("study list shown");
+        studyList->show();
+    }
+    void ApplySettingsToFrames() override { calls << QStringLiteral("settings to frames"); }
+    bool SetLargeToolbar(bool large) override
+    {
+        calls << QStringLiteral("large toolbar %1").arg(large);
+        return true;
+    }
+    bool SetLargeQuickAccessToolbar(bool large) override
+    {
+        calls << QStringLiteral("large quick access %1").arg(large);
+        return true;
+    }
+    int SearchDicomDir(const QString &location) override
+    {
+        calls << QStringLiteral("search [%1]").arg(location);
+        return 0;
+    }
+    int OpenPath(const QString &path, int screen) override
+    {
+        calls << QStringLiteral("open %1 on %2").arg(QFileInfo(path).fileName()).arg(screen);
+        return 1;
+    }
+    void BringMainViewerToFront() override { calls << QStringLiteral("viewer in front"); }
+    QWidget *StudyListWindow() const override { return studyList; }
+    QWidget *MainViewerWindow() const override { return viewer; }
+    int ViewerFrameCount() const override { return int(frames.size()); }
+    int MainViewerActiveScreen() const override { return viewerActiveScreen; }
+    bool IsScreenActive(int screen) const override { return active[screen]; }
+    bool StudyListTab() override
+    {
+        calls << QStringLiteral("tab");
+        return true;
+    }
+    void StudyListCommand(int id) override { calls << QStringLiteral("study list command %1").arg(id); }
+    void ActiveViewerFrameCommand(int id) override { calls << QStringLiteral("viewer command %1").arg(id); }
+    bool HandleViewerKey(int key, Qt::KeyboardModifiers) override
+    {
+        calls << QStringLiteral("viewer key %1").arg(key);
+        return false;
+    }
+    void HandleMouseButton(bool, Qt::MouseButton, QPoint) override { }
+    void DeliverToMainViewer(const ViewerHandOver &handOver) override { handOvers.push_back(handOver); }
+    void DeliverStudyMark(const QString &uid, bool read) override
+    {
+        calls << QStringLiteral("mark %1 %2").arg(uid).arg(read);
+    }
+    void DeliverStudyRequest(int id, qintptr value) override
+    {
+        calls << QStringLiteral("request %1 %2").arg(id, 0, 16).arg(value);
+    }
+    int CloseAllScreens() override { return int(frames.size()); }
+    void DestroyMainViewerWindow() override { calls << QStringLiteral("destroy viewer"); }
+    void CloseStudyList() override { calls << QStringLiteral("close study list"); }
+
+private:
+    CMyViewerManager m_manager;
+    ScreenGeometry m_screens;
+};
+
+// A program folder with the shipped "Config" and a test language, and the application on it.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid() && m_data.isValid() && m_temp.isValid());
+        programFolder = m_program.path() + u'/';
+        copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))),
+                 programFolder + QStringLiteral("Config/"));
+        QDir().mkpath(programFolder + QStringLiteral("MultiLanguage"));
+        QFile language(programFolder + QStringLiteral("MultiLanguage/MultiLanguage_Test.ini"));
+        ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+        language.write("[1]\nID=1\nTEXT=Cine\nTRANS=Kino\n\n[2]\nID=2\nTEXT=Angle\nTRANS=Winkel\n");
+        language.close();
+        CIni(programFolder + QStringLiteral("Config/language_info.ini"))
+            .WriteString(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("Test"));
+    }
+
+    void setScreens(int count)
+    {
+        replaceInFile(programFolder + QStringLiteral("Config/display_config.ini"), "DisplayLayoutType=1",
+                      "DisplayLayoutType=" + QByteArray::number(count));
+        DesktopGeometry desktop;
+        for (int i = 0; i < count; ++i)
+            desktop.Monitors.push_back(DesktopRect {i * 1280, 0, (i + 1) * 1280, 1024});
+        desktop.WorkAreas = desktop.Monitors;
+        desktop.WorkArea = desktop.Monitors.front();
+        desktop.PrimaryMonitor = 0;
+        SetDesktopGeometryOverride(desktop);
+    }
+
+    CZavrixClinicViewerApp &makeApp(QStringList arguments = {})
+    {
+        CZavrixClinicViewerApp::Environment env;
+        env.arguments = arguments;
+        env.programFolder = programFolder;
+        env.dataFolder = m_data.path() + u'/';
+        env.tempFolder = m_temp.path() + u'/';
+        env.singleInstance = false;
+        env.showSplash = false;
+        env.installMessageBoxes = false;
+        env.dicomUtilityFound = [] { return true; };
+        env.makeWindows = [this](_USER_PARAM_ *config) {
+            auto windows = std::make_unique<FakeWindows>(config);
+            windows->failingFrame = failingFrame;
+            fake = windows.get();
+            return windows;
+        };
+        env.startDetached = [this](const QString &program, const QStringList &arguments) {
+            started << program << arguments;
+            return true;
+        };
+        app = std::make_unique<CZavrixClinicViewerApp>(nullptr, env);
+        return *app;
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        SetDesktopGeometryOverride(std::nullopt);
+    }
+
+    ProcessObjectsScope objects;
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir m_program, m_data, m_temp;
+    QString programFolder;
+    int failingFrame = -1;
+    FakeWindows *fake = nullptr;
+    QStringList started;
+    std::unique_ptr<CZavrixClinicViewerApp> app;
+};
+
+} // namespace
+
+TEST_F(AppFixture, StartsInOrderWithTheProgramsIdentityAndTranslatedCaches)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(theApp.GetStartupExitCode(), 0);
+    EXPECT_EQ(fake->calls,
+              QStringList({"main viewer window", "frame 0", "study list", "ribbon font Segoe UI 1", "list font",
+                           "connect screens", "place frames", "viewer shown", "study list shown",
+                           "settings to frames", "search []"}))
+        << fake->calls.join(u" | ").toStdString();
+    EXPECT_EQ(theApp.GetTrace().filter(QStringLiteral("document")),
+              QStringList({"document 397", "document 396"}));
+
+    const _APP_PROGRAM_INFO_ &info = theApp.GetProgramInfo();
+    EXPECT_EQ(info.ProgramId, "PortableViewer");
+    EXPECT_EQ(info.DisplayName, "Portable Viewer");
+    EXPECT_EQ(info.Word, 0);
+    EXPECT_EQ(info.Options, (std::array<int, 5> {0, 0, 1, 1, 1}));
+    EXPECT_EQ(theGlobal().GetEditionFlags()->PortableMode, 1u);
+    EXPECT_EQ(TagLabelTable::instance().GetCount(), 14);
+    EXPECT_EQ(TagLabelTable::instance().Lookup(0x00180050), "SL");
+
+    // Screen 0's study viewer, when one could be made, has taken the texts into the shared ones.
+    QHash<QString, QString> viewerTexts = fake->ViewerManager().GetPendingSettings();
+    viewerTexts.insert(fake->ViewerManager().GetSharedState().textMap);
+    EXPECT_EQ(viewerTexts.size(), 67);
+    EXPECT_EQ(viewerTexts.value("Cine"), "Kino");
+    EXPECT_EQ(viewerTexts.value("Stop"), "Stop") << "an untranslated key keeps its text";
+    EXPECT_EQ(GetAnnoTextTable().size(), 40);
+    EXPECT_EQ(TranslateAnnoText("Angle"), "Winkel");
+    EXPECT_EQ(theApp.GetPrintLayoutMessages().size(), 8);
+    EXPECT_FALSE(theApp.GetLocalNode().HostName.isEmpty());
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(AppFixture, FourScreensMakeDocuments397To400AndTheViewerStaysHiddenWhenItOnlyHides)
+{
+    setScreens(4);
+    replaceInFile(programFolder + QStringLiteral("Config/default_view_options.ini"), "ViewerWindowCloseOption=0",
+                  "ViewerWindowCloseOption=1");
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(theApp.GetTrace().filter(QStringLiteral("document")),
+              QStringList({"document 397", "document 398", "document 399", "document 400", "document 396"}));
+    EXPECT_EQ(fake->calls.mid(0, 6),
+              QStringList({"main viewer window", "frame 0", "frame 1", "frame 2", "frame 3", "study list"}));
+    EXPECT_TRUE(fake->calls.contains("viewer hidden"));
+    EXPECT_FALSE(fake->viewer->isVisible());
+}
+
+TEST_F(AppFixture, AFrameThatCannotBeMadeEndsStartUpWithAMessage)
+{
+    setScreens(2);
+    failingFrame = 1;
+    CZavrixClinicViewerApp &theApp = makeApp();
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_EQ(theApp.GetStartupExitCode(), 1);
+    EXPECT_EQ(fake->calls, QStringList({"main viewer window", "frame 0", "frame 1"}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONERROR);
+}
+
+TEST_F(AppFixture, CommandLinePathOpensOnScreenZeroInFrontAndABadOneIsReported)
+{
+    setScreens(1);
+    const QString file = m_data.path() + QStringLiteral("/image.dcm");
+    QFile(file).open(QIODevice::WriteOnly);
+    CZavrixClinicViewerApp &theApp = makeApp({QStringLiteral("--program-id"), QStringLiteral("PortableViewer"),
+                                              QStringLiteral("--screen"), QStringLiteral("0"), file});
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(fake->calls.mid(fake->calls.size() - 3),
+              QStringList({QStringLiteral("search [%1]").arg(file), "open image.dcm on 0", "viewer in front"}));
+
+    EXPECT_FALSE(theApp.OpenHandedOverPath(m_data.path() + QStringLiteral("/missing.dcm")));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.contains("missing.dcm"));
+}
+
+TEST_F(AppFixture, BusySwallowsKeysClicksAndWheelTurnsAlsoThoseQueuedBeforeItEnds)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *probe = new Probe(fake->viewer);
+    fake->viewer->setCentralWidget(probe);
+    fake->viewer->resize(300, 200);
+    fake->viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fake->viewer));
+    probe->setFocusPolicy(Qt::StrongFocus);
+    QApplication::setActiveWindow(fake->viewer);
+    probe->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == probe; }, 2000));
+    fake->calls.clear();
+
+    ASSERT_TRUE(theApp.BeginBusy());
+    EXPECT_FALSE(theApp.BeginBusy());
+    EXPECT_FALSE(fake->viewer->isEnabled());
+    EXPECT_FALSE(fake->studyList->isEnabled());
+    QTest::keyClick(probe, Qt::Key_A);
+    QTest::mouseClick(probe, Qt::LeftButton, {}, QPoint(20, 20));
+    QWheelEvent turn(QPointF(20, 20), probe->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(probe, &turn);
+    // Input that piled up while busy and would be handled only after the operation.
+    QCoreApplication::postEvent(probe, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
+    QCoreApplication::postEvent(probe, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                                       probe->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+    ASSERT_TRUE(theApp.EndBusy());
+    EXPECT_FALSE(theApp.EndBusy());
+    // Disabling the window took the focus away; the user clicks back in.
+    probe->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe->keys, 0);
+    EXPECT_EQ(probe->presses, 0);
+    EXPECT_EQ(probe->wheels, 0);
+    EXPECT_TRUE(fake->viewer->isEnabled());
+    EXPECT_TRUE(fake->calls.filter("viewer key").isEmpty());
+
+    // Once the operation is over, input reaches the viewer again.
+    QTest::keyClick(probe, Qt::Key_A);
+    EXPECT_EQ(fake->calls.filter("viewer key").size(), 1);
+}
+
+TEST_F(AppFixture, F2SwitchesBothWaysButAnEditFieldKeepsItsKeys)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *listButton = new Probe(fake->studyList);
+    listButton->setFocusPolicy(Qt::StrongFocus);
+    auto *edit = new QLineEdit(fake->studyList);
+    edit->move(0, 40);
+    listButton->show();
+    edit->show();
+    auto *cell = new Probe(fake->viewer);
+    cell->setFocusPolicy(Qt::StrongFocus);
+    fake->viewer->setCentralWidget(cell);
+    fake->studyList->show();
+    fake->viewer->show();
+    struct Case {
+        QWidget *focus;
+        int key;
+        QString expected; // empty: nothing routed
+    } cases[] = {
+        {listButton, Qt::Key_F2, QStringLiteral("study list command 11010")},
+        {listButton, Qt::Key_Tab, QStringLiteral("tab")},
+        {cell, Qt::Key_F2, QStringLiteral("viewer command 14010")},
+        {cell, Qt::Key_A, QStringLiteral("viewer key %1").arg(int(Qt::Key_A))},
+        {edit, Qt::Key_F2, QString()},
+        {edit, Qt::Key_Tab, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focus->metaObject()->className() + std::string(" key ") + std::to_string(c.key));
+        c.focus->window()->raise();
+        c.focus->window()->activateWindow();
+        QApplication::setActiveWindow(c.focus->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.focus->window()));
+        c.focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.focus; }, 2000));
+        fake->calls.clear();
+        QTest::keyClick(c.focus, Qt::Key(c.key));
+        EXPECT_EQ(fake->calls, c.expected.isEmpty() ? QStringList() : QStringList {c.expected});
+    }
+}
+
+TEST_F(AppFixture, WheelGoesToTheWidgetUnderTheCursorAndIsDroppedOverTheMagnifier)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *area = new QWidget;
+    auto *cellA = new Probe(area);
+    auto *cellB = new Probe(area);
+    cellA->setGeometry(0, 0, 100, 100);
+    cellB->setGeometry(100, 0, 100, 100);
+    cellA->setFocusPolicy(Qt::StrongFocus);
+    fake->viewer->setCentralWidget(area);
+    fake->viewer->resize(200, 100);
+    // The maximised study list would lie over the viewer.
+    fake->studyList->hide();
+    fake->viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fake->viewer));
+    QApplication::setActiveWindow(fake->viewer);
+    cellA->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cellA; }, 2000));
+
+    const auto turnAt = [&](QWidget *receiver, QWidget *over) {
+        const QPointF global = over->mapToGlobal(QPointF(50, 50));
+        QWheelEvent turn(receiver->mapFromGlobal(global), global, {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(receiver, &turn);
+    };
+    // Sent to the focused cell A with the cursor over B: B turns, A does not.
+    turnAt(cellA, cellB);
+    EXPECT_EQ(cellA->wheels, 0);
+    EXPECT_EQ(cellB->wheels, 1);
+
+    // The magnifier lies over B: the turn reaches nobody.
+    const QRect overB(cellB->mapToGlobal(QPoint(0, 0)), cellB->size());
+    theApp.SetMagnifierRectProvider([overB] { return overB; });
+    turnAt(cellA, cellB);
+    turnAt(cellB, cellB);
+    EXPECT_EQ(cellA->wheels, 0);
+    EXPECT_EQ(cellB->wheels, 1);
+}
+
+TEST_F(AppFixture, RelaysCarryTheActiveScreen)
+{
+    setScreens(4);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    const auto relayed = [&](int id, quintptr wParam, qintptr lParam) {
+        fake->handOvers.clear();
+        EXPECT_TRUE(theApp.PostThreadMessage(id, wParam, lParam));
+        EXPECT_TRUE(fake->handOvers.empty()) << "relayed on the next turn of the event loop";
+        QCoreApplication::processEvents();
+        return fake->handOvers.size() == 1 ? fake->handOvers[0] : ViewerHandOver {-1};
+    };
+    // No study manager active: screen 0.
+    EXPECT_EQ(relayed(0x2066, 0, 7).screen, 0);
+    fake->active[2] = true;
+    const std::pair<int, int> pairs[] = {{0x2066, 0x205C}, {0x2067, 0x205D}, {0x2070, 0x207A},
+                                         {0x2071, 0x207B}, {0x2072, 0x207C}, {0x2073, 0x207D}};
+    for (const auto &[in, out] : pairs) {
+        SCOPED_TRACE(in);
+        const ViewerHandOver handOver = relayed(in, 1, 0x1234);
+        EXPECT_EQ(handOver.id, out);
+        EXPECT_EQ(handOver.screen, 2);
+        EXPECT_EQ(handOver.lParam, 0x1234);
+    }
+    // Mode 2 opens on the viewer's own active screen; the parameter's halves travel apart.
+    fake->viewerActiveScreen = 3;
+    const ViewerHandOver open = relayed(0x2070, 2, 0x00050003);
+    EXPECT_EQ(open.screen, 3);
+    EXPECT_EQ(open.mode, 2);
+    EXPECT_EQ(open.lowWord, 3);
+    EXPECT_EQ(open.highWord, 5);
+    EXPECT_EQ(relayed(0x2070, 1, 0).screen, 2);
+    EXPECT_FALSE(theApp.PostThreadMessage(0x2068, 0, 0));
+
+    // Back to the study list, as copies, only while it has a window.
+    fake->calls.clear();
+    theApp.NotifyStudyRead(QStringLiteral("1.2.3"));
+    EXPECT_TRUE(theApp.RequestWorklistStudyByIndex(4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake->calls, QStringList({"mark 1.2.3 1", "request c28 4"}));
+}
+
+namespace {
+
+// The settings sheet as a script: how it ends, and what it changed meanwhile.
+class ScriptedSheet : public PresetSheet {
+public:
+    bool ok = false, resetAll = false, restart = false;
+    std::function<void()> whileOpen;
+    void RunModal(QWidget *) override
+    {
+        if (whileOpen)
+            whileOpen();
+    }
+    bool EndedWithOk() const override { return ok; }
+    bool ResetAllRequested() const override { return resetAll; }
+    bool NeedsRestart() const override { return restart; }
+};
+
+} // namespace
+
+TEST_F(AppFixture, CloseIsRefusedWhileStudiesLoadOrThePresetsAreOpen)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    _APP_BUSY_STATE_ *busy = theGlobal().GetBusyState();
+    EXPECT_FALSE(theApp.CanClose(nullptr));
+    EXPECT_TRUE(theApp.CanClose(fake->studyList));
+    busy->LoadingSeries = 1;
+    EXPECT_FALSE(theApp.CanClose(fake->studyList));
+    busy->LoadingSeries = 0;
+    busy->PresetsOpen = 1;
+    EXPECT_FALSE(theApp.CanClose(fake->viewer));
+    busy->PresetsOpen = 0;
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text, "Cannot close while study is loading.");
+    EXPECT_EQ(boxes.calls[1].text, "Can't continue. Please close window first.");
+    EXPECT_EQ(boxes.calls[1].type & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+}
+
+TEST_F(AppFixture, PresetsRestoreTheLookOnCancelAndRestartWhenAsked)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    _USER_CONFIG_DATA_ &config = theConfigManager().GetUserParam()->Config;
+    EXPECT_FALSE(theApp.ShowPresets(nullptr)) << "no sheet: the command is off";
+
+    ScriptedSheet script;
+    theApp.SetPresetSheetFactory([&script] {
+        auto sheet = std::make_unique<ScriptedSheet>(script);
+        return std::unique_ptr<PresetSheet>(std::move(sheet));
+    });
+    // Cancelled after trying a font and the large quick-access bar: both go back.
+    const QString font = config.FontName;
+    const float ratio = config.FontSizeRatio;
+    script.whileOpen = [&] {
+        EXPECT_FALSE(theApp.IsRedrawOn());
+        EXPECT_FALSE(theApp.ShowPresets(nullptr)) << "one sheet at a time";
+        config.FontName = QStringLiteral("Other");
+        config.FontSizeRatio = 2.0f;
+        config.UseLargeQuickAccessToolbar = 1;
+    };
+    fake->calls.clear();
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    EXPECT_EQ(config.FontName, font);
+    EXPECT_EQ(config.FontSizeRatio, ratio);
+    EXPECT_EQ(config.UseLargeQuickAccessToolbar, 0);
+    EXPECT_TRUE(fake->calls.contains("large quick access 0"));
+    EXPECT_TRUE(theApp.IsRedrawOn());
+    EXPECT_FALSE(theApp.IsRestartRequested());
+
+    // A change that needs a restart asks; No keeps the program running.
+    script = ScriptedSheet();
+    script.ok = true;
+    script.restart = true;
+    boxes.answers = {platform::IDNO};
+    fake->calls.clear();
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              "You must restart this program for the changes to take effect.\nDo you want to restart?");
+    EXPECT_EQ(boxes.calls[0].type, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_FALSE(theApp.IsRestartRequested());
+    EXPECT_FALSE(fake->calls.contains("close study list"));
+    boxes.answers = {platform::IDYES};
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    EXPECT_TRUE(theApp.IsRestartRequested());
+    EXPECT_TRUE(fake->calls.contains("close study list"));
+
+    // Reset all restarts without a question.
+    boxes.calls.clear();
+    script.resetAll = true;
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(theApp.IsRestartRequested());
+}
+
+TEST_F(AppFixture, RedrawOffTwiceThenOnRepaintsBothWindows)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    theApp.SetRedraw(false);
+    theApp.SetRedraw(false);
+    EXPECT_FALSE(fake->studyList->updatesEnabled());
+    EXPECT_FALSE(fake->viewer->updatesEnabled());
+    theApp.SetRedraw(true);
+    EXPECT_TRUE(fake->studyList->updatesEnabled());
+    EXPECT_TRUE(fake->viewer->updatesEnabled());
+}
+
+TEST_F(AppFixture, ExitWritesTheLanguageFileRemovesTheWorkFoldersAndRestarts)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    const QString work = theApp.GetWorkFolder();
+    EXPECT_TRUE(QFileInfo(work + QStringLiteral("Cache/Viewer")).isDir());
+    const QString languageFile = programFolder + QStringLiteral("Config/language_info.ini");
+    QFile::remove(languageFile);
+    theApp.RequestRestart();
+    theApp.ExitInstance();
+    EXPECT_EQ(theApp.GetTrace(),
+              QStringList({"remove work folders", "save configuration", "release taskbar", "destroy notice box",
+                           "destroy main viewer window", "restart"}));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("Cache")));
+    EXPECT_EQ(CIni(languageFile).ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QString()),
+              "Test");
+    ASSERT_EQ(started.size(), 5);
+    EXPECT_EQ(started.mid(1), QStringList({"--program-id", "PortableViewer", "--screen", "0"}));
+}
