@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QTimer>
 // Local
+#include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
@@ -71,6 +72,9 @@ bool ProgramWindows::CreateMainViewerWindow(const platform::Rect &rect)
     main->SetStudyListIsMainWindow(m_config->Config.DefaultViewOptions.ViewerWindowCloseOption != 0);
     main->SetCloseCheck(m_listHost.canClose);
     main->installEventFilter(this);
+    main->SetNoticePopup(m_notice);
+    // Each change of an image's annotations, and the end, write the review file.
+    m_viewer.SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
     return true;
 }
 
@@ -295,7 +299,7 @@ int ProgramWindows::CloseAllScreens()
     const int count = m_viewer.screenCount();
     for (int screen = 0; screen < count; ++screen)
         if (auto *manager = dynamic_cast<CUIStudyViewerManager *>(m_viewer.ViewerManager().GetStudyViewerManager(screen)))
-            manager->CloseAllExams();
+            manager->CloseAllStudies(true);
     return count;
 }
 

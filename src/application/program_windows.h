@@ -31,6 +31,8 @@ public:
     void SetCloseCheck(std::function<bool()> canClose);
     void SetPresetsHandler(std::function<void(QWidget *)> showPresets);
     void SetPendingFilesHandler(std::function<void()> openPending);
+    // The notice pop-up that any button press hides (not owned).
+    void SetNoticePopup(QWidget *notice) { m_notice = notice; }
 
     // ApplicationWindows
     CMyViewerManager &ViewerManager() override { return m_viewer.ViewerManager(); }
@@ -80,4 +82,5 @@ private:
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;
     std::function<void()> m_openPending;
+    QPointer<QWidget> m_notice;
 };

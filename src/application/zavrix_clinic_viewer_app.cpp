@@ -181,8 +181,9 @@ bool CZavrixClinicViewerApp::InitInstance()
         m_windows = std::move(windows);
     }
     step(QStringLiteral("work folders"));
-    m_workFolder = tempFolder + QStringLiteral("Zavri.PV-") + SingleInstanceGuard::instanceName().section(u'-', -1)
-        + u'/';
+    // Per user, as the lock: "Zavri.PV-" and the user part of the instance name.
+    const QString instance = SingleInstanceGuard::instanceName();
+    m_workFolder = tempFolder + QStringLiteral("Zavri.PV-") + instance.mid(instance.indexOf(u'-') + 1) + u'/';
     if (!m_windows->ViewerManager().CreateWorkFolders(m_workFolder))
         qCWarning(lcApplication) << "The work folders could not be made below" << m_workFolder;
 
@@ -205,6 +206,8 @@ bool CZavrixClinicViewerApp::InitInstance()
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
     m_notice = std::make_unique<CMyNoticeMessageBox>();
     m_notice->Create(nullptr);
+    if (auto *program = dynamic_cast<ProgramWindows *>(m_windows.get()))
+        program->SetNoticePopup(m_notice.get());
     installMessageBoxes();
     CMyDockablePane::SetConfigManager(&theConfigManager());
     CMyListCtrl::SetConfigManager(&theConfigManager());

@@ -21,9 +21,12 @@
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "application/application_windows.h"
+#include "application/doc_templates.h"
+#include "application/program_windows.h"
 #include "application/screen_geometry.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "model/my_viewer_manager.h"
+#include "model/study_manager.h"
 #include "model/screen_window.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
@@ -664,4 +667,42 @@ TEST_F(AppFixture, ExitWritesTheLanguageFileRemovesTheWorkFoldersAndRestarts)
               "Test");
     ASSERT_EQ(started.size(), 5);
     EXPECT_EQ(started.mid(1), QStringList({"--program-id", "PortableViewer", "--screen", "0"}));
+}
+
+TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseTogether)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    CZavrixClinicViewerApp::Environment env;
+    env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
+    env.programFolder = programFolder;
+    env.dataFolder = m_data.path() + u'/';
+    env.tempFolder = m_temp.path() + u'/';
+    env.showSplash = false;
+    env.installMessageBoxes = false;
+    env.dicomUtilityFound = [] { return true; };
+    CZavrixClinicViewerApp theApp(nullptr, env);
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_NE(windows->StudyListWindow(), nullptr);
+    EXPECT_TRUE(windows->MainViewerWindow()->isVisible());
+    EXPECT_TRUE(windows->StudyListWindow()->isVisible());
+    const CStudyManager *studies = windows->ViewerManager().GetStudyManager(0);
+    ASSERT_NE(studies, nullptr);
+    EXPECT_EQ(studies->GetStudyCount(), 1);
+    // The study list's first search finds no DICOMDIR beside a lone file and says so; nothing
+    // else may complain.
+    for (const auto &call : boxes.calls)
+        EXPECT_EQ(call.text, "Study not found.");
+
+    // The screen's study viewer lies in the screen's view, inside the frame.
+    EXPECT_NE(windows->MainViewerWindow()->findChild<CViewViewer *>(), nullptr);
+
+    // Closing the main viewer window closes the study list, which ends the program.
+    windows->MainViewerWindow()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows->StudyListWindow() == nullptr; }, 5000));
+    theApp.ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(theApp.GetWorkFolder() + QStringLiteral("Cache")));
 }
