@@ -15,6 +15,8 @@
 #include "view/layout/study_window_owner.h"
 #include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_thumb.h"
+#include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "view/layout/ui_study_viewer.h"
 #include "model/instance_attribute_info.h"
 
@@ -115,6 +117,86 @@ void PageStep(benchmark::State &state)
     state.counters["painted"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PageStep)->ArgName("cells")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A thumbnail strip of count images (series of 50) in a 200 x 533 pane: Auto gives 3 x 8
+// thumbnails of 66.67 pixels. Each image also has its viewer cell, whose picture the
+// thumbnails show.
+struct ThumbScene {
+    std::vector<std::unique_ptr<CInstance>> images;
+    Manager viewerSide;
+    QWidget pane;
+    CUIStudyViewerThumbManager *manager;
+    CUIStudyViewerThumb *strip;
+
+    explicit ThumbScene(int count)
+    {
+        viewerSide.resize(800, 600);
+        auto *viewerStudy = new CUIStudyBase(&viewerSide);
+        viewerStudy->Create(&viewerSide);
+        pane.resize(200, 533);
+        manager = new CUIStudyViewerThumbManager();
+        manager->Create(&pane);
+        strip = new CUIStudyViewerThumb();
+        CUIStudyDisplayStatus &s = strip->GetDisplayStatus();
+        s.m_bOnPage = 1;
+        s.m_szNominalCell = pane.size();
+        strip->Create(manager);
+        CUISeriesBase *series = nullptr;
+        CUISeriesBase *viewerSeries = nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (i % 50 == 0) {
+                series = strip->CreateSeriesWindow();
+                series->Create(strip);
+                strip->AddSeriesCell(series);
+                viewerSeries = new CUISeriesBase(viewerStudy);
+                viewerSeries->Create(viewerStudy);
+            }
+            images.push_back(smallImage(i));
+            auto *main = new CUIInstanceBase(viewerStudy);
+            main->Create(viewerStudy, viewerSeries);
+            main->AttachInstance(images.back().get());
+            images.back()->SetImageView(main);
+            CUIInstanceBase *cell = strip->CreateImageCell();
+            cell->Create(strip, series);
+            cell->setGeometry(QRect());
+            cell->AttachInstance(images.back().get());
+            images.back()->SetThumbView(cell);
+            series->AddCell(cell);
+        }
+        strip->setGeometry(pane.rect());
+        pane.show();
+        QElapsedTimer wait;
+        wait.start();
+        while (!(pane.windowHandle() && pane.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        strip->RecalcLayout();
+        strip->Relayout();
+        strip->repaint();
+    }
+};
+
+// One page of thumbnails forward (back to the first after the last) and the repaint that shows
+// it. Aim: one frame at 60 Hz (16 ms) with 500 thumbnails at 3 x 8.
+void ThumbnailPageStep(benchmark::State &state)
+{
+    ThumbScene scene(int(state.range(0)));
+    _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = scene.strip->GetDisplayStatus().m_imageLayout;
+    for (auto _ : state) {
+        if (!scene.strip->Page(true)) {
+            layout.m_nPage = 0;
+            scene.strip->Relayout();
+        }
+        scene.strip->repaint();
+        benchmark::DoNotOptimize(layout.m_nPage);
+    }
+    state.counters["pages"] = layout.m_nLastPage + 1;
+    state.counters["columns"] = layout.m_nColumns;
+    state.counters["rows"] = layout.m_nRows;
+}
+BENCHMARK(ThumbnailPageStep)->ArgName("thumbnails")->Arg(500)->Unit(benchmark::kMillisecond);
+
+// 64 x 64 slices of 0.5 mm pixels: two axial series 1 mm apart and a sagittal series 0.16 mm
+// apart through them, so that every sagittal slice cuts every axial one.
 
 // 64 x 64 slices of 0.5 mm pixels: two axial series at the same positions 0.16 mm apart and a
 // sagittal series 0.16 mm apart through them, so that every sagittal slice cuts every axial one.

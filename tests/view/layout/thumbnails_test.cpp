@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "model/study.h"
 #include "anno/core/my_result_panel_ctrl.h"
 #include "ui/my_flat_color_button.h"
+#include "view/layout/mammo_view_codes.h"
 #include "view/layout/my_series_list_dlg.h"
 #include "view/layout/thumbnail_pane_sink.h"
 #include "view/layout/ui_instance_viewer_thumb.h"
@@ -468,4 +470,70 @@ TEST(SeriesListPopup, EmptyDescriptionsAndNoViewerStayUsable)
     EXPECT_TRUE(dialog.isVisible());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// With ZAVRIX_SCREENSHOT_DIR set, saves the strip as thumbnail_strip.png there: the cross-reference
+// view, series 700 opened, series 2 focused in the viewer.
+TEST(Thumbnails, StripScreenshot)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const QString folder = qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZAVRIX_SCREENSHOT_DIR not set";
+    ThumbScreen s(30, QSize(200, 500));
+    s.open18148();
+    CUIStudyViewerThumb *strip = s.strip();
+    ASSERT_TRUE(strip);
+    for (size_t i = 0; i < strip->GetShownCells().size(); ++i) {
+        if (seriesNumberOf(thumbAt(strip, int(i))) == 700) {
+            thumbAt(strip, int(i))->ToggleGroupExpanded(2);
+            break;
+        }
+    }
+    ASSERT_EQ(strip->GetShownCells().size(), 9u);
+    s.viewerStudy()->GetStudy()->SetSeriesOption(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s.pane->grab().save(QDir(folder).filePath(QStringLiteral("thumbnail_strip.png"))));
+}
+
+TEST(Thumbnails, MammographyGroupsByViewType)
+{
+    ThumbScreen s;
+    const QString uid = QStringLiteral("1.2.826.0.1.3680043.10.999.28.9");
+    // Two CC images (left and right) and one MLO image, in one series.
+    const struct {
+        const char *sop;
+        const char *code;
+    } images[] = {{"1", "R-10242"}, {"2", "R-10226"}, {"3", "R-10242"}};
+    for (const auto &image : images) {
+        _INSTANCE_ATTRIBUTE_INFO_ record = generatedStudy(uid, QStringLiteral("MG"), uid + QStringLiteral(".1.") + image.sop);
+        record.viewCode.codeValue = QString::fromLatin1(image.code);
+        record.viewCode.codingSchemeDesignator = QStringLiteral("SRT");
+        ASSERT_EQ(s.viewer->GetStudyManager(0)->AddStudy(&record), 1);
+    }
+    ASSERT_EQ(s.manager()->GetStudyCount(), 1);
+    s.manager()->GetStudyAt(0)->ActivateStudy();
+    auto *strip = qobject_cast<CUIStudyViewerThumb *>(s.thumbs()->GetStudyAt(0));
+    CUIStudyBase *viewer = s.manager()->GetStudyAt(0);
+    ASSERT_TRUE(strip && viewer);
+    _STUDY_VIEW_MODE_MAMMO_LAYOUT_STATUS_ &mammo = viewer->GetDisplayStatus().m_mammoLayout;
+    mammo.Allocate(1);
+    mammo.m_viewTypes = {MAMMO_VIEW_CC, MAMMO_VIEW_MLO};
+    mammo.AllocateViews(2);
+    viewer->SetViewModeValue(60);
+    strip->Relayout();
+    // The CC group opens with both images, then the MLO group.
+    ASSERT_EQ(strip->GetShownCells().size(), 3u);
+    EXPECT_EQ(thumbAt(strip, 0)->GetGroupPosition(), 1);
+    EXPECT_EQ(thumbAt(strip, 1)->GetGroupPosition(), 3);
+    EXPECT_EQ(thumbAt(strip, 2)->GetGroupPosition(), 1);
+    EXPECT_EQ(strip->GetMammoGroupCount(MAMMO_VIEW_CC), 2);
+    EXPECT_TRUE(thumbAt(strip, 0)->HasExpandButton());
+    EXPECT_FALSE(thumbAt(strip, 2)->HasExpandButton());
+    // Closing the CC group leaves its first image; hiding the MLO view group removes it.
+    EXPECT_TRUE(thumbAt(strip, 0)->ToggleGroupExpanded(2));
+    EXPECT_EQ(strip->GetShownCells().size(), 2u);
+    mammo.m_pViewHidden[1] = 1;
+    strip->Relayout();
+    EXPECT_EQ(strip->GetShownCells().size(), 1u);
 }
