@@ -15,45 +15,14 @@
 #include "model/my_viewer_manager.h"
 #include "model/study.h"
 #include "platform/message_box_service.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
 namespace {
-
-struct CommandValue {
-    int first;
-    int last;
-    int value;
-};
-
-// Tool commands and the mode they select.
-constexpr CommandValue kToolCommands[] = {
-    {14400, 14400, 25}, {14410, 14410, 26},  {14420, 14420, 27},  {14425, 14425, 28},  {14430, 14430, 29},
-    {14433, 14433, 30}, {14700, 14701, 0},   {14760, 14760, 1},   {14762, 14763, 4},   {14764, 14764, 5},
-    {14765, 14765, 6},  {14766, 14766, 7},   {14800, 14801, 8},   {14810, 14810, 9},   {14820, 14820, 10},
-    {14835, 14835, 12}, {15300, 15300, 13},  {15310, 15310, 14},  {15312, 15312, 24},  {15320, 15320, 15},
-    {15330, 15330, 16}, {15335, 15335, 23},  {15340, 15340, 17},  {15350, 15350, 18},  {15360, 15360, 19},
-    {15480, 15480, 99}, {15485, 15485, 100}, {15490, 15490, 101}, {15495, 15495, 102},
-};
-
-// Image commands and the one-shot operation they apply.
-constexpr CommandValue kOperationCommands[] = {
-    {14710, 14710, 0},  {14720, 14721, 2},  {14730, 14730, 3},  {14770, 14770, 4},
-    {14780, 14780, 14}, {14790, 14790, 15}, {14802, 14802, 23}, {14803, 14803, 24},
-    {14804, 14804, 25}, {14840, 14840, 19}, {14850, 14850, 20}, {14860, 14860, 21},
-    {14870, 14870, 22}, {15590, 15590, 29}, {15592, 15592, 29}, {15594, 15594, 28},
-};
-
-int lookUp(const CommandValue *table, std::size_t size, int id)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        if (id >= table[i].first && id <= table[i].last)
-            return table[i].value;
-    }
-    return -1;
-}
 
 // The tool a plain letter selects; Shift picks the shutter of a shape.
 int toolOfKey(int key, bool shift)
@@ -88,13 +57,6 @@ int toolOfKey(int key, bool shift)
     }
 }
 
-constexpr int kCmdMagnifier = 10506;
-constexpr int kCmdTagInformation = 14110;
-constexpr int kCmdToggleRegionMode = 14830;
-constexpr int kCmdHideAnnotation = 15580;
-constexpr int kCmdSortFirst = 15601;
-constexpr int kCmdSortLast = 15604;
-
 } // namespace
 
 CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QWidget *parent)
@@ -121,12 +83,18 @@ CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QW
     layout->addWidget(m_view, 1);
     layout->addWidget(m_statusBar, 0);
     setCentralWidget(central);
+    createRibbon();
     // The viewer category once the frame is up, as a ribbon would activate it.
     QMetaObject::invokeMethod(
         this, [this] { OnActivateCategory(viewermode::kFirstViewerCategory); }, Qt::QueuedConnection);
 }
 
-CSubFrameViewer::~CSubFrameViewer() = default;
+CSubFrameViewer::~CSubFrameViewer()
+{
+    // The bar's elements draw from the builder's images: the bar goes before the builder.
+    delete m_bar;
+    m_bar = nullptr;
+}
 
 void CSubFrameViewer::SetMainViewerWindow(CMainFrameViewer *main)
 {
@@ -149,6 +117,17 @@ void CSubFrameViewer::OnActivateCategory(int key)
         if (m_view->layout() && !nested && m_view->layout()->indexOf(manager) < 0)
             m_view->layout()->addWidget(manager);
     }
+    // A request from the program: the ribbon shows the category, unless this screen's ribbon was
+    // saved minimised, which the first request leaves closed.
+    const _VIEWER_RIBBON_PARAM_ *state = RibbonViewerState();
+    if (state && state->MinimizedRB && !m_minimisedOnce) {
+        m_minimisedOnce = true;
+        if (m_bar)
+            m_bar->SetMinimized(true);
+    } else if (m_bar && (!m_bar->GetActiveCategory() || m_bar->GetActiveCategory()->GetKey() != key)) {
+        m_bar->ActivateCategoryByKey(key);
+    }
+    ScheduleCommandStates();
 }
 
 bool CSubFrameViewer::IsViewerReady() const
@@ -239,64 +218,12 @@ void CSubFrameViewer::GetSelectedInstances(std::vector<CInstance *> &instances) 
 
 int CSubFrameViewer::ToolModeOfCommand(int id)
 {
-    return lookUp(kToolCommands, std::size(kToolCommands), id);
+    return viewercmd::ToolModeOf(id);
 }
 
 int CSubFrameViewer::ImageOperationOfCommand(int id)
 {
-    return lookUp(kOperationCommands, std::size(kOperationCommands), id);
-}
-
-bool CSubFrameViewer::onCommand(int id)
-{
-    if (m_main && !m_main->CheckOriginalImagesLoaded(id))
-        return true;
-    if (const int mode = ToolModeOfCommand(id); mode >= 0)
-        return SelectAnnotationTool(mode, QString());
-    if (const int operation = ImageOperationOfCommand(id); operation >= 0)
-        return ApplyImageOperation(operation);
-    if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0)
-        return m_main && m_main->ApplyScreenLayout(code, m_screen);
-    // The annotation and image commands of the image menu are the main viewer window's.
-    if (m_main && CMainFrameViewer::IsAnnotationCommand(id))
-        return m_main->RunAnnotationCommand(id);
-    if (m_main && id != kCmdTagInformation && CMainFrameViewer::IsImageCommand(id))
-        return m_main->RunImageCommand(id, m_screen);
-    switch (id) {
-    case kCmdMagnifier:
-        if (m_main)
-            m_main->LaunchMagnifier();
-        return true;
-    case kCmdToggleRegionMode:
-        return SetMouseMode(GetMouseMode() == 11 ? 0 : 11);
-    case kCmdHideAnnotation:
-        return hideAnnotations();
-    case kCmdTagInformation: {
-        std::vector<CInstance *> selected;
-        GetSelectedInstances(selected);
-        return m_main && m_main->OpenTagInformation(selected);
-    }
-    default:
-        break;
-    }
-    if (id >= kCmdSortFirst && id <= kCmdSortLast)
-        return sortImages(id - kCmdSortFirst);
-    return false;
-}
-
-bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
-{
-    const bool known = ToolModeOfCommand(id) >= 0 || ImageOperationOfCommand(id) >= 0
-        || CDisplayLayoutManager::HangingProtocolFromCommand(id) >= 0 || id == kCmdMagnifier
-        || id == kCmdToggleRegionMode || id == kCmdHideAnnotation || id == kCmdTagInformation
-        || (id >= kCmdSortFirst && id <= kCmdSortLast)
-        || (m_main && (CMainFrameViewer::IsAnnotationCommand(id) || CMainFrameViewer::IsImageCommand(id)));
-    state.enabled = known;
-    if (id == 15620)
-        state.enabled = m_main && m_main->CanPasteAnnotations();
-    if (const int code = CDisplayLayoutManager::HangingProtocolFromCommand(id); code >= 0 && m_main)
-        state.checked = m_main->GetScreenLayoutCode() == code;
-    return known;
+    return viewercmd::ImageOperationOf(id);
 }
 
 bool CSubFrameViewer::hideAnnotations()

@@ -3,16 +3,23 @@
 // Qt
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 // std
+#include <optional>
 #include <vector>
 // Local
+#include "frames/viewer/command_states.h"
+#include "frames/viewer/command_table.h"
 #include "frames/viewer/viewer_annotation_notices.h"
+#include "frames/viewer/viewer_ribbon_builder.h"
 #include "platform/command_target.h"
+#include "ui/ribbon/ribbon_host.h"
 #include "view/cell/cell_owners.h"
 #include "view/layout/layout_frame_sink.h"
 
 class CInstance;
 class CMainFrameViewer;
+class CMyRibbonBar;
 class CMyRibbonStatusBar;
 class CMyViewerManager;
 class CUIStudyBase;
@@ -27,7 +34,7 @@ inline constexpr int kLastViewerCategory = 10853;
 // The annotation and measurement tools.
 inline bool IsAnnotationToolMode(int mode)
 {
-    return mode >= 13 && mode <= 104;
+    return viewercmd::IsAnnotationToolMode(mode);
 }
 } // namespace viewermode
 
@@ -49,6 +56,7 @@ inline bool IsAnnotationToolMode(int mode)
 // `viewerManager` outlives the frame. User-interface thread only.
 class CSubFrameViewer : public QMainWindow,
                         public platform::CommandTarget,
+                        public RibbonHost,
                         public CellNotifySink,
                         public LayoutFrameSink {
     Q_OBJECT
@@ -63,6 +71,10 @@ public:
     // The window the screen's study viewer manager is made in (it fills it).
     QWidget *GetViewWindow() const { return m_view; }
     CMyRibbonStatusBar *GetStatusBar() const { return m_statusBar; }
+    // The screen's ribbon (categories "Viewer", "Annotation", "Measurement", "Veterinary") and
+    // what built it; the builder rebuilds its menus.
+    CMyRibbonBar *GetRibbonBar() const { return m_bar; }
+    CViewerRibbonBuilder &GetViewerRibbon() { return m_ribbon; }
 
     // A view-mode category became active (or is asked for): 10850 to 10853 make the viewer ready.
     void OnActivateCategory(int key);
@@ -88,9 +100,40 @@ public:
     // A tool key (see above) selects its tool; false for any other key or while not ready.
     bool HandleToolKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // Commands of the screen. Ids without an action here are refused (shown disabled).
+    // Commands of the screen (10000 to 35000, all reported handled; those without an action do
+    // nothing). The states come from computeState over a snapshot of the screen.
     bool onCommand(int id) override;
     bool updateCommand(int id, platform::CommandState &state) override;
+    // What the states depend on, now.
+    ViewerStateSnapshot CommandSnapshot() const;
+    // A state pass over the ribbon and status bar, run once after a burst of input and state
+    // changes (and before a menu opens); RefreshCommandStates runs it at once.
+    void ScheduleCommandStates();
+    void RefreshCommandStates();
+    // The thumbnail pane's stand-in until the pane exists: a shown flag 10504 toggles.
+    bool IsThumbnailPaneVisible() const;
+    void ToggleThumbnailPane();
+    // Study switch (30001 to 35000): the studies of the last switch menu and the one shown.
+    void SetCurrentStudyCommand(int id) { m_currentStudyCommand = id; }
+    int GetCurrentStudyCommand() const { return m_currentStudyCommand; }
+    // The study keys of the last study-switch menu, in menu order.
+    void SetStudySwitchList(const std::vector<int> &studyKeys) { m_studySwitch = studyKeys; }
+    const std::vector<int> &GetStudySwitchList() const { return m_studySwitch; }
+
+    // Files dropped on the frame: folders searched with their sub-folders; only DICOM files
+    // (a preamble with "DICM", "DICM" at the start, or a data set's first tag) are kept, in
+    // drop order. None: "No valid DICOM file(s).".
+    static QStringList CollectDroppedDicomFiles(const QStringList &paths);
+    static bool IsDicomFile(const QString &path);
+    bool OpenDroppedFiles(const QStringList &paths);
+
+    // RibbonHost
+    FrameKind RibbonFrameKind() const override { return FrameKind::Viewer; }
+    platform::CommandTarget *RibbonCommandTarget() override { return this; }
+    void OnRibbonCategoryActivated(int key) override;
+    _VIEWER_RIBBON_PARAM_ *RibbonViewerState() override;
+    _TOOLBAR_PARAM_ *RibbonToolbarConfig(ToolbarConfig which) override;
+    void RecalcFrameLayout() override;
 
     // CellNotifySink: the context menu goes to the main viewer window; the annotation notices
     // are acted on and saved; the other notices are answered by the main viewer window's
@@ -121,7 +164,22 @@ public:
     static int ToolModeOfCommand(int id);
     static int ImageOperationOfCommand(int id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    void createRibbon();
+    bool dispatch(int id);
+    bool switchStudy(int id);
+    bool selectUserItem(int id);
+    bool editUserItems(int id);
+    bool applyPreset(int index);
+    bool placeImmediateTool();
+    bool applyTemplate(int id);
+    bool selectFirstVertebra(int id);
+    void refreshMenusIfChanged();
     bool hideAnnotations();
     bool sortImages(int kind);
     void saveImageLater(CUIInstanceBase *cell);
@@ -133,4 +191,19 @@ private:
     QWidget *m_view = nullptr;
     CMyRibbonStatusBar *m_statusBar = nullptr;
     CViewerAnnotationNotices m_notices;
+    // The builder's image holders outlive the bar's elements: the bar goes first (destructor).
+    CViewerRibbonBuilder m_ribbon;
+    RibbonImageStrips m_panelImages;
+    RibbonImageStrips m_smallImages;
+    CMyRibbonBar *m_bar = nullptr;
+    QTimer m_stateTimer;
+    bool m_thumbnailShown = true;
+    int m_currentStudyCommand = 0;
+    std::vector<int> m_studySwitch;
+    // What the menus were last built from: a change rebuilds them on the next state pass.
+    QString m_menuSignature[5];
+    // The snapshot a state pass shares between its elements.
+    std::optional<ViewerStateSnapshot> m_passSnapshot;
+    // A ribbon saved minimised keeps the first activation request from opening it.
+    bool m_minimisedOnce = false;
 };

@@ -1,0 +1,514 @@
+// The command dispatch of a viewer frame: the gate, the real-size routing, the table's modes and
+// operations and the handlers of the commands that do more (presets, user items, editors, the
+// immediate tool, templates, the study list, forwarding to the main viewer window).
+
+#include "frames/viewer/sub_frame_viewer.h"
+
+// Qt
+#include <QApplication>
+#include <QCursor>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QLayout>
+// Local
+#include "anno/core/anno_container.h"
+#include "app/my_config_manager.h"
+#include "app/option_records.h"
+#include "app/process_objects.h"
+#include "app/user_item_lists.h"
+#include "app/user_param.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/viewer_frame_hooks.h"
+#include "model/instance.h"
+#include "model/my_viewer_manager.h"
+#include "platform/message_box_service.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+using namespace viewercmd;
+
+ViewerFrameHooks &viewerFrameHooks()
+{
+    static ViewerFrameHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr int kCmdPresets = 10350;
+constexpr int kCmdThumbnail = 10504;
+constexpr int kCmdMagnifier = 10506;
+constexpr int kCmdExit = 14000;
+constexpr int kCmdStudyList = 14010;
+constexpr int kCmdOpen = 14100;
+constexpr int kCmdTagInformation = 14110;
+constexpr int kCmdToggleRegionMode = 14830;
+constexpr int kCmdPresetFirst = 14920;
+constexpr int kCmdPresetEdit = 14930;
+constexpr int kCmdShowImageInfo = 14950;
+constexpr int kCmdShowAnnotations = 14960;
+constexpr int kCmdShowScaleBar = 14970;
+constexpr int kCmdImmediateGrid = 14438;
+constexpr int kCmdHideAnnotation = 15580;
+constexpr int kCmdSortFirst = 15601;
+constexpr int kCmdSortLast = 15604;
+
+_FONT_LINE_STYLE_ *styleOf(_USER_PARAM_ *config, UserItemFamily family)
+{
+    if (!config)
+        return nullptr;
+    switch (family) {
+    case UserItemFamily::FreeLines:
+        return &config->Config.StyleInfo.FreeLineStyle;
+    case UserItemFamily::CurveLines:
+        return &config->Config.StyleInfo.CurveLineStyle;
+    case UserItemFamily::ClockFaces:
+        return &config->Config.StyleInfo.ClockFaceStyle;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CSubFrameViewer::createRibbon()
+{
+    const bool tooltips = !ProcessObjectsExist() || theConfigManager().GetUserParam()->Config.EnableTooltips != 0;
+    m_bar = new CMyRibbonBar(this, false, this);
+    m_bar->setObjectName(QStringLiteral("ribbonBar"));
+    m_bar->SetToolTipsEnabled(tooltips);
+    setMenuWidget(m_bar);
+    m_ribbon.SetRibbonBar(m_bar);
+    m_ribbon.SetPanelImages(&m_panelImages);
+    m_ribbon.SetSmallImages(&m_smallImages);
+    m_ribbon.SetStatusBar(m_statusBar);
+    CViewerRibbonBuilder::Sources sources;
+    sources.presets = [this] {
+        std::vector<_WINDOW_LEVEL_DATA_> presets;
+        if (_USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr)
+            config->Config.WindowLevelPresets.GetPresetsOfModality(presets);
+        return presets;
+    };
+    sources.marks = [this] {
+        _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+        return config ? config->Config.Misc.UserMarks : QStringList();
+    };
+    auto names = [](const _USER_FREE_LINE_DATA_ &lines) {
+        QStringList out;
+        for (const _USER_FREE_LINE_PROPERTY_ &line : lines.Entries)
+            out << line.Name;
+        return out;
+    };
+    sources.freeLines = [this, names] {
+        _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+        return config ? names(config->Config.Misc.UserFreeLines) : QStringList();
+    };
+    sources.curveLines = [this, names] {
+        _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+        return config ? names(config->Config.Misc.UserCurveLines) : QStringList();
+    };
+    sources.clockFaces = [this] {
+        QStringList out;
+        if (_USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr)
+            for (const _USER_CLOCK_FACE_PROPERTY_ &face : config->Config.Misc.UserClockFaces.Faces)
+                out << face.Name;
+        return out;
+    };
+    m_ribbon.SetSources(std::move(sources));
+    m_ribbon.Build();
+    m_stateTimer.setSingleShot(true);
+    m_stateTimer.setInterval(0);
+    connect(&m_stateTimer, &QTimer::timeout, this, &CSubFrameViewer::RefreshCommandStates);
+    // Input anywhere in the frame may change what the commands show.
+    m_view->installEventFilter(this);
+    setAcceptDrops(true);
+}
+
+bool CSubFrameViewer::IsDicomFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(132);
+    if (head.size() >= 132 && head.mid(128, 4) == "DICM")
+        return true;
+    if (head.startsWith("DICM"))
+        return true;
+    // A data set without preamble starts with a tag of the meta or identifying groups.
+    if (head.size() < 8)
+        return false;
+    const auto group = quint16(quint8(head[0]) | (quint8(head[1]) << 8));
+    return group == 0x0002 || group == 0x0008;
+}
+
+QStringList CSubFrameViewer::CollectDroppedDicomFiles(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir()) {
+            QStringList files;
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+            files.sort();
+            for (const QString &file : files)
+                if (IsDicomFile(file))
+                    out << file;
+        } else if (IsDicomFile(path)) {
+            out << path;
+        }
+    }
+    return out;
+}
+
+bool CSubFrameViewer::OpenDroppedFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    const QStringList files = CollectDroppedDicomFiles(paths);
+    if (files.isEmpty()) {
+        platform::messageBox(Translate(QStringLiteral("No valid DICOM file(s).")), platform::MB_ICONERROR, this);
+        return false;
+    }
+    ViewerFrameHooks &hooks = viewerFrameHooks();
+    return m_main && hooks.openDroppedFiles && hooks.openDroppedFiles(*m_main, m_screen, files);
+}
+
+void CSubFrameViewer::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CSubFrameViewer::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    OpenDroppedFiles(paths);
+}
+
+bool CSubFrameViewer::switchStudy(int id)
+{
+    const int index = id - 30001;
+    ViewerFrameHooks &hooks = viewerFrameHooks();
+    if (index >= 0 && index < int(m_studySwitch.size()))
+        return hooks.openStudyByKey && hooks.openStudyByKey(m_studySwitch[std::size_t(index)]);
+    return hooks.openStudyByIndex && hooks.openStudyByIndex(index);
+}
+
+bool CSubFrameViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::ChildAdded:
+        ScheduleCommandStates();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CSubFrameViewer::OnRibbonCategoryActivated(int key)
+{
+    // The user switched categories (or the program's request reached the bar): only the key.
+    m_categoryKey = key;
+    ScheduleCommandStates();
+}
+
+_VIEWER_RIBBON_PARAM_ *CSubFrameViewer::RibbonViewerState()
+{
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    return config && m_screen >= 0 && m_screen < 4 ? &config->Config.ViewerFrames[m_screen].Ribbon : nullptr;
+}
+
+_TOOLBAR_PARAM_ *CSubFrameViewer::RibbonToolbarConfig(ToolbarConfig which)
+{
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    if (!config || m_screen < 0 || m_screen >= 4)
+        return nullptr;
+    _VIEWER_FRAME_PARAM_ &frame = config->Config.ViewerFrames[m_screen];
+    switch (which) {
+    case StudyToolbar:
+        return &frame.StudyViewerToolbar;
+    case EnlargedImageToolbar:
+        return &frame.RealSizeViewerToolbar;
+    default:
+        return &frame.Toolbar;
+    }
+}
+
+void CSubFrameViewer::RecalcFrameLayout()
+{
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->invalidate();
+}
+
+bool CSubFrameViewer::IsThumbnailPaneVisible() const
+{
+    return m_thumbnailShown;
+}
+
+void CSubFrameViewer::ToggleThumbnailPane()
+{
+    m_thumbnailShown = !m_thumbnailShown;
+    RecalcFrameLayout();
+}
+
+bool CSubFrameViewer::onCommand(int id)
+{
+    dispatch(id);
+    ScheduleCommandStates();
+    // The frame takes every command of its ranges, whether it acted or not.
+    return id >= 10000 && id <= 35000;
+}
+
+bool CSubFrameViewer::dispatch(int id)
+{
+    if (id > 30000 && id <= 35000)
+        return switchStudy(id);
+    // Step 1: image commands wait while originals load.
+    if (m_main && !m_main->CheckOriginalImagesLoaded(id))
+        return false;
+    // Step 2 needs the real-size window, which the screens do not have yet: everything stays
+    // on the screen's viewer.
+
+    if (const int mode = ToolModeOf(id); mode >= 0) {
+        if (id == kCmdImmediateGrid)
+            return placeImmediateTool();
+        return SelectAnnotationTool(mode, QString());
+    }
+    if (const int operation = ImageOperationOf(id); operation >= 0)
+        return ApplyImageOperation(operation);
+    if (const int code = LayoutCodeOf(id); code >= 0)
+        return m_main && m_main->ApplyScreenLayout(code, m_screen);
+    if (FirstVertebraOf(id) || (id >= 14230 && id <= 14244))
+        return selectFirstVertebra(id);
+    if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None)
+        return item.kind == UserItemCommand::Edit ? editUserItems(id) : selectUserItem(id);
+    if (id >= kCmdPresetFirst && id < kCmdPresetEdit)
+        return applyPreset(id - kCmdPresetFirst);
+    if (IsTemplateCommand(id))
+        return applyTemplate(id);
+    // The annotation and image commands of the image menu are the main viewer window's.
+    if (m_main && CMainFrameViewer::IsAnnotationCommand(id))
+        return m_main->RunAnnotationCommand(id);
+    if (m_main && id != kCmdTagInformation && CMainFrameViewer::IsImageCommand(id))
+        return m_main->RunImageCommand(id, m_screen);
+    if (id >= kCmdSortFirst && id <= kCmdSortLast)
+        return sortImages(id - kCmdSortFirst);
+
+    switch (id) {
+    case kCmdPresets:
+        if (viewerFrameHooks().presets) {
+            viewerFrameHooks().presets(this);
+            return true;
+        }
+        return false;
+    case kCmdPresetEdit:
+        return editUserItems(id);
+    case kCmdThumbnail:
+        ToggleThumbnailPane();
+        return true;
+    case kCmdMagnifier:
+        if (m_main)
+            m_main->LaunchMagnifier();
+        return m_main != nullptr;
+    case kCmdExit:
+        if (m_main)
+            QMetaObject::invokeMethod(m_main, &QWidget::close, Qt::QueuedConnection);
+        return m_main != nullptr;
+    case kCmdStudyList:
+        return viewerFrameHooks().showStudyList && viewerFrameHooks().showStudyList();
+    case kCmdOpen: {
+        ViewerFrameHooks &hooks = viewerFrameHooks();
+        return m_main && hooks.openFiles && hooks.openFiles(*m_main, m_screen);
+    }
+    case kCmdToggleRegionMode:
+        return SetMouseMode(GetMouseMode() == 11 ? 0 : 11);
+    case kCmdHideAnnotation:
+        return hideAnnotations();
+    case kCmdShowImageInfo:
+    case kCmdShowAnnotations:
+    case kCmdShowScaleBar: {
+        CUIStudyViewerManager *manager = GetStudyViewerManager();
+        if (!manager)
+            return false;
+        auto &status = manager->GetDisplayStatus();
+        int32_t &flag = id == kCmdShowImageInfo ? status.m_bShowImageInfo
+            : id == kCmdShowAnnotations         ? status.m_bShowAnnotations
+                                                : status.m_bShowScaleBar;
+        flag = flag ? 0 : 1;
+        manager->ApplyDisplaySwitches();
+        manager->Redraw(false);
+        return true;
+    }
+    case kCmdTagInformation: {
+        std::vector<CInstance *> selected;
+        GetSelectedInstances(selected);
+        return m_main && m_main->OpenTagInformation(selected);
+    }
+    default:
+        return false;
+    }
+}
+
+bool CSubFrameViewer::selectFirstVertebra(int id)
+{
+    const std::optional<FirstVertebra> vertebra = FirstVertebraOf(id);
+    if (!vertebra)
+        return false; // the gaps of the vertebra ranges select nothing
+    if (!IsViewerReady())
+        return false;
+    if (_USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr) {
+        _ANNO_DEFAULT_DATA_ &defaults = config->Config.AnnoDefaultData;
+        defaults.ClearCommandWords();
+        defaults.CommandWords[0] = vertebra->series;
+        defaults.CommandWords[3] = vertebra->start;
+    }
+    return SelectAnnotationTool(kSpineLabelMode, QString());
+}
+
+bool CSubFrameViewer::selectUserItem(int id)
+{
+    const UserItemCommand item = UserItemOf(id);
+    const UserItemRange range = RangeOf(item.family);
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    if (item.family == UserItemFamily::Marks) {
+        const QStringList marks = config ? config->Config.Misc.UserMarks : QStringList();
+        const int index = item.kind == UserItemCommand::Default ? 0 : item.index;
+        if (index < 0 || index >= marks.size() || marks.at(index).isEmpty())
+            return false;
+        return SelectAnnotationTool(range.mode, marks.at(index));
+    }
+    if (!config)
+        return false;
+    _USER_FREE_LINE_DATA_ *lines = item.family == UserItemFamily::FreeLines ? &config->Config.Misc.UserFreeLines
+        : item.family == UserItemFamily::CurveLines                        ? &config->Config.Misc.UserCurveLines
+                                                                           : nullptr;
+    _USER_CLOCK_FACE_DATA_ *faces = item.family == UserItemFamily::ClockFaces ? &config->Config.Misc.UserClockFaces : nullptr;
+    int &selected = lines ? lines->SelectedIndex : faces->SelectedIndex;
+    if (item.kind == UserItemCommand::Default) {
+        selected = -1;
+        return SelectAnnotationTool(range.mode, QString());
+    }
+    const int count = lines ? lines->GetUserItemListCount() : faces->GetUserItemListCount();
+    if (item.index < 0 || item.index >= count) {
+        selected = -1;
+        return false;
+    }
+    selected = item.index;
+    // The entry's colour and thickness stand in the family's style while the tool is taken up,
+    // then the style is what it was.
+    _FONT_LINE_STYLE_ *style = styleOf(config, item.family);
+    const _FONT_LINE_STYLE_ saved = *style;
+    if (lines) {
+        style->LineColor = lines->Entries.at(std::size_t(item.index)).Colour;
+        style->Thickness = lines->Entries.at(std::size_t(item.index)).Thickness;
+    } else {
+        style->LineColor = faces->Faces.at(std::size_t(item.index)).Colour;
+        style->Thickness = faces->Faces.at(std::size_t(item.index)).Thickness;
+    }
+    const bool done = SelectAnnotationTool(range.mode, QString());
+    *style = saved;
+    return done;
+}
+
+bool CSubFrameViewer::editUserItems(int id)
+{
+    ViewerFrameHooks &hooks = viewerFrameHooks();
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    if (!config)
+        return false;
+    bool done = false;
+    int refresh = 0;
+    if (id == kCmdPresetEdit && hooks.editPresets) {
+        _WINDOW_LEVEL_PRESET_LIST_ copy = config->Config.WindowLevelPresets;
+        if (hooks.editPresets(this, copy)) {
+            const QString modality = config->Config.WindowLevelPresets.CurrentModality;
+            config->Config.WindowLevelPresets = copy;
+            config->Config.WindowLevelPresets.CurrentModality = modality;
+            done = true;
+        }
+    } else if (id == 15472 && hooks.editMarks) {
+        QStringList copy = config->Config.Misc.UserMarks;
+        if ((done = hooks.editMarks(this, copy)))
+            config->Config.Misc.UserMarks = copy;
+        refresh = 15370;
+    } else if ((id == 15512 || (id == 15532 && hooks.curveLineEditor)) && hooks.editLines) {
+        _USER_FREE_LINE_DATA_ &lines = id == 15512 ? config->Config.Misc.UserFreeLines : config->Config.Misc.UserCurveLines;
+        _USER_FREE_LINE_DATA_ copy = lines;
+        if ((done = hooks.editLines(this, copy, Translate(id == 15512 ? QStringLiteral("Edit Free Line")
+                                                                       : QStringLiteral("Edit Curve Line")))))
+            lines = copy;
+        refresh = id == 15512 ? 15500 : 15520;
+    } else if (id == 17042 && hooks.editClockFaces) {
+        _USER_CLOCK_FACE_DATA_ copy = config->Config.Misc.UserClockFaces;
+        if ((done = hooks.editClockFaces(this, copy)))
+            config->Config.Misc.UserClockFaces = copy;
+        refresh = 17030;
+    }
+    if (!done)
+        return false;
+    // Every frame's menus follow the lists at its next state pass.
+    if (m_main)
+        for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen)
+            if (CSubFrameViewer *frame = m_main->GetSubFrame(screen))
+                frame->ScheduleCommandStates();
+    RefreshCommandStates();
+    if (refresh)
+        platform::messageBox(Translate(QStringLiteral("Update Complete")), platform::MB_ICONINFORMATION, this);
+    return true;
+}
+
+bool CSubFrameViewer::applyPreset(int index)
+{
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    if (!config || !IsViewerReady())
+        return false;
+    const _WINDOW_LEVEL_DATA_ preset = config->Config.WindowLevelPresets.GetWindowLevelPresetAt(index);
+    if (preset.Modality.isEmpty())
+        return false; // past the presets of the current modality
+    LastWindowLevelPreset() = preset;
+    return ApplyImageOperation(1);
+}
+
+bool CSubFrameViewer::placeImmediateTool()
+{
+    CUIStudyBase *study = GetActiveStudyView();
+    if (!study)
+        return false;
+    std::vector<CUIInstanceBase *> cells;
+    study->CollectCells(cells, true);
+    for (CUIInstanceBase *cell : cells) {
+        if (!cell)
+            continue;
+        cell->SelectTool(32, QString());
+        cell->update();
+    }
+    return SelectAnnotationTool(0, QString());
+}
+
+bool CSubFrameViewer::applyTemplate(int id)
+{
+    _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    if (!config || !IsViewerReady())
+        return false;
+    // The template goes to the selected images; the tool then returns to the selector.
+    if (!m_main->ApplyAnnotationTemplate(GetAnnotationTemplateText(config->Config.AnnotationTemplates, id)))
+        return false;
+    return SelectAnnotationTool(0, QString());
+}

@@ -1,0 +1,837 @@
+#include "frames/viewer/viewer_ribbon_builder.h"
+
+// Qt
+#include <QPainter>
+// std
+#include <cmath>
+// Local
+#include "app/my_config_manager.h"
+#include "app/process_objects.h"
+#include "app/user_item_lists.h"
+#include "app/user_param.h"
+#include "frames/viewer/command_table.h"
+#include "frames/viewer/display_layout_manager.h"
+#include "frames/viewer/image_context_menu.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_button.h"
+#include "ui/ribbon/my_ribbon_buttons_group.h"
+#include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/my_ribbon_check_box.h"
+#include "ui/ribbon/my_ribbon_panel.h"
+#include "ui/ribbon/my_ribbon_separator.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar_pane.h"
+
+// One element of a panel as data: its kind, the face and, for split and menu buttons, the items
+// of a fixed menu (each also a hidden element) or the user list it shows.
+struct ViewerRibbonItem {
+    int id = 0;
+    const char *text = nullptr;
+    int image = -1;
+    const char *tip = nullptr; // null: the text; "" none
+    const char *description = nullptr;
+};
+
+struct ViewerRibbonElementSpec {
+    enum Kind { Button, Split, MenuButton, Separator, Check, PresetSplit, RoiSplit, UserSplit, LayoutMenu, SpineSplit };
+    Kind kind = Button;
+    ViewerRibbonItem face;
+    std::vector<ViewerRibbonItem> menu;
+    viewercmd::UserItemFamily family = viewercmd::UserItemFamily::None;
+};
+
+struct ViewerRibbonPanelSpec {
+    const char *name;
+    int icon;
+    std::vector<ViewerRibbonElementSpec> elements;
+};
+
+namespace {
+
+using Spec = ViewerRibbonElementSpec;
+using Item = ViewerRibbonItem;
+using viewercmd::UserItemFamily;
+
+QString tr(const char *text)
+{
+    return Translate(QString::fromUtf8(text));
+}
+
+Spec button(int id, const char *text, int image, const char *tip = nullptr, const char *description = "")
+{
+    return {Spec::Button, {id, text, image, tip, description}, {}, UserItemFamily::None};
+}
+
+Spec split(int id, const char *text, int image, const char *tip, const char *description, std::vector<Item> menu)
+{
+    return {Spec::Split, {id, text, image, tip, description}, std::move(menu), UserItemFamily::None};
+}
+
+Spec menuButton(const char *text, int image, std::vector<Item> menu)
+{
+    return {Spec::MenuButton, {0, text, image, nullptr, ""}, std::move(menu), UserItemFamily::None};
+}
+
+Spec separator()
+{
+    return {Spec::Separator, {}, {}, UserItemFamily::None};
+}
+
+Spec check(int id, const char *text, const char *tip, const char *description)
+{
+    return {Spec::Check, {id, text, -1, tip, description}, {}, UserItemFamily::None};
+}
+
+Spec userSplit(int id, const char *text, int image, const char *tip, const char *description, UserItemFamily family)
+{
+    return {Spec::UserSplit, {id, text, image, tip, description}, {}, family};
+}
+
+// Images of the set (indices fixed for the elements that have one).
+enum : int {
+    kImgExit = 0,
+    kImgStudyList = 1,
+    kImgSelector = 2,
+    kImgWindowLevel = 6,
+    kImgZoomFactor = 11,
+    kImgDelete = 30,
+    kImgHeader = 32,
+    kImgMark = 28,
+    kImgFreeLine = 126,
+    kImgCurveLine = 127,
+    kImgClockFace = 58,
+    // The builder's own choices for the elements without a fixed index.
+    kImgOpen = 34,
+    kImgLayout = 35,
+    kImgMagnifier = 36,
+    kImgFreeRotate = 37,
+    kImgFilter = 38,
+    kImgExtendedDistance = 39,
+    kImgCalibration = 40,
+    kImgLine = 41,
+    kImgGrid = 42,
+    kImgOrthogonal = 43,
+    kImgCrossAngle = 44,
+    kImgAxisAngle = 45,
+    kImgRatio = 46,
+    kImgLevel = 47,
+    kImgSpine = 48,
+    kImgSpineLabel = 49,
+    kImgCervical = 50,
+    kImgHip = 51,
+    kImgLimb = 52,
+    kImgFoot = 53,
+    kImgVeterinary = 54,
+    kImgHeart = 55,
+    kImgFragment = 56,
+    kImgTemplate = 57,
+    kImgSaveTemplate = 59,
+};
+
+const std::vector<Item> &selectMenu()
+{
+    static const std::vector<Item> items = {
+        {14701, "Selector", kImgSelector, "Select Mode", "This is the default mode."},
+        {14710, "Select All", 3, "Select All Images", "This function is used to select all images."},
+    };
+    return items;
+}
+
+Spec selectorSplit()
+{
+    return split(14700, "Selector", kImgSelector, "Select Mode", "This is the default mode.", selectMenu());
+}
+
+std::vector<ViewerRibbonPanelSpec> commonPanel()
+{
+    return {{"Common",
+             0,
+             {button(14000, "Exit", kImgExit, "Close Program", "This function is used to close the program."),
+              separator(),
+              button(14010, "Study List", kImgStudyList, "Study List", "This function is used to activate the study list."),
+              separator(),
+              button(14100, "Open", kImgOpen, "Open", "This function is used to open DICOM files."),
+              {Spec::LayoutMenu, {0, "Layout", kImgLayout, nullptr, "This function is used to arrange the screens."}, {},
+               UserItemFamily::None}}}};
+}
+
+std::vector<ViewerRibbonPanelSpec> viewerPanels()
+{
+    std::vector<ViewerRibbonPanelSpec> panels = commonPanel();
+    panels.push_back({"DICOM",
+                      33,
+                      {button(14110, "Header", kImgHeader, "Show DICOM Header Information",
+                              "This function is used to show DICOM header information.")}});
+    panels.push_back(
+        {"Select",
+         2,
+         {selectorSplit(), separator(),
+          split(14720, "Reset", 4, "Reset", "This function is used to restore image to its original state.",
+                {{14721, "Reset", 4, "Reset", "This function is used to restore image to its original state."},
+                 {14730, "Reset All", 5, "Reset All", "This function is used to restore all images to its original state."}})}});
+    panels.push_back(
+        {"Zoom",
+         13,
+         {button(14820, "Magnifying Glass", 15, "Magnifying Glass", "This function is used to magnify a region of interest."),
+          split(14800, "Zoom", 13, "Zoom In/Out", "This function enables interactive zoom by mouse dragging.",
+                {{14801, "Dynamic Zoom", 13, "Zoom In/Out", "This function enables interactive zoom by mouse dragging."},
+                 {14802, "x 0.5", kImgZoomFactor, "", ""},
+                 {14803, "x 1.5", kImgZoomFactor, "", ""},
+                 {14804, "x 2.0", kImgZoomFactor, "", ""}}),
+          button(14790, "1:1", 9, "Pixel Equivalent", "This function is used to fit an image to the detector."), separator(),
+          button(14810, "Pan", 14, "Panning Image", "This function is used to freely move the location of the image."),
+          separator(), button(14780, "Fit", 8, "Fit to Window", "This function is used to fit an image to the window size."),
+          button(10506, "Magnifier", kImgMagnifier, "Magnifier", "This function is used to start the magnifier.")}});
+    panels.push_back(
+        {"Rotate",
+         17,
+         {button(14840, "CCW", 17, "Rotate Counterclockwise",
+                 "This function is used to rotate an image to counterclockwise by 90 degree."),
+          button(14850, "CW", 18, "Rotate Clockwise", "This function is used to rotate an image to clockwise by 90 degree."),
+          button(14860, "Mirror", 19, "Flip Image Horizontal", "This function is used to flip an image to a mirror view."),
+          button(14870, "Flip", 20, "Flip Image Vertical",
+                 "This function is used to flip an image to a mirror view with upside down."),
+          button(14835, "Free Rotate", kImgFreeRotate, "Free Rotate", "This function is used to rotate an image freely.")}});
+    panels.push_back(
+        {"Process",
+         6,
+         {{Spec::PresetSplit,
+           {14760, "Window Level", kImgWindowLevel, "Window Level", "This function is used to adjust the window level of an image."},
+           {},
+           UserItemFamily::None},
+          {Spec::RoiSplit,
+           {14762, "ROI W/L", kImgWindowLevel, "ROI Window Level",
+            "This function is used to adjust the window level of an image with region of interest."},
+           {},
+           UserItemFamily::None},
+          button(14770, "Invert", 7, "Invert Image", "This function is used to invert an image."),
+          menuButton("Filter", kImgFilter,
+                     {{14975, "Clear Filters", kImgFilter},
+                      {14978, "Sharpened", kImgFilter},
+                      {14979, "Sharpened (Edge)", kImgFilter},
+                      {14980, "Softened", kImgFilter},
+                      {14981, "Embossed", kImgFilter},
+                      {14990, "Noise Removed (M)", kImgFilter},
+                      {14991, "Noise Removed (W)", kImgFilter},
+                      {14992, "Noise Removed (S)", kImgFilter}})}});
+    panels.push_back(
+        {"Show/Hide",
+         29,
+         {check(14950, "Image Info", "Show or Hide DICOM Overlay", "This function is used to show or hide the information of an image."),
+          check(14960, "Annotation", "Show or Hide Annotation", "This function is used to show or hide the annotations of an image."),
+          check(14970, "Scale Bar", "Show or Hide Scale Bar", "This function is used to show or hide the scale bar of an image.")}});
+    return panels;
+}
+
+std::vector<ViewerRibbonPanelSpec> annotationPanels()
+{
+    std::vector<ViewerRibbonPanelSpec> panels = commonPanel();
+    panels.push_back(
+        {"Select",
+         2,
+         {selectorSplit(), separator(),
+          split(15590, "Delete", kImgDelete, "Delete Annotation", "This function is used to delete the annotations of an image.",
+                {{15592, "Delete All Annotations", kImgDelete, "", ""},
+                 {15594, "Delete Selected Annotation(s)", kImgDelete, "", ""}}),
+          button(15580, "Hide Annotation", 29, "Hide Annotation", "This function is used to hide the annotations of an image.")}});
+    panels.push_back(
+        {"Measurement",
+         22,
+         {button(15310, "Distance", 22, "Measure Length",
+                 "This function is used to draw a line and measure the distance between two points over an image."),
+          button(15312, "Extended Distance", kImgExtendedDistance),
+          split(15340, "Angle", 25, "Measure Angle", "This function is used to measure the angle among three points over an image.",
+                {{14440, "Horizontal Orthogonal Angle", kImgOrthogonal}, {14445, "Vertical Orthogonal Angle", kImgOrthogonal}}),
+          split(15350, "Cobb Angle", 96, "Measure Cobb Angle", "This function is used to measure the Cobb angle.",
+                {{14513, "Cobb Angle (3 Lines)", 96}, {14515, "Cobb Angle (5 Lines)", 96}, {14518, "Cobb Angle (8 Lines)", 96}}),
+          split(15540, "Calibration", kImgCalibration, "Calibration", "This function is used to calibrate the pixel spacing.",
+                {{15541, "Calibration Circle", kImgCalibration}})}});
+    panels.push_back({"Text",
+                      27,
+                      {button(15360, "Text", 27, "Text", "This function is used to insert text over an image."),
+                       userSplit(15370, "Mark", kImgMark, "Mark", "This function is used to mark label on the image.",
+                                 UserItemFamily::Marks)}});
+    panels.push_back(
+        {"Basic",
+         21,
+         {button(15300, "Arrow", 21, "Arrow", "This function is used to draw an arrow mark on the image."),
+          userSplit(15500, "Free Line", kImgFreeLine, "Free Line", "This function is used to draw free lines on the image.",
+                    UserItemFamily::FreeLines),
+          userSplit(15520, "Curve Line", kImgCurveLine, "Curve Line", "This function is used to draw curve lines on the image.",
+                    UserItemFamily::CurveLines),
+          button(15320, "Rectangle", 23, "Rectangle ROI",
+                 "This function is used to draw a rectangle over an image to indicate a region of interest."),
+          button(15330, "Ellipse", 24, "Ellipse ROI",
+                 "This function is used to draw an ellipse or a circle over an image to indicate a region of interest."),
+          button(15335, "Circle", 75, "Circle ROI",
+                 "This function is used to draw a accurate circle over an image to indicate a region of interest."),
+          split(14420, "Line", kImgLine, "Line", "",
+                {{14425, "Horizontal Line", kImgLine},
+                 {14430, "Vertical Line", kImgLine},
+                 {14433, "Extended Line", kImgLine},
+                 {14436, "Conjunctive Line", kImgLine}}),
+          split(14438, "Grid", kImgGrid, "Grid", "", {{14439, "ROI Grid Line", kImgGrid}})}});
+    panels.push_back(
+        {"Shutter",
+         128,
+         {button(15480, "Rectangle", 128, "Rectangle Shutter", "This function is used to hide the useless area of an image."),
+          button(15485, "Ellipse", 129, "Ellipse Shutter", "This function is used to hide the useless area of an image."),
+          button(15490, "Polygon", 130, "Polygon Shutter", "This function is used to hide the useless area of an image."),
+          button(15495, "Free Draw", 131, "Free Draw Shutter", "This function is used to hide the useless area of an image.")}});
+    return panels;
+}
+
+std::vector<ViewerRibbonPanelSpec> measurementPanels()
+{
+    return {
+        {"General",
+         kImgCrossAngle,
+         {split(14450, "Cross Angle", kImgCrossAngle, nullptr, "",
+                {{14453, "Cross Angle (3 Lines)", kImgCrossAngle},
+                 {14455, "Cross Angle (5 Lines)", kImgCrossAngle},
+                 {14458, "Free Cross Angle", kImgCrossAngle}}),
+          split(14460, "Axis Angle", kImgAxisAngle, nullptr, "",
+                {{14463, "Axis Angle (3 Lines)", kImgAxisAngle}, {14465, "Axis Angle (5 Lines)", kImgAxisAngle}}),
+          button(14470, "Middle Angle", kImgAxisAngle), button(14475, "Vertical Discrepancy", kImgLevel),
+          button(14480, "Horizontal Level", kImgLevel), button(14485, "Vertical Level", kImgLevel),
+          split(14490, "4 Points Ratio", kImgRatio, nullptr, "",
+                {{14493, "3 Points Ratio", kImgRatio}, {14495, "CT Ratio", kImgRatio}})}},
+        {"Spine",
+         kImgSpine,
+         {button(14500, "Spine Analysis", kImgSpine), button(14502, "George's Line", kImgSpine),
+          button(14503, "George's Line with Label", kImgSpine), button(14504, "Vertebral Line", kImgSpine),
+          button(14520, "Cervical Spine Curve", kImgSpine), button(14522, "Lumbar Spine Curve", kImgSpine),
+          button(14525, "Sagittal Alignment", kImgSpine), button(14530, "Pelvic Parameters", kImgSpine),
+          button(14535, "Spondylolisthesis", kImgSpine), button(14330, "Relatoscope", kImgCervical),
+          button(14332, "Vertex Square", kImgCervical), button(14334, "Cephalometer", kImgCervical),
+          button(14336, "Circumscale", kImgCervical),
+          {Spec::SpineSplit, {14200, "Spine Label", kImgSpineLabel, nullptr, ""}, {}, UserItemFamily::None}}},
+        {"Hip and Limb",
+         kImgHip,
+         {button(14540, "Acetabular Angle", kImgHip), button(14545, "Pelvis Analysis", kImgHip),
+          button(14547, "Center Edge Angle", kImgHip), button(14549, "Leg Length Discrepancy", kImgLimb),
+          button(14553, "Femoral Symmetry", kImgHip), button(14555, "Head Shaft Angle", kImgHip),
+          button(14557, "Iliac Angle", kImgHip), button(14559, "Tangential Angle", kImgHip),
+          button(14582, "High Tibial Osteotomy", kImgLimb), button(14584, "Metaphyseal-Diaphyseal Angle", kImgLimb),
+          button(14590, "Limb Deformity Analysis", kImgLimb)}},
+        {"Foot",
+         kImgFoot,
+         {button(14560, "Podiatry Analysis", kImgFoot), button(14561, "Tibial Sesamoid Position", kImgFoot),
+          split(14570, "Hallux Valgus Angle", kImgFoot, nullptr, "",
+                {{14571, "Hallux Valgus Angle", kImgFoot},
+                 {14572, "Hallux Valgus Interphalangeus Angle", kImgFoot},
+                 {14573, "Intermetatarsal Angle", kImgFoot},
+                 {14574, "Distal Metatarsal Articular Angle", kImgFoot},
+                 {14575, "Proximal Metatarsal Articular Angle", kImgFoot}})}},
+    };
+}
+
+std::vector<ViewerRibbonPanelSpec> veterinaryPanels()
+{
+    return {
+        {"Dynamic Stabilization Procedures",
+         kImgVeterinary,
+         {button(17210, "TPL Osteotomy", kImgVeterinary), button(17200, "TT Advancement", kImgVeterinary)}},
+        {"Hip",
+         kImgHip,
+         {button(17000, "Norberg Angle", kImgHip), button(17010, "Percent Coverage", kImgHip),
+          button(17013, "Distraction Index", kImgHip)}},
+        {"Heart", kImgHeart, {button(17020, "Vertebral Heart Score", kImgHeart)}},
+        {"Clock Face",
+         kImgClockFace,
+         {userSplit(17030, "Clock Face", kImgClockFace, nullptr, "", UserItemFamily::ClockFaces)}},
+        {"Fragment",
+         kImgFragment,
+         {button(17400, "Line", kImgFragment), button(17410, "Ellipse", kImgFragment), button(17420, "Polygon", kImgFragment),
+          button(17430, "Free Draw", kImgFragment), button(17440, "Lasso", kImgFragment)}},
+        {"Templates",
+         kImgTemplate,
+         {menuButton("Save Template", kImgSaveTemplate,
+                     {{15645, "Save Template 1", kImgSaveTemplate},
+                      {15646, "Save Template 2", kImgSaveTemplate},
+                      {15647, "Save Template 3", kImgSaveTemplate}}),
+          menuButton("Apply Template", kImgTemplate,
+                     {{17001, "Norberg Angle", kImgTemplate},
+                      {17011, "Percent Coverage", kImgTemplate},
+                      {17021, "Vertebral Heart Score", kImgTemplate},
+                      {17201, "TT Advancement 1", kImgTemplate},
+                      {17202, "TT Advancement 2", kImgTemplate},
+                      {17211, "TPL Osteotomy 1", kImgTemplate},
+                      {17212, "TPL Osteotomy 2", kImgTemplate}})}},
+    };
+}
+
+// The spine-label menu: vertebrae by region, a separator, the discs by region.
+MenuSpec spineLabelMenu(std::vector<Item> *hidden)
+{
+    static const char *const kRegions[] = {"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"};
+    struct Region {
+        int first;
+        int count;
+        const char *prefix;
+        int number;
+    };
+    static const Region kVertebrae[] = {{14210, 7, "C", 1}, {14218, 12, "T", 1}, {14231, 5, "L", 1}, {14238, 5, "S", 1}};
+    static const Region kDiscs[] = {{14245, 7, "C", 1}, {14254, 12, "T", 1}, {14266, 5, "L", 1}, {14273, 4, "S", 1}};
+    static const char *const kNext[] = {"T", "L", "S", ""};
+    MenuSpec menu;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            menu.AppendSeparator();
+        for (int r = 0; r < 4; ++r) {
+            const Region &region = pass == 0 ? kVertebrae[r] : kDiscs[r];
+            MenuSpec sub;
+            for (int i = 0; i < region.count; ++i) {
+                const int n = region.number + i;
+                QString text = QStringLiteral("%1%2").arg(QLatin1String(region.prefix)).arg(n);
+                if (pass == 1)
+                    text += i + 1 < region.count || r == 3
+                        ? QStringLiteral("-%1%2").arg(QLatin1String(region.prefix)).arg(n + 1)
+                        : QStringLiteral("-%1%2").arg(QLatin1String(kNext[r])).arg(1);
+                sub.AppendItem(region.first + i, text);
+                if (hidden)
+                    hidden->push_back({region.first + i, nullptr, kImgSpineLabel, "", ""});
+            }
+            menu.AppendSubmenu(tr(kRegions[r]), sub);
+        }
+    }
+    return menu;
+}
+
+MenuSpec layoutMenu(std::vector<std::pair<int, QString>> *hidden)
+{
+    MenuSpec menu;
+    int monitors = -1;
+    MenuSpec sub;
+    auto flush = [&] {
+        if (monitors > 0)
+            menu.AppendSubmenu(monitors == 1 ? tr("1 Monitor") : tr("%1 Monitors").arg(monitors), sub);
+        sub = MenuSpec();
+    };
+    for (int id : viewercmd::LayoutCommands()) {
+        const int code = viewercmd::LayoutCodeOf(id);
+        if (code / 10 != monitors) {
+            flush();
+            monitors = code / 10;
+        }
+        const QString name = CDisplayLayoutManager::HangingProtocolName(code);
+        sub.AppendItem(id, name);
+        if (hidden)
+            hidden->push_back({id, name});
+    }
+    flush();
+    return menu;
+}
+
+// A stored name as a menu item shows it: '&' and tab escaped, at most 127 characters.
+QString itemText(const QString &name)
+{
+    return EscapeMenuText(name.left(127));
+}
+
+std::unique_ptr<CMyRibbonButton> makeButton(const Item &item, bool translated = true)
+{
+    const QString text = item.text ? (translated ? tr(item.text) : QString::fromUtf8(item.text)) : QString();
+    auto button = std::make_unique<CMyRibbonButton>(item.id, text, item.image, item.image);
+    const char *tip = item.tip ? item.tip : item.text;
+    if (tip && *tip)
+        button->SetToolTip(tr(tip));
+    if (item.description && *item.description)
+        button->SetDescription(tr(item.description));
+    return button;
+}
+
+void addHidden(CMyRibbonCategory *category, int id, const QString &text, int image, const QString &tip = QString(),
+               const QString &description = QString())
+{
+    if (!category)
+        return;
+    auto hidden = std::make_unique<CMyRibbonButton>(id, text, image, image);
+    hidden->SetToolTip(tip);
+    hidden->SetDescription(description);
+    category->AddHidden(std::move(hidden));
+}
+
+MenuSpec menuOf(const std::vector<Item> &items)
+{
+    MenuSpec menu;
+    for (const Item &item : items)
+        menu.AppendItem(item.id, tr(item.text));
+    return menu;
+}
+
+// One glyph of the artwork in a square of side s: a light symbol on a tinted tile, varied by
+// the index so that neighbouring commands look different.
+void drawGlyph(QPainter &p, int index, int s)
+{
+    static const QColor tints[8] = {{70, 110, 170}, {60, 140, 120}, {150, 100, 60}, {120, 80, 150},
+                                    {90, 90, 100},  {160, 70, 80},  {70, 130, 160}, {120, 130, 60}};
+    const QRectF tile(s * 0.06, s * 0.06, s * 0.88, s * 0.88);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tints[index % 8]);
+    p.drawRoundedRect(tile, s * 0.18, s * 0.18);
+    QPen pen(QColor(245, 245, 245), std::max(1.0, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double c = s / 2.0, r = s * 0.27;
+    switch (index % 7) {
+    case 0: // a line with end ticks: lengths
+        p.drawLine(QPointF(c - r, c + r), QPointF(c + r, c - r));
+        p.drawEllipse(QPointF(c - r, c + r), s / 16.0, s / 16.0);
+        p.drawEllipse(QPointF(c + r, c - r), s / 16.0, s / 16.0);
+        break;
+    case 1: // an angle
+        p.drawLine(QPointF(c - r, c + r), QPointF(c + r, c + r));
+        p.drawLine(QPointF(c - r, c + r), QPointF(c + r * 0.6, c - r));
+        break;
+    case 2: // a square
+        p.drawRect(QRectF(c - r, c - r, 2 * r, 2 * r));
+        break;
+    case 3: // a circle
+        p.drawEllipse(QPointF(c, c), r, r);
+        break;
+    case 4: // a cross
+        p.drawLine(QPointF(c - r, c), QPointF(c + r, c));
+        p.drawLine(QPointF(c, c - r), QPointF(c, c + r));
+        break;
+    case 5: // rows
+        for (int k = -1; k <= 1; ++k)
+            p.drawLine(QPointF(c - r, c + k * r * 0.7), QPointF(c + r, c + k * r * 0.7));
+        break;
+    default: // a triangle
+        p.drawPolygon(QPolygonF({QPointF(c, c - r), QPointF(c + r, c + r), QPointF(c - r, c + r)}));
+        break;
+    }
+}
+
+} // namespace
+
+CViewerRibbonBuilder::CViewerRibbonBuilder() = default;
+CViewerRibbonBuilder::~CViewerRibbonBuilder() = default;
+
+QImage CViewerRibbonBuilder::Strip(char which, int size)
+{
+    const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
+    QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count; ++i) {
+        p.save();
+        p.translate(i * size, 0);
+        drawGlyph(p, i + (which == 'R' ? 0 : 3), size);
+        p.restore();
+    }
+    return strip;
+}
+
+bool CViewerRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)
+{
+    if (!bar)
+        return false;
+    m_bar = bar;
+    return true;
+}
+
+bool CViewerRibbonBuilder::SetPanelImages(RibbonImageStrips *images)
+{
+    if (!images)
+        return false;
+    m_panelImages = images;
+    return true;
+}
+
+bool CViewerRibbonBuilder::SetSmallImages(RibbonImageStrips *images)
+{
+    if (!images)
+        return false;
+    m_smallImages = images;
+    return true;
+}
+
+bool CViewerRibbonBuilder::SetStatusBar(CMyRibbonStatusBar *statusBar)
+{
+    if (!statusBar)
+        return false;
+    m_statusBar = statusBar;
+    return true;
+}
+
+bool CViewerRibbonBuilder::largeIcons() const
+{
+    if (m_largeIcons >= 0)
+        return m_largeIcons != 0;
+    return ProcessObjectsExist() && theConfigManager().GetUserParam()->Config.UseLargeRibbonIcon != 0;
+}
+
+RibbonImageStrips CViewerRibbonBuilder::categoryStrips() const
+{
+    const bool large = largeIcons();
+    RibbonImageStrips strips;
+    strips.small = Strip('R', large ? 32 : 16);
+    strips.smallSize = large ? QSize(32, 32) : QSize(16, 16);
+    strips.large = Strip('R', large ? 64 : 32);
+    strips.largeSize = large ? QSize(64, 64) : QSize(32, 32);
+    return strips;
+}
+
+bool CViewerRibbonBuilder::Build()
+{
+    return buildTabElements() && buildCategory(kViewerKey, "Viewer", viewerPanels())
+        && buildCategory(kAnnotationKey, "Annotation", annotationPanels())
+        && buildCategory(kMeasurementKey, "Measurement", measurementPanels())
+        && buildCategory(kVeterinaryKey, "Veterinary", veterinaryPanels()) && buildStatusBar();
+}
+
+bool CViewerRibbonBuilder::buildTabElements()
+{
+    if (!m_bar || !m_panelImages)
+        return false;
+    const int panelSize = largeIcons() ? 32 : 16;
+    m_panelImages->small = Strip('R', panelSize);
+    m_panelImages->smallSize = QSize(panelSize, panelSize);
+    m_panelImages->large = QImage();
+    RibbonImageStrips tabStrips;
+    tabStrips.small = Strip('S', 16);
+    tabStrips.smallSize = QSize(16, 16);
+    if (m_smallImages)
+        *m_smallImages = tabStrips;
+    // "ViewerRibbon" names the category behind the application button; users never read it.
+    if (!m_bar->AddMainCategory(QStringLiteral("ViewerRibbon")))
+        return false;
+    if (m_bar->FindByID(10350, true, true))
+        return true;
+    m_tabImages = std::make_unique<CMyRibbonCategory>(QStringLiteral("tab images"), tabStrips);
+    auto presets = std::make_unique<CMyRibbonButton>(10350, QString(), 1, -1);
+    presets->SetToolTip(tr("Presets"));
+    presets->SetDescription(tr("This function is used to configure options."));
+    presets->SetParentCategory(m_tabImages.get());
+    return m_bar->AddToTabs(std::move(presets)) != nullptr;
+}
+
+bool CViewerRibbonBuilder::buildCategory(int key, const char *name, const std::vector<ViewerRibbonPanelSpec> &panels)
+{
+    if (!m_bar)
+        return false;
+    CMyRibbonCategory *category = m_bar->AddCategory(key, tr(name), categoryStrips());
+    if (!category)
+        return false;
+    for (const ViewerRibbonPanelSpec &panel : panels)
+        if (!addPanel(category, panel))
+            return false;
+    return true;
+}
+
+bool CViewerRibbonBuilder::addPanel(CMyRibbonCategory *category, const ViewerRibbonPanelSpec &spec)
+{
+    if (!category)
+        return false;
+    CMyRibbonPanel *panel
+        = category->AddPanel(tr(spec.name), m_panelImages ? m_panelImages->image(spec.icon, false) : QImage());
+    if (!panel)
+        return false;
+    for (const Spec &element : spec.elements) {
+        switch (element.kind) {
+        case Spec::Separator:
+            if (!panel->Add(std::make_unique<CMyRibbonSeparator>()))
+                return false;
+            break;
+        case Spec::Check: {
+            auto box = std::make_unique<CMyRibbonCheckBox>(element.face.id, tr(element.face.text));
+            box->SetToolTip(tr(element.face.tip));
+            box->SetDescription(tr(element.face.description));
+            if (!panel->Add(std::move(box)))
+                return false;
+            break;
+        }
+        case Spec::Button:
+            if (!panel->Add(makeButton(element.face)))
+                return false;
+            break;
+        case Spec::Split:
+        case Spec::MenuButton: {
+            auto face = makeButton(element.face);
+            face->SetMenu(menuOf(element.menu), element.kind == Spec::Split);
+            if (!panel->Add(std::move(face)))
+                return false;
+            for (const Item &item : element.menu) {
+                const char *tip = item.tip ? item.tip : item.text;
+                addHidden(category, item.id, tr(item.text), item.image, *tip ? tr(tip) : QString(),
+                          item.description && *item.description ? tr(item.description) : QString());
+            }
+            break;
+        }
+        case Spec::LayoutMenu: {
+            auto face = makeButton(element.face);
+            std::vector<std::pair<int, QString>> hidden;
+            face->SetMenu(layoutMenu(&hidden), false);
+            if (!panel->Add(std::move(face)))
+                return false;
+            for (const auto &[id, text] : hidden)
+                addHidden(category, id, text, kImgLayout, text);
+            break;
+        }
+        case Spec::SpineSplit: {
+            auto face = makeButton(element.face);
+            std::vector<Item> hidden;
+            face->SetMenu(spineLabelMenu(&hidden), true);
+            if (!panel->Add(std::move(face)))
+                return false;
+            const MenuSpec menu = spineLabelMenu(nullptr);
+            for (const Item &item : hidden) {
+                const MenuSpec::Item *found = menu.FindItem(item.id);
+                addHidden(category, item.id, found ? found->text : QString(), item.image);
+            }
+            break;
+        }
+        case Spec::PresetSplit: {
+            auto *face = static_cast<CMyRibbonButton *>(panel->Add(makeButton(element.face)));
+            if (!face)
+                return false;
+            fillPresetButton(face);
+            break;
+        }
+        case Spec::RoiSplit: {
+            auto *face = static_cast<CMyRibbonButton *>(panel->Add(makeButton(element.face)));
+            if (!face)
+                return false;
+            static const Item kRoi[] = {{14763, "Rectangular ROI W/L", kImgWindowLevel},
+                                        {14764, "Elliptical ROI W/L", kImgWindowLevel},
+                                        {14765, "Polygonal ROI W/L", kImgWindowLevel},
+                                        {14766, "Free ROI W/L", kImgWindowLevel}};
+            face->RemoveAllSubItems();
+            face->SetMenu(menuOf({std::begin(kRoi), std::end(kRoi)}), true);
+            for (const Item &item : kRoi)
+                addHidden(category, item.id, tr(item.text), kImgWindowLevel, tr(item.text),
+                          tr("This function is used to adjust the window level of an image with region of interest."));
+            break;
+        }
+        case Spec::UserSplit: {
+            auto *face = static_cast<CMyRibbonButton *>(panel->Add(makeButton(element.face)));
+            if (!face)
+                return false;
+            fillUserItemButton(face, int(element.family));
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool CViewerRibbonBuilder::buildStatusBar()
+{
+    if (!m_statusBar)
+        return false;
+    auto pane = std::make_unique<CMyRibbonStatusBarPane>(10500, QString(), true);
+    if (!m_statusBar->AddElement(std::move(pane)))
+        return false;
+    RibbonImageStrips groupStrips;
+    groupStrips.small = Strip('G', 16);
+    groupStrips.smallSize = QSize(16, 16);
+    m_statusImages = std::make_unique<CMyRibbonCategory>(QStringLiteral("status images"), groupStrips);
+    auto group = std::make_unique<CMyRibbonButtonsGroup>();
+    group->SetText(tr("Show/Hide"));
+    auto thumbnail = std::make_unique<CMyRibbonButton>(10504, tr("Thumbnail"), 3, -1);
+    thumbnail->SetToolTip(tr("Show or Hide Thumbnail"));
+    thumbnail->SetDescription(tr("This function is used to show or hide the thumbnail."));
+    thumbnail->SetParentCategory(m_statusImages.get());
+    group->AddButton(std::move(thumbnail));
+    return m_statusBar->AddExtendedElement(std::move(group)) != nullptr;
+}
+
+MenuSpec CViewerRibbonBuilder::PresetMenu(const std::vector<_WINDOW_LEVEL_DATA_> &presets)
+{
+    MenuSpec menu;
+    for (int i = 0; i < int(presets.size()) && i < 10; ++i) {
+        const _WINDOW_LEVEL_DATA_ &p = presets[std::size_t(i)];
+        menu.AppendItem(14920 + i, EscapeMenuText(QStringLiteral("[%1] %2 - %3 (W:%4 L:%5)")
+                                                      .arg(i < 9 ? i + 1 : 0)
+                                                      .arg(p.Modality, p.Title)
+                                                      .arg(p.WindowWidth)
+                                                      .arg(p.WindowCenter)));
+    }
+    menu.AppendItem(14930, tr("Edit"));
+    return menu;
+}
+
+MenuSpec CViewerRibbonBuilder::UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId)
+{
+    MenuSpec menu;
+    if (defaultId)
+        menu.AppendItem(defaultId, tr("Default"));
+    for (int i = 0; i < names.size() && firstId + i < editId; ++i)
+        menu.AppendItem(firstId + i, itemText(names.at(i)));
+    menu.AppendItem(editId, tr("Edit"));
+    return menu;
+}
+
+void CViewerRibbonBuilder::fillPresetButton(CMyRibbonButton *button)
+{
+    if (!button)
+        return;
+    const std::vector<_WINDOW_LEVEL_DATA_> presets
+        = m_sources.presets ? m_sources.presets() : std::vector<_WINDOW_LEVEL_DATA_>();
+    button->RemoveAllSubItems();
+    button->SetMenu(PresetMenu(presets), true);
+    // A quick-access copy has no category: it gets the items, no hidden elements.
+    CMyRibbonCategory *category = button->IsQuickAccessMode() ? nullptr : button->GetParentCategory();
+    if (!category)
+        return;
+    for (int id = 14920; id <= 14929; ++id)
+        while (category->RemoveElementById(id)) {
+        }
+    for (int i = 0; i < int(presets.size()) && i < 10; ++i)
+        addHidden(category, 14920 + i, QString(), kImgWindowLevel);
+}
+
+void CViewerRibbonBuilder::fillUserItemButton(CMyRibbonButton *button, int familyValue)
+{
+    if (!button)
+        return;
+    const auto family = UserItemFamily(familyValue);
+    const viewercmd::UserItemRange range = viewercmd::RangeOf(family);
+    std::function<QStringList()> source = family == UserItemFamily::Marks ? m_sources.marks
+        : family == UserItemFamily::FreeLines                              ? m_sources.freeLines
+        : family == UserItemFamily::CurveLines                             ? m_sources.curveLines
+                                                                           : m_sources.clockFaces;
+    const QStringList names = source ? source() : QStringList();
+    const int image = family == UserItemFamily::Marks ? kImgMark
+        : family == UserItemFamily::FreeLines        ? kImgFreeLine
+        : family == UserItemFamily::CurveLines       ? kImgCurveLine
+                                                     : kImgClockFace;
+    button->RemoveAllSubItems();
+    button->SetMenu(UserItemMenu(names, range.defaultId, range.firstEntry, range.editId), true);
+    CMyRibbonCategory *category = button->IsQuickAccessMode() ? nullptr : button->GetParentCategory();
+    if (!category)
+        return;
+    for (int id = range.firstEntry; id < range.editId; ++id)
+        while (category->RemoveElementById(id)) {
+        }
+    if (range.defaultId && !category->FindByID(range.defaultId, false, true))
+        addHidden(category, range.defaultId, tr("Default"), image);
+    if (!category->FindByID(range.editId, false, true))
+        addHidden(category, range.editId, tr("Edit"), image);
+    for (int i = 0; i < names.size() && range.firstEntry + i < range.editId; ++i)
+        addHidden(category, range.firstEntry + i, QString(), image);
+}
+
+void CViewerRibbonBuilder::RefreshPresetMenu()
+{
+    if (!m_bar)
+        return;
+    for (CMyRibbonBaseElement *element : m_bar->GetElementsByID(14760))
+        if (auto *button = dynamic_cast<CMyRibbonButton *>(element); button && !element->GetParentElement())
+            fillPresetButton(button);
+}
+
+void CViewerRibbonBuilder::RefreshUserItemMenu(int id)
+{
+    if (!m_bar)
+        return;
+    const viewercmd::UserItemCommand item = viewercmd::UserItemOf(id);
+    if (item.family == UserItemFamily::None || viewercmd::RangeOf(item.family).button != id)
+        return;
+    for (CMyRibbonBaseElement *element : m_bar->GetElementsByID(id))
+        if (auto *button = dynamic_cast<CMyRibbonButton *>(element); button && !element->GetParentElement())
+            fillUserItemButton(button, int(item.family));
+}
