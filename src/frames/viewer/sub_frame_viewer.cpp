@@ -151,6 +151,8 @@ CUIStudyBase *CSubFrameViewer::GetActiveStudyView() const
 bool CSubFrameViewer::EnableBars(bool enable)
 {
     m_statusBar->setEnabled(enable);
+    if (m_bar)
+        m_bar->setEnabled(enable);
     return true;
 }
 

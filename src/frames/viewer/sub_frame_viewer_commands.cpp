@@ -477,7 +477,7 @@ bool CSubFrameViewer::editUserItems(int id)
 bool CSubFrameViewer::applyPreset(int index)
 {
     _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
-    if (!config || !IsViewerReady())
+    if (!config || !IsViewerReady() || !ProcessObjectsExist())
         return false;
     const _WINDOW_LEVEL_DATA_ preset = config->Config.WindowLevelPresets.GetWindowLevelPresetAt(index);
     if (preset.Modality.isEmpty())

@@ -1,6 +1,7 @@
 #include "frames/viewer/viewer_ribbon_builder.h"
 
 // Qt
+#include <QHash>
 #include <QPainter>
 // std
 #include <cmath>
@@ -361,36 +362,42 @@ std::vector<ViewerRibbonPanelSpec> veterinaryPanels()
     };
 }
 
-// The spine-label menu: vertebrae by region, a separator, the discs by region.
+// The spine-label menu: vertebrae by region, a separator, the discs by region. C8 and L6, and
+// the discs next to them, close their region's list.
 MenuSpec spineLabelMenu(std::vector<Item> *hidden)
 {
     static const char *const kRegions[] = {"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"};
-    struct Region {
-        int first;
-        int count;
-        const char *prefix;
-        int number;
+    struct Entry {
+        int id;
+        const char *text;
     };
-    static const Region kVertebrae[] = {{14210, 7, "C", 1}, {14218, 12, "T", 1}, {14231, 5, "L", 1}, {14238, 5, "S", 1}};
-    static const Region kDiscs[] = {{14245, 7, "C", 1}, {14254, 12, "T", 1}, {14266, 5, "L", 1}, {14273, 4, "S", 1}};
-    static const char *const kNext[] = {"T", "L", "S", ""};
+    static const std::vector<Entry> kVertebrae[4] = {
+        {{14210, "C1"}, {14211, "C2"}, {14212, "C3"}, {14213, "C4"}, {14214, "C5"}, {14215, "C6"}, {14216, "C7"},
+         {14217, "C8"}},
+        {{14218, "T1"}, {14219, "T2"}, {14220, "T3"}, {14221, "T4"}, {14222, "T5"}, {14223, "T6"}, {14224, "T7"},
+         {14225, "T8"}, {14226, "T9"}, {14227, "T10"}, {14228, "T11"}, {14229, "T12"}},
+        {{14231, "L1"}, {14232, "L2"}, {14233, "L3"}, {14234, "L4"}, {14235, "L5"}, {14236, "L6"}},
+        {{14238, "S1"}, {14239, "S2"}, {14240, "S3"}, {14241, "S4"}, {14242, "S5"}},
+    };
+    static const std::vector<Entry> kDiscs[4] = {
+        {{14245, "C1-C2"}, {14246, "C2-C3"}, {14247, "C3-C4"}, {14248, "C4-C5"}, {14249, "C5-C6"}, {14250, "C6-C7"},
+         {14251, "C7-T1"}, {14252, "C7-C8"}, {14253, "C8-T1"}},
+        {{14254, "T1-T2"}, {14255, "T2-T3"}, {14256, "T3-T4"}, {14257, "T4-T5"}, {14258, "T5-T6"}, {14259, "T6-T7"},
+         {14260, "T7-T8"}, {14261, "T8-T9"}, {14262, "T9-T10"}, {14263, "T10-T11"}, {14264, "T11-T12"}, {14265, "T12-L1"}},
+        {{14266, "L1-L2"}, {14267, "L2-L3"}, {14268, "L3-L4"}, {14269, "L4-L5"}, {14270, "L5-S1"}, {14271, "L5-L6"},
+         {14272, "L6-S1"}},
+        {{14273, "S1-S2"}, {14274, "S2-S3"}, {14275, "S3-S4"}, {14276, "S4-S5"}},
+    };
     MenuSpec menu;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             menu.AppendSeparator();
         for (int r = 0; r < 4; ++r) {
-            const Region &region = pass == 0 ? kVertebrae[r] : kDiscs[r];
             MenuSpec sub;
-            for (int i = 0; i < region.count; ++i) {
-                const int n = region.number + i;
-                QString text = QStringLiteral("%1%2").arg(QLatin1String(region.prefix)).arg(n);
-                if (pass == 1)
-                    text += i + 1 < region.count || r == 3
-                        ? QStringLiteral("-%1%2").arg(QLatin1String(region.prefix)).arg(n + 1)
-                        : QStringLiteral("-%1%2").arg(QLatin1String(kNext[r])).arg(1);
-                sub.AppendItem(region.first + i, text);
+            for (const Entry &entry : pass == 0 ? kVertebrae[r] : kDiscs[r]) {
+                sub.AppendItem(entry.id, QString::fromLatin1(entry.text));
                 if (hidden)
-                    hidden->push_back({region.first + i, nullptr, kImgSpineLabel, "", ""});
+                    hidden->push_back({entry.id, nullptr, kImgSpineLabel, "", ""});
             }
             menu.AppendSubmenu(tr(kRegions[r]), sub);
         }
@@ -511,6 +518,11 @@ CViewerRibbonBuilder::~CViewerRibbonBuilder() = default;
 
 QImage CViewerRibbonBuilder::Strip(char which, int size)
 {
+    // Drawn once per kind and size: every frame's categories share the pictures.
+    static QHash<int, QImage> drawn;
+    const int key = int(which) * 1000 + size;
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+        return *it;
     const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
     QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
@@ -522,6 +534,8 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
         drawGlyph(p, i + (which == 'R' ? 0 : 3), size);
         p.restore();
     }
+    p.end();
+    drawn.insert(key, strip);
     return strip;
 }
 

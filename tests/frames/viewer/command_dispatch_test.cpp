@@ -138,6 +138,7 @@ TEST(CommandDispatch, UserItemsAndPredicates)
 
 TEST(CommandDispatch, RegionModeTogglesAndPresetsIndexTheCurrentModality)
 {
+    ProcessObjectsScope objects;
     ViewerFixture viewer;
     CSubFrameViewer *frame = viewer.frame(0);
     EXPECT_TRUE(frame->onCommand(14830));
@@ -203,7 +204,9 @@ TEST(CommandDispatch, LineEntryKeepsTheStyleAndAnEntryPastTheListSelectsNothing)
 
 TEST(CommandDispatch, FirstVertebraMarksAndHiddenAnnotations)
 {
+    ZAVRIX_REQUIRE_PYDICOM();
     ViewerFixture viewer;
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
     CSubFrameViewer *frame = viewer.frame(0);
     auto &words = viewer.config.Config.AnnoDefaultData.CommandWords;
     words[0] = 7;

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTest>
 // Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno_test_classes.h"
 #include "app/user_param.h"
 #include "frames/viewer/command_table.h"
 #include "frames/viewer/image_context_menu.h"
@@ -29,6 +31,8 @@
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_panel.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -401,11 +405,6 @@ TEST(SubFrameViewer, RibbonClickSelectsTheToolAndTheStatePassChecksIt)
     EXPECT_TRUE(frame->IsViewerReady());
     EXPECT_EQ(frame->GetActiveCategoryKey(), 10852);
 
-    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR")) {
-        bar->ActivateCategoryByKey(10851);
-        QCoreApplication::processEvents();
-        viewer.frame(0)->grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath("viewer-ribbon.png"));
-    }
 }
 
 TEST(SubFrameViewer, DroppedFilesKeepOnlyDicomInDropOrder)
@@ -474,4 +473,37 @@ TEST(SubFrameViewer, StudySwitchOpensByKeyOrTellsTheIndex)
     EXPECT_TRUE(other.enabled);
     viewerFrameHooks().openStudyByKey = nullptr;
     viewerFrameHooks().openStudyByIndex = nullptr;
+}
+
+// The picture for the closing note, made only when ZAVRIX_SCREENSHOT_DIR names a folder:
+// the "Annotation" category of a screen with a distance drawn on a pydicom image.
+TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    if (qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "no ZAVRIX_SCREENSHOT_DIR";
+    RegisterBasicAnnotations();
+    {
+        ViewerFixture viewer;
+        viewer.main->resize(1280, 800);
+        viewer.frame(0)->setGeometry(0, 0, 1280, 800);
+        CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+        ASSERT_TRUE(cell);
+        CSubFrameViewer *frame = viewer.frame(0);
+        ASSERT_TRUE(frame->GetRibbonBar()->ActivateCategoryByKey(10851));
+        QCoreApplication::processEvents();
+        frame->onCommand(15310);
+        const QRect area = cell->rect();
+        const QPoint from = area.center() - QPoint(area.width() / 5, area.height() / 6);
+        const QPoint to = area.center() + QPoint(area.width() / 6, area.height() / 5);
+        QTest::mousePress(cell, Qt::LeftButton, {}, from);
+        QTest::mouseMove(cell, (from + to) / 2);
+        QTest::mouseMove(cell, to);
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
+        frame->onCommand(15310);
+        frame->RefreshCommandStates();
+        QCoreApplication::processEvents();
+        viewer.main->grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath("viewer-annotation.png"));
+    }
+    annotest::registerTestClasses();
 }
