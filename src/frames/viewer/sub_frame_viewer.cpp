@@ -103,6 +103,7 @@ void CSubFrameViewer::SetMainViewerWindow(CMainFrameViewer *main)
         setParent(main, Qt::Widget);
     if (main && main->GetConfiguration())
         m_notices.SetKeepingTools(main->GetConfiguration()->Config.StyleInfo.KeepingAnnotationTools);
+    RefreshSavedToolbarElements();
 }
 
 void CSubFrameViewer::OnActivateCategory(int key)

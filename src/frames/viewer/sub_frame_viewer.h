@@ -127,6 +127,12 @@ public:
     static bool IsDicomFile(const QString &path);
     bool OpenDroppedFiles(const QStringList &paths);
 
+    // The screen's saved toolbar buttons take their texts and images from the ribbon element of
+    // their command (hidden elements included); an id the ribbon does not know stays as it is.
+    void RefreshSavedToolbarElements();
+    // Removes the first button of the command from a saved list; false when there is none.
+    static bool RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id);
+
     // RibbonHost
     FrameKind RibbonFrameKind() const override { return FrameKind::Viewer; }
     platform::CommandTarget *RibbonCommandTarget() override { return this; }

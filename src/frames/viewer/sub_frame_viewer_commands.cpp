@@ -27,7 +27,9 @@
 #include "model/instance.h"
 #include "model/my_viewer_manager.h"
 #include "platform/message_box_service.h"
+#include "app/frame_params.h"
 #include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "view/cell/ui_instance_base.h"
@@ -255,6 +257,45 @@ void CSubFrameViewer::RecalcFrameLayout()
 {
     if (centralWidget() && centralWidget()->layout())
         centralWidget()->layout()->invalidate();
+}
+
+bool CSubFrameViewer::RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id)
+{
+    for (auto it = list.Buttons.begin(); it != list.Buttons.end(); ++it) {
+        if (int(it->CommandId) == id) {
+            list.Buttons.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSubFrameViewer::RefreshSavedToolbarElements()
+{
+    if (!m_bar)
+        return;
+    for (ToolbarConfig which : {StudyToolbar, EnlargedImageToolbar}) {
+        _TOOLBAR_PARAM_ *list = RibbonToolbarConfig(which);
+        if (!list)
+            continue;
+        for (_CUSTOM_TOOLBAR_ELEMENT_ &button : list->Buttons) {
+            CMyRibbonBaseElement *element = m_bar->FindByID(int(button.CommandId), false, false);
+            if (!element)
+                continue;
+            button.Text = element->GetText();
+            button.ToolTip = element->GetToolTip();
+            button.Description = element->GetDescription();
+            if (dynamic_cast<CMyRibbonButton *>(element)) {
+                button.LargeImageIndex = element->GetImageIndex(true);
+                button.SmallImageIndex = element->GetImageIndex(false);
+            }
+            if (button.LargeImageIndex < 0 || button.SmallImageIndex < 0)
+                if (auto *hidden = dynamic_cast<CMyRibbonButton *>(m_bar->FindHiddenElementById(int(button.CommandId)))) {
+                    button.LargeImageIndex = hidden->GetImageIndex(true);
+                    button.SmallImageIndex = hidden->GetImageIndex(false);
+                }
+        }
+    }
 }
 
 bool CSubFrameViewer::IsThumbnailPaneVisible() const

@@ -17,6 +17,7 @@
 // Local
 #include "anno/basic/anno_basic_registration.h"
 #include "anno_test_classes.h"
+#include "app/frame_params.h"
 #include "app/user_param.h"
 #include "frames/viewer/command_table.h"
 #include "frames/viewer/image_context_menu.h"
@@ -506,4 +507,33 @@ TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
         viewer.main->grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath("viewer-annotation.png"));
     }
     annotest::registerTestClasses();
+}
+
+TEST(SubFrameViewer, SavedToolbarButtonsTakeTheirTextsFromTheRibbon)
+{
+    ViewerFixture viewer;
+    _TOOLBAR_PARAM_ &list = viewer.config.Config.ViewerFrames[0].StudyViewerToolbar;
+    list.Buttons.clear();
+    for (std::uint32_t id : {15310u, 14730u, 99999u, 15310u}) {
+        _CUSTOM_TOOLBAR_ELEMENT_ button;
+        button.CommandId = id;
+        list.Buttons.push_back(button);
+    }
+    viewer.frame(0)->RefreshSavedToolbarElements();
+    auto it = list.Buttons.begin();
+    EXPECT_EQ(it->Text, QStringLiteral("Distance"));
+    EXPECT_EQ(it->SmallImageIndex, 22);
+    EXPECT_EQ(it->ToolTip, QStringLiteral("Measure Length"));
+    ++it;
+    EXPECT_EQ(it->Text, QStringLiteral("Reset All")); // a hidden element of a split menu
+    EXPECT_EQ(it->LargeImageIndex, 5);
+    ++it;
+    EXPECT_TRUE(it->Text.isEmpty()); // not on the ribbon: kept, no text
+    EXPECT_EQ(it->SmallImageIndex, -1);
+
+    EXPECT_TRUE(CSubFrameViewer::RemoveCustomToolbarElement(list, 15310));
+    ASSERT_EQ(list.Buttons.size(), 3u);
+    EXPECT_EQ(list.Buttons.front().CommandId, 14730u);
+    EXPECT_EQ(list.Buttons.back().CommandId, 15310u);
+    EXPECT_FALSE(CSubFrameViewer::RemoveCustomToolbarElement(list, 12345));
 }
