@@ -33,6 +33,7 @@
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/dicom_file_sniff.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -137,19 +138,7 @@ void CSubFrameViewer::createRibbon()
 
 bool CSubFrameViewer::IsDicomFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(132);
-    if (head.size() >= 132 && head.mid(128, 4) == "DICM")
-        return true;
-    if (head.startsWith("DICM"))
-        return true;
-    // A data set without preamble starts with a tag of the meta or identifying groups.
-    if (head.size() < 8)
-        return false;
-    const auto group = quint16(quint8(head[0]) | (quint8(head[1]) << 8));
-    return group == 0x0002 || group == 0x0008;
+    return IsDicomFileForDrop(path);
 }
 
 QStringList CSubFrameViewer::CollectDroppedDicomFiles(const QStringList &paths)
