@@ -28,6 +28,7 @@
 #include "application/doc_templates.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/program_windows.h"
+#include "frames/viewer/viewer_frame_hooks.h"
 #include "application/screen_geometry.h"
 #include "application/single_instance_guard.h"
 #include "application/startup_splash.h"
@@ -293,6 +294,24 @@ bool CZavrixClinicViewerApp::initWindows()
     m_windows->ShowMainViewerWindow(viewerShown);
     step(QStringLiteral("show study list"));
     m_windows->ShowStudyListMaximized();
+    // What the viewer frames' commands reach outside the viewer: the study list and the loading.
+    ViewerFrameHooks &frameHooks = viewerFrameHooks();
+    frameHooks.showStudyList = [this] {
+        QWidget *list = m_windows ? m_windows->StudyListWindow() : nullptr;
+        if (!list)
+            return false;
+        if (list->isMinimized())
+            list->showNormal();
+        list->raise();
+        list->activateWindow();
+        return true;
+    };
+    frameHooks.openDroppedFiles = [this](CMainFrameViewer &, int screen, const QStringList &files) {
+        int queued = 0;
+        for (const QString &file : files)
+            queued += m_windows ? m_windows->OpenPath(file, screen) : 0;
+        return queued > 0;
+    };
 
     step(QStringLiteral("settings to frames"));
     ApplySettingsToFrames();

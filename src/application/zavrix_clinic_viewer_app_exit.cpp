@@ -17,6 +17,7 @@
 #include "application/application_log.h"
 #include "application/application_windows.h"
 #include "application/doc_templates.h"
+#include "frames/viewer/viewer_frame_hooks.h"
 #include "application/single_instance_guard.h"
 #include "application/taskbar_progress.h"
 #include "application/termination_signals.h"
@@ -63,6 +64,7 @@ int CZavrixClinicViewerApp::ExitInstance()
         return 0;
     m_exited = true;
     m_trace.clear();
+    viewerFrameHooks() = ViewerFrameHooks();
     if (m_filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     m_filterInstalled = false;
