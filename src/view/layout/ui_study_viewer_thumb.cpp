@@ -223,6 +223,13 @@ void CUIStudyViewerThumb::Paint(platform::Graphics &g)
     g.gdiFillRect(m_status.m_rcClient.toQRect(), Qt::black);
 }
 
+void CUIStudyViewerThumb::RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell)
+{
+    CUIStudyBase::RegisterImageCell(series, cell);
+    if (CUIStudyViewerThumbManager *manager = GetThumbManager())
+        manager->RefreshPane();
+}
+
 void CUIStudyViewerThumb::SetViewMode(int mode)
 {
     m_nLayoutType = mode;

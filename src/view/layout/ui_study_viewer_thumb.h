@@ -41,6 +41,8 @@ public:
     bool RecalcLayout() override;
     void BuildImageCells() override;
     void Paint(platform::Graphics &g) override;
+    // The active image changed: the pane's page label and buttons follow.
+    void RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
     // Keeps the mode as the layout type only and lays out again.
     void SetViewMode(int mode) override;
     int GetLayoutType() const { return m_nLayoutType; }
