@@ -13,6 +13,7 @@
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/anno_line_registration.h"
 #include "anno/basic/anno_note_registration.h"
+#include "dialogs/editors/my_multi_frame_tool_bar_dlg.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "anno/spine/anno_spine_registration.h"
@@ -69,6 +70,7 @@ void registerLibraries()
     RegisterSpineAnnotations();
     RegisterNoteAnnotations();
     RegisterLineAnnotations();
+    RegisterFrameRatePopup();
 }
 
 QString withSlash(const QString &folder)

@@ -161,8 +161,7 @@ int CUIInstanceBase::LayoutCell(_IMAGE_PIXEL_INFO_ geometry)
     if (!geometry.IsValid())
         return -10;
     m_closeButtonRect = cellgeometry::closeButtonRect(m_status.contentRect, CloseButtonSize());
-    // This cell has no frame toolbar; the viewer cell that adds one lays out its strip.
-    m_status.toolbarStripRect.setEmpty();
+    LayoutFrameToolBar();
     m_status.imageArea = m_status.contentRect;
     m_status.imageArea.deflate(m_status.imageMargin, m_status.imageMargin);
     m_closeButtonHidden = !cellgeometry::closeButtonFits(m_closeButtonRect, m_status.imageArea);

@@ -72,6 +72,9 @@ public:
     virtual QString FormatCellText(const QString &text) const;
     virtual bool SetFrameToolBar(int flag);
     virtual bool DestroyFrameToolBar() { return true; }
+    // Places the frame toolbar's strip at the bottom of the cell and takes it from the content
+    // rectangle; this cell has none, so the strip stays empty.
+    virtual void LayoutFrameToolBar() { m_status.toolbarStripRect.setEmpty(); }
     virtual bool OnCellCreated() { return true; }
     // Run by the series window once a multi-frame instance is attached; nothing here.
     virtual void AfterCreate() {}

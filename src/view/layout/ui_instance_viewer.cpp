@@ -19,6 +19,7 @@
 #include "ui/my_popup_menu.h"
 #include "view/cell/cell_text_style.h"
 #include "view/cell/geometry_math.h"
+#include "view/layout/frame_rate_request.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/ui_series_viewer.h"
@@ -151,13 +152,14 @@ bool CUIInstanceViewer::ShowFrame(int frame)
     m_status.frameIndex = index;
     CInstance *shown = index < 0 ? instance : instance->GetFrame(index);
     const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
-    if (!pixels || !pixels->Loaded)
+    if (!pixels || !pixels->Loaded || !SwitchToFrame(index)) {
+        RefreshCineToolBar();
         return false;
-    if (!SwitchToFrame(index))
-        return false;
+    }
     if (shown != instance)
         shown->AdoptViews(instance);
     instance->NotifyThumbnail(1);
+    RefreshCineToolBar();
     return true;
 }
 
@@ -169,6 +171,7 @@ void CUIInstanceViewer::PlayFrames()
         m_status.frameIndex = -1; // a single pass starts at the first frame
     m_status.playback[2] = 1;
     m_cineTimer.start(CinePeriod());
+    RefreshCineToolBar();
 }
 
 void CUIInstanceViewer::StopFrames()
@@ -177,6 +180,7 @@ void CUIInstanceViewer::StopFrames()
         return;
     m_status.playback[2] = 0;
     m_cineTimer.stop();
+    RefreshCineToolBar();
     AfterFrameChange();
 }
 
@@ -194,6 +198,7 @@ void CUIInstanceViewer::OnCineTick()
         if (!pixels || (pixels->Deferred && !pixels->Loaded)) {
             m_status.frameIndex = -1;
             m_status.playback[2] = 0;
+            RefreshCineToolBar();
             if (CUIStudyViewer *study = GetStudyViewer())
                 study->StopCine();
             platform::messageBox(translated("This image is not loaded yet."),
@@ -207,6 +212,7 @@ void CUIInstanceViewer::OnCineTick()
         if (!self)
             return;
         instance->NotifyViews(1);
+        RefreshCineToolBar();
         if (playing())
             m_cineTimer.start(CinePeriod());
     }
@@ -245,6 +251,7 @@ void CUIInstanceViewer::SetFrameRate(int framesPerSecond)
     if (locked() || frameCount() == 0)
         return;
     m_status.frameRate = std::min(framesPerSecond, kMaxFrameRate);
+    RefreshCineToolBar();
 }
 
 void CUIInstanceViewer::StartLoadingWatch()
@@ -259,6 +266,7 @@ void CUIInstanceViewer::OnLoadingWatch()
         return;
     const bool loaded = instance->AreFramesLoaded() != 0;
     m_status.playbackMore[0] = loaded ? 0 : 1;
+    RefreshCineToolBar();
     if (!loaded)
         return;
     if (CUIStudyViewer *study = GetStudyViewer())
@@ -318,8 +326,11 @@ bool CUIInstanceViewer::onCommand(int id)
     case kCineBackward:
     case kCineYoyo:
         m_status.playback[0] = id - kCineForward;
+        RefreshCineToolBar();
         return true;
     case kCineRate:
+        if (OpenFrameRatePopup(this, m_cineBar.data()))
+            return true;
         if (LayoutFrameSink *sink = GetStudyViewer() ? GetStudyViewer()->GetNotifyWnd() : nullptr)
             sink->OnFrameRateRequest(this);
         return true;

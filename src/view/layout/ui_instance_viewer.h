@@ -1,9 +1,12 @@
 #pragma once
 
 // Qt
+#include <QPointer>
 #include <QTimer>
 // Local
 #include "platform/command_target.h"
+#include "platform/message.h"
+#include "ui/toolbar/my_tool_bar.h"
 #include "view/cell/ui_instance_base.h"
 
 class CUISeriesViewer;
@@ -48,7 +51,7 @@ void TranslateQuad3D(CGeometryMathQuad3D &quad, double dx, double dy, double dz)
 // second. Cine words live in the display status: playback = {direction, ascending, playing,
 // resume and loop}, playbackMore = {loading, loading dots}; thumbnailFlag locks the cine.
 // User-interface thread only.
-class CUIInstanceViewer : public CUIInstanceBase, public platform::CommandTarget {
+class CUIInstanceViewer : public CUIInstanceBase, public platform::CommandTarget, public platform::MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 20110;
@@ -87,6 +90,17 @@ public:
     bool onCommand(int id) override;
     bool updateCommand(int id, platform::CommandState &state) override;
 
+    // --- the cine toolbar (ui_instance_viewer_toolbar.cpp) ---
+    // Builds the toolbar of a multi-frame image in a study viewer (flag: large icons); false
+    // when the cell may have none. An existing toolbar stays.
+    bool SetFrameToolBar(int flag) override;
+    bool DestroyFrameToolBar() override;
+    CMyToolBar *GetCineToolBar() const { return m_cineBar.data(); }
+    // Every button's state and text now.
+    void RefreshCineToolBar();
+    // A click on the toolbar selects the cell (WM_LBUTTONUP notice).
+    qintptr onMessage(const platform::Message &message) override;
+
     // --- drawing and mouse ---
     void DrawCellFrame(platform::Graphics &g) override;
     void DrawPositionLabel(platform::Graphics &g, const QString &label) override { DrawLabelText(g, label); }
@@ -99,6 +113,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void LayoutFrameToolBar() override;
 
 private:
     bool locked() const { return m_status.thumbnailFlag != 0; }
@@ -110,4 +125,5 @@ private:
 
     QTimer m_cineTimer;
     QTimer m_loadingWatch;
+    QPointer<CMyToolBar> m_cineBar;
 };

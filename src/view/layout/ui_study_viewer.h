@@ -1,27 +1,38 @@
 #pragma once
 
 // std
+#include <functional>
+#include <memory>
 #include <vector>
 // Qt
 #include <QPointF>
 #include <QPointer>
 // Local
+#include "platform/clock.h"
+#include "platform/command_target.h"
+#include "platform/message.h"
 #include "view/cell/cross_line_data.h"
+#include "view/layout/study_viewer_commands.h"
 #include "view/layout/ui_study_base.h"
 
 class CMyMammoViewTypeListDlg;
+class CMySeriesListDlg;
+class CMyToolBar;
+struct _USER_PARAM_;
 
 // The study window of a viewer screen: one per opened study, made by the screen's study viewer
 // manager. It shows its title and pages a whole screen at a time, makes viewer cells
 // (CUIInstanceViewer) in viewer series windows (CUISeriesViewer), and in the series view
 // keeps a band of its area for the series buttons and places a series per strip of the grid.
 // User-interface thread only.
-class CUIStudyViewer : public CUIStudyBase {
+class CUIStudyViewer : public CUIStudyBase, public platform::CommandTarget, public platform::MessageReceiver {
     Q_OBJECT
 public:
     static constexpr int kControlId = 19800;
+    static constexpr int kCineTimerId = 2000;
 
     explicit CUIStudyViewer(QWidget *parent = nullptr);
+    ~CUIStudyViewer() override;
 
     // The manager becomes the parent; the window's text is "UIStudyViewer".
     bool Create(QWidget *manager) override;
@@ -130,4 +141,101 @@ private:
     // The reference point's sync relays out, and a relayout may move a cursor point again.
     bool m_syncingReference = false;
     QPointer<CMyMammoViewTypeListDlg> m_pViewTypeList;
+
+public:
+    // --- commands (ui_study_viewer_commands.cpp) ---
+    // Toolbars and menus route here: a click or a menu pick is onCommand, a box or layout
+    // pick and a right-click on a button arrive as WM_COMMAND messages (onMessage) with their
+    // notification code and lParam. Commands this window does not handle itself make the study
+    // the active one and go on to the frame (the nearest CommandTarget above the manager).
+    bool onCommand(int id) override;
+    bool updateCommand(int id, platform::CommandState &state) override;
+    qintptr onMessage(const platform::Message &message) override;
+    // The dispatch: id, notification code (9 a pick, 10 activation) and lParam.
+    bool OnCommand(int id, int code, qintptr lParam);
+    // The state the update rules read, for the command id.
+    studyviewer::CommandSnapshot CommandSnapshotFor(int id) const;
+    // Null hint: the top-level window; a CUIStudyViewerManager hint: the frame above it (the
+    // nearest ancestor that takes commands); any other hint: none.
+    virtual QWidget *GetCommandTarget(QWidget *hint) const;
+    // Activates the study in its manager and sends the id to the frame; false without a frame.
+    bool ForwardCommand(int id);
+    // The menu of a study-toolbar element the user added (empty when the element has none).
+    MenuSpec ElementMenu(int id) const;
+    int GetContextButtonId() const { return m_nContextButtonId; }
+    // The user's configuration the marks, lines, clock faces and presets come from (the
+    // process's own when none is set).
+    void SetUserConfiguration(const _USER_PARAM_ *config) { m_pUserConfig = config; }
+    const _USER_PARAM_ *GetUserConfiguration() const;
+    // "Show Series" and "Show View Type" open the series list and the view-type list; an opener
+    // set here (a test's, say) is used instead.
+    using PopupOpener = std::function<bool(CUIStudyViewer *study, QPoint globalPos)>;
+    static void SetSeriesListOpener(PopupOpener opener);
+    static void SetViewTypeListOpener(PopupOpener opener);
+
+    // --- toolbars (ui_study_viewer_toolbars.cpp) ---
+    bool SetLargeToolbarIcons(bool large) override;
+    bool BuildViewModeToolbar(bool large) override;
+    void UpdateToolbarBoxes() override;
+    void UpdateToolbarTexts() override;
+    void EnableToolbars(bool enable) override;
+    CMyToolBar *GetStudyToolBar() const;
+    CMyToolBar *GetViewModeToolBar() const;
+    // Asks every button of both toolbars for its state and text now.
+    void RefreshToolbars();
+    void Relayout() override;
+    void UpdateStatusText() override;
+
+    // --- series and cine views, cine clock (ui_study_viewer_cine.cpp) ---
+    void AssignSeriesCells() override;
+    void UpdateSeriesPageText() override;
+    void PlaceSeriesCells() override;
+    void StepSeriesImage(bool next, QPoint point) override;
+    void AssignCineCells() override;
+    void UpdateCinePageText() override;
+    void PlaceCineCells() override;
+    void StepCineImage(bool next, QPoint point) override;
+    void DrawSeriesButtons(platform::Graphics &g) override;
+    // Toggles the link of the series whose button holds the point (client pixels).
+    bool ToggleSeriesLink(QPoint point);
+    void StartCellCines(bool start) override;
+    void SetCellResumeFlags(bool value);
+    void StopCinePlayback() override { StopCine(); }
+    void PlayCine();
+    void StopCine() override;
+    void CinePreviousImage();
+    void CineNextImage();
+    void CineFirstImage();
+    void CineLastImage();
+    // 0 becomes 1, above 99 becomes 99; a running clock takes it at its next tick.
+    void SetCineRate(long long rate);
+    unsigned GetCineRate() const { return m_status.m_cineLayout.m_nFramesPerSecond; }
+    void SetCineDirection(int direction);
+    // One tick of the cine clock.
+    void OnCineTick();
+    bool IsCineArmed() const { return m_cineTimer != nullptr; }
+    int CinePeriod() const;
+    double GetMeasuredFrameRate() const override { return m_status.m_cineLayout.m_dMeasuredRate; }
+    // The clock of the cine (the system's unless a test sets one; not owned).
+    void SetClock(platform::Clock *clock) { m_pClock = clock; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    platform::Clock &clock() const;
+    void armCine();
+    QString uiText(const char *text) const;
+    void showMenu(const MenuSpec &menu);
+    bool openPopup(const PopupOpener &opener);
+    bool handleOwnCommand(int id, int code, qintptr lParam);
+    bool handleRange(int id);
+    bool isListedElement(int id) const;
+
+    int m_nContextButtonId = 0;
+    QPointer<CMySeriesListDlg> m_pSeriesListPopup;
+    const _USER_PARAM_ *m_pUserConfig = nullptr;
+    platform::Clock *m_pClock = nullptr;
+    std::unique_ptr<platform::ClockTimer> m_cineTimer;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 // Qt
 #include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QResizeEvent>
@@ -22,6 +23,12 @@
 #include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "view/layout/viewer_artwork.h"
+#include "view/layout/study_viewer_artwork.h"
+#include "app/style_info.h"
+#include "ui/toolbar/my_tool_bar.h"
+#include "ui/toolbar/my_tool_bar_button.h"
+#include "ui/toolbar/my_tool_bar_combo_box_button.h"
+#include "ui/toolbar/my_tool_bar_layout_button.h"
 
 namespace {
 
@@ -93,15 +100,97 @@ bool CUIStudyViewerManager::Create(QWidget *parent)
 
 bool CUIStudyViewerManager::CreateToolbar(bool large)
 {
+    if (m_pToolbar)
+        delete m_pToolbar.data();
     m_status.m_bUseLargeToolbar = large ? 1 : 0;
+    const int size = large ? 32 : 16;
+    CMyToolBar *bar = CreateViewerToolBar(this, ManagerToolbarStrip(size), size);
+    m_pToolbar = bar;
+    bar->installEventFilter(this);
+    const float s = m_pStyleInfo ? m_pStyleInfo->ScaleValue : 1.0f;
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdCloseAllExams, 4, uiText("Close All Exams")));
+    bar->InsertButton(std::make_unique<CMyToolBarLayoutButton>(
+        kCmdStudyLayout, -1, uiText("Study Layout"), CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
+        std::max(1, int(70 * s) - bar->GetButtonSize().width()), m_status.m_nStudyRows, m_status.m_nStudyColumns, 4,
+        4));
+    bar->InsertSeparator();
+    auto exams = std::make_unique<CMyToolBarComboBoxButton>(kCmdAvailableExams, -1, uiText("Available Exams"),
+                                                            CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(350 * s));
+    exams->SetSynchronousNotify(true);
+    bar->InsertButton(std::move(exams));
+    bar->InsertSeparator();
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousStudy, 2, uiText("Previous Study")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextStudy, 3, uiText("Next Study")));
+    bar->InsertSeparator();
+    bar->InsertButton(std::make_unique<CMyToolBarTextButton>(kCmdStudyCounter, -1, counterText()));
+    bar->EnableCustomizeButton(true, 0, QString());
+    bar->SetLongPressCommand(kCmdGeneratedStudyFirst, kCmdGeneratedStudyFirst + 1);
+    bar->SetLongPressCommand(kCmdGeneratedStudyFirst + 2, kCmdGeneratedStudyFirst + 3);
+    bar->setEnabled(true);
     for (CUIStudyBase *study : m_studies) {
         if (qobject_cast<CUIStudyViewer *>(study)) {
             study->SetLargeToolbarIcons(large);
             study->Relayout();
         }
     }
+    RecalcLayoutFromStatus();
     UpdateToolbar();
     return true;
+}
+
+CMyToolBar *CUIStudyViewerManager::GetToolBar() const
+{
+    return qobject_cast<CMyToolBar *>(m_pToolbar.data());
+}
+
+QString CUIStudyViewerManager::counterText() const
+{
+    return m_status.m_strActiveText + QLatin1Char(' ') + uiText("Study");
+}
+
+void CUIStudyViewerManager::SyncToolbar()
+{
+    CMyToolBar *bar = GetToolBar();
+    if (!bar)
+        return;
+    bool changed = false;
+    if (auto *layout = dynamic_cast<CMyToolBarLayoutButton *>(bar->FindButtonById(kCmdStudyLayout))) {
+        int rows = 0;
+        int columns = 0;
+        layout->GetLayout(rows, columns);
+        if (rows != m_status.m_nStudyRows || columns != m_status.m_nStudyColumns)
+            layout->SetLayout(m_status.m_nStudyRows, m_status.m_nStudyColumns);
+    }
+    if (auto *list = dynamic_cast<CMyToolBarComboBoxButton *>(bar->FindButtonById(kCmdAvailableExams))) {
+        bool same = list->GetCount() == int(m_exams.size());
+        for (int i = 0; same && i < list->GetCount(); ++i)
+            same = list->GetItem(i) == m_exams[size_t(i)].text;
+        if (!same) {
+            list->RemoveAllItems();
+            for (const AvailableExam &exam : m_exams)
+                list->AddItem(exam.text);
+            changed = true;
+        }
+        const int active = m_status.m_nActiveIndex;
+        if (list->GetCurSel() != active || (active < 0 && list->GetCount() > 0))
+            list->SelectItem(active >= 0 && active < list->GetCount() ? active : (list->GetCount() > 0 ? 0 : -1));
+    }
+    if (auto *counter = dynamic_cast<CMyToolBarTextButton *>(bar->FindButtonById(kCmdStudyCounter))) {
+        if (counter->Text() != counterText()) {
+            counter->SetButtonText(counterText());
+            changed = true;
+        }
+    }
+    if (changed)
+        bar->AdjustLayout();
+}
+
+bool CUIStudyViewerManager::eventFilter(QObject *watched, QEvent *event)
+{
+    // The counter and the list follow the manager's state whenever the toolbar paints.
+    if (watched == m_pToolbar.data() && event->type() == QEvent::Paint)
+        SyncToolbar();
+    return CUIStudyBaseManager::eventFilter(watched, event);
 }
 
 CUIStudyBase *CUIStudyViewerManager::CreateStudyWindow()
@@ -240,8 +329,11 @@ bool CUIStudyViewerManager::CloseStudyByUid(const QString &studyInstanceUid)
 bool CUIStudyViewerManager::UpdateToolbar()
 {
     const bool result = UpdateAvailableExams();
-    if (m_pToolbar)
-        m_pToolbar->update();
+    if (CMyToolBar *bar = GetToolBar()) {
+        SyncToolbar();
+        bar->UpdateButtons();
+        bar->repaint();
+    }
     return result;
 }
 
@@ -347,6 +439,13 @@ qintptr CUIStudyViewerManager::onMessage(const platform::Message &message)
     if (id == kCmdStudyLayout) {
         if (code == kSelectionMade)
             SetStudyLayout(int(message.lParam & 0xFFFF), int((message.lParam >> 16) & 0xFFFF));
+        return 1;
+    }
+    if (id == kCmdAvailableExams) {
+        CMyToolBar *bar = GetToolBar();
+        auto *list = bar ? dynamic_cast<CMyToolBarComboBoxButton *>(bar->FindButtonById(id)) : nullptr;
+        if (code == kSelectionMade && list)
+            OnAvailableExamPicked(list->GetCurSel());
         return 1;
     }
     return onCommand(id) ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "platform/message.h"
 #include "view/layout/ui_study_base_manager.h"
 
+class CMyToolBar;
 class CUIInstanceBase;
 
 // Commands of the study viewer manager's toolbar.
@@ -82,6 +83,9 @@ public:
 
     // --- toolbar ---
     bool UpdateAvailableExams();
+    CMyToolBar *GetToolBar() const;
+    // The grid picker, the "Available Exams" list and the counter take the manager's state.
+    void SyncToolbar();
     void ClearAvailableExams() { m_exams.clear(); }
     // A line for a study that is not open here (the frame adds the closed ones).
     void AddAvailableExam(const QString &text, const QString &studyInstanceUid);
@@ -102,11 +106,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Closes one study through the model; true when it left the list.
     bool closeStudy(CStudy *study);
     QString uiText(const char *text) const;
+    QString counterText() const;
 
     std::vector<AvailableExam> m_exams;
     QImage m_logo;
