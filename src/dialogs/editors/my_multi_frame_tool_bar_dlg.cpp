@@ -35,14 +35,14 @@ CMyMultiFrameToolBarDlg::CMyMultiFrameToolBarDlg(QWidget *parent)
     m_pSpin->setRange(1, 99);
     m_pSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     // Steps only: the arrows and the arrow keys change the rate, typing does not.
-    m_pSpin->lineEdit()->setReadOnly(true);
-    m_pSpin->lineEdit()->setValidator(nullptr);
+    Edit()->setReadOnly(true);
+    Edit()->setValidator(nullptr);
     m_pSlider = new QSlider(Qt::Horizontal, this);
     m_pSlider->setTickInterval(5);
     m_pSlider->setSingleStep(1);
     m_pSlider->setPageStep(5);
     m_pSlider->hide();
-    connect(m_pSpin->lineEdit(), &QLineEdit::textChanged, this, &CMyMultiFrameToolBarDlg::ApplyRateText);
+    connect(m_pSpin, &QSpinBox::textChanged, this, &CMyMultiFrameToolBarDlg::ApplyRateText);
 }
 
 CMyMultiFrameToolBarDlg::~CMyMultiFrameToolBarDlg()
@@ -57,7 +57,7 @@ void CMyMultiFrameToolBarDlg::SetToolBar(CMyToolBar *toolbar)
 
 QLineEdit *CMyMultiFrameToolBarDlg::Edit() const
 {
-    return m_pSpin->lineEdit();
+    return m_pSpin->findChild<QLineEdit *>();
 }
 
 int CMyMultiFrameToolBarDlg::CurrentRate() const
@@ -101,9 +101,9 @@ bool CMyMultiFrameToolBarDlg::Prepare()
         return false;
     m_rcPopup = rect;
     {
-        const QSignalBlocker block(m_pSpin->lineEdit());
+        const QSignalBlocker block(m_pSpin);
         m_pSpin->setValue(std::clamp(CurrentRate(), 1, 99));
-        m_pSpin->lineEdit()->setText(QString::number(CurrentRate()));
+        Edit()->setText(QString::number(CurrentRate()));
     }
     setGeometry(rect);
     layoutControls();
@@ -120,8 +120,9 @@ void CMyMultiFrameToolBarDlg::ApplyRateText(const QString &text)
         return;
     m_bApplying = true;
     if (value >= 100) {
-        const QSignalBlocker block(m_pSpin->lineEdit());
-        m_pSpin->lineEdit()->setText(QString::number(CurrentRate()));
+        const QSignalBlocker block(m_pSpin);
+        m_pSpin->setValue(std::clamp(CurrentRate(), 1, 99));
+        Edit()->setText(QString::number(CurrentRate()));
     } else {
         setViewRate(value);
     }
