@@ -403,7 +403,10 @@ int SeriesLastPage(int largestCount, int rows, int columns, bool verticalScroll)
 
 int CineLastPage(int cells, int rects, int rows, int columns)
 {
-    const int perPage = std::max(1, rows) * std::max(1, columns);
+    // A grid without cells (before its defaults apply) has one page and nothing to divide by.
+    if (rows < 1 || columns < 1)
+        return 0;
+    const int perPage = rows * columns;
     const int over = cells - rects;
     if (over <= 0)
         return 0;

@@ -221,6 +221,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // The title's close button closes the study once the release has been handled: closing
+    // deletes this window.
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

@@ -19,6 +19,7 @@
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/ui_instance_viewer.h"
 #include "view/layout/ui_series_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
 
 using namespace studyviewer;
 
@@ -248,6 +249,39 @@ void CUIStudyViewer::mousePressEvent(QMouseEvent *event)
         return;
     }
     CUIStudyBase::mousePressEvent(event);
+}
+
+void CUIStudyViewer::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !m_status.m_bShowCloseButton || !m_closePressed
+        || !m_closeRect.contains(point)) {
+        m_status.m_bLButtonDown = 0;
+        CUIStudyBase::mouseReleaseEvent(event);
+        return;
+    }
+    m_closePressed = false;
+    m_status.m_bLButtonDown = 0;
+    event->accept();
+    const QPointer<CUIStudyViewer> self(this);
+    SelectInstance(m_status.kindCode, nullptr, nullptr);
+    if (!self)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->GetStudy())
+                return;
+            if (auto *manager = qobject_cast<CUIStudyViewerManager *>(self->parentWidget())) {
+                // The manager closes its active study with the frame's notices.
+                self->ActivateStudy();
+                if (manager->GetActiveStudy() == self)
+                    manager->CloseActiveStudy();
+                return;
+            }
+            self->GetStudy()->RemoveSeries(nullptr, 1);
+        },
+        Qt::QueuedConnection);
 }
 
 void CUIStudyViewer::DrawSeriesButtons(platform::Graphics &g)

@@ -250,6 +250,15 @@ void CUIStudyViewer::RefreshToolbars()
             ToolBarButton *button = bar->GetButton(i);
             if (!button || button->IsSeparator() || button->GetID() <= 0)
                 continue;
+            if (button->GetID() == kCmdViewModeBox || button->GetID() == kCmdSelectedSeries) {
+                auto *box = dynamic_cast<CMyToolBarComboBoxButton *>(button);
+                const int focused = m_status.m_nFocusedSeries;
+                if (box && button->GetID() == kCmdViewModeBox)
+                    box->SelectItemByData(m_status.m_nViewMode);
+                else if (box && box->GetCount() > 0)
+                    box->SelectItem(focused >= 0 && focused < box->GetCount() - 1 ? focused : box->GetCount() - 1);
+                continue;
+            }
             if (auto *layoutButton = dynamic_cast<CMyToolBarLayoutButton *>(button)) {
                 const _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = m_status.CurrentLayout();
                 if (layout)

@@ -107,8 +107,9 @@ TEST(StudyViewerCommands, UpdateRulesPerViewMode)
             if (id == 19811 || id == 19812 || id == 19813 || id == 19814)
                 continue;
             EXPECT_EQ(known, own) << id << " in mode " << mode;
-            if (id == kCmdSelectedSeries || id == kCmdSelectedImagesOnly || id == kCmdKeyImagesOnly)
+            if (id == kCmdSelectedSeries || id == kCmdSelectedImagesOnly || id == kCmdKeyImagesOnly) {
                 EXPECT_EQ(state.enabled, mode == 0 || mode == 60) << id << " in mode " << mode;
+            }
         }
     }
     CommandSnapshot s;
@@ -388,4 +389,27 @@ TEST(StudyViewerCommands, ShowSeriesOpensTheListAndStopsTheCine)
     EXPECT_FALSE(study->IsCinePlaying());
     EXPECT_FALSE(study->IsCineArmed());
     CUIStudyViewer::SetSeriesListOpener(nullptr);
+}
+
+TEST(StudyViewerCommands, TheTitleCloseButtonClosesAfterItsHandler)
+{
+    RecordingScreen s;
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.1"))), 1);
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.2"))), 1);
+    CUIStudyViewer *study = s.study(1);
+    study->GetDisplayStatus().m_bShowCloseButton = 1;
+    study->Relayout();
+    const QPoint close = study->CloseButtonRect().toQRect().center();
+    ASSERT_FALSE(study->CloseButtonRect().isEmpty());
+    const QPointer<CUIStudyViewer> guard(study);
+    QTest::mousePress(study, Qt::LeftButton, Qt::NoModifier, close);
+    QTest::mouseRelease(study, Qt::LeftButton, Qt::NoModifier, close);
+    // Still there when the release has been handled ...
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(s.manager()->GetStudyCount(), 2);
+    // ... and gone right after.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.manager()->GetStudyCount(), 1);
+    EXPECT_FALSE(guard);
 }
