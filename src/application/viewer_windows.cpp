@@ -19,15 +19,6 @@
 #include "model/study_manager.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
-namespace {
-
-bool isDicomDir(const QFileInfo &info)
-{
-    return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 // The screens as the display layout manager drives them.
 class ViewerWindows::LayoutScreens : public DisplayLayoutScreens {
 public:
@@ -72,6 +63,7 @@ ViewerWindows::ViewerWindows(_USER_PARAM_ *configuration, QObject *parent)
     , m_screens(std::make_unique<LayoutScreens>(m_viewerManager))
 {
     m_loader.setInterval(0);
+    m_loader.setSingleShot(true);
     connect(&m_loader, &QTimer::timeout, this, &ViewerWindows::readNext);
 }
 
@@ -85,14 +77,9 @@ void ViewerWindows::DestroyWindows()
     m_loader.stop();
     m_pending.clear();
     m_inputFilter.reset();
-    if (m_main && m_main->ReviewRecords().HasSaver()) {
-        std::vector<CInstance *> open;
-        for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen) {
-            const auto images = CViewerReviewRecords::OpenInstances(m_viewerManager.GetStudyManager(screen));
-            open.insert(open.end(), images.begin(), images.end());
-        }
-        m_main->ReviewRecords().Save(open);
-    }
+    // What every screen shows goes into the review file before the screens close.
+    if (m_main)
+        m_main->CollectReviewStates(false, true);
     m_geometry.SetFrameWindows(nullptr);
     m_geometry.GetScreenLayout()->SetMainFrame(nullptr);
     m_geometry.GetScreenLayout()->SetViewerManager(nullptr);
@@ -197,6 +184,12 @@ void ViewerWindows::SetReviewSaver(std::function<void()> saver)
         m_main->ReviewRecords().SetSaver(std::move(saver));
 }
 
+void ViewerWindows::SetStudyOpenedHandler(std::function<void(const QString &studyInstanceUid)> handler)
+{
+    if (m_main)
+        m_main->SetStudyReadHandler(std::move(handler));
+}
+
 void ViewerWindows::InstallInputFilter()
 {
     if (!m_main || m_inputFilter)
@@ -231,34 +224,9 @@ void ViewerWindows::switchOffEmptyViewerBackground()
     CUIStudyViewerManager::SetLogoEnabled(false);
 }
 
-void ViewerWindows::setLoading(bool loading)
-{
-    // Keys and commands wait while the studies they would act on are still arriving.
-    if (ProcessObjectsExist())
-        theGlobal().GetBusyState()->LoadingFileList = loading ? 1 : 0;
-}
-
 QStringList ViewerWindows::MediumFiles(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isFile() && !isDicomDir(info))
-        return {info.absoluteFilePath()};
-    if (!info.isDir() && !(info.isFile() && isDicomDir(info)))
-        return {};
-    QStringList files;
-    QDirIterator it(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (isDicomDir(QFileInfo(file)))
-            continue;
-        // Media files carry the "DICM" mark after their preamble; other files are not read.
-        QFile probe(file);
-        if (probe.open(QIODevice::ReadOnly) && probe.read(132).mid(128) == "DICM")
-            files.append(file);
-    }
-    files.sort();
-    return files;
+    return CMainFrameViewer::ExpandOpenPaths({path});
 }
 
 int ViewerWindows::OpenMedium(const QString &path, int screen)
@@ -266,39 +234,37 @@ int ViewerWindows::OpenMedium(const QString &path, int screen)
     const QStringList files = MediumFiles(path);
     if (files.isEmpty())
         return 0;
-    m_pendingScreen = screen;
-    m_pending += files;
-    setLoading(true);
-    m_loader.start();
+    m_pending.append({files, screen});
+    if (!m_loader.isActive() && !m_running)
+        m_loader.start();
     return int(files.size());
+}
+
+bool ViewerWindows::IsLoading() const
+{
+    return m_running || !m_pending.isEmpty();
 }
 
 void ViewerWindows::readNext()
 {
-    if (m_pending.isEmpty()) {
-        m_loader.stop();
-        setLoading(false);
+    m_loader.stop();
+    if (m_running || !m_main)
         return;
-    }
-    _INSTANCE_ATTRIBUTE_INFO_ record;
-    record.filePath = m_pending.takeFirst();
-    if (m_viewerManager.OpenFileOnScreen(m_pendingScreen, &record, 0) != 1)
-        qCWarning(lcApplication) << "not opened:" << record.filePath;
-    else {
-        if (const CStudyManager *studies = m_viewerManager.GetStudyManager(m_pendingScreen); studies && m_main)
-            m_main->ReviewRecords().Restore(studies->FindInstance(record));
-        const QString &study = record.studyInstanceUid;
-        if (m_studyOpened && !study.isEmpty() && !m_studiesAnnounced.contains(study)) {
-            m_studiesAnnounced.insert(study);
-            m_studyOpened(study);
+    // One run at a time: the files queued for the same screen go together.
+    m_running = true;
+    while (!m_pending.isEmpty()) {
+        const int screen = m_pending.first().screen;
+        QStringList files;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->screen == screen) {
+                files += it->files;
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
         }
+        m_main->OpenPathList(files, screen);
     }
-    if (m_pending.isEmpty()) {
-        m_loader.stop();
-        m_studiesAnnounced.clear();
-        // Pages and texts counted while the images arrived are counted again over all of them.
-        m_viewerManager.RefreshScreenStudies(m_pendingScreen);
-        setLoading(false);
-        emit loadingFinished();
-    }
+    m_running = false;
+    emit loadingFinished();
 }

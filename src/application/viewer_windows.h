@@ -22,9 +22,9 @@ struct _USER_PARAM_;
 // layout manager, the main viewer window, one frame per configured screen with its study
 // manager and study viewer manager, and the first layout (one screen: the window's own caption
 // and code 0; more: the default hanging protocol at its start screen). Also the opening of a
-// medium, a folder or a file on a screen through the readers, a file per turn of the event
-// loop, so that the window stays responsive; each image opened gets its record of the review
-// file back, and at the end every open image's record is written (with a saver set).
+// medium, a folder or a file on a screen behind the screen's progress bar; each image opened
+// gets its record of the review file back, and at the end every open image's record is
+// written (with a saver set).
 //
 // `configuration` outlives this object. User-interface thread only.
 class ViewerWindows : public QObject, public FrameWindows {
@@ -55,20 +55,19 @@ public:
     void SetReviewSaver(std::function<void()> saver);
     // Told the Study Instance UID of each study a load puts on a screen, once per study and
     // load, so that a list of studies can show what was read.
-    void SetStudyOpenedHandler(std::function<void(const QString &studyInstanceUid)> handler)
-    {
-        m_studyOpened = std::move(handler);
-    }
+    void SetStudyOpenedHandler(std::function<void(const QString &studyInstanceUid)> handler);
     // Offers the program's keys and mouse buttons to the main viewer window while it lives.
     void InstallInputFilter();
 
     // Queues every DICOM file of path (a file, a folder, or the folder of a DICOMDIR) for the
-    // screen and starts reading them; the number queued.
+    // screen; they are opened behind the screen's progress bar (CMainFrameViewer::OpenPathList)
+    // once the event loop runs, the files queued meanwhile for the same screen in the same
+    // run. The number queued.
     int OpenMedium(const QString &path, int screen = 0);
     // The files OpenMedium reads: a file itself, else the files below the folder that carry
     // the DICOM mark, DICOMDIR files aside, in path order.
     static QStringList MediumFiles(const QString &path);
-    bool IsLoading() const { return !m_pending.isEmpty(); }
+    bool IsLoading() const;
 
     // FrameWindows
     QMainWindow *studyListFrame() const override { return nullptr; }
@@ -85,7 +84,6 @@ signals:
 private:
     class LayoutScreens;
     void readNext();
-    void setLoading(bool loading);
 
     _USER_PARAM_ *m_config;
     CMyViewerManager m_viewerManager;
@@ -93,9 +91,11 @@ private:
     std::unique_ptr<LayoutScreens> m_screens;
     std::unique_ptr<CMainFrameViewer> m_main;
     std::unique_ptr<ViewerInputFilter> m_inputFilter;
-    QStringList m_pending;
-    std::function<void(const QString &)> m_studyOpened;
-    QSet<QString> m_studiesAnnounced;
-    int m_pendingScreen = 0;
+    struct Pending {
+        QStringList files;
+        int screen = 0;
+    };
+    QList<Pending> m_pending;
+    bool m_running = false;
     QTimer m_loader;
 };

@@ -316,6 +316,8 @@ int CMyViewerManager::readFile(const std::vector<int> &screens, _INSTANCE_ATTRIB
         // The corner texts are built by the reader itself (the installed text builder).
         if (!read.ReadFromDataSet(&dataSet))
             throw ModelAbort();
+        if (m_preparer)
+            m_preparer(read);
         record->CopyFrom(read);
         read.dataSet = &dataSet;
         for (size_t i = 0; i < screens.size(); ++i) {

@@ -30,6 +30,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
@@ -142,6 +143,8 @@ QString describe(Viewer &host)
         annotations->Draw(g, cell->GetDisplayStatus().imageArea, cell->GetDisplayStatus().imageRect);
         text += annotations->SaveAnnotations() + QLatin1Char('\n') + g.texts().join(QLatin1Char('|'))
             + QLatin1Char('\n');
+        const _IMAGE_PIXEL_INFO_ &pixels = instance->GetPixelData()->Info;
+        text += QStringLiteral("window %1 %2\n").arg(pixels.WindowLow).arg(pixels.WindowHigh);
     }
     return text;
 }
@@ -220,13 +223,20 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         QTest::mouseMove(dfl, screen(dfl, QPoint(120, 200)));
         QTest::mouseRelease(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
         QTest::qWait(30);
+        // A window of the user's own on CT_small: kept at the end with the measurements.
+        CInstance *ctImage = instanceOf(host, files().at(0));
+        _IMAGE_PIXEL_INFO_ info = ctImage->GetPixelData()->Info;
+        info.WindowLow = -160;
+        info.WindowHigh = 240;
+        ctImage->GetPixelData()->SetInfo(info);
         described = describe(host);
     }
     // Three measurements on CT_small, the calibration and a distance in mm on image_dfl.dcm.
     EXPECT_EQ(described.count(QLatin1Char(';')), 5) << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("66.15 mm"))) << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("°|"))) << described.toStdString();
-    EXPECT_TRUE(described.trimmed().endsWith(QStringLiteral(" mm"))) << described.toStdString();
+    EXPECT_TRUE(described.section(QLatin1Char('\n'), 4, 4).endsWith(QStringLiteral(" mm"))) << described.toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("window -160 240\n"))) << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());

@@ -10,12 +10,6 @@
 #include "model/view_state_info.h"
 #include "view/cell/ui_instance_base.h"
 
-namespace {
-
-constexpr int kMaxAnnotationText = 65535;
-
-} // namespace
-
 bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
 {
     if (!instance || !state)
@@ -34,12 +28,8 @@ bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
     }
     if (const AnnoContainerInterface *annotations = instance->GetAnnoContainer()) {
         state->Shutter = annotations->SaveShutters();
-        const QString text = annotations->SaveAnnotations();
-        if (text.size() > kMaxAnnotationText) {
-            state->Reset();
-            return false;
-        }
-        state->Annotation = text;
+        // Any length is kept: an image left out would lose its measurements at the next start.
+        state->Annotation = annotations->SaveAnnotations();
     }
     if (const auto *cell = dynamic_cast<const CUIInstanceBase *>(instance->GetImageView())) {
         state->Scale = cell->GetDisplayStatus().zoomFactor;

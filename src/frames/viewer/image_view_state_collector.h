@@ -6,9 +6,8 @@ struct _REVIEW_IMAGE_INFO_;
 
 // The review-file record of one image: its keys, the program id, the display state (window,
 // orientation, invert, the cell's zoom and pan when it has a cell, height, calibration, colour
-// and filter lists) and its shutter and annotation records. False for a null argument, and
-// for an image whose joined annotation records exceed 65,535 characters: the record is then
-// reset and the image left out. User-interface thread, or a worker while the interface waits.
+// and filter lists) and its shutter and annotation records, of any length. False for a null
+// argument. User-interface thread.
 bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state);
 
 // The keys and the four texts of an image state into a review record. False for a null

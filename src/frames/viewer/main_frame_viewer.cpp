@@ -71,10 +71,18 @@ CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_
             m_releasedDivider->window()->update();
         m_releasedDivider = nullptr;
     });
+    SetClock(&platform::Clock::system());
+    // Every image read gets its keys and its saved state before it is made.
+    if (m_viewerManager)
+        m_viewerManager->SetRecordPreparer([this](_INSTANCE_ATTRIBUTE_INFO_ &record) { m_reviewRecords.Prepare(record); });
 }
 
 CMainFrameViewer::~CMainFrameViewer()
 {
+    m_idleTimer.reset();
+    m_inputWatch.reset();
+    if (m_viewerManager)
+        m_viewerManager->SetRecordPreparer(nullptr);
     // The dialogs leave their lists when destroyed, so they go before the lists do.
     CloseAllDialogs();
     CloseMagnifier();
@@ -191,6 +199,16 @@ bool CMainFrameViewer::DrawFrameBorder(platform::Graphics &g) const
 
 void CMainFrameViewer::closeEvent(QCloseEvent *event)
 {
+    if (m_openRuns > 0) {
+        // A run is under way: it stops, and the window closes once it is over.
+        m_closeAfterOpen = true;
+        for (const auto &frame : m_frames) {
+            if (frame)
+                frame->StopProgress();
+        }
+        event->ignore();
+        return;
+    }
     if (m_canClose && !m_canClose()) {
         event->ignore();
         return;
@@ -202,6 +220,8 @@ void CMainFrameViewer::closeEvent(QCloseEvent *event)
     }
     if (ProcessObjectsExist())
         theGlobal().GetBusyState()->ClosingApplication = 1;
+    // What is on the screens now is what the next start brings back.
+    CollectReviewStates(false, true);
     CloseMagnifier();
     CloseAllDialogs();
     CMyMainWnd::closeEvent(event);

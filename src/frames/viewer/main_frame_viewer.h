@@ -1,13 +1,16 @@
 #pragma once
 
 // Qt
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 // std
 #include <array>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 // Local
@@ -15,6 +18,10 @@
 #include "dicom/my_dicom_structured_report_dlg.h"
 #include "app/monitor_info.h"
 #include "frames/viewer/viewer_review_records.h"
+#include "model/series_info.h"
+#include "model/study_info.h"
+#include "model/view_state_info.h"
+#include "platform/clock.h"
 #include "ui/menu_spec.h"
 #include "ui/my_main_wnd.h"
 
@@ -22,10 +29,14 @@ class CAnno;
 class CAnnoContainer;
 class CInstance;
 class CMyViewerManager;
+class CStudy;
 class CSubFrameViewer;
 class CUIInstanceBase;
+class CUIStudyBase;
 class DisplayLayoutHost;
+struct OpenTask;
 class WidgetLayoutFrame;
+struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
 struct _WINDOW_LEVEL_DATA_;
 struct _WINDOW_LEVEL_PRESET_LIST_;
@@ -103,6 +114,125 @@ public:
     void EnableFrameBars(bool enable);
     void SetStudyViewersEnabled(bool enable);
     void RefreshActiveStudies();
+
+    // --- opening behind a progress bar (main_frame_viewer_open.cpp) ---
+    // Every open operation runs the same way: a progress bar (10502) and a "Stop" pane (10503)
+    // in the status bar of the target screen's frame, the files read on a worker through the
+    // viewer manager's readers (which hand each change of the open studies to this thread),
+    // this thread kept running meanwhile (paints, timers, Stop) with the bars and study windows
+    // disabled and right clicks dropped, one step per item. A file that cannot be read is
+    // skipped; after the run one message names the first of them (all go to the log). Stop
+    // ends the run after the current item, quietly; too little memory ends it with a message.
+    // Each returns false for an empty list, when a message reported a failure or when nothing
+    // opened, true otherwise (a stopped run that opened something included).
+    //
+    // Paths: a folder or a DICOMDIR stands for the DICOM files below its folder (path order).
+    bool OpenPathList(const QStringList &paths, int screen);
+    // As OpenPathList; each file takes the state whose file name equals its own (after the last
+    // "/" or "\", case ignored).
+    bool OpenDicomDirPathList(const QStringList &paths, const std::list<KDcmDirImageStateInfo> &states, int screen);
+    // The files chosen in the open dialog, on the active screen; true when cancelled.
+    bool OpenFiles();
+    bool OpenDroppedFiles(const QStringList &paths, int screen);
+    // Every image of the study open on the first screen that has it, onto `screen`.
+    bool CopyStudyToScreen(const QString &studyInstanceUid, int screen);
+    // Where a request from the study list goes: the screen and its three further words.
+    struct OpenRequest {
+        int screen = 0;
+        int mode = 0;
+        int low = 0;
+        int high = 0;
+    };
+    // The study list's records: each record's files (from the file source) make one step.
+    bool OpenStudies(const std::vector<KSTUDYInfoEx> &studies, const OpenRequest &request);
+    bool OpenSeries(const std::vector<KSERIESInfoEx> &series, int screen);
+    bool OpenImages(const QStringList &imageFiles, const OpenRequest &request);
+    // What the study list gives for a record: the files of a study or of a series. Called on
+    // this thread before a run. Unset or empty: "Failed to get information.".
+    struct PendingFileSource {
+        std::function<QStringList(const KSTUDYInfoEx &)> studyFiles;
+        std::function<QStringList(const KSERIESInfoEx &)> seriesFiles;
+    };
+    void SetPendingFileSource(PendingFileSource source) { m_fileSource = std::move(source); }
+    // The open dialog: the chosen files (empty when cancelled), starting in `folder`.
+    using FileChooser = std::function<QStringList(QWidget *parent, const QString &folder)>;
+    void SetFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    // Asked by the worker before each item: false stops the run with the memory message.
+    // Default: the global memory status. Must be safe to call from any thread.
+    void SetMemoryCheck(std::function<bool()> check) { m_memoryCheck = std::move(check); }
+    // Told each study a path run reads from (its Study Instance UID), once per change.
+    void SetStudyReadHandler(std::function<void(const QString &)> handler) { m_studyRead = std::move(handler); }
+    // A run is under way (on any screen).
+    bool IsOpening() const { return m_openRuns > 0; }
+    // The DICOM files a path stands for (see OpenPathList).
+    static QStringList ExpandOpenPaths(const QStringList &paths);
+    // The state of a file name in a DICOMDIR's list, or null.
+    static const KDcmDirImageStateInfo *FindDicomDirState(const std::list<KDcmDirImageStateInfo> &states,
+                                                          const QString &path);
+
+    // --- the review file: idle, close and exit collection (main_frame_viewer_review.cpp) ---
+    // Timer 60003 ticks every second; after more than 2,000 ms without a key, a button or a
+    // move of the mouse or wheel, the view states, shutters and annotations of every open study
+    // of every screen go into the review table and, when that changed it, the file is written
+    // on a worker. The window uses the system clock unless given another (tests).
+    void SetClock(platform::Clock *clock);
+    void NoteUserInput();
+    // The timer's tick; true when it collected.
+    bool OnIdleTick();
+    // Every open study of every screen into the table; the file written when that changed an
+    // image's record, or always with saveAlways (on the worker when `background`, else before
+    // returning). True when an image's record changed.
+    bool CollectReviewStates(bool background, bool saveAlways = false);
+    // One study into the table (a closing study keeps its record); true when that changed it.
+    bool CollectStudyReview(const CStudy *study);
+    // The state an image opened with: an image without a record is kept once it differs.
+    void NoteOpenedState(const CInstance *instance);
+
+    // --- study-view notices (main_frame_viewer_notices.cpp) ---
+    // A study window received images (0x86B): its study is offered to the review table, which
+    // keeps a study with keys whatever its source; the next save writes it. 0 without a study.
+    int OnStudyImagesShown(CUIStudyBase *view, int indexInManager);
+    // A study window became current (0x86C): for the image kind, its current image's modality
+    // becomes the one the window presets follow. 1 when taken.
+    int OnStudyBecameCurrent(CUIStudyBase *view, unsigned kindCode);
+    // Closing several studies (0x86D, 0x86E): no repainting in between.
+    void OnCloseStudiesBegin();
+    void OnCloseStudiesEnd();
+    // A study is about to close (0x86F): its record is collected and kept (saved when that
+    // changed it) and its pending pixel data dropped. 0 without a study (it stays open).
+    int OnStudyClosing(CUIStudyBase *view);
+    // A study has closed (0x870): the other screens list their available studies again.
+    int OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record);
+    // 0x873: every open study of every screen whose Study Instance UID is not yet in the list;
+    // 1 when the list is then not empty.
+    int CollectOpenStudies(std::vector<CStudy *> &studies) const;
+    // 0x906: a study window may start a drag only in the image layout.
+    static int CanStartStudyDrag(unsigned layoutKind);
+    // 0x90A: the study on another screen (CopyStudyToScreen). 0 for an empty UID.
+    int OnShowStudyOnScreen(const QString &studyInstanceUid, int screen);
+    // 0xBC6: a study dropped onto another study place of the same screen swaps the two; onto
+    // its own place or another screen nothing changes (1). 0 without a record or source.
+    struct StudyDrop {
+        QWidget *source = nullptr;
+        int sourceScreen = 0;
+        int sourceIndex = 0;
+        int targetScreen = 0;
+        int targetIndex = 0;
+    };
+    int OnStudyDropped(const StudyDrop *drop);
+    // 0xBC7: 1 when the object is a live study window.
+    static int IsStudyWindow(const QObject *window);
+    // 0x2085: every open study of every screen shows its texts and layout again.
+    void RefreshAllStudies();
+    // The requests of a study with generated images go to the study list (0x90C, 0x90D, 0x910,
+    // 0x911 with the study's number). Unset: refused.
+    void SetStudyListRequestHandler(std::function<bool(int message, int studyNumber)> handler)
+    {
+        m_studyListRequest = std::move(handler);
+    }
+    int OnStudyListRequest(int message, int studyNumber);
+    // The modality the window presets follow now (set by the current study).
+    QString GetPresetModality() const { return m_presetModality; }
 
     // --- keys, mouse, command guard, magnifier (main_frame_viewer_input.cpp) ---
     // A key of the whole viewer; true when consumed.
@@ -229,6 +359,10 @@ private:
     void setContextCell(CUIInstanceBase *cell);
     // The image's size in pixels as its annotations measure it; empty when unknown.
     static QSize ImageSizeOf(const CInstance &instance);
+    // The common run of the open operations (main_frame_viewer_open.cpp).
+    enum class OpenKind { Studies, Series, Images, Paths, SelectedFiles, DroppedFiles };
+    bool runOpen(const std::shared_ptr<OpenTask> &task, OpenKind kind);
+    void setOpenBusy(OpenKind kind, bool busy);
 
     CMyViewerManager *m_viewerManager = nullptr;
     _USER_PARAM_ *m_config = nullptr;
@@ -259,6 +393,19 @@ private:
     std::unique_ptr<LayoutHost> m_layoutHost;
     bool m_studyListIsMain = false;
     bool m_retired = false;
+    PendingFileSource m_fileSource;
+    FileChooser m_fileChooser;
+    std::function<bool()> m_memoryCheck;
+    std::function<void(const QString &)> m_studyRead;
+    int m_openRuns = 0;
+    bool m_closeAfterOpen = false;
+    platform::Clock *m_clock = nullptr;
+    qint64 m_lastInputMs = 0;
+    std::unique_ptr<platform::ClockTimer> m_idleTimer;
+    std::unique_ptr<QObject> m_inputWatch;
+    QHash<QPair<qint32, qint32>, QString> m_openedStates;
+    std::function<bool(int, int)> m_studyListRequest;
+    QString m_presetModality;
 };
 
 // Offers the program's key presses to the main viewer window and tells it of mouse buttons.

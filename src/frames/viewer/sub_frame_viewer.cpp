@@ -17,7 +17,11 @@
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
+#include "app/zavrix_clinic_global.h"
+#include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar_pane.h"
+#include "ui/ribbon/ribbon_progress_host.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -80,6 +84,9 @@ CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QW
     viewLayout->setContentsMargins(0, 0, 0, 0);
     m_statusBar = new CMyRibbonStatusBar(central);
     m_statusBar->SetCommandTarget(this);
+    m_progress = new RibbonProgressHost(m_statusBar, RibbonProgressHost::kViewerProgressId,
+                                        RibbonProgressHost::kViewerStopId, this);
+    connect(m_progress, &RibbonProgressHost::stepped, this, &CSubFrameViewer::progressStepped);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_statusBar, 0);
     setCentralWidget(central);
@@ -316,4 +323,137 @@ void CSubFrameViewer::OnOpenNonImageObject(CUIInstanceBase *cell)
 {
     if (m_main && cell)
         m_main->OpenNonImageObject(cell->GetInstance(), this);
+}
+
+// --- progress ---
+
+bool CSubFrameViewer::StartProgress(std::unique_ptr<CMyRibbonProgressBar> element)
+{
+    if (!element)
+        return false;
+    CMyRibbonProgressBar *progress = element.get();
+    if (ProcessObjectsExist())
+        theGlobal().SetProgressBar(progress, m_screen);
+    m_cellProgressStop = false;
+    if (!m_progress->Start(std::move(element), m_progress->MakeStopPane())) {
+        if (ProcessObjectsExist())
+            theGlobal().SetProgressBar(nullptr, m_screen);
+        return false;
+    }
+    return true;
+}
+
+void CSubFrameViewer::EndProgress()
+{
+    if (ProcessObjectsExist()) {
+        if (CMyRibbonProgressBar *progress = GetProgressElement())
+            theGlobal().ForgetProgressBar(progress);
+        theGlobal().SetProgressBar(nullptr, m_screen);
+    }
+    m_progress->End();
+}
+
+bool CSubFrameViewer::StopProgress()
+{
+    CMyRibbonProgressBar *progress = GetProgressElement();
+    if (!progress)
+        return false;
+    // The run waiting for its worker ends it; asking is all that is needed here.
+    m_cellProgressStop = true;
+    progress->RequestStop();
+    return true;
+}
+
+CMyRibbonProgressBar *CSubFrameViewer::GetProgressElement() const
+{
+    return m_progress->Current();
+}
+
+QObject *CSubFrameViewer::GetProgressReceiver() const
+{
+    return m_progress;
+}
+
+void CSubFrameViewer::OnProgressBegin(int total)
+{
+    if (GetProgressElement())
+        return; // a load's bar is showing; the operation runs without its own
+    auto element = std::make_unique<CMyRibbonProgressBar>(RibbonProgressHost::kViewerProgressId, 250, 22);
+    element->SetRange(0, std::max(0, total));
+    m_cellProgressStop = false;
+    m_statusBar->AddDynamicElement(std::move(element));
+    m_statusBar->AddDynamicElement(m_progress->MakeStopPane());
+    m_statusBar->RecalcLayout();
+    m_statusBar->repaint();
+}
+
+void CSubFrameViewer::OnProgressStep(int done)
+{
+    CMyRibbonProgressBar *progress = GetProgressElement();
+    if (!progress || progress->IsStarted())
+        return;
+    progress->SetPos(done, true);
+    emit progressStepped(progress->GetPos(), progress->GetRangeMax());
+}
+
+bool CSubFrameViewer::IsProgressStopRequested() const
+{
+    return m_cellProgressStop;
+}
+
+void CSubFrameViewer::OnProgressEnd()
+{
+    CMyRibbonProgressBar *progress = GetProgressElement();
+    if (!progress || progress->IsStarted())
+        return; // the load's bar ends with the load
+    m_progress->End();
+    m_cellProgressStop = false;
+}
+
+// --- study notices ---
+
+void CSubFrameViewer::OnFirstImageShown(CUIStudyBase *study, int indexInManager)
+{
+    if (m_main)
+        m_main->OnStudyImagesShown(study, indexInManager);
+}
+
+bool CSubFrameViewer::OnCurrentStudy(CUIStudyBase *study, unsigned kindCode)
+{
+    return m_main ? m_main->OnStudyBecameCurrent(study, kindCode) != 0 : true;
+}
+
+void CSubFrameViewer::OnCloseStudiesBegin()
+{
+    if (m_main)
+        m_main->OnCloseStudiesBegin();
+}
+
+bool CSubFrameViewer::OnStudyClosing(CUIStudyBase *study)
+{
+    return m_main ? m_main->OnStudyClosing(study) != 0 : study != nullptr;
+}
+
+void CSubFrameViewer::OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    if (m_main)
+        m_main->OnStudyClosed(&record);
+}
+
+void CSubFrameViewer::OnCloseStudiesEnd()
+{
+    if (m_main)
+        m_main->OnCloseStudiesEnd();
+}
+
+void CSubFrameViewer::OnOpenAvailableExam(const QString &studyInstanceUid, int screen)
+{
+    if (m_main)
+        m_main->OnShowStudyOnScreen(studyInstanceUid, screen);
+}
+
+void CSubFrameViewer::OnGeneratedStudyCommand(int message, int studyNumber)
+{
+    if (m_main)
+        m_main->OnStudyListRequest(message, studyNumber);
 }

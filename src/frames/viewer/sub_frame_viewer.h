@@ -6,6 +6,7 @@
 #include <QTimer>
 // std
 #include <optional>
+#include <memory>
 #include <vector>
 // Local
 #include "frames/viewer/command_states.h"
@@ -20,7 +21,9 @@
 class CInstance;
 class CMainFrameViewer;
 class CMyRibbonBar;
+class CMyRibbonProgressBar;
 class CMyRibbonStatusBar;
+class RibbonProgressHost;
 class CMyViewerManager;
 class CUIStudyBase;
 class CUIStudyViewerManager;
@@ -155,14 +158,37 @@ public:
     void OnAnnotationResized(CUIInstanceBase *cell, int annotationId) override;
     int OnAnnotationDeleted(CUIInstanceBase *cell, int annotationId) override;
 
-    // LayoutFrameSink: the frame shows no progress yet and takes no study notices.
-    void OnProgressBegin(int) override { }
-    void OnProgressStep(int) override { }
-    bool IsProgressStopRequested() const override { return false; }
-    void OnProgressEnd() override { }
+    // --- progress of a load on this screen (10502 with its "Stop" pane 10503) ---
+    // Shows the element and the pane in the status bar, registers the element as the screen's
+    // bar in the global state and starts its work. False without an element or when its work
+    // did not start (nothing stays in the bar then).
+    bool StartProgress(std::unique_ptr<CMyRibbonProgressBar> element);
+    // Removes the pane and the element and forgets the screen's bar.
+    void EndProgress();
+    // Command 10503: asks this screen's run (or operation over cells) to stop. The runs of the
+    // other screens go on. False when nothing runs here.
+    bool StopProgress();
+    // The element in the status bar, or null.
+    CMyRibbonProgressBar *GetProgressElement() const;
+    // Where a run's step notices go (the element steps by one for each).
+    QObject *GetProgressReceiver() const;
+
+    // LayoutFrameSink: an operation of the study windows over many cells shows the same bar,
+    // without a worker; Stop asks it to end before its next cell.
+    void OnProgressBegin(int total) override;
+    void OnProgressStep(int done) override;
+    bool IsProgressStopRequested() const override;
+    void OnProgressEnd() override;
     void OnImageDragStart(CUIInstanceBase *) override { }
-    void OnFirstImageShown(CUIStudyBase *, int) override { }
-    bool OnCurrentStudy(CUIStudyBase *, unsigned) override { return true; }
+    // The study notices go on to the main viewer window, which acts across the screens.
+    void OnFirstImageShown(CUIStudyBase *study, int indexInManager) override;
+    bool OnCurrentStudy(CUIStudyBase *study, unsigned kindCode) override;
+    void OnCloseStudiesBegin() override;
+    bool OnStudyClosing(CUIStudyBase *study) override;
+    void OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ &record) override;
+    void OnCloseStudiesEnd() override;
+    void OnOpenAvailableExam(const QString &studyInstanceUid, int screen) override;
+    void OnGeneratedStudyCommand(int message, int studyNumber) override;
     // A double click on a report or other non-image object.
     void OnOpenNonImageObject(CUIInstanceBase *cell) override;
 
@@ -174,6 +200,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+signals:
+    // The bar of this screen moved one step (position, its maximum).
+    void progressStepped(int position, int maximum);
 
 private:
     void createRibbon();
@@ -212,4 +241,6 @@ private:
     std::optional<ViewerStateSnapshot> m_passSnapshot;
     // A ribbon saved minimised keeps the first activation request from opening it.
     bool m_minimisedOnce = false;
+    RibbonProgressHost *m_progress = nullptr;
+    bool m_cellProgressStop = false;
 };

@@ -3,6 +3,7 @@
 // immediate tool, templates, the study list, forwarding to the main viewer window).
 
 #include "frames/viewer/sub_frame_viewer.h"
+#include "ui/ribbon/ribbon_progress_host.h"
 
 // Qt
 #include <QApplication>
@@ -308,6 +309,9 @@ bool CSubFrameViewer::onCommand(int id)
 
 bool CSubFrameViewer::dispatch(int id)
 {
+    // Stop is taken while everything else waits for the load.
+    if (id == RibbonProgressHost::kViewerStopId)
+        return StopProgress();
     if (id > 30000 && id <= 35000)
         return switchStudy(id);
     // Step 1: image commands wait while originals load.

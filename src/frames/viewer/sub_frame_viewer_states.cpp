@@ -2,6 +2,7 @@
 // coalesced state pass over the ribbon and the status bar.
 
 #include "frames/viewer/sub_frame_viewer.h"
+#include "ui/ribbon/ribbon_progress_host.h"
 
 // Local
 #include "anno/core/anno_container.h"
@@ -115,6 +116,10 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
 
 bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
 {
+    if (id == RibbonProgressHost::kViewerStopId) {
+        state.enabled = GetProgressElement() != nullptr;
+        return true;
+    }
     if (id > 30000 && id <= 35000) {
         // The study shown on this screen cannot be switched to.
         if (id == m_currentStudyCommand)

@@ -2,10 +2,12 @@
 
 // Qt
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 // Local
 #include "app/review_study_table.h"
 #include "app/user_param.h"
+#include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/image_view_state_collector.h"
 #include "model/image_cell_window.h"
 #include "model/instance.h"
@@ -16,11 +18,138 @@
 #include "model/view_state_info.h"
 #include "view/cell/ui_instance_base.h"
 
+CViewerReviewRecords::CViewerReviewRecords(_USER_PARAM_ *configuration)
+    : m_configuration(configuration)
+    , m_savePool(std::make_unique<QThreadPool>())
+{
+    // One writer: saves reach the disk in the order they were asked for.
+    m_savePool->setMaxThreadCount(1);
+}
+
+CViewerReviewRecords::~CViewerReviewRecords()
+{
+    WaitForSaves();
+}
+
+void CViewerReviewRecords::SaveNow()
+{
+    WaitForSaves();
+    if (m_saver)
+        m_saver();
+}
+
+void CViewerReviewRecords::SaveInBackground()
+{
+    if (!m_saver)
+        return;
+    m_savePool->start([saver = m_saver] { saver(); });
+}
+
+void CViewerReviewRecords::WaitForSaves()
+{
+    m_savePool->waitForDone();
+}
+
 void CViewerReviewRecords::AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record)
 {
+    if (record->studyInstanceUid.isEmpty() || record->sopInstanceUid.isEmpty()) {
+        record->studyKey = record->seriesKey = record->instanceKey = -1;
+        return;
+    }
     record->studyKey = ReviewKeyFromUid(record->studyInstanceUid);
     record->seriesKey = ReviewKeyFromUid(record->seriesInstanceUid);
-    record->instanceKey = ReviewKeyFromUid(record->sopInstanceUid);
+    record->instanceKey = record->frameIndex > 0
+        ? ReviewKeyFromUid(record->sopInstanceUid + QLatin1Char('#') + QString::number(record->frameIndex))
+        : ReviewKeyFromUid(record->sopInstanceUid);
+}
+
+qint32 CViewerReviewRecords::StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid)
+{
+    qint32 key = ReviewKeyFromUid(studyInstanceUid);
+    for (int tries = 0; tries < 1000; ++tries) {
+        const auto found = table.studies().find(key);
+        if (found == table.studies().end() || found->second->StudyInstanceUid.isEmpty()
+            || found->second->StudyInstanceUid == studyInstanceUid)
+            return key;
+        key = key == 0x7FFFFFFF ? 0 : key + 1;
+    }
+    return -1;
+}
+
+void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
+{
+    AssignKeys(&record);
+    if (record.studyKey == -1) {
+        qCWarning(lcFramesViewer) << "no review record for" << record.filePath << "(no UID)";
+        return;
+    }
+    if (!m_configuration)
+        return;
+    _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
+    const auto lock = table.lock();
+    record.studyKey = StudyKeyInTable(table, record.studyInstanceUid);
+    KIMAGESTATEInfoEx &own = record.imageViewState;
+    const bool brought = own.HasStateString() || own.HasAnnotationText() || own.HasShutterText();
+    if (!brought && record.studyKey != -1) {
+        const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, record.studyKey);
+        const auto found
+            = study ? study->Images.find(record.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        if (study && !study->StudyStatus.isEmpty()) {
+            KSTUDYSTATEInfoEx saved;
+            saved.StateText = study->StudyStatus;
+            if (saved.ParseStateString()) {
+                saved.StudyKey = record.studyKey;
+                record.studyViewState = saved;
+            }
+        }
+        if (study && found != study->Images.end()) {
+            KIMAGESTATEInfoEx probe;
+            static_cast<_REVIEW_IMAGE_INFO_ &>(probe) = *found->second;
+            if (probe.HasStateString() && !probe.ParseStateString())
+                qCWarning(lcFramesViewer) << "review record of" << record.filePath << "does not decode; not applied";
+            else
+                static_cast<_REVIEW_IMAGE_INFO_ &>(own) = *found->second;
+        }
+    }
+    own.InstanceKey = record.instanceKey;
+    own.SeriesKey = record.seriesKey;
+    own.StudyKey = record.studyKey;
+}
+
+void CViewerReviewRecords::RestoreFrames(CInstance *first)
+{
+    if (!first)
+        return;
+    KIMAGESTATEInfoEx state = first->GetAttributeInfo()->imageViewState;
+    // The model takes a user calibration back only for generated images; here every image
+    // keeps the one its calibration line gave it.
+    if (state.HasStateString() && state.ParseStateString() && state.UserCalibration > 0)
+        first->SetCalibration(state.UserCalibration);
+    for (CInstance *frame : first->GetFrameList()) {
+        if (!frame || frame == first)
+            continue;
+        _INSTANCE_ATTRIBUTE_INFO_ &record = *frame->GetAttributeInfo();
+        const qint32 studyKey = record.studyKey;
+        AssignKeys(&record);
+        if (studyKey != -1)
+            record.studyKey = studyKey;
+        KIMAGESTATEInfoEx &own = record.imageViewState;
+        own.Annotation.clear();
+        own.Shutter.clear();
+        if (m_configuration && record.studyKey != -1) {
+            _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
+            const auto lock = table.lock();
+            const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, record.studyKey);
+            const auto found
+                = study ? study->Images.find(record.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+            if (study && found != study->Images.end()) {
+                own.Annotation = found->second->Annotation;
+                own.Shutter = found->second->Shutter;
+            }
+        }
+        own.InstanceKey = record.instanceKey;
+        frame->RestoreAnnotations();
+    }
 }
 
 void CViewerReviewRecords::Restore(CInstance *instance)
@@ -29,10 +158,11 @@ void CViewerReviewRecords::Restore(CInstance *instance)
         return;
     _INSTANCE_ATTRIBUTE_INFO_ &own = *instance->GetAttributeInfo();
     AssignKeys(&own);
-    if (!m_configuration)
+    if (!m_configuration || own.studyKey == -1)
         return;
     _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
     const auto lock = table.lock();
+    own.studyKey = StudyKeyInTable(table, own.studyInstanceUid);
     const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, own.studyKey);
     const auto found = study ? study->Images.find(own.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
     if (!study || found == study->Images.end())
@@ -59,15 +189,23 @@ bool CViewerReviewRecords::Store(const CInstance *instance)
     CopyImageStateToReview(&state, &image);
     _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
     const auto lock = table.lock();
+    const QString &uid = instance->GetAttributeInfo()->studyInstanceUid;
     _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, state.StudyKey);
     if (!study) {
         _REVIEW_STUDY_INFO_ created;
         created.StudyKey = state.StudyKey;
+        created.StudyInstanceUid = uid;
         AddReviewStudyInfo(&table, &created);
         study = FindReviewStudyInfo(&table, state.StudyKey);
     }
     if (!study)
         return false;
+    // A record of another study under this key is never overwritten.
+    if (!study->StudyInstanceUid.isEmpty() && study->StudyInstanceUid != uid) {
+        qCWarning(lcFramesViewer) << "review key" << state.StudyKey << "belongs to another study; not stored";
+        return false;
+    }
+    study->StudyInstanceUid = uid;
     study->Images.erase(image.InstanceKey);
     return AddReviewImageInfo(study, &image);
 }
@@ -78,14 +216,14 @@ void CViewerReviewRecords::Save(const std::vector<CInstance *> &instances)
         return;
     for (const CInstance *instance : instances)
         Store(instance);
-    m_saver();
+    SaveNow();
 }
 
 void CViewerReviewRecords::SaveLater(QObject *context, CUIInstanceBase *cell)
 {
     QTimer::singleShot(0, context, [this, guard = QPointer<CUIInstanceBase>(cell)] {
-        if (guard && Store(guard->GetInstance()) && m_saver)
-            m_saver();
+        if (guard && Store(guard->GetInstance()))
+            SaveNow();
     });
 }
 

@@ -2,12 +2,18 @@
 
 // std
 #include <functional>
+#include <memory>
 #include <vector>
+// Qt
+#include <QtGlobal>
 
 class CInstance;
 class CStudyManager;
 class CUIInstanceBase;
 class QObject;
+class QString;
+class QThreadPool;
+class _REVIEW_STUDY_TABLE_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
 
@@ -18,17 +24,37 @@ struct _USER_PARAM_;
 // outlives this object. User-interface thread only.
 class CViewerReviewRecords {
 public:
-    explicit CViewerReviewRecords(_USER_PARAM_ *configuration)
-        : m_configuration(configuration)
-    { }
+    explicit CViewerReviewRecords(_USER_PARAM_ *configuration);
+
+    ~CViewerReviewRecords();
+    CViewerReviewRecords(const CViewerReviewRecords &) = delete;
+    CViewerReviewRecords &operator=(const CViewerReviewRecords &) = delete;
 
     // Writes the review table where it is kept; main passes the configuration manager's save,
-    // tests their own file.
+    // tests their own file. The idle saves call it on a worker: it must take its own snapshot
+    // of the table under the table's lock and be safe to call from any thread.
     void SetSaver(std::function<void()> saver) { m_saver = std::move(saver); }
     bool HasSaver() const { return bool(m_saver); }
+    // The saver now, after any save still running on the worker.
+    void SaveNow();
+    // The saver on the worker (one save at a time, in order); nothing without a saver.
+    void SaveInBackground();
+    void WaitForSaves();
 
-    // The review keys of an image: derived from its Study, Series and SOP Instance UIDs.
+    // The review keys of an image: derived from its Study, Series and SOP Instance UIDs (a
+    // further frame of an image adds its index). Without a Study Instance UID the image has no
+    // keys (-1) and is never kept.
     static void AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record);
+    // The key of a study in the table: the one derived from its UID, or, when a study of
+    // another UID holds that key, the next key free or holding this UID. Hold the table's lock.
+    static qint32 StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid);
+    // A record just read, before its image is made: its keys, and its saved state from the
+    // table when the table has it for the same study and it decodes (a state the record
+    // brought along, from a DICOMDIR, is kept). Any thread.
+    void Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const;
+    // An image just added: its saved calibration, and each further frame's own record (a frame
+    // without one shows no annotations of the first frame).
+    void RestoreFrames(CInstance *first);
     // The opened image's keys, and its state and annotations when the table has its record.
     void Restore(CInstance *instance);
     // The record of the image into the table; false when it could not be collected or has no keys.
@@ -46,4 +72,5 @@ public:
 private:
     _USER_PARAM_ *m_configuration;
     std::function<void()> m_saver;
+    std::unique_ptr<QThreadPool> m_savePool;
 };

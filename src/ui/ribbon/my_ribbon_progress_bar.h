@@ -12,10 +12,17 @@
 #include "app/zavrix_clinic_global.h"
 #include "ui/ribbon/ribbon_element.h"
 
-// What a caller hands over with its work procedure: eleven words of its own and the object that
-// receives the step notices (0x7FE), which must be a platform::MessageReceiver.
+// The caller's own record of a run (what to read, where the results go), derived from this so
+// that a work procedure can check it has the record it expects (dynamic_cast).
+struct ProgressTaskData {
+    virtual ~ProgressTaskData() = default;
+};
+
+// What a caller hands over with its work procedure: its run's record, shared by the caller and
+// the worker, and the object that receives the step notices (0x7FE), which must be a
+// platform::MessageReceiver.
 struct _PROGRESS_TASK_CONTEXT_ {
-    std::array<quintptr, 11> Words {};
+    std::shared_ptr<ProgressTaskData> Task;
     QPointer<QObject> NotifyWindow;
 };
 

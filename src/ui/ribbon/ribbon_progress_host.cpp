@@ -56,6 +56,7 @@ void RibbonProgressHost::Step(bool report)
     if (!progress)
         return;
     progress->SetPos(progress->GetPos() + 1, true);
+    emit stepped(progress->GetPos(), progress->GetRangeMax());
     if (report && m_reporter && !progress->IsInfiniteMode())
         m_reporter(progress->GetPos(), progress->GetRangeMax());
 }

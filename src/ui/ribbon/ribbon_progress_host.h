@@ -52,6 +52,10 @@ public:
 
     qintptr onMessage(const platform::Message &message) override;
 
+signals:
+    // The element moved one step (its new position and its maximum).
+    void stepped(int position, int maximum);
+
 private:
     QPointer<CMyRibbonStatusBar> m_bar;
     int m_progressId;

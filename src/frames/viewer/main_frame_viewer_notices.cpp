@@ -1,0 +1,170 @@
+// What the study windows of every screen report to the main viewer window: studies shown,
+// made current, closed, dropped onto one another, and asked for on another screen.
+#include "frames/viewer/main_frame_viewer.h"
+
+// std
+#include <algorithm>
+// Local
+#include "app/review_study_table.h"
+#include "app/user_param.h"
+#include "frames/viewer/frames_viewer_log.h"
+#include "frames/viewer/study_view_state_collector.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/my_viewer_manager.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/cell/ui_instance_display_status.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+int CMainFrameViewer::OnStudyImagesShown(CUIStudyBase *view, int)
+{
+    CStudy *study = view ? view->GetStudy() : nullptr;
+    if (!study || !m_config)
+        return 0;
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = study->GetAttributeInfo();
+    if (!isCellKind(view->GetDisplayStatus().kindCode, kCellKindViewer) || record->studyKey == -1)
+        return 1;
+    _REVIEW_STUDY_INFO_ offered;
+    if (!CollectStudyViewState(study, &offered))
+        return 1;
+    _REVIEW_STUDY_TABLE_ &table = m_config->Config.ReviewStudyTable;
+    const auto lock = table.lock();
+    // Taken only when the key is free; a record already there stays as it is. A study with no
+    // image records yet is written with the next save, not on its own.
+    AddReviewStudyInfo(&table, &offered);
+    return 1;
+}
+
+int CMainFrameViewer::OnStudyBecameCurrent(CUIStudyBase *view, unsigned kindCode)
+{
+    if (!view)
+        return 0;
+    if (!isCellKind(kindCode, kCellKindViewer))
+        return 0;
+    CUIInstanceBase *cell = view->GetFirstCell();
+    const CInstance *instance = cell ? cell->GetInstance() : nullptr;
+    if (!instance)
+        return 0;
+    m_presetModality = instance->GetAttributeInfo()->modality;
+    return 1;
+}
+
+void CMainFrameViewer::OnCloseStudiesBegin()
+{
+    setUpdatesEnabled(false);
+}
+
+void CMainFrameViewer::OnCloseStudiesEnd()
+{
+    setUpdatesEnabled(true);
+    for (const auto &frame : m_frames) {
+        if (CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr)
+            manager->update();
+    }
+}
+
+int CMainFrameViewer::OnStudyClosing(CUIStudyBase *view)
+{
+    CStudy *study = view ? view->GetStudy() : nullptr;
+    if (!study)
+        return 0;
+    // The record stays: the study looks the same when it is opened again.
+    if (CollectStudyReview(study))
+        m_reviewRecords.SaveNow();
+    const QString &uid = study->GetAttributeInfo()->studyInstanceUid;
+    if (m_viewerManager && !uid.isEmpty())
+        m_viewerManager->CancelPending(uid);
+    return 1;
+}
+
+int CMainFrameViewer::OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record)
+{
+    if (!record)
+        return 0;
+    for (int screen = 0; screen < int(m_frames.size()); ++screen) {
+        CUIStudyViewerManager *manager = m_frames[screen] ? m_frames[screen]->GetStudyViewerManager() : nullptr;
+        if (!manager)
+            continue;
+        if (screen != record->targetScreen)
+            manager->UpdateAvailableExams();
+        const CStudyManager *studies = m_viewerManager ? m_viewerManager->GetStudyManager(screen) : nullptr;
+        if (!studies || studies->GetStudyCount() == 0)
+            manager->update();
+    }
+    return 1;
+}
+
+int CMainFrameViewer::CollectOpenStudies(std::vector<CStudy *> &studies) const
+{
+    for (int screen = 0; m_viewerManager && screen < CStudyManager::kScreenCount; ++screen) {
+        const CStudyManager *manager = m_viewerManager->GetStudyManager(screen);
+        for (int i = 0; manager && i < manager->GetStudyCount(); ++i) {
+            CStudy *study = manager->GetStudyAt(i);
+            if (!study)
+                continue;
+            const QString &uid = study->GetAttributeInfo()->studyInstanceUid;
+            const bool listed = std::any_of(studies.begin(), studies.end(), [&](const CStudy *s) {
+                return s == study || (s && s->GetAttributeInfo()->studyInstanceUid == uid);
+            });
+            if (!listed)
+                studies.push_back(study);
+        }
+    }
+    return studies.empty() ? 0 : 1;
+}
+
+int CMainFrameViewer::CanStartStudyDrag(unsigned layoutKind)
+{
+    return isCellKind(layoutKind, kCellKindViewer) ? 1 : 0;
+}
+
+int CMainFrameViewer::OnShowStudyOnScreen(const QString &studyInstanceUid, int screen)
+{
+    if (studyInstanceUid.isEmpty())
+        return 0;
+    CopyStudyToScreen(studyInstanceUid, screen);
+    return 1;
+}
+
+int CMainFrameViewer::OnStudyDropped(const StudyDrop *drop)
+{
+    if (!drop || !drop->source)
+        return 0;
+    if (drop->sourceScreen != drop->targetScreen || drop->sourceIndex == drop->targetIndex)
+        return 1;
+    if (!dynamic_cast<CUIStudyViewer *>(drop->source))
+        return 1;
+    CSubFrameViewer *frame = GetSubFrame(drop->sourceScreen);
+    CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr;
+    if (!manager)
+        return 0;
+    manager->SwapStudies(drop->sourceIndex, drop->targetIndex);
+    manager->UpdateAvailableExams();
+    return 1;
+}
+
+int CMainFrameViewer::IsStudyWindow(const QObject *window)
+{
+    return dynamic_cast<const CUIStudyBase *>(window) ? 1 : 0;
+}
+
+void CMainFrameViewer::RefreshAllStudies()
+{
+    for (int screen = 0; m_viewerManager && screen < int(m_frames.size()); ++screen) {
+        if (m_frames[screen] && m_frames[screen]->GetStudyViewerManager())
+            m_viewerManager->RefreshScreenStudies(screen);
+    }
+    RefreshActiveStudies();
+}
+
+int CMainFrameViewer::OnStudyListRequest(int message, int studyNumber)
+{
+    if (studyNumber == 0 || !m_studyListRequest)
+        return 0;
+    return m_studyListRequest(message, studyNumber) ? 1 : 0;
+}

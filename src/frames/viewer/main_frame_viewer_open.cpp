@@ -1,0 +1,477 @@
+// The open operations of the main viewer window: files, folders, media, chosen and dropped files,
+// a study copied to another screen and the study list's records, each read on a worker behind
+// the target screen's progress bar.
+#include "frames/viewer/main_frame_viewer.h"
+
+// Qt
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+// std
+#include <algorithm>
+// Local
+#include "app/process_objects.h"
+#include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
+#include "frames/viewer/frames_viewer_log.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/my_viewer_manager.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "model/user_interface_thread.h"
+#include "platform/message_box_service.h"
+#include "ui/ribbon/my_ribbon_progress_bar.h"
+#include "ui/ribbon/ribbon_progress_host.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+// One run: what to read, where, and what came of it. The caller fills it before the run; the
+// worker reads the items and writes the results; the caller reads them once the worker is done.
+struct OpenTask : ProgressTaskData {
+    int screen = 0;
+    // 1 chosen or dropped files, 3 paths, 4 paths with DICOMDIR states.
+    int sourceKind = 3;
+    CMyViewerManager *viewerManager = nullptr;
+    QPointer<CMainFrameViewer> main;
+    // One step each; an item is the files of one path, record or image.
+    std::vector<QStringList> items;
+    bool withStates = false;
+    std::list<KDcmDirImageStateInfo> states;
+    std::function<bool()> memoryOk;
+    // Run on the user-interface thread after each file that opened (its record filled).
+    std::function<void(const _INSTANCE_ATTRIBUTE_INFO_ &)> opened;
+
+    // 1 finished or stopped, -1 too little memory, -100 the items could not be had.
+    int result = 1;
+    bool stopped = false;
+    int openedCount = 0;
+    QStringList failed;
+};
+
+namespace {
+
+bool isDicomDir(const QFileInfo &info)
+{
+    return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+}
+
+const QString &memoryMessage()
+{
+    static const QString text = QStringLiteral(
+        "Not enough memory.\r\nPlease close some open exams or reselect fewer images and try again.");
+    return text;
+}
+
+int readOne(OpenTask &task, const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    record.filePath = path;
+    if (!task.withStates)
+        return task.viewerManager->OpenFileOnScreen(task.screen, &record, task.sourceKind);
+    const KDcmDirImageStateInfo *match = CMainFrameViewer::FindDicomDirState(task.states, path);
+    KIMAGESTATEInfoEx state;
+    if (match)
+        state.CopyFrom(*match);
+    // The state text may carry fields the record has not parsed yet.
+    state.ParseStateString();
+    return task.viewerManager->OpenFileWithViewState(task.screen, &record, state, task.sourceKind);
+}
+
+// The worker: the items in order, one step each, until the end, a stop or too little memory.
+int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
+{
+    auto *task = dynamic_cast<OpenTask *>(context.Task.get());
+    if (!task || !task->viewerManager)
+        return 0;
+    bool cut = false;
+    for (const QStringList &item : task->items) {
+        for (const QString &path : item) {
+            if (task->memoryOk && !task->memoryOk()) {
+                task->result = -1;
+                cut = true;
+                break;
+            }
+            if (progress.IsStopRequested()) {
+                task->stopped = true;
+                cut = true;
+                break;
+            }
+            _INSTANCE_ATTRIBUTE_INFO_ record;
+            const int read = readOne(*task, path, record);
+            if (read == 1) {
+                if (++task->openedCount == 1 && task->main)
+                    QMetaObject::invokeMethod(task->main, [main = task->main] {
+                        if (main)
+                            main->BringToFront(false);
+                    }, Qt::QueuedConnection);
+                if (task->opened)
+                    RunOnUiThread([&] { task->opened(record); });
+            } else if (read < 0) {
+                task->result = -1;
+                cut = true;
+                break;
+            } else {
+                task->failed.append(path);
+            }
+        }
+        if (cut)
+            break;
+        progress.NotifyCompletion();
+    }
+    return task->result;
+}
+
+// Right-button presses and releases are lost while a run lasts: a context menu would act on
+// studies that are still arriving.
+class RightButtonDrop : public QObject {
+public:
+    RightButtonDrop() { QApplication::instance()->installEventFilter(this); }
+    ~RightButtonDrop() override { QApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+QStringList defaultChooser(QWidget *parent, const QString &folder)
+{
+    return QFileDialog::getOpenFileNames(parent, QString(), folder,
+                                         QStringLiteral("DICOM Files (*.dcm *.dic);;All Files (*)"));
+}
+
+} // namespace
+
+QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isDir() && !(info.isFile() && isDicomDir(info))) {
+            // A file, or a path that is gone: reading it tells which.
+            files.append(info.isFile() ? info.absoluteFilePath() : path);
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (isDicomDir(QFileInfo(file)))
+                continue;
+            // Media files carry the "DICM" mark after their preamble; other files are not read.
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly) && probe.read(132).mid(128) == "DICM")
+                found.append(file);
+        }
+        found.sort();
+        files += found;
+    }
+    return files;
+}
+
+const KDcmDirImageStateInfo *CMainFrameViewer::FindDicomDirState(const std::list<KDcmDirImageStateInfo> &states,
+                                                                 const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(cut + 1);
+    for (const KDcmDirImageStateInfo &state : states) {
+        if (state.FileName.compare(name, Qt::CaseInsensitive) == 0)
+            return &state;
+    }
+    return nullptr;
+}
+
+void CMainFrameViewer::setOpenBusy(OpenKind kind, bool busy)
+{
+    if (!ProcessObjectsExist())
+        return;
+    _APP_BUSY_STATE_ *state = theGlobal().GetBusyState();
+    const int value = busy ? 1 : 0;
+    switch (kind) {
+    case OpenKind::Studies:
+        state->LoadingStudies = value;
+        break;
+    case OpenKind::Series:
+        state->LoadingSeries = value;
+        break;
+    case OpenKind::Images:
+        state->LoadingImages = value;
+        break;
+    case OpenKind::Paths:
+        state->LoadingFileList = value;
+        break;
+    case OpenKind::SelectedFiles:
+        state->LoadingOpenedFiles = value;
+        break;
+    case OpenKind::DroppedFiles:
+        state->LoadingDroppedFiles = value;
+        break;
+    }
+}
+
+bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind kind)
+{
+    CSubFrameViewer *frame = GetSubFrame(task->screen);
+    if (!frame || !m_viewerManager || task->items.empty())
+        return false;
+    if (frame->GetProgressElement()) {
+        // One run per screen: the study list and the drop target wait for the busy flags.
+        qCWarning(lcFramesViewer) << "screen" << task->screen << "is still loading; request refused";
+        return false;
+    }
+    task->viewerManager = m_viewerManager;
+    task->main = this;
+    task->memoryOk = m_memoryCheck ? m_memoryCheck : [] {
+        return !ProcessObjectsExist() || theGlobal().GetMemoryStatus()->HasEnoughVirtualMemory();
+    };
+    // Each opened image: its further frames take their own records (the first frame had its
+    // record before it was added), and the study list hears of each study read.
+    auto lastStudy = std::make_shared<QString>();
+    task->opened = [this, lastStudy, kind, screen = task->screen](const _INSTANCE_ATTRIBUTE_INFO_ &record) {
+        if (const CStudyManager *studies = m_viewerManager->GetStudyManager(screen)) {
+            CInstance *instance = studies->FindInstance(record);
+            m_reviewRecords.RestoreFrames(instance);
+            NoteOpenedState(instance);
+        }
+        if (kind == OpenKind::Paths && m_studyRead && !record.studyInstanceUid.isEmpty()
+            && record.studyInstanceUid != *lastStudy) {
+            *lastStudy = record.studyInstanceUid;
+            m_studyRead(record.studyInstanceUid);
+        }
+    };
+
+    int total = 0;
+    for (const QStringList &item : task->items)
+        total += item.isEmpty() ? 0 : 1;
+    auto element = std::make_unique<CMyRibbonProgressBar>(RibbonProgressHost::kViewerProgressId, 250, 22);
+    element->SetRange(0, total);
+    _PROGRESS_TASK_CONTEXT_ context;
+    context.Task = task;
+    context.NotifyWindow = frame->GetProgressReceiver();
+    element->SetWork(loadItemsProc, context);
+    QPointer<CMyRibbonProgressBar> progress(element.get());
+
+    setOpenBusy(kind, true);
+    ++m_openRuns;
+    if (kind == OpenKind::Paths || kind == OpenKind::Studies || kind == OpenKind::Series || kind == OpenKind::Images) {
+        RecordStudyCounts();
+        SetViewerMode(kind == OpenKind::Paths ? task->screen : -1);
+    }
+    const RightButtonDrop drop;
+    bool ran = false;
+    if (frame->StartProgress(std::move(element))) {
+        ran = true;
+        // The tool in use ends: images are about to move under it.
+        m_viewerManager->ForEachScreenStudy(task->screen);
+        EnableFrameBars(false);
+        SetStudyViewersEnabled(false);
+        RibbonProgressHost::WaitUntilFinished(progress);
+    } else {
+        qCWarning(lcFramesViewer) << "the loading worker could not be started";
+    }
+    if (--m_openRuns == 0) {
+        EnableFrameBars(true);
+        SetStudyViewersEnabled(true);
+    }
+    // Pages and texts counted while the images arrived are counted again over all of them.
+    if (GetSubFrame(task->screen))
+        m_viewerManager->RefreshScreenStudies(task->screen);
+    RefreshActiveStudies();
+    if (CSubFrameViewer *still = GetSubFrame(task->screen))
+        still->EndProgress();
+    setOpenBusy(kind, false);
+    if (m_closeAfterOpen && m_openRuns == 0) {
+        // The quit asked for during the run: honoured now that the run is over.
+        m_closeAfterOpen = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    if (!ran)
+        return false;
+
+    for (const QString &path : task->failed)
+        qCWarning(lcFramesViewer) << "not opened:" << path;
+    if (task->result == -100) {
+        platform::messageBox(Translate(QStringLiteral("Failed to get information.")), platform::MB_ICONWARNING, this);
+        return false;
+    }
+    if (task->result == -1) {
+        platform::messageBox(Translate(memoryMessage()), platform::MB_ICONWARNING, this);
+        return false;
+    }
+    if (!task->failed.isEmpty()) {
+        platform::messageBox(
+            Translate(QStringLiteral("Failed to open DICOM file.\r\n[File : %s]")).replace(QLatin1String("%s"), task->failed.first()),
+            platform::MB_ICONERROR, this);
+    }
+    if (task->openedCount == 0)
+        return false;
+    if (kind == OpenKind::SelectedFiles || kind == OpenKind::DroppedFiles) {
+        if (CSubFrameViewer *target = GetSubFrame(task->screen)) {
+            if (CUIStudyBase *study = target->GetActiveStudyView())
+                study->setFocus();
+            QMetaObject::invokeMethod(
+                target, [target] { target->OnActivateCategory(viewermode::kFirstViewerCategory); },
+                Qt::QueuedConnection);
+        }
+    }
+    return task->failed.isEmpty();
+}
+
+bool CMainFrameViewer::OpenPathList(const QStringList &paths, int screen)
+{
+    if (paths.isEmpty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 3;
+    for (const QString &file : ExpandOpenPaths(paths))
+        task->items.push_back({file});
+    if (task->items.empty()) {
+        qCWarning(lcFramesViewer) << "no DICOM file in" << paths;
+        return false;
+    }
+    return runOpen(task, OpenKind::Paths);
+}
+
+bool CMainFrameViewer::OpenDicomDirPathList(const QStringList &paths, const std::list<KDcmDirImageStateInfo> &states,
+                                            int screen)
+{
+    if (paths.isEmpty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 4;
+    task->withStates = true;
+    task->states = states;
+    for (const QString &file : ExpandOpenPaths(paths))
+        task->items.push_back({file});
+    return runOpen(task, OpenKind::Paths);
+}
+
+bool CMainFrameViewer::OpenFiles()
+{
+    QString folder = m_config ? m_config->Config.Misc.LastOpenFolder : QString();
+    if (!QFileInfo(folder).isDir())
+        folder.clear();
+    _APP_BUSY_STATE_ *busy = ProcessObjectsExist() ? theGlobal().GetBusyState() : nullptr;
+    if (busy)
+        busy->OpenDialogOpen = 1;
+    const QStringList chosen = m_fileChooser ? m_fileChooser(this, folder) : defaultChooser(this, folder);
+    if (busy)
+        busy->OpenDialogOpen = 0;
+    if (chosen.isEmpty())
+        return true;
+    if (m_config)
+        m_config->Config.Misc.LastOpenFolder = QFileInfo(chosen.first()).absolutePath();
+    auto task = std::make_shared<OpenTask>();
+    task->screen = m_activeScreen;
+    task->sourceKind = 1;
+    for (const QString &file : chosen)
+        task->items.push_back({file});
+    return runOpen(task, OpenKind::SelectedFiles);
+}
+
+bool CMainFrameViewer::OpenDroppedFiles(const QStringList &paths, int screen)
+{
+    if (paths.isEmpty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 1;
+    for (const QString &file : paths)
+        task->items.push_back({file});
+    return runOpen(task, OpenKind::DroppedFiles);
+}
+
+bool CMainFrameViewer::CopyStudyToScreen(const QString &studyInstanceUid, int screen)
+{
+    if (studyInstanceUid.isEmpty() || !m_viewerManager)
+        return false;
+    _INSTANCE_ATTRIBUTE_INFO_ probe;
+    probe.studyInstanceUid = studyInstanceUid;
+    const CStudy *source = nullptr;
+    for (int s = 0; s < CStudyManager::kScreenCount && !source; ++s) {
+        if (const CStudyManager *studies = m_viewerManager->GetStudyManager(s))
+            source = studies->FindStudy(probe);
+    }
+    if (!source)
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 3;
+    for (int j = 0; j < source->GetSeriesCount(); ++j) {
+        const CSeries *series = source->GetSeriesAt(j);
+        for (int k = 0; series && k < series->GetInstanceCount(); ++k) {
+            const CInstance *instance = series->GetInstanceAt(k);
+            if (instance && !instance->GetAttributeInfo()->filePath.isEmpty())
+                task->items.push_back({instance->GetAttributeInfo()->filePath});
+        }
+    }
+    return runOpen(task, OpenKind::Studies);
+}
+
+bool CMainFrameViewer::OpenStudies(const std::vector<KSTUDYInfoEx> &studies, const OpenRequest &request)
+{
+    if (studies.empty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = request.screen;
+    task->sourceKind = 3;
+    for (const KSTUDYInfoEx &study : studies) {
+        const QStringList files = m_fileSource.studyFiles ? m_fileSource.studyFiles(study) : QStringList();
+        if (!files.isEmpty())
+            task->items.push_back(files);
+    }
+    if (task->items.empty()) {
+        platform::messageBox(Translate(QStringLiteral("Failed to get information.")), platform::MB_ICONWARNING, this);
+        return false;
+    }
+    return runOpen(task, OpenKind::Studies);
+}
+
+bool CMainFrameViewer::OpenSeries(const std::vector<KSERIESInfoEx> &series, int screen)
+{
+    if (series.empty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 3;
+    for (const KSERIESInfoEx &one : series) {
+        const QStringList files = m_fileSource.seriesFiles ? m_fileSource.seriesFiles(one) : QStringList();
+        if (!files.isEmpty())
+            task->items.push_back(files);
+    }
+    if (task->items.empty()) {
+        platform::messageBox(Translate(QStringLiteral("Failed to get information.")), platform::MB_ICONWARNING, this);
+        return false;
+    }
+    return runOpen(task, OpenKind::Series);
+}
+
+bool CMainFrameViewer::OpenImages(const QStringList &imageFiles, const OpenRequest &request)
+{
+    if (imageFiles.isEmpty())
+        return false;
+    auto task = std::make_shared<OpenTask>();
+    task->screen = request.screen;
+    task->sourceKind = 3;
+    for (const QString &file : imageFiles)
+        task->items.push_back({file});
+    return runOpen(task, OpenKind::Images);
+}

@@ -1,0 +1,329 @@
+// Opening files behind a screen's progress bar: failures named once after the run, Stop and low
+// memory, the bar's elements in the target frame, the interface alive during the run, one
+// screen's Stop sparing another, and the DICOMDIR state found by file name.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+// std
+#include <atomic>
+#include <map>
+#include <mutex>
+// Local
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+#include "ui/ribbon/my_ribbon_progress_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+int imageCount(const CMyViewerManager &viewerManager, int screen)
+{
+    const CStudyManager *studies = viewerManager.GetStudyManager(screen);
+    int count = 0;
+    for (int i = 0; studies && i < studies->GetStudyCount(); ++i) {
+        const CStudy *study = studies->GetStudyAt(i);
+        for (int j = 0; j < study->GetSeriesCount(); ++j)
+            count += study->GetSeriesAt(j)->GetInstanceCount();
+    }
+    return count;
+}
+
+CInstance *firstImage(const CMyViewerManager &viewerManager, int screen)
+{
+    const CStudyManager *studies = viewerManager.GetStudyManager(screen);
+    if (!studies || studies->GetStudyCount() == 0)
+        return nullptr;
+    const CStudy *study = studies->GetStudyAt(0);
+    return study->GetSeriesCount() ? study->GetSeriesAt(0)->GetInstanceAt(0) : nullptr;
+}
+
+// Three readable images of three studies, and files that are not DICOM in different ways.
+struct Files {
+    Files()
+    {
+        good = {testdata::pydicomFile(QStringLiteral("CT_small.dcm")),
+                testdata::pydicomFile(QStringLiteral("MR_small.dcm")),
+                testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))};
+        corrupt = folder.filePath(QStringLiteral("corrupt.dcm"));
+        QFile bad(corrupt);
+        bad.open(QIODevice::WriteOnly);
+        bad.write(QByteArray(128, '\0') + "DICM" + QByteArray(300, '\x7f'));
+        empty = folder.filePath(QStringLiteral("empty.dcm"));
+        QFile none(empty);
+        none.open(QIODevice::WriteOnly);
+        text = folder.filePath(QStringLiteral("notes.txt"));
+        QFile notes(text);
+        notes.open(QIODevice::WriteOnly);
+        notes.write("not an image\n");
+        missing = folder.filePath(QStringLiteral("gone.dcm"));
+    }
+    QTemporaryDir folder;
+    QStringList good;
+    QString corrupt;
+    QString empty;
+    QString text;
+    QString missing;
+};
+
+} // namespace
+
+TEST(OpenWithProgress, AFailedFileIsSkippedAndNamedOnceAfterTheRun)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    EXPECT_FALSE(f.main->OpenPathList({files.good[0], files.corrupt, files.good[1]}, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 2);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.startsWith(QStringLiteral("Failed to open DICOM file.\r\n[File : ")));
+    EXPECT_TRUE(boxes.calls[0].text.contains(files.corrupt)) << boxes.calls[0].text.toStdString();
+    EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONERROR);
+}
+
+TEST(OpenWithProgress, EveryFileFailingOpensNothingAndReturnsFalse)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    Files files;
+    f.frame(0)->OnActivateCategory(10852);
+    platform::ScriptedMessageBoxService boxes;
+    EXPECT_FALSE(f.main->OpenDroppedFiles({files.missing, files.empty, files.text, files.corrupt}, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.contains(files.missing));
+    // Nothing opened: the view mode stays.
+    QTest::qWait(20);
+    EXPECT_EQ(f.frame(0)->GetActiveCategoryKey(), 10852);
+    // An empty list is refused without a word.
+    EXPECT_FALSE(f.main->OpenPathList({}, 0));
+    EXPECT_FALSE(f.main->OpenDroppedFiles({}, 0));
+    EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+TEST(OpenWithProgress, StopAfterTheFirstFileKeepsItQuietly)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    std::atomic<int> asked {0};
+    CSubFrameViewer *frame = f.frame(0);
+    // Before the second file the user presses Stop (the pane's command) and the worker goes on
+    // only once the interface has taken it.
+    f.main->SetMemoryCheck([&] {
+        if (++asked == 2)
+            QMetaObject::invokeMethod(frame, [frame] { frame->onCommand(10503); }, Qt::BlockingQueuedConnection);
+        return true;
+    });
+    EXPECT_TRUE(f.main->OpenPathList(files.good, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(frame->GetProgressElement(), nullptr);
+}
+
+TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    f.main->SetMemoryCheck([] { return false; });
+    EXPECT_FALSE(f.main->OpenPathList(files.good, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Not enough memory.\r\nPlease close some open exams or reselect "
+                                                  "fewer images and try again."));
+    EXPECT_EQ(boxes.calls[0].type & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+}
+
+TEST(OpenWithProgress, TheBarAndStopShowInTheTargetFrameStepOncePerFileAndGo)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f(2);
+    Files files;
+    CSubFrameViewer *target = f.frame(1);
+    std::vector<int> steps;
+    QObject::connect(target, &CSubFrameViewer::progressStepped, target,
+                     [&](int position, int maximum) { steps.push_back(position * 100 + maximum); });
+    // Seen from the interface while the first file is read: the elements and a timer that fires.
+    struct Seen {
+        int width = 0, height = 0, maximum = 0;
+        bool stop = false, otherFrame = false;
+    } seen;
+    std::atomic<int> ticks {0};
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    std::atomic<int> asked {0};
+    f.main->SetMemoryCheck([&] {
+        if (++asked == 1) {
+            QMetaObject::invokeMethod(target, [&] {
+                auto *bar = dynamic_cast<CMyRibbonProgressBar *>(target->GetStatusBar()->FindElement(10502));
+                if (bar) {
+                    const QSize size = bar->GetIntermediateSize(RibbonMetrics());
+                    seen.width = size.width();
+                    seen.height = size.height();
+                    seen.maximum = bar->GetRangeMax();
+                }
+                seen.stop = target->GetStatusBar()->FindElement(10503) != nullptr;
+                seen.otherFrame = f.frame(0)->GetStatusBar()->FindElement(10502) != nullptr;
+            }, Qt::BlockingQueuedConnection);
+            // The interface goes on while the worker waits here.
+            const int before = ticks;
+            for (int i = 0; i < 200 && ticks < before + 3; ++i)
+                QThread::msleep(5);
+        }
+        return true;
+    });
+    const int ticksBefore = ticks;
+    EXPECT_TRUE(f.main->OpenPathList(files.good, 1));
+    EXPECT_GE(ticks - ticksBefore, 3);
+    EXPECT_EQ(seen.width, 250);
+    EXPECT_EQ(seen.height, 22);
+    EXPECT_EQ(seen.maximum, 3);
+    EXPECT_TRUE(seen.stop);
+    EXPECT_FALSE(seen.otherFrame);
+    EXPECT_EQ(steps, (std::vector<int> {103, 203, 303}));
+    EXPECT_EQ(target->GetStatusBar()->FindElement(10502), nullptr);
+    EXPECT_EQ(target->GetStatusBar()->FindElement(10503), nullptr);
+    EXPECT_EQ(imageCount(f.viewerManager, 1), 3);
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 0);
+}
+
+TEST(OpenWithProgress, StopOnScreenOneSparesTheRunOfScreenZero)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f(2);
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    CSubFrameViewer *second = f.frame(1);
+    // The workers in the order they first asked: the first is screen 0's run, the second the
+    // run screen 1 starts while the first is under way.
+    std::mutex lock;
+    std::map<QThread *, int> runOf;
+    std::map<int, int> asks;
+    bool secondResult = true;
+    f.main->SetMemoryCheck([&] {
+        int run = 0, ask = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto found = runOf.find(QThread::currentThread());
+            if (found == runOf.end())
+                found = runOf.emplace(QThread::currentThread(), int(runOf.size())).first;
+            run = found->second;
+            ask = ++asks[run];
+        }
+        if (run == 0) {
+            if (ask == 1)
+                QMetaObject::invokeMethod(f.main.get(), [&] { secondResult = f.main->OpenPathList(files.good, 1); },
+                                          Qt::QueuedConnection);
+            QThread::msleep(100);
+        } else if (ask == 2) {
+            QMetaObject::invokeMethod(second, [second] { second->onCommand(10503); }, Qt::BlockingQueuedConnection);
+        }
+        return true;
+    });
+    EXPECT_TRUE(f.main->OpenPathList(files.good, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.main->IsOpening(); }, 20000));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 3);
+    EXPECT_EQ(imageCount(f.viewerManager, 1), 1);
+    EXPECT_TRUE(secondResult);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(OpenWithProgress, TheDicomDirStateIsFoundByFileNameWithoutRegardToCase)
+{
+    std::list<KDcmDirImageStateInfo> states(2);
+    states.front().FileName = QStringLiteral("im000002");
+    states.back().FileName = QStringLiteral("im000001");
+    const struct {
+        const char *path;
+        bool found;
+    } cases[] = {
+        {"/media/cdrom/DICOM/IM000001", true},
+        {"D:\\DICOM\\IM000001", true},
+        {"IM000001", true},
+        {"/media/cdrom/DICOM/IM0000011", false},
+        {"/media/cdrom/IM000001/other", false},
+    };
+    for (const auto &c : cases) {
+        const KDcmDirImageStateInfo *state = CMainFrameViewer::FindDicomDirState(states, QString::fromLatin1(c.path));
+        EXPECT_EQ(state != nullptr, c.found) << c.path;
+        if (state)
+            EXPECT_EQ(state, &states.back()) << c.path;
+    }
+}
+
+TEST(OpenWithProgress, ADicomDirListOpensEachFileWithItsState)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("IM000001"));
+    ASSERT_TRUE(QFile::copy(testdata::pydicomFile(QStringLiteral("CT_small.dcm")), file));
+    KDcmDirImageStateInfo state;
+    state.FileName = QStringLiteral("im000001");
+    state.WindowLow = -100;
+    state.WindowHigh = 300;
+    state.Invert = 1;
+    state.BuildStateString();
+    platform::ScriptedMessageBoxService boxes;
+    EXPECT_TRUE(f.main->OpenDicomDirPathList({file}, {state}, 0));
+    CInstance *image = firstImage(f.viewerManager, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixelData()->Info.WindowLow, -100.0f);
+    EXPECT_EQ(image->GetPixelData()->Info.WindowHigh, 300.0f);
+    EXPECT_EQ(image->GetPixelData()->Info.Invert, 1);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(OpenWithProgress, AFolderStandsForItsDicomFilesAndCancelledFilesOpenNothing)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("a/b"));
+    ASSERT_TRUE(QFile::copy(testdata::pydicomFile(QStringLiteral("CT_small.dcm")), folder.filePath(QStringLiteral("a/b/1"))));
+    ASSERT_TRUE(QFile::copy(testdata::pydicomFile(QStringLiteral("MR_small.dcm")), folder.filePath(QStringLiteral("a/2"))));
+    QFile notes(folder.filePath(QStringLiteral("a/readme.txt")));
+    notes.open(QIODevice::WriteOnly);
+    notes.write("text");
+    notes.close();
+    EXPECT_EQ(CMainFrameViewer::ExpandOpenPaths({folder.path()}).size(), 2);
+    platform::ScriptedMessageBoxService boxes;
+    EXPECT_TRUE(f.main->OpenPathList({folder.path()}, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 2);
+
+    // The open dialog: cancelled opens nothing and is no failure; chosen files open on the
+    // active screen and the dialog's folder is remembered.
+    QString startedIn;
+    f.main->SetFileChooser([&](QWidget *, const QString &start) {
+        startedIn = start;
+        return QStringList();
+    });
+    EXPECT_TRUE(f.main->OpenFiles());
+    EXPECT_TRUE(startedIn.isEmpty()); // the default folder is not one here
+    f.main->SetFileChooser(
+        [&](QWidget *, const QString &) { return QStringList {testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))}; });
+    EXPECT_TRUE(f.main->OpenFiles());
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 3);
+    EXPECT_EQ(f.config.Config.Misc.LastOpenFolder, QFileInfo(testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))).absolutePath());
+    EXPECT_TRUE(boxes.calls.empty());
+}

@@ -1,0 +1,302 @@
+// The review file kept in step with the screens (idle time, closing, long annotation texts, the
+// study's UID guarding its key) and the study and annotation notices of the main viewer window.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QTemporaryDir>
+#include <QTest>
+// Local
+#include "anno/core/anno_container.h"
+#include "anno_test_classes.h"
+#include "app/annotation_text_style.h"
+#include "app/review_study_file.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/study_view_state_collector.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "platform/clock.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+CInstance *firstImage(const CMyViewerManager &viewerManager, int screen)
+{
+    const CStudyManager *studies = viewerManager.GetStudyManager(screen);
+    if (!studies || studies->GetStudyCount() == 0)
+        return nullptr;
+    const CStudy *study = studies->GetStudyAt(0);
+    return study->GetSeriesCount() ? study->GetSeriesAt(0)->GetInstanceAt(0) : nullptr;
+}
+
+CAnno *addAnnotation(CInstance *instance, int type, const QString &text = QString())
+{
+    auto *container = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    std::unique_ptr<annotest::TestAnno> anno;
+    if (type == CAnno::AnnoText) {
+        auto textAnno = std::make_unique<annotest::TestText>();
+        textAnno->text = text;
+        anno = std::move(textAnno);
+    } else {
+        anno = std::make_unique<annotest::TestAnno>(type);
+    }
+    anno->CopyPoints({QPoint(10, 10), QPoint(40, 20)});
+    return container->AddAnnotation(std::move(anno));
+}
+
+const _REVIEW_IMAGE_INFO_ *recordOf(_USER_PARAM_ &config, const CInstance *instance)
+{
+    const _INSTANCE_ATTRIBUTE_INFO_ &r = *instance->GetAttributeInfo();
+    _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&config.Config.ReviewStudyTable, r.studyKey);
+    if (!study)
+        return nullptr;
+    const auto found = study->Images.find(r.instanceKey);
+    return found == study->Images.end() ? nullptr : found->second.get();
+}
+
+} // namespace
+
+TEST(ReviewCollector, CollectsOnlyAfterMoreThanTwoSecondsWithoutInput)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    platform::ManualClock clock;
+    f.main->SetClock(&clock);
+    int saves = 0;
+    f.main->ReviewRecords().SetSaver([&] { ++saves; });
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    CInstance *image = firstImage(f.viewerManager, 0);
+    ASSERT_NE(image, nullptr);
+    addAnnotation(image, CAnno::AnnoDistance);
+    f.main->NoteUserInput();
+    clock.advance(1999);
+    EXPECT_FALSE(f.main->OnIdleTick());
+    EXPECT_EQ(recordOf(f.config, image), nullptr);
+    // A key press starts the pause again.
+    clock.advance(1000);
+    QTest::keyClick(f.frame(0), Qt::Key_Shift);
+    clock.advance(1500);
+    EXPECT_FALSE(f.main->OnIdleTick());
+    clock.advance(501);
+    EXPECT_TRUE(f.main->OnIdleTick());
+    f.main->ReviewRecords().WaitForSaves();
+    const _REVIEW_IMAGE_INFO_ *record = recordOf(f.config, image);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Annotation, dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations());
+    EXPECT_EQ(saves, 1);
+    // Nothing changed since: the next pause writes nothing.
+    clock.advance(3000);
+    EXPECT_TRUE(f.main->OnIdleTick());
+    f.main->ReviewRecords().WaitForSaves();
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(ReviewCollector, ALongAnnotationTextIsKeptAndComesBackOnTheNextLoad)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QLatin1String(kReviewStudyFileName));
+    const QString text(70000, QLatin1Char('x'));
+    QString saved;
+    {
+        ViewerFixture f;
+        f.main->ReviewRecords().SetSaver([&] { saveReviewStudyFile(file, f.config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("MR_small.dcm"))}, 0));
+        CInstance *image = firstImage(f.viewerManager, 0);
+        addAnnotation(image, CAnno::AnnoText, text);
+        EXPECT_TRUE(f.main->CollectReviewStates(false));
+        saved = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations();
+        ASSERT_GT(saved.size(), 70000);
+    }
+    ViewerFixture again;
+    ASSERT_TRUE(readReviewStudyFile(file, again.config.Config.ReviewStudyTable));
+    ASSERT_TRUE(again.main->OpenPathList({testdata::pydicomFile(QStringLiteral("MR_small.dcm"))}, 0));
+    CInstance *image = firstImage(again.viewerManager, 0);
+    auto *container = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer());
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    EXPECT_EQ(static_cast<annotest::TestText *>(container->GetAnnotation(0))->text, text);
+    EXPECT_EQ(container->SaveAnnotations(), saved);
+}
+
+TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    // The table already holds another study under the key CT_small's UID gives.
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    CInstance *image = firstImage(f.viewerManager, 0);
+    const QString uid = image->GetAttributeInfo()->studyInstanceUid;
+    const qint32 derived = ReviewKeyFromUid(uid);
+    EXPECT_EQ(image->GetAttributeInfo()->studyKey, derived);
+    f.manager(0)->CloseAllStudies(false);
+    f.config.Config.ReviewStudyTable.RemoveAll();
+    _REVIEW_STUDY_INFO_ other;
+    other.StudyKey = derived;
+    other.StudyInstanceUid = QStringLiteral("1.2.3.4");
+    ASSERT_TRUE(AddReviewStudyInfo(&f.config.Config.ReviewStudyTable, &other));
+
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    image = firstImage(f.viewerManager, 0);
+    ASSERT_NE(image, nullptr);
+    // The next free key.
+    EXPECT_EQ(image->GetAttributeInfo()->studyKey, derived + 1);
+    addAnnotation(image, CAnno::AnnoDistance);
+    EXPECT_TRUE(f.main->CollectReviewStates(false));
+    const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived + 1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->StudyInstanceUid, uid);
+    EXPECT_EQ(kept->Images.size(), 1u);
+    EXPECT_TRUE(FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived)->Images.empty());
+}
+
+TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    int saves = 0;
+    f.main->ReviewRecords().SetSaver([&] { ++saves; });
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    CInstance *image = firstImage(f.viewerManager, 0);
+    addAnnotation(image, CAnno::AnnoDistance);
+    const QString annotations = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations();
+    const qint32 studyKey = image->GetAttributeInfo()->studyKey;
+    EXPECT_EQ(f.manager(0)->CloseAllStudies(true), 1);
+    EXPECT_EQ(f.manager(0)->GetStudyCount(), 0);
+    EXPECT_EQ(saves, 1);
+    const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, studyKey);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->Images.size(), 1u);
+    EXPECT_EQ(kept->Images.begin()->second->Annotation, annotations);
+    EXPECT_FALSE(kept->StudyStatus.isEmpty());
+}
+
+TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    for (const bool keep : {true, false}) {
+        ViewerFixture f;
+        CUIInstanceBase *cell = f.open(QStringLiteral("CT_small.dcm"));
+        ASSERT_NE(cell, nullptr);
+        f.config.Config.StyleInfo.KeepingAnnotationTools = keep ? std::vector<unsigned> {2u} : std::vector<unsigned> {};
+        f.frame(0)->SetMainViewerWindow(f.main.get());
+        ASSERT_TRUE(f.frame(0)->SetMouseMode(14));
+        CAnno *distance = addAnnotation(cell->GetInstance(), CAnno::AnnoDistance);
+        f.frame(0)->OnAnnotationCompleted(cell, distance->Id());
+        EXPECT_EQ(f.frame(0)->GetMouseMode(), keep ? 14 : 0) << keep;
+        EXPECT_TRUE(distance->IsSelected()) << keep;
+    }
+}
+
+TEST(StudyNotices, ADeletedCalibrationLineClearsEveryFramesCalibration)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    CUIInstanceBase *cell = f.open(QStringLiteral("SC_rgb_rle_2frame.dcm"));
+    ASSERT_NE(cell, nullptr);
+    CInstance *image = cell->GetInstance();
+    CInstance *first = image->IsChildFrame() ? firstImage(f.viewerManager, 0) : image;
+    ASSERT_GE(first->GetFrameListCount(), 1);
+    first->SetCalibration(0.25f);
+    for (CInstance *frame : first->GetFrameList())
+        ASSERT_EQ(frame->GetAttributeInfo()->userCalibration, 0.25f);
+    CAnno *line = addAnnotation(image, CAnno::AnnoCalibrationLine);
+    EXPECT_EQ(f.frame(0)->OnAnnotationDeleted(cell, line->Id()), 1);
+    EXPECT_EQ(first->GetAttributeInfo()->userCalibration, 0.0f);
+    for (CInstance *frame : first->GetFrameList())
+        EXPECT_EQ(frame->GetAttributeInfo()->userCalibration, 0.0f);
+    // One that is not a calibration changes nothing.
+    first->SetCalibration(0.5f);
+    CAnno *distance = addAnnotation(image, CAnno::AnnoDistance);
+    EXPECT_EQ(f.frame(0)->OnAnnotationDeleted(cell, distance->Id()), 1);
+    EXPECT_EQ(first->GetAttributeInfo()->userCalibration, 0.5f);
+}
+
+TEST(StudyNotices, AStudyDroppedOnItsOwnPlaceOrAnotherScreenChangesNothing)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm")),
+                                      testdata::pydicomFile(QStringLiteral("MR_small.dcm"))},
+                                     0));
+    CUIStudyViewerManager *manager = f.manager(0);
+    ASSERT_EQ(manager->GetStudyCount(), 2);
+    CUIStudyBase *a = manager->GetStudyAt(0);
+    CUIStudyBase *b = manager->GetStudyAt(1);
+    EXPECT_EQ(f.main->OnStudyDropped(nullptr), 0);
+    CMainFrameViewer::StudyDrop own {a, 0, 0, 0, 0};
+    EXPECT_EQ(f.main->OnStudyDropped(&own), 1);
+    CMainFrameViewer::StudyDrop elsewhere {a, 0, 0, 1, 1};
+    EXPECT_EQ(f.main->OnStudyDropped(&elsewhere), 1);
+    EXPECT_EQ(manager->GetStudyAt(0), a);
+    EXPECT_EQ(manager->GetStudyAt(1), b);
+    CMainFrameViewer::StudyDrop swap {a, 0, 0, 0, 1};
+    EXPECT_EQ(f.main->OnStudyDropped(&swap), 1);
+    EXPECT_EQ(manager->GetStudyAt(0)->GetStudy(), b->GetStudy());
+    EXPECT_EQ(manager->GetStudyAt(1)->GetStudy(), a->GetStudy());
+    EXPECT_EQ(CMainFrameViewer::IsStudyWindow(a), 1);
+    EXPECT_EQ(CMainFrameViewer::IsStudyWindow(f.frame(0)), 0);
+    EXPECT_EQ(CMainFrameViewer::CanStartStudyDrag(0xFF000001), 1);
+    EXPECT_EQ(CMainFrameViewer::CanStartStudyDrag(0xFF000002), 0);
+}
+
+TEST(StudyNotices, OpenStudiesAreListedOncePerUid)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f(2);
+    const QString ct = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(f.main->OpenPathList({ct, testdata::pydicomFile(QStringLiteral("MR_small.dcm"))}, 0));
+    ASSERT_TRUE(f.main->OpenPathList({ct}, 1));
+    std::vector<CStudy *> studies;
+    EXPECT_EQ(f.main->CollectOpenStudies(studies), 1);
+    EXPECT_EQ(studies.size(), 2u);
+    EXPECT_EQ(f.main->CollectOpenStudies(studies), 1);
+    EXPECT_EQ(studies.size(), 2u);
+    std::vector<CStudy *> none;
+    ViewerFixture empty;
+    EXPECT_EQ(empty.main->CollectOpenStudies(none), 0);
+}
+
+TEST(StudyNotices, AStudyShownOnAnotherScreenIsCopiedThere)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f(2);
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    const QString uid = firstImage(f.viewerManager, 0)->GetAttributeInfo()->studyInstanceUid;
+    EXPECT_EQ(f.main->OnShowStudyOnScreen(QString(), 1), 0);
+    EXPECT_EQ(f.main->OnShowStudyOnScreen(uid, 1), 1);
+    ASSERT_NE(firstImage(f.viewerManager, 1), nullptr);
+    EXPECT_EQ(firstImage(f.viewerManager, 1)->GetAttributeInfo()->studyInstanceUid, uid);
+}
+
+TEST(StudyNotices, TheTextStyleComesFromAToolStyle)
+{
+    const AnnotationTextStyle defaults;
+    EXPECT_EQ(defaults.FontName, QStringLiteral("Segoe UI"));
+    EXPECT_EQ(defaults.FontSize, 6);
+    EXPECT_EQ(defaults.Flag, 1);
+    _FONT_LINE_STYLE_ tool;
+    tool.FontName = QStringLiteral("DejaVu Sans");
+    tool.FontSize = 9;
+    tool.FontColor = 0x00FF00;
+    tool.Thickness = 3;
+    tool.LineColor = 0x0000FF;
+    AnnotationTextStyle style(tool);
+    EXPECT_EQ(style.FontName, tool.FontName);
+    EXPECT_EQ(style.FontSize, 9);
+    EXPECT_EQ(style.TextColor, COLORREF(0x00FF00));
+    EXPECT_EQ(style.Flag, 3);
+    EXPECT_EQ(style.SecondColor, COLORREF(0x0000FF));
+    EXPECT_EQ(style.LastWord, 0);
+    AnnotationTextStyle copy;
+    copy = style;
+    EXPECT_EQ(copy, style);
+}
