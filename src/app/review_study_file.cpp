@@ -21,7 +21,6 @@ Q_LOGGING_CATEGORY(lcReviewFile, "zavrix.app.review")
 namespace {
 
 constexpr QStringView kStudyStatusKey = u"StudyStatus";
-constexpr QStringView kStudyUidKey = u"StudyInstanceUID";
 
 // Far beyond any review file (a few hundred bytes per image), short of what one buffer holds.
 constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
@@ -100,17 +99,17 @@ void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table)
         _REVIEW_STUDY_INFO_ study;
         study.StudyKey = studyKey;
         for (const Entry &entry : section.entries) {
-            if (entry.key == kStudyStatusKey && study.StudyStatus.isEmpty())
+            if (entry.key == kStudyStatusKey) {
                 study.StudyStatus = recordfields::unescape(entry.value);
-            else if (entry.key == kStudyUidKey && study.StudyInstanceUid.isEmpty())
-                study.StudyInstanceUid = recordfields::unescape(entry.value);
+                break;
+            }
         }
         AddReviewStudyInfo(&table, &study);
         _REVIEW_STUDY_INFO_ *found = FindReviewStudyInfo(&table, studyKey);
         if (!found)
             continue;
         for (const Entry &entry : section.entries) {
-            if (entry.key == kStudyStatusKey || entry.key == kStudyUidKey)
+            if (entry.key == kStudyStatusKey)
                 continue;
             _REVIEW_IMAGE_INFO_ image;
             if (!image.Decode(entry.value)) {
@@ -146,8 +145,6 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table)
         // The status is a record of its own; escaping it (with no separator of this
         // level) only guards the line against "%" and line breaks.
         text += kStudyStatusKey.toString() + u'=' + recordfields::escape(study->StudyStatus, {}) + u'\n';
-        if (!study->StudyInstanceUid.isEmpty())
-            text += kStudyUidKey.toString() + u'=' + recordfields::escape(study->StudyInstanceUid, {}) + u'\n';
         for (const auto &[imageKey, image] : study->Images)
             text += QString::number(imageKey) + u'=' + image->Encode() + u'\n';
         text += u'\n';

@@ -67,7 +67,6 @@ _REVIEW_STUDY_INFO_ &_REVIEW_STUDY_INFO_::operator=(const _REVIEW_STUDY_INFO_ &o
         return *this;
     StudyKey = other.StudyKey;
     StudyStatus = other.StudyStatus;
-    StudyInstanceUid = other.StudyInstanceUid;
     ImageMap images;
     for (const auto &[key, image] : other.Images)
         images.emplace(key, std::make_unique<_REVIEW_IMAGE_INFO_>(*image));
@@ -79,7 +78,6 @@ void _REVIEW_STUDY_INFO_::Reset()
 {
     StudyKey = -1;
     StudyStatus.clear();
-    StudyInstanceUid.clear();
     DeleteImages();
 }
 
@@ -91,7 +89,7 @@ void _REVIEW_STUDY_INFO_::DeleteImages()
 bool _REVIEW_STUDY_INFO_::operator==(const _REVIEW_STUDY_INFO_ &other) const
 {
     if (StudyKey != other.StudyKey || StudyStatus != other.StudyStatus
-        || StudyInstanceUid != other.StudyInstanceUid || Images.size() != other.Images.size())
+        || Images.size() != other.Images.size())
         return false;
     auto it = other.Images.begin();
     for (const auto &[key, image] : Images) {

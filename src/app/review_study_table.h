@@ -43,8 +43,6 @@ struct _REVIEW_STUDY_INFO_
 
     qint32 StudyKey = -1; // -1 = none, never a key of the table
     QString StudyStatus;  // "|"-joined study view state
-    // The study the key was made for; empty in files of older versions (then not checked).
-    QString StudyInstanceUid;
     ImageMap Images;      // by InstanceKey
 
     _REVIEW_STUDY_INFO_() = default;

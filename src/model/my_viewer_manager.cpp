@@ -2,6 +2,8 @@
 
 // std
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <new>
 // Qt
 #include <QObject>
@@ -14,6 +16,7 @@
 #include "model/model_abort.h"
 #include "model/my_dicom_ds.h"
 #include "model/pixel_cache.h"
+#include "model/record_preparer.h"
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "model/user_interface_thread.h"
@@ -38,7 +41,42 @@ QString withSlash(QString folder)
     return folder;
 }
 
+struct Preparers {
+    std::mutex lock;
+    std::map<const CMyViewerManager *, std::shared_ptr<RecordPreparer>> byManager;
+};
+
+Preparers &preparers()
+{
+    static Preparers all;
+    return all;
+}
+
 } // namespace
+
+void SetRecordPreparer(const CMyViewerManager *manager, RecordPreparer preparer)
+{
+    Preparers &all = preparers();
+    std::lock_guard<std::mutex> guard(all.lock);
+    if (preparer)
+        all.byManager[manager] = std::make_shared<RecordPreparer>(std::move(preparer));
+    else
+        all.byManager.erase(manager);
+}
+
+void PrepareRecord(const CMyViewerManager *manager, _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    std::shared_ptr<RecordPreparer> preparer;
+    {
+        Preparers &all = preparers();
+        std::lock_guard<std::mutex> guard(all.lock);
+        const auto found = all.byManager.find(manager);
+        if (found != all.byManager.end())
+            preparer = found->second;
+    }
+    if (preparer)
+        (*preparer)(record);
+}
 
 void CMyViewerManager::SetScreenWindowFactory(ScreenWindowFactory factory)
 {
@@ -316,8 +354,7 @@ int CMyViewerManager::readFile(const std::vector<int> &screens, _INSTANCE_ATTRIB
         // The corner texts are built by the reader itself (the installed text builder).
         if (!read.ReadFromDataSet(&dataSet))
             throw ModelAbort();
-        if (m_preparer)
-            m_preparer(read);
+        PrepareRecord(this, read);
         record->CopyFrom(read);
         read.dataSet = &dataSet;
         for (size_t i = 0; i < screens.size(); ++i) {

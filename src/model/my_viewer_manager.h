@@ -94,11 +94,6 @@ public:
     int OpenFileWithViewState(int screen, _INSTANCE_ATTRIBUTE_INFO_ *record, const KIMAGESTATEInfoEx &state,
                               int sourceKind);
     int AddInstanceToScreen(int screen, const CInstance *instance);
-    // Called by the readers with each record read, before it joins a screen, so that its
-    // saved view state (window, orientation, filters, shutters, annotations) is in place when
-    // the image is first made; runs on the reading thread. Unset: nothing.
-    using RecordPreparer = std::function<void(_INSTANCE_ATTRIBUTE_INFO_ &record)>;
-    void SetRecordPreparer(RecordPreparer preparer) { m_preparer = std::move(preparer); }
 
     // --- hand-over lists ---
     // 0 for an empty list (the previous one kept). The given study records' trailing indexes
@@ -162,5 +157,4 @@ private:
     QStringList m_files;
     std::list<KDcmDirImageStateInfo> m_imageStates;
     int m_flags[3] = {0, 0, 0};
-    RecordPreparer m_preparer;
 };

@@ -20,6 +20,7 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/my_viewer_manager.h"
+#include "model/record_preparer.h"
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
@@ -74,7 +75,7 @@ CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_
     SetClock(&platform::Clock::system());
     // Every image read gets its keys and its saved state before it is made.
     if (m_viewerManager)
-        m_viewerManager->SetRecordPreparer([this](_INSTANCE_ATTRIBUTE_INFO_ &record) { m_reviewRecords.Prepare(record); });
+        SetRecordPreparer(m_viewerManager, [this](_INSTANCE_ATTRIBUTE_INFO_ &record) { m_reviewRecords.Prepare(record); });
 }
 
 CMainFrameViewer::~CMainFrameViewer()
@@ -82,7 +83,7 @@ CMainFrameViewer::~CMainFrameViewer()
     m_idleTimer.reset();
     m_inputWatch.reset();
     if (m_viewerManager)
-        m_viewerManager->SetRecordPreparer(nullptr);
+        SetRecordPreparer(m_viewerManager, nullptr);
     // The dialogs leave their lists when destroyed, so they go before the lists do.
     CloseAllDialogs();
     CloseMagnifier();

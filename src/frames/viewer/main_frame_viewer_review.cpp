@@ -124,11 +124,9 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         return false;
     }
     _REVIEW_STUDY_INFO_ collected;
-    if (!CollectStudyViewState(study, &collected)) {
-        // A study without its window still has its images' states.
-        collected.StudyKey = record->studyKey;
-        collected.StudyInstanceUid = record->studyInstanceUid;
-    }
+    if (!CollectStudyViewState(study, &collected))
+        collected.StudyKey = record->studyKey; // a study without its window still has its images
+    const QString &uid = record->studyInstanceUid;
     std::vector<_REVIEW_IMAGE_INFO_> images;
     for (const CInstance *instance : studyImages(study)) {
         KIMAGESTATEInfoEx state;
@@ -142,7 +140,8 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
     _REVIEW_STUDY_TABLE_ &table = m_config->Config.ReviewStudyTable;
     const auto lock = table.lock();
     _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&table, collected.StudyKey);
-    if (kept && !kept->StudyInstanceUid.isEmpty() && kept->StudyInstanceUid != collected.StudyInstanceUid) {
+    const QString held = kept ? CViewerReviewRecords::StudyUidOf(kept->StudyStatus) : QString();
+    if (!held.isEmpty() && held != uid) {
         qCWarning(lcFramesViewer) << "review key" << collected.StudyKey << "belongs to another study; not collected";
         return false;
     }
@@ -165,7 +164,6 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         if (!kept) {
             _REVIEW_STUDY_INFO_ created;
             created.StudyKey = collected.StudyKey;
-            created.StudyInstanceUid = collected.StudyInstanceUid;
             created.StudyStatus = collected.StudyStatus;
             AddReviewStudyInfo(&table, &created);
             kept = FindReviewStudyInfo(&table, collected.StudyKey);
@@ -175,15 +173,9 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         AddReviewImageInfo(kept, &image);
         changed = true;
     }
-    if (kept) {
-        if (kept->StudyInstanceUid.isEmpty() && !collected.StudyInstanceUid.isEmpty()) {
-            kept->StudyInstanceUid = collected.StudyInstanceUid;
-            changed = true;
-        }
-        // The study's layout alone is not worth a write of its own: it goes with the next one.
-        if (!collected.StudyStatus.isEmpty())
-            kept->StudyStatus = collected.StudyStatus;
-    }
+    // The study's layout alone is not worth a write of its own: it goes with the next one.
+    if (kept && !collected.StudyStatus.isEmpty())
+        kept->StudyStatus = collected.StudyStatus;
     return changed;
 }
 

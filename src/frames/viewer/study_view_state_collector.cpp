@@ -3,6 +3,7 @@
 
 // Local
 #include "app/review_study_table.h"
+#include "frames/viewer/viewer_review_records.h"
 #include "model/instance_attribute_info.h"
 #include "model/study.h"
 #include "model/view_state_info.h"
@@ -40,7 +41,7 @@ bool CollectStudyViewState(const CStudy *study, _REVIEW_STUDY_INFO_ *review)
     if (!BuildStudyViewState(study, &state))
         return false;
     review->StudyKey = study->GetAttributeInfo()->studyKey;
-    review->StudyInstanceUid = study->GetAttributeInfo()->studyInstanceUid;
-    review->StudyStatus = state.StateText;
+    review->StudyStatus
+        = CViewerReviewRecords::JoinStudyStatus(state.StateText, study->GetAttributeInfo()->studyInstanceUid);
     return true;
 }

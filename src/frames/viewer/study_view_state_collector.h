@@ -10,7 +10,7 @@ struct _REVIEW_STUDY_INFO_;
 // without a study window or without a record. User-interface thread.
 bool BuildStudyViewState(const CStudy *study, KSTUDYSTATEInfoEx *state);
 
-// The study's key, its Study Instance UID and its view state text into a review record; the
-// record's images are left as they are. False for a null argument or when the view state
+// The study's key and its status (the view state text with the Study Instance UID) into a
+// review record; the record's images are left as they are. False for a null argument or when the view state
 // could not be built.
 bool CollectStudyViewState(const CStudy *study, _REVIEW_STUDY_INFO_ *review);

@@ -63,13 +63,42 @@ void CViewerReviewRecords::AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record)
         : ReviewKeyFromUid(record->sopInstanceUid);
 }
 
+namespace {
+
+constexpr int kStudyStateFields = 8;
+
+} // namespace
+
+QString CViewerReviewRecords::JoinStudyStatus(const QString &stateText, const QString &studyInstanceUid)
+{
+    const QString state = StudyStateOf(stateText);
+    if (studyInstanceUid.isEmpty() || studyInstanceUid.contains(QLatin1Char('|')) || state.isEmpty())
+        return state;
+    return state + studyInstanceUid + QLatin1Char('|');
+}
+
+QString CViewerReviewRecords::StudyUidOf(const QString &status)
+{
+    const QStringList fields = status.split(QLatin1Char('|'));
+    // Each field ends with "|": the text ends with an empty part.
+    return fields.size() == kStudyStateFields + 2 ? fields.at(kStudyStateFields) : QString();
+}
+
+QString CViewerReviewRecords::StudyStateOf(const QString &status)
+{
+    const QStringList fields = status.split(QLatin1Char('|'));
+    if (fields.size() != kStudyStateFields + 2)
+        return status;
+    return QStringList(fields.mid(0, kStudyStateFields)).join(QLatin1Char('|')) + QLatin1Char('|');
+}
+
 qint32 CViewerReviewRecords::StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid)
 {
     qint32 key = ReviewKeyFromUid(studyInstanceUid);
     for (int tries = 0; tries < 1000; ++tries) {
         const auto found = table.studies().find(key);
-        if (found == table.studies().end() || found->second->StudyInstanceUid.isEmpty()
-            || found->second->StudyInstanceUid == studyInstanceUid)
+        const QString held = found == table.studies().end() ? QString() : StudyUidOf(found->second->StudyStatus);
+        if (held.isEmpty() || held == studyInstanceUid)
             return key;
         key = key == 0x7FFFFFFF ? 0 : key + 1;
     }
@@ -96,7 +125,7 @@ void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
             = study ? study->Images.find(record.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
         if (study && !study->StudyStatus.isEmpty()) {
             KSTUDYSTATEInfoEx saved;
-            saved.StateText = study->StudyStatus;
+            saved.StateText = StudyStateOf(study->StudyStatus);
             if (saved.ParseStateString()) {
                 saved.StudyKey = record.studyKey;
                 record.studyViewState = saved;
@@ -194,18 +223,20 @@ bool CViewerReviewRecords::Store(const CInstance *instance)
     if (!study) {
         _REVIEW_STUDY_INFO_ created;
         created.StudyKey = state.StudyKey;
-        created.StudyInstanceUid = uid;
+        KSTUDYSTATEInfoEx initial;
+        initial.BuildStateString();
+        created.StudyStatus = JoinStudyStatus(initial.StateText, uid);
         AddReviewStudyInfo(&table, &created);
         study = FindReviewStudyInfo(&table, state.StudyKey);
     }
     if (!study)
         return false;
     // A record of another study under this key is never overwritten.
-    if (!study->StudyInstanceUid.isEmpty() && study->StudyInstanceUid != uid) {
+    const QString held = StudyUidOf(study->StudyStatus);
+    if (!held.isEmpty() && held != uid) {
         qCWarning(lcFramesViewer) << "review key" << state.StudyKey << "belongs to another study; not stored";
         return false;
     }
-    study->StudyInstanceUid = uid;
     study->Images.erase(image.InstanceKey);
     return AddReviewImageInfo(study, &image);
 }

@@ -45,6 +45,12 @@ public:
     // further frame of an image adds its index). Without a Study Instance UID the image has no
     // keys (-1) and is never kept.
     static void AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record);
+    // A study's status in the review file: its view state text with the study's Study Instance
+    // UID as one more field, so that a key is never taken for another study's record. Texts of
+    // older versions have no UID (then nothing is checked); a UID with "|" is not stored.
+    static QString JoinStudyStatus(const QString &stateText, const QString &studyInstanceUid);
+    static QString StudyUidOf(const QString &status);
+    static QString StudyStateOf(const QString &status);
     // The key of a study in the table: the one derived from its UID, or, when a study of
     // another UID holds that key, the next key free or holding this UID. Hold the table's lock.
     static qint32 StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid);

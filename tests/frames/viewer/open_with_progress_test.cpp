@@ -327,3 +327,24 @@ TEST(OpenWithProgress, AFolderStandsForItsDicomFilesAndCancelledFilesOpenNothing
     EXPECT_EQ(f.config.Config.Misc.LastOpenFolder, QFileInfo(testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))).absolutePath());
     EXPECT_TRUE(boxes.calls.empty());
 }
+
+TEST(OpenWithProgress, AQuitDuringARunStopsItAndIsHonouredAfterIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    std::atomic<int> asked {0};
+    bool closedAtOnce = true;
+    CMainFrameViewer *main = f.main.get();
+    f.main->SetMemoryCheck([&] {
+        if (++asked == 2)
+            QMetaObject::invokeMethod(main, [&] { closedAtOnce = main->close(); }, Qt::BlockingQueuedConnection);
+        return true;
+    });
+    EXPECT_TRUE(f.main->OpenPathList(files.good, 0));
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 5000));
+    EXPECT_TRUE(boxes.calls.empty());
+}

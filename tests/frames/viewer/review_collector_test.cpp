@@ -19,6 +19,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "model/view_state_info.h"
 #include "platform/clock.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
@@ -141,7 +142,7 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
     f.config.Config.ReviewStudyTable.RemoveAll();
     _REVIEW_STUDY_INFO_ other;
     other.StudyKey = derived;
-    other.StudyInstanceUid = QStringLiteral("1.2.3.4");
+    other.StudyStatus = QStringLiteral("1|1|0|1|-1|1|0|0|1.2.3.4|");
     ASSERT_TRUE(AddReviewStudyInfo(&f.config.Config.ReviewStudyTable, &other));
 
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
@@ -153,7 +154,7 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
     EXPECT_TRUE(f.main->CollectReviewStates(false));
     const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived + 1);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->StudyInstanceUid, uid);
+    EXPECT_EQ(CViewerReviewRecords::StudyUidOf(kept->StudyStatus), uid);
     EXPECT_EQ(kept->Images.size(), 1u);
     EXPECT_TRUE(FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived)->Images.empty());
 }
@@ -169,6 +170,7 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     addAnnotation(image, CAnno::AnnoDistance);
     const QString annotations = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations();
     const qint32 studyKey = image->GetAttributeInfo()->studyKey;
+    const QString uid = image->GetAttributeInfo()->studyInstanceUid;
     EXPECT_EQ(f.manager(0)->CloseAllStudies(true), 1);
     EXPECT_EQ(f.manager(0)->GetStudyCount(), 0);
     EXPECT_EQ(saves, 1);
@@ -176,7 +178,11 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     ASSERT_NE(kept, nullptr);
     ASSERT_EQ(kept->Images.size(), 1u);
     EXPECT_EQ(kept->Images.begin()->second->Annotation, annotations);
-    EXPECT_FALSE(kept->StudyStatus.isEmpty());
+    EXPECT_EQ(CViewerReviewRecords::StudyUidOf(kept->StudyStatus), uid);
+    // The view state part still reads as one.
+    KSTUDYSTATEInfoEx state;
+    state.StateText = CViewerReviewRecords::StudyStateOf(kept->StudyStatus);
+    EXPECT_TRUE(state.ParseStateString());
 }
 
 TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
