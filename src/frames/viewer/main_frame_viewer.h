@@ -160,7 +160,7 @@ public:
     // Asked by the worker before each item: false stops the run with the memory message.
     // Default: the global memory status. Must be safe to call from any thread.
     void SetMemoryCheck(std::function<bool()> check) { m_memoryCheck = std::move(check); }
-    // Told each study a path run reads from (its Study Instance UID), once per change.
+    // Told each study a path run reads from (its Study Instance UID), once per run.
     void SetStudyReadHandler(std::function<void(const QString &)> handler) { m_studyRead = std::move(handler); }
     // A run is under way (on any screen).
     bool IsOpening() const { return m_openRuns > 0; }

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QSet>
 // std
 #include <algorithm>
 // Local
@@ -105,7 +106,7 @@ int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
             const int read = readOne(*task, path, record);
             if (read == 1) {
                 if (++task->openedCount == 1 && task->main)
-                    QMetaObject::invokeMethod(task->main, [main = task->main] {
+                    QMetaObject::invokeMethod(task->main.data(), [main = task->main] {
                         if (main)
                             main->BringToFront(false);
                     }, Qt::QueuedConnection);
@@ -237,21 +238,24 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
     }
     task->viewerManager = m_viewerManager;
     task->main = this;
-    task->memoryOk = m_memoryCheck ? m_memoryCheck : [] {
-        return !ProcessObjectsExist() || theGlobal().GetMemoryStatus()->HasEnoughVirtualMemory();
-    };
+    task->memoryOk = m_memoryCheck;
+    if (!task->memoryOk)
+        task->memoryOk = [] {
+            return !ProcessObjectsExist() || theGlobal().GetMemoryStatus()->HasEnoughVirtualMemory();
+        };
     // Each opened image: its further frames take their own records (the first frame had its
     // record before it was added), and the study list hears of each study read.
-    auto lastStudy = std::make_shared<QString>();
-    task->opened = [this, lastStudy, kind, screen = task->screen](const _INSTANCE_ATTRIBUTE_INFO_ &record) {
+    // Each study once per run, however its files are ordered.
+    auto announced = std::make_shared<QSet<QString>>();
+    task->opened = [this, announced, kind, screen = task->screen](const _INSTANCE_ATTRIBUTE_INFO_ &record) {
         if (const CStudyManager *studies = m_viewerManager->GetStudyManager(screen)) {
             CInstance *instance = studies->FindInstance(record);
             m_reviewRecords.RestoreFrames(instance);
             NoteOpenedState(instance);
         }
         if (kind == OpenKind::Paths && m_studyRead && !record.studyInstanceUid.isEmpty()
-            && record.studyInstanceUid != *lastStudy) {
-            *lastStudy = record.studyInstanceUid;
+            && !announced->contains(record.studyInstanceUid)) {
+            announced->insert(record.studyInstanceUid);
             m_studyRead(record.studyInstanceUid);
         }
     };
