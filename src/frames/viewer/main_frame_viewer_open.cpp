@@ -74,13 +74,13 @@ int readOne(OpenTask &task, const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &reco
     record.filePath = path;
     if (!task.withStates)
         return task.viewerManager->OpenFileOnScreen(task.screen, &record, task.sourceKind);
+    // The file's state from the DICOMDIR hand-over goes with it onto the run's screen only.
     const KDcmDirImageStateInfo *match = CMainFrameViewer::FindDicomDirState(task.states, path);
     KIMAGESTATEInfoEx state;
     if (match)
         state.CopyFrom(*match);
-    // The state text may carry fields the record has not parsed yet.
-    state.ParseStateString();
-    return task.viewerManager->OpenFileWithViewState(task.screen, &record, state, task.sourceKind);
+    const CViewerReviewRecords::BroughtState brought(match ? &state : nullptr);
+    return task.viewerManager->OpenFileOnScreen(task.screen, &record, task.sourceKind);
 }
 
 // The worker: the items in order, one step each, until the end, a stop or too little memory.

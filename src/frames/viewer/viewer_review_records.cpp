@@ -67,7 +67,20 @@ namespace {
 
 constexpr int kStudyStateFields = 8;
 
+thread_local const KIMAGESTATEInfoEx *t_broughtState = nullptr;
+
 } // namespace
+
+CViewerReviewRecords::BroughtState::BroughtState(const KIMAGESTATEInfoEx *state)
+    : m_previous(t_broughtState)
+{
+    t_broughtState = state;
+}
+
+CViewerReviewRecords::BroughtState::~BroughtState()
+{
+    t_broughtState = m_previous;
+}
 
 QString CViewerReviewRecords::JoinStudyStatus(const QString &stateText, const QString &studyInstanceUid)
 {
@@ -118,6 +131,9 @@ void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
     const auto lock = table.lock();
     record.studyKey = StudyKeyInTable(table, record.studyInstanceUid);
     KIMAGESTATEInfoEx &own = record.imageViewState;
+    if (const KIMAGESTATEInfoEx *state = t_broughtState;
+        state && (state->HasStateString() || state->HasAnnotationText() || state->HasShutterText()))
+        own.CopyFrom(*state);
     const bool brought = own.HasStateString() || own.HasAnnotationText() || own.HasShutterText();
     if (!brought && record.studyKey != -1) {
         const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, record.studyKey);

@@ -13,6 +13,7 @@ class CUIInstanceBase;
 class QObject;
 class QString;
 class QThreadPool;
+struct KIMAGESTATEInfoEx;
 class _REVIEW_STUDY_TABLE_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
@@ -55,9 +56,21 @@ public:
     // another UID holds that key, the next key free or holding this UID. Hold the table's lock.
     static qint32 StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid);
     // A record just read, before its image is made: its keys, and its saved state from the
-    // table when the table has it for the same study and it decodes (a state the record
-    // brought along, from a DICOMDIR, is kept). Any thread.
+    // table when the table has it for the same study and it decodes; a state brought along
+    // (from a DICOMDIR, see BroughtState) is taken instead. Any thread.
     void Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const;
+    // While it lives, the records this thread reads take `state` (when it has a state text,
+    // shutters or annotations) instead of the table's.
+    class BroughtState {
+    public:
+        explicit BroughtState(const KIMAGESTATEInfoEx *state);
+        ~BroughtState();
+        BroughtState(const BroughtState &) = delete;
+        BroughtState &operator=(const BroughtState &) = delete;
+
+    private:
+        const KIMAGESTATEInfoEx *m_previous;
+    };
     // An image just added: its saved calibration, and each further frame's own record (a frame
     // without one shows no annotations of the first frame).
     void RestoreFrames(CInstance *first);
