@@ -297,8 +297,11 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
     if (GetSubFrame(task->screen))
         m_viewerManager->RefreshScreenStudies(task->screen);
     RefreshActiveStudies();
-    if (CSubFrameViewer *still = GetSubFrame(task->screen))
+    if (CSubFrameViewer *still = GetSubFrame(task->screen)) {
+        // The last step notice may still be on its way to the bar.
+        QCoreApplication::sendPostedEvents(still->GetProgressReceiver(), 0);
         still->EndProgress();
+    }
     setOpenBusy(kind, false);
     if (m_closeAfterOpen && m_openRuns == 0) {
         // The quit asked for during the run: honoured now that the run is over.

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 // Local
+#include "app/process_objects.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
@@ -85,6 +86,7 @@ struct Files {
 TEST(OpenWithProgress, AFailedFileIsSkippedAndNamedOnceAfterTheRun)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     Files files;
     platform::ScriptedMessageBoxService boxes;
@@ -99,6 +101,7 @@ TEST(OpenWithProgress, AFailedFileIsSkippedAndNamedOnceAfterTheRun)
 TEST(OpenWithProgress, EveryFileFailingOpensNothingAndReturnsFalse)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     Files files;
     f.frame(0)->OnActivateCategory(10852);
@@ -119,6 +122,7 @@ TEST(OpenWithProgress, EveryFileFailingOpensNothingAndReturnsFalse)
 TEST(OpenWithProgress, StopAfterTheFirstFileKeepsItQuietly)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     Files files;
     platform::ScriptedMessageBoxService boxes;
@@ -140,6 +144,7 @@ TEST(OpenWithProgress, StopAfterTheFirstFileKeepsItQuietly)
 TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     Files files;
     platform::ScriptedMessageBoxService boxes;
@@ -155,6 +160,7 @@ TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
 TEST(OpenWithProgress, TheBarAndStopShowInTheTargetFrameStepOncePerFileAndGo)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f(2);
     Files files;
     CSubFrameViewer *target = f.frame(1);
@@ -210,6 +216,7 @@ TEST(OpenWithProgress, TheBarAndStopShowInTheTargetFrameStepOncePerFileAndGo)
 TEST(OpenWithProgress, StopOnScreenOneSparesTheRunOfScreenZero)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f(2);
     Files files;
     platform::ScriptedMessageBoxService boxes;
@@ -274,6 +281,7 @@ TEST(OpenWithProgress, TheDicomDirStateIsFoundByFileNameWithoutRegardToCase)
 TEST(OpenWithProgress, ADicomDirListOpensEachFileWithItsState)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("IM000001"));
@@ -297,6 +305,7 @@ TEST(OpenWithProgress, ADicomDirListOpensEachFileWithItsState)
 TEST(OpenWithProgress, AFolderStandsForItsDicomFilesAndCancelledFilesOpenNothing)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("a/b"));
@@ -331,6 +340,7 @@ TEST(OpenWithProgress, AFolderStandsForItsDicomFilesAndCancelledFilesOpenNothing
 TEST(OpenWithProgress, AQuitDuringARunStopsItAndIsHonouredAfterIt)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     Files files;
     platform::ScriptedMessageBoxService boxes;

@@ -10,6 +10,7 @@
 #include "anno_test_classes.h"
 #include "app/annotation_text_style.h"
 #include "app/review_study_file.h"
+#include "app/process_objects.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/study_view_state_collector.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -69,15 +70,16 @@ const _REVIEW_IMAGE_INFO_ *recordOf(_USER_PARAM_ &config, const CInstance *insta
 TEST(ReviewCollector, CollectsOnlyAfterMoreThanTwoSecondsWithoutInput)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    platform::ManualClock clock; // outlives the window's timer
     ViewerFixture f;
-    platform::ManualClock clock;
     f.main->SetClock(&clock);
     int saves = 0;
     f.main->ReviewRecords().SetSaver([&] { ++saves; });
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
     CInstance *image = firstImage(f.viewerManager, 0);
     ASSERT_NE(image, nullptr);
-    addAnnotation(image, CAnno::AnnoDistance);
+    addAnnotation(image, CAnno::AnnoDist);
     f.main->NoteUserInput();
     clock.advance(1999);
     EXPECT_FALSE(f.main->OnIdleTick());
@@ -104,6 +106,7 @@ TEST(ReviewCollector, CollectsOnlyAfterMoreThanTwoSecondsWithoutInput)
 TEST(ReviewCollector, ALongAnnotationTextIsKeptAndComesBackOnTheNextLoad)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     QTemporaryDir folder;
     const QString file = folder.filePath(QLatin1String(kReviewStudyFileName));
     const QString text(70000, QLatin1Char('x'));
@@ -131,6 +134,7 @@ TEST(ReviewCollector, ALongAnnotationTextIsKeptAndComesBackOnTheNextLoad)
 TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     // The table already holds another study under the key CT_small's UID gives.
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
@@ -150,7 +154,7 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
     ASSERT_NE(image, nullptr);
     // The next free key.
     EXPECT_EQ(image->GetAttributeInfo()->studyKey, derived + 1);
-    addAnnotation(image, CAnno::AnnoDistance);
+    addAnnotation(image, CAnno::AnnoDist);
     EXPECT_TRUE(f.main->CollectReviewStates(false));
     const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived + 1);
     ASSERT_NE(kept, nullptr);
@@ -162,12 +166,13 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
 TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     int saves = 0;
     f.main->ReviewRecords().SetSaver([&] { ++saves; });
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
     CInstance *image = firstImage(f.viewerManager, 0);
-    addAnnotation(image, CAnno::AnnoDistance);
+    addAnnotation(image, CAnno::AnnoDist);
     const QString annotations = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations();
     const qint32 studyKey = image->GetAttributeInfo()->studyKey;
     const QString uid = image->GetAttributeInfo()->studyInstanceUid;
@@ -188,6 +193,7 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
 TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     for (const bool keep : {true, false}) {
         ViewerFixture f;
         CUIInstanceBase *cell = f.open(QStringLiteral("CT_small.dcm"));
@@ -195,7 +201,7 @@ TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
         f.config.Config.StyleInfo.KeepingAnnotationTools = keep ? std::vector<unsigned> {2u} : std::vector<unsigned> {};
         f.frame(0)->SetMainViewerWindow(f.main.get());
         ASSERT_TRUE(f.frame(0)->SetMouseMode(14));
-        CAnno *distance = addAnnotation(cell->GetInstance(), CAnno::AnnoDistance);
+        CAnno *distance = addAnnotation(cell->GetInstance(), CAnno::AnnoDist);
         f.frame(0)->OnAnnotationCompleted(cell, distance->Id());
         EXPECT_EQ(f.frame(0)->GetMouseMode(), keep ? 14 : 0) << keep;
         EXPECT_TRUE(distance->IsSelected()) << keep;
@@ -205,6 +211,7 @@ TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
 TEST(StudyNotices, ADeletedCalibrationLineClearsEveryFramesCalibration)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     CUIInstanceBase *cell = f.open(QStringLiteral("SC_rgb_rle_2frame.dcm"));
     ASSERT_NE(cell, nullptr);
@@ -221,7 +228,7 @@ TEST(StudyNotices, ADeletedCalibrationLineClearsEveryFramesCalibration)
         EXPECT_EQ(frame->GetAttributeInfo()->userCalibration, 0.0f);
     // One that is not a calibration changes nothing.
     first->SetCalibration(0.5f);
-    CAnno *distance = addAnnotation(image, CAnno::AnnoDistance);
+    CAnno *distance = addAnnotation(image, CAnno::AnnoDist);
     EXPECT_EQ(f.frame(0)->OnAnnotationDeleted(cell, distance->Id()), 1);
     EXPECT_EQ(first->GetAttributeInfo()->userCalibration, 0.5f);
 }
@@ -229,6 +236,7 @@ TEST(StudyNotices, ADeletedCalibrationLineClearsEveryFramesCalibration)
 TEST(StudyNotices, AStudyDroppedOnItsOwnPlaceOrAnotherScreenChangesNothing)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f;
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm")),
                                       testdata::pydicomFile(QStringLiteral("MR_small.dcm"))},
@@ -257,6 +265,7 @@ TEST(StudyNotices, AStudyDroppedOnItsOwnPlaceOrAnotherScreenChangesNothing)
 TEST(StudyNotices, OpenStudiesAreListedOncePerUid)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f(2);
     const QString ct = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
     ASSERT_TRUE(f.main->OpenPathList({ct, testdata::pydicomFile(QStringLiteral("MR_small.dcm"))}, 0));
@@ -274,6 +283,7 @@ TEST(StudyNotices, OpenStudiesAreListedOncePerUid)
 TEST(StudyNotices, AStudyShownOnAnotherScreenIsCopiedThere)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
     ViewerFixture f(2);
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
     const QString uid = firstImage(f.viewerManager, 0)->GetAttributeInfo()->studyInstanceUid;
