@@ -19,7 +19,7 @@ bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
     state->InstanceKey = record.instanceKey;
     state->SeriesKey = record.seriesKey;
     state->StudyKey = record.studyKey;
-    state->UserID = GetUserNameText();
+    state->UserID = ProcessObjectsExist() ? GetUserNameText() : QString();
     if (const _INSTANCE_PIXEL_DATA_ *data = instance->GetPixelData()) {
         state->WindowLow = qint32(data->Info.WindowLow);
         state->WindowHigh = qint32(data->Info.WindowHigh);
