@@ -162,7 +162,7 @@ void CollectStudy(benchmark::State &state)
         for (int k = 0; k < series->GetInstanceCount(); ++k) {
             auto *container = dynamic_cast<CAnnoContainer *>(series->GetInstanceAt(k)->GetAnnoContainer());
             for (int n = 0; n < 10; ++n) {
-                std::unique_ptr<CAnno> distance = AnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
+                std::unique_ptr<CAnno> distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
                 if (!distance)
                     continue;
                 distance->CopyPoints({QPoint(2 + n, 3), QPoint(20, 5 + n)});
