@@ -226,6 +226,9 @@ void ViewerWindows::switchOffEmptyViewerBackground()
 
 QStringList ViewerWindows::MediumFiles(const QString &path)
 {
+    // A path that is not there names no file (the caller says so).
+    if (!QFileInfo::exists(path))
+        return {};
     return CMainFrameViewer::ExpandOpenPaths({path});
 }
 
