@@ -1,5 +1,5 @@
-// The review record of an image: what the collector takes from the image and its cell, and the
-// bound on the annotation text.
+// The review record of an image: what the collector takes from the image and its cell, with the
+// whole of a long annotation text.
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -14,7 +14,7 @@
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
-TEST(ImageViewStateCollector, RecordsTheImageAndBoundsItsAnnotationText)
+TEST(ImageViewStateCollector, RecordsTheImageWithItsWholeAnnotationText)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const ProcessObjectsScope processObjects;
@@ -31,10 +31,11 @@ TEST(ImageViewStateCollector, RecordsTheImageAndBoundsItsAnnotationText)
 
     EXPECT_FALSE(CollectImageViewState(nullptr, nullptr));
     EXPECT_FALSE(CopyImageStateToReview(nullptr, nullptr));
-    // A record no class reads is kept as written; with its ";" the list holds exactly 65,535
-    // characters, the most an image record carries.
+    // A record no class reads is kept as written. An image's annotations are never cut or dropped
+    // for their length: 65,535 characters used to be the most an image record carried.
     const auto listOf = [](qsizetype length) { return QStringLiteral("999|") + QString(length - 5, u'x') + u';'; };
-    for (const auto &[length, collected] : {std::pair {qsizetype(65535), true}, {qsizetype(65536), false}}) {
+    for (const auto &[length, collected] :
+         {std::pair {qsizetype(65535), true}, {qsizetype(65536), true}, {qsizetype(70000), true}}) {
         SCOPED_TRACE(length);
         annotations->DeleteAll();
         annotations->LoadAnnotations(listOf(length));
