@@ -60,8 +60,13 @@ TEST(ViewerWindows, FilesOfAMediumAFolderOrAFile)
     ZAVRIX_REQUIRE_PYDICOM();
     const QString medium = testdata::pydicomFile(QStringLiteral("dicomdirtests"));
     const QStringList all = ViewerWindows::MediumFiles(medium);
-    // The DICOMDIR names its folder; the DICOMDIR files themselves are not images.
-    EXPECT_EQ(ViewerWindows::MediumFiles(medium + QStringLiteral("/DICOMDIR")), all);
+    // The DICOMDIR stands for the files its records name, all of them files of its folder; the
+    // folder also holds what it does not list. The DICOMDIR files themselves are not images.
+    const QStringList named = ViewerWindows::MediumFiles(medium + QStringLiteral("/DICOMDIR"));
+    EXPECT_EQ(named.size(), 31);
+    EXPECT_GT(all.size(), named.size());
+    for (const QString &file : named)
+        EXPECT_TRUE(all.contains(file)) << file.toStdString();
     for (const QString &file : all)
         EXPECT_NE(QFileInfo(file).fileName(), QStringLiteral("DICOMDIR")) << file.toStdString();
     EXPECT_EQ(ViewerWindows::MediumFiles(medium + QStringLiteral("/98892003")).size(), 17);

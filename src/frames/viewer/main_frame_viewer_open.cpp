@@ -17,6 +17,7 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
+#include "frames/studylist/referenced_file_resolver.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
@@ -26,6 +27,8 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "model/user_interface_thread.h"
+#include "platform/dicom/dicom_data_set.h"
+#include "platform/dicom/directory_records.h"
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/ribbon_progress_host.h"
@@ -60,6 +63,37 @@ namespace {
 bool isDicomDir(const QFileInfo &info)
 {
     return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+}
+
+// The existing files that the image records of a DICOMDIR name, without repeats; empty when the
+// DICOMDIR cannot be read or names none. A medium's folder also holds what its DICOMDIR does
+// not list (other DICOMDIRs, objects without pixels), which is not the medium's content.
+QStringList referencedFiles(const QString &dicomDirPath)
+{
+    using platform::dicom::DicomDataSet;
+    QStringList files;
+    try {
+        DicomDataSet dataSet;
+        if (dataSet.load(dicomDirPath) != DicomDataSet::Ok)
+            return {};
+        const platform::dicom::DirectoryRecords table = platform::dicom::readDirectoryRecords(dataSet);
+        ReferencedFileResolver resolver(QFileInfo(dicomDirPath).path());
+        for (const platform::dicom::DirectoryRecord &record : table.records) {
+            if (!record.item)
+                continue;
+            for (auto *e = dataSet.firstChild(record.item); e; e = dataSet.nextSibling(e)) {
+                if (DicomDataSet::tag(e) != 0x00041500)
+                    continue;
+                const QString path = resolver.resolve(dataSet.rawValue(e).value_or(QByteArray()).trimmed());
+                if (!path.isEmpty() && QFileInfo(path).isFile())
+                    files.append(path);
+            }
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcFramesViewer) << "reading" << dicomDirPath << "stopped:" << error.what();
+    }
+    files.removeDuplicates();
+    return files;
 }
 
 const QString &memoryMessage()
@@ -167,6 +201,13 @@ QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths)
             // A file, or a path that is gone: reading it tells which.
             files.append(info.isFile() ? info.absoluteFilePath() : path);
             continue;
+        }
+        if (info.isFile()) {
+            const QStringList named = referencedFiles(info.absoluteFilePath());
+            if (!named.isEmpty()) {
+                files += named;
+                continue;
+            }
         }
         QStringList found;
         QDirIterator it(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), QDir::Files,

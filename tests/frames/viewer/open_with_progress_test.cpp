@@ -302,6 +302,28 @@ TEST(OpenWithProgress, ADicomDirListOpensEachFileWithItsState)
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST(OpenWithProgress, ADicomDirStandsForTheFilesItsRecordsName)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    // The medium's folder also holds DICOMDIR variants and pixel-less objects its DICOMDIR
+    // does not list: none of them is offered, so none is reported as failed.
+    const QStringList files =
+        CMainFrameViewer::ExpandOpenPaths({testdata::pydicomFile(QStringLiteral("dicomdirtests/DICOMDIR"))});
+    EXPECT_EQ(files.size(), 31);
+    for (const QString &file : files) {
+        EXPECT_FALSE(file.contains(QStringLiteral("TINY_ALPHA"))) << file.toStdString();
+        EXPECT_FALSE(QFileInfo(file).fileName().startsWith(QStringLiteral("DICOMDIR"))) << file.toStdString();
+    }
+    // A DICOMDIR that cannot be read leaves its folder's DICOM files.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(testdata::pydicomFile(QStringLiteral("CT_small.dcm")), folder.filePath(QStringLiteral("1"))));
+    QFile broken(folder.filePath(QStringLiteral("DICOMDIR")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a DICOMDIR");
+    broken.close();
+    EXPECT_EQ(CMainFrameViewer::ExpandOpenPaths({broken.fileName()}).size(), 1);
+}
+
 TEST(OpenWithProgress, AFolderStandsForItsDicomFilesAndCancelledFilesOpenNothing)
 {
     ZAVRIX_REQUIRE_PYDICOM();
