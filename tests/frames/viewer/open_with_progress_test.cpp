@@ -380,3 +380,16 @@ TEST(OpenWithProgress, AQuitDuringARunStopsItAndIsHonouredAfterIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 5000));
     EXPECT_TRUE(boxes.calls.empty());
 }
+
+TEST(OpenWithProgress, TheSampleMediumOpensItsSixStudiesWithoutAMessage)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    // Its folder also holds DICOMDIR variants and pixel-less objects that its DICOMDIR does not list.
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    platform::ScriptedMessageBoxService boxes;
+    EXPECT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("dicomdirtests/DICOMDIR"))}, 0));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 31);
+    EXPECT_EQ(f.viewerManager.GetStudyManager(0)->GetStudyCount(), 6);
+    EXPECT_TRUE(boxes.calls.empty());
+}
