@@ -139,15 +139,8 @@ bool ViewerWindows::CreateThumbnailStrip(int screen)
     CSubFrameViewer *frame = m_main ? m_main->GetSubFrame(screen) : nullptr;
     if (!frame)
         return false;
-    // The screen's thumbnail strip, in a plain dock until the frame has a pane of its own.
-    auto *dock = new QDockWidget(QStringLiteral("Thumbnails"), frame);
-    dock->setObjectName(QStringLiteral("ThumbnailDock%1").arg(screen));
-    auto *strip = new QWidget(dock);
-    strip->setMinimumWidth(130);
-    dock->setWidget(strip);
-    frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
-    if (!m_viewerManager.CreateStudyViewerThumbManager(screen, strip)) {
-        qCWarning(lcApplication) << "thumbnail strip of screen" << screen << "could not be made";
+    if (!frame->CreateThumbnailPane(&m_viewerManager, &m_config->Config.ViewerFrames[screen])) {
+        qCWarning(lcApplication) << "thumbnail pane of screen" << screen << "could not be made";
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "app/desktop_geometry.h"
 #include "app/user_param.h"
 #include "application/viewer_windows.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance_attribute_info.h"
@@ -193,5 +194,28 @@ TEST(ViewerWindows, TwoScreensWithAnImageEachAndTheImageMenu)
     }
     keep(shot, "viewer-two-screens-menu.png");
     menu->close();
+    SetDesktopGeometryOverride(std::nullopt);
+}
+
+TEST(ViewerWindows, EachScreenDocksItsThumbnailPaneWhichTheThumbnailCommandHidesAndShows)
+{
+    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
+    _USER_PARAM_ config;
+    config.Config.ViewerFrames[0].ThumbPane.RecentFrameAlignment = 0x8000;
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    CSubFrameViewer *frame = viewer.MainWindow()->GetSubFrame(0);
+    ASSERT_NE(frame, nullptr);
+    CDockablePaneViewerThumb *pane = frame->GetThumbnailPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NE(pane->GetThumbnailManager(), nullptr);
+    EXPECT_EQ(frame->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(frame->IsThumbnailPaneVisible());
+    frame->onCommand(10504);
+    EXPECT_FALSE(frame->IsThumbnailPaneVisible());
+    EXPECT_TRUE(pane->isHidden());
+    frame->onCommand(10504);
+    EXPECT_TRUE(frame->IsThumbnailPaneVisible());
+    EXPECT_FALSE(pane->isHidden());
     SetDesktopGeometryOverride(std::nullopt);
 }

@@ -18,7 +18,9 @@
 #include "view/cell/cell_owners.h"
 #include "view/layout/layout_frame_sink.h"
 
+class CDockablePaneViewerThumb;
 class CInstance;
+struct _VIEWER_FRAME_PARAM_;
 class CMainFrameViewer;
 class CMyRibbonBar;
 class CMyRibbonProgressBar;
@@ -113,7 +115,11 @@ public:
     // changes (and before a menu opens); RefreshCommandStates runs it at once.
     void ScheduleCommandStates();
     void RefreshCommandStates();
-    // The thumbnail pane's stand-in until the pane exists: a shown flag 10504 toggles.
+    // Docks the screen's thumbnail pane, with the screen's thumbnail manager in it, where the
+    // saved pane state says. False when the pane or the manager could not be made.
+    bool CreateThumbnailPane(CMyViewerManager *viewerManager, _VIEWER_FRAME_PARAM_ *settings);
+    CDockablePaneViewerThumb *GetThumbnailPane() const { return m_thumbPane; }
+    // 10504 shows or hides the thumbnail pane (a shown flag while the frame has none).
     bool IsThumbnailPaneVisible() const;
     void ToggleThumbnailPane();
     // Study switch (30001 to 35000): the studies of the last switch menu and the one shown.
@@ -233,6 +239,7 @@ private:
     CMyRibbonBar *m_bar = nullptr;
     QTimer m_stateTimer;
     bool m_thumbnailShown = true;
+    CDockablePaneViewerThumb *m_thumbPane = nullptr; // child of the frame
     int m_currentStudyCommand = 0;
     std::vector<int> m_studySwitch;
     // What the menus were last built from: a change rebuilds them on the next state pass.

@@ -23,6 +23,7 @@
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
 #include "app/user_param.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "model/instance.h"
@@ -288,14 +289,33 @@ void CSubFrameViewer::RefreshSavedToolbarElements()
     }
 }
 
+bool CSubFrameViewer::CreateThumbnailPane(CMyViewerManager *viewerManager, _VIEWER_FRAME_PARAM_ *settings)
+{
+    if (m_thumbPane)
+        return true;
+    auto *pane = new CDockablePaneViewerThumb(m_screen, this);
+    if (!pane->CreatePane(this, settings) || !pane->HostThumbnailManager(viewerManager)) {
+        delete pane;
+        return false;
+    }
+    // The saved state gives the pane its side and a strip's thickness, not a share of the frame.
+    if (settings)
+        pane->ApplyFrameLayout(CDockablePaneViewerThumb::SavedFrameLayout(settings->ThumbPane));
+    m_thumbPane = pane;
+    m_thumbnailShown = !pane->isHidden();
+    return true;
+}
+
 bool CSubFrameViewer::IsThumbnailPaneVisible() const
 {
-    return m_thumbnailShown;
+    return m_thumbPane ? !m_thumbPane->isHidden() : m_thumbnailShown;
 }
 
 void CSubFrameViewer::ToggleThumbnailPane()
 {
-    m_thumbnailShown = !m_thumbnailShown;
+    m_thumbnailShown = !IsThumbnailPaneVisible();
+    if (m_thumbPane)
+        m_thumbPane->setVisible(m_thumbnailShown);
     RecalcFrameLayout();
 }
 
