@@ -29,6 +29,7 @@
 #include "application/doc_templates.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/program_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "application/screen_geometry.h"
 #include "application/single_instance_guard.h"
@@ -308,6 +309,7 @@ bool CZavrixClinicViewerApp::initWindows()
         list->activateWindow();
         return true;
     };
+    frameHooks.openFiles = [](CMainFrameViewer &main, int) { return main.OpenFiles(); };
     frameHooks.openDroppedFiles = [this](CMainFrameViewer &, int screen, const QStringList &files) {
         int queued = 0;
         for (const QString &file : files)
