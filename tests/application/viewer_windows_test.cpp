@@ -18,6 +18,7 @@
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance_attribute_info.h"
 #include "platform/cursor_service.h"
+#include "platform/message.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "model/study_manager.h"
@@ -217,5 +218,32 @@ TEST(ViewerWindows, EachScreenDocksItsThumbnailPaneWhichTheThumbnailCommandHides
     frame->onCommand(10504);
     EXPECT_TRUE(frame->IsThumbnailPaneVisible());
     EXPECT_FALSE(pane->isHidden());
+    SetDesktopGeometryOverride(std::nullopt);
+}
+
+TEST(ViewerWindows, AStudyToolbarRemoveTakesTheCommandOffTheSavedListOnlyWhenAsked)
+{
+    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
+    _USER_PARAM_ config;
+    for (unsigned id : {14420u, 15310u}) {
+        _CUSTOM_TOOLBAR_ELEMENT_ element;
+        element.CommandId = id;
+        config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back(element);
+    }
+    ViewerWindows viewer(&config);
+    ASSERT_TRUE(viewer.Start());
+    CSubFrameViewer *frame = viewer.MainWindow()->GetSubFrame(0);
+    ASSERT_NE(frame, nullptr);
+    frame->OnActivateCategory(10850);
+    ASSERT_TRUE(frame->IsViewerReady());
+    const _TOOLBAR_PARAM_ &saved = config.Config.ViewerFrames[0].StudyViewerToolbar;
+    // From the ribbon's menu the list is already changed: only the toolbars follow.
+    EXPECT_EQ(platform::sendMessage(frame, {0x9A06, 14420, 0}), 1);
+    EXPECT_TRUE(saved.ContainsCommand(14420));
+    // The study toolbar's own remove command also takes it off the saved list.
+    EXPECT_EQ(platform::sendMessage(frame, {0x9A06, 14420, 0x10000}), 1);
+    EXPECT_FALSE(saved.ContainsCommand(14420));
+    EXPECT_TRUE(saved.ContainsCommand(15310));
+    EXPECT_EQ(platform::sendMessage(frame, {0x9A06, 0, 0x10000}), 0);
     SetDesktopGeometryOverride(std::nullopt);
 }

@@ -14,6 +14,7 @@
 #include "frames/viewer/viewer_annotation_notices.h"
 #include "frames/viewer/viewer_ribbon_builder.h"
 #include "platform/command_target.h"
+#include "platform/message.h"
 #include "ui/ribbon/ribbon_host.h"
 #include "view/cell/cell_owners.h"
 #include "view/layout/layout_frame_sink.h"
@@ -63,7 +64,8 @@ class CSubFrameViewer : public QMainWindow,
                         public platform::CommandTarget,
                         public RibbonHost,
                         public CellNotifySink,
-                        public LayoutFrameSink {
+                        public LayoutFrameSink,
+                        public platform::MessageReceiver {
     Q_OBJECT
 public:
     CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QWidget *parent = nullptr);
@@ -148,6 +150,14 @@ public:
     void OnRibbonCategoryActivated(int key) override;
     _VIEWER_RIBBON_PARAM_ *RibbonViewerState() override;
     _TOOLBAR_PARAM_ *RibbonToolbarConfig(ToolbarConfig which) override;
+    // A command put on or taken off the study toolbar from the ribbon's menu: every study
+    // toolbar of the screen follows (the saved list is already changed).
+    void OnRibbonToolbarCommandAdded(const _CUSTOM_TOOLBAR_ELEMENT_ &element, FrameToolbar toolbar) override;
+    void OnRibbonToolbarCommandRemoved(int id, FrameToolbar toolbar) override;
+    // 0x9A06 from a study toolbar's own remove command (wParam the command id, lParam's low word
+    // 0 for the study toolbar or 1 for the enlarged-image one, high word set: also leave the saved
+    // list). 1 when taken, else 0.
+    qintptr onMessage(const platform::Message &message) override;
     void RecalcFrameLayout() override;
 
     // CellNotifySink: the context menu goes to the main viewer window; the annotation notices

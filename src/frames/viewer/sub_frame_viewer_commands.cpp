@@ -250,6 +250,42 @@ void CSubFrameViewer::RecalcFrameLayout()
         centralWidget()->layout()->invalidate();
 }
 
+void CSubFrameViewer::OnRibbonToolbarCommandAdded(const _CUSTOM_TOOLBAR_ELEMENT_ &element, FrameToolbar toolbar)
+{
+    // The enlarged-image toolbar belongs to the real-size window, which the frame does not have.
+    if (toolbar != StudyFrameToolbar)
+        return;
+    if (CUIStudyViewerManager *manager = GetStudyViewerManager())
+        manager->AddToolbarButtonToAll(&element);
+}
+
+void CSubFrameViewer::OnRibbonToolbarCommandRemoved(int id, FrameToolbar toolbar)
+{
+    if (toolbar != StudyFrameToolbar || id <= 0)
+        return;
+    if (CUIStudyViewerManager *manager = GetStudyViewerManager())
+        manager->RemoveToolbarButtonFromAll(unsigned(id));
+}
+
+qintptr CSubFrameViewer::onMessage(const platform::Message &message)
+{
+    if (message.id != int(RibbonToolbarCommandRemoved) || message.wParam == 0)
+        return 0;
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (!manager)
+        return 0;
+    const int id = int(message.wParam);
+    const bool enlarged = (message.lParam & 0xFFFF) == 1;
+    const bool fromSavedList = ((message.lParam >> 16) & 0xFFFF) != 0;
+    if (!enlarged)
+        manager->RemoveToolbarButtonFromAll(unsigned(id));
+    if (fromSavedList) {
+        if (_TOOLBAR_PARAM_ *list = RibbonToolbarConfig(enlarged ? EnlargedImageToolbar : StudyToolbar))
+            RemoveCustomToolbarElement(*list, id);
+    }
+    return 1;
+}
+
 bool CSubFrameViewer::RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id)
 {
     for (auto it = list.Buttons.begin(); it != list.Buttons.end(); ++it) {
