@@ -34,18 +34,13 @@ TEST(ImageViewStateCollector, RecordsTheImageWithItsWholeAnnotationText)
     // A record no class reads is kept as written. An image's annotations are never cut or dropped
     // for their length: 65,535 characters used to be the most an image record carried.
     const auto listOf = [](qsizetype length) { return QStringLiteral("999|") + QString(length - 5, u'x') + u';'; };
-    for (const auto &[length, collected] :
-         {std::pair {qsizetype(65535), true}, {qsizetype(65536), true}, {qsizetype(70000), true}}) {
+    for (const qsizetype length : {qsizetype(65535), qsizetype(65536), qsizetype(70000)}) {
         SCOPED_TRACE(length);
         annotations->DeleteAll();
         annotations->LoadAnnotations(listOf(length));
         ASSERT_EQ(annotations->SaveAnnotations().size(), length);
         KIMAGESTATEInfoEx state;
-        EXPECT_EQ(CollectImageViewState(instance, &state), collected);
-        if (!collected) {
-            EXPECT_EQ(state, KIMAGESTATEInfoEx());
-            continue;
-        }
+        EXPECT_TRUE(CollectImageViewState(instance, &state));
         EXPECT_EQ(state.StudyKey, 11);
         EXPECT_EQ(state.SeriesKey, 22);
         EXPECT_EQ(state.InstanceKey, 33);
