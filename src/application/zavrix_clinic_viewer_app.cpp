@@ -310,6 +310,9 @@ bool CZavrixClinicViewerApp::initWindows()
         return true;
     };
     frameHooks.openFiles = [](CMainFrameViewer &main, int) { return main.OpenFiles(); };
+    // A study chosen in a study-switch menu is opened by the study list.
+    frameHooks.openStudyByKey = [this](int key) { return RequestWorklistStudyByKey(key); };
+    frameHooks.openStudyByIndex = [this](int index) { return RequestWorklistStudyByIndex(index); };
     frameHooks.openDroppedFiles = [this](CMainFrameViewer &, int screen, const QStringList &files) {
         int queued = 0;
         for (const QString &file : files)

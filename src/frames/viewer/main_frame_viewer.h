@@ -224,13 +224,21 @@ public:
     static int IsStudyWindow(const QObject *window);
     // 0x2085: every open study of every screen shows its texts and layout again.
     void RefreshAllStudies();
-    // The requests of a study with generated images go to the study list (0x90C, 0x90D, 0x910,
-    // 0x911 with the study's number). Unset: refused.
+    // The requests of a study with generated images (the study's number): 0x90C and 0x90D go to
+    // the study list (unset: refused); 0x910 and 0x911 show the study-switch menu of the study
+    // list's open studies backwards or forwards (0 without that list).
     void SetStudyListRequestHandler(std::function<bool(int message, int studyNumber)> handler)
     {
         m_studyListRequest = std::move(handler);
     }
     int OnStudyListRequest(int message, int studyNumber);
+    // 0x871: an image is leaving its series on its screen; the same image leaves the other
+    // screens, whose study windows then take the page of this screen's study window. 0 for a
+    // null instance or a screen without studies.
+    int OnInstanceClosing(CInstance *instance);
+    // The page shown and the position of its first cell of the study window's current view
+    // mode go to the windows of the same study on the other screens that are in that mode.
+    void SyncStudyLayoutStatus(CUIStudyBase *viewer);
     // The modality the window presets follow now (set by the current study).
     QString GetPresetModality() const { return m_presetModality; }
 
@@ -334,6 +342,22 @@ public:
     static QString FormatPresetMenuText(int index, const _WINDOW_LEVEL_DATA_ &preset);
     // The presets of the list's modality as items 14920 + i, at most ten.
     static MenuSpec BuildPresetMenu(const _WINDOW_LEVEL_PRESET_LIST_ &presets);
+    // One line of the study-switch menu: the patient name and ID cut or padded to 20
+    // characters, the modality to 5, then the study date and time in the configured pattern.
+    static QString FormatOpenStudyMenuText(const KSTUDYInfo &study);
+    // The study-switch menu of the study list's open studies, for `frame`: direction 0 offers
+    // the studies from the first up to the current one (key currentId), 1 the current one and
+    // those after it. The study at position n of the list is item 30001 + n; a study other than
+    // the current one that is open on a screen is checked; the current one is disabled. The
+    // frame keeps the keys by position (30001 + n opens key n) and the current study's id.
+    MenuSpec BuildStudySwitchMenu(CSubFrameViewer *frame, int currentId, int direction,
+                                  const std::vector<KSTUDYInfo> &studies) const;
+    // Shows it at the cursor, owned by the active frame; false when there was nothing to show.
+    bool ShowStudySwitchMenu(int currentId, int direction, const std::vector<KSTUDYInfo> *studies);
+    // Every frame's ribbon rebuilds the user-item menu of the command (15370 marks, 15500 free
+    // lines, 15520 curve lines, 17030 clock faces), then "Update Complete". Called once an item
+    // editor was confirmed.
+    void RefreshUserItemGalleries(int id);
     // A cell asks the active frame for 14131 (which 0) or 14132 (which 1); 0 refused.
     int OnForwardCommandRequest(QWidget *cell, int which);
     // The multi-frame tool window for a cell's playback, one at a time; 0 without both.

@@ -1,6 +1,7 @@
 // Image and study commands of the main viewer window and the requests of image cells it answers:
 // tag information, specified image height, key images, operations repeated on the other
-// screens, the overlay items of a cell, and the two frame commands a cell asks for.
+// screens, the study-switch menu, the user-item galleries after an editor, the overlay items of
+// a cell, and the two frame commands a cell asks for.
 #include "frames/viewer/main_frame_viewer.h"
 
 // Qt
@@ -10,11 +11,13 @@
 #include <iterator>
 // Local
 #include "anno/core/anno_container.h"
+#include "app/date_time_format.h"
 #include "app/misc_param.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "frames/viewer/image_context_menu.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_frame_hooks.h"
 #include "model/image_pixel_info.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
@@ -306,6 +309,87 @@ int CMainFrameViewer::OnOverlayItemClick(CUIInstanceBase *cell, int element, int
     default:
         return 1;
     }
+}
+
+namespace {
+
+constexpr int kFirstStudySwitchId = 30001;
+constexpr int kLastStudySwitchId = 35000;
+
+// A field of a study-switch line: cut or padded to its width, left-aligned.
+QString fitted(const QString &text, int width)
+{
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+} // namespace
+
+QString CMainFrameViewer::FormatOpenStudyMenuText(const KSTUDYInfo &study)
+{
+    return fitted(study.Names[0], 20) + QLatin1Char(' ') + fitted(study.Names[1], 20) + QLatin1Char(' ')
+        + fitted(study.Texts3[0], 5) + QLatin1Char(' ') + FormatDateTime(study.StudyDateTime);
+}
+
+MenuSpec CMainFrameViewer::BuildStudySwitchMenu(CSubFrameViewer *frame, int currentId, int direction,
+                                                const std::vector<KSTUDYInfo> &studies) const
+{
+    MenuSpec menu;
+    if (!frame)
+        return menu;
+    frame->SetStudySwitchList({});
+    frame->SetCurrentStudyCommand(0);
+    // Positions past the id range have no command to carry them.
+    const int count = std::min<int>(int(studies.size()), kLastStudySwitchId - kFirstStudySwitchId + 1);
+    int first = 0;
+    int last = count - 1;
+    const auto current = std::find_if(studies.begin(), studies.begin() + count,
+                                      [&](const KSTUDYInfo &s) { return s.Keys[0] == currentId; });
+    const int currentIndex = current == studies.begin() + count ? -1 : int(current - studies.begin());
+    if (direction == 0) {
+        if (currentIndex >= 0)
+            last = currentIndex;
+    } else {
+        if (currentIndex < 0)
+            return menu;
+        first = currentIndex;
+    }
+    // The frame's list keeps every position up to the last one offered, so that item
+    // 30001 + n opens the study at position n whichever part of the list the menu shows.
+    std::vector<int> keys;
+    for (int i = 0; i <= last; ++i)
+        keys.push_back(studies[std::size_t(i)].Keys[0]);
+    frame->SetStudySwitchList(keys);
+    if (currentIndex >= first && currentIndex <= last)
+        frame->SetCurrentStudyCommand(kFirstStudySwitchId + currentIndex);
+    for (int i = first; i <= last; ++i) {
+        const KSTUDYInfo &study = studies[std::size_t(i)];
+        const int id = kFirstStudySwitchId + i;
+        const bool open = i != currentIndex && m_viewerManager && m_viewerManager->IsStudyLoaded(study.Texts1[3]);
+        platform::CommandState state;
+        frame->updateCommand(id, state);
+        menu.AppendItem(id, EscapeMenuText(FormatOpenStudyMenuText(study)), open, state.enabled);
+    }
+    return menu;
+}
+
+bool CMainFrameViewer::ShowStudySwitchMenu(int currentId, int direction, const std::vector<KSTUDYInfo> *studies)
+{
+    CSubFrameViewer *frame = GetActiveSubFrame();
+    if (currentId < 0 || !studies || studies->empty() || !frame)
+        return false;
+    const MenuSpec menu = BuildStudySwitchMenu(frame, currentId, direction, *studies);
+    if (menu.IsEmpty())
+        return false;
+    const QPoint at = CursorService::instance().position();
+    return GetMyContextMenuManager().ShowPopupMenu(menu, at.x(), at.y(), frame, true, true, false) != nullptr;
+}
+
+void CMainFrameViewer::RefreshUserItemGalleries(int id)
+{
+    for (int screen = 0; screen < GetSubFrameCount(); ++screen)
+        if (CSubFrameViewer *frame = GetSubFrame(screen))
+            frame->RefreshUserItemGallery(id);
+    platform::messageBox(Translate(QStringLiteral("Update Complete")), platform::MB_ICONINFORMATION, this);
 }
 
 int CMainFrameViewer::OnForwardCommandRequest(QWidget *cell, int which)

@@ -10,6 +10,7 @@
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/study_view_state_collector.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_frame_hooks.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/my_viewer_manager.h"
@@ -18,6 +19,7 @@
 #include "view/cell/ui_instance_base.h"
 #include "view/cell/ui_instance_display_status.h"
 #include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_display_status.h"
 #include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -164,7 +166,62 @@ void CMainFrameViewer::RefreshAllStudies()
 
 int CMainFrameViewer::OnStudyListRequest(int message, int studyNumber)
 {
-    if (studyNumber == 0 || !m_studyListRequest)
+    if (studyNumber == 0)
+        return 0;
+    if (message == 0x910 || message == 0x911) {
+        const ViewerFrameHooks &hooks = viewerFrameHooks();
+        const std::vector<KSTUDYInfo> *studies = hooks.openStudyList ? hooks.openStudyList() : nullptr;
+        if (!studies)
+            return 0;
+        ShowStudySwitchMenu(studyNumber, message == 0x910 ? 0 : 1, studies);
+        return 1;
+    }
+    if (!m_studyListRequest)
         return 0;
     return m_studyListRequest(message, studyNumber) ? 1 : 0;
+}
+
+int CMainFrameViewer::OnInstanceClosing(CInstance *instance)
+{
+    if (!instance || !m_viewerManager)
+        return 0;
+    const int screen = instance->GetScreenIndex();
+    const CStudyManager *own = m_viewerManager->GetStudyManager(screen);
+    if (!own)
+        return 0;
+    const _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    const CStudy *study = own->FindStudy(record);
+    for (int other = 0; other < CStudyManager::kScreenCount; ++other) {
+        const CStudyManager *manager = other == screen ? nullptr : m_viewerManager->GetStudyManager(other);
+        CInstance *copy = manager ? manager->FindInstance(record) : nullptr;
+        if (copy && copy != instance)
+            copy->RemoveFromSeries();
+    }
+    if (GetSubFrameCount() > 1 && study)
+        SyncStudyLayoutStatus(dynamic_cast<CUIStudyBase *>(study->GetStudyViewer()));
+    return 1;
+}
+
+void CMainFrameViewer::SyncStudyLayoutStatus(CUIStudyBase *viewer)
+{
+    const CStudy *study = viewer ? viewer->GetStudy() : nullptr;
+    if (!study || !m_viewerManager)
+        return;
+    const CUIStudyDisplayStatus &source = viewer->GetDisplayStatus();
+    const _STUDY_VIEW_MODE_COMMON_LAYOUT_ *from = source.CurrentLayout();
+    if (!from)
+        return;
+    const int screen = source.baseWord;
+    for (int other = 0; other < CStudyManager::kScreenCount; ++other) {
+        const CStudyManager *manager = other == screen ? nullptr : m_viewerManager->GetStudyManager(other);
+        const CStudy *same = manager ? manager->FindStudy(*study->GetAttributeInfo()) : nullptr;
+        auto *target = same ? dynamic_cast<CUIStudyBase *>(same->GetStudyViewer()) : nullptr;
+        if (!target || target == viewer || target->GetDisplayStatus().m_nViewMode != source.m_nViewMode)
+            continue;
+        _STUDY_VIEW_MODE_COMMON_LAYOUT_ *to = target->GetDisplayStatus().CurrentLayout();
+        to->m_nPage = from->m_nPage;
+        to->m_nFirstIndex = from->m_nFirstIndex;
+        // The page is kept within the target's own pages when it lays out again.
+        target->RecalcLayout();
+    }
 }

@@ -452,6 +452,12 @@ void CSubFrameViewer::OnOpenAvailableExam(const QString &studyInstanceUid, int s
         m_main->OnShowStudyOnScreen(studyInstanceUid, screen);
 }
 
+void CSubFrameViewer::OnInstanceClosing(CInstance *instance)
+{
+    if (m_main)
+        m_main->OnInstanceClosing(instance);
+}
+
 void CSubFrameViewer::OnGeneratedStudyCommand(int message, int studyNumber)
 {
     if (m_main)

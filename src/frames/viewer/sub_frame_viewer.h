@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 // std
+#include <array>
 #include <optional>
 #include <memory>
 #include <vector>
@@ -130,6 +131,8 @@ public:
     // The study keys of the last study-switch menu, in menu order.
     void SetStudySwitchList(const std::vector<int> &studyKeys) { m_studySwitch = studyKeys; }
     const std::vector<int> &GetStudySwitchList() const { return m_studySwitch; }
+    // Rebuilds the ribbon's user-item menu of the command (15370, 15500, 15520, 17030) now.
+    void RefreshUserItemGallery(int id);
 
     // Files dropped on the frame: folders searched with their sub-folders; only DICOM files
     // (a preamble with "DICM", "DICM" at the start, or a data set's first tag) are kept, in
@@ -160,14 +163,14 @@ public:
     qintptr onMessage(const platform::Message &message) override;
     void RecalcFrameLayout() override;
 
-    // CellNotifySink: the context menu goes to the main viewer window; the annotation notices
-    // are acted on and saved; the other notices are answered by the main viewer window's
-    // loading handling, not here.
+    // CellNotifySink: the context menu and a closing image go to the main viewer window; the
+    // annotation notices are acted on and saved.
     int OnContextMenuRequest(CUIInstanceBase *cell, unsigned kindCode) override;
     int OnNavigate(CUIInstanceBase *, int) override { return 1; }
     // The zoom and window/level items of a cell's corners: the main viewer window answers.
     int OnOverlayItemAction(CUIInstanceBase *cell, int itemKind, int message) override;
-    void OnInstanceClosing(CInstance *) override { }
+    // An image leaving its series here leaves the other screens too (the main viewer window).
+    void OnInstanceClosing(CInstance *instance) override;
     void OnInstanceClosed(const _INSTANCE_ATTRIBUTE_INFO_ *) override { }
     void OnRepaintCell(CUIInstanceBase *cell) override;
     void OnAnnotationCompleted(CUIInstanceBase *cell, int annotationId) override;
@@ -231,6 +234,7 @@ private:
     bool applyTemplate(int id);
     bool selectFirstVertebra(int id);
     void refreshMenusIfChanged();
+    std::array<QString, 5> menuSignatures() const;
     bool hideAnnotations();
     bool sortImages(int kind);
     void saveImageLater(CUIInstanceBase *cell);
@@ -253,7 +257,7 @@ private:
     int m_currentStudyCommand = 0;
     std::vector<int> m_studySwitch;
     // What the menus were last built from: a change rebuilds them on the next state pass.
-    QString m_menuSignature[5];
+    std::array<QString, 5> m_menuSignature;
     // The snapshot a state pass shares between its elements.
     std::optional<ViewerStateSnapshot> m_passSnapshot;
     // A ribbon saved minimised keeps the first activation request from opening it.

@@ -559,8 +559,8 @@ bool CSubFrameViewer::editUserItems(int id)
             if (CSubFrameViewer *frame = m_main->GetSubFrame(screen))
                 frame->ScheduleCommandStates();
     RefreshCommandStates();
-    if (refresh)
-        platform::messageBox(Translate(QStringLiteral("Update Complete")), platform::MB_ICONINFORMATION, this);
+    if (refresh && m_main)
+        m_main->RefreshUserItemGalleries(refresh);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include "frames/viewer/sub_frame_viewer.h"
 #include "ui/ribbon/ribbon_progress_host.h"
 
+// std
+#include <algorithm>
+#include <iterator>
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_type_registry.h"
@@ -143,11 +146,18 @@ void CSubFrameViewer::ScheduleCommandStates()
         m_stateTimer.start();
 }
 
-void CSubFrameViewer::refreshMenusIfChanged()
+namespace {
+
+// The menus a frame rebuilds from the configuration, in the order of its signatures.
+constexpr int kMenuButtons[5] = {14760, 15370, 15500, 15520, 17030};
+
+} // namespace
+
+std::array<QString, 5> CSubFrameViewer::menuSignatures() const
 {
     _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
     if (!config)
-        return;
+        return {};
     const auto &misc = config->Config.Misc;
     QStringList presetTexts;
     std::vector<_WINDOW_LEVEL_DATA_> presets;
@@ -163,19 +173,41 @@ void CSubFrameViewer::refreshMenusIfChanged()
     QStringList faces;
     for (const auto &face : misc.UserClockFaces.Faces)
         faces << face.Name;
-    const QString now[5] = {joined(presetTexts), joined(misc.UserMarks), joined(names(misc.UserFreeLines)),
-                            joined(names(misc.UserCurveLines)), joined(faces)};
-    static constexpr int kButtons[5] = {14760, 15370, 15500, 15520, 17030};
+    std::array<QString, 5> now = {joined(presetTexts), joined(misc.UserMarks), joined(names(misc.UserFreeLines)),
+                                  joined(names(misc.UserCurveLines)), joined(faces)};
+    // An empty list still differs from "never built" (a null text).
+    for (QString &signature : now)
+        if (signature.isNull())
+            signature = QStringLiteral("");
+    return now;
+}
+
+void CSubFrameViewer::refreshMenusIfChanged()
+{
+    if (!m_main || !m_main->GetConfiguration())
+        return;
+    const std::array<QString, 5> now = menuSignatures();
     for (int i = 0; i < 5; ++i) {
         // The first pass always builds: the ribbon was made before the configuration was known.
         if (now[i] == m_menuSignature[i] && !m_menuSignature[i].isNull())
             continue;
-        m_menuSignature[i] = now[i].isNull() ? QStringLiteral("") : now[i];
+        m_menuSignature[i] = now[i];
         if (i == 0)
             m_ribbon.RefreshPresetMenu();
         else
-            m_ribbon.RefreshUserItemMenu(kButtons[i]);
+            m_ribbon.RefreshUserItemMenu(kMenuButtons[i]);
     }
+}
+
+void CSubFrameViewer::RefreshUserItemGallery(int id)
+{
+    const int *button = std::find(std::begin(kMenuButtons) + 1, std::end(kMenuButtons), id);
+    if (button == std::end(kMenuButtons))
+        return;
+    m_ribbon.RefreshUserItemMenu(id);
+    // Built now: the next state pass need not build it again.
+    if (m_main && m_main->GetConfiguration())
+        m_menuSignature[std::size_t(button - kMenuButtons)] = menuSignatures()[std::size_t(button - kMenuButtons)];
 }
 
 void CSubFrameViewer::RefreshCommandStates()

@@ -9,6 +9,7 @@
 
 class CMainFrameViewer;
 class QWidget;
+struct KSTUDYInfo;
 struct _USER_CLOCK_FACE_DATA_;
 struct _USER_FREE_LINE_DATA_;
 struct _WINDOW_LEVEL_PRESET_LIST_;
@@ -38,6 +39,9 @@ struct ViewerFrameHooks {
     // entry the switch list does not hold.
     std::function<bool(int studyKey)> openStudyByKey;
     std::function<bool(int index)> openStudyByIndex;
+    // The study list's open studies the study-switch menu offers, in list order; null while
+    // there is no study list. The list stays valid until the menu is built.
+    std::function<const std::vector<KSTUDYInfo> *()> openStudyList;
     // Which of the main viewer window's commands exist (for their states).
     std::function<bool(int id)> hasMainCommand;
 };
