@@ -90,6 +90,13 @@ struct Scene {
         viewerManager.DestroyScreens();
         main.reset();
     }
+    // The closed studies' windows go at once, as the event loop would delete them: otherwise
+    // they pile up and every later run disables and enables them too.
+    void closeAll()
+    {
+        manager()->CloseAllStudies(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     CUIStudyViewerManager *manager() const
     {
         return dynamic_cast<CUIStudyViewerManager *>(viewerManager.GetStudyViewerManager(0));
@@ -130,7 +137,7 @@ void ReadersInALoop(benchmark::State &state)
         scene.viewerManager.RefreshScreenStudies(0);
         state.PauseTiming();
         state.counters["images"] = scene.images();
-        scene.manager()->CloseAllStudies(false);
+        scene.closeAll();
         state.ResumeTiming();
     }
 }
@@ -144,7 +151,7 @@ void ThroughTheRunner(benchmark::State &state)
         scene.main->OpenPathList(files, 0);
         state.PauseTiming();
         state.counters["images"] = scene.images();
-        scene.manager()->CloseAllStudies(false);
+        scene.closeAll();
         state.ResumeTiming();
     }
 }

@@ -334,29 +334,52 @@ int CMyViewerManager::addToScreen(int screen, _INSTANCE_ATTRIBUTE_INFO_ &record)
     return manager->AddStudy(&record) ? 1 : 0;
 }
 
-int CMyViewerManager::readFile(const std::vector<int> &screens, _INSTANCE_ATTRIBUTE_INFO_ *record, int sourceKind,
-                               const KIMAGESTATEInfoEx *state)
+CMyViewerManager::ReadDicomFile::ReadDicomFile() = default;
+CMyViewerManager::ReadDicomFile::ReadDicomFile(ReadDicomFile &&) noexcept = default;
+CMyViewerManager::ReadDicomFile &CMyViewerManager::ReadDicomFile::operator=(ReadDicomFile &&) noexcept = default;
+CMyViewerManager::ReadDicomFile::~ReadDicomFile() = default;
+
+CMyViewerManager::ReadDicomFile CMyViewerManager::ReadFileForScreen(const QString &path, int sourceKind,
+                                                                    const KIMAGESTATEInfoEx *state) const
 {
-    if (!record || screens.empty() || !validScreen(screens.front()))
-        return 0;
+    ReadDicomFile file;
     try {
-        _INSTANCE_ATTRIBUTE_INFO_ read(sourceKind);
-        read.filePath = record->filePath;
+        auto read = std::make_unique<_INSTANCE_ATTRIBUTE_INFO_>(sourceKind);
+        read->filePath = path;
         if (state) {
-            read.instanceKey = state->InstanceKey;
-            read.seriesKey = state->SeriesKey;
-            read.studyKey = state->StudyKey;
-            read.imageViewState.CopyFrom(*state);
+            read->instanceKey = state->InstanceKey;
+            read->seriesKey = state->SeriesKey;
+            read->studyKey = state->StudyKey;
+            read->imageViewState.CopyFrom(*state);
         }
-        CMyDicomDS dataSet;
-        if (dataSet.LoadFile(read.filePath, 0) != 0)
-            throw ModelAbort();
+        auto dataSet = std::make_unique<CMyDicomDS>();
+        if (dataSet->LoadFile(read->filePath, 0) != 0)
+            return file;
         // The corner texts are built by the reader itself (the installed text builder).
-        if (!read.ReadFromDataSet(&dataSet))
-            throw ModelAbort();
-        PrepareRecord(this, read);
+        if (!read->ReadFromDataSet(dataSet.get()))
+            return file;
+        PrepareRecord(this, *read);
+        file.dataSet = std::move(dataSet);
+        file.record = std::move(read);
+        file.result = 1;
+    } catch (const std::bad_alloc &) {
+        file = ReadDicomFile();
+        file.result = -1;
+    } catch (...) {
+        file = ReadDicomFile();
+    }
+    return file;
+}
+
+int CMyViewerManager::addReadFile(const std::vector<int> &screens, ReadDicomFile &file,
+                                  _INSTANCE_ATTRIBUTE_INFO_ *record)
+{
+    if (file.result != 1 || !file.record || !file.dataSet)
+        return file.result == 1 ? 0 : file.result;
+    try {
+        _INSTANCE_ATTRIBUTE_INFO_ &read = *file.record;
         record->CopyFrom(read);
-        read.dataSet = &dataSet;
+        read.dataSet = file.dataSet.get();
         for (size_t i = 0; i < screens.size(); ++i) {
             const int added = addToScreen(screens[i], read);
             // The first screen may lack a study manager (the file is read all the same); every
@@ -370,6 +393,22 @@ int CMyViewerManager::readFile(const std::vector<int> &screens, _INSTANCE_ATTRIB
     } catch (...) {
         return 0;
     }
+}
+
+int CMyViewerManager::readFile(const std::vector<int> &screens, _INSTANCE_ATTRIBUTE_INFO_ *record, int sourceKind,
+                               const KIMAGESTATEInfoEx *state)
+{
+    if (!record || screens.empty() || !validScreen(screens.front()))
+        return 0;
+    ReadDicomFile file = ReadFileForScreen(record->filePath, sourceKind, state);
+    return addReadFile(screens, file, record);
+}
+
+int CMyViewerManager::AddReadFileToScreen(int screen, ReadDicomFile &file, _INSTANCE_ATTRIBUTE_INFO_ *record)
+{
+    if (!record || !validScreen(screen))
+        return 0;
+    return addReadFile({screen}, file, record);
 }
 
 int CMyViewerManager::OpenFileOnScreen(int screen, _INSTANCE_ATTRIBUTE_INFO_ *record, int sourceKind)

@@ -16,6 +16,7 @@
 #include "model/view_state_info.h"
 
 class CInstance;
+class CMyDicomDS;
 class CStudy;
 class CStudyManager;
 class QObject;
@@ -94,6 +95,21 @@ public:
     int OpenFileWithViewState(int screen, _INSTANCE_ATTRIBUTE_INFO_ *record, const KIMAGESTATEInfoEx &state,
                               int sourceKind);
     int AddInstanceToScreen(int screen, const CInstance *instance);
+    // Opening a file in two halves. Reading it and filling its record is the slow half and
+    // touches no screen, so a loader reads the next file while the last one joins its screen.
+    struct ReadDicomFile {
+        ReadDicomFile();
+        ReadDicomFile(ReadDicomFile &&) noexcept;
+        ReadDicomFile &operator=(ReadDicomFile &&) noexcept;
+        ~ReadDicomFile();
+        int result = 0; // as the readers above
+        std::unique_ptr<CMyDicomDS> dataSet;
+        std::unique_ptr<_INSTANCE_ATTRIBUTE_INFO_> record;
+    };
+    // Any thread; the record preparer runs on it (with the state, when given, as the record's).
+    ReadDicomFile ReadFileForScreen(const QString &path, int sourceKind, const KIMAGESTATEInfoEx *state = nullptr) const;
+    // The rest of OpenFileOnScreen for a file read beforehand: the same result and record.
+    int AddReadFileToScreen(int screen, ReadDicomFile &file, _INSTANCE_ATTRIBUTE_INFO_ *record);
 
     // --- hand-over lists ---
     // 0 for an empty list (the previous one kept). The given study records' trailing indexes
@@ -135,6 +151,7 @@ private:
     // Reads the file of record into the caller's record and hands it to the screens in order.
     int readFile(const std::vector<int> &screens, _INSTANCE_ATTRIBUTE_INFO_ *record, int sourceKind,
                  const KIMAGESTATEInfoEx *state);
+    int addReadFile(const std::vector<int> &screens, ReadDicomFile &file, _INSTANCE_ATTRIBUTE_INFO_ *record);
     // 1 added, 0 refused, -1 the screen has no study manager.
     int addToScreen(int screen, _INSTANCE_ATTRIBUTE_INFO_ &record);
     // The screen, then every other screen with a study manager in ascending order.

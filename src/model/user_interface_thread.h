@@ -10,6 +10,16 @@
 // the calling thread.
 //
 // The user-interface thread must keep handling events while a worker waits here: never
-// block it on the worker (join, wait) during a load.
+// block it on the worker (join, wait) during a load; wait in RunUiStepsUntil instead.
 void RunOnUiThread(const std::function<void()> &step);
 bool IsUiThread();
+
+// The user-interface thread's wait for a load: runs the steps workers hand over and the
+// thread's own events until `finished` is true. A load crosses threads several times per
+// file; through this wait a crossing costs no sleep and wake of either thread while steps
+// keep coming. Events are still handled every few milliseconds (painting, timers, Stop), and
+// the thread sleeps in its event loop when neither steps nor events arrive. A step handed over
+// while the thread is elsewhere (another event loop, a long event) still runs, as a posted
+// event. `finished` is asked on the user-interface thread and must become true without it
+// (a flag the worker clears); waits may nest. User-interface thread only.
+void RunUiStepsUntil(const std::function<bool()> &finished);

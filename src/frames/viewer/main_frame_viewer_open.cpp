@@ -13,6 +13,12 @@
 #include <QSet>
 // std
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 // Local
 #include "app/process_objects.h"
 #include "app/user_param.h"
@@ -103,19 +109,106 @@ const QString &memoryMessage()
     return text;
 }
 
-int readOne(OpenTask &task, const QString &path, _INSTANCE_ATTRIBUTE_INFO_ &record)
-{
-    record.filePath = path;
-    if (!task.withStates)
-        return task.viewerManager->OpenFileOnScreen(task.screen, &record, task.sourceKind);
-    // The file's state from the DICOMDIR hand-over goes with it onto the run's screen only.
-    const KDcmDirImageStateInfo *match = CMainFrameViewer::FindDicomDirState(task.states, path);
-    KIMAGESTATEInfoEx state;
-    if (match)
-        state.CopyFrom(*match);
-    const CViewerReviewRecords::BroughtState brought(match ? &state : nullptr);
-    return task.viewerManager->OpenFileOnScreen(task.screen, &record, task.sourceKind);
-}
+// Reads the run's files in order on a thread of its own, a couple ahead of the worker, which
+// adds each to its screen: reading and filling a record is the larger half of opening a small
+// file, and the adding waits for the user-interface thread at every change of the tree.
+class ReadAhead {
+public:
+    explicit ReadAhead(const OpenTask &task)
+        : m_task(task)
+    {
+        for (const QStringList &item : task.items)
+            m_paths += item;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &error) {
+            // Without a thread of its own the worker reads each file itself.
+            qCWarning(lcFramesViewer) << "reading ahead not started:" << error.what();
+        }
+    }
+    ~ReadAhead()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // The next file of the run.
+    CMyViewerManager::ReadDicomFile next()
+    {
+        if (!m_thread.joinable())
+            return m_taken < m_paths.size() ? read(m_paths[m_taken++]) : CMyViewerManager::ReadDicomFile();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty(); });
+        CMyViewerManager::ReadDicomFile file = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return file;
+    }
+
+private:
+    // Files read and not yet taken; each holds its whole data set.
+    static constexpr size_t kAhead = 2;
+
+    void run()
+    {
+        for (const QString &path : m_paths) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_quit || m_ready.size() < kAhead; });
+                if (m_quit)
+                    return;
+            }
+            CMyViewerManager::ReadDicomFile file = read(path);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_ready.push_back(std::move(file));
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    CMyViewerManager::ReadDicomFile read(const QString &path) const
+    {
+        try {
+            return readWithState(path);
+        } catch (const std::bad_alloc &) {
+            CMyViewerManager::ReadDicomFile file;
+            file.result = -1;
+            return file;
+        }
+    }
+
+    CMyViewerManager::ReadDicomFile readWithState(const QString &path) const
+    {
+        if (!m_task.withStates)
+            return m_task.viewerManager->ReadFileForScreen(path, m_task.sourceKind);
+        // The file's state from the DICOMDIR hand-over goes with it onto the run's screen only.
+        const KDcmDirImageStateInfo *match = CMainFrameViewer::FindDicomDirState(m_task.states, path);
+        KIMAGESTATEInfoEx state;
+        if (match)
+            state.CopyFrom(*match);
+        const CViewerReviewRecords::BroughtState brought(match ? &state : nullptr);
+        return m_task.viewerManager->ReadFileForScreen(path, m_task.sourceKind);
+    }
+
+    const OpenTask &m_task;
+    QStringList m_paths;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<CMyViewerManager::ReadDicomFile> m_ready;
+    bool m_quit = false;
+    qsizetype m_taken = 0;
+    std::thread m_thread;
+};
 
 // The worker: the items in order, one step each, until the end, a stop or too little memory.
 int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
@@ -123,6 +216,7 @@ int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
     auto *task = dynamic_cast<OpenTask *>(context.Task.get());
     if (!task || !task->viewerManager)
         return 0;
+    ReadAhead reader(*task);
     bool cut = false;
     for (const QStringList &item : task->items) {
         for (const QString &path : item) {
@@ -136,8 +230,10 @@ int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
                 cut = true;
                 break;
             }
+            CMyViewerManager::ReadDicomFile file = reader.next();
             _INSTANCE_ATTRIBUTE_INFO_ record;
-            const int read = readOne(*task, path, record);
+            record.filePath = path;
+            const int read = task->viewerManager->AddReadFileToScreen(task->screen, file, &record);
             if (read == 1) {
                 if (++task->openedCount == 1 && task->main)
                     QMetaObject::invokeMethod(task->main.data(), [main = task->main] {
@@ -326,7 +422,8 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
         m_viewerManager->ForEachScreenStudy(task->screen);
         EnableFrameBars(false);
         SetStudyViewersEnabled(false);
-        RibbonProgressHost::WaitUntilFinished(progress);
+        // The worker hands each change of the study tree over; they run here between events.
+        RunUiStepsUntil([&progress] { return !progress || !progress->IsRunning(); });
     } else {
         qCWarning(lcFramesViewer) << "the loading worker could not be started";
     }

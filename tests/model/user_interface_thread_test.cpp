@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+// std
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+// Qt
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include "model/user_interface_thread.h"
+
+namespace {
+
+// A worker that hands `count` steps over, each noting its number and thread; the fourth throws.
+struct Worker {
+    explicit Worker(int count)
+    {
+        thread = std::thread([this, count] {
+            for (int i = 0; i < count; ++i) {
+                try {
+                    RunOnUiThread([&] {
+                        order.push_back(i);
+                        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+                        if (i == 3)
+                            throw std::runtime_error("step 3");
+                    });
+                } catch (const std::runtime_error &) {
+                    ++caught;
+                }
+            }
+            done = true;
+        });
+    }
+    ~Worker()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::vector<int> order;
+    bool onUiThread = true;
+    int caught = 0;
+    std::atomic<bool> done = false;
+    std::thread thread;
+};
+
+std::vector<int> upTo(int count)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(i);
+    return numbers;
+}
+
+} // namespace
+
+TEST(UiStepHandOver, StepsRunOnTheInterfaceThreadInOrderWithTheirErrorsCarriedBack)
+{
+    // Through the load's wait, and through a plain event loop (nobody pumping).
+    for (const bool pumped : {true, false}) {
+        SCOPED_TRACE(pumped ? "pumped" : "event loop");
+        Worker worker(500);
+        if (pumped) {
+            RunUiStepsUntil([&] { return worker.done.load(); });
+        } else {
+            while (!worker.done)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        worker.thread.join();
+        EXPECT_EQ(worker.order, upTo(500));
+        EXPECT_TRUE(worker.onUiThread);
+        EXPECT_EQ(worker.caught, 1);
+    }
+}
+
+TEST(UiStepHandOver, EventsGoOnWhileStepsKeepComing)
+{
+    // A worker that never stops handing steps over until a timer of this thread has fired.
+    std::atomic<bool> fired = false;
+    std::atomic<int> steps = 0;
+    std::thread worker([&] {
+        while (!fired)
+            RunOnUiThread([&] { ++steps; });
+    });
+    QTimer::singleShot(20, [&] { fired = true; });
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(5000);
+    RunUiStepsUntil([&] { return fired.load() || !guard.isActive(); });
+    worker.join();
+    EXPECT_TRUE(fired);
+    EXPECT_GT(steps.load(), 0);
+}
+
+TEST(UiStepHandOver, AStepRunsWhileTheInterfaceThreadWaitsInAnotherEventLoop)
+{
+    // The wait is under way, but the thread sits in a dialog's loop when the step comes: the
+    // step must run there, or worker and dialog would wait for each other.
+    std::atomic<bool> nested = false;
+    std::atomic<bool> done = false;
+    bool ranInNestedLoop = false;
+    QEventLoop *dialog = nullptr;
+    std::thread worker([&] {
+        while (!nested)
+            std::this_thread::yield();
+        RunOnUiThread([&] {
+            ranInNestedLoop = dialog != nullptr;
+            if (dialog)
+                dialog->quit();
+        });
+        done = true;
+    });
+    QTimer::singleShot(0, [&] {
+        QEventLoop loop;
+        dialog = &loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        nested = true;
+        loop.exec();
+        dialog = nullptr;
+    });
+    RunUiStepsUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(ranInNestedLoop);
+}
