@@ -2,6 +2,7 @@
 
 #include "app/config_ini_reads.h"
 #include "app/desktop_geometry.h"
+#include "app/display_config.h"
 #include "app/ini.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
     const DesktopRect work = CurrentDesktopGeometry().WorkArea;
     const int w = work.Width();
     const int h = work.Height();
-    const PaneRects thumb{{0, 0, 80, h / 2}, {0, 160, w / 9, h / 2 + 160}};
+    const PaneRects thumb{{0, 0, kDefaultThumbnailPaneSize, h / 2}, {0, 160, w / 9, h / 2 + 160}};
     const PaneRects guide{{w - 240, 0, w, 240}, {w - 240, 0, w, 240}};
     const DesktopRect printDocked{w - 200, 0, work.Right, h / 2};
     const PaneRects print{printDocked, {w - 200, 2 * printDocked.Width(), work.Right, h / 2}};

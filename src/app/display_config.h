@@ -44,6 +44,11 @@ struct _DISPLAY_CONFIG_ {
     bool operator==(const _DISPLAY_CONFIG_ &) const = default;
 };
 
+// How thick the thumbnail pane of a screen is docked until the user sizes it, in pixels. The
+// pane's caption and toolbar take about 44 of them: 150 leaves the thumbnails about 100 pixels
+// high, where 70 or 80 left them 26 to 36 and unrecognisable.
+inline constexpr short kDefaultThumbnailPaneSize = 150;
+
 // The layout of one screen; each field is a configuration key with "_%d" for the screen.
 struct _VIEWER_FRAME_LAYOUT_ {
     short StudyLayoutRow = 1;
@@ -55,7 +60,7 @@ struct _VIEWER_FRAME_LAYOUT_ {
     short SortType = 0;
     int ShowThumbnail = 1;
     short ThumbnailPosition = 1; // 0 left, 1 top, 2 right, 3 bottom
-    short ThumbnailSize = 70;
+    short ThumbnailSize = kDefaultThumbnailPaneSize;
 
     bool operator==(const _VIEWER_FRAME_LAYOUT_ &) const = default;
 };

@@ -14,6 +14,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "test_data.h"
+#include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "viewer_fixture.h"
 
@@ -131,7 +132,7 @@ TEST(ThumbnailPane, FrameLayoutFromTheSavedStateAndBack)
     _PANE_PARAM_ state;
     _VIEWER_FRAME_LAYOUT_ layout = CDockablePaneViewerThumb::SavedFrameLayout(state);
     EXPECT_EQ(layout.ThumbnailPosition, 3); // 0x8000: bottom
-    EXPECT_EQ(layout.ThumbnailSize, 70);    // no saved rectangle
+    EXPECT_EQ(layout.ThumbnailSize, kDefaultThumbnailPaneSize); // no saved rectangle
     state.RecentFrameAlignment = 0x1000;
     state.RecentDockedRight = 150;
     state.RecentDockedBottom = 400;
@@ -179,4 +180,23 @@ TEST(ThumbnailPane, HostsTheScreensThumbnailManager)
     EXPECT_EQ(settings.RefLayout, 1);
     // A second manager for the screen is refused.
     EXPECT_FALSE(CDockablePaneViewerThumb(0).HostThumbnailManager(&viewer.viewerManager));
+}
+
+// A fresh screen's pane at the bottom leaves its thumbnails large enough to tell images apart.
+TEST(ThumbnailPane, DefaultThicknessGivesUsableThumbnails)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    _VIEWER_FRAME_PARAM_ settings;
+    ASSERT_TRUE(viewer.frame(0)->CreateThumbnailPane(&viewer.viewerManager, &settings));
+    viewer.viewerManager.ConnectScreens();
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
+    QCoreApplication::processEvents();
+    CDockablePaneViewerThumb *pane = viewer.frame(0)->GetThumbnailPane();
+    EXPECT_EQ(viewer.frame(0)->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+    int tallest = 0;
+    for (CUIInstanceBase *cell : pane->findChildren<CUIInstanceBase *>())
+        if (cell->isVisible())
+            tallest = std::max(tallest, cell->height());
+    EXPECT_GE(tallest, 96);
 }
