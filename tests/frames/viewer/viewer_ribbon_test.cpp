@@ -477,7 +477,8 @@ TEST(SubFrameViewer, StudySwitchOpensByKeyOrTellsTheIndex)
 }
 
 // The picture for the closing note, made only when ZAVRIX_SCREENSHOT_DIR names a folder:
-// the "Annotation" category of a screen with a distance drawn on a pydicom image.
+// the "Annotation" category of a screen with its thumbnail pane and a distance drawn on a pydicom
+// image.
 TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -488,6 +489,9 @@ TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
         ViewerFixture viewer;
         viewer.main->resize(1280, 800);
         viewer.frame(0)->setGeometry(0, 0, 1280, 800);
+        _VIEWER_FRAME_PARAM_ settings;
+        ASSERT_TRUE(viewer.frame(0)->CreateThumbnailPane(&viewer.viewerManager, &settings));
+        viewer.viewerManager.ConnectScreens();
         CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
         ASSERT_TRUE(cell);
         CSubFrameViewer *frame = viewer.frame(0);
