@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -169,6 +170,10 @@ void RunUiStepsUntil(const std::function<bool()> &finished)
                 postDrain();
         }
     } leave {c};
+    // The sleep below ends at the next event; this one comes at least every few milliseconds, so
+    // a `finished` that turns true without an event is seen soon.
+    QTimer wake;
+    wake.start(10);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     while (!finished()) {

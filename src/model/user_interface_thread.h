@@ -20,6 +20,7 @@ bool IsUiThread();
 // keep coming. Events are still handled every few milliseconds (painting, timers, Stop), and
 // the thread sleeps in its event loop when neither steps nor events arrive. A step handed over
 // while the thread is elsewhere (another event loop, a long event) still runs, as a posted
-// event. `finished` is asked on the user-interface thread and must become true without it
-// (a flag the worker clears); waits may nest. User-interface thread only.
+// event. `finished` is asked on the user-interface thread; one that a posted event makes true
+// is seen at once, any other within a few milliseconds. Waits may nest. User-interface thread
+// only.
 void RunUiStepsUntil(const std::function<bool()> &finished);

@@ -81,19 +81,24 @@ TEST(UiStepHandOver, EventsGoOnWhileStepsKeepComing)
 {
     // A worker that never stops handing steps over until a timer of this thread has fired.
     std::atomic<bool> fired = false;
+    std::atomic<bool> ended = false;
     std::atomic<int> steps = 0;
     std::thread worker([&] {
         while (!fired)
             RunOnUiThread([&] { ++steps; });
+        ended = true;
     });
     QTimer::singleShot(20, [&] { fired = true; });
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(5000);
-    RunUiStepsUntil([&] { return fired.load() || !guard.isActive(); });
-    worker.join();
+    RunUiStepsUntil([&] { return ended.load() || !guard.isActive(); });
     EXPECT_TRUE(fired);
     EXPECT_GT(steps.load(), 0);
+    // Never blocked on the worker while it may still hand a step over.
+    fired = true;
+    RunUiStepsUntil([&] { return ended.load(); });
+    worker.join();
 }
 
 TEST(UiStepHandOver, AStepRunsWhileTheInterfaceThreadWaitsInAnotherEventLoop)

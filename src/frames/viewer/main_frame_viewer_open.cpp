@@ -423,7 +423,12 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
         EnableFrameBars(false);
         SetStudyViewersEnabled(false);
         // The worker hands each change of the study tree over; they run here between events.
-        RunUiStepsUntil([&progress] { return !progress || !progress->IsRunning(); });
+        // The end is the element's finished signal, which follows the worker's last step notice.
+        bool over = false;
+        const QMetaObject::Connection ended
+            = connect(progress.data(), &CMyRibbonProgressBar::finished, this, [&over] { over = true; });
+        RunUiStepsUntil([&] { return over || !progress; });
+        disconnect(ended);
     } else {
         qCWarning(lcFramesViewer) << "the loading worker could not be started";
     }
