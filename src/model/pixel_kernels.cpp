@@ -169,7 +169,9 @@ struct WindowFormula
     }
 };
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// A thread-sanitizer build leaves them out: the loader runs the choosing code before the
+// sanitizer's runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // One build for every x86-64 machine: the formula loops are compiled again for AVX2 and
 // AVX-512, and the loader picks the best the processor has (glibc's ifunc). The vector
 // units run the same IEEE single-precision operations as the scalar code (no contraction
