@@ -2,6 +2,7 @@
 
 // Qt
 #include <QMetaObject>
+#include <QStatusBar>
 #include <QVBoxLayout>
 // std
 #include <algorithm>
@@ -82,13 +83,17 @@ CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QW
     m_view->setObjectName(QStringLiteral("ViewerView"));
     auto *viewLayout = new QVBoxLayout(m_view);
     viewLayout->setContentsMargins(0, 0, 0, 0);
-    m_statusBar = new CMyRibbonStatusBar(central);
+    // The status bar goes below the docked panes, at the frame's foot, as in any main window.
+    auto *foot = new QStatusBar(this);
+    foot->setSizeGripEnabled(false);
+    m_statusBar = new CMyRibbonStatusBar(foot);
+    foot->addPermanentWidget(m_statusBar, 1);
+    setStatusBar(foot);
     m_statusBar->SetCommandTarget(this);
     m_progress = new RibbonProgressHost(m_statusBar, RibbonProgressHost::kViewerProgressId,
                                         RibbonProgressHost::kViewerStopId, this);
     connect(m_progress, &RibbonProgressHost::stepped, this, &CSubFrameViewer::progressStepped);
     layout->addWidget(m_view, 1);
-    layout->addWidget(m_statusBar, 0);
     setCentralWidget(central);
     createRibbon();
     // The viewer category once the frame is up, as a ribbon would activate it.

@@ -100,6 +100,11 @@ QSize CMyRibbonStatusBar::sizeHint() const
     return QSize(400, std::max(24, RibbonMetrics::current().textHeight() + 10));
 }
 
+QSize CMyRibbonStatusBar::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
 CMyRibbonStatusBar::Layout CMyRibbonStatusBar::LayoutItems(const QRect &client, const std::vector<Item> &main,
                                                          const std::vector<Item> &extended, bool informationMode)
 {

@@ -43,6 +43,8 @@ public:
     void RecalcLayout();
     void Draw(platform::Graphics &g);
     QSize sizeHint() const override;
+    // Never shorter than its items: a status bar of a main window lays out by the least size.
+    QSize minimumSizeHint() const override;
 
     // The layout as a function of sizes: extended items right to left (leaving those that do not
     // fit empty), then 10 pixels, then main items left to right while they fit, separators first,

@@ -1,4 +1,5 @@
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
 
 // Qt
 #include <QComboBox>
@@ -199,4 +200,8 @@ TEST(ThumbnailPane, DefaultThicknessGivesUsableThumbnails)
         if (cell->isVisible())
             tallest = std::max(tallest, cell->height());
     EXPECT_GE(tallest, 96);
+    // The status bar stays at the frame's foot, below the pane, at its full height.
+    const CMyRibbonStatusBar *bar = viewer.frame(0)->GetStatusBar();
+    EXPECT_GE(bar->mapTo(viewer.frame(0), QPoint(0, 0)).y(), pane->geometry().bottom());
+    EXPECT_GE(bar->height(), bar->sizeHint().height());
 }

@@ -476,7 +476,7 @@ TEST(SubFrameViewer, StudySwitchOpensByKeyOrTellsTheIndex)
     viewerFrameHooks().openStudyByIndex = nullptr;
 }
 
-// The picture for the closing note, made only when ZAVRIX_SCREENSHOT_DIR names a folder:
+// A picture to look at, made only when ZAVRIX_SCREENSHOT_DIR names a folder:
 // the "Annotation" category of a screen with its thumbnail pane and a distance drawn on a pydicom
 // image.
 TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
