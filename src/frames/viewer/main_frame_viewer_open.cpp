@@ -240,8 +240,11 @@ int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
                         if (main)
                             main->BringToFront(false);
                     }, Qt::QueuedConnection);
-                if (task->opened)
-                    RunOnUiThread([&] { task->opened(record); });
+                // Nothing here waits for it: it runs with the interface's next events, before
+                // the end of the run, which is posted after it.
+                if (task->opened && task->main)
+                    QMetaObject::invokeMethod(task->main.data(), [opened = task->opened, record] { opened(record); },
+                                              Qt::QueuedConnection);
             } else if (read < 0) {
                 task->result = -1;
                 cut = true;

@@ -42,7 +42,9 @@ bool RibbonProgressHost::Start(std::unique_ptr<CMyRibbonProgressBar> element,
     if (stop)
         m_bar->AddDynamicElement(std::move(stop));
     m_bar->RecalcLayout();
-    m_bar->repaint();
+    // Painted with the next events: a repaint now would also paint everything else the window
+    // has pending before the work may start.
+    m_bar->update();
     if (!progress->StartWork()) {
         End();
         return false;
@@ -68,7 +70,7 @@ void RibbonProgressHost::End()
     m_bar->RemoveElement(m_stopId);
     if (m_bar->RemoveElement(m_progressId)) {
         m_bar->RecalcLayout();
-        m_bar->repaint();
+        m_bar->update();
         if (m_waitCursor)
             QApplication::restoreOverrideCursor();
         m_waitCursor = false;
