@@ -210,12 +210,15 @@ bool CUIStudyBaseManager::UpdateScrollBars(bool noUpdate)
             s.m_bOnPage = 0;
             study->SetPagePosition(-1);
             study->setGeometry(QRect());
+            // Out of sight as well: a window keeps its least size, and would lie over the page.
+            study->hide();
             if (isCellKind(s.kindCode, kCellKindViewer) && study->GetStudy())
                 study->GetStudy()->OnOffPage();
         } else {
             s.m_bOnPage = 1;
             study->SetPagePosition(int(i));
             study->setGeometry(m_cellRects[size_t(cell)].toQRect());
+            study->show();
         }
     }
     if (m_pToolbarElements)

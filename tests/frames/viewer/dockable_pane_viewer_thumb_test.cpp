@@ -14,8 +14,13 @@
 #include "app/frame_params.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/study.h"
+#include "platform/message_box_service.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "viewer_fixture.h"
 
@@ -204,4 +209,34 @@ TEST(ThumbnailPane, DefaultThicknessGivesUsableThumbnails)
     const CMyRibbonStatusBar *bar = viewer.frame(0)->GetStatusBar();
     EXPECT_GE(bar->mapTo(viewer.frame(0), QPoint(0, 0)).y(), pane->geometry().bottom());
     EXPECT_GE(bar->height(), bar->sizeHint().height());
+}
+
+// A medium of six studies: the strip shows the thumbnails of the active study and no other,
+// however many studies arrived after it.
+TEST(ThumbnailPane, TheStripShowsTheActiveStudyOnly)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    _VIEWER_FRAME_PARAM_ settings;
+    ASSERT_TRUE(viewer.frame(0)->CreateThumbnailPane(&viewer.viewerManager, &settings));
+    viewer.viewerManager.ConnectScreens();
+    platform::ScriptedMessageBoxService boxes;
+    ASSERT_TRUE(viewer.main->OpenPathList({testdata::pydicomFile(QStringLiteral("dicomdirtests/DICOMDIR"))}, 0));
+    QCoreApplication::processEvents();
+    auto *thumbs = dynamic_cast<CUIStudyBaseManager *>(viewer.viewerManager.GetStudyViewerThumbManager(0));
+    ASSERT_NE(thumbs, nullptr);
+    ASSERT_EQ(thumbs->findChildren<CUIStudyBase *>().size(), 6);
+    const StudyCellWindow *active = thumbs->GetActiveStudyCell();
+    ASSERT_NE(active, nullptr);
+    for (const CUIStudyBase *study : thumbs->findChildren<CUIStudyBase *>())
+        EXPECT_EQ(study->isVisible(), study == active) << study->GetStudy()->GetAttributeInfo()->patientId.toStdString();
+    int shown = 0;
+    for (const CUIInstanceBase *cell : thumbs->findChildren<CUIInstanceBase *>()) {
+        if (!cell->isVisible())
+            continue;
+        ++shown;
+        EXPECT_EQ(cell->GetInstance()->GetAttributeInfo()->studyInstanceUid,
+                  active->GetStudy()->GetAttributeInfo()->studyInstanceUid);
+    }
+    EXPECT_GT(shown, 0);
 }
