@@ -188,14 +188,23 @@ TEST(ThumbnailPane, HostsTheScreensThumbnailManager)
     EXPECT_FALSE(CDockablePaneViewerThumb(0).HostThumbnailManager(&viewer.viewerManager));
 }
 
+// A viewer whose first screen docks its thumbnail pane with fresh settings.
+struct PanedViewer : ViewerFixture {
+    PanedViewer()
+    {
+        docked = frame(0)->CreateThumbnailPane(&viewerManager, &settings);
+        viewerManager.ConnectScreens();
+    }
+    _VIEWER_FRAME_PARAM_ settings;
+    bool docked = false;
+};
+
 // A fresh screen's pane at the bottom leaves its thumbnails large enough to tell images apart.
 TEST(ThumbnailPane, DefaultThicknessGivesUsableThumbnails)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    ViewerFixture viewer;
-    _VIEWER_FRAME_PARAM_ settings;
-    ASSERT_TRUE(viewer.frame(0)->CreateThumbnailPane(&viewer.viewerManager, &settings));
-    viewer.viewerManager.ConnectScreens();
+    PanedViewer viewer;
+    ASSERT_TRUE(viewer.docked);
     ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
     QCoreApplication::processEvents();
     CDockablePaneViewerThumb *pane = viewer.frame(0)->GetThumbnailPane();
@@ -216,10 +225,8 @@ TEST(ThumbnailPane, DefaultThicknessGivesUsableThumbnails)
 TEST(ThumbnailPane, TheStripShowsTheActiveStudyOnly)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    ViewerFixture viewer;
-    _VIEWER_FRAME_PARAM_ settings;
-    ASSERT_TRUE(viewer.frame(0)->CreateThumbnailPane(&viewer.viewerManager, &settings));
-    viewer.viewerManager.ConnectScreens();
+    PanedViewer viewer;
+    ASSERT_TRUE(viewer.docked);
     platform::ScriptedMessageBoxService boxes;
     ASSERT_TRUE(viewer.main->OpenPathList({testdata::pydicomFile(QStringLiteral("dicomdirtests/DICOMDIR"))}, 0));
     QCoreApplication::processEvents();
