@@ -476,19 +476,28 @@ bool seriesTakesPart(int focusedSeries, int seriesCount, int index)
 
 } // namespace
 
-void CUIStudyBase::BuildImageCells()
+int CUIStudyBase::BeginCellLayout()
 {
     m_status.m_nTotalImages = 0;
     m_layoutCells.clear();
-    _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = m_status.m_imageLayout;
     const int count = int(m_seriesCells.size());
-    if (layout.m_nCount != count)
-        layout.Allocate(count);
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
         window->GetDisplayStatus().m_nSeriesPosition = i;
         if (!window->geometry().isEmpty())
             window->setGeometry(QRect());
+    }
+    return count;
+}
+
+void CUIStudyBase::BuildImageCells()
+{
+    _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = m_status.m_imageLayout;
+    const int count = BeginCellLayout();
+    if (layout.m_nCount != count)
+        layout.Allocate(count);
+    for (int i = 0; i < count; ++i) {
+        CUISeriesBase *window = m_seriesCells[size_t(i)];
         layout.m_pMarked[size_t(i)] = 0;
         const bool takesPart = seriesTakesPart(m_status.m_nFocusedSeries, count, i);
         m_status.m_nTotalImages += window->GetCellCount();

@@ -364,6 +364,10 @@ public:
     void DestroyWindow();
 
 protected:
+    // The start of a pass that lays the study's cells out one by one: no layout cells and no
+    // images counted yet, every series window numbered in order and off the page (its cells are
+    // placed, not the window). Returns the number of series.
+    int BeginCellLayout();
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -93,17 +93,12 @@ platform::Clock &CUIStudyViewer::clock() const
 void CUIStudyViewer::AssignSeriesCells()
 {
     _STUDY_VIEW_MODE_SERIES_LAYOUT_STATUS_ &sl = m_status.m_seriesLayout;
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
     sl.m_nFallbackSeries = -1;
-    const int count = int(m_seriesCells.size());
+    const int count = BeginCellLayout();
     if (sl.m_nCount != count)
         sl.Allocate(count);
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
         for (int j = 0; j < window->GetCellCount(); ++j) {
             CUIInstanceBase *cell = window->GetCellAt(j);
             if (!cell || !cell->IsLive())
@@ -318,16 +313,11 @@ void CUIStudyViewer::DrawSeriesButtons(platform::Graphics &g)
 void CUIStudyViewer::AssignCineCells()
 {
     _STUDY_VIEW_MODE_CINE_LAYOUT_STATUS_ &cl = m_status.m_cineLayout;
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
-    const int count = int(m_seriesCells.size());
+    const int count = BeginCellLayout();
     if (cl.m_nCount != count)
         cl.Allocate(count);
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
         const int cells = window->GetCellCount();
         const bool hidden = cl.IsHidden(i) != 0;
         cl.m_pLastPosition[size_t(i)] = cells - 1;

@@ -148,16 +148,11 @@ CUIInstanceBase *CUIStudyViewer::cellAtScreenPoint(QPoint global) const
 void CUIStudyViewer::AssignCrossRefCells()
 {
     _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = m_status.m_crossRefLayout;
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
-    const int count = int(m_seriesCells.size());
+    const int count = BeginCellLayout();
     if (layout.m_nCount != count)
         layout.Allocate(count);
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
         const int cells = window->GetCellCount();
         const size_t s = size_t(i);
         if (s >= layout.m_pPosition.size())

@@ -66,9 +66,7 @@ bool CUIStudyViewer::CalcFullMouthLayout()
 void CUIStudyViewer::AssignFullMouthCells()
 {
     _STUDY_VIEW_MODE_FULL_MOUTH_XRAY_LAYOUT_STATUS_ &layout = m_status.m_fullMouthLayout;
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
-    const int count = int(m_seriesCells.size());
+    const int count = BeginCellLayout();
     if (layout.m_nCount != count)
         layout.Allocate(count);
     if (layout.m_nSlotCount != int(m_cellRects.size()))
@@ -82,9 +80,6 @@ void CUIStudyViewer::AssignFullMouthCells()
     int seenOfActiveRegion = 0;
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
         if (size_t(i) < layout.m_pMarked.size())
             layout.m_pMarked[size_t(i)] = 0;
         const int focused = m_status.m_nFocusedSeries;

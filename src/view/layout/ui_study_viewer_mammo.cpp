@@ -37,16 +37,9 @@ int CUIStudyViewer::GetMammoViewIndex(const CInstance *instance) const
 void CUIStudyViewer::AssignMammoCells()
 {
     _STUDY_VIEW_MODE_MAMMO_LAYOUT_STATUS_ &layout = m_status.m_mammoLayout;
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
-    const int count = int(m_seriesCells.size());
-    for (int i = 0; i < count; ++i) {
-        CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
+    const int count = BeginCellLayout();
+    for (const CUISeriesBase *window : m_seriesCells)
         m_status.m_nTotalImages += window->GetCellCount();
-    }
     if (layout.m_nCount != count)
         layout.Allocate(count);
 

@@ -119,10 +119,8 @@ bool CUIStudyViewerThumb::RecalcLayout()
 
 void CUIStudyViewerThumb::BuildImageCells()
 {
-    m_status.m_nTotalImages = 0;
-    m_layoutCells.clear();
     _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = m_status.m_imageLayout;
-    const int count = int(m_seriesCells.size());
+    const int count = BeginCellLayout();
     if (layout.m_nCount != count)
         layout.Allocate(count);
     const CUIStudyDisplayStatus *linked = GetLinkedStatus();
@@ -132,9 +130,6 @@ void CUIStudyViewerThumb::BuildImageCells()
 
     for (int i = 0; i < count; ++i) {
         CUISeriesBase *window = m_seriesCells[size_t(i)];
-        window->GetDisplayStatus().m_nSeriesPosition = i;
-        if (!window->geometry().isEmpty())
-            window->setGeometry(QRect());
         layout.m_pMarked[size_t(i)] = 0;
         m_status.m_nTotalImages += window->GetCellCount();
         for (int j = 0; j < window->GetCellCount(); ++j) {
