@@ -21,6 +21,7 @@
 #include "ui/ribbon/my_ribbon_panel.h"
 #include "ui/ribbon/my_ribbon_separator.h"
 #include "ui/ribbon/my_ribbon_text.h"
+#include "ui/ribbon/ribbon_drawing.h"
 
 namespace {
 
@@ -149,18 +150,8 @@ CStudyListRibbonBuilder::~CStudyListRibbonBuilder() = default;
 
 QImage CStudyListRibbonBuilder::Strip(char which, int size)
 {
-    const int count = which == 'S' ? 2 : 12;
-    QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < count; ++i) {
-        p.save();
-        p.translate(i * size, 0);
-        drawGlyph(p, which, i, size);
-        p.restore();
-    }
-    return strip;
+    return ribbon_draw::PaintImageStrip(which == 'S' ? 2 : 12, size,
+                                        [&](QPainter &p, int i) { drawGlyph(p, which, i, size); });
 }
 
 bool CStudyListRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)

@@ -22,6 +22,7 @@
 #include "ui/ribbon/my_ribbon_separator.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar_pane.h"
+#include "ui/ribbon/ribbon_drawing.h"
 
 // One element of a panel as data: its kind, the face and, for split and menu buttons, the items
 // of a fixed menu (each also a hidden element) or the user list it shows.
@@ -524,17 +525,10 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
     const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
-    QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < count; ++i) {
-        p.save();
-        p.translate(i * size, 0);
-        drawGlyph(p, i + (which == 'R' ? 0 : 3), size);
-        p.restore();
-    }
-    p.end();
+    const int first = which == 'R' ? 0 : 3;
+    const QImage strip = ribbon_draw::PaintImageStrip(count, size, [&](QPainter &p, int i) {
+        drawGlyph(p, first + i, size);
+    });
     drawn.insert(key, strip);
     return strip;
 }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 // Local
+// Qt
+#include <QPainter>
+// Local
 #include "platform/graphics.h"
 #include "ui/my_global_data.h"
 
@@ -202,6 +205,21 @@ void DrawKeyTip(platform::Graphics &g, const QRect &rect, const QString &keys, c
     g.gdiRectangle(QColor::fromRgba(kKeyTipBorder), 1, rect, QColor::fromRgba(kKeyTipFace));
     g.gdiDrawText(keys, font, disabled ? QColor(140, 140, 140) : QColor(0, 0, 0), rect,
                   platform::DtCenter | platform::DtVCenter | platform::DtSingleLine | platform::DtNoPrefix);
+}
+
+QImage PaintImageStrip(int count, int size, const std::function<void(QPainter &, int)> &draw)
+{
+    QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count; ++i) {
+        p.save();
+        p.translate(i * size, 0);
+        draw(p, i);
+        p.restore();
+    }
+    return strip;
 }
 
 } // namespace ribbon_draw

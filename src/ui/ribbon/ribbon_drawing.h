@@ -1,9 +1,14 @@
 #pragma once
 
+// std
+#include <functional>
 // Qt
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
+
+class QPainter;
 
 namespace platform {
 class Graphics;
@@ -101,5 +106,10 @@ void DrawProgressBar(platform::Graphics &g, const QRect &bar, const QRect &chunk
 QRect KeyTipRect(QPoint anchorTopCentre, QSize textSize);
 void DrawKeyTip(platform::Graphics &g, const QRect &rect, const QString &keys, const platform::Font &font,
                 bool disabled);
+
+// An image strip for the ribbon's image lists: `count` square pictures of `size` pixels side by
+// side on transparency, antialiased, each drawn by `draw` (painter, index) with its origin at the
+// picture's top-left corner.
+QImage PaintImageStrip(int count, int size, const std::function<void(QPainter &, int)> &draw);
 
 } // namespace ribbon_draw
