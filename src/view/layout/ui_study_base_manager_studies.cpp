@@ -110,7 +110,9 @@ int CUIStudyBaseManager::AddStudyCell(CStudy *study)
         if (!study->AttachCell(window))
             throw Refused();
         m_studies.push_back(window);
-        if (m_status.kindCode != kCellKindViewer && m_status.kindCode != kCellKindThumbnail)
+        // The viewer places its studies when one is activated; every other kind (the thumbnail
+        // strip too, which shows the active study only) places the new one at once.
+        if (m_status.kindCode != kCellKindViewer)
             UpdateScrollBars(true);
         UpdateToolbar();
         return 1;

@@ -62,14 +62,6 @@ bool CUIStudyViewerThumbManager::UpdateToolbar()
     return true;
 }
 
-int CUIStudyViewerThumbManager::AddStudyCell(CStudy *study)
-{
-    const int added = CUIStudyBaseManager::AddStudyCell(study);
-    if (added)
-        UpdateScrollBars(true);
-    return added;
-}
-
 int CUIStudyViewerThumbManager::ActivateStudyCell(StudyCellWindow *cell, bool focus)
 {
     const int result = CUIStudyBaseManager::ActivateStudyCell(cell, focus);

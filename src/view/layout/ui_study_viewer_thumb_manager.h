@@ -35,8 +35,6 @@ public:
     CUIStudyBase *CreateStudyWindow() override;
     bool UpdateToolbar() override;
     int ActivateStudyCell(StudyCellWindow *cell, bool focus) override;
-    // A new study is placed at once: only the active one may be seen in the strip.
-    int AddStudyCell(CStudy *study) override;
 
     // Stores the layout (anything outside 0..3 becomes 3), lays the active study's thumbnails
     // out again and selects the current thumbnail again. True.
