@@ -393,3 +393,41 @@ TEST(OpenWithProgress, TheSampleMediumOpensItsSixStudiesWithoutAMessage)
     EXPECT_EQ(f.viewerManager.GetStudyManager(0)->GetStudyCount(), 6);
     EXPECT_TRUE(boxes.calls.empty());
 }
+
+// The study list's records and images: each study record's files, as the file source gives
+// them, make one step; a record whose files cannot be had is left out; nothing to open at all
+// is said once.
+TEST(OpenWithProgress, RecordsOpenTheFilesTheirSourceGives)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    Files files;
+    std::vector<int> steps;
+    QObject::connect(f.frame(0), &CSubFrameViewer::progressStepped, f.frame(0),
+                     [&](int position, int maximum) { steps.push_back(position * 100 + maximum); });
+    platform::ScriptedMessageBoxService boxes;
+    KSTUDYInfoEx first, second;
+    first.Keys[0] = 1;
+    second.Keys[0] = 2;
+
+    EXPECT_FALSE(f.main->OpenStudies({first}, {}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Failed to get information."));
+
+    EXPECT_TRUE(f.main->OpenImages({files.good[2]}, {}));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
+    f.main->SetPendingFileSource(
+        {[&](const KSTUDYInfoEx &study) { return study.Keys[0] == 1 ? files.good.mid(0, 2) : QStringList(); },
+         [&](const KSERIESInfoEx &) { return QStringList {files.corrupt}; }});
+    steps.clear();
+    EXPECT_TRUE(f.main->OpenStudies({first, second}, {}));
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 3);
+    EXPECT_EQ(steps, (std::vector<int> {101}));
+    EXPECT_EQ(boxes.calls.size(), 1u);
+
+    EXPECT_FALSE(f.main->OpenSeries({KSERIESInfoEx()}, 0));
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_TRUE(boxes.calls[1].text.contains(files.corrupt)) << boxes.calls[1].text.toStdString();
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 3);
+}
