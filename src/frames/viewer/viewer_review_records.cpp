@@ -12,9 +12,6 @@
 #include "model/image_cell_window.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
-#include "model/series.h"
-#include "model/study.h"
-#include "model/study_manager.h"
 #include "model/view_state_info.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -272,20 +269,4 @@ void CViewerReviewRecords::SaveLater(QObject *context, CUIInstanceBase *cell)
         if (guard && Store(guard->GetInstance()))
             SaveNow();
     });
-}
-
-std::vector<CInstance *> CViewerReviewRecords::OpenInstances(const CStudyManager *studies)
-{
-    std::vector<CInstance *> instances;
-    for (int i = 0; studies && i < studies->GetStudyCount(); ++i) {
-        const CStudy *study = studies->GetStudyAt(i);
-        for (int j = 0; study && j < study->GetSeriesCount(); ++j) {
-            const CSeries *series = study->GetSeriesAt(j);
-            for (int k = 0; series && k < series->GetInstanceCount(); ++k) {
-                if (CInstance *instance = series->GetInstanceAt(k))
-                    instances.push_back(instance);
-            }
-        }
-    }
-    return instances;
 }

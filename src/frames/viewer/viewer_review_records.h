@@ -8,7 +8,6 @@
 #include <QtGlobal>
 
 class CInstance;
-class CStudyManager;
 class CUIInstanceBase;
 class QObject;
 class QString;
@@ -84,9 +83,6 @@ public:
     // while the annotation is still listed (deleted) or being selected. Dropped when the cell
     // or the context goes first.
     void SaveLater(QObject *context, CUIInstanceBase *cell);
-
-    // Every image the study manager holds (its studies, series and instances, in order).
-    static std::vector<CInstance *> OpenInstances(const CStudyManager *studies);
 
 private:
     _USER_PARAM_ *m_configuration;
