@@ -360,14 +360,10 @@ public:
     void RefreshUserItemGalleries(int id);
     // A cell asks the active frame for 14131 (which 0) or 14132 (which 1); 0 refused.
     int OnForwardCommandRequest(QWidget *cell, int which);
-    // The multi-frame tool window for a cell's playback, one at a time; 0 without both.
-    int OnMultiFrameToolBarRequest(QWidget *cell, void *playback);
     // Dialogs of the later folders; none installed: the command does nothing. The height dialog
     // returns the confirmed height in millimetres, 0 when cancelled.
     using ImageHeightDialog = std::function<int(QWidget *parent, int startHeight)>;
     static void SetImageHeightDialog(ImageHeightDialog dialog);
-    using MultiFrameToolDialog = std::function<void(QWidget *cell, void *playback)>;
-    static void SetMultiFrameToolDialog(MultiFrameToolDialog dialog);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

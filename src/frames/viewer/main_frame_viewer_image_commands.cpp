@@ -41,14 +41,6 @@ CMainFrameViewer::ImageHeightDialog &imageHeightDialog()
     return dialog;
 }
 
-CMainFrameViewer::MultiFrameToolDialog &multiFrameToolDialog()
-{
-    static CMainFrameViewer::MultiFrameToolDialog dialog;
-    return dialog;
-}
-
-bool g_multiFrameToolOpen = false;
-
 // The orientation operation a mirrored image command stands for; kOpNone for the others.
 unsigned orientationOfOperation(int operation)
 {
@@ -86,11 +78,6 @@ unsigned CMainFrameViewer::AnnotationTransformOfOperation(int operation)
 void CMainFrameViewer::SetImageHeightDialog(ImageHeightDialog dialog)
 {
     imageHeightDialog() = std::move(dialog);
-}
-
-void CMainFrameViewer::SetMultiFrameToolDialog(MultiFrameToolDialog dialog)
-{
-    multiFrameToolDialog() = std::move(dialog);
 }
 
 bool CMainFrameViewer::IsImageCommand(int id)
@@ -400,19 +387,5 @@ int CMainFrameViewer::OnForwardCommandRequest(QWidget *cell, int which)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     frame->onCommand(which == 0 ? 14131 : 14132);
     QGuiApplication::restoreOverrideCursor();
-    return 1;
-}
-
-int CMainFrameViewer::OnMultiFrameToolBarRequest(QWidget *cell, void *playback)
-{
-    if (g_multiFrameToolOpen)
-        return 1;
-    if (!cell || !playback)
-        return 0;
-    if (!multiFrameToolDialog())
-        return 1;
-    g_multiFrameToolOpen = true;
-    multiFrameToolDialog()(cell, playback);
-    g_multiFrameToolOpen = false;
     return 1;
 }
