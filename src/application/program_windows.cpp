@@ -28,13 +28,7 @@ ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
     , m_viewer(configuration)
     , m_listHost(m_viewer.ViewerManager())
 {
-    m_listHost.openPendingFiles = [this] {
-        if (m_openPending)
-            m_openPending();
-        else
-            for (const QString &file : m_viewer.ViewerManager().GetFileList())
-                m_viewer.OpenMedium(file, 0);
-    };
+    m_listHost.openPendingFiles = [this] { openHandedOverFiles(0); };
     m_listHost.showViewerWindow = [this] { m_viewer.bringMainViewerToFront(); };
     m_listHost.closeAllStudies = [this] { CloseAllScreens(); };
 }
@@ -56,9 +50,11 @@ void ProgramWindows::SetPresetsHandler(std::function<void(QWidget *)> showPreset
     m_listHost.showPresets = std::move(showPresets);
 }
 
-void ProgramWindows::SetPendingFilesHandler(std::function<void()> openPending)
+void ProgramWindows::openHandedOverFiles(int screen)
 {
-    m_openPending = std::move(openPending);
+    const QStringList files = m_viewer.ViewerManager().GetFileList();
+    for (const QString &file : files)
+        m_viewer.OpenMedium(file, screen);
 }
 
 bool ProgramWindows::CreateMainViewerWindow(const platform::Rect &rect)
@@ -269,9 +265,7 @@ void ProgramWindows::DeliverToMainViewer(const ViewerHandOver &handOver)
     case 0x205D:
     case 0x207A: {
         // The study list has filled the viewer manager's pending files: they open on the screen.
-        const QStringList files = m_viewer.ViewerManager().GetFileList();
-        for (const QString &file : files)
-            m_viewer.OpenMedium(file, handOver.screen);
+        openHandedOverFiles(handOver.screen);
         m_viewer.bringMainViewerToFront();
         break;
     }

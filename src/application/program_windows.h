@@ -30,7 +30,6 @@ public:
     // What the study list and the viewer ask of the application.
     void SetCloseCheck(std::function<bool()> canClose);
     void SetPresetsHandler(std::function<void(QWidget *)> showPresets);
-    void SetPendingFilesHandler(std::function<void()> openPending);
     // The notice pop-up that any button press hides (not owned).
     void SetNoticePopup(QWidget *notice) { m_notice = notice; }
 
@@ -75,12 +74,13 @@ protected:
 
 private:
     void afterViewerClose();
+    // The files the study list handed over, opened on the screen.
+    void openHandedOverFiles(int screen);
 
     _USER_PARAM_ *m_config;
     ViewerWindows m_viewer;
     StudyListRelayHost m_listHost;
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;
-    std::function<void()> m_openPending;
     QPointer<QWidget> m_notice;
 };
