@@ -180,6 +180,7 @@ private:
     bool m_exited = false;
     bool m_busy = false;
     bool m_draining = false;
+    bool m_routingWheel = false;
     bool m_presetsOpen = false;
     bool m_restart = false;
     bool m_redraw = true;

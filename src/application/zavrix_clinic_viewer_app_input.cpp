@@ -3,6 +3,7 @@
 #include "application/zavrix_clinic_viewer_app.h"
 
 // Qt
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +48,18 @@ bool isEditField(const QWidget *widget)
         return true;
     const auto *combo = qobject_cast<const QComboBox *>(widget);
     return combo && combo->isEditable();
+}
+
+// A scroll area hands a turn over its viewport to its scroll bar: both are one control.
+bool sameScrollArea(const QWidget *receiver, const QWidget *target)
+{
+    for (const QWidget *w = target; w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return w == receiver || w->isAncestorOf(receiver);
+        if (w->isWindow())
+            break;
+    }
+    return false;
 }
 
 QRect namedMagnifierRect()
@@ -139,15 +152,23 @@ bool CZavrixClinicViewerApp::wheel(QObject *watched, QEvent *event)
         return true;
     if (!QApplication::focusWidget())
         return false;
+    // A turn this filter has sent on is delivered as it stands: the widget under the cursor may
+    // hand it to a part of its own (a scroll area to its scroll bar), and routing that back to
+    // the widget under the cursor would go round for ever.
+    if (m_routingWheel)
+        return false;
     QWidget *target = QApplication::widgetAt(global);
     auto *receiver = static_cast<QWidget *>(watched);
-    // The turn already goes to the window under the cursor, or up its parents.
-    if (!target || target == receiver || receiver->isAncestorOf(target))
+    // The turn already goes to the window under the cursor, up its parents, or to a part of
+    // the same control.
+    if (!target || target == receiver || receiver->isAncestorOf(target) || sameScrollArea(receiver, target))
         return false;
     QWheelEvent copy(target->mapFromGlobal(wheelEvent->globalPosition()), wheelEvent->globalPosition(),
                      wheelEvent->pixelDelta(), wheelEvent->angleDelta(), wheelEvent->buttons(),
                      wheelEvent->modifiers(), wheelEvent->phase(), wheelEvent->inverted(), wheelEvent->source());
+    m_routingWheel = true;
     QCoreApplication::sendEvent(target, &copy);
+    m_routingWheel = false;
     return true;
 }
 

@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 // Local
 #include "anno/core/anno_text_table.h"
+#include "app/date_time_format.h"
 #include "app/desktop_geometry.h"
 #include "app/ini.h"
 #include "app/my_config_manager.h"
@@ -25,6 +29,10 @@
 #include "application/program_windows.h"
 #include "application/screen_geometry.h"
 #include "application/zavrix_clinic_viewer_app.h"
+#include "dicom/my_dicom_header_info_dlg.h"
+#include "dicom/my_dicom_info_list_ctrl.h"
+#include "frames/studylist/my_dcm_dir_list_ctrl.h"
+#include "frames/studylist/my_dicom_item_ex.h"
 #include "model/my_viewer_manager.h"
 #include "model/study_manager.h"
 #include "model/screen_window.h"
@@ -493,6 +501,81 @@ TEST_F(AppFixture, WheelGoesToTheWidgetUnderTheCursorAndIsDroppedOverTheMagnifie
     turnAt(cellB, cellB);
     EXPECT_EQ(cellA->wheels, 0);
     EXPECT_EQ(cellB->wheels, 1);
+}
+
+// Issue 40: one wheel notch over the study list ended the program. The scroll area hands a turn
+// over its viewport to its scroll bar; the filter sent it back to the viewport, and round again
+// until the stack ran out. Fixtures: the study list's own list with 80 studies, a tree of 300
+// rows, and the tag dialog's list on CT_small.dcm, each a window of its own, the focus in an
+// edit field of the viewer.
+TEST_F(AppFixture, WheelOverAScrollAreaScrollsOnceAndReturns_issue40)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    InitDateTimeFormats();
+
+    auto *studies = new CMyDcmDirListCtrl(fake->studyList);
+    ASSERT_TRUE(studies->Create(fake->studyList, 19436));
+    fake->studyList->setCentralWidget(studies);
+    DicomItemList entries;
+    studies->SetRedraw(false);
+    for (int i = 0; i < 80; ++i) {
+        entries.push_back(std::make_unique<CMyDicomItemEx>());
+        entries.back()->level = CMyDicomItemEx::LevelStudy;
+        studies->AddItem(entries.back().get());
+    }
+    studies->SelectTopItem();
+    studies->SetRedraw(true);
+
+    QTreeView tree;
+    QStandardItemModel rows;
+    for (int i = 0; i < 300; ++i)
+        rows.appendRow(new QStandardItem(QString::number(i)));
+    tree.setModel(&rows);
+
+    const QString file = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
+    if (!QFileInfo::exists(file))
+        GTEST_SKIP() << "pydicom's test files are missing (scripts/sample-media.sh)";
+    CMyDicomHeaderInfoDlg *tags = CMyDicomHeaderInfoDlg::Open(file, nullptr, nullptr, 0);
+    ASSERT_TRUE(tags);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tags->GetListCtrl()->GetTreeCtrl()->model()->rowCount() > 40; }, 5000));
+
+    auto *edit = new QLineEdit(fake->viewer);
+    fake->viewer->setCentralWidget(edit);
+    // Side by side on the offscreen screen of 800 x 600.
+    fake->viewer->setGeometry(0, 350, 200, 100);
+    fake->studyList->setGeometry(0, 0, 240, 300);
+    tree.setGeometry(250, 0, 200, 300);
+    tags->setGeometry(460, 0, 330, 300);
+    tree.show();
+    for (QWidget *window : {static_cast<QWidget *>(fake->studyList), static_cast<QWidget *>(fake->viewer),
+                            static_cast<QWidget *>(&tree), static_cast<QWidget *>(tags)})
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    const std::vector<std::pair<const char *, QAbstractItemView *>> areas
+        = {{"study list", studies->GetTreeCtrl()}, {"tree", &tree}, {"tag dialog", tags->GetListCtrl()->GetTreeCtrl()}};
+    for (const auto &[name, area] : areas) {
+        SCOPED_TRACE(name);
+        QApplication::setActiveWindow(fake->viewer);
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000));
+        QWidget *viewport = area->viewport();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->maximum() > 0; }, 2000));
+        area->verticalScrollBar()->setValue(0);
+        const QPointF global = viewport->mapToGlobal(QPointF(viewport->rect().center()));
+        ASSERT_EQ(QApplication::widgetAt(global.toPoint()), viewport);
+        // Delivered where the cursor is, and delivered to the focus widget with the cursor there.
+        for (QWidget *receiver : {viewport, static_cast<QWidget *>(edit)}) {
+            const int before = area->verticalScrollBar()->value();
+            QWheelEvent turn(receiver->mapFromGlobal(global), global, {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+            QApplication::sendEvent(receiver, &turn);
+            EXPECT_GT(area->verticalScrollBar()->value(), before) << "one notch down scrolls the list";
+        }
+    }
+    delete tags;
+    studies->Clear();
 }
 
 TEST_F(AppFixture, RelaysCarryTheActiveScreen)
