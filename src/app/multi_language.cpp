@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kMaxTextUnits = 511;
@@ -75,6 +77,12 @@ QString CTorvexClinicMultiLanguage::Translate(const QString &text) const
             return expandEscapes(item.TRANS);
     }
     return text;
+}
+
+bool CTorvexClinicMultiLanguage::HasText(const QString &text) const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const _LANGUAGE_ITEM_ &item) { return expandEscapes(item.TEXT) == text; });
 }
 
 QString GetMultiLanguageFolder()

@@ -34,6 +34,8 @@ public:
     int Load(const QString &language);
     // First item whose TEXT equals the text exactly (case-sensitive).
     QString Translate(const QString &text) const;
+    // True when an item's TEXT equals the text (a translation identical to it included).
+    bool HasText(const QString &text) const;
 
     const std::vector<_LANGUAGE_ITEM_> &Items() const { return m_items; }
 

@@ -79,6 +79,7 @@ std::vector<CMyMessageBox::ButtonSpec> CMyMessageBox::ButtonsFor(unsigned type)
     using namespace platform;
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
+        // language table: begin
         return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
         return {{"Abort", IDABORT}, {"Retry", IDRETRY}, {"Ignore", IDIGNORE}};
@@ -91,6 +92,7 @@ std::vector<CMyMessageBox::ButtonSpec> CMyMessageBox::ButtonsFor(unsigned type)
     default:
         // A box must always be answerable: an unknown set shows OK.
         return {{"OK", IDOK}};
+        // language table: end
     }
 }
 
@@ -101,10 +103,12 @@ QColor CMyMessageBox::MessageColorFor(const QString &caption)
         QColor color;
     };
     const Entry entries[] = {
+        // language table: begin
         {"Error", QColor(191, 30, 46)},
         {"Warning", QColor(251, 175, 65)},
         {"Information", QColor(26, 117, 187)},
         {"Confirm", QColor(139, 196, 63)},
+        // language table: end
     };
     for (const Entry &e : entries)
         if (caption == TranslateUiText(QString::fromLatin1(e.word)))

@@ -66,7 +66,10 @@ CDockablePaneViewerThumb::CDockablePaneViewerThumb(int screen, QWidget *parent)
     m_layout = new QComboBox(m_toolbar);
     m_layout->setObjectName(QString::number(kCmdLayout));
     m_layout->setToolTip(Translate(QStringLiteral("Thumbnail Layout")));
-    for (const char *text : {"Auto", "1 Layout", "2 Layouts", "3 Layouts"})
+    // language table: begin
+    static const char *const kLayouts[] = {"Auto", "1 Layout", "2 Layouts", "3 Layouts"};
+    // language table: end
+    for (const char *text : kLayouts)
         m_layout->addItem(Translate(QString::fromLatin1(text)));
     m_layout->setFixedWidth(80);
     connect(m_layout, &QComboBox::activated, this, [this](int) { OnCommand(kCmdLayout); });

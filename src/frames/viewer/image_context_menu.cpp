@@ -145,6 +145,7 @@ MenuSpec BuildImageContextMenu(const ImageMenuUserItems &items, const MenuTransl
     };
     auto tr = [&](const char *text) { return translate(QString::fromLatin1(text)); };
 
+    // language table: begin
     MenuSpec menu;
     Builder b {menu, translate};
     b.item(14700, "Selector");
@@ -213,5 +214,6 @@ MenuSpec BuildImageContextMenu(const ImageMenuUserItems &items, const MenuTransl
                        submenu({{15480, "Rectangle"}, {15485, "Ellipse"}, {15490, "Polygon"}, {15495, "Free Draw"}}));
     b.separator();
     b.separator();
+    // language table: end
     return menu;
 }

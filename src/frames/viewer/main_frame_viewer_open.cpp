@@ -104,8 +104,10 @@ QStringList referencedFiles(const QString &dicomDirPath)
 
 const QString &memoryMessage()
 {
+    // language table: begin
     static const QString text = QStringLiteral(
         "Not enough memory.\r\nPlease close some open exams or reselect fewer images and try again.");
+    // language table: end
     return text;
 }
 

@@ -130,6 +130,7 @@ enum : int {
     kImgSaveTemplate = 59,
 };
 
+// language table: begin
 const std::vector<Item> &selectMenu()
 {
     static const std::vector<Item> items = {
@@ -362,12 +363,15 @@ std::vector<ViewerRibbonPanelSpec> veterinaryPanels()
                       {17212, "TPL Osteotomy 2", kImgTemplate}})}},
     };
 }
+// language table: end
 
 // The spine-label menu: vertebrae by region, a separator, the discs by region. C8 and L6, and
 // the discs next to them, close their region's list.
 MenuSpec spineLabelMenu(std::vector<Item> *hidden)
 {
+    // language table: begin
     static const char *const kRegions[] = {"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"};
+    // language table: end
     struct Entry {
         int id;
         const char *text;
@@ -585,10 +589,12 @@ RibbonImageStrips CViewerRibbonBuilder::categoryStrips() const
 
 bool CViewerRibbonBuilder::Build()
 {
+    // language table: begin
     return buildTabElements() && buildCategory(kViewerKey, "Viewer", viewerPanels())
         && buildCategory(kAnnotationKey, "Annotation", annotationPanels())
         && buildCategory(kMeasurementKey, "Measurement", measurementPanels())
         && buildCategory(kVeterinaryKey, "Veterinary", veterinaryPanels()) && buildStatusBar();
+    // language table: end
 }
 
 bool CViewerRibbonBuilder::buildTabElements()
@@ -703,10 +709,12 @@ bool CViewerRibbonBuilder::addPanel(CMyRibbonCategory *category, const ViewerRib
             auto *face = static_cast<CMyRibbonButton *>(panel->Add(makeButton(element.face)));
             if (!face)
                 return false;
+            // language table: begin
             static const Item kRoi[] = {{14763, "Rectangular ROI W/L", kImgWindowLevel},
                                         {14764, "Elliptical ROI W/L", kImgWindowLevel},
                                         {14765, "Polygonal ROI W/L", kImgWindowLevel},
                                         {14766, "Free ROI W/L", kImgWindowLevel}};
+            // language table: end
             face->RemoveAllSubItems();
             face->SetMenu(menuOf({std::begin(kRoi), std::end(kRoi)}), true);
             for (const Item &item : kRoi)
