@@ -28,6 +28,7 @@
 #include "application/doc_templates.h"
 #include "application/program_windows.h"
 #include "application/screen_geometry.h"
+#include "application/translation_caches.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "dicom/my_dicom_header_info_dlg.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
@@ -321,7 +322,7 @@ TEST_F(AppFixture, StartsInOrderWithTheProgramsIdentityAndTranslatedCaches)
     // Screen 0's study viewer, when one could be made, has taken the texts into the shared ones.
     QHash<QString, QString> viewerTexts = fake->ViewerManager().GetPendingSettings();
     viewerTexts.insert(fake->ViewerManager().GetSharedState().textMap);
-    EXPECT_EQ(viewerTexts.size(), 67);
+    EXPECT_EQ(viewerTexts.size(), ViewerTextKeys().size());
     EXPECT_EQ(viewerTexts.value("Cine"), "Kino");
     EXPECT_EQ(viewerTexts.value("Stop"), "Stop") << "an untranslated key keeps its text";
     EXPECT_EQ(GetAnnoTextTable().size(), 40);
