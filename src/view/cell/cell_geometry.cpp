@@ -92,16 +92,11 @@ int lateralitySide(const QString &laterality)
     return 0;
 }
 
-std::optional<double> calcZoomPercent(const platform::Rect &area, int width, int height, bool transposed,
-                                      double zoom)
+std::optional<double> calcZoomPercent(const platform::Rect &area, int width, int height, double zoom)
 {
     if (area.isEmpty() || width <= 0 || height <= 0)
         return std::nullopt;
-    const double aw = area.width();
-    const double ah = area.height();
-    const double fx = transposed ? aw / height : aw / width;
-    const double fy = transposed ? ah / width : ah / height;
-    return std::min(fx, fy) * 100.0 * zoom;
+    return std::min(double(area.width()) / width, double(area.height()) / height) * 100.0 * zoom;
 }
 
 float calcTextScale(const platform::Rect &area)

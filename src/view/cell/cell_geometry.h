@@ -56,8 +56,9 @@ FitResult calcImageRect(const FitInput &input);
 int lateralitySide(const QString &laterality);
 
 // Percentage of the image's own pixels shown per screen pixel; nothing for an empty area.
-std::optional<double> calcZoomPercent(const platform::Rect &imageArea, int width, int height, bool transposed,
-                                      double zoom);
+// width and height are the image as shown: a quarter turn has already swapped them in the
+// pixel descriptor, so they are never swapped here.
+std::optional<double> calcZoomPercent(const platform::Rect &imageArea, int width, int height, double zoom);
 
 // Scale of overlay texts for an image area; 1 for an empty area.
 float calcTextScale(const platform::Rect &imageArea);

@@ -210,8 +210,8 @@ int CUIInstanceBase::CalcImageRect(_IMAGE_PIXEL_INFO_ geometry)
 
 void CUIInstanceBase::CalcZoomPercent(_IMAGE_PIXEL_INFO_ geometry)
 {
-    if (const auto percent = cellgeometry::calcZoomPercent(m_status.imageArea, geometry.Width, geometry.Height,
-                                                           geometry.IsTransposed(), m_status.zoomFactor))
+    if (const auto percent
+        = cellgeometry::calcZoomPercent(m_status.imageArea, geometry.Width, geometry.Height, m_status.zoomFactor))
         m_status.zoomPercent = *percent;
 }
 
@@ -358,7 +358,9 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
     const int samples = m_geometry.SamplesPerPixel;
     const QList<QRgb> *table = samples == 1 ? &m_colorTable : nullptr;
 
-    if (interpolate) {
+    // The smoothing path knows no angle: it would show a freely rotated image upright, so such
+    // an image always takes the rotation path.
+    if (interpolate && !m_geometry.HasFreeRotation()) {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         RegionExtractor::Source source;
         source.buffer = m_buffer.constBits();

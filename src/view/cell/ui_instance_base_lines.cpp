@@ -69,12 +69,12 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
     if (in.onImage) {
         in.zoomPercent = m_status.zoomPercent;
     } else {
-        const int w = transposed ? m_geometry.Height : m_geometry.Width;
-        const int h = transposed ? m_geometry.Width : m_geometry.Height;
-        if (w <= 0 || h <= 0)
+        // The descriptor's sides are those shown: a quarter turn has swapped them already.
+        const auto percent = cellgeometry::calcZoomPercent(in.reference, m_geometry.Width, m_geometry.Height,
+                                                           m_status.zoomFactor);
+        if (!percent)
             return;
-        in.zoomPercent = std::min(double(in.reference.width()) / w, double(in.reference.height()) / h) * 100.0
-            * m_status.zoomFactor;
+        in.zoomPercent = *percent;
     }
     const overlay::ScaleBar bar = overlay::scaleBar(in);
     if (!bar.drawn)

@@ -95,20 +95,19 @@ TEST(CellGeometry, ZoomPercentAndTextScale)
         const char *name;
         Rect area;
         int w, h;
-        bool transposed;
         double zoom;
         double percent;
     };
     const Case cases[] = {
-        {"fitted by width", area(400, 200), 100, 50, false, 1, 400},
-        {"transposed swaps the image sides", area(400, 200), 100, 50, true, 1, 200},
-        {"zoom multiplies", area(400, 400), 100, 50, false, 2.5, 1000},
+        {"fitted by width", area(400, 200), 100, 50, 1, 400},
+        {"turned: the sides come swapped and stay so", area(400, 200), 50, 100, 1, 200},
+        {"zoom multiplies", area(400, 400), 100, 50, 2.5, 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(*calcZoomPercent(c.area, c.w, c.h, c.transposed, c.zoom), c.percent, 1e-9);
+        EXPECT_NEAR(*calcZoomPercent(c.area, c.w, c.h, c.zoom), c.percent, 1e-9);
     }
-    EXPECT_FALSE(calcZoomPercent(Rect(), 100, 50, false, 1));
+    EXPECT_FALSE(calcZoomPercent(Rect(), 100, 50, 1));
 
     struct Scale {
         Rect area;

@@ -154,6 +154,70 @@ TEST(CellOverlays, ScaleBarOfTheCellAndTheFixedZoomScale)
     EXPECT_TRUE(bare.cell->GetDisplayStatus().scaleBarBox.isEmpty());
 }
 
+TEST(CellOverlays, ScaleBarMatchesTheImageInEveryOrientation)
+{
+    // A 400 x 300 image in an 800 x 500 image area: fitted at 500 / 300 = 5/3 screen pixels an
+    // image pixel upright, at 500 / 400 = 5/4 after a quarter turn (then 300 wide, 400 high).
+    // A centimetre on the bar must span 10 mm of the image's vertical axis: 10 / spacing image
+    // pixels times that fit. The row spacing runs vertically upright, the column spacing after
+    // a quarter turn.
+    struct Case {
+        const char *name;
+        std::vector<int> operations; // image operations: 19 turn left, 20 turn right, 21/22 mirrors
+        double rowSpacing, columnSpacing;
+        bool turned;
+        double pixelsPerCentimetre;
+    };
+    const Case cases[] = {
+        {"upright", {}, 0.5, 0.5, false, 20 * 5.0 / 3},
+        {"turned right", {20}, 0.5, 0.5, true, 20 * 5.0 / 4},
+        {"turned left", {19}, 0.5, 0.5, true, 20 * 5.0 / 4},
+        {"turned twice", {20, 20}, 0.5, 0.5, false, 20 * 5.0 / 3},
+        {"turned three times", {20, 20, 20}, 0.5, 0.5, true, 20 * 5.0 / 4},
+        {"mirrored left-right", {21}, 0.5, 0.5, false, 20 * 5.0 / 3},
+        {"mirrored top-bottom", {22}, 0.5, 0.5, false, 20 * 5.0 / 3},
+        {"turned right and mirrored", {20, 21}, 0.5, 0.5, true, 20 * 5.0 / 4},
+        {"non-square upright: rows 1 mm", {}, 1.0, 0.5, false, 10 * 5.0 / 3},
+        {"non-square turned: columns 0.5 mm run vertically", {20}, 1.0, 0.5, true, 20 * 5.0 / 4},
+        {"non-square turned and mirrored top-bottom", {19, 22}, 1.0, 0.5, true, 20 * 5.0 / 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CellSetup setup(QSize(808, 508));
+        _STYLE_INFO_ style;
+        style.Reset();
+        setup.cell->SetStyleRecord(&style);
+        std::unique_ptr<CInstance> image = makeInstance(400, 300, 1, [](int x, int, int) { return x % 256; });
+        image->GetAttributeInfo()->pixelSpacing[0] = c.rowSpacing;
+        image->GetAttributeInfo()->pixelSpacing[1] = c.columnSpacing;
+        ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+        setup.cell->SetOverlayFont(platform::Font::of(QStringLiteral("DejaVu Sans"), 10));
+        for (int op : c.operations)
+            setup.cell->ApplyImageOperation(op);
+        setup.cell->RecalcLayout();
+
+        RecordingGraphics g;
+        setup.cell->DrawScaleBar(g, 1, 0, Qt::green);
+        const std::vector<QLineF> lines = gdiLinesIn(g, Qt::green);
+        const std::vector<Drawn> label = textsIn(g, Qt::green);
+        ASSERT_EQ(label.size(), 1u);
+        const int centimetres = label[0].text.section(QLatin1Char(' '), 0, 0).toInt();
+        ASSERT_GT(centimetres, 0);
+        // Major ticks come first, one a centimetre; the spine is the last line.
+        ASSERT_GT(lines.size(), size_t(centimetres) + 1);
+        const QLineF spine = lines.back();
+        EXPECT_NEAR(lines[size_t(centimetres)].y1() - lines[0].y1(), centimetres * c.pixelsPerCentimetre, 1.0);
+        EXPECT_NEAR(spine.length(), centimetres * c.pixelsPerCentimetre, 1.5);
+        // The same length read off the image itself: the shown image's height on the screen
+        // over its height in millimetres.
+        const Rect imageRect = setup.cell->GetDisplayStatus().imageRect;
+        const double screenPerImagePixel = 500.0 / imageRect.height();
+        const double verticalSpacing = c.turned ? c.columnSpacing : c.rowSpacing;
+        EXPECT_NEAR(10 / verticalSpacing * screenPerImagePixel, c.pixelsPerCentimetre, 0.02);
+        delete setup.cell;
+    }
+}
+
 TEST(CellOverlays, CornerTextsWithLiveValues)
 {
     OverlaySetup s;

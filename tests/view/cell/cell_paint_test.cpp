@@ -216,26 +216,40 @@ TEST(CellPaint, CloseButtonShowsOnlyWhereItFits)
 TEST(CellPaint, FreeRotationKeepsTheImageRect)
 {
     // A 64 x 64 image, white inside a black frame of 8 pixels, in a 512 x 512 image area.
-    auto image = makeInstance(64, 64, 1, [](int x, int y, int) { return x >= 8 && x < 56 && y >= 8 && y < 56 ? 255 : 0; });
-    CellSetup setup(QSize(520, 520));
-    ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
-    const platform::Rect rect = setup.cell->GetDisplayStatus().imageRect;
-    const double scale = setup.cell->GetDisplayStatus().displayScale;
-    ASSERT_EQ(image->SetRotationAngle(45.0f), 1);
-    ASSERT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 45.0f);
-    const QImage painted = setup.paint();
-    EXPECT_EQ(setup.cell->GetDisplayStatus().imageRect, rect);
-    EXPECT_DOUBLE_EQ(setup.cell->GetDisplayStatus().displayScale, scale);
-    // Turned by 45 degrees the white square stands on a corner: the centre is white, the
-    // middle of the area's top edge, just inside the square's tip, too, and the area's corners
-    // (outside the turned image) are black.
-    EXPECT_EQ(qGray(painted.pixel(260, 260)), 255);
-    EXPECT_EQ(qGray(painted.pixel(260, 80)), 255);
-    EXPECT_EQ(qGray(painted.pixel(10, 10)), 0);
-    EXPECT_EQ(qGray(painted.pixel(509, 509)), 0);
-    // Unturned, the same spot near the top edge lies in the black frame.
-    ASSERT_EQ(image->SetRotationAngle(0.0f), 1);
-    EXPECT_EQ(qGray(setup.paint().pixel(260, 40)), 0);
+    // With interpolation on (the shipped setting for CT and MR) the turned image must show
+    // just as with it off: the smoothing path knows no angle.
+    for (int interpolation : {0, 1}) {
+        SCOPED_TRACE(interpolation);
+        auto image
+            = makeInstance(64, 64, 1, [](int x, int y, int) { return x >= 8 && x < 56 && y >= 8 && y < 56 ? 255 : 0; });
+        CellSetup setup(QSize(520, 520));
+        ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+        setup.cell->GetDisplayStatus().interpolationFlag = interpolation;
+        setup.cell->GetDisplayStatus().interpolationMode = 1;
+        const platform::Rect rect = setup.cell->GetDisplayStatus().imageRect;
+        const double scale = setup.cell->GetDisplayStatus().displayScale;
+        ASSERT_EQ(image->SetRotationAngle(45.0f), 1);
+        ASSERT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 45.0f);
+        const QImage painted = setup.paint();
+        EXPECT_EQ(setup.cell->GetDisplayStatus().imageRect, rect);
+        EXPECT_DOUBLE_EQ(setup.cell->GetDisplayStatus().displayScale, scale);
+        // Turned by 45 degrees the white square stands on a corner: the centre is white, the
+        // middle of the area's top edge, just inside the square's tip, too, and the area's
+        // corners (outside the turned image) are black.
+        EXPECT_EQ(qGray(painted.pixel(260, 260)), 255);
+        EXPECT_EQ(qGray(painted.pixel(260, 80)), 255);
+        EXPECT_EQ(qGray(painted.pixel(10, 10)), 0);
+        EXPECT_EQ(qGray(painted.pixel(509, 509)), 0);
+        // The square's own corner, white upright, falls outside the turned square.
+        EXPECT_EQ(qGray(painted.pixel(80, 80)), 0);
+        // Unturned, the same spot near the top edge lies in the black frame and the corner
+        // is white again.
+        ASSERT_EQ(image->SetRotationAngle(0.0f), 1);
+        const QImage upright = setup.paint();
+        EXPECT_EQ(qGray(upright.pixel(260, 40)), 0);
+        EXPECT_EQ(qGray(upright.pixel(80, 80)), 255);
+        delete setup.cell;
+    }
 }
 
 TEST(CellPaint, ColourPaletteOfAGreyImage)
