@@ -17,9 +17,15 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     // while it runs, and nothing of them outlives it.
     std::vector<QPointF> recorded;
     ViewData.RecordedPoints = &recorded;
+    std::vector<std::function<void(platform::Graphics &)>> labels;
+    ViewData.DeferredLabels = &labels;
     const struct EndOfPass {
         _ANNO_VIEW_DATA_ &view;
-        ~EndOfPass() { view.RecordedPoints = nullptr; }
+        ~EndOfPass()
+        {
+            view.RecordedPoints = nullptr;
+            view.DeferredLabels = nullptr;
+        }
     } endOfPass {ViewData};
 
     for (const auto &shutter : Shutters)
@@ -39,6 +45,11 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     } else if ((Tool < 0 || Tool > 3) && Current) {
         Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
     }
+
+    // The values last, over every line and handle of the image.
+    ViewData.DeferredLabels = nullptr;
+    for (const auto &paint : labels)
+        paint(graphics);
 }
 
 void CAnnoContainer::drawFadedCopy(platform::Graphics &graphics, const platform::Rect &display,

@@ -31,9 +31,10 @@
 // (anno_geometry.h). Colours are COLORREF numbers. The fade rule: a colour is drawn opaque, or
 // with FadeAlpha when the annotation is a faded copy (IsFaded). Dash styles are numbered
 // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot (others draw solid). Texts use the
-// annotation's font at an em of FontSize / 12 x Scale pixels, at least 6, laid out at a point
-// origin by its text alignment and centred vertically on it; a face that is not installed
-// draws in the fallback face (platform::resolveFontFamily) while FontName keeps the name.
+// annotation's font (TextFont), laid out at a point origin by its text alignment and centred
+// vertically on it; a face that is not installed draws in the fallback face
+// (platform::resolveFontFamily) while FontName keeps the name. Every text and label is drawn
+// over a dark halo, and inside a container's drawing pass after all the pass's lines.
 // Operations that draw a figure of the annotation's points return false and draw nothing when
 // the display or image rectangle has no area.
 //
@@ -44,6 +45,10 @@
 // joins between two recordings included), to keep handle numbers clear of the drawn lines.
 class CAnnoEx : public CAnno, public CAnnoGraphicUtils {
 public:
+    // The smallest em of a measurement text, in points: its digits stand 11 pixels high and
+    // more on a 96-dpi screen at a font ratio of 1.
+    static constexpr float LabelMinimumPoints = 12.0f;
+
     explicit CAnnoEx(int type);
     ~CAnnoEx() override;
 
@@ -313,7 +318,10 @@ protected:
     void RecordPoints(const QPolygonF &points) const;
     // The colour opaque, or at FadeAlpha for a faded copy.
     QColor FadedColor(platform::ColorRef color) const;
-    // The annotation's font at an em of FontSize / 12 x Scale x factor pixels, at least 6.
+    // The dark rim drawn under every text and label (the fade rule applies).
+    QColor HaloColor() const;
+    // The annotation's font: an em of FontSize / 12 x Scale points, at least LabelMinimumPoints,
+    // times the interface's font ratio and factor, in pixels of the 96-dpi back buffers.
     platform::Font TextFont(float factor = 1.0f, bool bold = false) const;
     platform::StringFormat TextFormat() const;
     // Where a text at origin is laid out: a point, or a line as wide as the view record's
@@ -323,6 +331,9 @@ protected:
     bool WithOwnRendering(platform::Graphics &graphics, const std::function<bool()> &draw) const;
     // The bar, the text and the returned rectangle of the two label forms.
     platform::Rect DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text);
+    // Paints a label now, or, inside a container's drawing pass, after every line of the pass
+    // in the surface state of this moment.
+    void PaintLabel(platform::Graphics &graphics, std::function<void(platform::Graphics &)> paint) const;
 
     platform::ColorRef m_crRegion = 0; // fill colour of a shutter's region
     platform::Path m_rgn;              // the region a shutter fills; built by the shutter classes

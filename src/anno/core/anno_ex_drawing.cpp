@@ -8,6 +8,9 @@
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
+#include "app/my_config_manager.h"
+#include "app/process_objects.h"
+#include "ui/my_global_data.h"
 
 namespace geo = annogeometry;
 
@@ -16,6 +19,30 @@ namespace {
 // Ends further apart than this on either axis are not drawn: such a line comes from a point
 // the mapping threw far off the display.
 constexpr float kFarApart = 20000;
+
+constexpr float kPixelsPerPoint = 96.0f / 72.0f;
+// The dark rim around a label: wide enough that a white line beside it stays apart from the
+// letters, translucent enough that the image still shows through.
+constexpr float kHaloWidth = 3.0f;
+constexpr int kHaloAlpha = 190;
+
+// The interface's font ratio ("FontSizeRatio", carried by the style record) as every
+// interface font takes it.
+float FontRatio()
+{
+    if (!ProcessObjectsExist())
+        return 1.0f;
+    return CMyGlobalData::ClampScale(theConfigManager().GetUserParam()->Config.StyleInfo.ScaleValue);
+}
+
+// A rounded bar as high as the text box B plus 2 and extra, under B: the label's background.
+void drawTextBar(platform::Graphics &graphics, const QRectF &B, const QColor &colour, float extra)
+{
+    platform::Pen bar = platform::Pen::of(colour, float(B.height()) + 2 + extra);
+    bar.startCap = bar.endCap = platform::LineCap::Round;
+    const qreal W = float(B.height()) + 2;
+    graphics.drawLine(bar, QPointF(B.x() + W / 4, B.y() + W / 2), QPointF(B.x() + W / 4 + B.width() - W / 2, B.y() + W / 2));
+}
 
 QPointF f(int x, int y)
 {
@@ -70,8 +97,35 @@ void CAnnoEx::ApplyFadeAlpha(QColor &color) const
 
 platform::Font CAnnoEx::TextFont(float factor, bool bold) const
 {
-    const float em = std::max(float(FontSize) / 12.0f * Scale * factor, 6.0f);
-    return platform::Font::of(FontName, em, bold);
+    // The stored size is in tenths of a point and the back buffers have 96 dots an inch: read
+    // as pixels, the shipped 6 points gave texts 6 pixels high.
+    const float points = std::max(float(FontSize) / 12.0f * Scale, LabelMinimumPoints);
+    return platform::Font::of(FontName, points * kPixelsPerPoint * FontRatio() * factor, bold);
+}
+
+void CAnnoEx::PaintLabel(platform::Graphics &graphics, std::function<void(platform::Graphics &)> paint) const
+{
+    if (!ViewData || !ViewData->DeferredLabels) {
+        paint(graphics);
+        return;
+    }
+    ViewData->DeferredLabels->push_back([paint = std::move(paint), transform = graphics.transform(),
+                                         smoothing = graphics.smoothingMode(),
+                                         hint = graphics.textRenderingHint()](platform::Graphics &g) {
+        g.save();
+        g.setTransform(transform);
+        g.setSmoothingMode(smoothing);
+        g.setTextRenderingHint(hint);
+        paint(g);
+        g.restore();
+    });
+}
+
+QColor CAnnoEx::HaloColor() const
+{
+    QColor halo(0, 0, 0, kHaloAlpha);
+    ApplyFadeAlpha(halo);
+    return halo;
 }
 
 platform::StringFormat CAnnoEx::TextFormat() const
@@ -312,10 +366,15 @@ QSize CAnnoEx::MeasureText(platform::Graphics &graphics, const QString &text)
 
 platform::Rect CAnnoEx::DrawTextF(platform::Graphics &graphics, QPointF origin, const QString &text)
 {
-    const platform::TextLayout drawn
-        = graphics.drawString(text, TextFont(), platform::Brush::solid(FadedColor(FontColor)), TextLayoutAt(origin),
-                              TextFormat());
-    return geo::toRect(drawn.bounds);
+    const platform::Font font = TextFont();
+    const platform::StringFormat format = TextFormat();
+    const QRectF layout = TextLayoutAt(origin);
+    const QRectF B = graphics.measureString(text, font, layout, format).bounds;
+    PaintLabel(graphics, [=, halo = HaloColor(), colour = FadedColor(FontColor)](platform::Graphics &g) {
+        drawTextBar(g, B, halo, 0);
+        g.drawString(text, font, platform::Brush::solid(colour), layout, format);
+    });
+    return geo::toRect(B);
 }
 
 platform::Rect CAnnoEx::DrawText(platform::Graphics &graphics, int x, int y, const QString &text)
@@ -330,20 +389,20 @@ platform::Rect CAnnoEx::DrawLabelBody(platform::Graphics &graphics, QPointF orig
     const QRectF layout = TextLayoutAt(origin);
     const QRectF B = graphics.measureString(text, font, layout, format).bounds;
 
-    // A line as thick as the text with round caps: a bar with rounded ends behind it.
+    // A line as thick as the text with round caps: a bar with rounded ends behind it, in a
+    // dark rim that keeps the lines around it apart from the letters.
     const QColor line = FadedColor(LineColor);
-    platform::Pen bar = platform::Pen::of(line, float(B.height()) + 2);
-    bar.startCap = bar.endCap = platform::LineCap::Round;
-    const qreal W = bar.width;
-    const QPointF from(B.x() + W / 4, B.y() + W / 2);
-    const QPointF to(B.x() + W / 4 + B.width() - W / 2, B.y() + W / 2);
-    RecordPoints(QPolygonF {from, to});
-    graphics.drawLine(bar, from, to);
+    const qreal W = B.height() + 2;
+    RecordPoints(QPolygonF {QPointF(B.x() + W / 4, B.y() + W / 2), QPointF(B.x() + W / 4 + B.width() - W / 2, B.y() + W / 2)});
 
     QColor textColor = FadedColor(FontColor);
     if (IsSimilarColor(textColor, line))
         textColor = InvertColor(textColor);
-    graphics.drawString(text, font, platform::Brush::solid(textColor), layout, format);
+    PaintLabel(graphics, [=, halo = HaloColor()](platform::Graphics &g) {
+        drawTextBar(g, B, halo, 2 * kHaloWidth);
+        drawTextBar(g, B, line, 0);
+        g.drawString(text, font, platform::Brush::solid(textColor), layout, format);
+    });
     return geo::toRect(B);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 // std
+#include <functional>
 #include <vector>
 // Qt
 #include <QPointF>
 // Local
 #include "platform/color_ref.h"
 #include "platform/rect.h"
+
+namespace platform {
+class Graphics;
+}
 
 // The view record of an annotation container: one per container, owned by it, shared by all
 // its annotations through CAnno's ViewData pointer. The rectangles are those of the image cell
@@ -27,6 +32,10 @@ struct _ANNO_VIEW_DATA_ {
     // progress (CAnnoContainer::Draw owns the list); null between passes. A pass's segments
     // therefore never reach another cell or another pass.
     std::vector<QPointF> *RecordedPoints = nullptr;
+    // The labels of the pass in progress, painted after every line of the image so that no
+    // line runs through a value (CAnnoContainer::Draw owns the list); null between passes,
+    // when a label is painted at once.
+    std::vector<std::function<void(platform::Graphics &)>> *DeferredLabels = nullptr;
 
     bool operator==(const _ANNO_VIEW_DATA_ &) const = default;
 };

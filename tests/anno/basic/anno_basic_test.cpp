@@ -14,6 +14,7 @@
 #include "anno/basic/anno_rect.h"
 #include "anno/core/anno_container.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
+#include "platform/recording_graphics.h"
 
 namespace {
 
@@ -204,4 +205,46 @@ TEST(MeasuringRecords, AnOldCobbAngleRecordBecomesTheMultiLineCobbAngle)
     EXPECT_EQ(c.GetAnnotation(0)->GetType(), 400);
     EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(0), QPoint(0, 0));
     EXPECT_EQ(*c.GetAnnotation(0)->GetPoint(1), QPoint(100, 0));
+}
+
+TEST(MeasuringTexts, NoLineOfTheImageRunsThroughAValue)
+{
+    // The first distance's value sits right on the second distance's line; the container
+    // paints every value after every line of the image, each over its dark halo.
+    CAnnoContainer c;
+    auto first = std::make_unique<CAnnoDist>();
+    first->CopyPoints({QPoint(50, 100), QPoint(150, 100), QPoint(100, 150), {}, {}, {}}); // ends, label, its box
+    auto second = std::make_unique<CAnnoDist>();
+    second->CopyPoints({QPoint(100, 190), QPoint(100, 120), QPoint(20, 20), {}, {}, {}});
+    c.AddAnnotation(std::move(first));
+    c.AddAnnotation(std::move(second));
+    platform::RecordingGraphics g;
+    c.Draw(g, kArea, kArea);
+
+    const std::vector<platform::Primitive> &drawn = g.primitives();
+    int lastMeasureLine = -1, firstLabel = -1, texts = 0;
+    for (int i = 0; i < int(drawn.size()); ++i) {
+        const platform::Primitive &p = drawn[size_t(i)];
+        if (p.kind == platform::Primitive::Kind::Text) {
+            ++texts;
+            continue;
+        }
+        // A label's halo and bar are as wide as its text is high; the figure's lines are thin.
+        const bool labelBar = p.kind == platform::Primitive::Kind::Line && p.pen && p.pen->width > 8;
+        if (labelBar && firstLabel < 0)
+            firstLabel = i;
+        if (!labelBar && p.kind != platform::Primitive::Kind::Ellipse)
+            lastMeasureLine = i;
+    }
+    EXPECT_EQ(texts, 2);
+    ASSERT_GE(firstLabel, 0);
+    EXPECT_LT(lastMeasureLine, firstLabel);
+    // Each value: its dark halo first, then its bar, then the text.
+    ASSERT_GE(int(drawn.size()), firstLabel + 6);
+    for (int k = 0; k < 2; ++k) {
+        const platform::Primitive &halo = drawn[size_t(firstLabel + 3 * k)];
+        EXPECT_EQ(halo.pen->color.rgb() & 0xFFFFFF, 0u);
+        EXPECT_GT(halo.pen->width, drawn[size_t(firstLabel + 3 * k + 1)].pen->width);
+        EXPECT_EQ(drawn[size_t(firstLabel + 3 * k + 2)].kind, platform::Primitive::Kind::Text);
+    }
 }

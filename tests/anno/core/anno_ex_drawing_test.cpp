@@ -2,7 +2,18 @@
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_view_data.h"
 #include "anno_test_classes.h"
+#include "app/my_config_manager.h"
+#include "app/process_objects.h"
+#include "app/style_info.h"
+#include "platform/profile.h"
+#include "view/cell/anno_property_data.h"
+#include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
+#include "test_data.h"
+// Qt
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 // std
 #include <cmath>
 // GoogleTest
@@ -15,6 +26,11 @@ using Kind = platform::Primitive::Kind;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The numbers' em beside the handles: 0.7 of the smallest label em (12 points at 96 dpi), and
+// the fixed measurer's width of one digit, half an em.
+const float kNumberEm = CAnnoEx::LabelMinimumPoints * (96.0f / 72.0f) * 1.0f * 0.7f;
+const float kDigitWidth = float(0.5 * double(kNumberEm));
 
 std::vector<QPointF> points(std::initializer_list<QPointF> list)
 {
@@ -128,12 +144,13 @@ TEST(AnnoExDrawing, NumberedAnchorsSkipListedPointsAndSitBesideTheirHandles)
     ASSERT_TRUE(a.DrawNumberedAnchors(g, display, image));
 
     EXPECT_EQ(g.texts(), (QStringList {"1", "2"}));
-    // The fixed measurer gives half an em a character; the numbers' em is the minimum 6, so
-    // w = 3; the handle is s = 24 / 3 = 8 wide, and a label sits at S + (w / 2 + s, 0).
+    // The handle is s = 24 / 3 = 8 wide, and a label sits at S + (w / 2 + s, 0).
     const auto texts = g.ofKind(Kind::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rect.topLeft(), QPointF(50 + 1.5 + 8, 50));
-    EXPECT_EQ(texts[1].rect.topLeft(), QPointF(150 + 1.5 + 8, 150));
+    EXPECT_NEAR(texts[0].rect.left(), 50 + kDigitWidth / 2 + 8, 1e-4);
+    EXPECT_EQ(texts[0].rect.top(), 50);
+    EXPECT_NEAR(texts[1].rect.left(), 150 + kDigitWidth / 2 + 8, 1e-4);
+    EXPECT_EQ(texts[1].rect.top(), 150);
     EXPECT_TRUE(texts[0].font.bold);
     const auto handles = g.ofKind(Kind::Ellipse);
     ASSERT_EQ(handles.size(), 2u);
@@ -151,9 +168,9 @@ TEST(AnnoExDrawing, NumberedAnchorTriesEightDirectionsWhereItsPlaceTouchesASegme
 {
     const platform::Rect display(0, 0, 200, 200), image(0, 0, 200, 200);
     const QPointF S(100, 100);
-    const double r = 1.5 + 8; // w / 2 + s, as above
-    // A recorded segment runs through the default test point (109, 100) down to (109, 200).
-    const double theta = std::atan2(100.0, 9.0) * 180 / kPi;
+    const float r = kDigitWidth / 2 + 8; // w / 2 + s, as above
+    // A recorded segment runs through the default test point (110, 100) down to (110, 200).
+    const double theta = std::atan2(100.0, 10.0) * 180 / kPi;
     std::vector<QPoint> candidates;
     for (int a : {180, 225, 270, 315, 0, 45, 90, 135}) {
         const double t = (theta - a) * kPi / 180;
@@ -164,7 +181,7 @@ TEST(AnnoExDrawing, NumberedAnchorTriesEightDirectionsWhereItsPlaceTouchesASegme
         SCOPED_TRACE(blocked);
         ProbedAnchors a;
         a.CopyPoints({QPoint(100, 100)});
-        a.RecordedPointList() = {QPointF(109, 0), QPointF(109, 200)};
+        a.RecordedPointList() = {QPointF(110, 0), QPointF(110, 200)};
         a.blocked = blocked;
         platform::RecordingGraphics g;
         a.DrawNumberedAnchors(g, display, image);
@@ -172,7 +189,8 @@ TEST(AnnoExDrawing, NumberedAnchorTriesEightDirectionsWhereItsPlaceTouchesASegme
         EXPECT_EQ(a.probes, std::vector<QPoint>(candidates.begin(), candidates.begin() + tried));
         const QPointF expected = blocked < 8 ? QPointF(candidates[size_t(blocked)]) : S + QPointF(r, 0);
         ASSERT_EQ(g.ofKind(Kind::Text).size(), 1u);
-        EXPECT_EQ(g.ofKind(Kind::Text)[0].rect.topLeft(), expected);
+        EXPECT_NEAR(g.ofKind(Kind::Text)[0].rect.left(), expected.x(), 1e-4);
+        EXPECT_NEAR(g.ofKind(Kind::Text)[0].rect.top(), expected.y(), 1e-4);
     }
 }
 
@@ -333,13 +351,13 @@ TEST(AnnoExDrawing, LabelBoxLeaderBarAndText)
     TestAnno a(CAnno::AnnoDist);
     a.SetViewData(&view);
     a.SetLine(0xFFFFFF, 1);
-    a.SetFont(QStringLiteral("Segoe UI"), 120, 0xFFFFFF); // em 10
+    a.SetFont(QStringLiteral("Segoe UI"), 120, 0xFFFFFF); // 10 points: below the 12-point floor, em 16
     a.SetState(CAnno::StateCollecting);
     platform::RecordingGraphics g;
     const platform::Rect box = a.DrawLabelBoxF(g, QPointF(10, 10), QPointF(100, 60), QStringLiteral("12 mm"));
 
-    // Five characters of 5 pixels, centred on the origin; lines of 10.
-    EXPECT_EQ(box, platform::Rect(87, 55, 112, 65));
+    // Five characters of 8 pixels, centred on the origin; lines of 16.
+    EXPECT_EQ(box, platform::Rect(80, 52, 120, 68));
     const auto leader = g.ofKind(Kind::Beziers);
     ASSERT_EQ(leader.size(), 1u);
     EXPECT_EQ(leader[0].points.size(), 4);
@@ -347,18 +365,19 @@ TEST(AnnoExDrawing, LabelBoxLeaderBarAndText)
     EXPECT_EQ(leader[0].points.last(), QPointF(100, 60));
     EXPECT_EQ(leader[0].pen->width, 0.5f);
     EXPECT_EQ(leader[0].pen->dashStyle, platform::DashStyle::Dot);
-    const auto bar = g.ofKind(Kind::Line);
-    ASSERT_EQ(bar.size(), 1u);
-    EXPECT_EQ(bar[0].pen->width, 12.0f); // text height + 2
-    EXPECT_EQ(bar[0].pen->startCap, platform::LineCap::Round);
-    EXPECT_EQ(bar[0].pen->endCap, platform::LineCap::Round);
-    EXPECT_EQ(bar[0].points, (QPolygonF {{90.5, 61}, {109.5, 61}}));
-    EXPECT_EQ(a.RecordedPointList(), points({{90.5, 61}, {109.5, 61}})); // the bar, not the leader
+    const auto lines = g.ofKind(Kind::Line); // the halo, then the bar
+    ASSERT_EQ(lines.size(), 2u);
+    const Primitive &bar = lines[1];
+    EXPECT_EQ(bar.pen->width, 18.0f); // text height + 2
+    EXPECT_EQ(bar.pen->startCap, platform::LineCap::Round);
+    EXPECT_EQ(bar.pen->endCap, platform::LineCap::Round);
+    EXPECT_EQ(bar.points, (QPolygonF {{84.5, 61}, {115.5, 61}}));
+    EXPECT_EQ(a.RecordedPointList(), points({{84.5, 61}, {115.5, 61}})); // the bar, not the leader
     // White text on a white bar is drawn inverted.
     const auto text = g.ofKind(Kind::Text);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0].brush->color, QColor(0, 0, 0));
-    EXPECT_EQ(text[0].layout.bounds, QRectF(87.5, 55, 25, 10));
+    EXPECT_EQ(text[0].layout.bounds, QRectF(80, 52, 40, 16));
 
     // A red text stays red; a target at (0, 0) is the origin itself.
     a.SetFont(QStringLiteral("Segoe UI"), 120, 0x0000FF);
@@ -371,11 +390,11 @@ TEST(AnnoExDrawing, LabelBoxLeaderBarAndText)
     // The leader form: a straight dotted line with an arrowhead at the target.
     g.clear();
     a.DrawLeaderLabelF(g, QPointF(10, 10), QPointF(100, 60), QStringLiteral("x"));
-    const auto lines = g.ofKind(Kind::Line);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].points, (QPolygonF {{10, 10}, {100, 60}}));
-    ASSERT_TRUE(lines[0].pen->startArrow.has_value());
-    EXPECT_EQ(*lines[0].pen->startArrow, (platform::ArrowCap {3, 3, true}));
+    const auto leaderForm = g.ofKind(Kind::Line);
+    ASSERT_EQ(leaderForm.size(), 3u); // the leaderForm, the halo and the bar
+    EXPECT_EQ(leaderForm[0].points, (QPolygonF {{10, 10}, {100, 60}}));
+    ASSERT_TRUE(leaderForm[0].pen->startArrow.has_value());
+    EXPECT_EQ(*leaderForm[0].pen->startArrow, (platform::ArrowCap {3, 3, true}));
     EXPECT_TRUE(g.ofKind(Kind::Beziers).empty());
 }
 
@@ -448,4 +467,99 @@ TEST(AnnoExDrawing, FitToRectMovesPointsAboutTheDisplayCentre)
     one.CopyPoints({QPoint(1, 1)});
     EXPECT_FALSE(one.FitToRect(display, image, 10));
     EXPECT_EQ(one.GetPoints(), std::vector<QPoint> {QPoint(1, 1)});
+}
+
+namespace {
+
+// Rows of the painted surface that hold a lit pixel: the height of white digits drawn on black.
+int litRows(const QImage &image)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The digits drawn by DrawTextF through the painting surface, white on the black image.
+int digitHeight(TestAnno &a)
+{
+    QImage image(600, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    platform::QPainterGraphics g(painter);
+    a.DrawTextF(g, QPointF(300, 100), QStringLiteral("0123456789"));
+    painter.end();
+    return litRows(image);
+}
+
+} // namespace
+
+TEST(AnnoExDrawing, LabelDigitsAreReadableAtTheShippedSizeAndFollowTheFontRatio)
+{
+    // The shipped annotation font ("FontSize" of anno_default_data.ini, in points) at the text
+    // scale of a small cell (1) and of a whole 1600 x 1000 screen (1.7): the digits stand at
+    // least 11 pixels high in the 96-dpi back buffer, and a font ratio of 1.5 makes them half
+    // as high again.
+    // tests/data lies two folders below the shipped "Config" files.
+    platform::Profile shipped(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/anno_default_data.ini"))));
+    const int points = shipped.value(QStringLiteral("CommonFontInfo"), QStringLiteral("FontSize")).toInt();
+    ASSERT_GT(points, 0);
+    ProcessObjectsScope scope;
+    _STYLE_INFO_ &style = theConfigManager().GetUserParam()->Config.StyleInfo;
+    _ANNO_VIEW_DATA_ view;
+    view.DisplayRect = platform::Rect(0, 0, 600, 200);
+    for (float scale : {1.0f, 1.7f}) {
+        SCOPED_TRACE(scale);
+        TestAnno a(CAnno::AnnoDist);
+        a.SetViewData(&view);
+        _ANNO_PROPERTY_DATA_ property;
+        property.FontName = QStringLiteral("Segoe UI");
+        property.FontSize = points;
+        property.FontColor = 0xFFFFFF;
+        a.ApplyProperty(property);
+        a.SetScale(scale);
+        style.ScaleValue = 1.0f;
+        const int plain = digitHeight(a);
+        EXPECT_GE(plain, 11);
+        style.ScaleValue = 1.5f;
+        const int larger = digitHeight(a);
+        EXPECT_NEAR(larger, plain * 1.5, 1.5);
+        style.ScaleValue = 1.0f;
+    }
+}
+
+TEST(AnnoExDrawing, LabelsSitOnADarkHalo)
+{
+    // A white text on a white bar: under the bar a dark rim 3 pixels wider on every side, and
+    // a plain text gets a dark bar of its own.
+    _ANNO_VIEW_DATA_ view;
+    view.DisplayRect = platform::Rect(0, 0, 400, 300);
+    TestAnno a(CAnno::AnnoDist);
+    a.SetViewData(&view);
+    a.SetLine(0xFFFFFF, 1);
+    a.SetFont(QStringLiteral("Segoe UI"), 120, 0xFFFFFF);
+    platform::RecordingGraphics g;
+    a.DrawLabelBoxF(g, QPointF(10, 10), QPointF(100, 60), QStringLiteral("12 mm"));
+    const auto lines = g.ofKind(Kind::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].pen->color.rgb() & 0xFFFFFF, 0u);
+    EXPECT_GE(lines[0].pen->color.alpha(), 160);
+    EXPECT_FLOAT_EQ(lines[0].pen->width, lines[1].pen->width + 6);
+    EXPECT_EQ(lines[0].points, lines[1].points);
+    EXPECT_EQ(lines[1].pen->color, QColor(Qt::white));
+
+    g.clear();
+    a.DrawTextF(g, QPointF(100, 60), QStringLiteral("12 mm"));
+    ASSERT_EQ(g.ofKind(Kind::Line).size(), 1u);
+    EXPECT_EQ(g.ofKind(Kind::Line)[0].pen->color.rgb() & 0xFFFFFF, 0u);
+    EXPECT_EQ(g.primitives().back().kind, Kind::Text);
+    EXPECT_EQ(g.primitives().back().brush->color, QColor(Qt::white));
 }
