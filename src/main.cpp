@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     CZavrixClinicViewerApp::Environment environment;
     environment.arguments = QApplication::arguments().mid(1);
     CZavrixClinicViewerApp theApp(&crashDumpWriter, std::move(environment));
-    const int result = theApp.InitInstance() ? app.exec() : theApp.GetStartupExitCode();
+    const int result = theApp.InitInstance() ? theApp.Exec() : theApp.GetStartupExitCode();
     theApp.ExitInstance();
     return result;
 }

@@ -88,6 +88,11 @@ public:
     virtual void DestroyMainViewerWindow() = 0;
     // Posts a close to the study list (the normal close path ends the program).
     virtual void CloseStudyList() = 0;
+    // Ends the program whatever is open or loading (a termination signal): the loops and
+    // workers stop, open dialogs and message boxes close, then the viewer frames and then the
+    // study list go, each dropping its links to the others first, and the event loop ends.
+    // Without windows of its own to take down, the study list's close path does it.
+    virtual void ShutDown() { CloseStudyList(); }
     // Whether the viewer is loading preview images.
     virtual bool IsPreviewLoading() const { return false; }
 };

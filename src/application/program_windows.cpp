@@ -3,6 +3,8 @@
 // Qt
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QThread>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "app/zavrix_clinic_global.h"
 #include "application/application_log.h"
 #include "application/window_placement.h"
+#include "application/zavrix_clinic_viewer_app.h"
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 #include "frames/studylist/main_frame_worklist.h"
 #include "frames/viewer/main_frame_viewer.h"
@@ -35,7 +38,7 @@ ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
 
 ProgramWindows::~ProgramWindows()
 {
-    delete StudyList();
+    takeDown();
 }
 
 void ProgramWindows::SetCloseCheck(std::function<bool()> canClose)
@@ -95,9 +98,9 @@ QMainWindow *ProgramWindows::CreateStudyListFrame()
         delete frame;
         return nullptr;
     }
-    // The study list is the main window: the program ends once it has gone.
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    connect(frame, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
+    // The study list is the main window: the program ends once it has closed. It is not
+    // deleted by its own close: the viewer goes first, while the list is still whole.
+    frame->installEventFilter(this);
     m_studyList = frame;
     m_studyListWindow = frame;
     // The list shows the studies the viewer has opened as read.
@@ -312,11 +315,86 @@ void ProgramWindows::CloseStudyList()
         QCoreApplication::quit();
 }
 
+void ProgramWindows::ShutDown()
+{
+    if (m_takenDown)
+        return;
+    m_shuttingDown = true;
+    if (ProcessObjectsExist())
+        theGlobal().GetBusyState()->ClosingApplication = 1;
+    m_viewer.StopLoading();
+    // Dialogs and message boxes end their own loops; the menus close.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isVisible() || !window->isModal())
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->close();
+    }
+    // A dialog's loop or a loading run still on the stack uses the windows: they go once it
+    // has returned to the program's own loop.
+    const CZavrixClinicViewerApp *app = CZavrixClinicViewerApp::GetApp();
+    const int idleLevel = app ? app->GetIdleLoopLevel() : 0;
+    if (QThread::currentThread()->loopLevel() > idleLevel || m_viewer.IsOpening()) {
+        QTimer::singleShot(10, this, &ProgramWindows::ShutDown);
+        return;
+    }
+    takeDown();
+    // Not quit(): that asks every remaining window again, and a hidden one may refuse.
+    QCoreApplication::exit(0);
+}
+
+void ProgramWindows::takeDown()
+{
+    if (m_takenDown)
+        return;
+    m_takenDown = true;
+    // The viewer first: its close check and hand-overs reach the study list, which is whole.
+    if (CMainFrameViewer *main = m_viewer.MainWindow()) {
+        main->removeEventFilter(this);
+        main->SetCloseCheck({});
+        main->SetNoticePopup(nullptr);
+    }
+    m_viewer.SetStudyOpenedHandler({});
+    m_viewer.DestroyWindows();
+    // The study list no longer reaches the viewer through its host.
+    m_listHost.openPendingFiles = {};
+    m_listHost.showViewerWindow = {};
+    m_listHost.closeAllStudies = {};
+    m_listHost.canClose = {};
+    m_listHost.showPresets = {};
+    m_listHost.previewLoading = {};
+    if (CMainFrameWorklist *list = StudyList()) {
+        list->removeEventFilter(this);
+        // Its own close keeps what it stores at the end; nothing is asked any more.
+        if (list->isVisible())
+            list->close();
+        m_studyList = nullptr;
+        m_studyListWindow.clear();
+        delete list;
+    }
+}
+
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close && watched == m_viewer.MainWindow())
         QTimer::singleShot(0, this, &ProgramWindows::afterViewerClose);
+    else if (event->type() == QEvent::Close && m_studyListWindow && watched == m_studyListWindow.data())
+        QTimer::singleShot(0, this, &ProgramWindows::afterStudyListClose);
     return false;
+}
+
+void ProgramWindows::afterStudyListClose()
+{
+    // A close the list refused leaves it on the screen.
+    if (StudyList() && StudyList()->isVisible())
+        return;
+    ShutDown();
 }
 
 void ProgramWindows::afterViewerClose()

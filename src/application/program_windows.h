@@ -68,12 +68,17 @@ public:
     int CloseAllScreens() override;
     void DestroyMainViewerWindow() override;
     void CloseStudyList() override;
+    void ShutDown() override;
+    bool IsShuttingDown() const { return m_shuttingDown; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void afterViewerClose();
+    void afterStudyListClose();
+    // The windows taken down in their order, once nothing that uses them is on the stack.
+    void takeDown();
     // The files the study list handed over, opened on the screen.
     void openHandedOverFiles(int screen);
 
@@ -83,4 +88,6 @@ private:
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;
     QPointer<QWidget> m_notice;
+    bool m_shuttingDown = false;
+    bool m_takenDown = false;
 };

@@ -241,6 +241,22 @@ bool ViewerWindows::IsLoading() const
     return m_running || !m_pending.isEmpty();
 }
 
+void ViewerWindows::StopLoading()
+{
+    m_loader.stop();
+    m_pending.clear();
+    if (!m_main)
+        return;
+    for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen)
+        if (CSubFrameViewer *frame = m_main->GetSubFrame(screen))
+            frame->StopProgress();
+}
+
+bool ViewerWindows::IsOpening() const
+{
+    return m_running || (m_main && m_main->IsOpening());
+}
+
 void ViewerWindows::readNext()
 {
     m_loader.stop();
@@ -248,7 +264,8 @@ void ViewerWindows::readNext()
         return;
     // One run at a time: the files queued for the same screen go together.
     m_running = true;
-    while (!m_pending.isEmpty()) {
+    // A run may end the window (a close it deferred): each turn looks again.
+    while (!m_pending.isEmpty() && m_main) {
         const int screen = m_pending.first().screen;
         QStringList files;
         for (auto it = m_pending.begin(); it != m_pending.end();) {

@@ -68,6 +68,10 @@ public:
     // the DICOM mark, DICOMDIR files aside, in path order.
     static QStringList MediumFiles(const QString &path);
     bool IsLoading() const;
+    // Drops the queued files and asks every screen's run to stop; a run on the stack returns
+    // once its worker has seen the request (IsOpening).
+    void StopLoading();
+    bool IsOpening() const;
 
     // FrameWindows
     QMainWindow *studyListFrame() const override { return nullptr; }

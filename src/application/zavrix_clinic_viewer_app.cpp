@@ -41,6 +41,7 @@
 #include "model/my_viewer_manager.h"
 #include "platform/cursor_service.h"
 #include "platform/dicom/codec_registration.h"
+#include "platform/exit_deadline.h"
 #include "platform/message_box_service.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
@@ -253,14 +254,16 @@ bool CZavrixClinicViewerApp::InitInstance()
 
     if (!initWindows())
         return false;
+    // From here a termination signal takes the windows down in order, also while the first
+    // search runs or a message box of the start waits for an answer.
+    if (!m_signals && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        m_signals = std::make_unique<TerminationSignals>([this](int) { CloseProgram(); });
 
     step(QStringLiteral("first search"));
     m_windows->SearchDicomDir(m_commandLinePath);
     if (!m_commandLinePath.isEmpty())
         OpenHandedOverPath(m_commandLinePath);
     HideSplash();
-    if (!m_signals && qobject_cast<QApplication *>(QCoreApplication::instance()))
-        m_signals = std::make_unique<TerminationSignals>([this](int) { CloseProgram(); });
     m_started = true;
     m_startupExitCode = 0;
     return true;
@@ -310,6 +313,11 @@ bool CZavrixClinicViewerApp::initWindows()
         return true;
     };
     frameHooks.openFiles = [](CMainFrameViewer &main, int) { return main.OpenFiles(); };
+    // A run that does not stop in time does not keep the program from ending.
+    frameHooks.programEnding = [this] {
+        if (m_env.exitDeadlineMs > 0)
+            platform::armExitDeadline(m_env.exitDeadlineMs);
+    };
     // A study chosen in a study-switch menu is opened by the study list.
     frameHooks.openStudyByKey = [this](int key) { return RequestWorklistStudyByKey(key); };
     frameHooks.openStudyByIndex = [this](int index) { return RequestWorklistStudyByIndex(index); };

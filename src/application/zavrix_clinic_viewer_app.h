@@ -68,6 +68,9 @@ public:
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
         // Is a converter for structured reports at hand; empty: "DcmUtils" or PATH.
         std::function<bool()> dicomUtilityFound;
+        // After a termination signal the process ends at the latest this long after it (ms);
+        // 0: no deadline (tests that run on after the signal).
+        int exitDeadlineMs = 1800;
     };
 
     CZavrixClinicViewerApp(CMyCrashDumpWriter *crashWriter, Environment environment, QObject *parent = nullptr);
@@ -80,6 +83,12 @@ public:
     // either outcome.
     bool InitInstance();
     int GetStartupExitCode() const { return m_startupExitCode; }
+    // The program's event loop, after a successful InitInstance; its exit code.
+    int Exec();
+    // How many event loops run while the program waits for input: 1 inside Exec, 0 before it
+    // (and for tests, which turn the loop themselves). More means a dialog's or a menu's own
+    // loop is on the stack, and the windows it works on must not go yet.
+    int GetIdleLoopLevel() const { return m_idleLoopLevel; }
     int ExitInstance();
     const _APP_PROGRAM_INFO_ &GetProgramInfo() const { return m_programInfo; }
     const _DICOM_SCP_ &GetLocalNode() const { return m_localNode; }
@@ -134,7 +143,9 @@ public:
     bool SetLargeQuickAccessToolbar(bool large);
     // The restart command line: the program id and screen 0, each as an option.
     static QStringList RestartArguments(const QString &programId);
-    // Closes the program as the study list's close would (a termination signal).
+    // Ends the program whatever is open or loading (a termination signal): the windows go in
+    // their order (ApplicationWindows::ShutDown), and at the latest after the exit deadline
+    // the process ends.
     void CloseProgram();
 
 protected:
@@ -175,6 +186,7 @@ private:
     std::function<QRect()> m_magnifierRect;
     QStringList m_trace;
     int m_startupExitCode = 1;
+    int m_idleLoopLevel = 0;
     bool m_started = false;
     bool m_filterInstalled = false;
     bool m_exited = false;

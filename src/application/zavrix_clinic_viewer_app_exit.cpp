@@ -22,6 +22,7 @@
 #include "application/taskbar_progress.h"
 #include "application/termination_signals.h"
 #include "model/my_viewer_manager.h"
+#include "platform/exit_deadline.h"
 #include "platform/message_box_service.h"
 #include "ui/my_global_data.h"
 #include "ui/my_notice_message_box.h"
@@ -57,6 +58,14 @@ private:
 };
 
 } // namespace
+
+int CZavrixClinicViewerApp::Exec()
+{
+    m_idleLoopLevel = QThread::currentThread()->loopLevel() + 1;
+    const int result = QApplication::exec();
+    m_idleLoopLevel = 0;
+    return result;
+}
 
 int CZavrixClinicViewerApp::ExitInstance()
 {
@@ -124,8 +133,11 @@ QStringList CZavrixClinicViewerApp::RestartArguments(const QString &programId)
 
 void CZavrixClinicViewerApp::CloseProgram()
 {
+    // Whatever is loading or open, the program ends within two seconds.
+    if (m_env.exitDeadlineMs > 0)
+        platform::armExitDeadline(m_env.exitDeadlineMs);
     if (m_windows)
-        m_windows->CloseStudyList();
+        m_windows->ShutDown();
     else
         QCoreApplication::quit();
 }

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QWheelEvent>
+// std
+#include <csignal>
 // Local
 #include "anno/core/anno_text_table.h"
 #include "app/date_time_format.h"
@@ -34,6 +37,7 @@
 #include "dicom/my_dicom_info_list_ctrl.h"
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 #include "frames/studylist/my_dicom_item_ex.h"
+#include "frames/studylist/study_list_ribbon_builder.h"
 #include "model/my_viewer_manager.h"
 #include "model/study_manager.h"
 #include "model/screen_window.h"
@@ -789,4 +793,61 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
     EXPECT_TRUE(QTest::qWaitFor([&] { return windows->StudyListWindow() == nullptr; }, 5000));
     theApp.ExitInstance();
     EXPECT_FALSE(QFileInfo::exists(theApp.GetWorkFolder() + QStringLiteral("Cache")));
+}
+
+// Issue 40: on SIGTERM the viewer's close handler asked for the study list while the list was
+// being destroyed, and a SIGTERM with a message box open once freed memory twice. The program's
+// own windows on a lone file; the end comes by the study list's Exit, and by SIGTERM while a
+// message box of the program waits for an answer. The viewer goes first, then the study list,
+// and nothing is left to reach the other.
+TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM with a message box open" : "Exit");
+        CZavrixClinicViewerApp::Environment env;
+        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
+        env.programFolder = programFolder;
+        env.dataFolder = m_data.path() + u'/';
+        env.tempFolder = m_temp.path() + u'/';
+        env.singleInstance = false;
+        env.showSplash = false;
+        env.installMessageBoxes = bySignal;
+        env.exitDeadlineMs = 0;
+        env.dicomUtilityFound = [] { return true; };
+        CZavrixClinicViewerApp theApp(nullptr, env);
+        ASSERT_TRUE(theApp.InitInstance());
+        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+        ASSERT_NE(windows, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        QPointer<QWidget> viewer = windows->MainViewerWindow();
+        QPointer<QWidget> list = windows->StudyListWindow();
+        ASSERT_TRUE(viewer && list);
+        QStringList gone;
+        QObject::connect(viewer, &QObject::destroyed, [&] {
+            gone << QStringLiteral("viewer");
+            // The viewer's last steps find the study list whole, or not at all.
+            if (QWidget *still = windows->StudyListWindow())
+                EXPECT_TRUE(qobject_cast<QMainWindow *>(still));
+        });
+        QObject::connect(list, &QObject::destroyed, [&] { gone << QStringLiteral("study list"); });
+
+        bool boxReturned = !bySignal;
+        if (bySignal) {
+            QTimer::singleShot(0, viewer, [&] {
+                // The signal arrives while the box's own loop runs.
+                QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+                platform::messageBox(QStringLiteral("Waiting"), platform::MB_OK | platform::MB_ICONWARNING, viewer);
+                boxReturned = true;
+            });
+        } else {
+            windows->StudyListCommand(CStudyListRibbonBuilder::kExitId);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list && !viewer && boxReturned; }, 5000));
+        EXPECT_EQ(gone, QStringList({"viewer", "study list"}));
+        EXPECT_EQ(windows->StudyListWindow(), nullptr);
+        EXPECT_EQ(windows->MainViewerWindow(), nullptr);
+        theApp.ExitInstance();
+    }
 }

@@ -16,6 +16,7 @@
 #include "frames/viewer/display_layout_host.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_frame_hooks.h"
 #include "frames/viewer/widget_layout_frame.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
@@ -203,6 +204,8 @@ void CMainFrameViewer::closeEvent(QCloseEvent *event)
     if (m_openRuns > 0) {
         // A run is under way: it stops, and the window closes once it is over.
         m_closeAfterOpen = true;
+        if (!m_studyListIsMain && viewerFrameHooks().programEnding)
+            viewerFrameHooks().programEnding();
         for (const auto &frame : m_frames) {
             if (frame)
                 frame->StopProgress();

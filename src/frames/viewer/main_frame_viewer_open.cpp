@@ -451,6 +451,8 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
         still->EndProgress();
     }
     setOpenBusy(kind, false);
+    // A run cut short by the end of the program has nothing more to say: the windows are going.
+    const bool ending = m_closeAfterOpen || (ProcessObjectsExist() && theGlobal().GetBusyState()->ClosingApplication);
     if (m_closeAfterOpen && m_openRuns == 0) {
         // The quit asked for during the run: honoured now that the run is over.
         m_closeAfterOpen = false;
@@ -458,6 +460,8 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
     }
     if (!ran)
         return false;
+    if (ending && task->stopped)
+        return task->openedCount > 0 && task->failed.isEmpty();
 
     for (const QString &path : task->failed)
         qCWarning(lcFramesViewer) << "not opened:" << path;

@@ -42,6 +42,8 @@ struct ViewerFrameHooks {
     // The study list's open studies the study-switch menu offers, in list order; null while
     // there is no study list. The list stays valid until the menu is built.
     std::function<const std::vector<KSTUDYInfo> *()> openStudyList;
+    // The program is to end once a loading run has stopped (the window's close during the run).
+    std::function<void()> programEnding;
     // Which of the main viewer window's commands exist (for their states).
     std::function<bool(int id)> hasMainCommand;
 };
