@@ -2,6 +2,7 @@
 #include "anno/basic/anno_box_shape.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
@@ -117,6 +118,25 @@ bool CAnnoBoxShape::NearSegment(QPoint screen, QPoint a, QPoint b) const
 {
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     return PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance;
+}
+
+bool CAnnoBoxShape::NearBox(QPoint screen, std::initializer_list<QPointF> corners) const
+{
+    if (corners.size() == 0)
+        return false;
+    double left = corners.begin()->x(), right = left, top = corners.begin()->y(), bottom = top;
+    for (const QPointF &c : corners) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    // The segment test reaches the tolerance from a chord, and never further than its own margin
+    // (half the handle size less two) from the chord's box.
+    const double margin = std::max(0.0, double(GetAnchorSize()) / 2.0 - 2.0);
+    const double reach = std::max(margin, double(ViewData ? ViewData->HitTolerance : 5)) + 1.0;
+    return screen.x() >= left - reach && screen.x() <= right + reach && screen.y() >= top - reach
+        && screen.y() <= bottom + reach;
 }
 
 int CAnnoBoxShape::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)

@@ -3,6 +3,9 @@
 // Local
 #include "anno/core/anno_ex.h"
 
+// std
+#include <initializer_list>
+
 // What the rectangle and the ellipse share: an outline in the line colour spanned by two
 // opposite corners, drawn by press, drag and release. Points (image frame): 0 the first corner
 // (x0, y0), 1 (x1, y0), 2 (x0, y1), 3 the second corner (x1, y1), not normalised. The two
@@ -49,6 +52,9 @@ protected:
     // Whether the display point lies within the hit tolerance of the outline.
     virtual bool HitsOutline(QPoint screen, const platform::Rect &display, const platform::Rect &image) = 0;
     bool NearSegment(QPoint screen, QPoint a, QPoint b) const;
+    // Whether the display point lies within the hit tolerance (and a pixel of rounding) of the
+    // box around the given display points.
+    bool NearBox(QPoint screen, std::initializer_list<QPointF> corners) const;
     // The pen of the outline: the line colour opaque (fade rule), as wide as the thickness.
     platform::Pen OutlinePen() const;
 

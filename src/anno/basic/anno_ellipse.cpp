@@ -2,6 +2,7 @@
 #include "anno/basic/anno_ellipse.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
@@ -29,6 +30,15 @@ bool CAnnoEllipse::HitsOutline(QPoint screen, const platform::Rect &display, con
     const QPoint p0 = Points[0], p3 = Points[3];
     const double a = std::abs(p3.x() - p0.x()) / 2.0, b = std::abs(p3.y() - p0.y()) / 2.0;
     const double cx = (p3.x() + p0.x()) / 2.0, cy = (p3.y() + p0.y()) / 2.0;
+    // Every chord lies in the box of the two corners (one image pixel wider for the rounding of
+    // its ends), so a point farther than the tolerance from that box on the screen hits none:
+    // most ellipses under a moving mouse end here, without the 50 chords.
+    const int left = std::min(p0.x(), p3.x()) - 1, right = std::max(p0.x(), p3.x()) + 1;
+    const int top = std::min(p0.y(), p3.y()) - 1, bottom = std::max(p0.y(), p3.y()) + 1;
+    if (!NearBox(screen, {ToDisplay(QPoint(left, top), display, image), ToDisplay(QPoint(right, top), display, image),
+                          ToDisplay(QPoint(left, bottom), display, image),
+                          ToDisplay(QPoint(right, bottom), display, image)}))
+        return false;
     const auto at = [&](double t) {
         const double r = t * kPi / 180;
         const QPoint p(geo::truncToInt(std::cos(r) * a + cx + 0.5), geo::truncToInt(std::sin(r) * b + cy + 0.5));

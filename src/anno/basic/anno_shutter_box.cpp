@@ -2,6 +2,7 @@
 #include "anno/basic/anno_shutter_box.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 // Local
@@ -263,6 +264,12 @@ bool CAnnoShutterEllipse::HitsOutline(QPoint screen, QPoint a, QPoint b) const
 {
     // 50 chords of 7.2 degrees.
     const QRectF box = boxOf(a, b);
+    // The chords lie in the box: a point farther from it than the segment test reaches (the
+    // tolerance, or the margin of half the handle size less two) hits none.
+    const double margin = std::max(0.0, double(GetAnchorSize()) / 2.0 - 2.0);
+    const double reach = std::max(margin, double(ViewData ? ViewData->HitTolerance : 5)) + 1.0;
+    if (!box.adjusted(-reach, -reach, reach, reach).contains(QPointF(screen)))
+        return false;
     const QPointF c = box.center();
     const auto at = [&](int k) {
         const double t = k * 7.2 * 3.141592 / 180.0;

@@ -3,6 +3,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // std
+#include <cmath>
 #include <typeinfo>
 // Local
 #include "anno/basic/anno_angle.h"
@@ -11,6 +12,7 @@
 #include "anno/basic/anno_cobb_angle.h"
 #include "anno/basic/anno_dist.h"
 #include "anno/basic/anno_ellipse.h"
+#include "anno/core/anno_geometry.h"
 #include "anno/basic/anno_rect.h"
 #include "anno/core/anno_container.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
@@ -246,5 +248,48 @@ TEST(MeasuringTexts, NoLineOfTheImageRunsThroughAValue)
         EXPECT_EQ(halo.pen->color.rgb() & 0xFFFFFF, 0u);
         EXPECT_GT(halo.pen->width, drawn[size_t(firstLabel + 3 * k + 1)].pen->width);
         EXPECT_EQ(drawn[size_t(firstLabel + 3 * k + 2)].kind, platform::Primitive::Kind::Text);
+    }
+}
+
+TEST(MeasuringHitTests, EllipseOutlineHitsWhereItsFiftyChordsDo)
+{
+    // The outline is hit where one of its 50 chords of 7.2 degrees is, each tested with the
+    // segment distance (its own margin grows with the handle size, so thick lines reach further).
+    // The quick rejection outside the ellipse's box must change no answer: every display point
+    // around and inside the ellipse is compared with the chords themselves.
+    namespace geo = annogeometry;
+    const QPoint p0(150, 40), p3(50, 100); // corners in reverse order
+    for (const int thickness : {1, 9}) {
+        for (const int scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "thickness " << thickness << ", scale " << scale);
+            CAnnoEllipse e;
+            e.CopyPoints({p0, {p3.x(), p0.y()}, {p0.x(), p3.y()}, p3});
+            e.SetLine(0x00FFFF, thickness);
+            const platform::Rect display(0, 0, 200 * scale, 200 * scale);
+            const auto toScreen = [&](double x, double y) {
+                return QPointF(geo::truncToInt(x * scale), 200 * scale - geo::truncToInt(y * scale));
+            };
+            const double a = 50, b = 30, cx = 100, cy = 70;
+            const auto at = [&](double t) {
+                const double r = t * 3.141592 / 180;
+                return toScreen(geo::truncToInt(std::cos(r) * a + cx + 0.5), geo::truncToInt(std::sin(r) * b + cy + 0.5));
+            };
+            int hits = 0, mismatches = 0;
+            for (int y = 40 * scale; y <= 200 * scale; y += scale) {
+                for (int x = 20 * scale; x <= 180 * scale; x += scale) {
+                    bool near = false;
+                    for (double t = 0; t < 359 && !near; t += 7.2)
+                        near = geo::PointToSegmentDistanceF(x, y, at(t), at(t + 7.2), false, e.GetAnchorSize()) <= 5;
+                    // Handles come first; only points away from the corners test the outline alone.
+                    const int got = e.HitTest(QPoint(x, y), display, kArea);
+                    if (got == 2)
+                        continue;
+                    hits += near ? 1 : 0;
+                    mismatches += (got == 1) != near ? 1 : 0;
+                }
+            }
+            EXPECT_GT(hits, 100);
+            EXPECT_EQ(mismatches, 0);
+        }
     }
 }
