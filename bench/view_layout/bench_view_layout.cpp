@@ -18,6 +18,8 @@
 #include "view/layout/ui_study_viewer_thumb.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "view/layout/ui_study_viewer.h"
+#include "view/layout/ui_instance_viewer.h"
+#include "app/image_layouts.h"
 #include "model/instance_attribute_info.h"
 
 namespace {
@@ -310,6 +312,208 @@ void ComputeAllCrossLines(benchmark::State &state)
     state.counters["lines on a sagittal slice"] = double(lines);
 }
 BENCHMARK(ComputeAllCrossLines)->ArgName("slices")->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A 256 x 256 CT slice with the corner texts a CT layout gives it (patient, study, slice,
+// window and zoom placeholders), as a loaded series shows them.
+std::unique_ptr<CInstance> ctSlice(int k, int count)
+{
+    auto instance = std::make_unique<CInstance>(0, nullptr);
+    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
+    pixels->Deferred = 0;
+    pixels->SetImageFormat(256, 256, 8, 1);
+    pixels->Info.Photometric = kPhotometricMonochrome2;
+    pixels->Pixels.resize(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            pixels->Pixels[size_t(y) * 256 + x] = uint8_t((x * y + k) & 0xFF);
+    pixels->LoadedInfo = pixels->Info;
+    pixels->Loaded = 1;
+    _INSTANCE_ATTRIBUTE_INFO_ *r = instance->GetAttributeInfo();
+    const auto text = [](std::uint32_t tag, const QString &value) { return IMAGE_TEXT {tag, QString(), value}; };
+    r->displayTexts(0) = {text(0x00100010, QStringLiteral("DOE^JANE")), text(0x00100020, QStringLiteral("PID 0042137")),
+                          text(0x00100030, QStringLiteral("19610412 F")), text(0x00080080, QStringLiteral("General Hospital"))};
+    r->displayTexts(1) = {text(0x00200013, QStringLiteral("Im: %1/%2").arg(k + 1).arg(count)),
+                          text(0x00201041, QStringLiteral("Loc: %1 mm").arg(-k * 1.25, 0, 'f', 2)),
+                          text(0x00180050, QStringLiteral("Thk: 1.25 mm"))};
+    r->displayTexts(2) = {text(0x00081030, QStringLiteral("CT CHEST WITH CONTRAST")), text(0x00080020, QStringLiteral("20240301")),
+                          text(0x00080060, QStringLiteral("CT")), text(0x0008103E, QStringLiteral("AXIAL 1.25"))};
+    r->displayTexts(3) = {text(pseudo_tag::WindowLevel, QStringLiteral("W:%1 L:%2")
+                                                            .arg(pseudo_tag::WindowLevelWidth)
+                                                            .arg(pseudo_tag::WindowLevelCentre)),
+                          text(pseudo_tag::DisplayZoom, QStringLiteral("Zoom: %1").arg(pseudo_tag::DisplayZoom))};
+    return instance;
+}
+
+// A study viewer showing one series of `count` slices in one viewer cell on a 1024 x 768 screen.
+struct StackScene {
+    std::vector<std::unique_ptr<CInstance>> images;
+    Manager manager;
+    CUIStudyViewer *study;
+
+    explicit StackScene(int count)
+    {
+        manager.resize(1024, 768);
+        study = new CUIStudyViewer(&manager);
+        CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+        s.m_bOnPage = 1;
+        s.m_szNominalCell = manager.size();
+        s.m_bShowTitle = 0;
+        s.kindCode = kCellKindViewer;
+        // One image on the screen: the wheel pages through the slices one by one.
+        s.m_imageLayout.m_bPageByScreen = 1;
+        s.m_imageLayout.m_nRows = 1;
+        s.m_imageLayout.m_nColumns = 1;
+        study->Create(&manager);
+        auto *window = new CUISeriesBase(study);
+        window->Create(study);
+        study->AddSeriesCell(window);
+        for (int k = 0; k < count; ++k) {
+            images.push_back(ctSlice(k, count));
+            auto *cell = new CUIInstanceViewer(study);
+            cell->Create(study, window);
+            cell->setGeometry(QRect());
+            cell->AttachInstance(images.back().get());
+            window->AddCell(cell);
+        }
+        study->setGeometry(manager.rect());
+        manager.show();
+        QElapsedTimer wait;
+        wait.start();
+        while (!(manager.windowHandle() && manager.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        study->RecalcLayout();
+        study->Relayout();
+        study->repaint();
+    }
+    ~StackScene() { delete study; }
+};
+
+// A wheel step through a stack of CT slices: the next slice is laid out and repainted with its
+// corner texts. Aim: the same time at 500 and at 2,000 slices.
+void WheelStep(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    StackScene scene(count);
+    const _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = scene.study->GetDisplayStatus().m_imageLayout;
+    CUIInstanceBase *first = scene.study->GetLayoutCells().front();
+    const QPoint centre = first->mapToGlobal(first->rect().center());
+    int step = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        // Down through the stack and back up, so that every step shows another slice.
+        const bool down = (step / (count - 1)) % 2 == 0;
+        const int before = layout.m_nFirstIndex;
+        scene.study->WheelPage(down ? -1 : 1, centre);
+        scene.study->repaint();
+        changed += layout.m_nFirstIndex != before ? 1 : 0;
+        ++step;
+    }
+    state.counters["changed"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(WheelStep)->ArgName("slices")->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A 512 x 512 16-bit frame of a film.
+std::unique_ptr<CInstance> filmFrame(int k)
+{
+    auto instance = std::make_unique<CInstance>(0, nullptr);
+    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
+    pixels->Deferred = 0;
+    pixels->SetImageFormat(512, 512, 16, 1);
+    pixels->Info.Photometric = kPhotometricMonochrome2;
+    pixels->Pixels.resize(size_t(512) * 512 * 2);
+    auto *samples = reinterpret_cast<uint16_t *>(pixels->Pixels.data());
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            samples[size_t(y) * 512 + x] = uint16_t(((x + y) * 4 + k * 37) & 0x0FFF);
+    pixels->LoadedInfo = pixels->Info;
+    pixels->Loaded = 1;
+    return instance;
+}
+
+// Plays for `seconds` and records when the shown frame changes: the intervals between frames.
+template <typename Frame>
+std::vector<double> recordFrames(double seconds, Frame frame)
+{
+    std::vector<double> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    int last = frame();
+    qint64 lastAt = -1;
+    while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const int now = frame();
+        if (now == last)
+            continue;
+        const qint64 at = clock.nsecsElapsed();
+        if (lastAt >= 0)
+            intervals.push_back(double(at - lastAt) / 1e6);
+        lastAt = at;
+        last = now;
+    }
+    return intervals;
+}
+
+void reportIntervals(benchmark::State &state, const std::vector<double> &all, double periodMs)
+{
+    double sum = 0, worst = 0;
+    for (double d : all) {
+        sum += d;
+        worst = std::max(worst, d);
+    }
+    const double mean = all.empty() ? 0 : sum / double(all.size());
+    state.counters["frames"] = double(all.size());
+    state.counters["mean_ms"] = mean;
+    state.counters["max_ms"] = worst;
+    state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
+    state.counters["error_pct"] = periodMs > 0 ? 100.0 * (mean - periodMs) / periodMs : 0;
+}
+
+// The cine of a viewer cell through the frames of a 60-frame film of 512 x 512 16-bit frames
+// at 99 frames a second, for two seconds per iteration. Aim: a mean interval within 1 % of
+// 1000 / 99 = 10.10 ms.
+void CineCellAt99(benchmark::State &state)
+{
+    Manager manager;
+    manager.resize(1024, 768);
+    auto *study = new CUIStudyViewer(&manager);
+    CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+    s.m_bOnPage = 1;
+    s.m_szNominalCell = manager.size();
+    s.m_bShowTitle = 0;
+    s.kindCode = kCellKindViewer;
+    study->Create(&manager);
+    auto *window = new CUISeriesBase(study);
+    window->Create(study);
+    study->AddSeriesCell(window);
+    std::unique_ptr<CInstance> film = filmFrame(0);
+    for (int k = 1; k < 60; ++k)
+        film->AddFrame(filmFrame(k).release());
+    auto *cell = new CUIInstanceViewer(study);
+    cell->Create(study, window);
+    cell->AttachInstance(film.get());
+    window->AddCell(cell);
+    study->setGeometry(manager.rect());
+    manager.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(manager.windowHandle() && manager.windowHandle()->isExposed()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    study->RecalcLayout();
+    study->Relayout();
+    study->repaint();
+    std::vector<double> all;
+    for (auto _ : state) {
+        cell->SetFrameRate(99);
+        cell->PlayFrames();
+        const std::vector<double> intervals
+            = recordFrames(2.0, [cell] { return cell->GetDisplayStatus().frameIndex; });
+        cell->StopFrames();
+        all.insert(all.end(), intervals.begin(), intervals.end());
+    }
+    reportIntervals(state, all, 1000.0 / 99);
+    delete study;
+}
+BENCHMARK(CineCellAt99)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
