@@ -2,6 +2,7 @@
 
 // std
 #include <algorithm>
+#include <cmath>
 #include <exception>
 // Qt
 #include <QElapsedTimer>
@@ -29,6 +30,8 @@ public:
         : m_timer(new QTimer)
     {
         m_timer->setInterval(intervalMs);
+        // Frame clocks need their millisecond; a coarse timer may fire 5 % late.
+        m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setSingleShot(!repeat);
         if (context)
             QObject::connect(context, &QObject::destroyed, m_timer, &QTimer::stop);
@@ -63,6 +66,34 @@ private:
 };
 
 } // namespace
+
+int FramePacer::start(qint64 nowMs, double periodMs)
+{
+    m_start = nowMs;
+    m_period = periodMs > 0 ? periodMs : 1;
+    m_ticks = 0;
+    return nextDelayMs(nowMs);
+}
+
+int FramePacer::tick(qint64 nowMs, double periodMs)
+{
+    if (periodMs > 0 && periodMs != m_period) {
+        start(nowMs, periodMs);
+        return 1;
+    }
+    // The timer fires at or after the due time, but the clock reads whole milliseconds: a tick
+    // counts as late only when a further period has begun.
+    const qint64 passed = qint64(std::floor(double(nowMs - m_start) / m_period));
+    const int steps = int(std::clamp<qint64>(passed - m_ticks, 1, 1 << 20));
+    m_ticks += steps;
+    return steps;
+}
+
+int FramePacer::nextDelayMs(qint64 nowMs) const
+{
+    const double due = double(m_start) + double(m_ticks + 1) * m_period;
+    return int(std::clamp(std::ceil(due - double(nowMs)), 0.0, 1e9));
+}
 
 Clock &Clock::system()
 {

@@ -37,6 +37,28 @@ public:
     static Clock &system();
 };
 
+// The ticks of a steady rate, due at whole periods from its start, so that neither the work
+// of a tick nor the millisecond rounding of its timer pushes the later ticks back. A tick that
+// comes a whole period or more late counts the periods it missed: the caller drops those
+// frames and keeps time. Times are a Clock's milliseconds.
+class FramePacer {
+public:
+    // Starts at nowMs; returns the delay until the first tick, one period later.
+    int start(qint64 nowMs, double periodMs);
+    // A tick at nowMs: the periods since the last tick, 1 or more after a late tick. A new
+    // period starts the count again from this tick.
+    int tick(qint64 nowMs, double periodMs);
+    // The delay from nowMs until the next tick is due, to arm a single-shot timer with once
+    // the tick's work is done.
+    int nextDelayMs(qint64 nowMs) const;
+    double period() const { return m_period; }
+
+private:
+    qint64 m_start = 0;
+    double m_period = 0;
+    qint64 m_ticks = 0; // ticks counted since the start
+};
+
 // Time moves only when advance() is called, and timers fire inside it, in order of their due
 // time (timers started while advancing fire too when they fall due before the new time). The
 // clock must outlive the timers it started. Its date and time of day start where

@@ -97,6 +97,7 @@ CUIInstanceViewer::CUIInstanceViewer(QWidget *parent)
 {
     setObjectName(QStringLiteral("UIInstanceViewer"));
     m_cineTimer.setSingleShot(true);
+    m_cineTimer.setTimerType(Qt::PreciseTimer);
     m_loadingWatch.setInterval(1000);
     connect(&m_cineTimer, &QTimer::timeout, this, &CUIInstanceViewer::OnCineTick);
     connect(&m_loadingWatch, &QTimer::timeout, this, &CUIInstanceViewer::OnLoadingWatch);
@@ -141,6 +142,11 @@ int CUIInstanceViewer::CinePeriod() const
     return int(1000.0f / float(rate));
 }
 
+double CUIInstanceViewer::cinePeriodExact() const
+{
+    return 1000.0 / double(std::clamp(int(m_status.frameRate), 1, kMaxFrameRate));
+}
+
 // --- cine ---
 
 bool CUIInstanceViewer::ShowFrame(int frame)
@@ -170,7 +176,7 @@ void CUIInstanceViewer::PlayFrames()
     if (!m_status.playback[3])
         m_status.frameIndex = -1; // a single pass starts at the first frame
     m_status.playback[2] = 1;
-    m_cineTimer.start(CinePeriod());
+    m_cineTimer.start(m_cinePacer.start(platform::Clock::system().nowMs(), cinePeriodExact()));
     RefreshCineToolBar();
 }
 
@@ -189,8 +195,15 @@ void CUIInstanceViewer::OnCineTick()
     m_cineTimer.stop();
     CInstance *instance = GetInstance();
     if (playing() && instance) {
+        const int steps = m_cinePacer.tick(platform::Clock::system().nowMs(), cinePeriodExact());
         bool ascending = m_status.playback[1] != 0;
-        const int index = CineStep(m_status.frameIndex, frameCount(), m_status.playback[0], ascending);
+        // A late tick skips the frames whose time has passed; a single pass still ends on the image.
+        int index = m_status.frameIndex;
+        for (int step = 0; step < steps; ++step) {
+            index = CineStep(index, frameCount(), m_status.playback[0], ascending);
+            if (!m_status.playback[3] && index == -1)
+                break;
+        }
         m_status.playback[1] = ascending ? 1 : 0;
         m_status.frameIndex = index;
         CInstance *shown = index < 0 ? instance : instance->GetFrame(index);
@@ -214,7 +227,7 @@ void CUIInstanceViewer::OnCineTick()
         instance->NotifyViews(1);
         RefreshCineToolBar();
         if (playing())
-            m_cineTimer.start(CinePeriod());
+            m_cineTimer.start(m_cinePacer.nextDelayMs(platform::Clock::system().nowMs()));
     }
     if (!m_status.playback[3] && m_status.frameIndex == -1)
         StopFrames();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 // Local
+#include "platform/clock.h"
 #include "platform/command_target.h"
 #include "platform/message.h"
 #include "ui/toolbar/my_tool_bar.h"
@@ -40,8 +41,9 @@ bool IsCalibrationNoteTool(int mode);
 void TranslateQuad3D(CGeometryMathQuad3D &quad, double dx, double dy, double dz);
 
 // The image cell of a study viewer. On top of the base cell it plays a multi-frame image: its
-// own cine clock (a single-shot timer armed again after each frame is drawn, so a slow frame
-// lengthens the period instead of queueing ticks), forward, backward and yoyo, once or in a
+// own cine clock (a single-shot timer armed after each frame is drawn for the next frame's due
+// time, counted from Play: a slow frame neither queues ticks nor slows the film, the frames
+// it made late are dropped), forward, backward and yoyo, once or in a
 // loop; a one-second watch that reports when every frame has arrived (then, with "AutomaticPlay",
 // it starts); the commands and texts of its cine toolbar; the frame of a linked series in the
 // series view; the label of a full-mouth position; and the double click (annotation first, a
@@ -118,12 +120,14 @@ protected:
 private:
     bool locked() const { return m_status.thumbnailFlag != 0; }
     bool playing() const { return m_status.playback[2] != 0; }
+    double cinePeriodExact() const; // milliseconds, 1000 / rate
     int frameCount() const; // further frames of the instance
     // The cross-reference hooks after a frame change (cross-reference view, focused cell only).
     void AfterFrameChange();
     QString translated(const char *text) const;
 
     QTimer m_cineTimer;
+    platform::FramePacer m_cinePacer; // the due times of the frames since Play
     QTimer m_loadingWatch;
     QPointer<CMyToolBar> m_cineBar;
 };

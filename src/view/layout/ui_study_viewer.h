@@ -228,6 +228,7 @@ protected:
 
 private:
     platform::Clock &clock() const;
+    double cinePeriodExact() const; // milliseconds, 1000 / rate
     void armCine();
     QString uiText(const char *text) const;
     void showMenu(const MenuSpec &menu);
@@ -241,4 +242,5 @@ private:
     const _USER_PARAM_ *m_pUserConfig = nullptr;
     platform::Clock *m_pClock = nullptr;
     std::unique_ptr<platform::ClockTimer> m_cineTimer;
+    platform::FramePacer m_cinePacer; // the due times of the ticks since Play
 };

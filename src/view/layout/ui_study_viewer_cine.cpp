@@ -440,9 +440,14 @@ int CUIStudyViewer::CinePeriod() const
     return CinePeriodMs(m_status.m_cineLayout.m_nFramesPerSecond);
 }
 
+double CUIStudyViewer::cinePeriodExact() const
+{
+    return 1000.0 / double(std::max(1u, m_status.m_cineLayout.m_nFramesPerSecond));
+}
+
 void CUIStudyViewer::armCine()
 {
-    m_cineTimer = clock().start(CinePeriod(), false, [this] { OnCineTick(); }, this);
+    m_cineTimer = clock().start(m_cinePacer.nextDelayMs(clock().nowMs()), false, [this] { OnCineTick(); }, this);
 }
 
 void CUIStudyViewer::PlayCine()
@@ -461,6 +466,7 @@ void CUIStudyViewer::PlayCine()
     cl.m_llLastTick = 0;
     cl.m_dMeasuredRate = 0;
     cl.m_bPlaying = 1;
+    m_cinePacer.start(clock().nowMs(), cinePeriodExact());
     armCine();
     RefreshToolbars();
 }
@@ -485,6 +491,8 @@ void CUIStudyViewer::OnCineTick()
     m_cineTimer.reset();
     if (!cl.m_bPlaying)
         return;
+    // A late tick steps over the images whose time has passed, so that the film keeps its rate.
+    const int steps = m_cinePacer.tick(clock().nowMs(), cinePeriodExact());
     bool changed = false;
     for (int i = 0; i < cl.m_nCount && i < int(cl.m_pPosition.size()); ++i) {
         CUIInstanceBase *cell = GetCellAt(i, cl.m_pPosition[size_t(i)]);
@@ -498,8 +506,10 @@ void CUIStudyViewer::OnCineTick()
             continue;
         int current = cl.m_pPosition[size_t(i)];
         int forward = cl.m_pForward[size_t(i)];
-        if (StepCinePosition(current, cl.m_pLastPosition[size_t(i)], cl.m_nDirection, forward))
-            changed = true;
+        for (int step = 0; step < steps; ++step) {
+            if (StepCinePosition(current, cl.m_pLastPosition[size_t(i)], cl.m_nDirection, forward))
+                changed = true;
+        }
         cl.m_pPosition[size_t(i)] = current;
         cl.m_pForward[size_t(i)] = forward;
     }
