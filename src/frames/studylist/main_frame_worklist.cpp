@@ -33,6 +33,8 @@
 #include "ui/my_calendar_dlg.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
+#include "ui/ui_geometry.h"
+#include "ui/window_codes.h"
 #include "ui/my_global_data.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -84,6 +86,11 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
 {
     setWindowTitle(FillPlaceholders(QStringLiteral("%s"), {Translate(QStringLiteral("Study List"))}));
     setObjectName(QStringLiteral("StudyListFrame"));
+    // The ribbon draws the caption with its buttons: the window manager adds none of its own.
+    setWindowFlag(Qt::FramelessWindowHint);
+    // The rim where the frame can be sized; none while maximised.
+    setContentsMargins(kSizingRim, kSizingRim, kSizingRim, kSizingRim);
+    setMouseTracking(true);
     m_search = std::make_unique<StudyListSearch>(m_settings->SearchCond, *m_clock);
 }
 
@@ -143,7 +150,12 @@ bool CMainFrameWorklist::Create()
         return drives;
     });
     control->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
+    // A drive or folder chosen in the drive list is searched at once.
+    control->SetLocationChosenHandler([this] { SearchDicomDir(); });
     applyMinimumSize();
+    // The dates start as the study-list options' search period gives them ("All": "*").
+    const _STUDY_LIST_OPTIONS_ &options = m_settings->StudyListOptions;
+    m_search->ApplySearchPeriod(options.SearchPeriods.value(options.SearchPeriodIndex));
     pushInputs();
     m_created = true;
     platform::postMessage(this, {kMsgActivateSource, quintptr(m_activeSource), 1});
@@ -262,6 +274,7 @@ void CMainFrameWorklist::fillList()
         list->AddItem(entry.get());
     list->SelectTopItem();
     list->SortRows();
+    list->FitColumnsOnce(0);
     list->SetRedraw(true);
 }
 
@@ -723,6 +736,10 @@ qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
         // lParam: how many numbers the request holds (the numbers themselves never travel
         // as a pointer); this list has none of them.
         return message.lParam > 0 ? openStudyNumbers(std::vector<int>(std::size_t(message.lParam), 0)) : 0;
+    case WM_SYSCOMMAND:
+        // The caption buttons of the ribbon: closing goes through closeEvent, as a close by
+        // the window manager does.
+        return ApplySystemCommand(this, int(message.wParam)) ? 1 : 0;
     case 0x0BFB:
     case 0x0C10:
         return 0;
@@ -783,9 +800,39 @@ void CMainFrameWorklist::moveEvent(QMoveEvent *event)
     recordViewerButtonRect();
 }
 
+int CMainFrameWorklist::sizingHitTest(QPoint global) const
+{
+    if (isMaximized() || isFullScreen())
+        return HTNOWHERE;
+    FrameHitTest test;
+    test.window = platform::Rect(mapToGlobal(QPoint(0, 0)), size());
+    test.border = kSizingRim;
+    test.captionHeight = 0; // the ribbon's caption moves the frame itself
+    const int hit = HitTestFrame(test, global);
+    return IsSizingHitTest(hit) ? hit : HTNOWHERE;
+}
+
+void CMainFrameWorklist::mousePressEvent(QMouseEvent *event)
+{
+    const int hit = event->button() == Qt::LeftButton ? sizingHitTest(event->globalPosition().toPoint()) : HTNOWHERE;
+    if (hit != HTNOWHERE && StartSystemMoveOrResize(this, hit))
+        return;
+    QMainWindow::mousePressEvent(event);
+}
+
+void CMainFrameWorklist::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(CursorForHitTest(sizingHitTest(event->globalPosition().toPoint())));
+    QMainWindow::mouseMoveEvent(event);
+}
+
 void CMainFrameWorklist::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const int rim = isMaximized() || isFullScreen() ? 0 : kSizingRim;
+        setContentsMargins(rim, rim, rim, rim);
+    }
     if (!m_bar)
         return;
     if (event->type() == QEvent::EnabledChange)

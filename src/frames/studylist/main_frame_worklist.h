@@ -77,6 +77,7 @@ public:
         kMsgStudyNumber = 0x0C29,
         kMsgOpenStudyNumbers = 0x206B,
         kStudyListMenu = 6,
+        kSizingRim = 4, // pixels along the edges of a frame that is not maximised
     };
 
     // The host and the study-list record (the configuration's when null) must outlive the
@@ -171,6 +172,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The frame has no window-manager border: its rim sizes it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void pullInputs();
@@ -183,6 +187,8 @@ private:
     void storeSelectors();
     void recordViewerButtonRect();
     void applyMinimumSize();
+    // The sizing answer at a screen point of the rim (HTNOWHERE elsewhere or when maximised).
+    int sizingHitTest(QPoint global) const;
 
     StudyListHost *m_host;
     _WORKLIST_PARAM_ *m_settings;

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 // std
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 // Local
 #include "app/date_time_format.h"
@@ -12,17 +13,21 @@
 #include "frames/studylist/dcm_dir_list_model.h"
 #include "frames/studylist/my_dicom_item_ex.h"
 #include "platform/graphics.h"
+#include "platform/text_measurer.h"
 #include "platform/message.h"
 #include "platform/mouse_flags.h"
 #include "ui/menu_spec.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
 #include "ui/my_header_ctrl.h"
+#include "ui/my_tree_ctrl.h"
 #include "ui/ui_text.h"
 
 namespace {
 
 constexpr int kMaxStoredWidth = 4096;
+// A fitted column is never wider than this, whatever text it holds.
+constexpr int kMaxFittedWidth = 600;
 
 using Node = DcmDirListModel::Node;
 
@@ -254,6 +259,12 @@ void CMyDcmDirListCtrl::loadSettings()
                                         [](const _HEADER_COLUMN_ &e) { return e.Width != 0 || e.Mask != 0; });
         if (!stored)
             continue;
+        // Widths other than the built-in ones were given by someone: they stay. The shipped
+        // settings hold the built-in widths, which the first fill replaces by the texts' own.
+        const DirHeaderBuiltIn &builtIn = DirHeaderBuiltInColumns(level);
+        for (int column = 0; column < count && column < builtIn.count; ++column)
+            if (entries[column].Width != builtIn.widths[column])
+                m_columnsSettled[level] = true;
         int order[CMyHeaderCtrl::kMaxItems];
         int shown[CMyHeaderCtrl::kMaxItems];
         std::iota(order, order + CMyHeaderCtrl::kMaxItems, 0);
@@ -408,6 +419,46 @@ void CMyDcmDirListCtrl::Clear()
     m_model->Clear();
     m_items.clear();
     ResetColumns(0, 0);
+}
+
+bool CMyDcmDirListCtrl::FitColumnsOnce(int level)
+{
+    if (level < 0 || level >= kLevels || m_columnsSettled[level])
+        return false;
+    const int count = GetColumnCount(level);
+    std::vector<int> widths(std::size_t(count), 0);
+    const QFontMetrics header(GetHeaderCtrl()->font());
+    // Room for the header's sort mark beside its text.
+    const int markRoom = header.height();
+    for (int column = 0; column < count; ++column)
+        widths[std::size_t(column)]
+            = header.horizontalAdvance(TranslateUiText(m_columns[level][column].name)) + 2 * GetColumnTextMargin() + markRoom;
+    // Measured as the rows draw their texts.
+    const platform::TextMeasurer &measure = platform::QtTextMeasurer::instance();
+    const platform::Font regular = ListRegularFont().toFont();
+    const platform::Font italic = ListItalicFont().toFont();
+    const CMyTreeCtrl *tree = GetTreeCtrl();
+    bool any = false;
+    for (const CMyDicomItemEx *record : m_items) {
+        if (LevelOf(*record) != level)
+            continue;
+        any = true;
+        const platform::Font &font = record->readMark ? italic : regular;
+        for (int column = 0; column < count; ++column) {
+            int width = int(std::ceil(measure.advance(font, FieldText(*record, level, column))));
+            // A level's first column also holds the row's indentation and tree button.
+            width += column == 0 ? (level + 1) * tree->indentation() + 8 : GetColumnTextMargin() + 4;
+            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], width);
+        }
+    }
+    if (!any)
+        return false;
+    for (int column = 0; column < count; ++column)
+        m_columns[level][column].width = std::min(widths[std::size_t(column)], kMaxFittedWidth);
+    m_columnsSettled[level] = true;
+    if (level == m_level)
+        ResetColumns(0, level);
+    return true;
 }
 
 void CMyDcmDirListCtrl::SelectTopItem()
@@ -571,8 +622,10 @@ void CMyDcmDirListCtrl::OnTreeNotify(const TreeNotification &n)
     switch (n.code) {
     case TreeNotifyClick:
         SelectItem(record, keys);
-        if (record)
+        if (record) {
             ResetColumns(0, std::max(LevelOf(*record), 0));
+            FitColumnsOnce(std::max(LevelOf(*record), 0));
+        }
         sendToRoot(DcmDirListClicked, 0);
         break;
     case TreeNotifyDoubleClick:

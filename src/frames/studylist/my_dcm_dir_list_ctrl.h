@@ -67,6 +67,10 @@ public:
     void Clear();
     // Without a top row to select, removes the caret.
     void SelectTopItem();
+    // The first time rows of a level (0..2) are shown, its columns take the width of their
+    // texts (header and rows), unless the settings gave them widths other than the built-in
+    // ones; later the user's widths stay. False when the level was fitted or kept before.
+    bool FitColumnsOnce(int level);
     bool HasSelection() const;
     // Appends the files of the images under the entry, in list order: a study's images, a
     // series' images, or the image itself. False for a null argument.
@@ -119,4 +123,5 @@ private:
     int m_rowCounter = 0;
     CMyDicomItemEx *m_anchor = nullptr;
     int m_level = 0;
+    bool m_columnsSettled[kLevels] = {false, false, false}; // fitted, or widths from the settings
 };

@@ -1,6 +1,7 @@
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 
 // Qt
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -129,13 +130,36 @@ void CMyDicomDirCtrl::FillDriveCombo()
         m_items.append(QStringLiteral(" * %1").arg(folder));
         m_locations.append(folder);
     }
+    // The items may have moved (a drive came or went): the choice follows the location that
+    // is read, so the box never shows one place while another is searched.
+    m_selectedLocation = indexOfLocation(m_reader.GetLocation());
+    m_previousLocation = m_selectedLocation;
     if (CMyToolBarComboBoxButton *combo = GetDriveCombo()) {
         combo->RemoveAllItems();
         for (const QString &item : std::as_const(m_items))
             combo->AddItem(item);
-        combo->SelectItem(0);
+        combo->SelectItem(m_selectedLocation);
         m_toolBar->update();
     }
+}
+
+int CMyDicomDirCtrl::indexOfLocation(const QString &location) const
+{
+    if (location.trimmed().isEmpty())
+        return -1;
+    const QString wanted = QDir::cleanPath(location);
+    for (qsizetype i = 0; i < m_locations.size(); ++i)
+        if (!m_locations[i].trimmed().isEmpty() && QDir::cleanPath(m_locations[i]) == wanted)
+            return int(i);
+    return -1;
+}
+
+void CMyDicomDirCtrl::SetLocation(const QString &location)
+{
+    m_reader.SetLocation(location);
+    m_selectedLocation = indexOfLocation(location);
+    if (CMyToolBarComboBoxButton *combo = GetDriveCombo())
+        combo->SelectItem(m_selectedLocation);
 }
 
 void CMyDicomDirCtrl::OnDriveComboChoice(int index)
@@ -145,10 +169,13 @@ void CMyDicomDirCtrl::OnDriveComboChoice(int index)
     m_previousLocation = m_selectedLocation;
     m_selectedLocation = index;
     if (m_items[index].compare(browseItemText(), Qt::CaseInsensitive) == 0) {
-        BrowseForLocation();
+        if (BrowseForLocation() && m_locationChosen)
+            m_locationChosen();
         return;
     }
     m_reader.SetLocation(m_locations[index]);
+    if (m_locationChosen)
+        m_locationChosen();
 }
 
 bool CMyDicomDirCtrl::BrowseForLocation()
@@ -158,6 +185,8 @@ bool CMyDicomDirCtrl::BrowseForLocation()
               .choose(this, TranslateUiText(QStringLiteral("Choose the folder which DICOMDIR file exists.")), false);
     if (folder.isEmpty()) {
         m_selectedLocation = m_previousLocation;
+        if (CMyToolBarComboBoxButton *combo = GetDriveCombo())
+            combo->SelectItem(m_selectedLocation);
         if (m_toolBar)
             m_toolBar->UpdateButtons();
         return false;
@@ -169,9 +198,12 @@ bool CMyDicomDirCtrl::BrowseForLocation()
 void CMyDicomDirCtrl::AddUserFolder(const QString &folder)
 {
     m_userFolders.append(folder);
-    FillDriveCombo();
-    m_selectedLocation = int(m_items.size()) - 1;
     m_reader.SetLocation(folder);
+    FillDriveCombo();
+    // The folder's own item, also when the same folder was added before.
+    m_selectedLocation = int(m_items.size()) - 1;
+    if (CMyToolBarComboBoxButton *combo = GetDriveCombo())
+        combo->SelectItem(m_selectedLocation);
     if (m_toolBar)
         m_toolBar->UpdateButtons();
 }

@@ -72,7 +72,9 @@ public:
     {
         return DicomDirReader::IsInDateRange(date, start, end);
     }
-    void SetLocation(const QString &location) { m_reader.SetLocation(location); }
+    // Where the next read looks; the drive list shows its item (none when it lists no such
+    // place).
+    void SetLocation(const QString &location);
     QString GetLocation() const { return m_reader.GetLocation(); }
 
     // The drives the combo lists (at most 24, those with a root); none until the drive list
@@ -81,8 +83,8 @@ public:
     // What "Refresh Drive List" (command 19439) surveys: the drive list's records. Without a
     // survey the command leaves the drives as they are.
     void SetDriveSurvey(std::function<std::vector<DriveRecord>()> survey) { m_driveSurvey = std::move(survey); }
-    // Rebuilds the combo's items and locations and selects item 0 (the next update of the
-    // toolbar's states selects the chosen location again).
+    // Rebuilds the combo's items and locations; the item of the location the reader looks in
+    // stays chosen (none when no item names it).
     void FillDriveCombo();
     QStringList GetDriveComboItems() const { return m_items; }
     QStringList GetLocations() const { return m_locations; }
@@ -91,7 +93,9 @@ public:
     int GetPreviousLocation() const { return m_previousLocation; }
     // The combo's item chosen: it becomes the selected location (the previous one kept); the
     // "Browse For Location..." item asks for a folder; any other sets the reader's location.
+    // A location set either way is reported to the handler (the frame searches it).
     void OnDriveComboChoice(int index);
+    void SetLocationChosenHandler(std::function<void()> handler) { m_locationChosen = std::move(handler); }
     // Asks for a folder; a folder chosen is added to the user folders, becomes the selected
     // item and the reader's location (true). Cancelled: the choice goes back to the previous
     // item (false).
@@ -113,12 +117,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The combo item whose location is this one (-1: none; the blank of "Browse For
+    // Location..." is never a location).
+    int indexOfLocation(const QString &location) const;
+
     DicomDirReader m_reader;
     CMyDcmDirListCtrl *m_list = nullptr;
     QPointer<CMyToolBar> m_toolBar;
     bool m_created = false;
     std::vector<DriveRecord> m_drives;
     std::function<std::vector<DriveRecord>()> m_driveSurvey;
+    std::function<void()> m_locationChosen;
     QStringList m_userFolders;
     QStringList m_items;
     QStringList m_locations;

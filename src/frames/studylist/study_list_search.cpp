@@ -1,5 +1,8 @@
 #include "frames/studylist/study_list_search.h"
 
+// Qt
+#include <QRegularExpression>
+
 // Local
 #include "app/date_time_format.h"
 #include "app/process_objects.h"
@@ -173,7 +176,12 @@ bool StudyListSearch::GetSearchDateRange(CMyDicomItemEx &record, int *invalidDat
     record.startDate = QDateTime();
     record.endDate = QDateTime();
     // "*" leaves a side of the range open: no study date is too early or too late for it.
-    if (m_startDate.trimmed() != kAny) {
+    // So does an edit left empty, which shows its mask.
+    const auto open = [&mask](const QString &text) {
+        const QString typed = text.trimmed();
+        return typed.isEmpty() || typed == kAny || typed == mask;
+    };
+    if (!open(m_startDate)) {
         const QDate day = DateFromText(m_startDate, mask);
         if (!day.isValid()) {
             if (invalidDateId)
@@ -182,7 +190,7 @@ bool StudyListSearch::GetSearchDateRange(CMyDicomItemEx &record, int *invalidDat
         }
         record.startDate = QDateTime(day, QTime(0, 0));
     }
-    if (m_endDate.trimmed() != kAny) {
+    if (!open(m_endDate)) {
         const QDate day = DateFromText(m_endDate, mask);
         if (!day.isValid()) {
             if (invalidDateId)
@@ -293,6 +301,38 @@ bool StudyListSearch::ApplyQuickRange(int id)
     SetCalendarDate(kStartDateId, now.date().addDays(-days));
     SetCalendarDate(kEndDateId, now.date());
     return true;
+}
+
+QDate StudyListSearch::PeriodStart(const QString &period, const QDate &today)
+{
+    // "All" and any name that is not "<n> <unit>" leave the range open.
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+)\\s*(day|week|month|year)s?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(period);
+    if (!match.hasMatch() || !today.isValid())
+        return QDate();
+    const int n = match.captured(1).toInt();
+    const QString unit = match.captured(2).toLower();
+    if (unit == QStringLiteral("day"))
+        return today.addDays(-n);
+    if (unit == QStringLiteral("week"))
+        return today.addDays(-7 * qint64(n));
+    if (unit == QStringLiteral("month"))
+        return today.addMonths(-n);
+    return today.addYears(-n);
+}
+
+void StudyListSearch::ApplySearchPeriod(const QString &period)
+{
+    const QDate today = m_clock.currentDateTime().date();
+    const QDate start = PeriodStart(period, today);
+    if (!start.isValid()) {
+        m_startDate = kAny;
+        m_endDate = kAny;
+        return;
+    }
+    SetCalendarDate(kStartDateId, start);
+    SetCalendarDate(kEndDateId, today);
 }
 
 QDate StudyListSearch::CalendarDate(int dateId) const

@@ -99,7 +99,8 @@ public:
     // changed; an empty text or "*" changes nothing.
     int AddSearchHistory(int kind, int field, const QString &text);
 
-    // The study-date range of the search record; an open bound stays null. False with
+    // The study-date range of the search record; an open bound ("*", or an edit left empty
+    // that shows its mask) stays null. False with
     // the edit (kStartDateId, kEndDateId) whose text is no date in *invalidDateId.
     bool GetSearchDateRange(CMyDicomItemEx &record, int *invalidDateId = nullptr) const;
     // The rows' patterns into the record's fields ("*" leaves a field empty, a '^' in a
@@ -120,6 +121,12 @@ public:
     // kTodayId, kWeekId or kMonthId: the date edits get the range ending today; true for
     // those ids. The caller searches afterwards.
     bool ApplyQuickRange(int id);
+    // The date edits at the start of a search period of the study-list options ("All",
+    // "1 Year", "6 Months", "3 Months", or any "<n> Days|Weeks|Months|Years"): from that
+    // long before today to today; "All" (or a name of no period) leaves both open ("*").
+    void ApplySearchPeriod(const QString &period);
+    // The first day of a period ending today; invalid for "All" and names of no period.
+    static QDate PeriodStart(const QString &period, const QDate &today);
     // The day a date edit's calendar opens on: its date, else today.
     QDate CalendarDate(int dateId) const;
     // The day picked in a date edit's calendar.

@@ -142,12 +142,16 @@ void CMyRibbonDttmEdit::OnAfterChangeRect(const RibbonMetrics &)
         return;
     }
     if (!m_edit) {
+        // Setting up the window puts the mask into it as the hint of an empty edit, which it
+        // reports as its text: the element's own text ("*" for an open date) must survive.
+        const QString text = m_editText;
         m_edit = new CMyRibbonRichDttmEditCtrl(this, m_display);
         m_edit->SetFreeEntry(m_freeEntry);
         m_edit->SetFormat(m_format);
         m_edit->SetHintTitle(m_hintTitle);
         m_edit->SetHintText(m_hintText);
-        m_edit->setText(m_editText);
+        if (!text.isEmpty() || !m_freeEntry)
+            m_edit->setText(text);
     }
     if (m_edit->parentWidget() != m_display)
         m_edit->setParent(m_display);

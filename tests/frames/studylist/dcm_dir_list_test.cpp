@@ -501,3 +501,42 @@ TEST(DcmDirList, SettingsComeBackInTheNextList)
     }
     CMyListCtrl::SetConfigManager(nullptr);
 }
+
+// The first fill gives each level's columns the width of their texts; settings that hold the
+// built-in widths (as shipped) do not stop it, widths someone chose do.
+TEST(DcmDirList, FirstFillFitsColumnsUnlessTheSettingsChoseWidths)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CMyConfigManager config;
+    CMyListCtrl::SetConfigManager(&config);
+    auto &grid = config.GetUserParam()->Config.Worklist.DirHeader[0];
+    for (int level = 0; level < 3; ++level) {
+        const DirHeaderBuiltIn &builtIn = DirHeaderBuiltInColumns(level);
+        for (int c = 0; c < 16; ++c) {
+            grid[level][c].Width = c < builtIn.count ? builtIn.widths[c] : 0;
+            grid[level][c].Order = c;
+            grid[level][c].Mask = 1;
+        }
+    }
+    grid[2][1].Width = 222; // the image level's widths are the user's
+    {
+        ListFixture f;
+        f.readPydicom();
+        f.fill();
+        EXPECT_TRUE(f.list->FitColumnsOnce(0));
+        EXPECT_FALSE(f.list->FitColumnsOnce(0)) << "once";
+        EXPECT_LT(f.header()->sectionSize(3), 80) << "\"Sex\" and one letter";
+        EXPECT_GT(f.header()->sectionSize(7), 150) << "the whole Study Instance UID";
+        // The series level fits when its rows first show, by a click on one.
+        CMyDicomItemEx *series = f.ofLevel(CMyDicomItemEx::LevelSeries).front();
+        f.tree()->expand(f.list->IndexOf(series->parent));
+        QApplication::processEvents();
+        f.click(series);
+        EXPECT_EQ(f.list->GetLevel(), 1);
+        EXPECT_FALSE(f.list->FitColumnsOnce(1)) << "fitted by the click";
+        EXPECT_NE(f.header()->sectionSize(0), 150);
+        EXPECT_FALSE(f.list->FitColumnsOnce(2));
+        EXPECT_EQ(f.list->GetColumnDefinition(2, 1).width, 222);
+    }
+    CMyListCtrl::SetConfigManager(nullptr);
+}

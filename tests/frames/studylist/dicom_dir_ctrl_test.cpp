@@ -99,9 +99,9 @@ TEST(DicomDirCtrl, PickInTheComboSetsTheLocation)
     EXPECT_EQ(c.GetLocation(), QStringLiteral("/data/cd2"));
     EXPECT_EQ(combo->GetCount(), 3);
     EXPECT_EQ(combo->GetCurSel(), 2) << "the new folder is chosen";
-    // The next state update shows the chosen location after a refill.
+    // A refill keeps the item of the location that is read.
     c.FillDriveCombo();
-    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(combo->GetCurSel(), 2);
     c.GetToolBar()->UpdateButtons();
     EXPECT_EQ(combo->GetCurSel(), 2);
 }
@@ -160,4 +160,52 @@ TEST(DicomDirCtrl, ReadsTheChosenMedium)
     EXPECT_TRUE(CMyDicomDirCtrl::MatchPattern(QStringLiteral("*bald"), QStringLiteral("Doe Archibald")));
     EXPECT_FALSE(CMyDicomDirCtrl::IsInDateRange(QDateTime(QDate(2001, 1, 2), {}), QDateTime(QDate(2001, 1, 1), {}),
                                                 QDateTime(QDate(2001, 1, 1), QTime(23, 59))));
+}
+
+// "Refresh Drive List" surveys the drives again; items move when drives come or go, and the
+// box keeps showing the place that is read: never one drive while another is searched.
+TEST(DicomDirCtrl, RefreshKeepsTheLocationThatIsRead)
+{
+    ControlFixture f;
+    platform::ScriptedFolderChooser chooser;
+    CMyDicomDirCtrl &c = *f.control;
+    std::vector<CMyDicomDirCtrl::DriveRecord> drives {{"/media/A", "A"}, {"/media/B", "B"}};
+    c.SetDriveSurvey([&drives] { return drives; });
+    int chosen = 0;
+    c.SetLocationChosenHandler([&chosen] { ++chosen; });
+    const auto refresh = [&c] { c.onCommand(CMyDicomDirCtrl::kRefreshDriveListId); };
+    const auto shown = [&c] { return c.GetDriveCombo()->GetCurSel(); };
+
+    refresh();
+    EXPECT_EQ(shown(), -1) << "the default place is no item of the list";
+    c.OnDriveComboChoice(1);
+    EXPECT_EQ(chosen, 1) << "a drive chosen is searched";
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/media/B"));
+
+    drives.erase(drives.begin()); // A goes: B is item 0 now
+    refresh();
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(c.GetDriveComboItems().value(shown()), QStringLiteral("B (/media/B)"));
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/media/B"));
+
+    // A folder chosen with "Browse For Location..." stays chosen through refreshes.
+    chooser.answers = {QStringLiteral("/data/cd1")};
+    c.OnDriveComboChoice(1);
+    EXPECT_EQ(chosen, 2);
+    drives.insert(drives.begin(), {"/media/C", "C"});
+    refresh();
+    EXPECT_EQ(c.GetDriveComboItems().value(shown()), QStringLiteral(" * /data/cd1"));
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/data/cd1"));
+
+    // Cancelled browsing chooses nothing and searches nothing.
+    c.OnDriveComboChoice(2);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(c.GetDriveComboItems().value(shown()), QStringLiteral(" * /data/cd1"));
+
+    // The drive read is taken out: the box shows none rather than another drive.
+    c.OnDriveComboChoice(0);
+    EXPECT_EQ(c.GetLocation(), QStringLiteral("/media/C"));
+    drives.erase(drives.begin());
+    refresh();
+    EXPECT_EQ(shown(), -1);
 }

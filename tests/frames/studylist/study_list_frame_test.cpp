@@ -32,6 +32,8 @@
 #include "model/study_manager.h"
 #include "platform/clock.h"
 #include "platform/cursor_service.h"
+#include "platform/folder_chooser.h"
+#include "platform/text_measurer.h"
 #include "platform/message_box_service.h"
 #include "platform/volume_service.h"
 #include "study_list_host_double.h"
@@ -39,7 +41,9 @@
 #include "ui/my_calendar_dlg.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
+#include "ui/my_header_ctrl.h"
 #include "ui/my_tree_ctrl.h"
+#include "ui/toolbar/my_tool_bar_combo_box_button.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_combo_box.h"
@@ -73,10 +77,11 @@ public:
 // A frame on its host double with the settings record, a clock on 10 March 2024 and enough
 // memory; shown at 1280 x 800 unless told otherwise.
 struct Frame {
-    explicit Frame(CMyViewerManager *viewer = nullptr, bool show = true, float fontRatio = -1.0f)
+    explicit Frame(CMyViewerManager *viewer = nullptr, bool show = true, float fontRatio = -1.0f, int searchPeriod = 0)
         : host(viewer)
     {
         InitDateTimeFormats();
+        settings.StudyListOptions.SearchPeriodIndex = searchPeriod;
         clock.setCurrentDateTime(QDateTime(QDate(2024, 3, 10), QTime(15, 30)));
         frame = std::make_unique<CMainFrameWorklist>(&host, &settings, &clock);
         if (fontRatio > 0)
@@ -689,4 +694,139 @@ TEST(DriveList, TheFrameListsTheVolumesAtCreationAndOnRefresh)
     frame.GetDicomDirCtrl()->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
     EXPECT_EQ(frame.GetDicomDirCtrl()->GetDriveComboItems(),
               QStringList({"(" + disk.path() + ")", "STICK (" + usb.path() + ")", browse}));
+}
+
+// A left click at a point of a widget, as the mouse gives it.
+void click(QWidget *widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+// The first thing a user does: open the study list and click "Search". The date edits start
+// from the search period of the study-list options ("All": "*" in both), and an edit left
+// empty, which shows its mask, counts as "*".
+TEST(StudyListFrame, AFreshWindowsSearchListsTheMedium)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f;
+    for (int id : {StudyListSearch::kStartDateId, StudyListSearch::kEndDateId}) {
+        ASSERT_NE(f.date(id)->EditWindow(), nullptr);
+        EXPECT_EQ(f.date(id)->EditWindow()->text(), QStringLiteral("*"));
+    }
+    CMyRibbonBaseElement *search = f.bar()->FindByID(StudyListSearch::kSearchId, false);
+    ASSERT_NE(search, nullptr);
+    const QRect face = search->GetRect();
+    click(f.bar(), QPoint(face.center().x(), face.top() + face.height() / 4));
+    EXPECT_EQ(f.studies(), 6);
+    EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
+
+    // The user empties both edits: they show their mask, and the search still takes all.
+    for (int id : {StudyListSearch::kStartDateId, StudyListSearch::kEndDateId}) {
+        CMyRibbonRichDttmEditCtrl *edit = f.date(id)->EditWindow();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        f.frame->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("YYYY-MM-DD"));
+    }
+    f.frame->ClearStudyList(0);
+    click(f.bar(), QPoint(face.center().x(), face.top() + face.height() / 4));
+    EXPECT_EQ(f.studies(), 6);
+    EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
+}
+
+TEST(StudyListFrame, DatesStartFromTheSearchPeriod)
+{
+    // The clock stands on 10 March 2024; period 1 is "1 Year".
+    Frame f(nullptr, true, -1.0f, 1);
+    EXPECT_EQ(f.date(StudyListSearch::kStartDateId)->EditWindow()->text(), QStringLiteral("2023-03-10"));
+    EXPECT_EQ(f.date(StudyListSearch::kEndDateId)->EditWindow()->text(), QStringLiteral("2024-03-10"));
+}
+
+// The drive list's choice is searched at once; "Refresh Drive List" keeps it.
+TEST(StudyListFrame, AChosenLocationIsListedAtOnceAndRefreshKeepsIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedFolderChooser chooser;
+    Frame f;
+    CMyDicomDirCtrl *control = f.frame->GetDicomDirCtrl();
+    control->SetLocation(QString());
+    chooser.answers = {medium()};
+    const int browse = int(control->GetDriveComboItems().indexOf(QStringLiteral("Browse For Location...")));
+    ASSERT_GE(browse, 0);
+    control->OnDriveComboChoice(browse);
+    EXPECT_EQ(f.studies(), 6) << "listed without a second click on Search";
+    control->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
+    EXPECT_EQ(control->GetLocation(), medium());
+    EXPECT_EQ(control->GetDriveComboItems().value(control->GetDriveCombo()->GetCurSel()),
+              QStringLiteral(" * ") + medium());
+    EXPECT_EQ(f.search({}), 6);
+}
+
+// One caption bar: the window manager draws none, the ribbon's buttons work, and both the
+// ribbon's close button and the window manager's close run the study list's close check.
+TEST(StudyListFrame, CaptionButtonsAndTheWindowManagersCloseRunTheCloseCheck)
+{
+    Frame f;
+    EXPECT_TRUE(f.frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    ASSERT_TRUE(f.bar()->ReplacesCaption());
+    const QRect close = f.bar()->CaptionButton(2).GetRect();
+    ASSERT_FALSE(close.isEmpty());
+
+    f.host.allowClose = false;
+    QTest::mouseMove(f.bar(), close.center());
+    click(f.bar(), close.center());
+    EXPECT_EQ(f.host.closeChecks, 1);
+    EXPECT_TRUE(f.frame->isVisible()) << "refused: the frame stays";
+    f.frame->windowHandle()->close(); // what the window manager's close asks
+    QApplication::processEvents();
+    EXPECT_EQ(f.host.closeChecks, 2);
+    EXPECT_TRUE(f.frame->isVisible());
+    EXPECT_EQ(f.host.studiesClosed, 0);
+
+    f.host.allowClose = true;
+    QTest::mouseMove(f.bar(), close.center());
+    click(f.bar(), close.center());
+    EXPECT_EQ(f.host.closeChecks, 3);
+    EXPECT_EQ(f.host.studiesClosed, 1);
+    EXPECT_FALSE(f.frame->isVisible());
+
+    // Minimise through the ribbon's own button.
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    const QRect minimise = f.bar()->CaptionButton(0).GetRect();
+    QTest::mouseMove(f.bar(), minimise.center());
+    click(f.bar(), minimise.center());
+    EXPECT_TRUE(f.frame->isMinimized());
+}
+
+// Columns take the width of their texts at the first fill; the widths the user gives stay.
+TEST(StudyListFrame, ColumnsTakeTheirTextsWidthAtTheFirstFill)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f;
+    CMyDcmDirListCtrl *list = f.frame->GetListCtrl();
+    CMyHeaderCtrl *header = list->GetHeaderCtrl();
+    ASSERT_EQ(f.search({}), 6);
+    const platform::TextMeasurer &measure = platform::QtTextMeasurer::instance();
+    const platform::Font font = list->ListRegularFont().toFont();
+    for (int column = 1; column < list->GetColumnCount(0); ++column) {
+        int widest = 0;
+        for (const auto &entry : f.frame->GetResults())
+            if (entry->level == CMyDicomItemEx::LevelStudy)
+                widest = std::max(widest,
+                                  int(std::ceil(measure.advance(font, CMyDcmDirListCtrl::FieldText(*entry, 0, column)))));
+        // The row draws its text inset by the column margin on the left and 2 on the right.
+        EXPECT_GE(header->sectionSize(column), widest + list->GetColumnTextMargin() + 2) << column;
+        EXPECT_GE(header->sectionSize(column),
+                  QFontMetrics(header->font()).horizontalAdvance(list->GetColumnDefinition(0, column).name))
+            << column;
+    }
+    header->resizeSection(1, 333);
+    list->UpdateColumnWidths();
+    ASSERT_EQ(f.search({}), 6);
+    EXPECT_EQ(header->sectionSize(1), 333);
 }

@@ -171,8 +171,9 @@ TEST(StudyListSearch, DateBoundsAreReadAlone)
         {"month 13 is no December", "YYYY-MM-DD", "2023-13-45", "*", 11821, {}, {}},
         {"31 April", "YYYY-MM-DD", "2023-04-31", "*", 11821, {}, {}},
         {"letters", "YYYY-MM-DD", "*", "abc", 11822, {}, {}},
-        {"empty end", "YYYY-MM-DD", "2001-01-01", "", 11822, {}, {}},
-        {"the start is checked first", "YYYY-MM-DD", "", "abc", 11821, {}, {}},
+        {"an empty end is open", "YYYY-MM-DD", "2001-01-01", "", 0, {2001, 1, 1}, {}},
+        {"an empty edit shows its mask: open", "YYYY-MM-DD", "YYYY-MM-DD", " ", 0, {}, {}},
+        {"the start is checked first", "YYYY-MM-DD", "abc", "abc", 11821, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,4 +397,28 @@ TEST(StudyListSearch, ClearEmptiesTheListAndResetKeepsIt)
     EXPECT_TRUE(env.conditions.DicomDir.Values[1].isEmpty());
     EXPECT_EQ(search.ValueBoxOf(1).text, QStringLiteral("*"));
     EXPECT_EQ(search.DateText(11822), QStringLiteral("*"));
+}
+
+TEST(StudyListSearch, SearchPeriodsEndToday)
+{
+    const QDate today(2024, 3, 10);
+    struct Case {
+        const char *period;
+        QDate start; // invalid: open
+    } cases[] = {
+        {"All", {}},           {"1 Year", {2023, 3, 10}}, {"6 Months", {2023, 9, 10}}, {"3 Months", {2023, 12, 10}},
+        {"2 weeks", {2024, 2, 25}}, {"10 Days", {2024, 2, 29}}, {"", {}},            {"Year", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.period);
+        EXPECT_EQ(StudyListSearch::PeriodStart(QLatin1String(c.period), today), c.start);
+    }
+    Env env;
+    StudyListSearch search(env.conditions, env.clock);
+    search.ApplySearchPeriod(QStringLiteral("3 Months"));
+    EXPECT_EQ(search.DateText(StudyListSearch::kStartDateId), QStringLiteral("2023-12-10"));
+    EXPECT_EQ(search.DateText(StudyListSearch::kEndDateId), QStringLiteral("2024-03-10"));
+    search.ApplySearchPeriod(QStringLiteral("All"));
+    EXPECT_EQ(search.DateText(StudyListSearch::kStartDateId), QStringLiteral("*"));
+    EXPECT_EQ(search.DateText(StudyListSearch::kEndDateId), QStringLiteral("*"));
 }
