@@ -193,7 +193,8 @@ public:
     // keeps a study with keys whatever its source; the next save writes it. 0 without a study.
     int OnStudyImagesShown(CUIStudyBase *view, int indexInManager);
     // A study window became current (0x86C): for the image kind, its current image's modality
-    // becomes the one the window presets follow. 1 when taken.
+    // becomes the one the window/level presets follow, and the frames rebuild their preset
+    // menus when that changed it. 1 when taken; 0 without a cell or a frame for its screen.
     int OnStudyBecameCurrent(CUIStudyBase *view, unsigned kindCode);
     // Closing several studies (0x86D, 0x86E): no repainting in between.
     void OnCloseStudiesBegin();
@@ -239,8 +240,6 @@ public:
     // The page shown and the position of its first cell of the study window's current view
     // mode go to the windows of the same study on the other screens that are in that mode.
     void SyncStudyLayoutStatus(CUIStudyBase *viewer);
-    // The modality the window presets follow now (set by the current study).
-    QString GetPresetModality() const { return m_presetModality; }
 
     // --- keys, mouse, command guard, magnifier (main_frame_viewer_input.cpp) ---
     // A key of the whole viewer; true when consumed.
@@ -425,7 +424,6 @@ private:
     std::unique_ptr<QObject> m_inputWatch;
     QHash<QPair<qint32, qint32>, QString> m_openedStates;
     std::function<bool(int, int)> m_studyListRequest;
-    QString m_presetModality;
 };
 
 // Offers the program's key presses to the main viewer window and tells it of mouse buttons.

@@ -131,6 +131,9 @@ bool CMainFrameViewer::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (!preset.Modality.isEmpty()) {
             LastWindowLevelPreset() = preset;
             frame->SetMouseMode(1);
+            // The selected images take the preset at once, as its ribbon item does; the
+            // window/level mode stays for fine-tuning by drag.
+            frame->ApplyImageOperation(1);
             return true;
         }
     }

@@ -48,11 +48,22 @@ int CMainFrameViewer::OnStudyBecameCurrent(CUIStudyBase *view, unsigned kindCode
         return 0;
     if (!isCellKind(kindCode, kCellKindViewer))
         return 0;
-    CUIInstanceBase *cell = view->GetFirstCell();
-    const CInstance *instance = cell ? cell->GetInstance() : nullptr;
-    if (!instance)
+    CUIInstanceBase *cell = view->GetFocusedCell();
+    if (!cell)
+        cell = view->GetFirstCell();
+    if (!cell)
         return 0;
-    m_presetModality = instance->GetAttributeInfo()->modality;
+    CSubFrameViewer *frame = GetSubFrame(view->GetDisplayStatus().baseWord);
+    if (!frame)
+        return 0;
+    // The presets the ribbon, the number keys and the window/level corner offer are those of the
+    // current study's modality; the list is shared by every screen.
+    const CInstance *instance = cell->GetInstance();
+    if (instance && m_config && m_config->Config.WindowLevelPresets.SetModality(instance->GetAttributeInfo()->modality)) {
+        for (const auto &each : m_frames)
+            if (each)
+                each->RefreshUserItemGallery(14760);
+    }
     return 1;
 }
 

@@ -131,7 +131,8 @@ public:
     // The study keys of the last study-switch menu, in menu order.
     void SetStudySwitchList(const std::vector<int> &studyKeys) { m_studySwitch = studyKeys; }
     const std::vector<int> &GetStudySwitchList() const { return m_studySwitch; }
-    // Rebuilds the ribbon's user-item menu of the command (15370, 15500, 15520, 17030) now.
+    // Rebuilds the ribbon's menu of the command now: the window/level presets of the current
+    // modality (14760) or a user-item list (15370, 15500, 15520, 17030).
     void RefreshUserItemGallery(int id);
 
     // Files dropped on the frame: folders searched with their sub-folders; only DICOM files

@@ -201,10 +201,13 @@ void CSubFrameViewer::refreshMenusIfChanged()
 
 void CSubFrameViewer::RefreshUserItemGallery(int id)
 {
-    const int *button = std::find(std::begin(kMenuButtons) + 1, std::end(kMenuButtons), id);
+    const int *button = std::find(std::begin(kMenuButtons), std::end(kMenuButtons), id);
     if (button == std::end(kMenuButtons))
         return;
-    m_ribbon.RefreshUserItemMenu(id);
+    if (id == kMenuButtons[0])
+        m_ribbon.RefreshPresetMenu();
+    else
+        m_ribbon.RefreshUserItemMenu(id);
     // Built now: the next state pass need not build it again.
     if (m_main && m_main->GetConfiguration())
         m_menuSignature[std::size_t(button - kMenuButtons)] = menuSignatures()[std::size_t(button - kMenuButtons)];
