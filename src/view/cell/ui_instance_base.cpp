@@ -27,6 +27,7 @@
 #include "view/cell/display_blit.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/region_extractor.h"
+#include "view/cell/touch_hold_gesture.h"
 #include "view/cell/window_palette.h"
 
 CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QWidget(parent), m_colorTable(windowpalette::grayRamp())
@@ -73,7 +74,7 @@ bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindo
     setMouseTracking(true);
     grabGesture(Qt::PinchGesture);
     grabGesture(Qt::PanGesture);
-    grabGesture(Qt::TapAndHoldGesture);
+    grabGesture(TouchHoldGestureType());
     OnCellCreated();
     if (isViewerKind() || isPrintKind())
         m_items = std::make_unique<OverlayItemList>();

@@ -8,12 +8,12 @@
 #include <QGestureEvent>
 #include <QPanGesture>
 #include <QPinchGesture>
-#include <QTapAndHoldGesture>
 // Local
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_interaction.h"
+#include "view/cell/touch_hold_gesture.h"
 
 int CUIInstanceBase::OnGestureZoom(QPoint, double delta, bool begin)
 {
@@ -106,8 +106,8 @@ bool CUIInstanceBase::event(QEvent *event)
         const QPoint from = to - pan->delta().toPoint();
         OnGesturePan(from, to, pan->state() == Qt::GestureStarted, pan->state() == Qt::GestureFinished);
     }
-    if (auto *hold = static_cast<QTapAndHoldGesture *>(gestures->gesture(Qt::TapAndHoldGesture))) {
-        const QPoint at = mapFromGlobal(hold->position().toPoint());
+    if (QGesture *hold = gestures->gesture(TouchHoldGestureType())) {
+        const QPoint at = mapFromGlobal(hold->hotSpot().toPoint());
         OnGesturePressAndTap(at, hold->state() == Qt::GestureStarted,
                              hold->state() == Qt::GestureFinished || hold->state() == Qt::GestureCanceled);
     }
