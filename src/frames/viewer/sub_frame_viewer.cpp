@@ -163,7 +163,7 @@ CUIStudyBase *CSubFrameViewer::GetActiveStudyView() const
 
 bool CSubFrameViewer::EnableBars(bool enable)
 {
-    m_statusBar->setEnabled(enable);
+    // The status bar stays live: it holds the "Stop" pane of the run that disables the ribbon.
     if (m_bar)
         m_bar->setEnabled(enable);
     return true;

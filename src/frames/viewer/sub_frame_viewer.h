@@ -92,6 +92,7 @@ public:
     CUIStudyViewerManager *GetStudyViewerManager() const;
     // The active study window of the screen while the viewer is ready, else null.
     CUIStudyBase *GetActiveStudyView() const;
+    // The ribbon on or off; the status bar, with the Stop pane of a run, stays enabled.
     bool EnableBars(bool enable);
 
     // Tools and operations on the screen's study viewer; false when the viewer is not ready.

@@ -26,6 +26,7 @@
 #include "model/study_manager.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
+#include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "viewer_fixture.h"
@@ -139,6 +140,40 @@ TEST(OpenWithProgress, StopAfterTheFirstFileKeepsItQuietly)
     EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(frame->GetProgressElement(), nullptr);
+}
+
+TEST(OpenWithProgress, AMouseClickOnStopDuringTheRunStopsIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    Files files;
+    platform::ScriptedMessageBoxService boxes;
+    CSubFrameViewer *frame = f.frame(0);
+    std::atomic<int> asked {0};
+    bool ribbonEnabled = true;
+    bool clicked = false;
+    // Before the second file the user clicks the "Stop" pane of the status bar: only the
+    // ribbon is disabled during a run.
+    f.main->SetMemoryCheck([&] {
+        if (++asked == 2)
+            QMetaObject::invokeMethod(frame, [&] {
+                ribbonEnabled = frame->GetRibbonBar()->isEnabled();
+                CMyRibbonStatusBar *status = frame->GetStatusBar();
+                CMyRibbonBaseElement *stop = status->FindElement(10503);
+                if (!stop || stop->GetRect().isEmpty())
+                    return;
+                QTest::mouseClick(status, Qt::LeftButton, {}, stop->GetRect().center());
+                clicked = true;
+            }, Qt::BlockingQueuedConnection);
+        return true;
+    });
+    EXPECT_TRUE(f.main->OpenPathList(files.good, 0));
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(ribbonEnabled);
+    EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(frame->GetRibbonBar()->isEnabled());
 }
 
 TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
