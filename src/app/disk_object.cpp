@@ -36,6 +36,17 @@ bool matches(const QString &name, const QString &pattern)
     return re.match(name).hasMatch();
 }
 
+// A folder itself, not a link to one: deleting never follows a link, not even the one it is
+// given, so that a link planted in its place cannot point the deletion elsewhere.
+bool isRealFolder(const QString &folder)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(toPath(path), ec));
+}
+
 } // namespace
 
 CDiskObject::CDiskObject(QWidget *feedbackWindow)
@@ -176,6 +187,8 @@ bool CDiskObject::DeleteFolderFiles(const QString &folder)
     m_error.clear();
     QString path = folder;
     MakeFolderPathAbsolute(path);
+    if (!isRealFolder(path))
+        return fail(QStringLiteral("not a folder (a link is not followed)"), path);
     QStringList names;
     if (!ListFiles(path, &names, 0))
         return false;
@@ -226,6 +239,8 @@ bool CDiskObject::forTreeBottomUp(const QString &folder, const std::function<boo
 {
     QString path = folder;
     MakeFolderPathAbsolute(path);
+    if (!isRealFolder(path))
+        return fail(QStringLiteral("not a folder (a link is not followed)"), path);
     QStringList folders;
     if (!ListSubfoldersRecursive(path, &folders))
         return false;

@@ -33,6 +33,7 @@ public:
     // Copies the files of the source and all its sub-folders to the same relative places.
     bool CopyFolderTree(const QString &source, const QString &destination);
     bool CreateDirectoryTree(const QString &folder);
+    // The deletions below refuse (false) a folder that is a link and never follow one below it.
     // Deletes the folder's files (read-only ones too); sub-folders untouched.
     bool DeleteFolderFiles(const QString &folder);
     // Deletes the files of the folder and of all its sub-folders, keeping the folders.

@@ -42,6 +42,7 @@
 #include "platform/cursor_service.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/exit_deadline.h"
+#include "platform/private_folder.h"
 #include "platform/message_box_service.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
@@ -154,7 +155,9 @@ bool CZavrixClinicViewerApp::InitInstance()
     m_commandLinePath = pathArgument(m_env.arguments);
     const QString programFolder = withSlash(m_env.programFolder.isEmpty() ? GetModuleFolder() : m_env.programFolder);
     const QString dataFolder = withSlash(m_env.dataFolder.isEmpty() ? GetUserDataFolder() : m_env.dataFolder);
-    const QString tempFolder = withSlash(m_env.tempFolder.isEmpty() ? QDir::tempPath() : m_env.tempFolder);
+    // Never a fixed name in the shared temporary folder: another user could make it first.
+    const QString workBase = m_env.tempFolder.isEmpty() ? platform::userCacheFolder() : withSlash(m_env.tempFolder);
+    const QString lockBase = m_env.tempFolder.isEmpty() ? platform::userRuntimeFolder() : withSlash(m_env.tempFolder);
 
     step(QStringLiteral("folders"));
     m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
@@ -163,8 +166,13 @@ bool CZavrixClinicViewerApp::InitInstance()
     // instance that runs.
     if (m_env.singleInstance) {
         step(QStringLiteral("single instance"));
-        m_guard = std::make_unique<SingleInstanceGuard>(tempFolder);
-        const SingleInstanceGuard::Outcome outcome = m_guard->acquire(m_commandLinePath);
+        QString why;
+        const QString lockFolder = platform::makePrivateFolder(lockBase, QStringLiteral("Zavri.PV"), &why);
+        if (lockFolder.isEmpty())
+            qCWarning(lcApplication) << "Running without the single-instance guard:" << why;
+        m_guard = std::make_unique<SingleInstanceGuard>(lockFolder);
+        const SingleInstanceGuard::Outcome outcome
+            = lockFolder.isEmpty() ? SingleInstanceGuard::Outcome::Unguarded : m_guard->acquire(m_commandLinePath);
         if (const int code = SingleInstanceGuard::exitCode(outcome); code >= 0) {
             m_guard.reset();
             m_startupExitCode = code;
@@ -186,10 +194,9 @@ bool CZavrixClinicViewerApp::InitInstance()
         m_windows = std::move(windows);
     }
     step(QStringLiteral("work folders"));
-    // Per user, as the lock: "Zavri.PV-" and the user part of the instance name.
-    const QString instance = SingleInstanceGuard::instanceName();
-    m_workFolder = tempFolder + QStringLiteral("Zavri.PV-") + instance.mid(instance.indexOf(u'-') + 1) + u'/';
-    if (!m_windows->ViewerManager().CreateWorkFolders(m_workFolder))
+    // In the user's own folder, made private (CreateWorkFolders refuses links and other owners).
+    m_workFolder = workBase.isEmpty() ? QString() : workBase + QStringLiteral("Zavri.PV/");
+    if (m_workFolder.isEmpty() || !m_windows->ViewerManager().CreateWorkFolders(m_workFolder))
         qCWarning(lcApplication) << "The work folders could not be made below" << m_workFolder;
 
     step(QStringLiteral("program info"));

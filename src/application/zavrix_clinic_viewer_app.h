@@ -56,7 +56,10 @@ public:
         QStringList arguments;  // the command line without the program
         QString programFolder;  // ends with '/'; empty: GetModuleFolder()
         QString dataFolder;     // ends with '/'; empty: GetUserDataFolder()
-        QString tempFolder;     // ends with '/'; empty: the system's
+        // Ends with '/': where the private work folder and the single-instance lock are made
+        // (this user's own folder); empty: the user's cache folder for the work folder and
+        // runtime folder for the lock.
+        QString tempFolder;
         QString programFile;    // what a restart starts; empty: the running program
         bool singleInstance = true;
         bool showSplash = true;

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <new>
 // Qt
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QWidget>
 // Local
@@ -20,6 +23,11 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "model/user_interface_thread.h"
+#include "platform/private_folder.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcWorkFolders, "zavrix.model.workfolders")
+} // namespace
 
 namespace {
 
@@ -32,13 +40,6 @@ CMyViewerManager::ScreenWindowFactory &screenWindowFactory()
 bool validScreen(int screen)
 {
     return screen >= 0 && screen < CStudyManager::kScreenCount;
-}
-
-QString withSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
 }
 
 struct Preparers {
@@ -101,13 +102,19 @@ CMyViewerManager::~CMyViewerManager()
 
 int CMyViewerManager::CreateWorkFolders(const QString &base)
 {
-    const QString root = withSlash(base);
+    // Each level only this user can reach, none a link: another user cannot plant a link
+    // that the clean-up at the end would follow.
+    const QFileInfo where(QDir::cleanPath(base));
+    QString why;
+    const QString root = platform::makePrivateFolder(where.absolutePath(), where.fileName(), &why);
+    const QString cache = root.isEmpty() ? QString() : platform::makePrivateFolder(root, QStringLiteral("Cache"), &why);
+    if (cache.isEmpty()) {
+        qCWarning(lcWorkFolders) << "work folder refused:" << why;
+        return 0;
+    }
+    m_workRoot = root;
+    m_cacheFolder = cache;
     CDiskObject disk;
-    if (!disk.CreateDirectoryTree(root))
-        return 0;
-    m_cacheFolder = root + QStringLiteral("Cache/");
-    if (!disk.CreateDirectoryTree(m_cacheFolder))
-        return 0;
     const struct {
         QString *folder;
         const char *name;
@@ -118,9 +125,11 @@ int CMyViewerManager::CreateWorkFolders(const QString &base)
                    {&m_exportFolder, "Export", false},
                    {&m_queryFolder, "DcmQR", true}};
     for (const auto &f : folders) {
-        *f.folder = m_cacheFolder + QLatin1String(f.name) + QLatin1Char('/');
-        if (!disk.CreateDirectoryTree(*f.folder))
+        *f.folder = platform::makePrivateFolder(m_cacheFolder, QLatin1String(f.name), &why);
+        if (f.folder->isEmpty()) {
+            qCWarning(lcWorkFolders) << "work folder refused:" << why;
             return 0;
+        }
         // What a previous run left behind goes; a file that stays is no reason to fail.
         if (f.wholeTree)
             disk.DeleteFolderTreeFiles(*f.folder);
@@ -134,6 +143,12 @@ void CMyViewerManager::RemoveWorkFolders()
 {
     if (m_cacheFolder.isEmpty())
         return;
+    // A folder that has become a link, or is now reached through one, is left alone: the
+    // clean-up never leaves the work folder.
+    if (!platform::isFolderInside(m_workRoot, m_cacheFolder)) {
+        qCWarning(lcWorkFolders) << "work folder" << m_cacheFolder << "is no longer the one made; not removed";
+        return;
+    }
     CDiskObject disk;
     disk.RemoveFolderTree(m_cacheFolder);
 }

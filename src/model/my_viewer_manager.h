@@ -54,6 +54,8 @@ public:
     // --- work folders (paths end with '/') ---
     // Creates <base>Cache/ and its Viewer, Temp, Rtow, Export and DcmQR folders and empties
     // them (DcmQR keeps its sub-folders): 1, or 0 at the first folder that cannot be made.
+    // Every level from <base> down is made private (0700); one that is a link or another
+    // user's is refused. The folder holding <base> must be this user's.
     int CreateWorkFolders(const QString &base);
     QString GetCacheFolder() const { return m_cacheFolder; }
     QString GetViewerFolder() const { return m_viewerFolder; }
@@ -61,7 +63,8 @@ public:
     QString GetRtowFolder() const { return m_rtowFolder; }
     QString GetExportFolder() const { return m_exportFolder; }
     QString GetQueryFolder() const { return m_queryFolder; }
-    // Removes the cache folder with everything below it.
+    // Removes the cache folder with everything below it, never following a link and never
+    // outside <base>.
     void RemoveWorkFolders();
 
     // --- screens ---
@@ -159,6 +162,7 @@ private:
 
     _USER_PARAM_ *m_config = nullptr;
     std::unique_ptr<_USER_PARAM_> m_ownConfig;
+    QString m_workRoot;
     QString m_cacheFolder;
     QString m_viewerFolder;
     QString m_exportFolder;

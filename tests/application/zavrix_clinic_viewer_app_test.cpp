@@ -17,6 +17,9 @@
 #include <QWheelEvent>
 // std
 #include <csignal>
+// POSIX
+#include <sys/stat.h>
+#include <unistd.h>
 // Local
 #include "anno/core/anno_text_table.h"
 #include "app/date_time_format.h"
@@ -31,6 +34,7 @@
 #include "application/doc_templates.h"
 #include "application/program_windows.h"
 #include "application/screen_geometry.h"
+#include "application/single_instance_guard.h"
 #include "application/translation_caches.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "dicom/my_dicom_header_info_dlg.h"
@@ -264,7 +268,7 @@ protected:
         env.programFolder = programFolder;
         env.dataFolder = m_data.path() + u'/';
         env.tempFolder = m_temp.path() + u'/';
-        env.singleInstance = false;
+        env.singleInstance = singleInstance;
         env.showSplash = false;
         env.installMessageBoxes = false;
         env.dicomUtilityFound = [] { return true; };
@@ -293,6 +297,7 @@ protected:
     QTemporaryDir m_program, m_data, m_temp;
     QString programFolder;
     int failingFrame = -1;
+    bool singleInstance = false;
     FakeWindows *fake = nullptr;
     QStringList started;
     std::unique_ptr<CZavrixClinicViewerApp> app;
@@ -828,8 +833,9 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
         QObject::connect(viewer, &QObject::destroyed, [&] {
             gone << QStringLiteral("viewer");
             // The viewer's last steps find the study list whole, or not at all.
-            if (QWidget *still = windows->StudyListWindow())
+            if (QWidget *still = windows->StudyListWindow()) {
                 EXPECT_TRUE(qobject_cast<QMainWindow *>(still));
+            }
         });
         QObject::connect(list, &QObject::destroyed, [&] { gone << QStringLiteral("study list"); });
 
@@ -850,4 +856,46 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
         EXPECT_EQ(windows->MainViewerWindow(), nullptr);
         theApp.ExitInstance();
     }
+}
+
+// Issue 40: the work folder was "<temp>/Zavri.PV-<user>/", taken as found; another local user
+// who made it first, open to all, with "Cache" linked to the victim's documents had them
+// deleted when the victim quit. Fixture: that folder planted where the program makes its work
+// folder, the documents in a scratch folder. The program refuses the planted folder, keeps its
+// lock in a folder of its own and touches nothing outside; a clean start makes both private.
+TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched_issue40)
+{
+    setScreens(1);
+    QTemporaryDir documents;
+    ASSERT_TRUE(documents.isValid());
+    QFile letter(documents.filePath(QStringLiteral("letter.odt")));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    const QString planted = m_temp.path() + QStringLiteral("/Zavri.PV");
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ::chmod(QFile::encodeName(planted).constData(), 0777);
+    ASSERT_TRUE(QFile::link(documents.path(), planted + QStringLiteral("/Cache")));
+
+    singleInstance = true;
+    {
+        CZavrixClinicViewerApp &theApp = makeApp();
+        ASSERT_TRUE(theApp.InitInstance());
+        EXPECT_TRUE(fake->ViewerManager().GetCacheFolder().isEmpty());
+        theApp.ExitInstance();
+        app.reset();
+    }
+    EXPECT_TRUE(QFileInfo::exists(letter.fileName()));
+
+    // Without the link the same folder becomes the program's, private, with the lock in it.
+    ASSERT_TRUE(QFile::remove(planted + QStringLiteral("/Cache")));
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(fake->ViewerManager().GetCacheFolder(), planted + QStringLiteral("/Cache/"));
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(planted).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_TRUE(QFileInfo::exists(planted + u'/' + SingleInstanceGuard::instanceName() + QStringLiteral(".lock")));
+    theApp.ExitInstance();
+    EXPECT_TRUE(QFileInfo::exists(letter.fileName()));
 }

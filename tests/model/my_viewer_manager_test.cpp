@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+// std
+#include <functional>
+// POSIX
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/instance.h"
 #include "model/instance_pixel_data.h"
@@ -90,6 +95,100 @@ TEST(ViewerManager, WorkFoldersAreMadeAndEmptied)
     // A file where the base folder should be.
     touch(dir.filePath("blocked"));
     EXPECT_EQ(CMyViewerManager().CreateWorkFolders(dir.filePath("blocked")), 0);
+}
+
+// Issue 40: the work folder was a fixed name in the shared temporary folder, taken as it was
+// found, and the clean-up at the end followed a link at its root, deleting every file under the
+// link's target. Fixture: a scratch tree with the victim's documents beside the folder the work
+// folder is made in, and the folder another local user prepared there first. Whatever was
+// planted, nothing outside the work folder is touched.
+TEST(ViewerManager, WorkFolderLinkAttackTouchesNothingOutside_issue40)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString victim = scratch.filePath("victim");
+    const QString base = scratch.filePath("base");
+    const QString work = base + QStringLiteral("/Zavri.PV");
+    const QStringList documents = {QStringLiteral("letter.odt"), QStringLiteral("notes/plan.txt")};
+    const auto lay = [&] {
+        QDir(victim).removeRecursively();
+        QDir(base).removeRecursively();
+        for (const QString &document : documents)
+            touch(victim + u'/' + document);
+        QDir().mkpath(base);
+    };
+    const auto victimIntact = [&] {
+        for (const QString &document : documents)
+            if (!QFileInfo::exists(victim + u'/' + document))
+                return false;
+        return true;
+    };
+    const auto link = [](const QString &target, const QString &at) { return QFile::link(target, at); };
+    const auto openToAll = [](const QString &path) { ::chmod(QFile::encodeName(path).constData(), 0777); };
+
+    struct Case {
+        const char *name;
+        std::function<void()> plant;
+        bool made; // the work folders are made all the same
+    };
+    const std::vector<Case> cases = {
+        {"the work folder is a link to the documents", [&] { link(victim, work); }, false},
+        {"Cache inside an open work folder links to the documents",
+         [&] {
+             QDir().mkpath(work);
+             openToAll(work);
+             link(victim, work + QStringLiteral("/Cache"));
+         },
+         false},
+        {"Viewer inside the cache links to the documents",
+         [&] {
+             QDir().mkpath(work + QStringLiteral("/Cache"));
+             link(victim, work + QStringLiteral("/Cache/Viewer"));
+         },
+         false},
+        {"an open work folder of this user, nothing planted",
+         [&] {
+             QDir().mkpath(work);
+             openToAll(work);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lay();
+        c.plant();
+        CMyViewerManager viewer;
+        EXPECT_EQ(viewer.CreateWorkFolders(work), c.made ? 1 : 0);
+        viewer.RemoveWorkFolders();
+        EXPECT_TRUE(victimIntact());
+        if (c.made) {
+            EXPECT_EQ(QFileInfo(work).permissions() & (QFile::ReadGroup | QFile::WriteOther | QFile::ExeOther),
+                      QFile::Permissions())
+                << "made private";
+            EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/Cache")));
+        }
+    }
+
+    // Made as it should be, then Cache swapped for a link before the end: the clean-up leaves it.
+    lay();
+    CMyViewerManager viewer;
+    ASSERT_EQ(viewer.CreateWorkFolders(work), 1);
+    ASSERT_TRUE(QDir(work + QStringLiteral("/Cache")).removeRecursively());
+    ASSERT_TRUE(link(victim, work + QStringLiteral("/Cache")));
+    viewer.RemoveWorkFolders();
+    EXPECT_TRUE(victimIntact());
+
+    // Another user's folder in its place is refused (root can hand it to another user).
+    if (::geteuid() == 0) {
+        lay();
+        QDir().mkpath(work);
+        openToAll(work);
+        ASSERT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
+        CMyViewerManager other;
+        EXPECT_EQ(other.CreateWorkFolders(work), 0);
+        other.RemoveWorkFolders();
+        EXPECT_TRUE(victimIntact());
+    }
 }
 
 TEST(ViewerManager, ReadersRefuseBadScreensAndFilesAndLeaveTheRecord)
