@@ -10,6 +10,7 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_cursor_glide.h"
+#include "anno/core/anno_cursor_placer.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
 #include "view/cell/ui_instance_base.h"
@@ -32,7 +33,9 @@ bool isCalibration(int type)
 } // namespace
 
 CAnnoContainer::CAnnoContainer()
+    : CursorPlacer(std::make_unique<CellCursorPlacer>([this]() -> QWidget * { return OwnerWindow.data(); }, ViewData))
 {
+    ViewData.CursorPlacer = CursorPlacer.get();
     Reset();
 }
 

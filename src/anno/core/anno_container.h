@@ -21,6 +21,7 @@
 #include "view/cell/anno_property_data.h"
 #include "view/cell/cell_owners.h"
 
+class AnnoCursorPlacer;
 class CAnno;
 class CUIInstanceBase;
 class QObject;
@@ -529,4 +530,5 @@ private:
     std::vector<QPoint> DragStartPoints; // the dragged object's points at the press
     QStringList KeptAnnotations;         // records no class could read, as written
     QStringList KeptShutters;
+    std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
 };

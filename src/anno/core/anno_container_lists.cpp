@@ -334,6 +334,7 @@ void CAnnoContainer::CopyFrom(const AnnoContainerInterface &other)
     Scale = container->Scale;
     CreatorName = container->CreatorName;
     ViewData.RecordedPoints = nullptr; // the other's drawing pass is not this one's
+    ViewData.CursorPlacer = CursorPlacer.get(); // and its cell is not this one's
     CloneShuttersFrom(*container);
     CloneAnnotationsFrom(*container);
     UpdateViewDependentAnnotations();

@@ -9,6 +9,7 @@
 #include "platform/color_ref.h"
 #include "platform/rect.h"
 
+class AnnoCursorPlacer;
 namespace platform {
 class Graphics;
 }
@@ -36,6 +37,9 @@ struct _ANNO_VIEW_DATA_ {
     // line runs through a value (CAnnoContainer::Draw owns the list); null between passes,
     // when a label is painted at once.
     std::vector<std::function<void(platform::Graphics &)>> *DeferredLabels = nullptr;
+    // Moves the cursor onto a point of the owner cell (anno_cursor_placer.h); the container
+    // owns it and points every copy of its record back at its own. Null: nothing moves.
+    AnnoCursorPlacer *CursorPlacer = nullptr;
 
     bool operator==(const _ANNO_VIEW_DATA_ &) const = default;
 };
