@@ -16,6 +16,7 @@
 #include "dialogs/editors/my_multi_frame_tool_bar_dlg.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
+#include "anno/general/anno_general_registration.h"
 #include "anno/spine/anno_spine_registration.h"
 #include "app/my_config_manager.h"
 #include "app/path_utils.h"
@@ -71,6 +72,7 @@ void registerLibraries()
     CAnnoContainer::InstallAsModelContainer();
     RegisterBasicAnnotations();
     RegisterSpineAnnotations();
+    RegisterGeneralAnnotations();
     RegisterNoteAnnotations();
     RegisterLineAnnotations();
     RegisterFrameRatePopup();

@@ -1,0 +1,54 @@
+// Self
+#include "anno/general/anno_general_registration.h"
+
+// Local
+#include "anno/core/anno_type_registry.h"
+#include "anno/general/anno_circle.h"
+#include "anno/general/anno_extended_line.h"
+#include "anno/general/anno_horizontal_level.h"
+#include "anno/general/anno_middle_angle.h"
+#include "anno/general/anno_orthogonal_angle.h"
+#include "anno/general/anno_vertical_discrepancy.h"
+
+namespace {
+
+// T made by make(); its clone copies through Base::CopyFrom when the source is a Base, else
+// the CAnno part alone.
+template<class T, class Base = T> void registerWithCopy(int type, std::function<std::unique_ptr<T>()> make)
+{
+    CAnnoTypeRegistry::Register(
+        type, AnnoListKind::Annotation, [make]() -> std::unique_ptr<CAnno> { return make(); },
+        [make](const CAnno &from) -> std::unique_ptr<CAnno> {
+            std::unique_ptr<T> copy = make();
+            if (const auto *same = dynamic_cast<const Base *>(&from))
+                copy->Base::CopyFrom(*same);
+            else
+                copy->CAnno::CopyFrom(from);
+            return copy;
+        });
+}
+
+template<class T> std::unique_ptr<T> plain()
+{
+    return std::make_unique<T>();
+}
+
+} // namespace
+
+void RegisterGeneralAnnotations()
+{
+    registerWithCopy<CAnnoCircle>(CAnno::AnnoCircle, plain<CAnnoCircle>);
+    registerWithCopy<CAnnoExtendedLine>(CAnno::AnnoExtendedLine, plain<CAnnoExtendedLine>);
+    // A stored 401 is the horizontal variant until its record says otherwise.
+    registerWithCopy<CAnnoOrthogonalAngle>(CAnno::AnnoOrthogonalAngle,
+                                           [] { return std::make_unique<CAnnoOrthogonalAngle>(1); });
+    CAnnoTypeRegistry::RegisterToolConstructor(CAnno::AnnoOrthogonalAngle, [](int variant) {
+        return std::make_unique<CAnnoOrthogonalAngle>(variant == 0 ? 0 : 1);
+    });
+    registerWithCopy<CAnnoVerticalOrthogonalAngle, CAnnoOrthogonalAngle>(CAnno::AnnoVerticalOrthogonalAngle,
+                                                                         plain<CAnnoVerticalOrthogonalAngle>);
+    registerWithCopy<CAnnoMiddleAngle>(CAnno::AnnoMiddleAngle, plain<CAnnoMiddleAngle>);
+    registerWithCopy<CAnnoVerticalDiscrepancy>(CAnno::AnnoVerticalDiscrepancy, plain<CAnnoVerticalDiscrepancy>);
+    registerWithCopy<CAnnoHorizontalLevel>(CAnno::AnnoHorizontalLevel, plain<CAnnoHorizontalLevel>);
+    registerWithCopy<CAnnoVerticalLevel, CAnnoHorizontalLevel>(CAnno::AnnoVerticalLevel, plain<CAnnoVerticalLevel>);
+}

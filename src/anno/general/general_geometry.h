@@ -1,0 +1,75 @@
+#pragma once
+
+// std
+#include <vector>
+// Qt
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+// Local
+#include "platform/rect.h"
+
+// The measurement math of the general geometric tools (circle, extended line, levels, height
+// difference, orthogonal and middle angles), as pure functions: every input a parameter.
+//
+// Spaces. "Display" points are the image cell's client pixels, y downward; "image" points
+// the bottom-up image frame (anno_geometry.h). Printed values are taken in "measure space":
+// display offsets scaled per axis back to image pixels and, where the column and row spacings
+// differ, to millimetres, so that a right angle on the patient reads 90 degrees on any pixel
+// shape. The scale is diagonal and positive, so "larger x", "below" and the side a point lies
+// on mean the same in display and measure space.
+namespace generalgeo {
+
+// --- texts ---
+// "%.2f" with its last character (the second decimal) replaced by the degree sign: 26.57
+// reads "26.5°", cut rather than rounded, as the level tools have always shown it.
+QString LevelAngleText(double degrees);
+
+// --- measure space ---
+// The per-axis factors that turn display offsets into measure-space offsets: image pixels
+// per display pixel on each axis, times the spacing on that axis when both spacings are above
+// 0 and differ. (1, 1) for a display or image rectangle without area.
+QPointF MeasureFactors(const platform::Rect &display, const platform::Rect &image, float spacingX, float spacingY);
+// The unsigned angle at v between the rays to p1 and p2 (display points), taken in measure
+// space; 0 to 180 degrees, 0 when a ray has no length.
+double MeasuredAngle(QPointF v, QPointF p1, QPointF p2, QPointF factors);
+
+// --- circle scale ---
+// The step between the diameters of a circle's scale rings, display pixels: twice the ring
+// spacing (millimetres of radius), in image pixels of the x spacing when the image has a pixel
+// spacing (both spacings non-zero) and taken as image pixels otherwise, times the larger zoom.
+double RingStep(double ringSpacing, float spacingX, float spacingY, float zoomX, float zoomY);
+// The diameters of the rings: (n + 1) x step for n = 0, 1, ... until three of them are wider
+// than circleWidth. None for a step below 2 display pixels (or not finite); at most 1000; a
+// ring wider than 40000 pixels ends the list, as no line that long is drawn either.
+std::vector<double> RingDiameters(double step, double circleWidth);
+
+// --- levels ---
+// The angle of the line i0 -> pi (image points) against the horizontal (vertical false) or
+// the vertical (true), measured at i0 towards the corner below or beside pi, in measure space
+// (spacings applied as in MeasureFactors, image pixels otherwise). 90 when sameViewAxis: the
+// two points share the display x (horizontal) or y (vertical).
+double LevelAngle(QPoint i0, QPoint pi, bool vertical, bool sameViewAxis, float spacingX, float spacingY);
+
+// --- height difference ---
+// The figure between two display points: the stub ends E and F and the label anchor G (the
+// middle, integer halves truncated). Flag 0: stubs run sideways to the middle x and E-F is
+// vertical; flag 1: stubs run up or down to the middle y and E-F is horizontal.
+struct DiscrepancyFigure {
+    QPoint E, F, G;
+};
+DiscrepancyFigure DiscrepancyFigureOf(QPoint p0, QPoint p1, int rotationFlag);
+
+// --- orthogonal angles ---
+// The half length of the reference line: a third of the view's width (variant 1, horizontal
+// reference) or height (variant 0, vertical reference).
+double ReferenceHalfLength(const platform::Rect &view, int variant);
+// The half length of the drawn perpendicular: 0.75 x the reference's, at least 50.
+double PerpendicularHalfLength(double referenceHalfLength);
+// The angle between the perpendicular through a to the line a-b and the reference through a
+// (display points), in measure space: the perpendicular's end with the larger x (the smaller
+// y for a horizontal a-b; for variant 0 the end with the larger y) against the reference's
+// right (variant 1) or lower (variant 0) end. 0 to 180 degrees; 0 when a and b coincide.
+double OrthogonalAngle(QPointF a, QPointF b, int variant, QPointF factors);
+
+} // namespace generalgeo

@@ -1,0 +1,92 @@
+// Self
+#include "anno/general/general_support.h"
+
+// std
+#include <algorithm>
+// Local
+#include "anno/core/anno_ex.h"
+#include "anno/core/anno_geometry.h"
+#include "platform/text_measurer.h"
+
+namespace geo = annogeometry;
+
+namespace generalanno {
+
+namespace {
+
+bool isSkipped(std::initializer_list<int> skipped, int i)
+{
+    return std::find(skipped.begin(), skipped.end(), i) != skipped.end();
+}
+
+// Draws nothing: only the measurements and label boxes of a pass on it count.
+class UnseenGraphics : public platform::Graphics {
+public:
+    UnseenGraphics()
+        : Graphics(platform::QtTextMeasurer::instance())
+    { }
+
+protected:
+    void render(const platform::Primitive &) override { }
+};
+
+} // namespace
+
+int HitHandle(CAnnoEx &annotation, QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+              std::initializer_list<int> skipped)
+{
+    const std::vector<QPoint> &points = annotation.GetPoints();
+    const int h = geo::truncToInt(annotation.GetAnchorSize() / 2);
+    for (int i = 0; i < std::min(count, int(points.size())); ++i) {
+        if (isSkipped(skipped, i))
+            continue;
+        const QPoint s = geo::ImageToScreenPoint(points[size_t(i)].x(), points[size_t(i)].y(), display, image);
+        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
+        box.normalize();
+        if (annotation.HitTestHandle(box, screen))
+            return i;
+    }
+    return -1;
+}
+
+void DrawDraggedHandle(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                       const platform::Rect &image)
+{
+    if (annotation.GetState() != CAnno::StateHandle)
+        return;
+    if (const QPoint *p = annotation.GetPoint(annotation.GetSelectedPoint())) {
+        const QPoint s = geo::ImageToScreenPoint(p->x(), p->y(), display, image);
+        annotation.DrawAnchor(graphics, s.x(), s.y());
+    }
+}
+
+bool DrawHandlesExcept(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                       const platform::Rect &image, std::initializer_list<int> skipped)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    if (!annotation.IsSelected())
+        return true;
+    const std::vector<QPoint> &points = annotation.GetPoints();
+    for (int i = 0; i < int(points.size()); ++i) {
+        if (isSkipped(skipped, i))
+            continue;
+        const QPoint s = geo::ImageToScreenPoint(points[size_t(i)].x(), points[size_t(i)].y(), display, image);
+        annotation.DrawAnchor(graphics, s.x(), s.y());
+    }
+    return true;
+}
+
+QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, const platform::Rect &image)
+{
+    const QPoint c = box.center();
+    return geo::ScreenToImagePoint(c.x(), c.y(), display, image);
+}
+
+void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)
+{
+    UnseenGraphics unseen;
+    draw(unseen);
+}
+
+} // namespace generalanno

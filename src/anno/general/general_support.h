@@ -1,0 +1,35 @@
+#pragma once
+
+// std
+#include <functional>
+#include <initializer_list>
+// Qt
+#include <QPoint>
+// Local
+#include "platform/graphics.h"
+#include "platform/rect.h"
+
+class CAnnoEx;
+
+// What the general tools do alike with their points and labels, written once. Points of the
+// annotation are image points; screen points and rectangles are the cell's client pixels.
+namespace generalanno {
+
+// The handle among the first `count` points (those not skipped) whose square of half side
+// trunc(anchor size / 2) about its screen position takes the screen point; -1 for none.
+int HitHandle(CAnnoEx &annotation, QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+              std::initializer_list<int> skipped = {});
+// The handle of the selected point, while one is dragged.
+void DrawDraggedHandle(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                       const platform::Rect &image);
+// Nothing when not selected; false for rectangles without area; else a handle at every point
+// but the skipped ones.
+bool DrawHandlesExcept(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                       const platform::Rect &image, std::initializer_list<int> skipped);
+// The image point under the centre of a label box (screen).
+QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, const platform::Rect &image);
+// Runs a placing draw on a surface that keeps nothing, measuring with the installed fonts:
+// what a label box would be had the preview been painted, for a click that came without one.
+void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);
+
+} // namespace generalanno

@@ -1,0 +1,123 @@
+#pragma once
+
+// std
+#include <vector>
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+// Qt
+#include <QDir>
+#include <QString>
+#include <QTest>
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "model/instance.h"
+#include "platform/cursor_service.h"
+#include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/cell/ui_instance_display_status.h"
+
+// A real image cell over a DCMTK-made image for the general measurement tests, clicked as a
+// user clicks: press and release at one point, no move between.
+namespace generalcell {
+
+// A w x h secondary-capture ramp with the Pixel Spacing given as written ("row\column").
+inline QString writeImage(const QString &path, int w, int h, const char *pixelSpacing)
+{
+    DcmFileFormat file;
+    DcmDataset *ds = file.getDataset();
+    char uid[100];
+    ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+    ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+    ds->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
+    ds->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
+    ds->putAndInsertString(DCM_PatientName, "General^Measurements");
+    ds->putAndInsertString(DCM_PatientID, "GEN-1");
+    ds->putAndInsertString(DCM_Modality, "OT");
+    ds->putAndInsertUint16(DCM_Rows, Uint16(h));
+    ds->putAndInsertUint16(DCM_Columns, Uint16(w));
+    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
+    ds->putAndInsertUint16(DCM_BitsStored, 8);
+    ds->putAndInsertUint16(DCM_HighBit, 7);
+    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    if (pixelSpacing)
+        ds->putAndInsertString(DCM_PixelSpacing, pixelSpacing);
+    std::vector<Uint8> pixels(size_t(w) * size_t(h));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = Uint8(40 + ((i % size_t(w)) + (i / size_t(w))) % 160);
+    ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
+    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    return path;
+}
+
+// Records every cursor move; installed for its lifetime.
+class RecordingCursor : public CursorService {
+public:
+    RecordingCursor() { CursorService::install(this); }
+    ~RecordingCursor() override { CursorService::install(nullptr); }
+    QPoint position() const override { return m_at; }
+    void moveTo(QPoint global) override
+    {
+        m_at = global;
+        moves.push_back(global);
+    }
+    void setVisible(bool) override { }
+    void confine(const QRect &) override { }
+    QRect confinement() const override { return QRect(); }
+    QRect monitorAt(QPoint) const override { return QRect(0, 0, 1920, 1080); }
+    std::vector<QPoint> moves;
+
+private:
+    QPoint m_at {10, 10};
+};
+
+struct Viewer {
+    PlaceholderWindow window;
+    CAnnoContainer *container = nullptr;
+
+    bool open(const QString &path, QSize size = QSize(700, 520))
+    {
+        window.resize(size);
+        QString error;
+        if (!window.open(path, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        container = dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
+        return container != nullptr;
+    }
+    const CUIInstanceDisplayStatus &status() const { return window.cell()->GetDisplayStatus(); }
+    QPoint screenOf(QPoint image) const
+    {
+        return annogeometry::ImageToScreenPoint(image.x(), image.y(), status().imageArea, status().imageRect);
+    }
+    // The tool of the cell's style item, then a click at each image point.
+    void place(int styleItem, std::initializer_list<QPoint> points)
+    {
+        window.cell()->SelectTool(styleItem, QString());
+        for (const QPoint p : points)
+            QTest::mouseClick(window.cell(), Qt::LeftButton, {}, screenOf(p));
+    }
+    CAnno *last() const
+    {
+        const int n = container->GetAnnotationCount();
+        return n ? const_cast<CAnno *>(container->GetAnnotation(n - 1)) : nullptr;
+    }
+};
+
+inline void shoot(QWidget &window, const char *file)
+{
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        window.grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QString::fromLatin1(file)));
+}
+
+} // namespace generalcell
