@@ -1,11 +1,16 @@
 // Qt
 #include <QApplication>
+#include <QTimer>
+// std
+#include <cstdio>
+#include <cstdlib>
 // Local
 #include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "platform/platform.h"
+#include "view/cell/ui_instance_base.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +23,16 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
+
+    // For the start-up measurement: the process ends once the first image has reached the screen.
+    if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_FIRST_IMAGE")) {
+        CUIInstanceBase::SetFirstImagePaintedHandler([] {
+            QTimer::singleShot(0, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        });
+    }
 
     CZavrixClinicViewerApp::Environment environment;
     environment.arguments = QApplication::arguments().mid(1);

@@ -340,6 +340,19 @@ int CUIInstanceBase::UpdateWindowPalette()
 
 // --- painting ---
 
+namespace {
+std::function<void()> &firstImagePainted()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void CUIInstanceBase::SetFirstImagePaintedHandler(std::function<void()> handler)
+{
+    firstImagePainted() = std::move(handler);
+}
+
 void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
     if (m_frame.size() != size())
@@ -349,6 +362,11 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
     Paint(m_frame);
     QPainter painter(this);
     painter.drawImage(0, 0, m_frame);
+    if (firstImagePainted() && !m_buffer.isNull() && isViewerKind()) {
+        const std::function<void()> handler = std::move(firstImagePainted());
+        firstImagePainted() = nullptr;
+        handler();
+    }
 }
 
 int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, const platform::Rect &imageRect,

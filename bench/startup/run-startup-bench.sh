@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Start to first image: the viewer, opening one image and ending once the image is painted,
+# against a bare Qt window that ends on its first paint, as whole processes, in turns (viewer,
+# bare, viewer, bare ...), with the ratio of each pair. Prints per image the medians and the
+# median ratio. Usage (from the project's root, after a build):
+#   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
+# The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
+# DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
+set -euo pipefail
+build=${1:-build/relwithdebinfo}
+runs=${2:-9}
+viewer=$build/zavrix-viewer
+bare=$build/bench/startup/zavrix-bare-window
+[ -x "$viewer" ] && [ -x "$bare" ] || { echo "build $viewer and $bare first"; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A 16-bit image of size x size: a diagonal ramp of 12 bits.
+make_image() { # name size modality signed
+    local name=$1 size=$2 modality=$3 signed=$4
+    python3 - "$work/$name.raw" "$size" <<'PY'
+import sys, array
+path, n = sys.argv[1], int(sys.argv[2])
+row = array.array('H', range(n))
+with open(path, 'wb') as f:
+    for y in range(n):
+        f.write(array.array('H', [((x + y) * 4) & 0x0FFF for x in range(n)]).tobytes())
+PY
+    cat > "$work/$name.dump" <<DUMP
+(0008,0016) UI $([ "$modality" = CT ] && echo 1.2.840.10008.5.1.4.1.1.2 || echo 1.2.840.10008.5.1.4.1.1.1)
+(0008,0018) UI 1.2.826.0.1.3680043.10.999.42.7.$size
+(0008,0060) CS $modality
+(0010,0010) PN STARTUP^BENCH
+(0010,0020) LO SB$size
+(0020,000d) UI 1.2.826.0.1.3680043.10.999.42.7
+(0020,000e) UI 1.2.826.0.1.3680043.10.999.42.7.$size.1
+(0028,0002) US 1
+(0028,0004) CS MONOCHROME2
+(0028,0010) US $size
+(0028,0011) US $size
+(0028,0100) US 16
+(0028,0101) US $([ "$signed" = 1 ] && echo 16 || echo 12)
+(0028,0102) US $([ "$signed" = 1 ] && echo 15 || echo 11)
+(0028,0103) US $signed
+$([ "$modality" = CT ] && printf '(0028,1052) DS -1024\n(0028,1053) DS 1\n')
+(7fe0,0010) OW =$work/$name.raw
+DUMP
+    dump2dcm -q --write-xfer-little "$work/$name.dump" "$work/$name.dcm"
+}
+make_image ct512 512 CT 1
+make_image cr3000 3000 CR 0
+
+# One run: wall seconds and peak resident kilobytes.
+one() { # output-file command...
+    local out=$1; shift
+    /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>&1 || true
+    cat "$out"
+}
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+for image in ct512 cr3000; do
+    home=$work/home-$image
+    mkdir -p "$home"
+    chmod 700 "$home"
+    run_viewer=(env HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+                TMPDIR="$home" ZAVRIX_EXIT_AFTER_FIRST_IMAGE=1 "$viewer" "$work/$image.dcm")
+    # A warm-up of each, not counted.
+    one "$work/t" "${run_viewer[@]}" >/dev/null
+    one "$work/t" "$bare" >/dev/null
+    : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"
+    for ((i = 0; i < runs; i++)); do
+        read -r vt vm < <(one "$work/t" "${run_viewer[@]}")
+        read -r bt bm < <(one "$work/t" "$bare")
+        echo "$vt" >>"$work/v"; echo "$bt" >>"$work/b"; echo "$vm" >>"$work/m"
+        awk -v a="$vt" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/r"
+    done
+    printf '%-7s viewer %ss  bare window %ss  ratio %s (median of %d pairs; viewer peak %s KB)\n' "$image" \
+        "$(median <"$work/v")" "$(median <"$work/b")" "$(median <"$work/r")" "$runs" "$(median <"$work/m")"
+done
