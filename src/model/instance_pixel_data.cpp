@@ -63,6 +63,34 @@ std::vector<uint8_t> convertSamples(const std::vector<uint8_t> &in, int inBytes,
     return out;
 }
 
+// Converts n samples. When the samples keep their width, in place: the decoded frame becomes the
+// image's buffer, and no second full-size buffer is made.
+template <typename F>
+std::vector<uint8_t> convertSamples(std::vector<uint8_t> &&in, int inBytes, bool inSigned, int outBytes,
+                                    bool outSigned, size_t n, F f)
+{
+    if (inBytes == outBytes && in.size() >= n * size_t(outBytes)) {
+        withSampleType(inBytes, inSigned, [&](auto inType) {
+            using S = decltype(inType);
+            withSampleType(outBytes, outSigned, [&](auto outType) {
+                using D = decltype(outType);
+                const double lo = double(std::numeric_limits<D>::lowest());
+                const double hi = double(std::numeric_limits<D>::max());
+                uint8_t *bytes = in.data();
+                for (size_t i = 0; i < n; ++i) {
+                    S v;
+                    std::memcpy(&v, bytes + i * sizeof(S), sizeof(S));
+                    const D d = D(std::clamp(f(double(v)), lo, hi));
+                    std::memcpy(bytes + i * sizeof(D), &d, sizeof(D));
+                }
+            });
+        });
+        in.resize(n * size_t(outBytes));
+        return std::move(in);
+    }
+    return convertSamples(static_cast<const std::vector<uint8_t> &>(in), inBytes, inSigned, outBytes, outSigned, n, f);
+}
+
 template <typename T>
 void sampleRange(const std::vector<uint8_t> &bytes, double &minValue, double &maxValue)
 {
@@ -227,7 +255,7 @@ int _INSTANCE_PIXEL_DATA_::LoadPixelData(FrameDecoder *dataset)
     return 1;
 }
 
-bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder *dataset, bool vendorRange)
+bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *dataset, bool vendorRange)
 {
     const size_t n = size_t(frame.width) * size_t(frame.height) * size_t(frame.samplesPerPixel);
     Info.Width = frame.width;
@@ -254,8 +282,8 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
     std::vector<uint8_t> samples;
     if (grey && !modalityLut.isEmpty()) {
         bits = modalityLut.bits;
-        samples = convertSamples(frame.samples, frame.bytesPerSample, frame.isSigned, containerBytes(bits), false, n,
-                                 [&](double v) { return lookUp(modalityLut, v); });
+        samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits),
+                                 false, n, [&](double v) { return lookUp(modalityLut, v); });
     } else if (rescale || (grey && frame.isSigned)) {
         // The sample width follows the values present after the rescale, not every value the
         // stored bits could hold: signed 16-bit CT with intercept -1024 stays 16-bit.
@@ -267,15 +295,15 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
         const double lo = std::min(a, b), hi = std::max(a, b);
         bits = lo >= -128 && hi <= 127 ? 8 : lo >= -32768 && hi <= 32767 ? 16 : 32;
         outSigned = true;
-        samples = convertSamples(frame.samples, frame.bytesPerSample, frame.isSigned, containerBytes(bits), true, n,
-                                 [&](double v) { return std::trunc(v * slope + intercept); });
+        samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits),
+                                 true, n, [&](double v) { return std::trunc(v * slope + intercept); });
     } else {
         bits = bufferBits(frame.bitsStored);
         if (containerBytes(bits) == frame.bytesPerSample)
-            samples = frame.samples;
+            samples = std::move(frame.samples);
         else
-            samples = convertSamples(frame.samples, frame.bytesPerSample, false, containerBytes(bits), false, n,
-                                     [](double v) { return v; });
+            samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, false, containerBytes(bits), false,
+                                     n, [](double v) { return v; });
     }
     ToolkitRange = outSigned ? 0 : 1;
     WindowOffset = grey && !outSigned && bits == 8 ? 1 : 0;
@@ -321,7 +349,8 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(const DecodedFrame &frame, FrameDecoder
     if (samples.size() != size_t(Info.GetImageBytes()))
         return fail(QStringLiteral("decoded frame has an unexpected size"));
     Pixels = std::move(samples);
-    BuildHistogram(Pixels.data(), Info);
+    FreeHistogram();
+    HistogramPending = 1;
     return true;
 }
 
@@ -347,6 +376,7 @@ void _INSTANCE_PIXEL_DATA_::CopyFrom(const _INSTANCE_PIXEL_DATA_ &other)
             SlotPixels[size_t(i)] = other.SlotPixels[size_t(i)];
     Histogram = other.Histogram;
     HistogramSize = other.HistogramSize;
+    HistogramPending = other.HistogramPending;
     UseCount = 0;
     ToolkitRange = other.ToolkitRange;
     WindowOffset = other.WindowOffset;
@@ -573,6 +603,15 @@ void _INSTANCE_PIXEL_DATA_::FreeHistogram()
 {
     std::vector<uint32_t>().swap(Histogram);
     HistogramSize = 0;
+    HistogramPending = 0;
+}
+
+const std::vector<uint32_t> &_INSTANCE_PIXEL_DATA_::EnsureHistogram()
+{
+    if (HistogramPending && !Pixels.empty())
+        BuildHistogram(Pixels.data(), Info);
+    HistogramPending = 0;
+    return Histogram;
 }
 
 int _INSTANCE_PIXEL_DATA_::CopyRowsIn(const uint8_t *source, const uint32_t *table, unsigned int sourceStride)
@@ -586,7 +625,12 @@ int _INSTANCE_PIXEL_DATA_::CopyRowsIn(const uint8_t *source, const uint32_t *tab
     const size_t rowBytes = Info.RowBytes;
     for (int r = 0; r < Info.Height; ++r)
         std::memcpy(Pixels.data() + size_t(r) * rowBytes, source + size_t(r) * sourceStride, rowBytes);
-    BuildHistogram(Pixels.data(), Info);
+    // The histogram is of the samples before the table: made now only when a table follows.
+    FreeHistogram();
+    if (table)
+        BuildHistogram(Pixels.data(), Info);
+    else
+        HistogramPending = 1;
     if (table && !ApplyLut(Pixels.data(), table)) {
         FreePixels();
         return 0;
@@ -654,6 +698,8 @@ int _INSTANCE_PIXEL_DATA_::BurnOverlays(FrameDecoder *dataset)
     const std::vector<platform::dicom::OverlayPlane> planes = dataset->overlays(FrameIndex);
     if (planes.empty())
         return 0;
+    // The histogram is of the image's own samples, without the overlays.
+    EnsureHistogram();
     // The top of the sample range, so that overlays show white through any window.
     const int bits = int(Info.BitsPerSample);
     const unsigned value = ToolkitRange == 0 ? (1u << (bits - 1)) - 1u : (1u << bits) - 1u;

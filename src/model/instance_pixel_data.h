@@ -56,8 +56,11 @@ public:
     // window drag only rewrites the display colour table instead of rendering each step.
     int WindowOffset = 0;
     std::array<std::vector<uint8_t>, 4> SlotPixels;
+    // Built from Pixels when first asked for (EnsureHistogram): most images never show it, and
+    // a 16-bit image's takes 256 KiB.
     std::vector<uint32_t> Histogram;
     int HistogramSize = 0;
+    int HistogramPending = 0;
     // Why the last LoadPixelData failed; empty after a success.
     QString LastError;
 
@@ -74,7 +77,8 @@ public:
     void AddUse() { ++UseCount; }
     void ReleaseUse() { --UseCount; }
 
-    // Fills an 8- or 16-bit destination of the same size through the window [low, high].
+    // Fills an 8- or 16-bit destination of the same size through the window [low, high]. Every
+    // check comes before the first write: on failure the destination is untouched.
     int RenderFrame(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo, float low, float high);
     int RenderFrameWithWindow(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo,
                               int useLoadedWindow);
@@ -98,6 +102,9 @@ public:
     int FreePixels();
     int BuildHistogram(const uint8_t *buffer, const _IMAGE_PIXEL_INFO_ &info);
     void FreeHistogram();
+    // The histogram of the samples as loaded, built now when it is still pending; empty for
+    // colour images.
+    const std::vector<uint32_t> &EnsureHistogram();
 
     int CopyRowsIn(const uint8_t *source, const uint32_t *table, unsigned int sourceStride);
     int ApplyLut(uint8_t *buffer, const uint32_t *table);
@@ -109,7 +116,7 @@ public:
 private:
     enum class Kernel { Mirror, Turn };
     int forEachBuffer(uint8_t *buffer, const _IMAGE_PIXEL_INFO_ &info, Kernel kernel, int flag);
-    bool storeSamples(const platform::dicom::DecodedFrame &frame, platform::dicom::FrameDecoder *dataset,
+    bool storeSamples(platform::dicom::DecodedFrame &frame, platform::dicom::FrameDecoder *dataset,
                       bool vendorRange);
     int fail(const QString &reason);
 };

@@ -458,7 +458,47 @@ TEST(InstancePixelData, OverlaysBurnIntoCtAndMrOnly)
             for (int index : {1 * 5 + 2, 1 * 5 + 4, 2 * 5 + 3})
                 expected[size_t(index)] = c.burnt;
         EXPECT_EQ(allSamples(data), expected);
+        // The histogram is of the image's own samples: the 20 of the base value, none burnt.
+        const std::vector<uint32_t> &histogram = data.EnsureHistogram();
+        const unsigned mask = unsigned(histogram.size() - 1);
+        ASSERT_FALSE(histogram.empty());
+        EXPECT_EQ(histogram[unsigned(int(base)) & mask], 20u);
+        if (c.burnt != 0)
+            EXPECT_EQ(histogram[unsigned(int(c.burnt)) & mask], 0u);
     }
+}
+
+TEST(InstancePixelData, HistogramIsMadeWhenFirstAskedFor)
+{
+    // A 16-bit image's histogram has 65,536 bins: none is made while loading.
+    ImageSpec spec;
+    spec.rows = 2;
+    spec.columns = 3;
+    spec.bitsStored = 16;
+    spec.highBit = 15;
+    spec.pixels = samples16({7, 7, 7, 9, 9, 60000});
+    auto file = makeImage(spec);
+    _INSTANCE_PIXEL_DATA_ data;
+    ASSERT_EQ(load(data, *file), 1) << data.LastError.toStdString();
+    EXPECT_TRUE(data.Histogram.empty());
+    EXPECT_EQ(data.HistogramPending, 1);
+    // Square-root scaled to the largest bin: 3 stays 3, 2 becomes trunc(3 x sqrt(2 / 3)) = 2,
+    // 1 becomes trunc(3 x sqrt(1 / 3)) = 1.
+    const std::vector<uint32_t> &histogram = data.EnsureHistogram();
+    ASSERT_EQ(histogram.size(), 65536u);
+    EXPECT_EQ(data.HistogramSize, 65536);
+    EXPECT_EQ(histogram[7], 3u);
+    EXPECT_EQ(histogram[9], 2u);
+    EXPECT_EQ(histogram[60000], 1u);
+    EXPECT_EQ(histogram[8], 0u);
+    EXPECT_EQ(data.HistogramPending, 0);
+    // A copy keeps what the original has; a new load drops the old histogram.
+    _INSTANCE_PIXEL_DATA_ copy;
+    copy.CopyFrom(data);
+    EXPECT_EQ(copy.Histogram, data.Histogram);
+    ASSERT_EQ(load(data, *file), 1);
+    EXPECT_TRUE(data.Histogram.empty());
+    EXPECT_EQ(data.EnsureHistogram()[7], 3u);
 }
 
 TEST(InstancePixelData, OrientationMovesEveryBufferAndResets)

@@ -254,7 +254,6 @@ int CUIInstanceBase::AllocDisplayBuffer()
 void CUIInstanceBase::FreeDisplayBuffer()
 {
     m_buffer = QImage();
-    m_spare = QImage();
 }
 
 const uint8_t *CUIInstanceBase::GetDisplayBuffer() const
@@ -268,21 +267,16 @@ int CUIInstanceBase::renderDisplayed()
     _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
     if (!pixels || m_buffer.isNull())
         return 0;
-    // Render into the spare buffer and swap, so that a failed render leaves the last image.
-    if (m_spare.size() != m_buffer.size() || m_spare.format() != m_buffer.format()) {
-        m_spare = QImage(m_buffer.size(), m_buffer.format());
-        if (m_spare.isNull())
-            return 0;
-    }
+    // Into the display buffer itself: a render checks everything before its first write, so a
+    // failed one leaves the last image, and no second buffer of the image's size is kept.
     const _IMAGE_PIXEL_INFO_ dest = m_geometry.MakeDisplayInfo8();
-    const int ok = pixels->RenderFrame(shown->GetScreenIndex(), m_spare.bits(), dest, m_geometry.WindowLow,
+    const int ok = pixels->RenderFrame(shown->GetScreenIndex(), m_buffer.bits(), dest, m_geometry.WindowLow,
                                        m_geometry.WindowHigh);
     m_renderFailed = !ok;
     if (!ok) {
         qWarning("image cell: rendering the display buffer failed; the last image stays");
         return 0;
     }
-    std::swap(m_buffer, m_spare);
     if (m_buffer.format() == QImage::Format_Indexed8)
         m_buffer.setColorTable(m_colorTable);
     return 1;

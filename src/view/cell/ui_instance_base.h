@@ -413,7 +413,6 @@ protected:
     CUIInstanceDisplayStatus m_status;
     _IMAGE_PIXEL_INFO_ m_geometry;
     QImage m_buffer; // the display buffer
-    QImage m_spare;  // renders land here first
     QList<QRgb> m_colorTable;
     QImage m_frame;  // the painted cell
     CInstance *m_instance = nullptr;

@@ -197,9 +197,9 @@ void CUIInstanceBase::DrawMatchedCursorMarks(platform::Graphics &g)
 
 void CUIInstanceBase::DrawHistogram(platform::Graphics &g, int left, int top, int right, int bottom)
 {
-    const CInstance *shown = GetDisplayedInstance();
-    const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
-    if (!pixels || pixels->Histogram.empty())
+    CInstance *shown = GetDisplayedInstance();
+    _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
+    if (!pixels || pixels->EnsureHistogram().empty())
         return;
     const overlay::HistogramPlot plot
         = overlay::histogramPlot(QRect(left, top, right - left, bottom - top), pixels->Histogram,

@@ -279,7 +279,6 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         if (buffer.format() == QImage::Format_Indexed8)
             buffer.setColorTable(m_colorTable);
         m_buffer = buffer;
-        m_spare = QImage();
         m_renderFailed = false;
         m_dragRangeOf = nullptr;
         m_instance = instance;

@@ -74,6 +74,25 @@ TEST(CellViewState, AttachKeepsZoomOnlyForTheSameInstance)
     EXPECT_EQ(setup.cell->GetDisplayImage().pixelIndex(3, 3), 30);
 }
 
+TEST(CellViewState, AWindowChangeRendersIntoTheOneDisplayBuffer)
+{
+    // No second buffer of the image's size is made for a window change, however many follow.
+    auto image = plainImage(100);
+    CellSetup setup(QSize(108, 108));
+    ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+    const uchar *buffer = setup.cell->GetDisplayImage().constBits();
+    const std::vector<uint8_t> before = bufferBytes(*setup.cell);
+    for (float high : {150.0f, 120.0f}) {
+        _IMAGE_PIXEL_INFO_ window = *setup.cell->GetImageGeometry();
+        window.WindowLow = 90;
+        window.WindowHigh = high;
+        EXPECT_EQ(setup.cell->SetWindowLevel(window), 1);
+        EXPECT_FALSE(setup.cell->LastRenderFailed());
+        EXPECT_EQ(setup.cell->GetDisplayImage().constBits(), buffer);
+    }
+    EXPECT_NE(bufferBytes(*setup.cell), before);
+}
+
 TEST(CellViewState, FailedRenderKeepsTheLastGoodBuffer)
 {
     auto image = plainImage(100);
