@@ -127,14 +127,22 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
     if (!CollectStudyViewState(study, &collected))
         collected.StudyKey = record->studyKey; // a study without its window still has its images
     const QString &uid = record->studyInstanceUid;
-    std::vector<_REVIEW_IMAGE_INFO_> images;
+    struct Collected {
+        _REVIEW_IMAGE_INFO_ image;
+        QString uid;
+        qint32 openedKey; // the key the image was opened with
+    };
+    std::vector<Collected> images;
     for (const CInstance *instance : studyImages(study)) {
         KIMAGESTATEInfoEx state;
         if (!CollectImageViewState(instance, &state) || !state.HasKeys() || state.StudyKey != collected.StudyKey)
             continue;
-        _REVIEW_IMAGE_INFO_ image;
-        CopyImageStateToReview(&state, &image);
-        images.push_back(std::move(image));
+        Collected one;
+        CopyImageStateToReview(&state, &one.image);
+        one.uid = CViewerReviewRecords::ImageUidOf(*instance->GetAttributeInfo());
+        one.image.UserID = CViewerReviewRecords::JoinImageOwner(one.image.UserID, one.uid);
+        one.openedKey = one.image.InstanceKey;
+        images.push_back(std::move(one));
     }
 
     _REVIEW_STUDY_TABLE_ &table = m_config->Config.ReviewStudyTable;
@@ -146,7 +154,12 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         return false;
     }
     bool changed = false;
-    for (_REVIEW_IMAGE_INFO_ &image : images) {
+    for (Collected &one : images) {
+        _REVIEW_IMAGE_INFO_ &image = one.image;
+        // The image's UID decides its key among the study's records, as the study's UID does.
+        image.InstanceKey = CViewerReviewRecords::ImageKeyInStudy(kept, one.uid);
+        if (image.InstanceKey == -1)
+            continue;
         const auto found = kept ? kept->Images.find(image.InstanceKey) : _REVIEW_STUDY_INFO_::ImageMap::iterator();
         if (kept && found != kept->Images.end()) {
             if (!(*found->second == image)) {
@@ -156,7 +169,7 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
             continue;
         }
         // An image without a record gets one once there is something to bring back.
-        const auto opened = m_openedStates.constFind({image.StudyKey, image.InstanceKey});
+        const auto opened = m_openedStates.constFind({image.StudyKey, one.openedKey});
         const bool worth = !image.Annotation.isEmpty() || !image.Shutter.isEmpty()
             || (opened != m_openedStates.constEnd() && *opened != image.ImageState);
         if (!worth)

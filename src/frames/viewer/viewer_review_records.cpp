@@ -115,6 +115,44 @@ qint32 CViewerReviewRecords::StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, 
     return -1;
 }
 
+QString CViewerReviewRecords::ImageUidOf(const _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    if (record.sopInstanceUid.isEmpty())
+        return QString();
+    return record.frameIndex > 0 ? record.sopInstanceUid + QLatin1Char('#') + QString::number(record.frameIndex)
+                                 : record.sopInstanceUid;
+}
+
+QString CViewerReviewRecords::JoinImageOwner(const QString &userId, const QString &imageUid)
+{
+    // Written again with its UID, a record read back keeps only the user part.
+    const QString user = userId.section(QLatin1Char('|'), 0, 0);
+    if (imageUid.isEmpty() || imageUid.contains(QLatin1Char('|')))
+        return user;
+    return user + QLatin1Char('|') + imageUid + QLatin1Char('|');
+}
+
+QString CViewerReviewRecords::ImageUidOfOwner(const QString &userField)
+{
+    const QStringList fields = userField.split(QLatin1Char('|'));
+    return fields.size() == 3 && fields.at(2).isEmpty() ? fields.at(1) : QString();
+}
+
+qint32 CViewerReviewRecords::ImageKeyInStudy(const _REVIEW_STUDY_INFO_ *study, const QString &imageUid)
+{
+    qint32 key = ReviewKeyFromUid(imageUid);
+    if (!study)
+        return key;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const auto found = study->Images.find(key);
+        const QString held = found == study->Images.end() ? QString() : ImageUidOfOwner(found->second->UserID);
+        if (held.isEmpty() || held == imageUid)
+            return key;
+        key = key == 0x7FFFFFFF ? 0 : key + 1;
+    }
+    return -1;
+}
+
 void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
 {
     AssignKeys(&record);
@@ -127,6 +165,8 @@ void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
     _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
     const auto lock = table.lock();
     record.studyKey = StudyKeyInTable(table, record.studyInstanceUid);
+    if (record.studyKey != -1)
+        record.instanceKey = ImageKeyInStudy(FindReviewStudyInfo(&table, record.studyKey), ImageUidOf(record));
     KIMAGESTATEInfoEx &own = record.imageViewState;
     if (const KIMAGESTATEInfoEx *state = t_broughtState;
         state && (state->HasStateString() || state->HasAnnotationText() || state->HasShutterText()))
@@ -182,6 +222,7 @@ void CViewerReviewRecords::RestoreFrames(CInstance *first)
             _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
             const auto lock = table.lock();
             const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, record.studyKey);
+            record.instanceKey = ImageKeyInStudy(study, ImageUidOf(record));
             const auto found
                 = study ? study->Images.find(record.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
             if (study && found != study->Images.end()) {
@@ -206,6 +247,7 @@ void CViewerReviewRecords::Restore(CInstance *instance)
     const auto lock = table.lock();
     own.studyKey = StudyKeyInTable(table, own.studyInstanceUid);
     const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, own.studyKey);
+    own.instanceKey = ImageKeyInStudy(study, ImageUidOf(own));
     const auto found = study ? study->Images.find(own.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
     if (!study || found == study->Images.end())
         return;
@@ -250,6 +292,12 @@ bool CViewerReviewRecords::Store(const CInstance *instance)
         qCWarning(lcFramesViewer) << "review key" << state.StudyKey << "belongs to another study; not stored";
         return false;
     }
+    // Nor is another image's record under this key: its UID decides, as the study's does.
+    const QString imageUid = ImageUidOf(*instance->GetAttributeInfo());
+    image.UserID = JoinImageOwner(image.UserID, imageUid);
+    image.InstanceKey = ImageKeyInStudy(study, imageUid);
+    if (image.InstanceKey == -1)
+        return false;
     study->Images.erase(image.InstanceKey);
     return AddReviewImageInfo(study, &image);
 }

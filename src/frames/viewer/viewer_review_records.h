@@ -14,6 +14,7 @@ class QString;
 class QThreadPool;
 struct KIMAGESTATEInfoEx;
 class _REVIEW_STUDY_TABLE_;
+struct _REVIEW_STUDY_INFO_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
 
@@ -54,6 +55,18 @@ public:
     // The key of a study in the table: the one derived from its UID, or, when a study of
     // another UID holds that key, the next key free or holding this UID. Hold the table's lock.
     static qint32 StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, const QString &studyInstanceUid);
+    // What an image record stands for: the SOP Instance UID, with "#<index>" for a further
+    // frame of a multi-frame image; empty without a SOP Instance UID.
+    static QString ImageUidOf(const _INSTANCE_ATTRIBUTE_INFO_ &record);
+    // An image record's user field with the image's UID as one more field ("<user>|<uid>|"), so
+    // that its key is never taken for another image's record; records of older versions have
+    // none (then nothing is checked). A UID with "|" is not stored.
+    static QString JoinImageOwner(const QString &userId, const QString &imageUid);
+    static QString ImageUidOfOwner(const QString &userField);
+    // The key of an image among a study's records, as StudyKeyInTable for studies: derived from
+    // its UID, or the next key free or holding this UID. A null study: the derived key. Hold the
+    // table's lock.
+    static qint32 ImageKeyInStudy(const _REVIEW_STUDY_INFO_ *study, const QString &imageUid);
     // A record just read, before its image is made: its keys, and its saved state from the
     // table when the table has it for the same study and it decodes; a state brought along
     // (from a DICOMDIR, see BroughtState) is taken instead. Any thread.

@@ -3,7 +3,10 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QSet>
 #include <QTemporaryDir>
+// std
+#include <map>
 #include <QTest>
 // Local
 #include "anno/core/anno_container.h"
@@ -22,6 +25,7 @@
 #include "model/study_manager.h"
 #include "model/view_state_info.h"
 #include "platform/clock.h"
+#include "platform/dicom/dicom_data_set.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
@@ -161,6 +165,85 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
     EXPECT_EQ(CViewerReviewRecords::StudyUidOf(kept->StudyStatus), uid);
     EXPECT_EQ(kept->Images.size(), 1u);
     EXPECT_TRUE(FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived)->Images.empty());
+}
+
+// Issue 40: an image's key was a hash of its SOP Instance UID, never checked against it. These
+// two UIDs share the key 1054257230, so one image's annotations overwrote the other's and both
+// showed the same ones after reopening. Fixture: CT_small.dcm written twice with the two UIDs,
+// one study, a distance on the first and a text on the second, saved, and opened again.
+TEST(ReviewCollector, TwoImagesWhoseUidsShareAKeyKeepTheirOwnAnnotations_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    const QString uids[2] = {QStringLiteral("2.25.73604020730402991596357536402197989726"),
+                             QStringLiteral("2.25.67534334890414897462576403448120723935")};
+    ASSERT_EQ(ReviewKeyFromUid(uids[0]), 1054257230);
+    ASSERT_EQ(ReviewKeyFromUid(uids[1]), 1054257230);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        platform::dicom::DicomDataSet data;
+        ASSERT_EQ(data.load(testdata::pydicomFile(QStringLiteral("CT_small.dcm"))), 0);
+        auto *sop = data.findFirst(nullptr, platform::dicom::makeTag(0x0008, 0x0018), true);
+        ASSERT_TRUE(sop && data.setStringValue(sop, uids[i].toLatin1()));
+        files << folder.filePath(QStringLiteral("IM%1.dcm").arg(i));
+        ASSERT_EQ(data.save(files.last()), 0);
+    }
+    const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
+    const auto images = [](const CMyViewerManager &viewerManager) {
+        std::map<QString, CInstance *> byUid;
+        const CStudyManager *studies = viewerManager.GetStudyManager(0);
+        for (int i = 0; studies && i < studies->GetStudyCount(); ++i)
+            for (int j = 0; j < studies->GetStudyAt(i)->GetSeriesCount(); ++j)
+                for (int k = 0; k < studies->GetStudyAt(i)->GetSeriesAt(j)->GetInstanceCount(); ++k) {
+                    CInstance *instance = studies->GetStudyAt(i)->GetSeriesAt(j)->GetInstanceAt(k);
+                    byUid[instance->GetAttributeInfo()->sopInstanceUid] = instance;
+                }
+        return byUid;
+    };
+    const auto annotations = [](CInstance *instance) {
+        return dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer())->SaveAnnotations();
+    };
+    QString saved[2];
+    {
+        ViewerFixture f;
+        f.main->ReviewRecords().SetSaver([&] { saveReviewStudyFile(reviewFile, f.config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(f.main->OpenPathList(files, 0));
+        auto opened = images(f.viewerManager);
+        ASSERT_EQ(opened.size(), 2u);
+        addAnnotation(opened[uids[0]], CAnno::AnnoDist);
+        addAnnotation(opened[uids[1]], CAnno::AnnoText, QStringLiteral("second image"));
+        // One stored by a change of its own, the other by the collection at the end.
+        ASSERT_TRUE(f.main->ReviewRecords().Store(opened[uids[0]]));
+        EXPECT_TRUE(f.main->CollectReviewStates(false, true));
+        for (int i = 0; i < 2; ++i)
+            saved[i] = annotations(opened[uids[i]]);
+        ASSERT_NE(saved[0], saved[1]);
+    }
+    ViewerFixture again;
+    ASSERT_TRUE(readReviewStudyFile(reviewFile, again.config.Config.ReviewStudyTable));
+    ASSERT_TRUE(again.main->OpenPathList(files, 0));
+    auto reopened = images(again.viewerManager);
+    ASSERT_EQ(reopened.size(), 2u);
+    QSet<qint32> keys;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(uids[i].toStdString());
+        EXPECT_EQ(annotations(reopened[uids[i]]).toStdString(), saved[i].toStdString());
+        keys.insert(reopened[uids[i]]->GetAttributeInfo()->instanceKey);
+    }
+    EXPECT_EQ(keys, QSet<qint32>({1054257230, 1054257231}));
+
+    // A record written before images kept their UID still loads under the derived key.
+    _REVIEW_STUDY_TABLE_ &table = again.config.Config.ReviewStudyTable;
+    _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, reopened[uids[0]]->GetAttributeInfo()->studyKey);
+    ASSERT_NE(study, nullptr);
+    study->Images.erase(1054257231);
+    study->Images.at(1054257230)->UserID = QStringLiteral("PortableViewer");
+    _INSTANCE_ATTRIBUTE_INFO_ older = *reopened[uids[0]]->GetAttributeInfo();
+    again.main->ReviewRecords().Prepare(older);
+    EXPECT_EQ(older.instanceKey, 1054257230);
+    EXPECT_EQ(older.imageViewState.Annotation, study->Images.at(1054257230)->Annotation);
 }
 
 TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
