@@ -89,7 +89,7 @@ struct AnnoToolSettings {
     const _ANNO_PROPERTY_DATA_ *property = nullptr; // mark text, grid spacing, vertebra count,
                                                     // spine analysis switches
     int useMarkBackground = 0;
-    const int *spineLabelWords = nullptr; // 4: extra vertebra, C8 present, L6 present, first vertebra
+    const int *spineLabelWords = nullptr; // 4: disc labels, C8 present, L6 present, first vertebra
     platform::ColorRef plateauColor = 0xFFFFFF;
     platform::ColorRef axisColor = 0xFFFFFF;
     int useCircleShape = 0;

@@ -4,6 +4,28 @@
 // Local
 #include "anno/core/anno_type_registry.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
+#include "anno/spine/anno_georges_line_with_label.h"
+#include "anno/spine/anno_spine_analysis.h"
+#include "anno/spine/anno_spine_label.h"
+
+namespace {
+
+// A class whose clone is a new object of the class and then its own CopyFrom.
+template<class T> void registerWithCopy(int type)
+{
+    CAnnoTypeRegistry::Register(
+        type, AnnoListKind::Annotation, [] { return std::make_unique<T>(); },
+        [](const CAnno &from) -> std::unique_ptr<CAnno> {
+            auto copy = std::make_unique<T>();
+            if (const auto *same = dynamic_cast<const T *>(&from))
+                copy->CopyFrom(*same);
+            else
+                copy->CAnno::CopyFrom(from);
+            return copy;
+        });
+}
+
+} // namespace
 
 void RegisterSpineAnnotations()
 {
@@ -20,4 +42,7 @@ void RegisterSpineAnnotations()
     CAnnoTypeRegistry::RegisterToolConstructor(CAnno::AnnoCobbAngleEx, [](int lines) {
         return std::make_unique<CAnnoCobbAngleEx>(lines > 0 ? lines : 2);
     });
+    registerWithCopy<CAnnoSpineLabel>(CAnno::AnnoSpineLabel);
+    registerWithCopy<CAnnoSpineAnalysis>(CAnno::AnnoSpineAnalysis);
+    registerWithCopy<CAnnoGeorgesLineWithLabel>(CAnno::AnnoGeorgesLineWithLabel);
 }

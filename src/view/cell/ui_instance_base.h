@@ -267,6 +267,9 @@ public:
     int CurrentCursorId() const { return m_cursorId; }
     virtual bool ForwardDoubleClick(unsigned flags, QPoint point);
     virtual bool FinishAnnotationOnDoubleClick(unsigned flags, QPoint point);
+    // The spine chains (tools 44, 45, 46, 54) end through FinishAnnotationOnDoubleClick, so that
+    // a started vertebra or line goes before the chain ends; false for other tools.
+    bool FinishSpineChainOnDoubleClick(unsigned flags, QPoint point);
     // The key that turns a left drag into a temporary pan (the window manager may take Alt):
     // Alt unless set otherwise. Process-wide.
     static void SetTemporaryPanModifier(Qt::KeyboardModifiers modifier);

@@ -753,8 +753,18 @@ void CUIInstanceBase::OnRButtonUp(unsigned flags, QPoint p)
 
 void CUIInstanceBase::OnLButtonDblClk(unsigned flags, QPoint p)
 {
-    if (!ForwardDoubleClick(flags, p))
+    if (!FinishSpineChainOnDoubleClick(flags, p) && !ForwardDoubleClick(flags, p))
         ClosePolygon(flags, p);
+}
+
+bool CUIInstanceBase::FinishSpineChainOnDoubleClick(unsigned flags, QPoint p)
+{
+    CellAnnotationHost *host = annotating() ? GetAnnotationHost() : nullptr;
+    const int tool = host ? host->GetCurrentTool() : -1;
+    if (tool != 44 && tool != 45 && tool != 46 && tool != 54)
+        return false;
+    FinishAnnotationOnDoubleClick(flags, p);
+    return true;
 }
 
 bool CUIInstanceBase::ForwardDoubleClick(unsigned flags, QPoint p)
@@ -808,14 +818,22 @@ bool CUIInstanceBase::FinishAnnotationOnDoubleClick(unsigned flags, QPoint p)
             host->RemoveLastPoint();
         return ForwardDoubleClick(flags, p);
     }
-    case 45:
-    case 46: {
+    case 45: {
         const int group = std::max(1, host->CurrentGroupSize());
-        const bool enough = (type == 600 && n >= 5) || (type == 609 && n >= 6);
+        const bool enough = type == 600 && n >= 5;
         const int over = n % group;
         if (!enough || over > 1)
             return discard();
         if (over == 1)
+            host->RemoveLastPoint();
+        return ForwardDoubleClick(flags, p);
+    }
+    case 46: {
+        // A started line goes; the complete lines stay.
+        const int group = std::max(1, host->CurrentGroupSize());
+        if (type != 609 || n - n % group < group)
+            return discard();
+        for (int extra = n % group; extra > 0; --extra)
             host->RemoveLastPoint();
         return ForwardDoubleClick(flags, p);
     }

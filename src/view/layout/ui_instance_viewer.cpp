@@ -495,7 +495,8 @@ void CUIInstanceViewer::mouseDoubleClickEvent(QMouseEvent *event)
 void CUIInstanceViewer::OnViewerDoubleClick(unsigned flags, QPoint point)
 {
     // An annotation, a polygon or a measurement finishing takes the double click first.
-    if (ForwardDoubleClick(flags, point) || FinishAnnotationOnDoubleClick(flags, point) || ClosePolygon(flags, point))
+    if (FinishSpineChainOnDoubleClick(flags, point) || ForwardDoubleClick(flags, point)
+        || FinishAnnotationOnDoubleClick(flags, point) || ClosePolygon(flags, point))
         return;
     CInstance *instance = GetInstance();
     CUIStudyViewer *study = GetStudyViewer();

@@ -1,0 +1,431 @@
+// Self
+#include "anno/spine/anno_georges_line_with_label.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Local
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_record.h"
+#include "anno/core/anno_view_data.h"
+#include "anno/spine/measuring_graphics.h"
+#include "anno/spine/spine_geometry.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+constexpr int kPer = CAnnoGeorgesLineWithLabel::kPointsPerLine;
+
+QPointF f(QPoint p)
+{
+    return QPointF(p);
+}
+
+// Integer halves toward zero, as the labels beside a dragged point follow it.
+QPoint half(QPoint p)
+{
+    return QPoint(p.x() / 2, p.y() / 2);
+}
+
+} // namespace
+
+CAnnoGeorgesLineWithLabel::CAnnoGeorgesLineWithLabel()
+    : CAnnoSpineLabel(AnnoGeorgesLineWithLabel)
+{
+    Mode = 0;
+    RequiredPoints = kPer;
+    DiscLabels = 0;
+}
+
+CAnnoGeorgesLineWithLabel::~CAnnoGeorgesLineWithLabel() = default;
+
+platform::Rect CAnnoGeorgesLineWithLabel::GetGapBox(int k) const
+{
+    return k >= 0 && k < int(GapBoxes.size()) ? GapBoxes[size_t(k)] : platform::Rect();
+}
+
+QString CAnnoGeorgesLineWithLabel::GetGapText(QPointF from, QPointF to)
+{
+    return FormatDistanceF(from, to);
+}
+
+void CAnnoGeorgesLineWithLabel::CopyFrom(const CAnnoGeorgesLineWithLabel &other)
+{
+    CAnno::CopyFrom(other);
+    LineCount = other.LineCount;
+    ImageWidth = other.ImageWidth;
+    LabelsOnLeft = other.LabelsOnLeft;
+    FirstLevel = other.FirstLevel;
+    FirstLevelChosen = other.FirstLevelChosen;
+    LabelOffset = other.LabelOffset;
+    DiscLabels = other.DiscLabels;
+    IncludeC8 = other.IncludeC8;
+    IncludeL6 = other.IncludeL6;
+    GapBoxes = other.GapBoxes;
+}
+
+void CAnnoGeorgesLineWithLabel::SetFirstSpine(int level)
+{
+    const bool discs = level > spinegeo::kLastVertebraLevel;
+    DiscLabels = discs ? 1 : 0;
+    for (int k = 0; k < LineCount; ++k) {
+        const int b = kPer * k;
+        if (!discs) {
+            Points[size_t(b + 3)] = geo::GetPointOnMidPerpendicular(Points[size_t(b)], Points[size_t(b + 1)],
+                                                                    LabelOffset, !LabelsOnLeft);
+        } else if (k + 1 < LineCount) {
+            // A disc label stands beside its gap's label, further out.
+            Points[size_t(b + 3)] = Points[size_t(b + 2)] + QPoint(LabelsOnLeft ? -LabelOffset : LabelOffset, 0);
+        }
+    }
+    FirstLevel = level;
+    FirstLevelChosen = true;
+}
+
+void CAnnoGeorgesLineWithLabel::ApplyToolSettings(const AnnoToolSettings &settings)
+{
+    SetImageWidth(settings.imageWidth);
+}
+
+int CAnnoGeorgesLineWithLabel::RunCommand(AnnoCommand command, const AnnoCommandArgs &args)
+{
+    switch (command) {
+    case AnnoCommand::GetFirstSpine:
+        return FirstLevel;
+    case AnnoCommand::SetFirstSpine:
+        SetFirstSpine(args.value);
+        return 1;
+    default:
+        return CAnnoSpineLabel::RunCommand(command, args);
+    }
+}
+
+bool CAnnoGeorgesLineWithLabel::IsIndexListed(int i) const
+{
+    return !Points.empty() && (i % kPer == 2 || i % kPer == 3);
+}
+
+QPoint CAnnoGeorgesLineWithLabel::RemoveLastPoint()
+{
+    const int n = GetPointCount();
+    if (n > 0 && n % kPer == 0) {
+        CAnno::RemoveLastPoint();
+        CAnno::RemoveLastPoint();
+        LineCount = std::max(0, LineCount - 1);
+        if (!GapBoxes.empty())
+            GapBoxes.pop_back();
+    }
+    return CAnno::RemoveLastPoint();
+}
+
+bool CAnnoGeorgesLineWithLabel::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
+    if (!AddImagePoint(p.x(), p.y()))
+        return false;
+    // The gap label is placed as the placing draws it, even when no paint came since the
+    // click: it depends only on the new start.
+    if (GetPointCount() % kPer == 1 && LineCount >= 1 && geo::AreValidRects(display, image)) {
+        MeasuringGraphics measuring;
+        PlaceGapLabel(measuring, display, image, false);
+    }
+    return true;
+}
+
+bool CAnnoGeorgesLineWithLabel::AddImagePoint(int x, int y)
+{
+    if (GetPointCount() >= kPer * kMaxLines)
+        return false;
+    if (Points.empty() && ImageWidth > 0)
+        LabelsOnLeft = x < ImageWidth / 2;
+    Points.emplace_back(x, y);
+    if (GetPointCount() % kPer == 2) {
+        const QPoint end = Points.back();
+        Points.push_back(end);
+        GapBoxes.emplace_back();
+        Points.push_back(end);
+        ++LineCount;
+    }
+    return true;
+}
+
+bool CAnnoGeorgesLineWithLabel::IsComplete() const
+{
+    const int n = GetPointCount();
+    if (IsIncomplete() || n == 0 || n % kPer != 0)
+        return false;
+    const QPoint d = Points[0] - Points[1];
+    return std::abs(d.x()) > Tolerance || std::abs(d.y()) > Tolerance;
+}
+
+// --- drawing ---
+
+platform::Rect CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
+                                                        const platform::Rect &image, bool draw)
+{
+    const int k = LineCount - 1;
+    const QPoint &end = Points[size_t(kPer * k + 1)];
+    const QPoint &start = Points[size_t(kPer * LineCount)];
+    const QString text = GetGapText(f(end), f(start));
+    const QSizeF size = MeasureTextF(graphics, text);
+    const int offset = geo::truncToInt(std::sqrt(size.width() * size.width() + size.height() * size.height()));
+    const QPointF a = geo::ImageToScreenPointF(end.x(), end.y(), display, image);
+    const QPointF b = geo::ImageToScreenPointF(start.x(), start.y(), display, image);
+    const QPointF label = GetPointOnMidPerpendicularF(a, b, offset, LabelsOnLeft);
+    Points[size_t(kPer * k + 2)]
+        = geo::ScreenToImagePoint(geo::truncToInt(label.x()), geo::truncToInt(label.y()), display, image);
+    LabelOffset = geo::truncToInt(offset * double(image.width()) / display.width() * 1.1);
+    if (!draw)
+        return platform::Rect();
+    const QPoint at = Points[size_t(kPer * k + 2)];
+    return DrawLeaderLabelF(graphics, GetMidPointF(a, b), geo::ImageToScreenPointF(at.x(), at.y(), display, image),
+                            text);
+}
+
+void CAnnoGeorgesLineWithLabel::DrawLevelLabels(platform::Graphics &graphics, const platform::Rect &display,
+                                                const platform::Rect &image)
+{
+    LabelBoxes.assign(size_t(LineCount), platform::Rect());
+    const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
+    const std::vector<std::optional<int>> levels
+        = discs ? spinegeo::GeorgesDiscLevels(FirstLevel, LineCount - 1, IncludeC8, IncludeL6)
+                : spinegeo::GeorgesVertebraLevels(FirstLevel, LineCount, IncludeC8, IncludeL6);
+    for (size_t k = 0; k < levels.size(); ++k) {
+        if (!levels[k])
+            continue;
+        const QPoint &p = Points[size_t(kPer * int(k) + 3)];
+        const QPointF s = geo::ImageToScreenPointF(p.x(), p.y(), display, image);
+        LabelBoxes[k] = DrawLabelBoxF(graphics, s, s, discs ? GetDiscName(*levels[k]) : GetVertebraName(*levels[k]));
+    }
+}
+
+bool CAnnoGeorgesLineWithLabel::Draw(platform::Graphics &graphics, const platform::Rect &display,
+                                     const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        LineCount = std::min(LineCount, GetPointCount() / kPer);
+        GapBoxes.resize(size_t(LineCount));
+        const auto screen = [&](int i) {
+            const QPoint &p = Points[size_t(i)];
+            return geo::ImageToScreenPointF(p.x(), p.y(), display, image);
+        };
+        for (int k = 0; k < LineCount; ++k) {
+            DrawStyledLineF(graphics, screen(kPer * k), screen(kPer * k + 1), 0);
+            if (k == 0)
+                continue;
+            const QString text = GetGapText(f(Points[size_t(kPer * k - 3)]), f(Points[size_t(kPer * k)]));
+            GapBoxes[size_t(k - 1)] = DrawLeaderLabelF(
+                graphics, GetMidPointF(screen(kPer * k - 3), screen(kPer * k)), screen(kPer * k - 2), text);
+        }
+        if (FirstLevelChosen)
+            DrawLevelLabels(graphics, display, image);
+        if (IsIncomplete()) {
+            if (GetPointCount() % kPer == 1) {
+                DrawStyledLineF(graphics, screen(GetPointCount() - 1), f(AnchorPoint), 0);
+                if (LineCount >= 1)
+                    GapBoxes[size_t(LineCount - 1)] = PlaceGapLabel(graphics, display, image, true);
+            }
+            DrawNumberedAnchors(graphics, display, image);
+        }
+        if (State == StateHandle) {
+            if (const QPoint *p = GetPoint(SelectedPoint)) {
+                const QPoint s = geo::ImageToScreenPoint(p->x(), p->y(), display, image);
+                DrawAnchor(graphics, s.x(), s.y());
+            }
+        }
+        return true;
+    });
+}
+
+bool CAnnoGeorgesLineWithLabel::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                            const platform::Rect &image) const
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    if (!Selected)
+        return true;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (i % kPer > 1)
+            continue;
+        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        DrawAnchor(graphics, s.x(), s.y());
+    }
+    return true;
+}
+
+void CAnnoGeorgesLineWithLabel::MovePoint(int i, QPoint by)
+{
+    if (QPoint *p = GetPoint(i))
+        *p += by;
+}
+
+bool CAnnoGeorgesLineWithLabel::ResetTrackPoint()
+{
+    DragOrigin.reset();
+    DragHalfApplied = QPoint();
+    return CAnnoSpineLabel::ResetTrackPoint();
+}
+
+bool CAnnoGeorgesLineWithLabel::DrawTrackingPoint(platform::Graphics &graphics, int x, int y,
+                                                  const platform::Rect &display, const platform::Rect &image)
+{
+    const int s = SelectedPoint;
+    if (State == StateHandle && s >= 0 && s < GetPointCount() && s % kPer <= 1) {
+        const QPoint to = geo::ScreenToImagePoint(x, y, display, image);
+        if (!DragOrigin)
+            DragOrigin = Points[size_t(s)];
+        // The labels follow half of the whole drag, so that small steps add up.
+        const QPoint halfStep = half(to - *DragOrigin) - DragHalfApplied;
+        DragHalfApplied += halfStep;
+        if (s != 0)
+            MovePoint(kPer * ((s - 1) / kPer) + 2, halfStep);
+        if (!DiscLabels)
+            MovePoint(kPer * (s / kPer) + 3, halfStep);
+        else if (s > 0)
+            MovePoint(kPer * ((s - 1) / kPer) + 3, halfStep);
+        Points[size_t(s)] = to;
+    }
+    SetAnchorPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+bool CAnnoGeorgesLineWithLabel::DrawTrackingMove(platform::Graphics &graphics, int x, int y,
+                                                 const platform::Rect &display, const platform::Rect &image)
+{
+    const QPoint total(x, y);
+    const QPoint d = total - LastTrackPoint;
+    const QPoint halfStep = half(total) - half(LastTrackPoint);
+    const int k = PickedLine;
+    if (Creating) {
+        for (QPoint &p : Points)
+            p += d;
+    } else if (SelectedPoint == -3) {
+        MovePoint(kPer * k + 3, d);
+    } else if (SelectedPoint == -2) {
+        MovePoint(kPer * k + 2, d);
+    } else if (SelectedPoint == -1) {
+        MovePoint(kPer * k, d);
+        MovePoint(kPer * k + 1, d);
+        MovePoint(kPer * k + 2, halfStep);
+        if (k > 0)
+            MovePoint(kPer * (k - 1) + 2, halfStep);
+        if (DiscLabels) {
+            MovePoint(kPer * k + 3, halfStep);
+            if (k > 0)
+                MovePoint(kPer * (k - 1) + 3, halfStep);
+        } else {
+            MovePoint(kPer * k + 3, d);
+        }
+    }
+    LastTrackPoint = total;
+    return Draw(graphics, display, image);
+}
+
+int CAnnoGeorgesLineWithLabel::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int n = GetPointCount();
+    if (n % kPer != 0) {
+        State = StateCollecting;
+        return StateCollecting;
+    }
+    const auto at = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    const int h = geo::truncToInt(GetAnchorSize() / 2);
+    for (int i = 0; i < n; ++i) {
+        if (i % kPer > 1)
+            continue;
+        const QPoint s = at(i);
+        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
+        box.normalize();
+        if (HitTestHandle(box, screen)) {
+            SelectedPoint = i;
+            State = StateHandle;
+            return StateHandle;
+        }
+    }
+    const auto picked = [&](int code, int k) {
+        SelectedPoint = code;
+        PickedLine = k;
+        State = StateWhole;
+        return StateWhole;
+    };
+    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    const int lines = std::min(LineCount, n / kPer);
+    for (int k = 0; k < lines; ++k) {
+        const QPoint a = at(kPer * k), b = at(kPer * k + 1);
+        if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
+            return picked(-1, k);
+    }
+    for (int k = 0; k < std::min(lines, int(GapBoxes.size())); ++k) {
+        if (GapBoxes[size_t(k)].contains(screen))
+            return picked(-2, k);
+    }
+    for (int k = 0; k < std::min(lines, int(LabelBoxes.size())); ++k) {
+        if (LabelBoxes[size_t(k)].contains(screen))
+            return picked(-3, k);
+    }
+    State = StateIdle;
+    return StateIdle;
+}
+
+// --- the record ---
+
+QString CAnnoGeorgesLineWithLabel::FormatExtra() const
+{
+    return annorecord::field(ImageWidth) + annorecord::field(LabelsOnLeft ? 1 : 0) + annorecord::field(FirstLevel)
+        + annorecord::field(FirstLevelChosen ? 1 : 0) + annorecord::field(LabelOffset) + annorecord::field(DiscLabels)
+        + annorecord::field(IncludeC8 ? 1 : 0) + annorecord::field(IncludeL6 ? 1 : 0);
+}
+
+QString CAnnoGeorgesLineWithLabel::ToString() const
+{
+    return FormatHeader() + FormatStamp() + annorecord::field(LineCount) + FormatStyle() + FormatExtra()
+        + FormatPoints();
+}
+
+bool CAnnoGeorgesLineWithLabel::FromString(const QString &record)
+{
+    annorecord::Reader reader(record);
+    int type = 0, mode = 0, lines = 0, count = 0, fontSize = 0, thickness = 0;
+    double time = 0;
+    QString creator, fontName;
+    platform::ColorRef fontColor = 0, lineColor = 0;
+    int width = 0, left = 0, first = 0, chosen = 0, offset = 0, kind = 0, c8 = 0, l6 = 0;
+    if (!reader.readInt(&type) || !reader.readInt(&mode) || !reader.readDouble(&time) || !reader.readText(&creator)
+        || !reader.readInt(&lines) || !reader.readInt(&count) || !reader.readInt(&fontSize)
+        || !reader.readText(&fontName) || !reader.readColor(&fontColor) || !reader.readInt(&thickness)
+        || !reader.readColor(&lineColor) || !reader.readInt(&width) || !reader.readInt(&left)
+        || !reader.readInt(&first) || !reader.readInt(&chosen) || !reader.readInt(&offset) || !reader.readInt(&kind)
+        || !reader.readInt(&c8) || !reader.readInt(&l6))
+        return false;
+    if (lines < 1 || lines > kMaxLines || count != kPer * lines || reader.remaining() != 2 * count)
+        return false;
+    std::vector<QPoint> points;
+    for (int i = 0; i < count; ++i) {
+        int x = 0, y = 0;
+        if (!reader.readInt(&x) || !reader.readInt(&y))
+            return false;
+        points.emplace_back(x, y);
+    }
+    SetCreationTime(time);
+    SetCreator(creator);
+    SetFont(fontName, fontSize, fontColor);
+    SetLine(lineColor, thickness);
+    CopyPoints(points);
+    LineCount = lines;
+    ImageWidth = width;
+    LabelsOnLeft = left != 0;
+    FirstLevel = first;
+    FirstLevelChosen = chosen != 0;
+    LabelOffset = offset;
+    DiscLabels = kind;
+    IncludeC8 = c8 != 0;
+    IncludeL6 = l6 != 0;
+    GapBoxes.assign(size_t(lines), platform::Rect());
+    LabelBoxes.assign(size_t(lines), platform::Rect());
+    State = StateIdle;
+    return true;
+}

@@ -1,0 +1,162 @@
+// George's line with labels: four short lines along the back of the vertebrae; the gaps from
+// the end of one to the start of the next are 5, 0 and 10 image pixels (3-4-5 and 6-8-10
+// triangles), 2.50, 0.00 and 5.00 mm at 0.5 mm a pixel.
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_container.h"
+#include "anno/spine/anno_georges_line_with_label.h"
+#include "platform/recording_graphics.h"
+#include "spine_test_support.h"
+#include "view/cell/anno_property_data.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace {
+
+constexpr int kGeorgesWithLabelCode = 56; // the cell's code of tool 46
+
+const std::vector<QPoint> kEnds = {{100, 400}, {100, 360}, {103, 356}, {103, 316},
+                                   {103, 316}, {103, 276}, {109, 268}, {109, 228}};
+
+CAnnoGeorgesLineWithLabel *georgesOf(spinetest::Cell &cell)
+{
+    return dynamic_cast<CAnnoGeorgesLineWithLabel *>(cell.annotations()->GetAnnotation(0));
+}
+
+// A line of the ends given, as a 512-pixel-wide image gives it.
+std::unique_ptr<CAnnoGeorgesLineWithLabel> lineOf(const std::vector<QPoint> &ends, float spacing)
+{
+    auto line = std::make_unique<CAnnoGeorgesLineWithLabel>();
+    line->SetImageWidth(512);
+    line->SetPixelSpacing(spacing, spacing);
+    for (const QPoint &p : ends)
+        line->AddImagePoint(p.x(), p.y());
+    line->SetState(CAnno::StateIdle);
+    return line;
+}
+
+QStringList drawnTexts(CAnnoGeorgesLineWithLabel &line, const platform::Rect &display, const platform::Rect &image)
+{
+    platform::RecordingGraphics g;
+    line.Draw(g, display, image);
+    return g.texts();
+}
+
+} // namespace
+
+TEST(GeorgesLineWithLabel, GapsAndDiscLabelsInACell)
+{
+    spinetest::Cell cell(512, 512, QStringLiteral("0.5\\0.5"));
+    ASSERT_TRUE(cell.ok());
+    cell.selectTool(kGeorgesWithLabelCode);
+    cell.annotations()->GetPropertyData().FirstVertebra = 39; // the disc "T1-T2"
+    cell.clicks(kEnds);
+    cell.doubleClick(kEnds.back());
+    ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
+    CAnnoGeorgesLineWithLabel *line = georgesOf(cell);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetLineCount(), 4);
+    EXPECT_TRUE(line->GetLabelsOnLeft()); // the first click lay left of column 256
+    EXPECT_EQ(cell.texts(), (QStringList {"2.50 mm", "0.00 mm", "5.00 mm", "T1-T2", "T2-T3", "T3-T4"}));
+}
+
+TEST(GeorgesLineWithLabel, GapsWithoutSpacingAreImagePixelsAtAnyZoom)
+{
+    const auto line = lineOf(kEnds, 0);
+    const platform::Rect image(0, 0, 512, 512);
+    const QStringList gaps = {"5 pt", "0 pt", "10 pt"};
+    EXPECT_EQ(drawnTexts(*line, platform::Rect(0, 0, 512, 512), image), gaps);
+    EXPECT_EQ(drawnTexts(*line, platform::Rect(0, 0, 1024, 1024), image), gaps);
+    EXPECT_EQ(drawnTexts(*line, platform::Rect(-300, -700, 724, 324), image), gaps);
+}
+
+TEST(GeorgesLineWithLabel, VertebraLabelsStopAfterS5)
+{
+    const auto line = lineOf(kEnds, 0.5f);
+    line->SetFirstSpine(29); // S4
+    const QStringList texts = drawnTexts(*line, platform::Rect(0, 0, 512, 512), platform::Rect(0, 0, 512, 512));
+    EXPECT_EQ(texts, (QStringList {"2.50 mm", "0.00 mm", "5.00 mm", "S4", "S5", ""}));
+    EXPECT_FALSE(line->GetLabelBox(1).isEmpty());
+    EXPECT_TRUE(line->GetLabelBox(3).isEmpty());
+    // The same names through the container's command.
+    EXPECT_EQ(line->RunCommand(AnnoCommand::GetFirstSpine, {}), 29);
+    EXPECT_EQ(line->RunCommand(AnnoCommand::GetIncludeC8, {}), 0);
+}
+
+TEST(GeorgesLineWithLabel, OneLineHasItsLabelOnItsMiddle)
+{
+    const auto line = lineOf({{100, 400}, {100, 360}}, 0.5f);
+    line->SetFirstSpine(8);
+    const platform::Rect r(0, 0, 512, 512);
+    EXPECT_EQ(drawnTexts(*line, r, r), QStringList {"T1"});
+    EXPECT_EQ(line->GetPoints()[3], QPoint(100, 380));
+    EXPECT_TRUE(line->GetGapBox(0).isEmpty());
+}
+
+TEST(GeorgesLineWithLabel, DraggingAnEndMovesItsGapLabelByHalf)
+{
+    spinetest::Cell cell(512, 512, QStringLiteral("0.5\\0.5"));
+    ASSERT_TRUE(cell.ok());
+    cell.selectTool(kGeorgesWithLabelCode);
+    cell.annotations()->GetPropertyData().FirstVertebra = 39;
+    cell.clicks(kEnds);
+    cell.doubleClick(kEnds.back());
+    CAnnoGeorgesLineWithLabel *line = georgesOf(cell);
+    ASSERT_NE(line, nullptr);
+    cell.selectTool(0);
+    const QPoint label = line->GetPoints()[6];
+    // The end of line 1 is point 5; the label of the gap after it point 6.
+    cell.drag({103, 316}, {113, 322});
+    EXPECT_EQ(line->GetPoints()[5], QPoint(113, 322));
+    EXPECT_EQ(line->GetPoints()[6], label + QPoint(5, 3));
+    EXPECT_EQ(line->GetPoints()[4], QPoint(103, 356)); // the start of line 1 stays
+    EXPECT_EQ(line->GetPoints()[8], QPoint(103, 316)); // and line 2 too
+}
+
+TEST(GeorgesLineWithLabel, ADoubleClickDropsAStartedLine)
+{
+    spinetest::Cell cell(512, 512, QString());
+    ASSERT_TRUE(cell.ok());
+    cell.selectTool(kGeorgesWithLabelCode);
+    cell.annotations()->GetPropertyData().FirstVertebra = 8;
+    cell.clicks(kEnds);
+    cell.click({109, 220}); // the start of a fifth line
+    cell.doubleClick({109, 220});
+    ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
+    EXPECT_EQ(georgesOf(cell)->GetLineCount(), 4);
+    EXPECT_EQ(georgesOf(cell)->GetPointCount(), 16);
+    EXPECT_EQ(cell.texts(), (QStringList {"5 pt", "0 pt", "10 pt", "T1", "T2", "T3", "T4"}));
+}
+
+TEST(GeorgesLineWithLabel, RecordAndDamagedRecords)
+{
+    const auto line = lineOf(kEnds, 0.5f);
+    line->SetCreator(QStringLiteral("admin"));
+    line->SetCreationTime(45000.5);
+    line->SetFirstSpine(39);
+    const QString record = line->ToString();
+    EXPECT_TRUE(record.startsWith(QStringLiteral("609|0|45000.500000|admin|4|16|60|Segoe UI|0|1|16777215|512|1|39|1|")))
+        << record.toStdString();
+    CAnnoGeorgesLineWithLabel read;
+    ASSERT_TRUE(read.FromString(record));
+    EXPECT_EQ(read.ToString(), record);
+    const auto copy = std::make_unique<CAnnoGeorgesLineWithLabel>();
+    copy->CopyFrom(read);
+    EXPECT_EQ(copy->ToString(), record);
+
+    const QString style = QStringLiteral("60|Segoe UI|0|1|16777215|512|1|39|1|0|1|0|0|");
+    const QString eight = QStringLiteral("1|2|1|2|1|2|1|2|5|6|5|6|5|6|5|6|");
+    for (const QString &bad : {"609|0|1.0|a|1000000000|8|" + style + eight, "609|0|1.0|a|3|8|" + style + eight,
+                               "609|0|1.0|a|2|8|" + style + eight + "7|", "609|0|1.0|a|2|8|" + style}) {
+        SCOPED_TRACE(bad.toStdString());
+        CAnnoGeorgesLineWithLabel x;
+        EXPECT_FALSE(x.FromString(bad));
+    }
+    // A zero-length line draws without a NaN anywhere.
+    const auto flat = lineOf({{50, 50}, {50, 50}, {50, 50}, {50, 50}}, 0);
+    flat->SetFirstSpine(0);
+    const QStringList texts = drawnTexts(*flat, platform::Rect(0, 0, 100, 100), platform::Rect(0, 0, 100, 100));
+    EXPECT_EQ(texts, (QStringList {"0 pt", "C1", "C2"}));
+    EXPECT_FALSE(flat->ToString().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+}

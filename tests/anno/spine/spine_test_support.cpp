@@ -1,0 +1,145 @@
+// Self
+#include "spine_test_support.h"
+
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QApplication>
+#include <QMouseEvent>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "model/instance.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace geo = annogeometry;
+
+namespace spinetest {
+
+QString makeImage(const QString &folder, int columns, int rows, const QString &spacing, const QString &name)
+{
+    std::vector<Uint8> pixels(size_t(columns) * size_t(rows), 20);
+    DcmFileFormat file;
+    DcmDataset *d = file.getDataset();
+    char uid[100];
+    d->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
+    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
+    d->putAndInsertString(DCM_Modality, "OT");
+    d->putAndInsertString(DCM_PatientName, "Spine^Test");
+    d->putAndInsertUint16(DCM_Rows, Uint16(rows));
+    d->putAndInsertUint16(DCM_Columns, Uint16(columns));
+    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    d->putAndInsertUint16(DCM_BitsAllocated, 8);
+    d->putAndInsertUint16(DCM_BitsStored, 8);
+    d->putAndInsertUint16(DCM_HighBit, 7);
+    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    if (!spacing.isEmpty())
+        d->putAndInsertString(DCM_PixelSpacing, spacing.toLatin1().constData());
+    d->putAndInsertString(DCM_WindowCenter, "127.5");
+    d->putAndInsertString(DCM_WindowWidth, "256");
+    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    return path;
+}
+
+Cell::Cell(int columns, int rows, const QString &spacing)
+    : m_dir(std::make_unique<QTemporaryDir>())
+    , m_window(std::make_unique<PlaceholderWindow>())
+{
+    const QString path = makeImage(m_dir->path(), columns, rows, spacing);
+    // The cell keeps a 4-pixel margin around the fitted image.
+    m_window->resize(columns + 8, rows + 8);
+    if (!m_window->open(path))
+        return;
+    m_window->show();
+    m_ok = QTest::qWaitForWindowExposed(m_window.get()) && annotations();
+}
+
+Cell::~Cell() = default;
+
+CUIInstanceBase *Cell::cell() const
+{
+    return m_window->cell();
+}
+
+CAnnoContainer *Cell::annotations() const
+{
+    CUIInstanceBase *c = cell();
+    return c && c->GetInstance() ? dynamic_cast<CAnnoContainer *>(c->GetInstance()->GetAnnoContainer()) : nullptr;
+}
+
+void Cell::selectTool(int cellCode)
+{
+    cell()->SelectTool(cellCode, QString());
+}
+
+QPoint Cell::screen(QPoint image) const
+{
+    const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+    return geo::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
+}
+
+void Cell::click(QPoint image)
+{
+    const QPoint at = screen(image);
+    QTest::mouseMove(cell(), at);
+    QTest::mousePress(cell(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(cell(), Qt::LeftButton, {}, at);
+}
+
+void Cell::clicks(const std::vector<QPoint> &image)
+{
+    for (const QPoint &p : image)
+        click(p);
+}
+
+void Cell::doubleClick(QPoint image)
+{
+    QTest::mouseDClick(cell(), Qt::LeftButton, {}, screen(image));
+}
+
+void Cell::move(QPoint image)
+{
+    QTest::mouseMove(cell(), screen(image));
+}
+
+void Cell::drag(QPoint from, QPoint to)
+{
+    dragScreen(screen(from), screen(to));
+}
+
+void Cell::dragScreen(QPoint from, QPoint to)
+{
+    const auto moveTo = [this](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), cell()->mapToGlobal(QPointF(at)), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(cell(), &event);
+    };
+    moveTo(from, Qt::NoButton);
+    QTest::mousePress(cell(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        moveTo(from + (to - from) * step / 4, Qt::LeftButton);
+    QTest::mouseRelease(cell(), Qt::LeftButton, {}, to);
+}
+
+QStringList Cell::texts() const
+{
+    platform::RecordingGraphics g;
+    const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+    annotations()->Draw(g, s.imageArea, s.imageRect);
+    return g.texts();
+}
+
+} // namespace spinetest
