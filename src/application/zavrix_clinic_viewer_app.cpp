@@ -18,6 +18,7 @@
 #include "anno/core/anno_text_table.h"
 #include "anno/general/anno_general_registration.h"
 #include "anno/spine/anno_spine_registration.h"
+#include "anno/limb/anno_limb_registration.h"
 #include "app/my_config_manager.h"
 #include "app/path_utils.h"
 #include "app/process_objects.h"
@@ -72,6 +73,7 @@ void registerLibraries()
     CAnnoContainer::InstallAsModelContainer();
     RegisterBasicAnnotations();
     RegisterSpineAnnotations();
+    RegisterLimbAnnotations();
     RegisterGeneralAnnotations();
     RegisterNoteAnnotations();
     RegisterLineAnnotations();

@@ -1,0 +1,58 @@
+// Self
+#include "anno/limb/anno_limb_registration.h"
+
+// Local
+#include "anno/core/anno_type_registry.h"
+#include "anno/limb/anno_double_line_axis_angle.h"
+#include "anno/limb/anno_foot_angles.h"
+#include "anno/limb/anno_perpendicular_line_axis_angle.h"
+
+namespace {
+
+// Types whose clone copies the axis-angle fields too.
+template<class T> void registerAxisAngle(int type)
+{
+    CAnnoTypeRegistry::Register(
+        type, AnnoListKind::Annotation, [] { return std::make_unique<T>(); },
+        [](const CAnno &from) -> std::unique_ptr<CAnno> {
+            auto copy = std::make_unique<T>();
+            if (const auto *axes = dynamic_cast<const CAnnoAxisAngle *>(&from))
+                copy->CAnnoAxisAngle::CopyFrom(*axes);
+            else
+                copy->CAnno::CopyFrom(from);
+            return copy;
+        });
+}
+
+// Types whose clone copies the common part only; the view geometry comes with the next push.
+template<class T> void registerPlain(int type)
+{
+    const CAnnoTypeRegistry::Constructor create = [] { return std::make_unique<T>(); };
+    CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
+}
+
+} // namespace
+
+void RegisterLimbAnnotations()
+{
+    CAnnoTypeRegistry::Register(
+        CAnno::AnnoAxisAngle, AnnoListKind::Annotation, [] { return std::make_unique<CAnnoAxisAngle>(2); },
+        [](const CAnno &from) -> std::unique_ptr<CAnno> {
+            auto copy = std::make_unique<CAnnoAxisAngle>(2);
+            if (const auto *axes = dynamic_cast<const CAnnoAxisAngle *>(&from))
+                copy->CopyFrom(*axes);
+            else
+                copy->CAnno::CopyFrom(from);
+            return copy;
+        });
+    CAnnoTypeRegistry::RegisterToolConstructor(CAnno::AnnoAxisAngle, [](int axes) {
+        return std::make_unique<CAnnoAxisAngle>(axes >= 2 && axes <= 5 ? axes : 2);
+    });
+    registerPlain<CAnnoHeadShaftAngle>(CAnno::AnnoHeadShaftAngle);
+    registerPlain<CAnnoMetaphysealDiaphysealAngle>(CAnno::AnnoMetaphysealDiaphysealAngle);
+    registerAxisAngle<CAnnoHalluxValgusAngle>(CAnno::AnnoHalluxValgusAngle);
+    registerAxisAngle<CAnnoHalluxValgusInterphalangeusAngle>(CAnno::AnnoHalluxValgusInterphalangeusAngle);
+    registerAxisAngle<CAnnoInterMetatarsalAngle>(CAnno::AnnoInterMetatarsalAngle);
+    registerPlain<CAnnoDistalMetatarsalArticularAngle>(CAnno::AnnoDistalMetatarsalArticularAngle);
+    registerPlain<CAnnoProximalMetatarsalArticularAngle>(CAnno::AnnoProximalMetatarsalArticularAngle);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Qt
+#include <QPointF>
+#include <QString>
+
+// The measuring geometry of the hip, limb and foot tools as pure functions: every input is a
+// parameter, nothing draws. The classes call them with points in the space their value is
+// taken in: image points scaled by the pixel spacings (annogeometry::ToMeasureSpaceF) when the
+// row and column spacings differ, so that a right angle on the patient reads 90 degrees on any
+// pixel shape, and plain image or display points otherwise. None of them cares whether y grows
+// up or down; "clockwise" is never asked.
+//
+// Degenerate input (coincident points, parallel lines) gives the stated answer, never a NaN.
+namespace limbgeo {
+
+// Where the lines a0-a1 and b0-b1 cross; false, crossing untouched, when they are parallel or
+// either has no length.
+bool LineCrossing(QPointF a0, QPointF a1, QPointF b0, QPointF b1, QPointF *crossing);
+// Whether the lines a0-a1 and b0-b1 have a crossing (neither parallel nor of zero length).
+bool HasCrossing(QPointF a0, QPointF a1, QPointF b0, QPointF b1);
+// The unsigned angle between two directions, 0 to 180; 0 when either has no length.
+double AngleBetweenDirections(QPointF u, QPointF v);
+// The unsigned angle at v between the rays towards p and q, 0 to 180; 0 when either ray has
+// no length.
+double VertexAngle(QPointF v, QPointF p, QPointF q);
+// The angle, 0 to 180, at the crossing of the lines aFrom-aTo and bFrom-bTo between the rays
+// from the crossing towards aTo and towards bTo. Parallel lines have no crossing: then the angle
+// between the directions aFrom -> aTo and bFrom -> bTo (0 or 180). 0 when a line has no length.
+double AngleTowards(QPointF aFrom, QPointF aTo, QPointF bFrom, QPointF bTo);
+// |angle - 90| when fromPerpendicular, else the angle.
+double ShownAngle(double angle, bool fromPerpendicular);
+
+// The foot of the perpendicular from p on the line a-b, any direction; a for coincident a, b.
+QPointF FootOnLine(QPointF p, QPointF a, QPointF b);
+// The point of the line through vertex at right angles to a-b that lies level with cursor: the
+// foot of the perpendicular from vertex on the line through cursor parallel to a-b. A horizontal
+// a-b gives (vertex.x, cursor.y), a vertical one (cursor.x, vertex.y); vertex for coincident a, b.
+QPointF PerpendicularEnd(QPointF vertex, QPointF cursor, QPointF a, QPointF b);
+// Where the line a-b meets the perpendicular bisector of p-q; false, crossing untouched, when
+// they are parallel or either has no length.
+bool BisectorCrossing(QPointF a, QPointF b, QPointF p, QPointF q, QPointF *crossing);
+
+// The head-shaft angle: the axis a0-a1 (a1 the end beyond the axis's first segment) against
+// the perpendicular bisector of the reference segment p-q, between the ray towards a1 and the
+// ray along the bisector away from the segment's middle, 0 to 180. With the bisector parallel
+// to the axis, the bisector is taken against a0 -> a1 (180); 0 for an axis or a segment without
+// length.
+double HeadShaftAngle(QPointF a0, QPointF a1, QPointF p, QPointF q);
+// The angle at vertex between the axis a0-a1's perpendicular on the side of sideOf and the ray
+// towards free, 0 to 180: the metaphyseal-diaphyseal angle where the drawn first line cannot
+// stand for that perpendicular. sideOf on the axis: the ray towards sideOf itself.
+double PerpendicularVertexAngle(QPointF a0, QPointF a1, QPointF vertex, QPointF sideOf, QPointF free);
+
+// The label text of an angle: "%4.1f" and the degree sign.
+QString AngleText(double degrees);
+
+} // namespace limbgeo
