@@ -1,0 +1,236 @@
+// The limb tools kept across a restart: one process opens a made image in the main viewer
+// window, places every tool by its ribbon command and clicks (no moves between them), and
+// quits; a fresh process opening the same file reads the same records and draws the same
+// labels. The first process is this binary run again with a filter and the paths in the
+// environment.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+// Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/limb/anno_limb_registration.h"
+#include "app/desktop_geometry.h"
+#include "app/process_objects.h"
+#include "app/review_study_file.h"
+#include "app/user_param.h"
+#include "application/viewer_windows.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "limb_test_image.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "model/series.h"
+#include "model/study.h"
+#include "model/study_manager.h"
+#include "platform/command_target.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+constexpr char kReviewVariable[] = "ZAVRIX_LIMB_REVIEW_FILE";
+constexpr char kImageVariable[] = "ZAVRIX_LIMB_IMAGE_FILE";
+
+void registerMeasurements()
+{
+    static const bool once = [] {
+        CAnnoContainer::InstallAsModelContainer();
+        RegisterBasicAnnotations();
+        RegisterLimbAnnotations();
+        return true;
+    }();
+    (void)once;
+}
+
+struct Viewer {
+    explicit Viewer(_USER_PARAM_ *config)
+        : windows(config)
+    {
+        started = windows.Start();
+        windows.InstallInputFilter();
+    }
+    ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
+    static bool oneMonitor()
+    {
+        DesktopGeometry desktop;
+        desktop.Monitors = {{0, 0, 1200, 800}};
+        desktop.WorkAreas = desktop.Monitors;
+        desktop.WorkArea = desktop.Monitors.front();
+        desktop.PrimaryMonitor = 0;
+        SetDesktopGeometryOverride(desktop);
+        return true;
+    }
+    CMainFrameViewer *window() const { return windows.MainWindow(); }
+
+    const bool desktop = oneMonitor();
+    ViewerWindows windows;
+    bool started = false;
+};
+
+CInstance *theInstance(Viewer &host)
+{
+    const CStudyManager *studies = host.windows.ViewerManager().GetStudyManager(0);
+    if (!studies || studies->GetStudyCount() == 0)
+        return nullptr;
+    const CStudy *study = studies->GetStudyAt(0);
+    if (study->GetSeriesCount() == 0 || study->GetSeriesAt(0)->GetInstanceCount() == 0)
+        return nullptr;
+    return study->GetSeriesAt(0)->GetInstanceAt(0);
+}
+
+void open(Viewer &host, const QString &file)
+{
+    ASSERT_TRUE(host.started);
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    host.windows.OpenMedium(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
+    QTest::qWait(50);
+    CInstance *instance = theInstance(host);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(dynamic_cast<CUIInstanceBase *>(instance->GetImageView()), nullptr);
+}
+
+// The image's records, then the labels its annotations draw.
+QString describe(Viewer &host)
+{
+    CInstance *instance = theInstance(host);
+    auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    platform::RecordingGraphics g;
+    annotations->Draw(g, cell->GetDisplayStatus().imageArea, cell->GetDisplayStatus().imageRect);
+    return annotations->SaveAnnotations() + QLatin1Char('\n') + g.texts().join(QLatin1Char('|'));
+}
+
+struct Tool {
+    int command;
+    std::vector<QPoint> clicks; // image points
+};
+
+// Every tool of the family, each on its own part of a 512 x 512 image.
+std::vector<Tool> tools()
+{
+    const auto shifted = [](std::vector<QPoint> points, QPoint by) {
+        for (QPoint &p : points)
+            p += by;
+        return points;
+    };
+    // Two axes meeting at 45 degrees, a third one at 71.6 from the second, two more of a fan.
+    const std::vector<QPoint> axes2 = {{180, 400}, {220, 400}, {180, 250}, {220, 250},
+                                       {380, 420}, {420, 380}, {280, 320}, {320, 280}};
+    const std::vector<QPoint> axis3 = {{450, 30}, {450, 70}, {350, 80}, {350, 120}};
+    std::vector<QPoint> axes3 = axes2;
+    axes3.insert(axes3.end(), axis3.begin(), axis3.end());
+    std::vector<QPoint> axes5 = axes3;
+    axes5.insert(axes5.end(), {{40, 480}, {40, 460}, {100, 470}, {100, 450}});
+    axes5.insert(axes5.end(), {{480, 480}, {490, 460}, {400, 490}, {410, 470}});
+    const std::vector<QPoint> headShaft = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {50, 250}, {150, 350}};
+    const std::vector<QPoint> articular = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {100, 120}, {300, 20}};
+    const std::vector<QPoint> metaphyseal
+        = {{90, 120}, {110, 80}, {290, 220}, {310, 180}, {250, 100}, {300, 100}, {300, 120}};
+    return {
+        {14460, axes2},
+        {14463, axes3},
+        {14465, axes5},
+        {14555, shifted(headShaft, {200, 100})},
+        {14570, shifted(axes2, {40, 20})},
+        {14572, shifted(axes2, {-40, 20})},
+        {14573, shifted(axes2, {40, -20})},
+        {14574, shifted(articular, {200, 180})},
+        {14575, shifted(articular, {-80, 180})},
+        {14584, shifted(metaphyseal, {150, 250})},
+    };
+}
+
+} // namespace
+
+TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
+{
+    const QString reviewFile = qEnvironmentVariable(kReviewVariable);
+    const QString imageFile = qEnvironmentVariable(kImageVariable);
+    if (reviewFile.isEmpty() || imageFile.isEmpty())
+        GTEST_SKIP() << "run by AnnoLimbAcrossARestart";
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    QString described;
+    {
+        Viewer host(&config);
+        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        open(host, imageFile);
+        CInstance *instance = theInstance(host);
+        auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+        auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+        CSubFrameViewer *frame = host.window()->GetSubFrame(0);
+        ASSERT_NE(frame, nullptr);
+        int placed = 0;
+        for (const Tool &tool : tools()) {
+            SCOPED_TRACE(tool.command);
+            platform::CommandState state;
+            frame->updateCommand(tool.command, state);
+            EXPECT_TRUE(state.enabled);
+            ASSERT_TRUE(frame->onCommand(tool.command));
+            for (const QPoint p : tool.clicks) {
+                const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+                const QPoint at = geo::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
+                QTest::mousePress(cell, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
+            }
+            QTest::qWait(20);
+            EXPECT_EQ(annotations->GetAnnotationCount(), ++placed);
+        }
+        described = describe(host);
+    }
+    // One label per angle: 1 + 2 + 4 axis angles, then one for each of the other seven tools.
+    // (The clicks land on whole display pixels of a view that is not at zoom 1, so the values
+    // are the examples' to within a degree; the cell test reads them exactly.)
+    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 14) << described.toStdString();
+    QFile out(reviewFile + QStringLiteral(".expected"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(described.toUtf8());
+}
+
+TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
+{
+    QTemporaryDir folder;
+    const QString image = limbtest::MarkerImage(folder.path(), QStringLiteral("limb.dcm"), 512, 512,
+                                                QStringLiteral("0.5\\0.5"), {}, {});
+    ASSERT_FALSE(image.isEmpty());
+    const QString reviewFile = QDir(folder.path()).filePath(QLatin1String(kReviewStudyFileName));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kReviewVariable), reviewFile);
+    environment.insert(QLatin1String(kImageVariable), image);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AnnoLimbAcrossARestartChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0);
+    QFile expected(reviewFile + QStringLiteral(".expected"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(expected.readAll());
+    ASSERT_EQ(before.section(QLatin1Char('\n'), 0, 0).count(QLatin1Char(';')), int(tools().size()));
+
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
+    Viewer host(&config);
+    open(host, image);
+    EXPECT_EQ(describe(host), before);
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        host.window()->grab().save(
+            QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-restart.png")));
+}
