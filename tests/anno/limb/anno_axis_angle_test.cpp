@@ -65,13 +65,18 @@ QPoint labelPointOf(const Board &board, const platform::Rect &label)
     return geo::ScreenToImagePoint(c.x(), c.y(), board.Display, board.Image);
 }
 
-// A label point is the centre of the label the container's paint at the release drew, laid out
-// with the cells' fonts; the recording surface lays the same text out with its fixed metrics,
-// so their centres agree to the rounding of the two boxes.
+// A label point is the centre of the label the container's paint at the release drew; the
+// finished figure centres its label on the point again, so the two agree to the rounding of
+// the text box to whole pixels.
 void expectSameLabel(QPoint labelPoint, QPoint drawnCentre)
 {
-    EXPECT_NEAR(labelPoint.x(), drawnCentre.x(), 3);
-    EXPECT_NEAR(labelPoint.y(), drawnCentre.y(), 3);
+    EXPECT_NEAR(labelPoint.x(), drawnCentre.x(), 1);
+    EXPECT_NEAR(labelPoint.y(), drawnCentre.y(), 1);
+}
+
+const platform::TextMeasurer *cellFonts()
+{
+    return &platform::QtTextMeasurer::instance();
 }
 
 } // namespace
@@ -84,7 +89,7 @@ TEST(AxisAngle, ClicksAndPointsOfTwoThreeAndFiveAxes)
     } rows[] = {{kAxisTwo, 8, 9, {8}}, {kAxisThree, 12, 14, {8, 13}}, {kAxisFive, 20, 24, {8, 13, 18, 23}}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tool);
-        Board board(kWidth, kHeight, row.tool, 2);
+        Board board(kWidth, kHeight, row.tool, 2, cellFonts());
         const std::vector<QPoint> clicks = fan(row.clicks / 4);
         board.Clicks(std::vector<QPoint>(clicks.begin(), clicks.end() - 1));
         auto *placing = limbtest::Of<CAnnoAxisAngle>(board);
@@ -333,7 +338,7 @@ TEST(AxisAngle, FlipsAndTurnsMoveEveryPointAndKeepTheStates)
 
 TEST(AxisAngle, APanOrZoomBetweenClicksKeepsTheLabelWhereTheViewPutsIt)
 {
-    Board board(kWidth, kHeight, kAxisTwo, 2);
+    Board board(kWidth, kHeight, kAxisTwo, 2, cellFonts());
     board.Clicks(std::vector<QPoint>(kAxes12.begin(), kAxes12.begin() + 4));
     // Zoom 2 about (100, 100): the view now shows (100, 100)-(400, 350) of the image.
     board.SetImageRect(platform::Rect(100, 100, 400, 350));
@@ -603,7 +608,7 @@ TEST(FootAngles, OnlyTheIntermetatarsalAngleKeepsItsPlacingLabelBeyondTheArc)
                                         {380, 400}, {420, 400}, {370, 250}, {410, 250}};
     for (const int tool : {68, 70}) {
         SCOPED_TRACE(tool);
-        Board board(kWidth, kHeight, tool, 2);
+        Board board(kWidth, kHeight, tool, 2, cellFonts());
         board.Clicks(std::vector<QPoint>(clicks.begin(), clicks.end() - 1));
         board.Move(clicks.back());
         auto *a = limbtest::Of<CAnnoAxisAngle>(board);
@@ -615,7 +620,8 @@ TEST(FootAngles, OnlyTheIntermetatarsalAngleKeepsItsPlacingLabelBeyondTheArc)
         } else {
             EXPECT_GT(label.y(), kHeight);
         }
+        // The label point is the centre of the label this preview showed.
         board.Click(clicks.back());
-        expectSameLabel(*board.Completed()->GetPoint(8), labelPointOf(board, platform::Rect(label, QSize())));
+        EXPECT_EQ(*board.Completed()->GetPoint(8), labelPointOf(board, platform::Rect(label, QSize(0, 0))));
     }
 }

@@ -16,15 +16,20 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 
 namespace limbtest {
 
 class Board {
 public:
-    // thickness: the style's line width, as the tool's style entry would give it.
-    Board(int width, int height, int tool, int thickness = 1)
+    // thickness: the style's line width, as the tool's style entry would give it. measurer:
+    // how the board's paints lay text out; null, the fixed metrics of the recording surface.
+    // The container's own paint at each release, which places label points, uses the cells'
+    // fonts: a board that compares label points with its previews measures as they do.
+    Board(int width, int height, int tool, int thickness = 1, const platform::TextMeasurer *measurer = nullptr)
         : Display(0, 0, width, height)
         , Image(0, 0, width, height)
+        , Last(measurer)
     {
         Container.GetPropertyData().Thickness = thickness;
         Container.GetViewData().DisplayRect = Display;
