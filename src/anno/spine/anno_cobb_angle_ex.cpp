@@ -84,6 +84,65 @@ bool CAnnoCobbAngleEx::IsComplete() const
     return n == GetRequiredPointCount() && n % 3 == 0 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
 }
 
+QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, QPointF a1, QPointF a2, QPointF b1, QPointF b2,
+                                    const QString &text)
+{
+    // The shown image on the screen: the label is kept inside it.
+    QRectF shown;
+    if (ViewData && ViewData->ImageWidth > 0 && ViewData->ImageHeight > 0)
+        shown = QRectF(geo::ImageToScreenPointF(0, 0, display, image),
+                       geo::ImageToScreenPointF(ViewData->ImageWidth, ViewData->ImageHeight, display, image))
+                    .normalized();
+    const QSizeF size = MeasureTextF(graphics, text);
+    // Screen pixels of one image pixel: what the point may move when it is stored.
+    const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
+                                  double(display.height()) / std::max(1, image.height()));
+    const auto fits = [&](QPointF c) {
+        return shown.isEmpty()
+            || shown.contains(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()));
+    };
+
+    // Where the lines cross, as long as that lies on the image: the crossing of the nearly
+    // parallel end plates of a real spine lies far outside it, where no value can be read.
+    const QPointF u = a2 - a1, v = b2 - b1;
+    if (std::fabs(u.x() * v.y() - u.y() * v.x()) > 1e-9) {
+        const QPointF X = geo::GetIntersectionF(a1, a2, b1, b2);
+        if (shown.isEmpty() || shown.contains(X))
+            return clampedInto(shown, size, pixel, X);
+    }
+    // Else beside the middle of the second line, clear of it, on the side away from the first
+    // line unless only the other side has room.
+    const double length = std::hypot(v.x(), v.y());
+    if (length < 1e-9)
+        return clampedInto(shown, size, pixel, b1);
+    QPointF n(-v.y() / length, v.x() / length);
+    const QPointF middle = (b1 + b2) / 2;
+    if (QPointF::dotProduct((a1 + a2) / 2 - middle, n) > 0)
+        n = -n;
+    const double clear = (std::fabs(n.x()) * size.width() + std::fabs(n.y()) * size.height()) / 2 + 8;
+    QPointF c = middle + n * clear;
+    if (!fits(c) && fits(middle - n * clear))
+        c = middle - n * clear;
+    return clampedInto(shown, size, pixel, c);
+}
+
+QPoint CAnnoCobbAngleEx::clampedInto(const QRectF &shown, QSizeF size, double pixel, QPointF centre)
+{
+    if (!shown.isEmpty()) {
+        const double mx = size.width() / 2 + pixel + 1, my = size.height() / 2 + pixel + 1;
+        if (shown.width() > 2 * mx)
+            centre.setX(std::clamp(centre.x(), shown.left() + mx, shown.right() - mx));
+        else
+            centre.setX(shown.center().x());
+        if (shown.height() > 2 * my)
+            centre.setY(std::clamp(centre.y(), shown.top() + my, shown.bottom() - my));
+        else
+            centre.setY(shown.center().y());
+    }
+    return QPoint(geo::truncToInt(centre.x()), geo::truncToInt(centre.y()));
+}
+
 void CAnnoCobbAngleEx::DrawLabel(platform::Graphics &graphics, const platform::Rect &display,
                                  const platform::Rect &image, int k, QPoint a1, QPoint a2, QPoint b1, QPoint b2)
 {
@@ -138,13 +197,9 @@ bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &
             if (j > 0) {
                 const QPoint P = Points[size_t(3 * j - 3)], Q = Points[size_t(3 * j - 2)];
                 const QPointF Ps = screen(3 * j - 3), Qs = screen(3 * j - 2);
-                // The label goes where the two lines cross; for parallel lines it stays.
-                const QPointF u = Qs - Ps, v = QPointF(T) - QPointF(R);
-                if (std::fabs(u.x() * v.y() - u.y() * v.x()) > 1e-9) {
-                    const QPointF X = geo::GetIntersectionF(Ps, Qs, QPointF(R), QPointF(T));
-                    Points[size_t(3 * j - 1)]
-                        = geo::ScreenToImagePoint(geo::truncToInt(X.x()), geo::truncToInt(X.y()), display, image);
-                }
+                const QString text = cobbText(CobbOf(P, Q, Points[size_t(3 * j)], CursorPoint));
+                const QPoint L = PlaceLabel(graphics, display, image, Ps, Qs, QPointF(R), QPointF(T), text);
+                Points[size_t(3 * j - 1)] = geo::ScreenToImagePoint(L.x(), L.y(), display, image);
                 DrawLabel(graphics, display, image, j - 1, P, Q, Points[size_t(3 * j)], CursorPoint);
             }
         }

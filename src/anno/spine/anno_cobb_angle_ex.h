@@ -62,6 +62,11 @@ private:
     bool AppendImagePoint(QPoint p);
     void DrawLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int k,
                    QPoint a1, QPoint a2, QPoint b1, QPoint b2);
+    // Where the value of lines a and b (screen) goes: their crossing when it lies on the image,
+    // else beside the middle of line b; the label kept inside the image. Screen point.
+    QPoint PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                      QPointF a1, QPointF a2, QPointF b1, QPointF b2, const QString &text);
+    static QPoint clampedInto(const QRectF &shown, QSizeF size, double pixel, QPointF centre);
 
     QPoint CursorPoint;   // the last cursor position given to DrawTrackingPoint, image
     int SegmentCount = 0; // lines whose two ends are placed
