@@ -441,10 +441,42 @@ void CInstance::NotifyThumbnail(int code)
 int CInstance::GetPixelSpacing(double *x, double *y) const
 {
     if (Attributes->userCalibration != 0) {
-        *x = *y = Attributes->userCalibration;
+        // A calibration scales the image's own spacings by one factor and keeps their ratio:
+        // the stored number is the calibrated column spacing.
+        double bx = 1, by = 1;
+        GetUncalibratedSpacing(&bx, &by);
+        *x = Attributes->userCalibration;
+        *y = Attributes->userCalibration * (by / bx);
         return 1;
     }
     return GetDetectorPixelSpacing(x, y);
+}
+
+void CInstance::GetUncalibratedSpacing(double *x, double *y) const
+{
+    double dx = 0, dy = 0;
+    if (GetDetectorPixelSpacing(&dx, &dy) && dx > 0 && dy > 0) {
+        *x = dx;
+        *y = dy;
+        return;
+    }
+    // Without spacing a pixel counts as square.
+    *x = *y = 1;
+}
+
+double CInstance::CalibrationFor(double lengthMm, QPointF from, QPointF to) const
+{
+    double bx = 1, by = 1;
+    GetUncalibratedSpacing(&bx, &by);
+    // The line lies in the frame the pixels are turned to now.
+    double cx = bx, cy = by;
+    if (PixelData && PixelData->Info.IsTransposed())
+        std::swap(cx, cy);
+    const double measured = std::hypot((to.x() - from.x()) * cx, (to.y() - from.y()) * cy);
+    if (!(measured > 0) || !(lengthMm > 0) || !std::isfinite(lengthMm))
+        return 0;
+    const double calibrated = bx * (lengthMm / measured);
+    return std::isfinite(calibrated) ? calibrated : 0;
 }
 
 int CInstance::GetDetectorPixelSpacing(double *x, double *y) const

@@ -117,6 +117,13 @@ public:
     // x is the original row spacing. What the annotations measure with.
     int GetPixelSpacingInCurrentFrame(double *x, double *y) const;
     int GetDetectorPixelSpacing(double *x, double *y) const;
+    // The spacings a calibration scales: the detector's, or 1 and 1 for an image without.
+    void GetUncalibratedSpacing(double *x, double *y) const;
+    // The calibration (the number SetCalibration takes: the calibrated column spacing) that
+    // makes the line from..to, in image pixels of the current frame, lengthMm long. Both
+    // spacings scale by one factor, so non-square pixels keep their shape. 0 when the line
+    // has no length.
+    double CalibrationFor(double lengthMm, QPointF from, QPointF to) const;
     int HasAnyPixelSpacing() const;
     int HasMagnificationOverride() const;
     int HasUsablePixelSpacing() const;

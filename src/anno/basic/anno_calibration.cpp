@@ -71,9 +71,11 @@ QPoint CAnnoCalibration::RemoveLastPoint()
 bool CAnnoCalibration::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     SyncFloatPoints();
+    // The whole image pixel, as every other measurement takes its points: a calibration of a
+    // line to 60 mm then makes a distance over the same clicks read 60.00 mm.
     const QPoint whole = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     Points.push_back(whole);
-    FloatPoints.push_back(geo::ScreenToImagePointF(screen.x(), screen.y(), display, image));
+    FloatPoints.push_back(QPointF(whole));
     FloatBase.push_back(whole);
     return true;
 }
@@ -190,7 +192,7 @@ void CAnnoCalibration::MovePointTo(int i, QPoint screen, const platform::Rect &d
     if (i < 0 || i >= int(Points.size()))
         return;
     Points[size_t(i)] = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
-    FloatPoints[size_t(i)] = geo::ScreenToImagePointF(screen.x(), screen.y(), display, image);
+    FloatPoints[size_t(i)] = QPointF(Points[size_t(i)]);
     FloatBase[size_t(i)] = Points[size_t(i)];
 }
 

@@ -3,6 +3,7 @@
 // std
 #include <vector>
 // Qt
+#include <QLineF>
 #include <QPointF>
 // Local
 #include "anno/core/anno_ex.h"
@@ -51,6 +52,9 @@ public:
     // length, the circle's diameter); while the calibration is being placed, the length of the
     // live segment last drawn. 0 when there is nothing to measure.
     virtual double GetMeasuredPixelLength() const = 0;
+    // The measured segment itself (image pixels): the line, or the circle's horizontal
+    // diameter; a null line when there is nothing to measure. What a calibration scales by.
+    virtual QLineF GetMeasuredSegment() const = 0;
     // Millimetres the user gave; 25.4 until then.
     void SetRealLength(float millimetres) { RealLength = millimetres; }
     float GetRealLength() const { return RealLength; }

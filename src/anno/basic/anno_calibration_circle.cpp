@@ -203,6 +203,15 @@ bool CAnnoCalibrationCircle::IsComplete() const
     return GetFloatPointCount() == 5 && GetPointCount() == 5 && ImageCircle(&centre, &radius);
 }
 
+QLineF CAnnoCalibrationCircle::GetMeasuredSegment() const
+{
+    QPointF centre;
+    double radius = 0;
+    if (GetFloatPointCount() != 5 || !ImageCircle(&centre, &radius))
+        return QLineF();
+    return QLineF(centre.x() - radius, centre.y(), centre.x() + radius, centre.y());
+}
+
 double CAnnoCalibrationCircle::GetMeasuredPixelLength() const
 {
     QPointF centre;

@@ -29,6 +29,7 @@ public:
     bool FromString(const QString &record) override;
     // Five points of which the first three lie on a circle.
     bool IsComplete() const override;
+    QLineF GetMeasuredSegment() const override;
     double GetMeasuredPixelLength() const override;
 
     // Replaces the diameter ends by those of the circle through the first three points.

@@ -112,6 +112,12 @@ bool CAnnoCalibrationLine::IsComplete() const
     return std::fabs(d.x()) > float(Tolerance) || std::fabs(d.y()) > float(Tolerance);
 }
 
+QLineF CAnnoCalibrationLine::GetMeasuredSegment() const
+{
+    SyncFloatPoints();
+    return FloatPoints.size() == 2 ? QLineF(FloatPoints[0], FloatPoints[1]) : QLineF();
+}
+
 double CAnnoCalibrationLine::GetMeasuredPixelLength() const
 {
     SyncFloatPoints();

@@ -25,5 +25,6 @@ public:
     bool FromString(const QString &record) override;
     // Two points more than the tolerance apart in x or in y.
     bool IsComplete() const override;
+    QLineF GetMeasuredSegment() const override;
     double GetMeasuredPixelLength() const override;
 };

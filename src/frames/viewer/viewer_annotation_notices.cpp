@@ -51,14 +51,12 @@ bool CViewerAnnotationNotices::ApplyCalibration(CUIInstanceBase *cell, CAnnoCali
     if (dialog.DoModal() != platform::IDOK)
         return false;
     const float length = dialog.GetLength();
-    const double measured = calibration->GetMeasuredPixelLength();
-    const _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
-    const double spacing = record.pixelSpacing[0] > 0 ? record.pixelSpacing[0]
-        : record.pixelSpacing[1] > 0                  ? record.pixelSpacing[1]
-                                                      : 1.0;
+    // Both spacings scale by the one factor that makes the line as long as given, so the
+    // pixels keep their shape.
+    const QLineF measured = calibration->GetMeasuredSegment();
+    const float perPixel = float(instance->CalibrationFor(length, measured.p1(), measured.p2()));
     // A calibration without length would make every measurement of the image infinite.
-    const float perPixel = measured > 0 ? float((length / (measured * spacing)) * spacing) : 0.0f;
-    if (!(measured > 0) || !std::isfinite(perPixel) || !(perPixel > 0)) {
+    if (!std::isfinite(perPixel) || !(perPixel > 0)) {
         platform::messageBox(Translate(QStringLiteral("The calibration has no measurable length.")),
                              platform::MB_OK | platform::MB_ICONERROR, m_frame);
         return false;

@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 // Local
+#include "anno/basic/anno_angle.h"
 #include "anno/basic/anno_calibration_circle.h"
 #include "anno/basic/anno_calibration_line.h"
+#include "anno/basic/anno_dist.h"
 #include "anno/basic/my_calibration_setting_dlg.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
@@ -257,4 +259,113 @@ TEST(Calibration, ACalibrationThatMeasuresNothingChangesNothing)
     EXPECT_TRUE(script.ran);
     EXPECT_EQ(window.cell()->GetInstance()->GetAttributeInfo()->userCalibration, 0.0);
     EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+TEST(Calibration, ADistanceOverTheSameClicksReadsTheGivenLength)
+{
+    // Clicks anywhere on a zoomed image, between whole image pixels: a calibration of P1-P2 to
+    // 60 mm and a distance P1-P2 take their points by one rule, so the distance reads 60.00 mm.
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedMessageBoxService boxes;
+    CalibratingWindow window;
+    window.resize(700, 700);
+    ASSERT_TRUE(window.open(testdata::pydicomFile("image_dfl.dcm")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CUIInstanceBase *cell = window.cell();
+    CInstance *instance = cell->GetInstance();
+    auto *c = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    ASSERT_NE(s.imageArea.width(), s.imageRect.width()); // not one screen pixel per image pixel
+    const QPoint p1 = s.imageArea.topLeft() + QPoint(37, 211);
+    const QPoint p2 = s.imageArea.topLeft() + QPoint(301, 388);
+
+    DialogScript script {{QStringLiteral("60")}};
+    script.arm();
+    cell->SelectTool(103, QString());
+    for (const QPoint p : {p1, p2}) {
+        QTest::mouseMove(cell, p);
+        QTest::mousePress(cell, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, p);
+    }
+    QTest::qWait(50);
+    ASSERT_TRUE(script.ran);
+    ASSERT_GT(instance->GetAttributeInfo()->userCalibration, 0.0);
+
+    cell->SelectTool(14, QString());
+    QTest::mousePress(cell, Qt::LeftButton, {}, p1);
+    QTest::mouseMove(cell, p2);
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, p2);
+    QTest::qWait(50);
+    ASSERT_EQ(c->GetAnnotationCount(), 2);
+    const QStringList texts = labels(window);
+    EXPECT_EQ(texts.count(QStringLiteral("60.00 mm")), 2) << texts.join('|').toStdString();
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(Calibration, NonSquarePixelsKeepTheirShape)
+{
+    // Rows 1.0 mm apart, columns 0.5 mm: a horizontal calibration line of 100 pixels (50 mm)
+    // told it is 100 mm doubles both spacings, so every length doubles and every angle stays.
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedMessageBoxService boxes;
+    CalibratingWindow window;
+    window.resize(700, 700);
+    ASSERT_TRUE(window.open(testdata::pydicomFile("image_dfl.dcm")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CUIInstanceBase *cell = window.cell();
+    CInstance *instance = cell->GetInstance();
+    auto *c = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    window.resize(window.width() - s.imageArea.width() + 512, window.height() - s.imageArea.height() + 512);
+    QTest::qWait(20);
+    ASSERT_EQ(s.imageArea.width(), 512);
+
+    const auto distance = [&](QPoint a, QPoint b) {
+        auto d = std::make_unique<CAnnoDist>();
+        d->CopyPoints({a, b, (a + b) / 2, {}, {}, {}});
+        c->AddAnnotation(std::move(d));
+    };
+    const auto angle = [&](QPoint vertex, QPoint a, QPoint b) {
+        auto d = std::make_unique<CAnnoAngle>();
+        d->CopyPoints({vertex, a, b, vertex + QPoint(30, 30), {}, {}, {}});
+        c->AddAnnotation(std::move(d));
+    };
+    distance(QPoint(20, 300), QPoint(120, 300));  // 100 pixels across
+    distance(QPoint(300, 50), QPoint(300, 150));  // 100 pixels down
+    distance(QPoint(200, 200), QPoint(260, 280)); // 60 across, 80 down
+    angle(QPoint(100, 400), QPoint(200, 400), QPoint(100, 450)); // 50 mm across, 50 mm down
+    angle(QPoint(300, 400), QPoint(400, 400), QPoint(400, 450)); // 50 mm, and 50 mm across 50 mm down
+    _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    record.pixelSpacing[0] = 1.0; // rows
+    record.pixelSpacing[1] = 0.5; // columns
+    instance->ApplySpacingToAnnotations();
+    const QString deg = QString(QChar(0x00B0));
+    EXPECT_EQ(labels(window),
+              (QStringList {QStringLiteral("50.00 mm"), QStringLiteral("100.00 mm"), QStringLiteral("85.44 mm"),
+                            QStringLiteral("90.0") + deg, QStringLiteral("45.0") + deg}));
+
+    DialogScript script {{QStringLiteral("100")}};
+    script.arm();
+    const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
+    cell->SelectTool(103, QString());
+    for (const QPoint p : {QPoint(20, 40), QPoint(120, 40)}) {
+        QTest::mouseMove(cell, screen(p.x(), p.y()));
+        QTest::mousePress(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
+    }
+    QTest::qWait(50);
+    ASSERT_TRUE(script.ran);
+    // Still one number: the calibrated column spacing; the rows follow at the image's ratio.
+    EXPECT_NEAR(record.userCalibration, 1.0, 1e-6);
+    double x = 0, y = 0;
+    ASSERT_TRUE(instance->GetPixelSpacing(&x, &y));
+    EXPECT_NEAR(x, 1.0, 1e-6);
+    EXPECT_NEAR(y, 2.0, 1e-6);
+    // 2 x 85.44 = sqrt(60² + 160²) = 170.88.
+    EXPECT_EQ(labels(window),
+              (QStringList {QStringLiteral("100.00 mm"), QStringLiteral("200.00 mm"), QStringLiteral("170.88 mm"),
+                            QStringLiteral("90.0") + deg, QStringLiteral("45.0") + deg, QStringLiteral("100.00 mm")}));
+    EXPECT_TRUE(boxes.calls.empty());
 }
