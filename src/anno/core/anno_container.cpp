@@ -668,6 +668,11 @@ void CAnnoContainer::FlipAll(int axis, int width, int height)
         for (const auto &a : *list)
             a->FlipPoints(vertical, width, height);
     }
+    // The annotation being drawn turns with the rest, or its next point would land on the
+    // image as it was. Every point as it stands: the classes' own rules keep finished shapes
+    // and leave a figure of too few points alone.
+    if (CAnno *drawn = currentOutsideLists())
+        drawn->CAnno::FlipPoints(vertical, width, height);
     warnKeptCannotFollow("a flip");
 }
 
@@ -682,7 +687,16 @@ void CAnnoContainer::RotateAll(int direction, int width, int height)
             a->SetPixelSpacing(a->GetSpacingY(), a->GetSpacingX());
         }
     }
+    if (CAnno *drawn = currentOutsideLists()) {
+        drawn->CAnno::RotatePoints(direction != 0, width, height);
+        drawn->SetPixelSpacing(drawn->GetSpacingY(), drawn->GetSpacingX());
+    }
     warnKeptCannotFollow("a turn");
+}
+
+CAnno *CAnnoContainer::currentOutsideLists() const
+{
+    return OwnedCurrent && OwnedCurrent.get() == Current ? Current : nullptr;
 }
 
 void CAnnoContainer::warnKeptCannotFollow(const char *operation) const

@@ -484,6 +484,8 @@ private:
     void bindLoaded(CAnno &annotation);
     void loadOldCobbAngle(const QString &record);
     void warnKeptCannotFollow(const char *operation) const;
+    // The annotation being drawn while no list holds it yet, else null.
+    CAnno *currentOutsideLists() const;
     template<class Test> void deleteFrom(std::vector<std::unique_ptr<CAnno>> &list, bool notify, Test test);
     bool selectEverything(bool selected);
     // Removes the listed entry with the id; the annotation in progress lets go of it.

@@ -420,7 +420,8 @@ bool CMainFrameViewer::ApplyAnnotationTemplate(const QString &text)
         plan.RescalePoints(size.width(), size.height());
         double x = 0;
         double y = 0;
-        if (instance->GetPixelSpacing(&x, &y))
+        // The spacing of the frame the image is turned to now, as its own annotations have.
+        if (instance->GetPixelSpacingInCurrentFrame(&x, &y))
             plan.SetPixelSpacing(float(x), float(y));
         target->DeselectAll();
         for (const auto &annotation : plan.GetAnnotations()) {

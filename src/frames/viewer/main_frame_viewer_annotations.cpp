@@ -169,7 +169,8 @@ void CMainFrameViewer::PasteAnnotationsInto(const std::vector<CInstance *> &inst
                 pasted.RescalePoints(size.width(), size.height());
             double x = 0;
             double y = 0;
-            if (instance->GetPixelSpacing(&x, &y))
+            // The spacing of the frame the image is turned to now, as its own annotations have.
+            if (instance->GetPixelSpacingInCurrentFrame(&x, &y))
                 pasted.SetPixelSpacing(float(x), float(y));
             target->DeselectAll();
             for (const auto &annotation : pasted.GetAnnotations()) {

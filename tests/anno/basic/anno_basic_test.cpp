@@ -293,3 +293,31 @@ TEST(MeasuringHitTests, EllipseOutlineHitsWhereItsFiftyChordsDo)
         }
     }
 }
+
+TEST(MeasuringTools, TheAnnotationBeingDrawnTurnsAndFlipsWithTheImage)
+{
+    // An angle with its vertex and first arm placed when the image is mirrored and turned: its
+    // points follow, so the next click continues the figure on the image as shown.
+    CAnnoContainer c;
+    c.SetTool(7);
+    for (const QPoint p : {QPoint(50, 60), QPoint(150, 60)}) {
+        c.OnLButtonDown(at(p));
+        c.OnLButtonUp(at(p));
+    }
+    CAnno *drawn = c.GetCurrent();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(c.GetAnnotationCount(), 0); // still being drawn
+    std::vector<QPoint> before;
+    for (int i = 0; i < drawn->GetPointCount(); ++i)
+        before.push_back(*drawn->GetPoint(i));
+    ASSERT_GE(before.size(), 2u);
+
+    c.FlipAll(0, 200, 200);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(*drawn->GetPoint(int(i)), QPoint(200 - before[i].x(), before[i].y()));
+
+    // A quarter turn without the flag takes (x, y) to (height - y, x).
+    c.RotateAll(0, 200, 200);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(*drawn->GetPoint(int(i)), QPoint(200 - before[i].y(), 200 - before[i].x()));
+}

@@ -378,3 +378,43 @@ TEST(AnnotationCommands, TheImageMenuOffersAndRunsThem)
     EXPECT_TRUE(viewer.frame(0)->onCommand(15620));
     EXPECT_EQ(container->GetAnnotationCount(), 2);
 }
+
+TEST(AnnotationCommands, PasteAndTemplatesOnATurnedImageTakeTheTurnedSpacing)
+{
+    // Rows 0.5 mm apart, columns 0.25 mm, turned a quarter: along the turned image's x a pixel
+    // is 0.5 mm, as the image's own annotations measure; a pasted copy and a template must too.
+    ZAVRIX_REQUIRE_PYDICOM();
+    registerPlanStandIns();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = writeBlankImage(folder.path(), 256, 256);
+    ASSERT_FALSE(path.isEmpty());
+    ViewerFixture viewer;
+    viewer.config.ConfigFolder = folder.path() + QLatin1Char('/');
+    CUIInstanceBase *cell = viewer.openPath(path);
+    ASSERT_TRUE(cell);
+    CInstance *instance = cell->GetInstance();
+    instance->GetAttributeInfo()->pixelSpacing[0] = 0.5;
+    instance->GetAttributeInfo()->pixelSpacing[1] = 0.25;
+    instance->ApplySpacingToAnnotations();
+    cell->ApplyImageOperation(20);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    addAnnotation(*container, CAnno::AnnoDist, true);
+    pointAt(viewer, cell);
+
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15619));
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15620));
+    ASSERT_EQ(container->GetAnnotationCount(), 2);
+    EXPECT_FLOAT_EQ(container->GetAnnotation(1)->GetSpacingX(), 0.5f);
+    EXPECT_FLOAT_EQ(container->GetAnnotation(1)->GetSpacingY(), 0.25f);
+
+    container->DeleteAll();
+    addAnnotation(*container, 210, true, {5, 5}, {40, 40});
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15645));
+    container->DeleteAll();
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(17001));
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    EXPECT_FLOAT_EQ(container->GetAnnotation(0)->GetSpacingX(), 0.5f);
+    EXPECT_FLOAT_EQ(container->GetAnnotation(0)->GetSpacingY(), 0.25f);
+}
