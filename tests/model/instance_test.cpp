@@ -279,8 +279,10 @@ TEST(Instance, AnnotationsGetTheSpacingOfTheCurrentOrientation)
     }
     ASSERT_EQ(instance->RotateOrFlip(kOpTurnLeft), 1);
     annotations->log.clear();
-    instance->SetCalibration(0.125f); // one number: no direction to swap
-    EXPECT_EQ(annotations->log, QStringList {"spacing 0.125 0.125"});
+    // One number, the calibrated column spacing; the rows keep the image's ratio of 2, and the
+    // turned frame swaps the two.
+    instance->SetCalibration(0.125f);
+    EXPECT_EQ(annotations->log, QStringList {"spacing 0.25 0.125"});
 }
 
 TEST(Instance, PrivatePixelsOutliveTheInstanceWhileACellHoldsThem)

@@ -137,9 +137,11 @@ TEST(AnnoOrientation, LengthInMillimetresSurvivesATurn)
     image->ApplySpacingToAnnotations();
     EXPECT_FLOAT_EQ(c->GetSpacingX(), 0.5f);
     EXPECT_NEAR(length(), std::sqrt(2.0), 1e-6);
+    // A calibration to 0.1 mm columns scales both spacings by 0.4 (rows 0.2 mm): the pixels keep
+    // their shape, and the line its 1 mm by 1 mm, now 0.4 by 0.4.
     image->SetCalibration(0.1f);
-    EXPECT_NEAR(length(), 0.1 * std::sqrt(20.0), 1e-6);
+    EXPECT_NEAR(length(), 0.4 * std::sqrt(2.0), 1e-6);
     ASSERT_EQ(image->RotateOrFlip(kOpMirrorTopBottom), 1);
     ASSERT_EQ(image->RotateOrFlip(kOpTurnLeft), 1);
-    EXPECT_NEAR(length(), 0.1 * std::sqrt(20.0), 1e-6);
+    EXPECT_NEAR(length(), 0.4 * std::sqrt(2.0), 1e-6);
 }
