@@ -342,7 +342,9 @@ TextLayout layoutText(const TextMeasurer &measurer, const QString &text, const F
 
     QStringList lines;
     static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
-    const QStringList paragraphs = text.isEmpty() ? QStringList() : text.split(kBreaks);
+    // Most texts are one line: no expression to run for them.
+    const bool breaks = text.contains(u'\n') || text.contains(u'\r');
+    const QStringList paragraphs = text.isEmpty() ? QStringList() : breaks ? text.split(kBreaks) : QStringList {text};
     for (const QString &paragraph : paragraphs) {
         if (widthBound && !format.noWrap)
             breaker.wrap(paragraph, lines);
@@ -865,7 +867,8 @@ void Graphics::gdiTextOut(const QPoint &point, const QString &text, const Font &
         format.lineAlignment = StringAlignment::Far;
     static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
     QString shown = text;
-    shown.replace(kBreaks, QStringLiteral(" ")); // one line, as the raster call draws it
+    if (shown.contains(u'\n') || shown.contains(u'\r'))
+        shown.replace(kBreaks, QStringLiteral(" ")); // one line, as the raster call draws it
     const QTransform world = m_state.transform;
     if (!world.isIdentity())
         setTransform(QTransform());

@@ -3,8 +3,11 @@
 // std
 #include <cmath>
 // Qt
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QStaticText>
 // Local
 #include "platform/text_measurer.h"
 
@@ -279,19 +282,88 @@ void QPainterGraphics::stroke(const Primitive &p)
     m_painter.fillPath(shape, pen.color);
 }
 
+namespace {
+
+// The texts drawn lately, shaped once: overlays draw the same few texts at every paint (a
+// shadowed text nine times). A changed value, font or resolution is a new entry; past a few
+// thousand the texts are forgotten all together. User-interface thread only, as painting is.
+struct ShapedText {
+    QStaticText text;
+    qreal ascent = 0;
+};
+
+struct TextFace {
+    QFont font;
+    qreal ascent = 0;
+};
+
+const TextFace &textFace(const Font &font, int dpi, bool aliased, const QPaintDevice *device)
+{
+    static QHash<QString, TextFace> faces;
+    const QString key = QtTextMeasurer::fontKey(font) + QLatin1Char('@') + QString::number(dpi)
+        + QLatin1Char(aliased ? 'n' : 'a');
+    auto it = faces.find(key);
+    if (it == faces.end()) {
+        TextFace face;
+        face.font = QtTextMeasurer::toQFont(font, dpi);
+        if (aliased)
+            face.font.setStyleStrategy(QFont::NoAntialias);
+        face.ascent = QFontMetricsF(face.font, const_cast<QPaintDevice *>(device)).ascent();
+        if (faces.size() > 256)
+            faces.clear();
+        it = faces.insert(key, face);
+    }
+    return *it;
+}
+
+const QStaticText &shapedText(const QString &faceKey, const QFont &font, const QString &text)
+{
+    static QHash<QString, QStaticText> texts;
+    QString key = faceKey;
+    key += QLatin1Char('\x1E');
+    key += text;
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+        QStaticText shaped(text);
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+        shaped.prepare(QTransform(), font);
+        if (texts.size() > 4096)
+            texts.clear();
+        it = texts.insert(key, shaped);
+    }
+    return *it;
+}
+
+} // namespace
+
 void QPainterGraphics::renderText(const Primitive &p)
 {
-    QFont font = QtTextMeasurer::toQFont(p.font, m_painter.device() ? m_painter.device()->logicalDpiY() : 96);
-    if (p.textHint == TextRenderingHint::SingleBitPerPixel || p.textHint == TextRenderingHint::SingleBitPerPixelGridFit)
-        font.setStyleStrategy(QFont::NoAntialias);
+    const int dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 96;
+    const bool aliased
+        = p.textHint == TextRenderingHint::SingleBitPerPixel || p.textHint == TextRenderingHint::SingleBitPerPixelGridFit;
     const bool clip = !p.format.noClip && p.rect.width() > 0 && p.rect.height() > 0;
     m_painter.save();
     if (clip)
         m_painter.setClipRect(p.rect, Qt::IntersectClip);
-    m_painter.setFont(font);
     m_painter.setPen(p.brush ? p.brush->color : QColor(Qt::black));
-    for (const TextLine &line : p.layout.lines)
-        m_painter.drawText(QPointF(line.box.left(), line.baseline), line.text);
+    // Shaped once and kept where the painter only moves (cells, widgets); under a scale or a
+    // turn, as the text was always drawn.
+    if (m_painter.device() && m_painter.transform().type() <= QTransform::TxTranslate) {
+        const TextFace &face = textFace(p.font, dpi, aliased, m_painter.device());
+        m_painter.setFont(face.font);
+        const QString faceKey = QtTextMeasurer::fontKey(p.font) + QString::number(dpi) + QLatin1Char(aliased ? 'n' : 'a');
+        for (const TextLine &line : p.layout.lines)
+            m_painter.drawStaticText(QPointF(line.box.left(), line.baseline - face.ascent),
+                                     shapedText(faceKey, face.font, line.text));
+    } else {
+        QFont font = QtTextMeasurer::toQFont(p.font, dpi);
+        if (aliased)
+            font.setStyleStrategy(QFont::NoAntialias);
+        m_painter.setFont(font);
+        for (const TextLine &line : p.layout.lines)
+            m_painter.drawText(QPointF(line.box.left(), line.baseline), line.text);
+    }
     m_painter.restore();
 }
 

@@ -3,9 +3,12 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 // Qt
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 namespace platform {
@@ -45,17 +48,65 @@ QFont QtTextMeasurer::toQFont(const Font &font, qreal dpi)
     return q;
 }
 
+struct QtTextMeasurer::Caches {
+    struct Face {
+        QFontMetricsF metrics;
+        FontMetrics summary;
+    };
+    std::mutex lock;
+    QHash<QString, std::shared_ptr<Face>> faces;
+    QHash<QString, qreal> advances; // font key, a separator, the text
+
+    std::shared_ptr<Face> face(const Font &font, const QString &key)
+    {
+        auto it = faces.constFind(key);
+        if (it != faces.constEnd())
+            return *it;
+        const QImage &device = referenceDevice();
+        const QFontMetricsF fm(toQFont(font, device.logicalDpiY()), &device);
+        auto made = std::make_shared<Face>(Face {fm, {fm.ascent(), fm.descent(), fm.lineSpacing()}});
+        if (faces.size() > 256)
+            faces.clear();
+        faces.insert(key, made);
+        return made;
+    }
+};
+
+QtTextMeasurer::QtTextMeasurer()
+    : m_caches(std::make_unique<Caches>())
+{ }
+
+QtTextMeasurer::~QtTextMeasurer() = default;
+
+QString QtTextMeasurer::fontKey(const Font &font)
+{
+    return font.family + QLatin1Char('\x1F') + QString::number(font.size) + QLatin1Char(' ') + QString::number(int(font.unit))
+        + QLatin1Char(' ') + QString::number(font.averageCharWidth)
+        + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-')
+        + QLatin1Char(font.underline ? 'u' : '-') + QLatin1Char(font.antialias ? 'a' : '-');
+}
+
 qreal QtTextMeasurer::advance(const Font &font, const QString &text) const
 {
-    const QImage &device = referenceDevice();
-    return QFontMetricsF(toQFont(font, device.logicalDpiY()), &device).horizontalAdvance(text);
+    const QString key = fontKey(font);
+    QString textKey = key;
+    textKey += QLatin1Char('\x1E');
+    textKey += text;
+    std::lock_guard<std::mutex> guard(m_caches->lock);
+    const auto it = m_caches->advances.constFind(textKey);
+    if (it != m_caches->advances.constEnd())
+        return *it;
+    const qreal width = m_caches->face(font, key)->metrics.horizontalAdvance(text);
+    if (m_caches->advances.size() > 4096)
+        m_caches->advances.clear();
+    m_caches->advances.insert(textKey, width);
+    return width;
 }
 
 FontMetrics QtTextMeasurer::metrics(const Font &font) const
 {
-    const QImage &device = referenceDevice();
-    const QFontMetricsF fm(toQFont(font, device.logicalDpiY()), &device);
-    return {fm.ascent(), fm.descent(), fm.lineSpacing()};
+    std::lock_guard<std::mutex> guard(m_caches->lock);
+    return m_caches->face(font, fontKey(font))->summary;
 }
 
 const QtTextMeasurer &QtTextMeasurer::instance()

@@ -2,21 +2,37 @@
 
 #include "platform/graphics.h"
 
+// std
+#include <memory>
+
 class QFont;
 
 namespace platform {
 
 // Measures with the installed fonts, at 96 dots per inch like the back buffers the cells draw
 // into. Sizes are pixel sizes, so results do not depend on the screen's resolution.
+//
+// Each font's Qt font and metrics, and the advance of each text in each font, are kept once
+// measured: overlays measure the same texts at every paint, and shaping them again costs more
+// than drawing them. A changed value, font or size is a new entry; the texts are forgotten all
+// together past a few thousand.
 class QtTextMeasurer : public TextMeasurer
 {
 public:
+    QtTextMeasurer();
+    ~QtTextMeasurer() override;
     qreal advance(const Font &font, const QString &text) const override;
     FontMetrics metrics(const Font &font) const override;
     // The Qt font for font on a device of the given logical resolution.
     static QFont toQFont(const Font &font, qreal dpi = 96);
+    // What tells two fonts apart for the caches (the family as written, size, unit, style).
+    static QString fontKey(const Font &font);
     // One shared instance; create it only after the application object.
     static const QtTextMeasurer &instance();
+
+private:
+    struct Caches;
+    std::unique_ptr<Caches> m_caches;
 };
 
 // Every character advances by advancePerEm x the font's pixel size; ascent and descent are

@@ -1,6 +1,10 @@
 // GoogleTest
 #include <gtest/gtest.h>
+// Qt
+#include <QImage>
+#include <QPainter>
 // Local
+#include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
 
@@ -155,4 +159,53 @@ TEST(RasterText, AnchorsTextOutAtThePoint)
     }
     RecordingGraphics g;
     EXPECT_EQ(g.gdiTextExtent(QStringLiteral("abcd"), kFont), QSize(40, 20));
+}
+
+// The shaped texts kept between paints must show what drawing each text afresh shows, pixel for
+// pixel, whatever the size, the smoothing and the fraction of the baseline; a changed value or
+// font is measured and drawn anew.
+TEST(ShapedText, KeptTextsDrawAsFreshOnesAndChangesShowAtOnce)
+{
+    const QtTextMeasurer &measurer = QtTextMeasurer::instance();
+    const QStringList texts {QStringLiteral("W:400 L:40"), QStringLiteral("Im: 12/500"), QStringLiteral("Zoom: 123.45%")};
+    int compared = 0;
+    for (const float size : {11.0f, 16.0f}) {
+        for (const bool smooth : {true, false}) {
+            Font font = Font::of(QStringLiteral("Tahoma"), size);
+            font.antialias = smooth;
+            for (const QString &text : texts) {
+                SCOPED_TRACE(text.toStdString());
+                QImage fresh(160, 40, QImage::Format_RGB32), kept(160, 40, QImage::Format_RGB32);
+                for (QImage *image : {&fresh, &kept}) {
+                    image->setDotsPerMeterX(3780);
+                    image->setDotsPerMeterY(3780);
+                    image->fill(Qt::darkGray);
+                }
+                const QPointF baseline(3, 20.5);
+                {
+                    QPainter p(&fresh);
+                    p.setFont(QtTextMeasurer::toQFont(font, fresh.logicalDpiY()));
+                    p.setPen(Qt::white);
+                    p.drawText(baseline, text);
+                }
+                for (int paint = 0; paint < 2; ++paint) { // the second paint draws the kept text
+                    kept.fill(Qt::darkGray);
+                    QPainter p(&kept);
+                    p.translate(0, 0.5);
+                    QPainterGraphics g(p, &measurer);
+                    g.gdiTextOut(QPoint(3, 20), text, font, Qt::white, TaBaseline);
+                }
+                EXPECT_EQ(kept, fresh);
+                ++compared;
+            }
+            // Another value and another size each get their own width.
+            const qreal width = measurer.advance(font, texts[0]);
+            EXPECT_EQ(measurer.advance(font, texts[0]), width);
+            EXPECT_GT(measurer.advance(font, texts[0] + QStringLiteral("0")), width);
+            Font larger = font;
+            larger.size = size + 4;
+            EXPECT_GT(measurer.advance(larger, texts[0]), width);
+        }
+    }
+    EXPECT_EQ(compared, 12);
 }

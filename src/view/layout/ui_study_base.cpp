@@ -377,7 +377,10 @@ void CUIStudyBase::Relayout()
     if (m_pViewModeToolbar)
         m_pViewModeToolbar->setGeometry(m_status.m_rcViewModeToolbar.toQRect());
 
-    LockUpdates();
+    // No update lock here: switching the study's updates off and on walks every cell of every
+    // series, on the page or not, and a wheel step through a long series paid for it. The
+    // relayout runs without the event loop, so nothing paints half-way; the study and the cells
+    // on the page are repainted once after it.
     const int mode = isViewerKind() ? m_status.m_nViewMode : 0;
     switch (mode) {
     case 0:
@@ -417,7 +420,15 @@ void CUIStudyBase::Relayout()
         m_selectedCells.clear();
         break;
     }
-    UnlockUpdates();
+    if (m_updateLocks == 0 && !m_redrawOff) {
+        for (CUISeriesBase *window : m_seriesCells) {
+            for (int j = 0; j < window->GetCellCount(); ++j) {
+                CUIInstanceBase *cell = window->GetCellAt(j);
+                if (cell && cell->GetDisplayStatus().windowFlag)
+                    cell->update();
+            }
+        }
+    }
     Redraw();
 }
 
@@ -432,6 +443,10 @@ void CUIStudyBase::placeCell(CUIInstanceBase *cell, const platform::Rect &rect, 
     const bool resized = cell->size() != target.size();
     if (cell->geometry() != target)
         cell->setGeometry(target);
+    // An off-page cell is hidden, not only empty: painting and layout then pass over it at the
+    // cost of a flag, however long the series.
+    if (cell->isHidden() == placed)
+        cell->setVisible(placed);
     if (changed || resized)
         cell->RecalcLayout();
 }
