@@ -156,6 +156,12 @@ public:
     virtual void FillDotF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size);
     // A circle outline of the given diameter, as wide as the thickness.
     virtual void DrawRingF(platform::Graphics &graphics, float x, float y, platform::ColorRef color, float size);
+    // The circle through three display points: filled with the region colour at the alpha of
+    // the shutter transparency (halved for a faded copy), outlined in the line colour at the
+    // thickness, its centre marked by a dot of half the handle size in the region colour.
+    // Returns its bounding square; empty, nothing drawn, without a circle of a radius up to
+    // 20000.
+    virtual QRectF DrawCircleThroughPoints(platform::Graphics &graphics, QPointF p1, QPointF p2, QPointF p3);
 
     // --- colours ---
     // Similar: more than 80 percent alike by (1 - (|dr| + |dg| + |db|) / 768) x 100,

@@ -499,6 +499,24 @@ void CAnnoEx::DrawRingF(platform::Graphics &graphics, float x, float y, platform
                          QRectF(x - size / 2, y - size / 2, size, size));
 }
 
+QRectF CAnnoEx::DrawCircleThroughPoints(platform::Graphics &graphics, QPointF p1, QPointF p2, QPointF p3)
+{
+    QRectF bounds;
+    if (!GetCircumcircleBoundsF(p1, p2, p3, &bounds) || !geo::IsValidRectF(bounds))
+        return QRectF();
+    int alpha = AlphaOfTransparency(ShutterTransparency);
+    if (IsFaded())
+        alpha /= 2;
+    QColor fill = platform::colorFromRef(m_crRegion);
+    fill.setAlpha(alpha);
+    graphics.fillEllipse(platform::Brush::solid(fill), bounds);
+    graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness)), bounds);
+    const float d = GetAnchorSize() / 2;
+    const QPointF c = bounds.center();
+    graphics.fillEllipse(platform::Brush::solid(FadedColor(m_crRegion)), QRectF(c.x() - d / 2, c.y() - d / 2, d, d));
+    return bounds;
+}
+
 // --- colours ---
 
 int CAnnoEx::ColorSimilarity(const QColor &c1, const QColor &c2)

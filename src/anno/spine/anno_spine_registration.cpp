@@ -3,10 +3,15 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/spine/anno_cervical_spine_curve.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
+#include "anno/spine/anno_georges_line.h"
 #include "anno/spine/anno_georges_line_with_label.h"
+#include "anno/spine/anno_pelvic_parameters.h"
 #include "anno/spine/anno_spine_analysis.h"
 #include "anno/spine/anno_spine_label.h"
+#include "anno/spine/anno_spondylolisthesis.h"
+#include "anno/spine/anno_vertebral_line.h"
 
 namespace {
 
@@ -45,4 +50,12 @@ void RegisterSpineAnnotations()
     registerWithCopy<CAnnoSpineLabel>(CAnno::AnnoSpineLabel);
     registerWithCopy<CAnnoSpineAnalysis>(CAnno::AnnoSpineAnalysis);
     registerWithCopy<CAnnoGeorgesLineWithLabel>(CAnno::AnnoGeorgesLineWithLabel);
+    registerWithCopy<CAnnoGeorgesLine>(CAnno::AnnoGeorgesLine);
+    registerWithCopy<CAnnoCervicalSpineCurve>(CAnno::AnnoCervicalSpineCurve);
+    registerWithCopy<CAnnoLumbarSpineCurve>(CAnno::AnnoLumbarSpineCurve);
+    registerWithCopy<CAnnoSpondylolisthesis>(CAnno::AnnoSpondylolisthesis);
+    for (const auto &[type, create] : {std::pair<int, CAnnoTypeRegistry::Constructor> {
+                                           CAnno::AnnoVertebralLine, [] { return std::make_unique<CAnnoVertebralLine>(); }},
+                                       {CAnno::AnnoPelvicParameters, [] { return std::make_unique<CAnnoPelvicParameters>(); }}})
+        CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
 }

@@ -819,10 +819,14 @@ bool CUIInstanceBase::FinishAnnotationOnDoubleClick(unsigned flags, QPoint p)
         return ForwardDoubleClick(flags, p);
     }
     case 45: {
+        // Below two segments the chain neither ends nor goes: it keeps taking points.
         const int group = std::max(1, host->CurrentGroupSize());
-        const bool enough = type == 600 && n >= 5;
+        if (type != 600)
+            return discard();
+        if (n < 5)
+            return true;
         const int over = n % group;
-        if (!enough || over > 1)
+        if (over > 1)
             return discard();
         if (over == 1)
             host->RemoveLastPoint();

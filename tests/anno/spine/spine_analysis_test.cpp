@@ -115,8 +115,8 @@ TEST(SpineAnalysis, RowsOfThreeVertebraeInACell)
         EXPECT_EQ(a->GetSegmentCount(), 3);
         EXPECT_EQ(rowsOf(cell), c.rows);
         const QStringList texts = cell.texts();
-        for (const QString &level : {"T12", "L1", "L2"})
-            EXPECT_TRUE(texts.contains(level)) << texts.join('|').toStdString();
+        for (const char *level : {"T12", "L1", "L2"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(level))) << texts.join('|').toStdString();
     }
 }
 
@@ -198,8 +198,9 @@ TEST(SpineAnalysis, TheChooserNamesTheVertebraeOrLeavesThemUnnamed)
         ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
         EXPECT_EQ(rowsOf(cell), answer ? kRows : QStringList());
         EXPECT_EQ(analysisOf(cell)->IsFirstSpineChosen(), answer.has_value());
-        if (!answer)
+        if (!answer) {
             EXPECT_EQ(cell.texts(), QStringList());
+        }
     }
 }
 

@@ -141,8 +141,8 @@ TEST(SpineLevelsAcrossARestartChild, MeasureAndQuit)
         described = host.describe(files);
     }
     CAnnoContainer::SetFirstVertebraChooser({});
-    for (const QString &expected : {"603|", "607|", "609|", "T12-L2 Angle : ", "L1-L2 Right : ", "T1-T2", "T3-T4"})
-        EXPECT_TRUE(described.contains(expected)) << expected.toStdString() << "\n" << described.toStdString();
+    for (const char *expected : {"603|", "607|", "609|", "T12-L2 Angle : ", "L1-L2 Right : ", "T1-T2", "T3-T4"})
+        EXPECT_TRUE(described.contains(QString::fromUtf8(expected))) << expected << "\n" << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());

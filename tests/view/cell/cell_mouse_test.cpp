@@ -329,6 +329,7 @@ TEST(CellMouse, FinishingAnnotationsOnADoubleClick)
         {"spine groups: the loose points go", 54, 44, 607, 7, 3, true, {"remove point", "double 5,5"}},
         {"level lines one point over", 56, 45, 600, 7, 3, true, {"remove point", "double 5,5"}},
         {"level lines two points over", 56, 45, 600, 8, 3, false, {"discard"}},
+        {"level lines of four points keep placing", 55, 45, 600, 4, 3, true, {}},
         {"labelled lines: the started line goes", 56, 46, 609, 17, 4, true, {"remove point", "double 5,5"}},
         {"labelled lines, none complete", 56, 46, 609, 1, 4, false, {"discard"}},
         {"another tool", 14, 6, 1, 2, 1, false, {}},
