@@ -10,15 +10,6 @@
 
 namespace geo = annogeometry;
 
-namespace {
-
-QPoint rounded(QPointF p)
-{
-    return QPoint(geo::truncToInt(std::floor(p.x() + 0.5)), geo::truncToInt(std::floor(p.y() + 0.5)));
-}
-
-} // namespace
-
 CAnnoDoubleLineAxisAngle::CAnnoDoubleLineAxisAngle()
     : CAnnoAxisAngle(2)
 {
@@ -66,9 +57,9 @@ bool CAnnoDoubleLineAxisAngle::AddPoint(QPoint screen, const platform::Rect &dis
     // The snaps take the clicked point itself: whatever the last preview showed, and wherever
     // on the display (column 0 included) the axis runs.
     if (n == 4) {
-        Points.push_back(rounded(limbgeo::FootOnLine(click, AxisStart(), AxisEnd())));
+        Points.push_back(limbgeo::Rounded(limbgeo::FootOnLine(click, AxisStart(), AxisEnd())));
     } else if (n == 5) {
-        Points.push_back(rounded(limbgeo::PerpendicularEnd(ImageOf(4), click, AxisStart(), AxisEnd())));
+        Points.push_back(limbgeo::Rounded(limbgeo::PerpendicularEnd(ImageOf(4), click, AxisStart(), AxisEnd())));
     } else if (n == 6) {
         Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
         Points.push_back(LabelPointOf(labelRect, display, image));
@@ -91,7 +82,7 @@ void CAnnoDoubleLineAxisAngle::ProjectVertex(QPointF m1, QPointF m2)
 {
     if (GetPointCount() < 6 || m1 == m2)
         return;
-    Points[4] = rounded(limbgeo::FootOnLine(ImageOf(5), m1, m2));
+    Points[4] = limbgeo::Rounded(limbgeo::FootOnLine(ImageOf(5), m1, m2));
 }
 
 void CAnnoDoubleLineAxisAngle::ReprojectVertex()
@@ -205,7 +196,7 @@ void CAnnoDoubleLineAxisAngle::DragHandle(int handle, QPoint p)
         ReprojectVertex();
     } else if (handle == 5) {
         if (GetPointCount() >= 5)
-            Points[4] = rounded(limbgeo::FootOnLine(QPointF(p), AxisStart(), AxisEnd()));
+            Points[4] = limbgeo::Rounded(limbgeo::FootOnLine(QPointF(p), AxisStart(), AxisEnd()));
         *dragged = p;
     } else if (handle == 6) {
         MovePoint(7, p - *dragged);

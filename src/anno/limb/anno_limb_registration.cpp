@@ -3,8 +3,13 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/limb/anno_acetabular_angle.h"
+#include "anno/limb/anno_center_edge_angle.h"
 #include "anno/limb/anno_double_line_axis_angle.h"
+#include "anno/limb/anno_femoral_symmetry.h"
 #include "anno/limb/anno_foot_angles.h"
+#include "anno/limb/anno_iliac_angle.h"
+#include "anno/limb/anno_leg_length_discrepancy.h"
 #include "anno/limb/anno_perpendicular_line_axis_angle.h"
 
 namespace {
@@ -31,6 +36,21 @@ template<class T> void registerPlain(int type)
     CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
 }
 
+// Types whose clone carries the class's own copy (its label and placing state).
+template<class T> void registerOwnCopy(int type)
+{
+    CAnnoTypeRegistry::Register(
+        type, AnnoListKind::Annotation, [] { return std::make_unique<T>(); },
+        [](const CAnno &from) -> std::unique_ptr<CAnno> {
+            auto copy = std::make_unique<T>();
+            if (const auto *same = dynamic_cast<const T *>(&from))
+                copy->CopyFrom(*same);
+            else
+                copy->CAnno::CopyFrom(from);
+            return copy;
+        });
+}
+
 } // namespace
 
 void RegisterLimbAnnotations()
@@ -55,4 +75,10 @@ void RegisterLimbAnnotations()
     registerAxisAngle<CAnnoInterMetatarsalAngle>(CAnno::AnnoInterMetatarsalAngle);
     registerPlain<CAnnoDistalMetatarsalArticularAngle>(CAnno::AnnoDistalMetatarsalArticularAngle);
     registerPlain<CAnnoProximalMetatarsalArticularAngle>(CAnno::AnnoProximalMetatarsalArticularAngle);
+    // The hip chain.
+    registerPlain<CAnnoAcetabularAngle>(CAnno::AnnoAcetabularAngle);
+    registerPlain<CAnnoIliacAngle>(CAnno::AnnoIliacAngle);
+    registerOwnCopy<CAnnoLegLengthDiscrepancy>(CAnno::AnnoLegLengthDiscrepancy);
+    registerOwnCopy<CAnnoFemoralSymmetry>(CAnno::AnnoFemoralSymmetry);
+    registerPlain<CAnnoCenterEdgeAngle>(CAnno::AnnoCenterEdgeAngle);
 }

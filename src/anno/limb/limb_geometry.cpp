@@ -140,6 +140,57 @@ double PerpendicularVertexAngle(QPointF a0, QPointF a1, QPointF vertex, QPointF 
     return AngleBetweenDirections(n, free - vertex);
 }
 
+double DistanceToLine(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF u = b - a;
+    const double lu = length(u);
+    if (lu == 0)
+        return length(p - a);
+    return std::fabs(cross(p - a, u)) / lu;
+}
+
+QPointF MirrorAcrossBisector(QPointF a, QPointF b, QPointF p)
+{
+    const QPointF u = b - a;
+    const double uu = dot(u, u);
+    if (uu == 0)
+        return p;
+    const QPointF m = (a + b) / 2.0;
+    return p - (2 * dot(p - m, u) / uu) * u;
+}
+
+bool CircleThrough(QPointF p1, QPointF p2, QPointF p3, QPointF *centre, double *radius)
+{
+    QPointF c;
+    double r = 0;
+    if (!annogeometry::GetCircumcircleF(p1, p2, p3, &c, &r) || !std::isfinite(r) || r > 20000)
+        return false;
+    if (centre)
+        *centre = c;
+    if (radius)
+        *radius = r;
+    return true;
+}
+
+double CenterEdgeAngle(QPointF a, QPointF b, QPointF centre, QPointF edge)
+{
+    const QPointF u = b - a;
+    if (length(u) == 0)
+        return 0;
+    QPointF up = centre - FootOnLine(centre, a, b);
+    if (length(up) == 0) {
+        up = QPointF(-u.y(), u.x());
+        if (dot(up, edge - centre) < 0)
+            up = -up;
+    }
+    return AngleBetweenDirections(up, edge - centre);
+}
+
+QPoint Rounded(QPointF p)
+{
+    return QPoint(annogeometry::truncToInt(std::floor(p.x() + 0.5)), annogeometry::truncToInt(std::floor(p.y() + 0.5)));
+}
+
 QString AngleText(double degrees)
 {
     return CAnnoAngle::AngleText(degrees);

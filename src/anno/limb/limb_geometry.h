@@ -52,6 +52,23 @@ double HeadShaftAngle(QPointF a0, QPointF a1, QPointF p, QPointF q);
 // stand for that perpendicular. sideOf on the axis: the ray towards sideOf itself.
 double PerpendicularVertexAngle(QPointF a0, QPointF a1, QPointF vertex, QPointF sideOf, QPointF free);
 
+// --- the hip tools ---
+// How far p lies from the line a-b; from a itself for coincident a, b.
+double DistanceToLine(QPointF p, QPointF a, QPointF b);
+// The mirror image of p across the perpendicular bisector of a-b (the axis of symmetry of a
+// reference line); p itself for coincident a, b. Across the bisector of (0, 0)-(100, 100),
+// (0, 50) goes to (50, 100).
+QPointF MirrorAcrossBisector(QPointF a, QPointF b, QPointF p);
+// The circle through three points; false, outputs untouched, for points on one line or a radius
+// above 20000 (points nearly on one line), the limit every circle of the tools keeps.
+bool CircleThrough(QPointF p1, QPointF p2, QPointF p3, QPointF *centre, double *radius = nullptr);
+// The center-edge angle: at centre, between the perpendicular from the reference line a-b
+// continued away from the line and the ray to edge, 0 to 180. A centre on the line takes the
+// line's normal on the edge's side; 0 when the edge is the centre or a-b has no length.
+double CenterEdgeAngle(QPointF a, QPointF b, QPointF centre, QPointF edge);
+// The point p rounded to whole pixels, halves upwards.
+QPoint Rounded(QPointF p);
+
 // The label text of an angle: "%4.1f" and the degree sign.
 QString AngleText(double degrees);
 

@@ -13,6 +13,7 @@
 #include "limb_test_image.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
+#include "view/cell/cell_test_support.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -78,5 +79,139 @@ TEST(AxisAngle, PlacedInACellWithClicksAtTheLandmarks)
         const QPoint label = annogeometry::ImageToScreenPoint(a->GetPoint(8)->x(), a->GetPoint(8)->y(),
                                                               s.imageArea, s.imageRect);
         EXPECT_TRUE(s.imageArea.contains(label));
+    }
+}
+
+namespace {
+
+// A 512 x 512 image without markers shown at zoom 1 in a 520 x 520 window (the cell's margin is
+// 4 pixels), so that cell points and image points map exactly.
+struct ZoomOneCell {
+    QTemporaryDir folder;
+    PlaceholderWindow window;
+    bool ok = false;
+    explicit ZoomOneCell(const QString &spacing)
+    {
+        const QString path = limbtest::MarkerImage(folder.path(), QStringLiteral("plain.dcm"), 512, 512, spacing, {}, {});
+        window.resize(520, 520);
+        ok = !path.isEmpty() && window.open(path);
+        if (ok) {
+            window.show();
+            ok = QTest::qWaitForWindowExposed(&window);
+        }
+    }
+    CUIInstanceBase *cell() { return window.cell(); }
+    QPoint screen(QPoint image)
+    {
+        const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+        return annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
+    }
+    void clicks(const std::vector<QPoint> &image)
+    {
+        for (const QPoint p : image)
+            clickWithoutMove(cell(), screen(p));
+    }
+};
+
+} // namespace
+
+TEST(AcetabularAngle, EveryHipToolPlacedInACell)
+{
+    // Cell codes of the tools and the examples of the hip tests; 702's display example moved
+    // into the image (y up by 300 keeps every angle).
+    const struct {
+        int code;
+        std::vector<QPoint> clicks;
+        QStringList texts;
+    } rows[] = {
+        {67, {{100, 200}, {400, 200}, {480, 240}, {20, 250}}, {QStringLiteral("26.6°"), QStringLiteral("32.0°")}},
+        {74,
+         {{100, 200}, {400, 200}, {250, 100}, {150, 300}, {330, 140}, {400, 240}},
+         {QStringLiteral("63.4°"), QStringLiteral("55.0°")}},
+        {70,
+         {{100, 300}, {500, 300}, {200, 240}, {400, 250}},
+         {QStringLiteral("60 pt"), QStringLiteral("50 pt"), QStringLiteral("- 10 pt")}},
+        {72,
+         {{100, 200}, {500, 200}, {150, 300}, {200, 350}, {250, 300}, {200, 250}, {400, 230}},
+         {QStringLiteral("50 pt"), QStringLiteral("30 pt"), QStringLiteral("- 20 pt")}},
+        {69,
+         {{0, 400}, {200, 400}, {20, 440}, {50, 470}, {80, 440}, {90, 480}, {120, 440}, {150, 470}, {180, 440},
+          {170, 480}},
+         {QStringLiteral("45.0°"), QStringLiteral("26.6°")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(shown.ok);
+        shown.cell()->SelectTool(row.code, QString());
+        shown.clicks(row.clicks);
+        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+        EXPECT_EQ(labels(shown.window), row.texts);
+    }
+}
+
+TEST(AcetabularAngle, ThePointerGoesToTheMirroredSideOfTheCell)
+{
+    celltest::CursorScope cursor;
+    // Each case in a cell of its own, its client area at (50, 80) of the desktop.
+    const auto placedCell = [](ZoomOneCell &shown) {
+        if (!shown.ok)
+            return false;
+        shown.window.move(shown.window.pos() + QPoint(50, 80) - shown.cell()->mapToGlobal(QPoint(0, 0)));
+        return QTest::qWaitFor([&] { return shown.cell()->mapToGlobal(QPoint(0, 0)) == QPoint(50, 80); }, 2000);
+    };
+    const auto place = [&](ZoomOneCell &shown, int code, std::vector<QPoint> cellPoints) {
+        cursor.cursor.moves.clear();
+        shown.cell()->SelectTool(code, QString());
+        for (const QPoint p : cellPoints)
+            clickWithoutMove(shown.cell(), p);
+        return annotationsOf(shown.window)->GetCurrent();
+    };
+    // 700 and 703 after the third click: x 100 + 400 - 480 = 20 in the cell, 70 on the desktop,
+    // at the height of the click.
+    for (const int code : {67, 70}) {
+        SCOPED_TRACE(code);
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(placedCell(shown));
+        const CAnno *placing = place(shown, code, {{100, 300}, {400, 300}, {480, 260}});
+        ASSERT_FALSE(cursor.cursor.moves.empty());
+        EXPECT_EQ(cursor.cursor.moves.back(), QPoint(70, 260 + 80));
+        ASSERT_NE(placing, nullptr);
+        EXPECT_EQ(placing->GetPointCount(), 4);
+    }
+    {
+        // 705 after the sixth click, from its first landmark.
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(placedCell(shown));
+        place(shown, 72, {{100, 300}, {500, 300}, {150, 200}, {200, 150}, {250, 200}, {180, 250}});
+        ASSERT_FALSE(cursor.cursor.moves.empty());
+        EXPECT_EQ(cursor.cursor.moves.back(), QPoint(100 + 500 - 180 + 50, 250 + 80));
+    }
+    {
+        // The option off: nothing moves, the label points still come.
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(placedCell(shown));
+        annotationsOf(shown.window)->GetViewData().MoveCursor = false;
+        const CAnno *placing = place(shown, 67, {{100, 300}, {400, 300}, {480, 260}});
+        EXPECT_TRUE(cursor.cursor.moves.empty());
+        ASSERT_NE(placing, nullptr);
+        EXPECT_EQ(placing->GetPointCount(), 4);
+    }
+    {
+        // The cell hidden: nothing moves.
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(placedCell(shown));
+        CAnnoContainer *annotations = annotationsOf(shown.window);
+        shown.cell()->SelectTool(67, QString());
+        cursor.cursor.moves.clear();
+        const CUIInstanceDisplayStatus s = shown.cell()->GetDisplayStatus();
+        shown.window.hide();
+        for (const QPoint p : {QPoint(100, 300), QPoint(400, 300), QPoint(480, 260)}) {
+            annotations->OnLButtonDown({0, p, s.imageArea, s.imageRect, shown.cell()});
+            annotations->OnLButtonUp({0, p, s.imageArea, s.imageRect, shown.cell()});
+        }
+        EXPECT_TRUE(cursor.cursor.moves.empty());
+        ASSERT_NE(annotations->GetCurrent(), nullptr);
+        EXPECT_EQ(annotations->GetCurrent()->GetPointCount(), 4);
     }
 }

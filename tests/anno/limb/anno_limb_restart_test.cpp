@@ -150,6 +150,14 @@ std::vector<Tool> tools()
         {14574, shifted(articular, {200, 180})},
         {14575, shifted(articular, {-80, 180})},
         {14584, shifted(metaphyseal, {150, 250})},
+        // The hip chain.
+        {14540, {{100, 200}, {400, 200}, {480, 240}, {20, 250}}},
+        {14557, {{100, 200}, {400, 200}, {250, 100}, {150, 300}, {330, 140}, {400, 240}}},
+        {14549, {{100, 300}, {500, 300}, {200, 240}, {400, 250}}},
+        {14553, {{100, 200}, {500, 200}, {150, 300}, {200, 350}, {250, 300}, {200, 250}, {400, 230}}},
+        {14547,
+         {{10, 400}, {250, 400}, {30, 440}, {60, 470}, {90, 440}, {100, 480}, {130, 440}, {160, 470}, {190, 440},
+          {180, 480}}},
     };
 }
 
@@ -192,10 +200,11 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
         }
         described = describe(host);
     }
-    // One label per angle: 1 + 2 + 4 axis angles, then one for each of the other seven tools.
-    // (The clicks land on whole display pixels of a view that is not at zoom 1, so the values
-    // are the examples' to within a degree; the cell test reads them exactly.)
-    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 14) << described.toStdString();
+    // One label per angle: 1 + 2 + 4 axis angles, one for each of the other seven tools, then
+    // 2 + 2 + 3 + 3 + 2 for the hip chain. (The clicks land on whole display pixels of a view that
+    // is not at zoom 1, so the values are the examples' to within a degree; the cell tests read
+    // them exactly.)
+    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 26) << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());

@@ -72,6 +72,11 @@ public:
         for (QPoint p : points)
             Click(p, preview);
     }
+    // The image point shown at a display point.
+    QPoint ImageAt(QPoint screen) const
+    {
+        return annogeometry::ScreenToImagePoint(screen.x(), screen.y(), Display, Image);
+    }
 
     // One paint of every annotation; the texts it drew.
     QStringList Paint()
