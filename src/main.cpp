@@ -9,6 +9,7 @@
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/zavrix_clinic_viewer_app.h"
+#include "platform/dicom/dicom_dictionary.h"
 #include "platform/platform.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     // A crash from here on leaves its report in the user's data folder, never on the medium.
     CMyCrashDumpWriter crashDumpWriter(GetUserDataFolder(), QString::fromLatin1(platform::kProgramName),
                                        QStringLiteral("X86"));
+    // DCMTK's dictionary files are read while the application and its windows are made.
+    const platform::dicom::DicomDictionary::Preload dictionary;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.

@@ -297,11 +297,9 @@ struct TextFace {
     qreal ascent = 0;
 };
 
-const TextFace &textFace(const Font &font, int dpi, bool aliased, const QPaintDevice *device)
+const TextFace &textFace(const QString &key, const Font &font, int dpi, bool aliased, const QPaintDevice *device)
 {
     static QHash<QString, TextFace> faces;
-    const QString key = QtTextMeasurer::fontKey(font) + QLatin1Char('@') + QString::number(dpi)
-        + QLatin1Char(aliased ? 'n' : 'a');
     auto it = faces.find(key);
     if (it == faces.end()) {
         TextFace face;
@@ -350,9 +348,11 @@ void QPainterGraphics::renderText(const Primitive &p)
     // Shaped once and kept where the painter only moves (cells, widgets); under a scale or a
     // turn, as the text was always drawn.
     if (m_painter.device() && m_painter.transform().type() <= QTransform::TxTranslate) {
-        const TextFace &face = textFace(p.font, dpi, aliased, m_painter.device());
+        QString faceKey = QtTextMeasurer::fontKey(p.font);
+        faceKey += QChar(char16_t(dpi));
+        faceKey += QChar(aliased ? u'n' : u'a');
+        const TextFace &face = textFace(faceKey, p.font, dpi, aliased, m_painter.device());
         m_painter.setFont(face.font);
-        const QString faceKey = QtTextMeasurer::fontKey(p.font) + QString::number(dpi) + QLatin1Char(aliased ? 'n' : 'a');
         for (const TextLine &line : p.layout.lines)
             m_painter.drawStaticText(QPointF(line.box.left(), line.baseline - face.ascent),
                                      shapedText(faceKey, face.font, line.text));

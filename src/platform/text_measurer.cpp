@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 // Qt
@@ -80,10 +81,22 @@ QtTextMeasurer::~QtTextMeasurer() = default;
 
 QString QtTextMeasurer::fontKey(const Font &font)
 {
-    return font.family + QLatin1Char('\x1F') + QString::number(font.size) + QLatin1Char(' ') + QString::number(int(font.unit))
-        + QLatin1Char(' ') + QString::number(font.averageCharWidth)
-        + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-')
-        + QLatin1Char(font.underline ? 'u' : '-') + QLatin1Char(font.antialias ? 'a' : '-');
+    // The family, then the numbers as raw code units: made at every measurement, so no
+    // number is formatted.
+    QString key = font.family;
+    key.reserve(key.size() + 6);
+    key += QChar(0x1F);
+    const auto bitsOf = [&key](float value) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        key += QChar(char16_t(bits & 0xFFFF));
+        key += QChar(char16_t(bits >> 16));
+    };
+    bitsOf(font.size);
+    bitsOf(font.averageCharWidth);
+    key += QChar(char16_t(int(font.unit) << 4 | (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0)
+                          | (font.antialias ? 8 : 0)));
+    return key;
 }
 
 qreal QtTextMeasurer::advance(const Font &font, const QString &text) const

@@ -139,6 +139,19 @@ bool DicomDictionary::parseVm(const QString &text, std::uint32_t &vmMin, std::ui
     return true;
 }
 
+DicomDictionary::Preload::Preload()
+    : m_worker([] {
+        dcmDataDict.rdlock();
+        dcmDataDict.rdunlock();
+    })
+{ }
+
+DicomDictionary::Preload::~Preload()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
 void DicomDictionary::resetToDefault()
 {
     Inserted &ins = inserted();

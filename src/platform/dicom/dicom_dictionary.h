@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace platform::dicom {
@@ -30,6 +31,21 @@ struct TagEntry {
 class DicomDictionary
 {
 public:
+    // Reads DCMTK's dictionary files on a worker while the caller goes on (start-up builds its
+    // windows meanwhile); the first use of the dictionary waits for the reading when it comes
+    // first. The reading ends before the object goes.
+    class Preload
+    {
+    public:
+        Preload();
+        ~Preload();
+        Preload(const Preload &) = delete;
+        Preload &operator=(const Preload &) = delete;
+
+    private:
+        std::thread m_worker;
+    };
+
     // Back to the built-in contents: DCMTK's dictionary files and the standard's names.
     static void resetToDefault();
     // Adds or replaces the row of entry.tag (exact tags only; a mask other than all ones

@@ -94,7 +94,6 @@ QString CUIStudyViewerManager::uiText(const char *text) const
 bool CUIStudyViewerManager::Create(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("UIStudyViewerManager"));
-    m_background = ViewerBackgroundPicture();
     return CUIStudyBaseManager::Create(parent);
 }
 
@@ -219,7 +218,12 @@ bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
 
 void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
 {
-    if (!m_studies.empty() || m_logo.isNull() || m_background.isNull())
+    if (!m_studies.empty() || m_logo.isNull())
+        return;
+    // Made when first shown: a start with an image to open never shows it.
+    if (m_background.isNull())
+        m_background = ViewerBackgroundPicture();
+    if (m_background.isNull())
         return;
     const QSize area(m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height());
     const studymanager::LogoPlacement place
