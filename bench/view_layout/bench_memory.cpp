@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <QWindow>
 // std
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <memory>
 #include <vector>
 #include <unistd.h>
@@ -27,9 +29,10 @@
 #include "view/layout/ui_study_viewer_manager.h"
 
 // What a program's memory grows by for each image it opens, against the image's raw pixel
-// bytes: every image goes the way the viewer opens it (decoded on the calling thread, a viewer
+// bytes: every image goes the way the viewer opens it (read and decoded on a worker, a viewer
 // cell and a thumbnail made for it, shown), and each shown image gets one window change, as a
-// user's first drag gives it.
+// user's first drag gives it. Run one benchmark per process (--benchmark_filter): memory freed
+// by one would be reused by the next.
 
 namespace {
 
@@ -114,6 +117,7 @@ QString writeImage(const QTemporaryDir &dir, int index, int size, bool ct)
 struct Screen {
     _USER_PARAM_ config;
     Frame frame;
+    QWidget thumbnails;
     std::unique_ptr<CMyViewerManager> viewer;
 
     Screen()
@@ -121,9 +125,15 @@ struct Screen {
         RegisterStudyViewerManagerFactory();
         viewer = std::make_unique<CMyViewerManager>(&config);
         frame.resize(1280, 1000);
+        // The thumbnail strip below the viewer, as the viewer frame holds it.
+        thumbnails.setParent(&frame);
+        thumbnails.setGeometry(0, 860, 1280, 140);
         viewer->CreateStudyManager(0);
+        viewer->CreateStudyViewerThumbManager(0, &thumbnails);
         viewer->CreateStudyViewerManager(0, &frame);
-        manager()->setGeometry(frame.rect());
+        manager()->setGeometry(0, 0, 1280, 860);
+        if (QWidget *strip = dynamic_cast<QWidget *>(viewer->GetStudyViewerThumbManager(0)))
+            strip->setGeometry(thumbnails.rect());
         frame.show();
         viewer->ConnectScreens();
         QElapsedTimer wait;
@@ -136,11 +146,22 @@ struct Screen {
     {
         return dynamic_cast<CUIStudyViewerManager *>(viewer->GetStudyViewerManager(0));
     }
+    // On a worker, as the program reads (its heap is not the user-interface thread's), while
+    // this thread serves the worker's calls.
     int open(const QString &path)
     {
-        _INSTANCE_ATTRIBUTE_INFO_ record;
-        record.filePath = path;
-        return viewer->OpenFileOnScreen(0, &record, 0);
+        std::atomic<bool> done = false;
+        int result = 0;
+        std::thread worker([&] {
+            _INSTANCE_ATTRIBUTE_INFO_ record;
+            record.filePath = path;
+            result = viewer->OpenFileOnScreen(0, &record, 0);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker.join();
+        return result;
     }
     // The shown cells get one window change each and the screen is painted.
     void changeWindows()
