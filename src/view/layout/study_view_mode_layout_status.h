@@ -28,6 +28,10 @@ struct _STUDY_VIEW_MODE_COMMON_LAYOUT_ {
     int32_t m_nFirstIndex = 0;
     int16_t m_nRows = 0;
     int16_t m_nColumns = 0;
+    // The grid follows the number of entries the mode lays out (images or series), the
+    // smallest that holds them, until a grid is set (the user's pick, a saved state): set for a
+    // modality whose default layout gives 0 rows and 0 columns.
+    bool m_bAutoGrid = false;
     // The grid ShowSingleCell remembers and RestoreGrid gives back.
     int16_t m_nSavedRows = 1;
     int16_t m_nSavedColumns = 1;

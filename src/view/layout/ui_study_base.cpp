@@ -321,10 +321,28 @@ platform::Rect CUIStudyBase::reserveBands()
     return area;
 }
 
+bool CUIStudyBase::followAutoGrid()
+{
+    _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = GetLayoutStatus();
+    const int mode = m_status.m_nViewMode;
+    if (!layout || !layout->m_bAutoGrid || (mode != 0 && mode != 10 && mode != 20 && mode != 30))
+        return false;
+    // The display filter's rule: one entry fills the window, n take the smallest grid.
+    const int entries = mode == 0 ? countLayoutCells() : countShownSeries();
+    const platform::Rect &client = m_status.m_rcClient;
+    const studylayout::Grid grid = studylayout::FilterGrid(std::max(entries, 1), client.height() < client.width());
+    if (grid == gridOf(*layout))
+        return false;
+    layout->m_nRows = int16_t(grid.rows);
+    layout->m_nColumns = int16_t(grid.columns);
+    return true;
+}
+
 bool CUIStudyBase::CalcSeriesLayout()
 {
     StudyWindowOwner *owner = GetWindowOwner();
     _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = GetLayoutStatus();
+    followAutoGrid();
     if (!owner || !layout || layout->m_nColumns < 1)
         return false;
     if (layout->m_nRows < 1) {
@@ -361,6 +379,9 @@ void CUIStudyBase::Relayout()
 {
     if (m_seriesCells.empty() || m_closing)
         return;
+    // Series and images arrive one by one while a study loads.
+    if (followAutoGrid())
+        CalcSeriesLayout();
     if (m_status.m_bShowTitle) {
         const QSize s = CaptionButtonSize();
         const platform::Rect &title = m_status.m_rcTitle;
@@ -529,6 +550,16 @@ void CUIStudyBase::BuildImageCells()
                 HideImageCell(cell);
         }
     }
+}
+
+int CUIStudyBase::countShownSeries()
+{
+    const _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = GetLayoutStatus();
+    int shown = 0;
+    for (size_t i = 0; i < m_seriesCells.size(); ++i)
+        if (m_seriesCells[i] && m_seriesCells[i]->IsLive() && !(layout && layout->IsHidden(int(i))))
+            ++shown;
+    return shown;
 }
 
 int CUIStudyBase::countLayoutCells() const

@@ -391,6 +391,11 @@ protected:
     // Cells that take part in the image layout (the rule of BuildImageCells), counted without
     // laying out.
     int countLayoutCells() const;
+    // The live series windows the current mode's layout does not hide.
+    int countShownSeries();
+    // With an automatic grid, the grid that holds the current mode's entries; true when that
+    // changed it.
+    bool followAutoGrid();
     // Takes the title band, the two toolbar bands and the view mode's side band off the client
     // area and gives back what is left for the cells.
     platform::Rect reserveBands();

@@ -87,11 +87,14 @@ bool CUIStudyBase::SetSeriesLayout(int rows, int columns)
     if (layout->m_nRows == rows && layout->m_nColumns == columns)
         return true;
     const studylayout::Grid old = gridOf(*layout);
+    const bool wasAuto = layout->m_bAutoGrid;
     layout->m_nRows = int16_t(rows);
     layout->m_nColumns = int16_t(columns);
+    layout->m_bAutoGrid = false;
     if (!RecalcLayout()) {
         layout->m_nRows = int16_t(old.rows);
         layout->m_nColumns = int16_t(old.columns);
+        layout->m_bAutoGrid = wasAuto;
         return false;
     }
     LockUpdates();

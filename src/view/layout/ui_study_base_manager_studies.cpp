@@ -79,6 +79,7 @@ int CUIStudyBaseManager::AddStudyCell(CStudy *study)
                     _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = s.GetLayoutStatus(mode);
                     layout->m_nRows = int16_t(saved.LayoutStatus1);
                     layout->m_nColumns = int16_t(saved.LayoutStatus2);
+                    layout->m_bAutoGrid = false;
                 }
                 s.m_nApplyScope = saved.DisplayFlag1;
             }
@@ -86,6 +87,7 @@ int CUIStudyBaseManager::AddStudyCell(CStudy *study)
                 if (_STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = window->GetLayoutStatus()) {
                     layout->m_nRows = m_status.m_nForcedRows;
                     layout->m_nColumns = m_status.m_nForcedColumns;
+                    layout->m_bAutoGrid = false;
                 }
             }
         }
@@ -231,17 +233,19 @@ void CUIStudyBaseManager::ApplyDefaultLayout(CUIStudyBase *study)
         if (field == 0 && value >= 1)
             field = static_cast<std::remove_reference_t<decltype(field)>>(value);
     };
-    fill(s.m_imageLayout.m_nRows, d.Row);
-    fill(s.m_imageLayout.m_nColumns, d.Col);
-    fill(s.m_seriesLayout.m_nRows, d.SeriesRow);
-    fill(s.m_seriesLayout.m_nColumns, d.SeriesCol);
-    fill(s.m_cineLayout.m_nRows, d.CineRow);
-    fill(s.m_cineLayout.m_nColumns, d.CineCol);
-    fill(s.m_crossRefLayout.m_nRows, d.CrossRow);
-    fill(s.m_crossRefLayout.m_nColumns, d.CrossCol);
+    // 0 rows and 0 columns in the file: the grid that holds the study's entries.
+    const auto grid = [&](_STUDY_VIEW_MODE_COMMON_LAYOUT_ &layout, int rows, int columns) {
+        if (layout.m_nRows == 0 && layout.m_nColumns == 0 && rows == 0 && columns == 0)
+            layout.m_bAutoGrid = true;
+        fill(layout.m_nRows, rows);
+        fill(layout.m_nColumns, columns);
+    };
+    grid(s.m_imageLayout, d.Row, d.Col);
+    grid(s.m_seriesLayout, d.SeriesRow, d.SeriesCol);
+    grid(s.m_cineLayout, d.CineRow, d.CineCol);
+    grid(s.m_crossRefLayout, d.CrossRow, d.CrossCol);
     fill(s.m_fullMouthLayout.m_nTemplate, d.Value);
-    fill(s.m_mammoLayout.m_nRows, d.MammoRow);
-    fill(s.m_mammoLayout.m_nColumns, d.MammoCol);
+    grid(s.m_mammoLayout, d.MammoRow, d.MammoCol);
 }
 
 bool CUIStudyBaseManager::FillModalityDefaults(CUIStudyBase *study)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 // Local
 #include "app/config_readers.h"
@@ -34,8 +35,10 @@ QStringList menuTexts(const CMyRibbonBaseElement *element)
 
 void loadShippedPresets(_USER_PARAM_ &config)
 {
-    const CIni ini(testdata::fixture(QStringLiteral("../../config/window_level_presets.ini")));
-    ReadWindowLevelPresets(&ini, &config.Config.WindowLevelPresets);
+    const CIni ini(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/window_level_presets.ini"))));
+    // As the loader does: the built-in presets go before the file is read.
+    config.Config.WindowLevelPresets.Presets.clear();
+    ASSERT_EQ(ReadWindowLevelPresets(&ini, &config.Config.WindowLevelPresets), 1);
 }
 
 // The cell's window as low and high stored values.
