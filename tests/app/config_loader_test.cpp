@@ -72,10 +72,32 @@ TEST(ConfigLoader, ShippedFolderGivesTheBuiltInRecord)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(a.ViewerFrames[i] == b.ViewerFrames[i]) << "viewer.ini frame " << i;
     EXPECT_TRUE(a.Misc == b.Misc) << "misc.ini";
-    EXPECT_TRUE(a.DefaultModalityLayouts == b.DefaultModalityLayouts) << "default_layout.ini";
+    // Except the grids and view modes a study opens with: the shipped files give every modality
+    // the grid that holds the study (0 x 0) and the multi-image modalities the series view.
+    ASSERT_EQ(a.DefaultModalityLayouts.size(), b.DefaultModalityLayouts.size());
+    for (size_t i = 0; i < a.DefaultModalityLayouts.size(); ++i) {
+        _DEFAULT_MODALITY_LAYOUT_ shipped = b.DefaultModalityLayouts[i];
+        SCOPED_TRACE(shipped.Modality.toStdString());
+        EXPECT_EQ(std::vector<int>({shipped.Row, shipped.Col, shipped.SeriesRow, shipped.SeriesCol, shipped.CineRow,
+                                    shipped.CineCol, shipped.CrossRow, shipped.CrossCol}),
+                  std::vector<int>(8, 0));
+        _DEFAULT_MODALITY_LAYOUT_ builtInGrid = a.DefaultModalityLayouts[i];
+        builtInGrid.Row = builtInGrid.Col = builtInGrid.SeriesRow = builtInGrid.SeriesCol = 0;
+        builtInGrid.CineRow = builtInGrid.CineCol = builtInGrid.CrossRow = builtInGrid.CrossCol = 0;
+        EXPECT_TRUE(builtInGrid == shipped) << "default_layout.ini";
+    }
     EXPECT_TRUE(a.CommonImageLayouts == b.CommonImageLayouts) << "default_layout.ini";
     EXPECT_TRUE(a.ImageInterpolation == b.ImageInterpolation) << "image_interpolation.ini";
-    EXPECT_TRUE(a.DefaultStudyViewModes == b.DefaultStudyViewModes) << "default_study_view_mode.ini";
+    for (const auto &[modality, mode] : b.DefaultStudyViewModes.Lookup) {
+        SCOPED_TRACE(modality.toStdString());
+        const bool series = QStringList({"ES", "NM", "PT", "RF", "US", "XA"}).contains(modality);
+        const auto builtInMode = a.DefaultStudyViewModes.Lookup.find(modality);
+        ASSERT_NE(builtInMode, a.DefaultStudyViewModes.Lookup.end());
+        EXPECT_EQ(mode.ViewMode, series ? 10 : builtInMode->second.ViewMode);
+    }
+    _USER_CONFIG_DATA_ expected = a;
+    expected.DefaultModalityLayouts = b.DefaultModalityLayouts;
+    expected.DefaultStudyViewModes = b.DefaultStudyViewModes;
     EXPECT_TRUE(a.LocalScu == b.LocalScu) << "dicom_local.ini";
     EXPECT_TRUE(a.DicomOptions == b.DicomOptions) << "dicom_options.ini";
     EXPECT_TRUE(a.DisplayImageInfoLayouts == b.DisplayImageInfoLayouts) << "display_image_info_layout.ini";
@@ -86,7 +108,7 @@ TEST(ConfigLoader, ShippedFolderGivesTheBuiltInRecord)
     EXPECT_TRUE(a.MiscOptions == b.MiscOptions) << "misc_options.ini";
     EXPECT_TRUE(a.AnnotationTemplates == b.AnnotationTemplates) << "annotation_template.ini";
     EXPECT_TRUE(a.WindowLevelPresets == b.WindowLevelPresets) << "window_level_presets.ini";
-    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(expected == b);
 }
 
 TEST(ConfigLoader, EmptyFolderKeepsResetValuesWhereReadersPassThem)
