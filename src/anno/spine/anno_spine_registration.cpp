@@ -8,6 +8,7 @@
 #include "anno/spine/anno_georges_line.h"
 #include "anno/spine/anno_georges_line_with_label.h"
 #include "anno/spine/anno_pelvic_parameters.h"
+#include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
 #include "anno/spine/anno_spine_analysis.h"
 #include "anno/spine/anno_spine_label.h"
 #include "anno/spine/anno_spondylolisthesis.h"
@@ -54,6 +55,7 @@ void RegisterSpineAnnotations()
     registerWithCopy<CAnnoCervicalSpineCurve>(CAnno::AnnoCervicalSpineCurve);
     registerWithCopy<CAnnoLumbarSpineCurve>(CAnno::AnnoLumbarSpineCurve);
     registerWithCopy<CAnnoSpondylolisthesis>(CAnno::AnnoSpondylolisthesis);
+    registerWithCopy<CAnnoSagittalSpineAlignmentAnalysis>(CAnno::AnnoSagittalSpineAlignmentAnalysis);
     for (const auto &[type, create] : {std::pair<int, CAnnoTypeRegistry::Constructor> {
                                            CAnno::AnnoVertebralLine, [] { return std::make_unique<CAnnoVertebralLine>(); }},
                                        {CAnno::AnnoPelvicParameters, [] { return std::make_unique<CAnnoPelvicParameters>(); }}})

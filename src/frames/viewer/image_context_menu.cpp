@@ -103,6 +103,10 @@ AnnotationMenuState QueryAnnotationMenuState(const CAnnoContainer &container)
             break;
         }
     }
+    if (state.singleType == 604) { // the sagittal alignment analysis
+        state.spineShapeShown = container.IsSpineShapeShown() != 0;
+        state.spineShapeKept = container.IsSpineShapeKept() != 0;
+    }
     return state;
 }
 

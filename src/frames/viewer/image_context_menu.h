@@ -34,7 +34,8 @@ struct AnnotationMenuState {
 };
 
 // The state of a container's selection. The planning annotations whose states decide the check
-// marks are not part of the framework yet: their marks stay off.
+// marks are not part of the framework yet: their marks stay off. The sagittal analysis gives its
+// spine-shape marks.
 AnnotationMenuState QueryAnnotationMenuState(const CAnnoContainer &container);
 
 // The user's own items, as stored (names, in list order).

@@ -1,0 +1,111 @@
+#pragma once
+
+// std
+#include <optional>
+#include <vector>
+// Local
+#include "anno/core/anno_result_panel_utils.h"
+#include "anno/spine/sagittal_geometry.h"
+
+// The sagittal spine alignment analysis (type 604): on a lateral image of spine and pelvis the
+// user marks the two femoral heads (three points each) and the S1, L1 and T1 superior and the
+// C2 inferior endplates (two points each). The analysis draws the head circles, the hip axis,
+// the lumbar (S1 to L1), thoracic (L1 to T1) and cervical (T1 to C2) curves in their section
+// colours or, with the spine shape shown, an outline per vertebra C3 to L5 that the user can
+// edit while the shape is kept.
+//
+// Points (image frame): 0-2 and 3-5 the heads, 6-7 S1, 8-9 L1, 10-11 T1, 12-13 C2, 14 the
+// anchor of the result panel, added with the 14th click. Curves and boxes are built in the
+// image frame (sagittal_geometry.h) at every draw and only drawn on the screen; the boxes the
+// user edits are a copy kept until an endplate point moves or the shape is reset, never saved
+// or cloned.
+//
+// Hit codes: handles 0-13 (2), with the shape shown and kept a box corner (2) or a box (1);
+// the heads -3 and -4, the endplates -5 to -8, a curve -2 while the shape is hidden. Record:
+// the common one (mode 2) with "flip|show|keep|rotate|"; version 0 lacks keep and rotate,
+// version 1 rotate.
+class CAnnoSagittalSpineAlignmentAnalysis : public CAnnoResultPanelUtils {
+public:
+    static constexpr int kPointCount = 15;
+    // Curve and outline colours, ARGB.
+    static constexpr unsigned kCervicalColor = 0xFF00BFFF, kThoracicColor = 0xFF8B008B, kLumbarColor = 0xFF9ACD32;
+
+    CAnnoSagittalSpineAlignmentAnalysis();
+    ~CAnnoSagittalSpineAlignmentAnalysis() override;
+
+    // The copy for cloning: the CAnno part and the two flags; what is built is built again.
+    void CopyFrom(const CAnnoSagittalSpineAlignmentAnalysis &other);
+    void SetShowSpineShape(int show);
+    int GetShowSpineShape() const { return ShowSpineShape; }
+    int GetKeepSpineShape() const { return KeepSpineShape; }
+    void ToggleKeepSpineShape();
+
+    // The points in the image frame, as floats.
+    std::vector<QPointF> ImagePoints() const;
+    std::optional<QRectF> GetFirstHeadRect() const;
+    std::optional<QRectF> GetSecondHeadRect() const;
+    std::optional<QPointF> GetHipAxis() const;
+    std::optional<QPointF> GetC2Centre() const;
+    // The boxes as last built, and the user's copy (none while not edited).
+    const sagittal::Boxes &ComputedBoxes() const { return Computed; }
+    const std::optional<sagittal::Boxes> &EditedBoxes() const { return Edited; }
+    // The boxes in use: the edited copy when there is one.
+    const sagittal::Boxes &Boxes() const { return Edited ? *Edited : Computed; }
+    const sagittal::Curves &CurvesBuilt() const { return Curves; }
+    // Where the result panel stands on its own: 100 pixels beyond P6 away from P7, at the
+    // middle of the display's height (screen).
+    QPointF AutomaticPanelCentre(const platform::Rect &display, const platform::Rect &image) const;
+    // The font size of the vertebra labels: 80 percent of the annotation's, times the zoom.
+    static int VertebraLabelFontSize(int fontSize, double zoom);
+
+    // The femoral head through three screen points (CAnnoEx::DrawCircleThroughPoints).
+    QRectF DrawHeadCircle(platform::Graphics &graphics, QPointF p1, QPointF p2, QPointF p3);
+    void DrawLumbarCurve(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    void DrawThoracicCurve(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    void DrawCervicalCurve(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    void DrawVertebraBoxes(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+
+    int GetRequiredPointCount() const override { return kPointCount; }
+    int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;
+    QPoint RemoveLastPoint() override;
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+    bool FlipPoints(bool vertical, int width, int height) override;
+    bool RotatePoints(bool direction, int width, int height) override;
+    // Refuses the third (sixth) point when its head's three points give no circle of a radius up
+    // to 20000 pixels.
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                           const platform::Rect &image) override;
+    bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                          const platform::Rect &image) override;
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
+                                 const platform::Rect &image) const override;
+    QString ToString() const override { return FormatRecord(); }
+    // False, nothing changed, for a version above 2, a record without exactly 15 points or with
+    // states out of range.
+    bool FromString(const QString &record) override;
+    bool IsComplete() const override;
+    QString FormatExtra() const override;
+
+    int SelectedCorner() const { return SelectedCornerIndex; }
+    int SelectedBox() const { return SelectedBoxIndex; }
+
+private:
+    void DrawCurve(platform::Graphics &graphics, const std::vector<QPointF> &curve, unsigned color,
+                   const platform::Rect &display, const platform::Rect &image);
+    bool DrawPreview(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    void DrawComplete(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // The panel's end of the pass: (the results), the panel's place.
+    void LayOutPanel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+
+    int ShowSpineShape = 0;
+    int KeepSpineShape = 1;
+    sagittal::Curves Curves;
+    sagittal::Boxes Computed;
+    std::optional<sagittal::Boxes> Edited;
+    int SelectedCornerIndex = -1; // 4 x box + corner
+    int SelectedBoxIndex = -1;
+};

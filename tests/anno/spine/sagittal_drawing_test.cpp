@@ -1,0 +1,351 @@
+// The sagittal analysis on the recording surface, through the orientations, in its record, in
+// the image menu and across a restart, on the fixture of sagittal_test_support.h.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+// std
+#include <cmath>
+#include <functional>
+// Local
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_type_registry.h"
+#include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
+#include "anno/spine/sagittal_geometry.h"
+#include "app/process_objects.h"
+#include "app/review_study_file.h"
+#include "frames/viewer/image_context_menu.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "platform/recording_graphics.h"
+#include "sagittal_test_support.h"
+#include "spine_test_support.h"
+#include "spine_viewer_host.h"
+#include "view/cell/ui_instance_base.h"
+#include "viewer_fixture.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+const platform::Rect kDisplay(0, 0, 640, 800), kImage(0, 0, 640, 800);
+
+std::vector<platform::Primitive> fills(const platform::RecordingGraphics &g)
+{
+    std::vector<platform::Primitive> out;
+    for (const auto &p : g.primitives()) {
+        if (p.brush && p.kind == platform::Primitive::Kind::Ellipse && p.brush->color.rgb() == QColor(118, 65, 182).rgb())
+            out.push_back(p);
+    }
+    return out;
+}
+
+bool hasPolylineOf(const platform::RecordingGraphics &g, QRgb argb)
+{
+    for (const auto &p : g.ofKind(platform::Primitive::Kind::Lines)) {
+        if (p.pen && p.pen->color.rgba() == argb)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SagittalAnalysis, DrawnHeadsCurvesAndOutlines)
+{
+    const auto a = sagittaltest::MakeFixture();
+    platform::RecordingGraphics g;
+    a->Draw(g, kDisplay, kImage);
+    // Head fills at alpha 25 of RGB(118, 65, 182) (the two big discs; the small ones are the
+    // centre dots).
+    const auto heads = fills(g);
+    ASSERT_GE(heads.size(), 2u);
+    EXPECT_EQ(heads[0].brush->color.alpha(), 25);
+    for (const QRgb colour : {0xFF9ACD32u, 0xFF8B008Bu, 0xFF00BFFFu})
+        EXPECT_TRUE(hasPolylineOf(g, colour)) << std::hex << colour;
+    EXPECT_TRUE(g.texts().isEmpty());
+    a->SetFaded(true);
+    platform::RecordingGraphics faded;
+    a->DrawHeadCircle(faded, QPointF(0, 0), QPointF(100, 0), QPointF(50, 50));
+    ASSERT_FALSE(fills(faded).empty());
+    EXPECT_EQ(fills(faded)[0].brush->color.alpha(), 12);
+    a->SetFaded(false);
+
+    // The shape shown: 22 outlines with their labels instead of the curves; the labels at 80
+    // percent of the font, times the zoom.
+    a->SetShowSpineShape(1);
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        platform::RecordingGraphics shown;
+        a->Draw(shown, platform::Rect(0, 0, int(640 * zoom), int(800 * zoom)), kImage);
+        EXPECT_EQ(shown.ofKind(platform::Primitive::Kind::Polygon).size(), 22u);
+        EXPECT_FALSE(hasPolylineOf(shown, 0xFF8B008Bu));
+        QStringList labels;
+        for (int k = 0; k < sagittal::kBoxCount; ++k)
+            labels << QString::fromLatin1(sagittal::VertebraLabel(k));
+        EXPECT_EQ(shown.texts(), labels);
+        EXPECT_EQ(CAnnoSagittalSpineAlignmentAnalysis::VertebraLabelFontSize(60, zoom), zoom == 1 ? 48 : 96);
+    }
+}
+
+TEST(SagittalAnalysis, PreviewStepsAndStops)
+{
+    const std::vector<QPoint> &p = sagittaltest::FixturePoints();
+    const auto preview = [&](int n, QPoint mouse) {
+        auto a = std::make_unique<CAnnoSagittalSpineAlignmentAnalysis>();
+        a->CopyPoints(std::vector<QPoint>(p.begin(), p.begin() + n));
+        a->SetState(CAnno::StateCollecting);
+        const QPoint s = geo::ImageToScreenPoint(mouse.x(), mouse.y(), kDisplay, kImage);
+        auto g = std::make_unique<platform::RecordingGraphics>();
+        a->DrawTrackingPoint(*g, s.x(), s.y(), kDisplay, kImage);
+        return std::pair {std::move(a), std::move(g)};
+    };
+    // Five points, the mouse on the fifth: the first circle and the numbered handles only.
+    {
+        auto [a, g] = preview(5, p[4]);
+        EXPECT_EQ(fills(*g).size(), 2u); // circle 1 and its centre dot
+        EXPECT_TRUE(g->ofKind(platform::Primitive::Kind::Line).empty());
+        EXPECT_EQ(g->texts(), (QStringList {"1", "2", "3", "4", "5"}));
+    }
+    // Seven points, the mouse on P6: the endplate stops the preview; no boxes.
+    {
+        auto [a, g] = preview(7, p[6]);
+        EXPECT_EQ(fills(*g).size(), 4u);
+        EXPECT_EQ(g->ofKind(platform::Primitive::Kind::Line).size(), 1u); // the heads' centres joined
+        for (const auto &box : a->ComputedBoxes())
+            EXPECT_FALSE(box);
+    }
+    // Ten points: the lumbar section drawn and its boxes built.
+    {
+        auto [a, g] = preview(10, p[9]);
+        EXPECT_TRUE(hasPolylineOf(*g, 0xFF9ACD32u));
+        EXPECT_TRUE(a->ComputedBoxes()[17]);
+        EXPECT_FALSE(a->ComputedBoxes()[5]);
+    }
+}
+
+TEST(SagittalAnalysis, BoxesAndEditsFollowEveryOrientation)
+{
+    const platform::Rect display(0, 0, 640, 800);
+    struct Step {
+        bool flip;
+        bool vertical; // for a flip; direction for a turn
+    };
+    // The eight states of mirrors and turns, each reached from the fixture.
+    const std::vector<std::vector<Step>> routes = {
+        {}, {{true, false}}, {{true, true}}, {{true, true}, {true, false}}, {{false, true}},
+        {{false, true}, {true, true}}, {{false, true}, {true, false}}, {{false, false}},
+    };
+    std::set<int> states;
+    for (const auto &route : routes) {
+        auto a = sagittaltest::MakeFixture();
+        a->SetShowSpineShape(1);
+        platform::RecordingGraphics g;
+        a->Draw(g, display, kImage);
+        std::vector<QPointF> centres;
+        for (int k = 0; k < sagittal::kBoxCount; ++k)
+            centres.push_back(*sagittal::GetVertebraCenter(a->ComputedBoxes(), k, 0));
+        int w = 640, h = 800;
+        std::function<QPointF(QPointF)> follow = [](QPointF q) { return q; };
+        for (const Step &s : route) {
+            const int ww = w, hh = h;
+            if (s.flip) {
+                a->FlipPoints(s.vertical, ww, hh);
+                follow = [follow, s, ww, hh](QPointF q) { return geo::FlipPointF(follow(q), s.vertical, ww, hh); };
+            } else {
+                a->RotatePoints(s.vertical, ww, hh);
+                follow = [follow, s, ww, hh](QPointF q) {
+                    return geo::RotatePointInImageF(follow(q), s.vertical ? -90.0 : 90.0, ww, hh);
+                };
+                std::swap(w, h);
+            }
+        }
+        states.insert(a->GetRotateState());
+        SCOPED_TRACE(a->GetRotateState());
+        const platform::Rect image(0, 0, w, h);
+        platform::RecordingGraphics turned;
+        a->Draw(turned, platform::Rect(0, 0, w, h), image);
+        for (int k = 0; k < sagittal::kBoxCount; ++k) {
+            const QPointF expected = follow(centres[size_t(k)]);
+            const auto computed = sagittal::GetVertebraCenter(a->ComputedBoxes(), k, a->GetRotateState());
+            const auto edited = sagittal::GetVertebraCenter(*a->EditedBoxes(), k, a->GetRotateState());
+            ASSERT_TRUE(computed && edited);
+            EXPECT_NEAR(computed->x(), expected.x(), 0.05) << k;
+            EXPECT_NEAR(computed->y(), expected.y(), 0.05) << k;
+            EXPECT_NEAR(edited->x(), expected.x(), 0.05) << k;
+            EXPECT_NEAR(edited->y(), expected.y(), 0.05) << k;
+        }
+    }
+    EXPECT_EQ(states.size(), 8u);
+}
+
+TEST(SagittalAnalysis, RecordsOfEveryVersionAndWhatIsNotSaved)
+{
+    const auto a = sagittaltest::MakeFixture();
+    a->SetShowSpineShape(1);
+    platform::RecordingGraphics g;
+    a->Draw(g, kDisplay, kImage);
+    const QString record = a->ToString();
+    EXPECT_TRUE(record.startsWith(QStringLiteral("604|2|45000.500000|admin|15|60|Segoe UI|16777215|1|16777215|0|1|1|0|"
+                                                 "370|70|330|110|")))
+        << record.toStdString();
+    // Edits are neither saved nor cloned.
+    auto edited = a->EditedBoxes();
+    ASSERT_TRUE(edited);
+    platform::RecordingGraphics h;
+    a->HitTest(geo::MapImageToScreenF(QPointF(367.2, 380.4), kDisplay, kImage).toPoint(), kDisplay, kImage);
+    a->ResetTrackPoint();
+    a->DrawTrackingMove(h, 10, 0, kDisplay, kImage);
+    EXPECT_EQ(a->ToString(), record);
+    const std::unique_ptr<CAnno> clone = CAnnoTypeRegistry::CloneOf(*a);
+    auto *copy = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->EditedBoxes());
+    EXPECT_EQ(copy->GetShowSpineShape(), 1);
+    CAnnoSagittalSpineAlignmentAnalysis read;
+    ASSERT_TRUE(read.FromString(record));
+    EXPECT_EQ(read.ToString(), record);
+    EXPECT_FALSE(read.EditedBoxes());
+
+    // Version 0: flip and show only; version 1 adds keep.
+    QString tail;
+    for (const QPoint &p : sagittaltest::FixturePoints())
+        tail += QStringLiteral("%1|%2|").arg(p.x()).arg(p.y());
+    CAnnoSagittalSpineAlignmentAnalysis v0, v1;
+    ASSERT_TRUE(v0.FromString(QStringLiteral("604|0|1.0|a|15|60|S|0|1|0|1|1|") + tail));
+    EXPECT_EQ(v0.GetFlipState(), 1);
+    EXPECT_EQ(v0.GetShowSpineShape(), 1);
+    EXPECT_EQ(v0.GetKeepSpineShape(), 1);
+    EXPECT_EQ(v0.GetRotateState(), 0);
+    ASSERT_TRUE(v1.FromString(QStringLiteral("604|1|1.0|a|15|60|S|0|1|0|0|0|0|") + tail));
+    EXPECT_EQ(v1.GetKeepSpineShape(), 0);
+    const QString fourteen = tail.section(QLatin1Char('|'), 0, 27) + QLatin1Char('|');
+    for (const QString &bad : {"604|2|1.0|a|14|60|S|0|1|0|0|0|1|0|" + fourteen,
+                               "604|2|1.0|a|16|60|S|0|1|0|0|0|1|0|" + tail + "1|1|", "604|9|1.0|a|15|60|S|0|1|0|0|0|1|0|" + tail,
+                               "604|2|1.0|a|15|60|S|0|1|0|12|0|1|0|" + tail, "604|2|1.0|a|15|60|S|0|1|0|0|0|1|-1|" + tail}) {
+        SCOPED_TRACE(bad.left(30).toStdString());
+        CAnnoSagittalSpineAlignmentAnalysis x;
+        EXPECT_FALSE(x.FromString(bad));
+    }
+    // All points equal, or collinear heads: drawn as far as sound, no NaN, no crash.
+    CAnnoSagittalSpineAlignmentAnalysis same;
+    same.CopyPoints(std::vector<QPoint>(15, QPoint(100, 100)));
+    same.SetState(CAnno::StateIdle);
+    platform::RecordingGraphics s;
+    same.Draw(s, kDisplay, kImage);
+    EXPECT_FALSE(same.GetHipAxis());
+    EXPECT_FALSE(same.GetC2Centre());
+    for (const auto &p : s.primitives()) {
+        for (const QPointF &q : p.points)
+            EXPECT_TRUE(std::isfinite(q.x()) && std::isfinite(q.y()));
+    }
+}
+
+TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
+{
+    QTemporaryDir folder;
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.openPath(spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5")));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    ASSERT_TRUE(container);
+    container->AddAnnotation(sagittaltest::MakeFixture())->SetSelected(true);
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(container->GetAnnotation(0));
+    const auto item = [&](int id) {
+        MenuSpec menu;
+        EXPECT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+        const MenuSpec::Item *found = menu.FindItem(id);
+        return found ? std::optional<MenuSpec::Item>(*found) : std::nullopt;
+    };
+    ASSERT_TRUE(item(15663));
+    EXPECT_EQ(item(15663)->text, QStringLiteral("Show Spine Shape"));
+    EXPECT_FALSE(item(15663)->checked);
+    // Reset acts only while the shape shows.
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
+    EXPECT_EQ(a->GetKeepSpineShape(), 1);
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
+    EXPECT_EQ(a->GetShowSpineShape(), 1);
+    EXPECT_TRUE(item(15663)->checked);
+    EXPECT_FALSE(item(15664)->checked);
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
+    EXPECT_EQ(a->GetKeepSpineShape(), 0);
+    EXPECT_TRUE(item(15664)->checked);
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
+    EXPECT_EQ(a->GetShowSpineShape(), 0);
+}
+
+namespace {
+
+constexpr char kSagittalChild[] = "ZAVRIX_SAGITTAL_FOLDER";
+
+QString sagittalImage(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("sagittal.dcm"));
+}
+
+// The records and texts, and the outlines' corners to two decimals.
+QString describeWithOutlines(spinetest::ViewerHost &host, const QString &file)
+{
+    QString text = host.describe({file});
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+    if (!a)
+        return text + QStringLiteral("no analysis");
+    for (const auto &box : a->Boxes()) {
+        if (!box)
+            continue;
+        for (const QPointF &c : *box)
+            text += QString::asprintf("%.2f,%.2f ", c.x(), c.y());
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
+{
+    const QString folder = qEnvironmentVariable(kSagittalChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by SagittalAnalysisAcrossARestart";
+    const ProcessObjectsScope processObjects;
+    const QString file = sagittalImage(folder);
+    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    _USER_PARAM_ config;
+    QString described;
+    {
+        spinetest::ViewerHost host(&config);
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(host.open({file}));
+        EXPECT_TRUE(host.frame()->onCommand(14525));
+        const std::vector<QPoint> &p = sagittaltest::FixturePoints();
+        host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
+        ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
+        host.annotationsOf(file)->GetAnnotation(0)->SetSelected(true);
+        host.annotationsOf(file)->ShowSpineShape();
+        described = describeWithOutlines(host, file);
+    }
+    EXPECT_TRUE(described.startsWith(QStringLiteral("604|2|"))) << described.toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("|T9|"))) << described.toStdString();
+    QFile out(QDir(folder).filePath(QStringLiteral("described")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(described.toUtf8());
+}
+
+TEST(SagittalAnalysisAcrossARestart, PointsFlagsAndOutlinesComeBack)
+{
+    QTemporaryDir folder;
+    const QString file = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
+    ASSERT_TRUE(spinetest::runChild(QStringLiteral("SagittalAnalysisAcrossARestartChild.*"), kSagittalChild, folder.path()));
+    QFile expected(folder.filePath(QStringLiteral("described")));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(expected.readAll());
+    const ProcessObjectsScope processObjects;
+    _USER_PARAM_ config;
+    ASSERT_TRUE(readReviewStudyFile(folder.filePath(QLatin1String(kReviewStudyFileName)), config.Config.ReviewStudyTable));
+    spinetest::ViewerHost host(&config);
+    ASSERT_TRUE(host.open({file}));
+    EXPECT_EQ(describeWithOutlines(host, file), before);
+}
