@@ -2,7 +2,10 @@
 
 // Qt
 #include <QPainter>
+// std
+#include <cstdlib>
 // Local
+#include "platform/color_ref.h"
 #include "platform/qpainter_graphics.h"
 #include "ui/my_global_data.h"
 
@@ -69,4 +72,27 @@ void CMyFlatColorButton::leaveEvent(QEvent *event)
     m_bHover = false;
     repaint();
     QPushButton::leaveEvent(event);
+}
+
+FlatButtonColors FlatButtonColors::on(const QColor &background, const QColor &textColor)
+{
+    FlatButtonColors colors;
+    colors.face = background;
+    colors.hot = QColor((background.red() + 24) & 0xFF, (background.green() + 24) & 0xFF, (background.blue() + 24) & 0xFF);
+    colors.border = colors.hot;
+    const qint64 apart = qint64(platform::refFromColor(textColor)) - qint64(platform::refFromColor(background));
+    colors.text = std::abs(apart) < 1000 ? QColor(255, 255, 255) : textColor;
+    return colors;
+}
+
+void FlatButtonColors::applyTo(CMyFlatColorButton *button, const QFont *font) const
+{
+    if (!button)
+        return;
+    button->SetFaceColor(face);
+    button->SetHotFaceColor(hot);
+    button->SetBorderColor(border);
+    button->SetTextColor(text);
+    button->SetTextFont(font);
+    button->update();
 }

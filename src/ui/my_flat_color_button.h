@@ -52,3 +52,14 @@ private:
     std::optional<QFont> m_textFont;
     bool m_bHover = false;
 };
+
+// The colours of a flat button on a dialog's background: face the background, hot face and
+// border 24 lighter on each channel (wrapping within 8 bits, so 0xF0 becomes 0x08), text the
+// given text colour, or white when the two are less than 1000 apart as 0x00BBGGRR numbers.
+struct FlatButtonColors {
+    QColor face, hot, border, text;
+
+    static FlatButtonColors on(const QColor &background, const QColor &textColor);
+    // Gives them to the button, with the font when one is given (not kept).
+    void applyTo(CMyFlatColorButton *button, const QFont *font = nullptr) const;
+};

@@ -45,6 +45,7 @@ public:
     virtual int GetCaptionHeight() const;
     // Whether OnInitDialog applies the 11-pixel fonts; set before the dialog is first shown.
     void SetApplyDefaultFont(bool apply) { m_bCreateDefaultFonts = apply; }
+    bool GetApplyDefaultFont() const { return m_bCreateDefaultFonts; }
     // The caption buttons a dialog adds to the close button; lays the caption out again.
     void SetCaptionBoxes(bool minimizeBox, bool maximizeBox);
     void SetShowCaptionButtons(bool show);
@@ -121,6 +122,12 @@ public:
     void SetMaxItemCount(int count) { m_nMaxItemCount = count; }
     void SetMaxItemLength(int length) { m_nMaxItemLength = length; }
     void SetAllowSameItem(bool allow) { m_bAllowSameItem = allow; }
+    QString GetDialogTitle() const { return m_strDialogTitle; }
+    QString GetInvalidCharacters() const { return m_strInvalidCharacters; }
+    int GetMinItemCount() const { return m_nMinItemCount; }
+    int GetMaxItemCount() const { return m_nMaxItemCount; }
+    int GetMaxItemLength() const { return m_nMaxItemLength; }
+    bool GetAllowSameItem() const { return m_bAllowSameItem; }
 
 protected:
     QString m_strDialogTitle;

@@ -77,13 +77,12 @@ CMyCalibrationSettingDlg::~CMyCalibrationSettingDlg() = default;
 CMyCalibrationSettingDlg::ButtonColors CMyCalibrationSettingDlg::OkButtonColors(const QColor &background,
                                                                                 const QColor &buttonText)
 {
+    const FlatButtonColors rule = FlatButtonColors::on(background, buttonText);
     ButtonColors colors;
-    colors.face = background;
-    colors.hot
-        = QColor((background.red() + 24) & 0xFF, (background.green() + 24) & 0xFF, (background.blue() + 24) & 0xFF);
-    colors.border = colors.hot;
-    const qint64 difference = qint64(platform::refFromColor(buttonText)) - qint64(platform::refFromColor(background));
-    colors.text = std::abs(difference) < 1000 ? QColor(255, 255, 255) : buttonText;
+    colors.face = rule.face;
+    colors.hot = rule.hot;
+    colors.border = rule.border;
+    colors.text = rule.text;
     return colors;
 }
 
