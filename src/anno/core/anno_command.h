@@ -71,6 +71,8 @@ enum class AnnoCommand {
     SetSpineShapeShown, // value 1 show, 0 hide
     IsSpineShapeKept,
     ToggleKeepSpineShape,
+    // Conjunctive line (354): 1 while a piece is open (its points beyond the finished pieces).
+    IsSegmentOpen,
 };
 
 struct AnnoCommandArgs {

@@ -777,6 +777,11 @@ int CAnnoContainer::CurrentGroupSize() const
     return Current ? std::max(1, Current->GetRequiredPointCount()) : 1;
 }
 
+bool CAnnoContainer::IsCurrentSegmentOpen() const
+{
+    return Current && Current->RunCommand(AnnoCommand::IsSegmentOpen, {}) != 0;
+}
+
 void CAnnoContainer::RemoveLastPoint()
 {
     if (Current)

@@ -446,6 +446,7 @@ public:
     int CurrentAnnotationType() const override;
     int CurrentPointCount() const override;
     int CurrentGroupSize() const override;
+    bool IsCurrentSegmentOpen() const override;
     void RemoveLastPoint() override;
 
 private:

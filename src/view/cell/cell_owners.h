@@ -202,6 +202,8 @@ public:
     virtual int CurrentAnnotationType() const { return 0; }
     virtual int CurrentPointCount() const { return 0; }
     virtual int CurrentGroupSize() const { return 1; }
+    // The annotation in progress has a piece begun and not finished (a conjunctive line).
+    virtual bool IsCurrentSegmentOpen() const { return false; }
     virtual void RemoveLastPoint() {}
     // The cursor the selection asks for while tool 2 is current: 0 the default cross hair,
     // else a cursor id of CellCursors (hand, circular arrow).

@@ -270,6 +270,9 @@ public:
     // The spine chains (tools 44, 45, 46, 54) end through FinishAnnotationOnDoubleClick, so that
     // a started vertebra or line goes before the chain ends; false for other tools.
     bool FinishSpineChainOnDoubleClick(unsigned flags, QPoint point);
+    // The tools whose annotation a double-click finishes by the rules of
+    // FinishAnnotationOnDoubleClick (which forward it themselves or drop the annotation).
+    static bool EndsByDoubleClick(int tool);
     // The key that turns a left drag into a temporary pan (the window manager may take Alt):
     // Alt unless set otherwise. Process-wide.
     static void SetTemporaryPanModifier(Qt::KeyboardModifiers modifier);

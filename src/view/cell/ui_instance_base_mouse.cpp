@@ -777,6 +777,12 @@ bool CUIInstanceBase::ForwardDoubleClick(unsigned flags, QPoint p)
     return true;
 }
 
+bool CUIInstanceBase::EndsByDoubleClick(int tool)
+{
+    static constexpr int kTools[] = {12, 21, 33, 44, 45, 46, 54, 87, 92};
+    return std::find(std::begin(kTools), std::end(kTools), tool) != std::end(kTools);
+}
+
 bool CUIInstanceBase::FinishAnnotationOnDoubleClick(unsigned flags, QPoint p)
 {
     CellAnnotationHost *host = GetAnnotationHost();
@@ -805,7 +811,9 @@ bool CUIInstanceBase::FinishAnnotationOnDoubleClick(unsigned flags, QPoint p)
     case 21:
         if (type != 354)
             return discard();
-        if (n > 2 && n % 2 == 1)
+        // The first click of the double-click opened a piece: it goes. An angle mark's five
+        // points make a count's parity no sign of an open piece.
+        if (host->IsCurrentSegmentOpen())
             host->RemoveLastPoint();
         return ForwardDoubleClick(flags, p);
     case 33:

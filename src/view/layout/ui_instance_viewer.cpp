@@ -494,9 +494,15 @@ void CUIInstanceViewer::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CUIInstanceViewer::OnViewerDoubleClick(unsigned flags, QPoint point)
 {
-    // An annotation, a polygon or a measurement finishing takes the double click first.
-    if (FinishSpineChainOnDoubleClick(flags, point) || ForwardDoubleClick(flags, point)
-        || FinishAnnotationOnDoubleClick(flags, point) || ClosePolygon(flags, point))
+    // An annotation, a polygon or a measurement finishing takes the double click first. The
+    // other tools that end by it apply their rules before the annotation sees it (an open
+    // piece's point goes, too few points drop the annotation and leave the double click to the
+    // cell).
+    const CellAnnotationHost *host = GetAnnotationHost();
+    const bool finishing = host && EndsByDoubleClick(host->GetCurrentTool());
+    if (FinishSpineChainOnDoubleClick(flags, point)
+        || (finishing ? FinishAnnotationOnDoubleClick(flags, point) : ForwardDoubleClick(flags, point))
+        || ClosePolygon(flags, point))
         return;
     CInstance *instance = GetInstance();
     CUIStudyViewer *study = GetStudyViewer();

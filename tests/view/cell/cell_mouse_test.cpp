@@ -320,12 +320,15 @@ TEST(CellMouse, FinishingAnnotationsOnADoubleClick)
         int mode, tool, type, points, group;
         bool result;
         std::vector<QString> calls;
+        bool segmentOpen = false;
     };
     const Case cases[] = {
         {"curve of three points", 22, 12, 9, 3, 1, true, {"double 5,5"}},
         {"curve of two points: kept open", 22, 12, 9, 2, 1, true, {}},
         {"curve of one point: discarded", 22, 12, 9, 1, 1, false, {"discard"}},
-        {"free line: the odd point goes", 31, 21, 354, 5, 1, true, {"remove point", "double 5,5"}},
+        {"conjunctive line: the open piece's point goes", 31, 21, 354, 5, 1, true, {"remove point", "double 5,5"}, true},
+        {"conjunctive line ending in an angle mark: nothing open, nothing goes", 31, 21, 354, 9, 1, true,
+         {"double 5,5"}},
         {"spine groups: the loose points go", 54, 44, 607, 7, 3, true, {"remove point", "double 5,5"}},
         {"level lines one point over", 56, 45, 600, 7, 3, true, {"remove point", "double 5,5"}},
         {"level lines two points over", 56, 45, 600, 8, 3, false, {"discard"}},
@@ -343,6 +346,7 @@ TEST(CellMouse, FinishingAnnotationsOnADoubleClick)
         fake->currentType = c.type;
         fake->currentPoints = c.points;
         fake->groupSize = c.group;
+        fake->segmentOpen = c.segmentOpen;
         EXPECT_EQ(setup.cell->FinishAnnotationOnDoubleClick(0, QPoint(5, 5)), c.result);
         EXPECT_EQ(fake->calls, c.calls);
     }

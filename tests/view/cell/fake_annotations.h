@@ -27,6 +27,7 @@ public:
     int currentType = 0;
     int currentPoints = 0;
     int groupSize = 1;
+    bool segmentOpen = false;
 
     // AnnoContainerInterface
     void CopyFrom(const AnnoContainerInterface &) override {}
@@ -63,6 +64,7 @@ public:
     int CurrentAnnotationType() const override { return currentType; }
     int CurrentPointCount() const override { return currentPoints; }
     int CurrentGroupSize() const override { return groupSize; }
+    bool IsCurrentSegmentOpen() const override { return segmentOpen; }
     void RemoveLastPoint() override
     {
         --currentPoints;
