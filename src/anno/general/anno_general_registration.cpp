@@ -4,7 +4,11 @@
 // Local
 #include "anno/core/anno_type_registry.h"
 #include "anno/general/anno_circle.h"
+#include "anno/general/anno_clock_face.h"
+#include "anno/general/anno_conjunctive_line.h"
+#include "anno/general/anno_cross_angle.h"
 #include "anno/general/anno_extended_line.h"
+#include "anno/general/anno_free_cross_angle.h"
 #include "anno/general/anno_horizontal_level.h"
 #include "anno/general/anno_middle_angle.h"
 #include "anno/general/anno_orthogonal_angle.h"
@@ -51,4 +55,12 @@ void RegisterGeneralAnnotations()
     registerWithCopy<CAnnoVerticalDiscrepancy>(CAnno::AnnoVerticalDiscrepancy, plain<CAnnoVerticalDiscrepancy>);
     registerWithCopy<CAnnoHorizontalLevel>(CAnno::AnnoHorizontalLevel, plain<CAnnoHorizontalLevel>);
     registerWithCopy<CAnnoVerticalLevel, CAnnoHorizontalLevel>(CAnno::AnnoVerticalLevel, plain<CAnnoVerticalLevel>);
+    // A stored 403 is read as two lines until its record gives the count.
+    registerWithCopy<CAnnoCrossAngle>(CAnno::AnnoCrossAngle, [] { return std::make_unique<CAnnoCrossAngle>(2); });
+    CAnnoTypeRegistry::RegisterToolConstructor(CAnno::AnnoCrossAngle, [](int lines) {
+        return std::make_unique<CAnnoCrossAngle>(lines > 0 ? lines : 2);
+    });
+    registerWithCopy<CAnnoFreeCrossAngle>(CAnno::AnnoFreeCrossAngle, plain<CAnnoFreeCrossAngle>);
+    registerWithCopy<CAnnoConjunctiveLine>(CAnno::AnnoConjunctiveLine, plain<CAnnoConjunctiveLine>);
+    registerWithCopy<CAnnoClockFace>(CAnno::AnnoClockFace, plain<CAnnoClockFace>);
 }

@@ -215,21 +215,10 @@ QString CAnnoOrthogonalAngle::ToString() const
 
 bool CAnnoOrthogonalAngle::FromString(const QString &record)
 {
-    annorecord::Reader reader(record);
-    int type = 0, mode = 0, variant = 0;
-    double time = 0;
-    QString creator;
-    if (!reader.readInt(&type) || !reader.readInt(&mode) || !reader.readDouble(&time) || !reader.readText(&creator)
-        || !reader.readInt(&variant))
-        return false;
-    // The style fields and points follow as in a record without mode and stamp.
+    int variant = 0;
     annobasic::RecordHead head;
-    head.creationTime = time;
-    head.creator = creator;
     std::vector<QPoint> points;
-    if (!reader.readInt(&head.pointCount) || !reader.readInt(&head.fontSize) || !reader.readText(&head.fontName)
-        || !reader.readColor(&head.fontColor) || !reader.readInt(&head.thickness) || !reader.readColor(&head.lineColor)
-        || !annobasic::readPoints(reader, head.pointCount, &points))
+    if (!generalanno::ReadRecordWithLead(record, &variant, &head, &points))
         return false;
     annobasic::applyHead(*this, head, points);
     Variant = variant;

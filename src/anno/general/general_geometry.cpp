@@ -128,4 +128,82 @@ double OrthogonalAngle(QPointF a, QPointF b, int variant, QPointF factors)
     return std::fabs(std::atan2(ux * ry - uy * rx, ux * rx + uy * ry)) * kDegreesPerRadian;
 }
 
+bool AreParallel(QPointF a1, QPointF a2, QPointF b1, QPointF b2)
+{
+    const double ux = a2.x() - a1.x(), uy = a2.y() - a1.y();
+    const double vx = b2.x() - b1.x(), vy = b2.y() - b1.y();
+    const double cross = ux * vy - uy * vx;
+    return std::fabs(cross) <= 1e-9 * (std::hypot(ux, uy) * std::hypot(vx, vy)) || (ux == 0 && uy == 0)
+        || (vx == 0 && vy == 0);
+}
+
+bool ChooseSector(QPoint m, QPoint a1, QPoint a2, QPoint b1, QPoint b2, Sector *sector)
+{
+    // Each line's ends by x (the first click first on a tie): left, right.
+    if (a2.x() < a1.x())
+        std::swap(a1, a2);
+    if (b2.x() < b1.x())
+        std::swap(b1, b2);
+    const bool verticalA = a1.x() == a2.x(), verticalB = b1.x() == b2.x();
+    if (verticalA && verticalB)
+        return false;
+    const double slopeA = verticalA ? 0 : double(a2.y() - a1.y()) / (a2.x() - a1.x());
+    const double slopeB = verticalB ? 0 : double(b2.y() - b1.y()) / (b2.x() - b1.x());
+    if (!verticalA && !verticalB && slopeA == slopeB)
+        return false;
+    const auto below = [&m](QPoint p, double slope) { return m.y() - (p.y() + (m.x() - p.x()) * slope) >= 0; };
+    // Upper and lower ends of a vertical line, by y.
+    const auto upper = [](QPoint p, QPoint q) { return p.y() <= q.y() ? p : q; };
+    const auto lower = [](QPoint p, QPoint q) { return p.y() <= q.y() ? q : p; };
+    Sector s;
+    s.vertex = annogeometry::GetIntersection(a1, a2, b1, b2);
+    if (verticalA) {
+        const bool belowB = below(b1, slopeB), left = m.x() <= a1.x();
+        s.bit = belowB ? (left ? 1 : 2) : (left ? 4 : 8);
+        s.endOnA = belowB ? lower(a1, a2) : upper(a1, a2);
+        s.endOnB = left ? b1 : b2;
+    } else if (verticalB) {
+        const bool belowA = below(a1, slopeA), left = m.x() <= b1.x();
+        s.bit = belowA ? (left ? 1 : 2) : (left ? 4 : 8);
+        s.endOnA = left ? a1 : a2;
+        s.endOnB = belowA ? lower(b1, b2) : upper(b1, b2);
+    } else {
+        const bool belowA = below(a1, slopeA), belowB = below(b1, slopeB);
+        s.bit = belowA ? (belowB ? 1 : 2) : (belowB ? 4 : 8);
+        if (slopeA > slopeB) {
+            s.endOnA = belowB ? a2 : a1;
+            s.endOnB = belowA ? b1 : b2;
+        } else {
+            s.endOnA = belowB ? a1 : a2;
+            s.endOnB = belowA ? b2 : b1;
+        }
+    }
+    if (sector)
+        *sector = s;
+    return true;
+}
+
+ClockTicks BuildClockTicks(int w, QPointF centre, double sixDegrees, bool mirrored)
+{
+    ClockTicks t;
+    const float f = w < 120 ? 0.05f : 0.025f;
+    const int rIn = std::max(1, annogeometry::truncToInt(w * (0.5f - f)));
+    const int rOut = std::max(2, annogeometry::truncToInt(w * (0.5f + 2 * f)));
+    int h = 6;
+    float a = float(sixDegrees);
+    for (int i = 0; i < 12; ++i) {
+        const double r = a * 0.017453292519943295;
+        t.inner[h - 1] = centre + rIn * QPointF(std::cos(r), std::sin(r));
+        t.outer[h - 1] = centre + rOut * QPointF(std::cos(r), std::sin(r));
+        if (a > 360)
+            a -= 360;
+        else if (a < -360)
+            a += 360;
+        t.angle[h - 1] = a;
+        h = h % 12 + 1;
+        a += mirrored ? -30.0f : 30.0f;
+    }
+    return t;
+}
+
 } // namespace generalgeo

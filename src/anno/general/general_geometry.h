@@ -72,4 +72,30 @@ double PerpendicularHalfLength(double referenceHalfLength);
 // right (variant 1) or lower (variant 0) end. 0 to 180 degrees; 0 when a and b coincide.
 double OrthogonalAngle(QPointF a, QPointF b, int variant, QPointF factors);
 
+// --- crossing lines ---
+// Whether the lines a1-a2 and b1-b2 never meet (parallel or one of them without length).
+bool AreParallel(QPointF a1, QPointF a2, QPointF b1, QPointF b2);
+
+// --- free cross angle sectors ---
+// The sector about the crossing of lines a (a1-a2) and b (b1-b2) that holds m, and the ends of
+// the two lines that bound it; all points in one frame (image points as stored). The four
+// sectors carry the bits 1, 2, 4, 8. None for parallel lines or two vertical ones.
+struct Sector {
+    int bit = 0;
+    QPoint vertex, endOnA, endOnB;
+};
+bool ChooseSector(QPoint m, QPoint a1, QPoint a2, QPoint b1, QPoint b2, Sector *sector);
+
+// --- clock face ---
+// The hour ticks of a dial w display pixels wide about centre, whose 6 o'clock lies in the
+// direction sixDegrees (clockwise on the display) from the centre: for hour h (index h - 1)
+// the inner and outer tick ends and the hour's direction. The ticks run from w x (0.5 - f)
+// to w x (0.5 + 2f), f = 0.025 (0.05 below 120 pixels), whole pixels, at least 1 and 2.
+// Hours go on clockwise by 30 degrees, counter-clockwise on a mirrored dial.
+struct ClockTicks {
+    QPointF inner[12], outer[12];
+    float angle[12] = {};
+};
+ClockTicks BuildClockTicks(int w, QPointF centre, double sixDegrees, bool mirrored);
+
 } // namespace generalgeo

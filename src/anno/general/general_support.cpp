@@ -89,4 +89,22 @@ void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)
     draw(unseen);
 }
 
+bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead *head, std::vector<QPoint> *points)
+{
+    annorecord::Reader reader(record);
+    annobasic::RecordHead h;
+    int value = 0;
+    std::vector<QPoint> read;
+    if (!reader.readInt(&h.type) || !reader.readInt(&h.mode) || !reader.readDouble(&h.creationTime)
+        || !reader.readText(&h.creator) || !reader.readInt(&value) || !reader.readInt(&h.pointCount)
+        || !reader.readInt(&h.fontSize) || !reader.readText(&h.fontName) || !reader.readColor(&h.fontColor)
+        || !reader.readInt(&h.thickness) || !reader.readColor(&h.lineColor)
+        || !annobasic::readPoints(reader, h.pointCount, &read))
+        return false;
+    *lead = value;
+    *head = h;
+    *points = std::move(read);
+    return true;
+}
+
 } // namespace generalanno

@@ -6,6 +6,7 @@
 // Qt
 #include <QPoint>
 // Local
+#include "anno/basic/anno_basic_record.h"
 #include "platform/graphics.h"
 #include "platform/rect.h"
 
@@ -31,5 +32,10 @@ QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, co
 // Runs a placing draw on a surface that keeps nothing, measuring with the installed fonts:
 // what a label box would be had the preview been painted, for a click that came without one.
 void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);
+
+// Reads a record whose style part carries one number of the class before the point count:
+// type, mode, stamp, that number, point count, font and line fields, points. False, outputs
+// untouched, for a record that does not read.
+bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead *head, std::vector<QPoint> *points);
 
 } // namespace generalanno

@@ -114,6 +114,15 @@ struct Viewer {
     }
 };
 
+// A double-click as the window system delivers it: press and release, then the double-click
+// event in place of the second press, then its release.
+inline void doubleClick(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 inline void shoot(QWidget &window, const char *file)
 {
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))

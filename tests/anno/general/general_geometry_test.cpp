@@ -131,3 +131,67 @@ TEST(GeneralGeometry, DiscrepancyFigureTurnsWithTheFlag)
     EXPECT_EQ(f1.F, QPoint(301, 230));
     EXPECT_EQ(f1.G, QPoint(200, 230));
 }
+
+TEST(GeneralGeometry, SectorsHoldThePointAndAddUpToAFullTurn)
+{
+    // For each pair of lines and each of four probe points, one per sector about the
+    // crossing: a sector is found, the probe lies between its two rays, and the four sectors
+    // differ and add up to 360 degrees.
+    const struct {
+        const char *name;
+        QPoint a1, a2, b1, b2, vertex;
+    } pairs[] = {
+        {"slanted over level", {150, 200}, {250, 400}, {100, 300}, {300, 300}, {200, 300}},
+        {"level over slanted", {300, 300}, {100, 300}, {250, 400}, {150, 200}, {200, 300}},
+        {"A vertical", {200, 100}, {200, 500}, {100, 250}, {300, 350}, {200, 300}},
+        {"B vertical", {100, 250}, {300, 350}, {200, 500}, {200, 100}, {200, 300}},
+        {"steeper falling", {100, 500}, {300, 100}, {100, 250}, {300, 350}, {200, 300}},
+    };
+    // Along the diagonals, which no line of the table runs along.
+    const QPoint probes[] = {{18, 18}, {-18, 18}, {-18, -18}, {18, -18}};
+    for (const auto &p : pairs) {
+        SCOPED_TRACE(p.name);
+        int bits = 0;
+        double total = 0;
+        for (const QPoint d : probes) {
+            const QPoint m = p.vertex + d;
+            Sector s;
+            ASSERT_TRUE(ChooseSector(m, p.a1, p.a2, p.b1, p.b2, &s));
+            EXPECT_EQ(s.vertex, p.vertex);
+            const QPointF v(s.vertex);
+            const double whole = MeasuredAngle(v, s.endOnA, s.endOnB, {1, 1});
+            EXPECT_NEAR(MeasuredAngle(v, s.endOnA, m, {1, 1}) + MeasuredAngle(v, m, s.endOnB, {1, 1}), whole, 1e-6);
+            EXPECT_EQ(bits & s.bit, 0);
+            bits |= s.bit;
+            total += whole;
+        }
+        EXPECT_EQ(bits, 15);
+        EXPECT_NEAR(total, 360, 1e-6);
+    }
+    Sector s;
+    EXPECT_FALSE(ChooseSector({0, 0}, {0, 0}, {10, 10}, {0, 5}, {10, 15}, &s)); // parallel
+    EXPECT_FALSE(ChooseSector({0, 0}, {0, 0}, {0, 10}, {5, 0}, {5, 10}, &s));   // both vertical
+    EXPECT_TRUE(AreParallel({0, 0}, {10, 10}, {0, 5}, {10, 15}));
+    EXPECT_FALSE(AreParallel({0, 0}, {10, 10}, {0, 5}, {10, 16}));
+}
+
+TEST(GeneralGeometry, ClockTicksRunClockwiseFromTheSixOClockDirection)
+{
+    // A 200-pixel dial whose 6 o'clock lies straight down: 12 up, 3 right, 9 left; ticks 95 to
+    // 110 pixels out; a 100-pixel dial 45 to 60; mirrored, 3 and 9 change sides.
+    const ClockTicks t = BuildClockTicks(200, {300, 200}, 90, false);
+    EXPECT_NEAR(t.outer[11].x(), 300, 1e-4);
+    EXPECT_NEAR(t.outer[11].y(), 90, 1e-4);
+    EXPECT_NEAR(t.inner[11].y(), 105, 1e-4);
+    EXPECT_NEAR(t.outer[2].x(), 410, 1e-4);
+    EXPECT_NEAR(t.outer[8].x(), 190, 1e-4);
+    EXPECT_FLOAT_EQ(t.angle[5], 90);
+    EXPECT_FLOAT_EQ(t.angle[11], 270);
+    const ClockTicks small = BuildClockTicks(100, {0, 0}, 90, false);
+    EXPECT_NEAR(small.inner[5].y(), 45, 1e-4);
+    EXPECT_NEAR(small.outer[5].y(), 60, 1e-4);
+    const ClockTicks mirrored = BuildClockTicks(200, {300, 200}, 90, true);
+    EXPECT_NEAR(mirrored.outer[2].x(), 190, 1e-4);
+    EXPECT_NEAR(mirrored.outer[8].x(), 410, 1e-4);
+    EXPECT_NEAR(mirrored.outer[11].y(), 90, 1e-4);
+}

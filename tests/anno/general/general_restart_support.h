@@ -111,6 +111,26 @@ struct Viewer {
         }
         QTest::qWait(20);
     }
+    // A click at an image point of the file's cell with the tool already chosen.
+    void clickAt(const QString &file, QPoint image, Qt::MouseButton button = Qt::LeftButton)
+    {
+        CUIInstanceBase *cell = cellOf(file);
+        const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+        QTest::mouseClick(cell, button, {},
+                          annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect));
+    }
+    // A double-click as the window system delivers it: a click, then the double-click event in
+    // place of the second press, then its release.
+    void doubleClickAt(const QString &file, QPoint image)
+    {
+        CUIInstanceBase *cell = cellOf(file);
+        const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+        const QPoint at = annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cell, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+    }
     // Each file's records, then the labels its annotations draw.
     QString describe(const QStringList &files)
     {

@@ -50,6 +50,15 @@ struct Desk {
         c.OnLButtonDown(at(p));
         c.OnLButtonUp(at(p));
     }
+    void rightClick(QPoint p)
+    {
+        c.OnRButtonDown(at(p));
+        c.OnRButtonUp(at(p));
+    }
+    // The double-click event alone (the clicks before it are the caller's).
+    void doubleClick(QPoint p) { c.OnLButtonDblClk(at(p)); }
+    // The pointer over p with no button down.
+    void hover(QPoint p) { c.OnMouseMove(at(p)); }
     void clicks(int tool, std::initializer_list<QPoint> points)
     {
         c.SetTool(tool);
