@@ -10,7 +10,10 @@
 #include "anno/limb/anno_foot_angles.h"
 #include "anno/limb/anno_iliac_angle.h"
 #include "anno/limb/anno_leg_length_discrepancy.h"
+#include "anno/limb/anno_pelvis_analysis.h"
 #include "anno/limb/anno_perpendicular_line_axis_angle.h"
+#include "anno/limb/anno_tangential_angle.h"
+#include "anno/limb/anno_tibial_sesamoid_position.h"
 
 namespace {
 
@@ -81,4 +84,8 @@ void RegisterLimbAnnotations()
     registerOwnCopy<CAnnoLegLengthDiscrepancy>(CAnno::AnnoLegLengthDiscrepancy);
     registerOwnCopy<CAnnoFemoralSymmetry>(CAnno::AnnoFemoralSymmetry);
     registerPlain<CAnnoCenterEdgeAngle>(CAnno::AnnoCenterEdgeAngle);
+    // The pelvis analysis and the templates.
+    registerOwnCopy<CAnnoPelvisAnalysis>(CAnno::AnnoPelvisAnalysis);
+    registerOwnCopy<CAnnoTibialSesamoidPosition>(CAnno::AnnoTibialSesamoidPosition);
+    registerOwnCopy<CAnnoTangentialAngle>(CAnno::AnnoTangentialAngle);
 }

@@ -186,6 +186,23 @@ double CenterEdgeAngle(QPointF a, QPointF b, QPointF centre, QPointF edge)
     return AngleBetweenDirections(up, edge - centre);
 }
 
+QPointF ProjectOntoReference(QPointF a, QPointF b, QPointF c, QPointF d, bool parallel)
+{
+    const QPointF u = b - a;
+    if (length(u) == 0)
+        return c;
+    const QPointF direction = parallel ? QPointF(-u.y(), u.x()) : u;
+    return FootOnLine(c, d, d + direction);
+}
+
+bool IntersectPerpendicularWithLine(QPointF p, QPointF a, QPointF b, QPointF c, QPointF d, QPointF *out)
+{
+    const QPointF u = b - a;
+    if (length(u) == 0)
+        return false;
+    return LineCrossing(p, p + QPointF(-u.y(), u.x()), c, d, out);
+}
+
 QPoint Rounded(QPointF p)
 {
     return QPoint(annogeometry::truncToInt(std::floor(p.x() + 0.5)), annogeometry::truncToInt(std::floor(p.y() + 0.5)));

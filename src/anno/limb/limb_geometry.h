@@ -69,6 +69,16 @@ double CenterEdgeAngle(QPointF a, QPointF b, QPointF centre, QPointF edge);
 // The point p rounded to whole pixels, halves upwards.
 QPoint Rounded(QPointF p);
 
+// --- the pelvis analysis ---
+// The projection of c onto the line through d that runs parallel to the baseline a-b
+// (parallel false: c and the result then lie on a perpendicular of the baseline), or at right
+// angles to it (parallel true: c and the result lie on a parallel of the baseline). Any
+// direction of the baseline, vertical included; c for coincident a, b.
+QPointF ProjectOntoReference(QPointF a, QPointF b, QPointF c, QPointF d, bool parallel);
+// Where the line through p at right angles to a-b meets the line c-d; false, out untouched,
+// when they are parallel (c-d itself at right angles to a-b) or a line has no length.
+bool IntersectPerpendicularWithLine(QPointF p, QPointF a, QPointF b, QPointF c, QPointF d, QPointF *out);
+
 // The label text of an angle: "%4.1f" and the degree sign.
 QString AngleText(double degrees);
 

@@ -215,3 +215,30 @@ TEST(AcetabularAngle, ThePointerGoesToTheMirroredSideOfTheCell)
         EXPECT_EQ(annotations->GetCurrent()->GetPointCount(), 4);
     }
 }
+
+TEST(PelvisAnalysis, PlacedInACellWithTheTemplates)
+{
+    // The pelvis example's seventeen landmarks (the transverse line ending at x 500 to stay in
+    // the image), then the sesamoid template and the tangential protractor.
+    ZoomOneCell shown {QString()};
+    ASSERT_TRUE(shown.ok);
+    shown.cell()->SelectTool(68, QString());
+    shown.clicks({{100, 300}, {500, 300}, {150, 420}, {220, 360}, {450, 410}, {380, 365}, {300, 250}, {330, 262},
+                  {80, 150}, {500, 150}, {200, 180}, {420, 175}, {130, 200}, {190, 215}, {480, 210}, {420, 222},
+                  {260, 100}});
+    CAnnoContainer *annotations = annotationsOf(shown.window);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    EXPECT_EQ(annotations->GetAnnotation(0)->GetPointCount(), 27);
+    const QStringList pelvis = labels(shown.window);
+    for (const char *text : {"60 pt", "45 pt", "30 pt", "100 pt", "120 pt", "PI", "AS", " 15", " EX", " IN"})
+        EXPECT_TRUE(pelvis.contains(QString::fromLatin1(text))) << text;
+    shown.cell()->SelectTool(82, QString());
+    shown.clicks({{100, 60}, {190, 60}});
+    shown.cell()->SelectTool(75, QString());
+    shown.clicks({{300, 60}, {400, 60}});
+    ASSERT_EQ(annotations->GetAnnotationCount(), 3);
+    EXPECT_EQ(annotations->GetAnnotation(1)->GetType(), 806);
+    EXPECT_EQ(annotations->GetAnnotation(2)->GetType(), 708);
+    // The protractor's 17 labels join the pelvis texts.
+    EXPECT_EQ(labels(shown.window).size(), pelvis.size() + 17);
+}

@@ -158,6 +158,12 @@ std::vector<Tool> tools()
         {14547,
          {{10, 400}, {250, 400}, {30, 440}, {60, 470}, {90, 440}, {100, 480}, {130, 440}, {160, 470}, {190, 440},
           {180, 480}}},
+        // The pelvis analysis and the templates.
+        {14545,
+         {{100, 300}, {500, 300}, {150, 420}, {220, 360}, {450, 410}, {380, 365}, {300, 250}, {330, 262}, {80, 150},
+          {500, 150}, {200, 180}, {420, 175}, {130, 200}, {190, 215}, {480, 210}, {420, 222}, {260, 100}}},
+        {14561, {{100, 60}, {190, 60}}},
+        {14559, {{300, 60}, {400, 60}}},
     };
 }
 
@@ -201,10 +207,11 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
         described = describe(host);
     }
     // One label per angle: 1 + 2 + 4 axis angles, one for each of the other seven tools, then
-    // 2 + 2 + 3 + 3 + 2 for the hip chain. (The clicks land on whole display pixels of a view that
+    // 2 + 2 + 3 + 3 + 2 for the hip chain, 16 texts of the pelvis analysis, none of the sesamoid
+    // template and 17 of the protractor. (The clicks land on whole display pixels of a view that
     // is not at zoom 1, so the values are the examples' to within a degree; the cell tests read
     // them exactly.)
-    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 26) << described.toStdString();
+    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 59) << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());

@@ -1,0 +1,344 @@
+// The drawing of CAnnoPelvisAnalysis, apart from its points, values, editing and record
+// (anno_pelvis_analysis.cpp) because the complete analysis and the figure that follows the
+// pointer while its 17 landmarks are placed are a dozen routines of their own.
+// Self
+#include "anno/limb/anno_pelvis_analysis.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Local
+#include "anno/core/anno_geometry.h"
+#include "anno/limb/limb_geometry.h"
+
+namespace geo = annogeometry;
+
+namespace {
+
+// How far a reference line is continued beyond its foot: the larger of the runs across and
+// along the display, so that a quarter turn gives the same figure turned.
+int continuation(QPointF f, QPointF d)
+{
+    return geo::truncToInt(std::max(std::fabs(f.x() - d.x()), std::fabs(f.y() - d.y())));
+}
+
+// The point e beyond f on the line d-f, away from d; f for coincident points.
+QPointF beyond(QPointF f, QPointF d, int e)
+{
+    const QPointF u = f - d;
+    const double length = std::hypot(u.x(), u.y());
+    return length == 0 ? f : f + u * (e / length);
+}
+
+} // namespace
+
+void CAnnoPelvisAnalysis::DrawGuide(platform::Graphics &g, QPointF a, QPointF b)
+{
+    DrawLineARGB(g, a, b, ExtraColor, guideLineWidth, 2);
+}
+
+void CAnnoPelvisAnalysis::DrawReference(platform::Graphics &g, QPointF a, QPointF b)
+{
+    DrawLineARGB(g, a, b, LineColor, halfLineWidth, 0);
+}
+
+void CAnnoPelvisAnalysis::DrawTickMark(platform::Graphics &g, const platform::Rect &display,
+                                       const platform::Rect &image, QPointF p, QPointF q)
+{
+    const double sx = double(display.width()) / image.width();
+    const double sy = double(display.height()) / image.height();
+    double L = sx > sy ? tickHalfLength * sy : tickHalfLength * sx;
+    if (L < tickHalfLength)
+        L = tickHalfLength;
+    if (Thickness > 2)
+        L += Thickness;
+    double dx = q.x() - p.x(), dy = q.y() - p.y();
+    if (dx == 0)
+        dx = 1e-6;
+    if (dy == 0)
+        dy = -1e-6;
+    double a = std::atan(dy / dx) * 57.29577951308232;
+    if (a <= 0)
+        a += 180;
+    a -= dy <= 0 ? 180 : 360;
+    QPointF ends[2];
+    for (int k = 0; k < 2; ++k) {
+        const double b = (a + (k == 0 ? 90 : -90)) * 3.141592 / 180;
+        ends[k] = QPointF(geo::truncToInt(p.x() - std::cos(b) * L + 0.5), geo::truncToInt(p.y() - std::sin(b) * L + 0.5));
+    }
+    DrawReference(g, ends[0], ends[1]);
+}
+
+void CAnnoPelvisAnalysis::DrawBaseline(platform::Graphics &g, const platform::Rect &display,
+                                       const platform::Rect &image)
+{
+    const QPoint a = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
+    const QPoint b = geo::ImageToScreenPoint(Points[1].x(), Points[1].y(), display, image);
+    DrawStyledLine(g, a.x(), a.y(), b.x(), b.y(), 0);
+}
+
+void CAnnoPelvisAnalysis::DrawHeightMeasure(platform::Graphics &g, const platform::Rect &display,
+                                            const platform::Rect &image, QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    const QPointF F = ProjectOntoReference(a, b, c, d, QStringLiteral("Vertical"));
+    DrawTickMark(g, display, image, c, F);
+    DrawGuide(g, c, F);
+    DrawReference(g, d, F);
+    DrawReference(g, beyond(F, d, continuation(F, d)), F);
+}
+
+void CAnnoPelvisAnalysis::DrawHeightLabel(platform::Graphics &g, QPointF c, const QString &text, const QString &side)
+{
+    const int h = MeasureText(g, text).height();
+    const platform::Rect drawn = DrawText(g, geo::truncToInt(c.x()), geo::truncToInt(c.y() - h), text);
+    (side == QLatin1String("Left") ? leftHeightLabelRect : rightHeightLabelRect) = drawn;
+}
+
+void CAnnoPelvisAnalysis::DrawHeightMeasures(platform::Graphics &g, const platform::Rect &display,
+                                             const platform::Rect &image)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    DrawBaseline(g, display, image);
+    DrawHeightMeasure(g, display, image, s(0), s(1), s(2), s(3));
+    DrawHeightLabel(g, s(2), FormatDistanceText(LeftHeight(), false), QStringLiteral("Left"));
+    DrawHeightMeasure(g, display, image, s(0), s(1), s(5), s(6));
+    DrawHeightLabel(g, s(5), FormatDistanceText(RightHeight(), false), QStringLiteral("Right"));
+}
+
+void CAnnoPelvisAnalysis::DrawOffsetMeasure(platform::Graphics &g, const platform::Rect &display,
+                                            const platform::Rect &image)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    const QPointF F = ProjectOntoReference(s(0), s(1), s(8), s(9), QStringLiteral("Vertical"));
+    const QString text = FormatDistanceText(Offset(), false);
+    const int h = MeasureText(g, text).height();
+    offsetLabelRect = DrawTextF(g, QPointF((s(8).x() + s(9).x()) / 2, s(9).y() + h), text);
+    DrawGuide(g, s(8), F);
+    DrawStyledLineF(g, F, s(9), 0);
+}
+
+void CAnnoPelvisAnalysis::DrawTransverseLine(platform::Graphics &g, const platform::Rect &display,
+                                             const platform::Rect &image)
+{
+    const QPointF a = ScreenOf(11, display, image), b = ScreenOf(12, display, image);
+    DrawStyledLineF(g, a, b, 0);
+    if (a == b)
+        return;
+    const int e = geo::truncToInt(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())) / 1.5);
+    // Each dotted extension runs on from its own end of the line.
+    const bool aFirst = a.x() < b.x() || (a.x() == b.x() && a.y() <= b.y());
+    const QPointF low = aFirst ? a : b, high = aFirst ? b : a;
+    DrawGuide(g, beyond(low, high, e), low);
+    DrawGuide(g, high, beyond(high, low, e));
+}
+
+QString CAnnoPelvisAnalysis::MeasureAlongTransverseLine(platform::Graphics &g, const platform::Rect &display,
+                                                        const platform::Rect &image, int point)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    double length = 0;
+    QPointF central, crossing;
+    // A transverse line at right angles to the baseline has no crossing to measure along.
+    if (!TransverseDistance(point, &length)
+        || !IntersectPerpendicularWithLine(s(8), s(0), s(1), s(11), s(12), &central)
+        || !IntersectPerpendicularWithLine(s(point), s(0), s(1), s(11), s(12), &crossing))
+        return QString();
+    DrawLineARGB(g, s(8), central, LineColor, guideLineWidth, 2);
+    DrawGuide(g, s(point), crossing);
+    return FormatDistanceText(length, false);
+}
+
+void CAnnoPelvisAnalysis::DrawTransverseMeasures(platform::Graphics &g, const platform::Rect &display,
+                                                 const platform::Rect &image)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    const QString t1 = MeasureAlongTransverseLine(g, display, image, 13);
+    if (!t1.isEmpty())
+        firstTransverseLabelRect = DrawTextF(
+            g, QPointF((s(13).x() + s(8).x()) / 2, s(11).y() - MeasureText(g, t1).height()), t1);
+    const QString t2 = MeasureAlongTransverseLine(g, display, image, 15);
+    if (!t2.isEmpty())
+        secondTransverseLabelRect = DrawTextF(
+            g, QPointF((s(8).x() + s(15).x()) / 2, s(12).y() - MeasureText(g, t2).height()), t2);
+}
+
+void CAnnoPelvisAnalysis::DrawWidthMeasure(platform::Graphics &g, const platform::Rect &display,
+                                           const platform::Rect &image, QPointF a, QPointF b, QPointF c, QPointF d,
+                                           const QString &side, double length, QPointF labelAt)
+{
+    const QPointF F = ProjectOntoReference(a, b, c, d, QStringLiteral("Parallel"));
+    DrawGuide(g, c, F);
+    DrawReference(g, F, d);
+    DrawReference(g, beyond(F, d, continuation(F, d)), F);
+    const QString text = FormatDistanceText(length, false);
+    const platform::Rect drawn = DrawText(g, geo::truncToInt(labelAt.x()), geo::truncToInt(labelAt.y()), text);
+    (side == QLatin1String("Left") ? leftWidthLabelRect : rightWidthLabelRect) = drawn;
+}
+
+void CAnnoPelvisAnalysis::DrawWidthMeasures(platform::Graphics &g, const platform::Rect &display,
+                                            const platform::Rect &image)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    const auto below = [&](QPointF c, double length) {
+        return QPointF(c.x(), c.y() + MeasureText(g, FormatDistanceText(length, false)).height());
+    };
+    DrawWidthMeasure(g, display, image, s(0), s(1), s(17), s(18), QStringLiteral("Left"), LeftWidth(),
+                     below(s(17), LeftWidth()));
+    DrawWidthMeasure(g, display, image, s(0), s(1), s(20), s(21), QStringLiteral("Right"), RightWidth(),
+                     below(s(20), RightWidth()));
+}
+
+void CAnnoPelvisAnalysis::DrawMdMeasure(platform::Graphics &g, const platform::Rect &display,
+                                        const platform::Rect &image)
+{
+    int b = 0, a = 0;
+    MdEnds(&b, &a);
+    const QPointF md = ScreenOf(23, display, image);
+    DrawGuide(g, ScreenOf(b, display, image), md);
+    mdBoxRect = DrawLabelBoxF(g, md, ScreenOf(24, display, image), FormatMdText(MdTilt(), MdDistance()));
+}
+
+void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Rect &display,
+                                       const platform::Rect &image)
+{
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    const double hL = LeftHeight(), hR = RightHeight(), wL = LeftWidth(), wR = RightWidth();
+    const QString offset = FormatDistanceText(Offset(), true);
+    const QString diff = QString::asprintf("% .0f", std::fabs(hL - hR));
+    const bool leftPosterior = hL >= hR;
+    const bool leftInternal = wL > wR;
+    const QPointF FL = ProjectOntoReference(s(0), s(1), s(17), s(18), QStringLiteral("Parallel"));
+    const QPointF FR = ProjectOntoReference(s(0), s(1), s(20), s(21), QStringLiteral("Parallel"));
+    const auto block = [&](QPointF anchor, const QString &listing, const QString &rotation, int point,
+                           platform::Rect &listingRect) {
+        Points[size_t(point)] = geo::ScreenToImagePoint(geo::truncToInt(anchor.x()), geo::truncToInt(anchor.y()),
+                                                        display, image);
+        const double x0 = anchor.x(), y0 = anchor.y();
+        listingRect = DrawTextF(g, QPointF(x0, y0), listing);
+        const double x1 = x0 + MeasureText(g, listing).width();
+        DrawTextF(g, QPointF(x1, y0 + 6), diff);
+        const double x2 = x1 + MeasureText(g, diff).width();
+        DrawTextF(g, QPointF(x2, y0), rotation);
+        DrawTextF(g, QPointF(x2 + MeasureText(g, rotation).width(), y0 + 6), offset);
+    };
+    block(QPointF((s(2).x() + FL.x() - 6) / 2, (s(2).y() + FL.y()) / 2),
+          leftPosterior ? QStringLiteral("PI") : QStringLiteral("AS"),
+          leftInternal ? QStringLiteral(" IN") : QStringLiteral(" EX"), 25, leftListingRect);
+    block(QPointF((s(5).x() + FR.x() - 6) / 2, (s(5).y() + FR.y()) / 2),
+          leftPosterior ? QStringLiteral("AS") : QStringLiteral("PI"),
+          leftInternal ? QStringLiteral(" EX") : QStringLiteral(" IN"), 26, rightListingRect);
+}
+
+void CAnnoPelvisAnalysis::DrawAnalysis(platform::Graphics &g, const platform::Rect &display,
+                                       const platform::Rect &image)
+{
+    DrawHeightMeasures(g, display, image);
+    DrawOffsetMeasure(g, display, image);
+    DrawTransverseLine(g, display, image);
+    DrawTransverseMeasures(g, display, image);
+    DrawWidthMeasures(g, display, image);
+    DrawMdMeasure(g, display, image);
+    DrawListings(g, display, image);
+}
+
+void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rect &display,
+                                      const platform::Rect &image)
+{
+    const int n = GetPointCount();
+    const QPointF T = AnchorPointF;
+    const QPointF pointer = geo::MapScreenToImageF(T, display, image);
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    const auto above = [&](QPointF at, const QString &text) {
+        return QPointF(at.x(), at.y() - MeasureText(g, text).height());
+    };
+    if (n == 1)
+        DrawStyledLineF(g, s(0), T, 0);
+    if (n == 2)
+        DrawBaseline(g, display, image);
+    if (n == 3) {
+        DrawBaseline(g, display, image);
+        DrawHeightMeasure(g, display, image, s(0), s(1), s(2), T);
+        const QString text = FormatDistanceText(HeightBetween(ImageOf(2), pointer), false);
+        leftHeightLabelRect = DrawTextF(g, above(s(2), text), text);
+    }
+    if (n >= 5) {
+        DrawBaseline(g, display, image);
+        DrawHeightMeasure(g, display, image, s(0), s(1), s(2), s(3));
+        DrawHeightLabel(g, s(2), FormatDistanceText(LeftHeight(), false), QStringLiteral("Left"));
+    }
+    if (n == 6) {
+        DrawHeightMeasure(g, display, image, s(0), s(1), s(5), T);
+        const QString text = FormatDistanceText(HeightBetween(ImageOf(5), pointer), false);
+        rightHeightLabelRect = DrawTextF(g, above(s(5), text), text);
+    }
+    if (n >= 8) {
+        DrawHeightMeasure(g, display, image, s(0), s(1), s(5), s(6));
+        DrawHeightLabel(g, s(5), FormatDistanceText(RightHeight(), false), QStringLiteral("Right"));
+    }
+    if (n == 9)
+        DrawGuide(g, s(8), ProjectOntoReference(s(0), s(1), s(8), T, QStringLiteral("Vertical")));
+    if (n >= 11)
+        DrawOffsetMeasure(g, display, image);
+    if (n == 12)
+        DrawStyledLineF(g, s(11), T, 0);
+    if (n >= 13)
+        DrawTransverseLine(g, display, image);
+    const auto transverse = [&](int point, int label, QPointF at, platform::Rect &rect) {
+        const QString text = MeasureAlongTransverseLine(g, display, image, point);
+        if (text.isEmpty())
+            return;
+        const QPointF position = above(at, text);
+        // The label point stays where the label stands while the landmarks are placed.
+        Points[size_t(label)] = geo::ScreenToImagePoint(geo::truncToInt(position.x()), geo::truncToInt(position.y()),
+                                                        display, image);
+        rect = DrawTextF(g, position, text);
+    };
+    if (n >= 15)
+        transverse(13, 14, QPointF((s(13).x() + s(8).x()) / 2, s(11).y()), firstTransverseLabelRect);
+    if (n >= 17)
+        transverse(15, 16, QPointF((s(8).x() + s(15).x()) / 2, s(12).y()), secondTransverseLabelRect);
+    if (n == 18) {
+        const double length = WidthBetween(ImageOf(17), pointer);
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(17), T, QStringLiteral("Left"), length,
+                         above(T, FormatDistanceText(length, false)));
+    }
+    if (n >= 20) {
+        const QPointF at(s(17).x(), s(17).y() + MeasureText(g, FormatDistanceText(LeftWidth(), false)).height());
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(17), s(18), QStringLiteral("Left"), LeftWidth(), at);
+    }
+    if (n == 21) {
+        const double length = WidthBetween(ImageOf(20), pointer);
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(20), T, QStringLiteral("Right"), length,
+                         above(T, FormatDistanceText(length, false)));
+    }
+    if (n >= 23) {
+        const QPointF at(s(20).x(), s(20).y() + MeasureText(g, FormatDistanceText(RightWidth(), false)).height());
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(20), s(21), QStringLiteral("Right"), RightWidth(), at);
+    }
+}
+
+bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
+                               const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    halfLineWidth = float(Thickness) * 0.5f;
+    return WithOwnRendering(graphics, [&] {
+        if (Faded)
+            return DrawNumberedAnchors(graphics, display, image);
+        if (State == StateCollecting) {
+            if (GetPointCount() > 0)
+                DrawPlacing(graphics, display, image);
+            DrawNumberedAnchors(graphics, display, image);
+        } else if (GetPointCount() == GetRequiredPointCount()) {
+            SnapMdPoint();
+            DrawAnalysis(graphics, display, image);
+        }
+        if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
+            const QPoint p = geo::ImageToScreenPoint(Points[size_t(SelectedPoint)].x(),
+                                                     Points[size_t(SelectedPoint)].y(), display, image);
+            DrawAnchor(graphics, p.x(), p.y());
+        }
+        return true;
+    });
+}
