@@ -8,6 +8,7 @@
 #include <QFile>
 // DCMTK
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdicdir.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 // Local
 #include "app/date_time_format.h"
@@ -31,6 +32,23 @@ void BM_BareLoadFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BareLoadFile)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// DCMTK's own DICOMDIR class: the file loaded and its records built as a tree.
+void BM_BareDcmDicomDir(benchmark::State &state)
+{
+    const Medium &m = medium(int(state.range(0)));
+    if (m.dicomDir.isEmpty()) {
+        state.SkipWithError("no DICOMDIR");
+        return;
+    }
+    const QByteArray path = QFile::encodeName(m.dicomDir);
+    for (auto _ : state) {
+        DcmDicomDir dir(path.constData());
+        benchmark::DoNotOptimize(dir.error().good());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareDcmDicomDir)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadDicomDir(benchmark::State &state)
 {

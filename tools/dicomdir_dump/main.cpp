@@ -26,7 +26,7 @@ QString field(const QString &text)
 
 void printEntry(const CMyDicomItemEx &entry, QTextStream &out)
 {
-    const _INSTANCE_ATTRIBUTE_INFO_ &info = entry.info;
+    const DicomItemFields &info = entry.info;
     switch (entry.level) {
     case CMyDicomItemEx::LevelStudy:
         out << "STUDY " << field(info.patientName) << " | " << field(info.patientId) << " | "

@@ -17,30 +17,33 @@
 #include "frames/studylist/referenced_file_resolver.h"
 #include "frames/studylist/studylist_log.h"
 #include "model/my_dicom_ds.h"
-#include "platform/dicom/directory_records.h"
+#include "platform/dicom/directory_record_file.h"
 #include "platform/path_resolver.h"
 
 Q_LOGGING_CATEGORY(lcStudyList, "zavrix.frames.studylist")
 
 using platform::dicom::DicomDataSet;
-using platform::dicom::DirectoryRecord;
-using platform::dicom::DirectoryRecords;
+using platform::dicom::DirectoryRecordFile;
 using platform::dicom::Element;
 using platform::dicom::Tag;
+using DirectoryRecord = DirectoryRecordFile::Record;
 
 namespace {
 
-int levelOfType(const QByteArray &type)
+int levelOfType(DirectoryRecordFile::RecordType type)
 {
-    if (type == "PATIENT")
+    switch (type) {
+    case DirectoryRecordFile::RecordType::Patient:
         return CMyDicomItemEx::LevelPatient;
-    if (type == "STUDY")
+    case DirectoryRecordFile::RecordType::Study:
         return CMyDicomItemEx::LevelStudy;
-    if (type == "SERIES")
+    case DirectoryRecordFile::RecordType::Series:
         return CMyDicomItemEx::LevelSeries;
-    if (type == "IMAGE")
+    case DirectoryRecordFile::RecordType::Image:
         return CMyDicomItemEx::LevelImage;
-    return CMyDicomItemEx::LevelOther;
+    default:
+        return CMyDicomItemEx::LevelOther;
+    }
 }
 
 const char *levelName(int level)
@@ -148,9 +151,9 @@ private:
 // which no other record points to. When it names nothing or a record that another record
 // points to, the links are taken over it: every record that nothing points to heads a
 // chain of the top level, in file order.
-std::vector<std::size_t> chainHeads(const DirectoryRecords &table, const RecordIndex &index, const QString &path)
+std::vector<std::size_t> chainHeads(const DirectoryRecordFile &file, const RecordIndex &index, const QString &path)
 {
-    const std::vector<DirectoryRecord> &records = table.records;
+    const std::vector<DirectoryRecord> &records = file.records();
     std::vector<bool> pointedTo(records.size(), false);
     for (const DirectoryRecord &record : records) {
         for (const std::uint32_t target : {record.next, record.lower}) {
@@ -158,7 +161,7 @@ std::vector<std::size_t> chainHeads(const DirectoryRecords &table, const RecordI
                 pointedTo[*at] = true;
         }
     }
-    const std::optional<std::size_t> named = index.find(table.firstRoot);
+    const std::optional<std::size_t> named = index.find(file.firstRoot());
     if (named && !pointedTo[*named])
         return {*named};
     std::vector<std::size_t> heads;
@@ -171,7 +174,7 @@ std::vector<std::size_t> chainHeads(const DirectoryRecords &table, const RecordI
     if (!records.empty())
         qCWarning(lcStudyList,
                   "%s: the first top-level record is given as offset %u, %s; %d records head the top level",
-                  qPrintable(path), table.firstRoot,
+                  qPrintable(path), file.firstRoot(),
                   named ? "a record that another one points to" : "where no record starts", int(heads.size()));
     return heads;
 }
@@ -180,38 +183,64 @@ std::vector<std::size_t> chainHeads(const DirectoryRecords &table, const RecordI
 
 struct DicomDirReader::Private {
     DicomItemList *results = nullptr;
+    EntrySink sink;
+    const std::atomic<bool> *stop = nullptr;
+    ProgressReporter progress;
     const CMyDicomItemEx *search = nullptr; // attached while one file is walked
     std::unique_ptr<CMyDicomItemEx> currentPatient;
     QString location;
     DicomDirReadCounts counts;
+    QStringList errors;
+    DicomTextPool texts;
+    // Progress: the file being read of how many, the records walked of how many.
+    int fileIndex = 0, fileCount = 0;
 
-    // Fills a new entry from the record's elements; for an image also its raw file ID.
-    std::unique_ptr<CMyDicomItemEx> makeEntry(CMyDicomDS &ds, const DirectoryRecord &record, int level,
-                                              QByteArray *fileId) const;
+    bool stopRequested() const { return stop && stop->load(std::memory_order_relaxed); }
+    bool reading() const { return results || sink; }
+    void hand(std::unique_ptr<CMyDicomItemEx> entry)
+    {
+        if (sink)
+            sink(std::move(entry));
+        else
+            AppendDicomItem(*results, std::move(entry));
+    }
+    void report(std::size_t done, std::size_t total) const
+    {
+        if (progress && fileCount > 0)
+            progress((fileIndex + (total ? double(done) / double(total) : 1.0)) / fileCount);
+    }
+
+    // Fills a new entry from the elements of the record's item; for an image also its raw
+    // file ID.
+    std::unique_ptr<CMyDicomItemEx> makeEntry(CMyDicomDS &ds, Element *item, int level, QByteArray *fileId);
     bool passesSearch(const CMyDicomItemEx &study) const;
-    Context finish(CMyDicomDS &ds, const DirectoryRecord &record, const Context &above, ReferencedFileResolver &files);
+    // Null context entry and dropped set: the record could not be read; the walk ends.
+    Context finish(CMyDicomDS &ds, DirectoryRecordFile &file, std::size_t index, const Context &above,
+                   ReferencedFileResolver &files, bool *unreadable);
 };
 
-std::unique_ptr<CMyDicomItemEx> DicomDirReader::Private::makeEntry(CMyDicomDS &ds, const DirectoryRecord &record,
-                                                                   int level, QByteArray *fileId) const
+std::unique_ptr<CMyDicomItemEx> DicomDirReader::Private::makeEntry(CMyDicomDS &ds, Element *item, int level,
+                                                                   QByteArray *fileId)
 {
     auto entry = std::make_unique<CMyDicomItemEx>();
     entry->level = level;
-    _INSTANCE_ATTRIBUTE_INFO_ &info = entry->info;
+    DicomItemFields &info = entry->info;
     auto text = [&ds](Element *e) { return ds.GetValueTextUnder(0, e); };
-    for (Element *e = ds.firstChild(record.item); e; e = ds.nextSibling(e)) {
+    // Values that repeat from record to record share one text.
+    auto shared = [&](Element *e) { return texts.intern(text(e)); };
+    for (Element *e = ds.firstChild(item); e; e = ds.nextSibling(e)) {
         const Tag tag = DicomDataSet::tag(e);
         switch (level) {
         case CMyDicomItemEx::LevelPatient:
             if (tag == 0x00100010)
-                info.patientName = text(e).trimmed().replace(u'^', u' ');
+                info.patientName = texts.intern(text(e).trimmed().replace(u'^', u' '));
             else if (tag == 0x00100020)
-                info.patientId = text(e).trimmed();
+                info.patientId = texts.intern(text(e).trimmed());
             else if (tag == 0x00100030) {
-                info.patientBirthDate = text(e).trimmed();
+                info.patientBirthDate = texts.intern(text(e).trimmed());
                 setDate(info.patientBirthDateTime, ds, e);
             } else if (tag == 0x00100040)
-                info.patientSex = text(e).trimmed();
+                info.patientSex = texts.intern(text(e).trimmed());
             break;
         case CMyDicomItemEx::LevelStudy:
             if (tag == 0x00080020)
@@ -219,13 +248,13 @@ std::unique_ptr<CMyDicomItemEx> DicomDirReader::Private::makeEntry(CMyDicomDS &d
             else if (tag == 0x00080030)
                 setTime(info.studyDateTime, ds, e);
             else if (tag == 0x00080050)
-                info.accessionNumber = text(e);
+                info.accessionNumber = shared(e);
             else if (tag == 0x00081030)
-                info.studyDescription = text(e);
+                info.studyDescription = shared(e);
             else if (tag == 0x0020000D)
                 info.studyInstanceUid = text(e);
             else if (tag == 0x00200010)
-                info.studyId = text(e);
+                info.studyId = shared(e);
             break;
         case CMyDicomItemEx::LevelSeries:
             if (tag == 0x00080021)
@@ -233,9 +262,9 @@ std::unique_ptr<CMyDicomItemEx> DicomDirReader::Private::makeEntry(CMyDicomDS &d
             else if (tag == 0x00080031)
                 setTime(info.seriesDateTime, ds, e);
             else if (tag == 0x00080060)
-                info.modality = text(e);
+                info.modality = shared(e);
             else if (tag == 0x0008103E)
-                info.seriesDescription = text(e);
+                info.seriesDescription = shared(e);
             else if (tag == 0x0020000E)
                 info.seriesInstanceUid = text(e);
             else if (tag == 0x00200011)
@@ -245,11 +274,11 @@ std::unique_ptr<CMyDicomItemEx> DicomDirReader::Private::makeEntry(CMyDicomDS &d
             if (tag == 0x00041500)
                 *fileId = trimmedValue(ds.rawValue(e).value_or(QByteArray()));
             else if (tag == 0x00041510)
-                info.sopClassUid = text(e);
+                info.sopClassUid = shared(e);
             else if (tag == 0x00041511)
                 info.sopInstanceUid = text(e);
             else if (tag == 0x00041512)
-                info.transferSyntax = text(e);
+                info.transferSyntax = shared(e);
             else if (tag == 0x00200013)
                 info.instanceNumber = StringToInt(text(e));
             break;
@@ -264,17 +293,18 @@ bool DicomDirReader::Private::passesSearch(const CMyDicomItemEx &study) const
 {
     if (!search)
         return true;
-    const _INSTANCE_ATTRIBUTE_INFO_ &want = search->info;
-    const _INSTANCE_ATTRIBUTE_INFO_ &have = study.info;
+    const DicomItemFields &want = search->info;
+    const DicomItemFields &have = study.info;
     return MatchPattern(want.patientName, have.patientName) && MatchPattern(want.patientId, have.patientId)
         && MatchPattern(want.patientSex, have.patientSex) && MatchPattern(want.studyId, have.studyId)
         && MatchPattern(want.accessionNumber, have.accessionNumber)
         && IsInDateRange(have.studyDateTime, search->startDate, search->endDate);
 }
 
-Context DicomDirReader::Private::finish(CMyDicomDS &ds, const DirectoryRecord &record, const Context &above,
-                                        ReferencedFileResolver &files)
+Context DicomDirReader::Private::finish(CMyDicomDS &ds, DirectoryRecordFile &file, std::size_t index,
+                                        const Context &above, ReferencedFileResolver &files, bool *unreadable)
 {
+    const DirectoryRecord &record = file.records()[index];
     const int level = levelOfType(record.type);
     // Records of other types list nothing; what lies below them belongs to what lies above.
     if (level == CMyDicomItemEx::LevelOther)
@@ -287,19 +317,24 @@ Context DicomDirReader::Private::finish(CMyDicomDS &ds, const DirectoryRecord &r
                   levelName(level), record.offset, levelName(above.level));
         return {level, nullptr, true};
     }
+    Element *item = file.load(index, ds);
+    if (!item) {
+        *unreadable = true;
+        return {level, nullptr, true};
+    }
 
     QByteArray fileId;
-    std::unique_ptr<CMyDicomItemEx> entry = makeEntry(ds, record, level, &fileId);
+    std::unique_ptr<CMyDicomItemEx> entry = makeEntry(ds, item, level, &fileId);
     CMyDicomItemEx *kept = entry.get();
     switch (level) {
     case CMyDicomItemEx::LevelPatient:
         currentPatient = std::move(entry);
         return {level, kept, false};
     case CMyDicomItemEx::LevelStudy: {
-        _INSTANCE_ATTRIBUTE_INFO_ &info = kept->info;
-        info.studyDateTimeText = FormatDateTime(info.studyDateTime);
+        DicomItemFields &info = kept->info;
+        info.studyDateTimeText = texts.intern(FormatDateTime(info.studyDateTime));
         if (above.level == CMyDicomItemEx::LevelPatient) {
-            const _INSTANCE_ATTRIBUTE_INFO_ &patient = above.entry->info;
+            const DicomItemFields &patient = above.entry->info;
             info.patientName = patient.patientName;
             info.patientId = patient.patientId;
             info.patientBirthDate = patient.patientBirthDate;
@@ -309,14 +344,14 @@ Context DicomDirReader::Private::finish(CMyDicomDS &ds, const DirectoryRecord &r
         // A study left out by the search takes its series and images with it.
         if (!passesSearch(*kept))
             return {level, nullptr, true};
-        results->push_back(std::move(entry));
+        hand(std::move(entry));
         ++counts.studies;
         return {level, kept, false};
     }
     case CMyDicomItemEx::LevelSeries:
-        kept->info.seriesDateTimeText = FormatDateTime(kept->info.seriesDateTime);
+        kept->info.seriesDateTimeText = texts.intern(FormatDateTime(kept->info.seriesDateTime));
         kept->parent = above.entry;
-        results->push_back(std::move(entry));
+        hand(std::move(entry));
         ++counts.series;
         return {level, kept, false};
     case CMyDicomItemEx::LevelImage: {
@@ -330,12 +365,7 @@ Context DicomDirReader::Private::finish(CMyDicomDS &ds, const DirectoryRecord &r
         }
         kept->info.filePath = path;
         kept->parent = above.entry;
-        // The study counts its images in its Number of Study Related Instances text.
-        if (CMyDicomItemEx *study = above.entry->parent) {
-            QString &count = study->info.relatedInstances;
-            count = QString::number(StringToInt(count) + 1);
-        }
-        results->push_back(std::move(entry));
+        hand(std::move(entry));
         ++counts.images;
         return {level, kept, false};
     }
@@ -353,6 +383,36 @@ DicomDirReader::~DicomDirReader() = default;
 void DicomDirReader::SetResultList(DicomItemList *list)
 {
     d->results = list;
+}
+
+void DicomDirReader::SetEntrySink(EntrySink sink)
+{
+    d->sink = std::move(sink);
+}
+
+void DicomDirReader::SetStopFlag(const std::atomic<bool> *stop)
+{
+    d->stop = stop;
+}
+
+void DicomDirReader::SetProgressReporter(ProgressReporter reporter)
+{
+    d->progress = std::move(reporter);
+}
+
+QStringList DicomDirReader::GetReadErrors() const
+{
+    return d->errors;
+}
+
+void AppendDicomItem(DicomItemList &list, std::unique_ptr<CMyDicomItemEx> entry)
+{
+    // The study counts its images in its Number of Study Related Instances text.
+    if (entry->level == CMyDicomItemEx::LevelImage && entry->parent && entry->parent->parent) {
+        DicomText &count = entry->parent->parent->info.relatedInstances;
+        count = QString::number(StringToInt(count.toString()) + 1);
+    }
+    list.push_back(std::move(entry));
 }
 
 DicomItemList *DicomDirReader::GetResultList() const
@@ -409,62 +469,72 @@ QStringList DicomDirReader::GetDicomDirFiles() const
 int DicomDirReader::LoadDicomDir(const CMyDicomItemEx *search)
 {
     d->counts = {};
-    if (!d->results)
+    d->errors.clear();
+    d->texts = DicomTextPool();
+    if (!d->reading())
         return 1;
-    for (const QString &path : GetDicomDirFiles()) {
-        CMyDicomDS dataSet;
-        QString failure;
-        // The toolkit throws on some damaged records (an odd Directory Record Type
-        // length reaches past its value); such a file is unreadable, not fatal.
-        try {
-            if (dataSet.LoadFile(path, 0) != DicomDataSet::Ok)
-                failure = dataSet.errorText();
-        } catch (const std::exception &error) {
-            failure = QString::fromLocal8Bit(error.what());
-        }
-        if (!failure.isEmpty() || !dataSet.IsLoaded()) {
+    const QStringList paths = GetDicomDirFiles();
+    d->fileCount = int(paths.size());
+    for (d->fileIndex = 0; d->fileIndex < d->fileCount; ++d->fileIndex) {
+        if (d->stopRequested())
+            break;
+        const QString &path = paths[d->fileIndex];
+        DirectoryRecordFile file;
+        if (!file.open(path, d->stop)) {
             ++d->counts.filesUnreadable;
-            qCWarning(lcStudyList) << "skipped" << path << ":" << failure;
+            qCWarning(lcStudyList) << "skipped" << path << ":" << file.errorText();
             continue;
         }
         ++d->counts.filesRead;
         d->search = search;
-        try {
-            ReadRecords(dataSet, path);
-        } catch (const std::exception &error) {
-            qCWarning(lcStudyList) << "walking" << path << "stopped:" << error.what();
-        }
+        ReadRecords(file, path);
         d->search = nullptr;
         d->currentPatient.reset();
+        if (file.damaged() && !file.stopped()) {
+            ++d->counts.filesCut;
+            d->errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorText());
+        }
     }
+    d->report(0, 0);
     return 1;
 }
 
-void DicomDirReader::ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPath)
+void DicomDirReader::ReadRecords(DirectoryRecordFile &file, const QString &dicomDirPath)
 {
-    if (!d->results)
+    if (!d->reading())
         return;
-    const DirectoryRecords table = platform::dicom::readDirectoryRecords(dataSet);
-    const std::vector<DirectoryRecord> &records = table.records;
-    if (!table.hasSequence) {
+    const std::vector<DirectoryRecord> &records = file.records();
+    if (!file.hasSequence()) {
         qCWarning(lcStudyList) << dicomDirPath << "has no directory record sequence";
         return;
     }
 
     const RecordIndex index(records);
     ReferencedFileResolver files(QFileInfo(dicomDirPath).path());
+    // The records are parsed one at a time into this data set, each replacing the one before.
+    CMyDicomDS dataSet;
     std::vector<bool> visited(records.size(), false);
     std::vector<Pending> pending;
-    const std::vector<std::size_t> heads = chainHeads(table, index, dicomDirPath);
+    const std::vector<std::size_t> heads = chainHeads(file, index, dicomDirPath);
     for (auto head = heads.rbegin(); head != heads.rend(); ++head)
         pending.push_back({records[*head].offset, Context {}});
-    while (!pending.empty()) {
+    std::size_t walked = 0;
+    bool unreadable = false;
+    while (!pending.empty() && !unreadable) {
+        if ((++walked & 1023) == 0) {
+            if (d->stopRequested())
+                return;
+            d->report(walked, records.size());
+        }
         const Pending next = pending.back();
         pending.pop_back();
         if (next.offset == 0)
             continue;
         const std::optional<std::size_t> at = index.find(next.offset);
         if (!at) {
+            // Past the last record of a cut file the chain was cut, not broken.
+            if (file.damaged() && next.offset > index.lastStart())
+                continue;
             ++d->counts.brokenChains;
             qCWarning(lcStudyList, "%s: offset %u %s; the chain ends there", qPrintable(dicomDirPath), next.offset,
                       next.offset > index.lastStart() ? "lies past the last record" : "is no record start");
@@ -478,11 +548,13 @@ void DicomDirReader::ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPat
         }
         visited[*at] = true;
         const DirectoryRecord &record = records[*at];
-        const Context below = d->finish(dataSet, record, next.context, files);
+        const Context below = d->finish(dataSet, file, *at, next.context, files, &unreadable);
         // Depth first: the records below come before the next one on this level.
         pending.push_back({record.next, next.context});
         pending.push_back({record.lower, below});
     }
+    if (unreadable)
+        return; // the rest of the file cannot be read: what was read so far stays
 
     const auto unreached = std::count(visited.begin(), visited.end(), false);
     if (unreached > 0) {

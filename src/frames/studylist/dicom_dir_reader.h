@@ -6,14 +6,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
-class CMyDicomDS;
+namespace platform::dicom {
+class DirectoryRecordFile;
+}
 
 // Figures of the last LoadDicomDir (or of the ReadRecords calls since).
 struct DicomDirReadCounts {
     int filesRead = 0;       // DICOMDIRs loaded and walked
-    int filesUnreadable = 0; // found, but damaged or not DICOM
+    int filesUnreadable = 0; // found, but damaged from the start or not DICOM
+    int filesCut = 0;        // read up to a damage or a read failure part way (records before it kept)
     int studies = 0;         // entries appended
     int series = 0;
     int images = 0;
@@ -35,7 +40,12 @@ struct DicomDirReadCounts {
 // Referenced File ID could name a file outside the DICOMDIR's folder are refused. Each
 // such event is logged ("zavrix.frames.studylist") and counted.
 //
-// Reading never writes, renames or creates anything. Use on one thread.
+// A DICOMDIR is read record by record (platform::dicom::DirectoryRecordFile): memory holds the
+// entries and a small index, never the file's whole data set. A file that fails part way
+// keeps what was read before the failure (GetReadErrors says where).
+//
+// Reading never writes, renames or creates anything. Use on one thread; only the stop flag
+// may be set from another.
 class DicomDirReader {
 public:
     DicomDirReader();
@@ -43,9 +53,20 @@ public:
     DicomDirReader(const DicomDirReader &) = delete;
     DicomDirReader &operator=(const DicomDirReader &) = delete;
 
-    // The list that receives the entries; not owned. Without one a read walks nothing.
+    // The list that receives the entries; not owned. Without one (or a sink) a read walks
+    // nothing.
     void SetResultList(DicomItemList *list);
     DicomItemList *GetResultList() const;
+    // Where entries go instead of the list, one by one in list order (another thread may
+    // take them): each series after its study, each image after its series. The receiver
+    // appends them with AppendDicomItem.
+    using EntrySink = std::function<void(std::unique_ptr<CMyDicomItemEx>)>;
+    void SetEntrySink(EntrySink sink);
+    // A flag that, once set, ends the read at the next record; what was handed stays.
+    void SetStopFlag(const std::atomic<bool> *stop);
+    // Told now and then how far the read is, from 0 to 1.
+    using ProgressReporter = std::function<void(double)>;
+    void SetProgressReporter(ProgressReporter reporter);
 
     // Where the next read looks: a folder is the root; a DICOMDIR file is read under its
     // own name and its folder is the root; an empty text restores the default root, the
@@ -63,9 +84,9 @@ public:
     // record's conditions (null: every study), each followed by its series and images.
     // Missing, damaged and non-DICOM files are skipped. Always returns 1.
     int LoadDicomDir(const CMyDicomItemEx *search);
-    // Walks the records of one loaded DICOMDIR read from `dicomDirPath`, whose folder the
+    // Walks the records of one opened DICOMDIR read from `dicomDirPath`, whose folder the
     // file IDs are relative to, applying the search record LoadDicomDir attached.
-    void ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPath);
+    void ReadRecords(platform::dicom::DirectoryRecordFile &file, const QString &dicomDirPath);
 
     // Pattern of one search field, without regard to case: empty matches everything;
     // "ab*" starts with, "*ab" ends with, "*ab*" contains, "ab" equals. Other '*' and
@@ -76,11 +97,17 @@ public:
     static bool IsInDateRange(const QDateTime &date, const QDateTime &start, const QDateTime &end);
 
     const DicomDirReadCounts &GetCounts() const;
+    // The files of the last read that failed part way, each with where and why.
+    QStringList GetReadErrors() const;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Appends an entry as the reader hands it; an image counts into its study's Number of Study
+// Related Instances text.
+void AppendDicomItem(DicomItemList &list, std::unique_ptr<CMyDicomItemEx> entry);
 
 // The default media root for a program folder: its parent, ending with '/'; the folder
 // itself when it has no parent.

@@ -55,7 +55,7 @@ SortKey sortKeyOf(const CMyDicomItemEx &record, int level, int column)
 {
     SortKey key;
     key.level = level;
-    const _INSTANCE_ATTRIBUTE_INFO_ &info = record.info;
+    const DicomItemFields &info = record.info;
     static const QString dateTime = QStringLiteral("%Y-%m-%d (%H:%M:%S)");
     if (level == 0 && column == 2) {
         key.text = FormatWithPattern(info.patientBirthDateTime, QStringLiteral("%Y-%m-%d"));
@@ -65,7 +65,7 @@ SortKey sortKeyOf(const CMyDicomItemEx &record, int level, int column)
         key.text = FormatWithPattern(info.seriesDateTime, dateTime);
     } else if (level == 0 && column == 8) {
         key.numeric = true;
-        key.number = info.relatedInstances.trimmed().toLongLong();
+        key.number = info.relatedInstances.toString().trimmed().toLongLong();
     } else if (level == 1 && column == 0) {
         key.numeric = true;
         key.number = info.seriesNumber;
@@ -146,14 +146,14 @@ int CMyDcmDirListCtrl::LevelOf(const CMyDicomItemEx &record)
 
 QString CMyDcmDirListCtrl::FieldText(const CMyDicomItemEx &record, int level, int column)
 {
-    const _INSTANCE_ATTRIBUTE_INFO_ &info = record.info;
+    const DicomItemFields &info = record.info;
     switch (level * 16 + column) {
     case 0:
         return info.patientName;
     case 1:
         return info.patientId;
     case 2:
-        return FormatDicomDate(info.patientBirthDate);
+        return FormatDicomDate(info.patientBirthDate.toString());
     case 3:
         return info.patientSex;
     case 4:

@@ -15,7 +15,6 @@
 #include "ui/my_wnd.h"
 
 class CMyDcmDirListCtrl;
-class CMyDicomDS;
 class CMyToolBar;
 class CMyToolBarComboBoxButton;
 
@@ -63,7 +62,6 @@ public:
     void SetResultList(DicomItemList *list) { m_reader.SetResultList(list); }
     QString GetMediaRoot() const { return m_reader.GetMediaRoot(); }
     int LoadDicomDir(const CMyDicomItemEx *search) { return m_reader.LoadDicomDir(search); }
-    void ReadRecords(CMyDicomDS &dataSet, const QString &dicomDirPath) { m_reader.ReadRecords(dataSet, dicomDirPath); }
     static bool MatchPattern(const QString &pattern, const QString &value)
     {
         return DicomDirReader::MatchPattern(pattern, value);

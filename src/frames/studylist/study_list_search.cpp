@@ -21,7 +21,7 @@ bool isField(int field)
     return field >= 0 && field < StudyListSearch::kFieldCount;
 }
 
-QString *fieldOf(_INSTANCE_ATTRIBUTE_INFO_ &info, int field)
+DicomText *fieldOf(DicomItemFields &info, int field)
 {
     switch (field) {
     case StudyListSearch::PatientName:
@@ -207,11 +207,12 @@ int StudyListSearch::GetSearchConditions(CMyDicomItemEx &record)
     for (int row = 0; row < kRowCount; ++row) {
         const int field = m_fields[std::size_t(row)];
         const QString text = m_boxes[std::size_t(row)].text;
-        if (QString *target = fieldOf(record.info, field)) {
-            *target = text == kAny ? QString() : text;
+        if (DicomText *target = fieldOf(record.info, field)) {
+            QString pattern = text == kAny ? QString() : text;
             // The reader shows a name's component separator as a space.
             if (field == PatientName)
-                target->replace(u'^', u' ');
+                pattern.replace(u'^', u' ');
+            *target = pattern;
         }
         if (!m_boxes[std::size_t(row)].readOnly && AddSearchHistory(kHistoryKind, field, text)) {
             refreshValueBox(row);
@@ -247,7 +248,7 @@ int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &resul
         return 1;
     }
     for (const auto &entry : results) {
-        const QString &uid = entry->info.studyInstanceUid;
+        const QString uid = entry->info.studyInstanceUid;
         entry->readMark = !uid.isEmpty() && hooks.isStudyLoaded && hooks.isStudyLoaded(uid) ? 1 : 0;
     }
     return 1;

@@ -48,7 +48,7 @@ QStringList outline(const DicomItemList &entries)
     const CMyDicomItemEx *study = nullptr;
     const CMyDicomItemEx *series = nullptr;
     for (const auto &entry : entries) {
-        const _INSTANCE_ATTRIBUTE_INFO_ &info = entry->info;
+        const DicomItemFields &info = entry->info;
         switch (entry->level) {
         case CMyDicomItemEx::LevelStudy:
             study = entry.get();
@@ -327,4 +327,55 @@ TEST(DicomDirReader, LocationNamesMatchWithoutRegardToCase)
     EXPECT_EQ(reader.LoadDicomDir(nullptr), 1);
     EXPECT_EQ(reader.GetCounts().filesUnreadable, 3);
     EXPECT_TRUE(entries.empty());
+}
+
+// The record keeps one text for a value that repeats: a patient's fields in each of its
+// studies, the SOP class and transfer syntax of the images. Empty fields hold nothing.
+TEST_F(DicomDirReaderTest, RepeatedTextsAreShared)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const Read r = read(medium(QStringLiteral("DICOMDIR")));
+    const CMyDicomItemEx *firstPeter = nullptr;
+    const CMyDicomItemEx *firstImage = nullptr;
+    int sharedStudies = 0, sharedImages = 0;
+    for (const auto &entry : r.entries) {
+        const DicomItemFields &info = entry->info;
+        if (entry->level == CMyDicomItemEx::LevelStudy && info.patientName == QStringLiteral("Doe Peter")) {
+            if (!firstPeter)
+                firstPeter = entry.get();
+            else if (info.patientName.sharesWith(firstPeter->info.patientName)
+                     && info.patientId.sharesWith(firstPeter->info.patientId))
+                ++sharedStudies;
+        }
+        if (entry->level == CMyDicomItemEx::LevelImage) {
+            EXPECT_TRUE(info.patientName.isEmpty());
+            if (!firstImage)
+                firstImage = entry.get();
+            else if (info.sopClassUid == firstImage->info.sopClassUid
+                     && info.sopClassUid.sharesWith(firstImage->info.sopClassUid))
+                ++sharedImages;
+        }
+    }
+    EXPECT_EQ(sharedStudies, 3) << "four studies of Doe Peter, one name";
+    EXPECT_GT(sharedImages, 0);
+}
+
+TEST(DicomText, ReadsBackAsItsText)
+{
+    for (const QString &text : {QString(), QStringLiteral("1.2.840.10008.1.2.1"), QStringLiteral("Müller Anna"),
+                                QStringLiteral("山田^太郎"), QStringLiteral("a\u0100b")}) {
+        const DicomText stored(text);
+        EXPECT_EQ(stored.toString(), text);
+        EXPECT_EQ(stored.size(), text.size());
+        EXPECT_EQ(stored.isEmpty(), text.isEmpty());
+        const DicomText copy = stored;
+        EXPECT_TRUE(copy.sharesWith(stored));
+        EXPECT_TRUE(copy == DicomText(text));
+        EXPECT_FALSE(DicomText(text + u'x') == stored);
+    }
+    DicomTextPool pool;
+    const DicomText a = pool.intern(QStringLiteral("CT"));
+    EXPECT_TRUE(pool.intern(QStringLiteral("CT")).sharesWith(a));
+    EXPECT_FALSE(pool.intern(QStringLiteral("MR")).sharesWith(a));
+    EXPECT_EQ(pool.size(), 2);
 }

@@ -52,7 +52,7 @@ QStringList patientsOfStudies(const DicomItemList &entries)
 const CMyDicomItemEx *imageWithPath(const DicomItemList &entries, const QString &suffix)
 {
     for (const auto &entry : entries) {
-        if (entry->level == CMyDicomItemEx::LevelImage && entry->info.filePath.endsWith(suffix))
+        if (entry->level == CMyDicomItemEx::LevelImage && entry->info.filePath.toString().endsWith(suffix))
             return entry.get();
     }
     return nullptr;
@@ -371,4 +371,33 @@ TEST(ReferencedFileResolver, RefusesIdsThatCouldLeaveTheFolder)
             EXPECT_FALSE(path.isEmpty()) << qPrintable(reason);
         }
     }
+}
+
+// A DICOMDIR that fails part way (cut, as a copy broken off or a medium pulled out would leave
+// it) keeps the records read before the failure and says once where it stopped; the other
+// DICOMDIRs of the medium are read in full.
+TEST_F(DicomDirSafety, AFailureHalfWayKeepsWhatWasRead)
+{
+    ASSERT_FALSE(media::makeStudyMedium(m_root, "ROOT^PATIENT", 2, 20).isEmpty());
+    ASSERT_FALSE(media::makeStudyMedium(path("DCM/B"), "B^PATIENT", 1, 3).isEmpty());
+    const QString dicomDir = path("DICOMDIR");
+    const QList<std::uint32_t> images = media::recordOffsets(dicomDir)["IMAGE"];
+    ASSERT_EQ(images.size(), 40);
+    // Cut inside the 26th image record: 25 images are whole.
+    ASSERT_TRUE(QFile::resize(dicomDir, images[25] + 30));
+
+    DicomDirReader reader;
+    DicomItemList entries;
+    reader.SetResultList(&entries);
+    reader.SetLocation(m_root);
+    EXPECT_EQ(reader.LoadDicomDir(nullptr), 1);
+    const DicomDirReadCounts &counts = reader.GetCounts();
+    EXPECT_EQ(counts.filesCut, 1);
+    EXPECT_EQ(counts.filesUnreadable, 0);
+    EXPECT_EQ(counts.images, 25 + 3);
+    EXPECT_EQ(counts.brokenChains, 0) << "a chain that runs into the cut is not a broken one";
+    EXPECT_EQ(patientsOfStudies(entries), (QStringList {"ROOT PATIENT", "B PATIENT"}));
+    EXPECT_EQ(entries.front()->info.relatedInstances, QStringLiteral("25"));
+    ASSERT_EQ(reader.GetReadErrors().size(), 1);
+    EXPECT_TRUE(reader.GetReadErrors().front().startsWith(dicomDir)) << qPrintable(reader.GetReadErrors().front());
 }
