@@ -17,8 +17,3 @@ struct Medium {
 // One medium per size, made on first use and kept for the run.
 const Medium &medium(int images);
 
-// A DICOMDIR written byte by byte, as a crafted medium may hold it: one patient, one study and
-// one series over `images` image records (explicit VR little endian, items of explicit length,
-// each record linked to the next), with no files behind the records. The file's size is its
-// return value; 0 when it could not be written.
-qint64 writeFlatDicomDir(const QString &path, int images);

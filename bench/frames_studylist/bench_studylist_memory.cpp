@@ -3,7 +3,7 @@
 //     (bench_medium.h), at its peak and kept after, and the same for the study list's read of
 //     the file into its entries; their ratios.
 //   - BM_HugeDicomDir/1000000: a crafted DICOMDIR of a million image records
-//     (writeFlatDicomDir): the file's size, the peak resident memory the read adds, the heap
+//     (media::writeFlatDicomDir): the file's size, the peak resident memory the read adds, the heap
 //     its entries keep, and the peak against the file's size.
 // Heap figures are malloc's bytes in use (mallinfo2); the peak is the kernel's high-water mark
 // of resident memory (VmHWM, reset before the read through /proc/self/clear_refs).
@@ -22,6 +22,7 @@
 // Local
 #include "app/date_time_format.h"
 #include "bench_medium.h"
+#include "dicomdir_media.h"
 #include "frames/studylist/dicom_dir_reader.h"
 
 namespace {
@@ -108,7 +109,7 @@ void BM_HugeDicomDir(benchmark::State &state)
     InitDateTimeFormats();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DICOMDIR"));
-    const qint64 size = writeFlatDicomDir(path, int(state.range(0)));
+    const qint64 size = media::writeFlatDicomDir(path, int(state.range(0)));
     if (size <= 0) {
         state.SkipWithError("the DICOMDIR could not be written");
         return;

@@ -185,7 +185,9 @@ int ProgramWindows::SearchDicomDir(const QString &location)
     if (!StudyList())
         return 0;
     StudyList()->ApplyStart(ResolveStudyListStart(location, StudyList()->GetDeviceManager()));
-    return StudyList()->SearchDicomDir();
+    // The read runs beside the event loop once the list has painted: the windows show first.
+    StudyList()->SearchAfterFirstPaint();
+    return 1;
 }
 
 int ProgramWindows::OpenPath(const QString &path, int screen)

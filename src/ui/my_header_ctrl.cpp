@@ -249,7 +249,9 @@ void CMyHeaderCtrl::SetHeaderFont(const LogFont &font)
 
 QSize CMyHeaderCtrl::sizeHint() const
 {
-    return QSize(QHeaderView::sizeHint().width(), m_height);
+    // The height is the font's; the base's hint would shape every section's text to find it
+    // again each time the sections change, which a list that refills often pays for.
+    return QSize(length(), m_height);
 }
 
 QRect CMyHeaderCtrl::ItemRect(int item) const

@@ -3,6 +3,8 @@
 // Qt
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 #include "frames/studylist/study_list_files.h"
 #include "frames/studylist/study_list_host.h"
+#include "frames/studylist/dicom_dir_search_job.h"
 #include "frames/studylist/study_list_search.h"
 #include "frames/studylist/studylist_log.h"
 #include "model/my_viewer_manager.h"
@@ -41,7 +44,11 @@
 #include "ui/ribbon/my_ribbon_combo_box.h"
 #include "ui/ribbon/my_ribbon_dttm_edit.h"
 #include "ui/ribbon/my_ribbon_rich_dttm_edit_ctrl.h"
+#include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar_pane.h"
+#include "ui/ribbon/ribbon_progress_host.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -96,6 +103,7 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
 
 CMainFrameWorklist::~CMainFrameWorklist()
 {
+    endSearchJob();
     storeSelectors();
     // The list lets go of the entries before they are freed.
     if (CMyDcmDirListCtrl *list = GetListCtrl())
@@ -263,27 +271,8 @@ void CMainFrameWorklist::pushInputs()
     m_bar->update();
 }
 
-void CMainFrameWorklist::fillList()
+StudyListSearch::Hooks CMainFrameWorklist::searchHooks()
 {
-    CMyDcmDirListCtrl *list = GetListCtrl();
-    if (!list)
-        return;
-    list->SetRedraw(false);
-    list->Clear();
-    for (const auto &entry : m_results)
-        list->AddItem(entry.get());
-    list->SelectTopItem();
-    list->SortRows();
-    list->FitColumnsOnce(0);
-    list->SetRedraw(true);
-}
-
-int CMainFrameWorklist::SearchDicomDir()
-{
-    CMyDicomDirCtrl *control = GetDicomDirCtrl();
-    if (!control)
-        return 0;
-    pullInputs();
     StudyListSearch::Hooks hooks;
     hooks.clearList = [this] {
         if (CMyDcmDirListCtrl *list = GetListCtrl())
@@ -295,22 +284,190 @@ int CMainFrameWorklist::SearchDicomDir()
         if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(id, false)))
             edit->SetEditFocus();
     };
-    const int result = m_search->SearchDicomDir(control->GetReader(), m_results, hooks);
-    if (result)
-        fillList();
+    return hooks;
+}
+
+int CMainFrameWorklist::SearchDicomDir()
+{
+    CMyDicomDirCtrl *control = GetDicomDirCtrl();
+    if (!control)
+        return 0;
+    pullInputs();
+    const StudyListSearch::Hooks hooks = searchHooks();
+    CMyDicomItemEx record;
+    const int begun = m_search->BeginSearch(record, hooks);
     pushInputs();
-    return result;
+    if (!begun)
+        return 0;
+    // A new search ends the one running; the list starts again. The entries of the last
+    // search (tens of thousands on a large medium) are freed beside the window.
+    endSearchJob();
+    if (CMyDcmDirListCtrl *list = GetListCtrl())
+        list->Clear();
+    discardResults();
+    m_search->ClearStudyList(0, m_results, hooks);
+    const DicomDirReader &reader = control->GetReader();
+    const QString location = reader.GetLocation().isEmpty() ? reader.GetMediaRoot() : reader.GetLocation();
+    m_job = std::make_unique<DicomDirSearchJob>(location, &record);
+    connect(m_job.get(), &DicomDirSearchJob::entriesReady, this, &CMainFrameWorklist::insertEntries);
+    connect(m_job.get(), &DicomDirSearchJob::finished, this, &CMainFrameWorklist::insertEntries);
+    connect(m_job.get(), &DicomDirSearchJob::progressed, this, &CMainFrameWorklist::setSearchProgress);
+    showSearchProgress(true);
+    m_job->Start();
+    return 1;
+}
+
+void CMainFrameWorklist::discardResults()
+{
+    if (m_results.empty())
+        return;
+    m_discarded.push_back(std::move(m_results));
+    m_results.clear();
+    freeDiscarded();
+}
+
+void CMainFrameWorklist::freeDiscarded()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_discarded.empty() && slice.nsecsElapsed() < kInsertSliceNs) {
+        DicomItemList &last = m_discarded.back();
+        const std::size_t n = std::min<std::size_t>(last.size(), 512);
+        last.erase(last.end() - std::ptrdiff_t(n), last.end());
+        if (last.empty())
+            m_discarded.pop_back();
+    }
+    if (!m_discarded.empty())
+        QTimer::singleShot(0, this, &CMainFrameWorklist::freeDiscarded);
+}
+
+void CMainFrameWorklist::SearchAfterFirstPaint()
+{
+    if (m_painted || !isVisible()) {
+        SearchDicomDir();
+        return;
+    }
+    m_searchAfterPaint = true;
+}
+
+void CMainFrameWorklist::StopSearch()
+{
+    if (m_job)
+        m_job->Stop();
+}
+
+void CMainFrameWorklist::insertEntries()
+{
+    m_insertPending = false;
+    if (!m_job)
+        return;
+    CMyDcmDirListCtrl *list = GetListCtrl();
+    QElapsedTimer slice;
+    slice.start();
+    std::vector<std::unique_ptr<CMyDicomItemEx>> taken;
+    bool busy = false;
+    bool emptied = false;
+    // A slice of a few milliseconds, then the events that came meanwhile.
+    do {
+        taken.clear();
+        constexpr std::size_t chunk = 64;
+        const std::size_t moved = m_job->TakeEntries(taken, chunk, &busy);
+        for (auto &entry : taken) {
+            CMyDicomItemEx *kept = entry.get();
+            if (kept->level == CMyDicomItemEx::LevelStudy) {
+                const QString uid = kept->info.studyInstanceUid;
+                kept->readMark = !uid.isEmpty() && m_host && m_host->ViewerManager().IsStudyLoaded(uid) != 0 ? 1 : 0;
+            }
+            AppendDicomItem(m_results, std::move(entry));
+            if (list)
+                list->AddItem(kept);
+        }
+        emptied = !busy && moved < chunk;
+        if (busy || emptied)
+            break;
+    } while (slice.nsecsElapsed() < kInsertSliceNs);
+    // The rows shown count the images that came under them.
+    if (list && list->GetTreeCtrl())
+        list->GetTreeCtrl()->viewport()->update();
+    if (emptied && m_job->IsDone() && !m_job->HasEntries()) {
+        finishSearch();
+        return;
+    }
+    if (m_insertPending || (emptied && !m_job->IsDone()))
+        return; // entriesReady (or finished) tells of the next ones
+    m_insertPending = true;
+    // The worker is handing entries over: look again a moment later rather than spin.
+    QTimer::singleShot(busy ? 1 : 0, this, &CMainFrameWorklist::insertEntries);
+}
+
+void CMainFrameWorklist::finishSearch()
+{
+    DicomDirSearchJob *job = m_job.release();
+    job->disconnect(this);
+    const QStringList errors = job->ReadErrors();
+    const bool stopped = job->IsStopRequested();
+    // Its signal may be on the way up the stack: the job goes once it has returned.
+    job->deleteLater();
+    showSearchProgress(false);
+    if (CMyDcmDirListCtrl *list = GetListCtrl()) {
+        list->SelectTopItem();
+        list->SortRows();
+        list->FitColumnsOnce(0);
+    }
+    if (!errors.isEmpty())
+        platform::messageBox(Translate(QStringLiteral("The DICOMDIR could not be read to its end.")) + u'\n'
+                                 + errors.join(u'\n'),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
+    else if (!stopped)
+        m_search->EndSearch(m_results);
+    emit searchFinished();
+}
+
+void CMainFrameWorklist::endSearchJob()
+{
+    if (!m_job)
+        return;
+    m_job->disconnect(this);
+    // Stops the worker and waits for it: it ends at its next record.
+    m_job.reset();
+    m_insertPending = false;
+    showSearchProgress(false);
+}
+
+void CMainFrameWorklist::showSearchProgress(bool shown)
+{
+    if (!m_statusBar)
+        return;
+    const bool present = m_statusBar->FindElement(RibbonProgressHost::kListProgressId) != nullptr;
+    if (shown == present)
+        return;
+    if (shown) {
+        auto progress = std::make_unique<CMyRibbonProgressBar>(RibbonProgressHost::kListProgressId, 150, 16);
+        progress->SetRange(0, 100);
+        m_statusBar->AddDynamicElement(std::move(progress));
+        m_statusBar->AddDynamicElement(std::make_unique<CMyRibbonStatusBarPane>(
+            RibbonProgressHost::kListStopId, TranslateUiText(QStringLiteral("Stop"))));
+    } else {
+        m_statusBar->RemoveElement(RibbonProgressHost::kListStopId);
+        m_statusBar->RemoveElement(RibbonProgressHost::kListProgressId);
+    }
+    m_statusBar->RecalcLayout();
+    m_statusBar->update();
+}
+
+void CMainFrameWorklist::setSearchProgress(double fraction)
+{
+    if (!m_statusBar)
+        return;
+    if (auto *progress = dynamic_cast<CMyRibbonProgressBar *>(m_statusBar->FindElement(RibbonProgressHost::kListProgressId)))
+        progress->SetPos(std::clamp(int(fraction * 100.0 + 0.5), 0, 100), true);
 }
 
 void CMainFrameWorklist::ClearStudyList(int flag)
 {
+    endSearchJob();
     pullInputs();
-    StudyListSearch::Hooks hooks;
-    hooks.clearList = [this] {
-        if (CMyDcmDirListCtrl *list = GetListCtrl())
-            list->Clear();
-    };
-    m_search->ClearStudyList(flag, m_results, hooks);
+    m_search->ClearStudyList(flag, m_results, searchHooks());
     pushInputs();
 }
 
@@ -505,6 +662,9 @@ void CMainFrameWorklist::OnCommandRange(int id)
         break;
     case StudyListSearch::kSearchId:
         SearchDicomDir();
+        break;
+    case RibbonProgressHost::kListStopId:
+        StopSearch();
         break;
     case StudyListSearch::kClearId: {
         WaitCursor wait;
@@ -756,10 +916,26 @@ void CMainFrameWorklist::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The read of a search that runs ends with the list.
+    endSearchJob();
     if (m_host)
         m_host->CloseAllStudies();
     storeSelectors();
     event->accept();
+}
+
+bool CMainFrameWorklist::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window has painted once it has answered its first update request.
+    if (event->type() == QEvent::UpdateRequest && !m_painted) {
+        m_painted = true;
+        if (m_searchAfterPaint) {
+            m_searchAfterPaint = false;
+            QTimer::singleShot(0, this, [this] { SearchDicomDir(); });
+        }
+    }
+    return handled;
 }
 
 void CMainFrameWorklist::showEvent(QShowEvent *event)

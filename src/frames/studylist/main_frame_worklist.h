@@ -13,6 +13,7 @@
 #include "frames/studylist/device_manager.h"
 #include "frames/studylist/my_dicom_item_ex.h"
 #include "frames/studylist/study_list_ribbon_builder.h"
+#include "frames/studylist/study_list_search.h"
 #include "frames/studylist/worklist_view.h"
 #include "platform/command_target.h"
 #include "platform/message.h"
@@ -20,10 +21,10 @@
 
 class CMyDcmDirListCtrl;
 class CMyDicomDirCtrl;
+class DicomDirSearchJob;
 class CMyRibbonBar;
 class CMyRibbonStatusBar;
 class StudyListHost;
-class StudyListSearch;
 struct _FONT_STYLE_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _WORKLIST_PARAM_;
@@ -110,7 +111,17 @@ public:
     QString ApplyStart(const StudyListStart &start);
 
     // --- search (the ribbon's inputs are read first and shown again after) ---
+    // Starts a search: the DICOMDIRs are read on a worker while the window goes on; the list
+    // fills in slices of a few milliseconds, the status bar shows how far the read is and a
+    // "Stop" pane (10430). A search running is ended by the next one, by Stop, by Clear and
+    // by closing. 1 when the search started, 0 when refused (its message shown).
     int SearchDicomDir();
+    // The first search of the program: it starts once the frame has painted, so that the
+    // window shows before the read (at once when the frame is not shown).
+    void SearchAfterFirstPaint();
+    // Ends the running read; what it listed so far stays.
+    void StopSearch();
+    bool IsSearching() const { return m_job != nullptr; }
     void ClearStudyList(int flag);
     void ResetSearchConditions();
     int UpdateConditionValueBox(int selectorId);
@@ -162,7 +173,16 @@ public:
     // MessageReceiver
     qintptr onMessage(const platform::Message &message) override;
 
+    // The longest the interface thread spends inserting entries before it lets events run.
+    static constexpr qint64 kInsertSliceNs = 3'000'000;
+
+signals:
+    // A search has ended (read to its end, stopped, or failed part way) and its list is
+    // complete, sorted and fitted.
+    void searchFinished();
+
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -179,7 +199,17 @@ protected:
 private:
     void pullInputs();
     void pushInputs();
-    void fillList();
+    StudyListSearch::Hooks searchHooks();
+    void insertEntries();
+    void finishSearch();
+    // Ends the search job at once, keeping nothing it has not handed over.
+    void endSearchJob();
+    void showSearchProgress(bool shown);
+    // The entries of the last search go; tens of thousands of them are freed a slice at a time
+    // between the events (freed elsewhere they would hold the allocator the window needs).
+    void discardResults();
+    void freeDiscarded();
+    void setSearchProgress(double fraction);
     void refreshDrives();
     void setReadMark(const QString &studyInstanceUid, int mark);
     int openStudyNumbers(const std::vector<int> &numbers);
@@ -206,6 +236,11 @@ private:
     CDocWorklist m_document;
     CViewWorklist *m_view = nullptr; // child
     bool m_created = false;
+    std::unique_ptr<DicomDirSearchJob> m_job;
+    std::vector<DicomItemList> m_discarded; // entries the list let go of, freed a slice at a time
+    bool m_insertPending = false;
+    bool m_painted = false;
+    bool m_searchAfterPaint = false;
     std::function<QString()> m_chooseCopyFolder;
     ImageCopyJobFactory m_copyJobFactory;
 };

@@ -222,14 +222,13 @@ int StudyListSearch::GetSearchConditions(CMyDicomItemEx &record)
     return 1;
 }
 
-int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &results, const Hooks &hooks)
+int StudyListSearch::BeginSearch(CMyDicomItemEx &record, const Hooks &hooks)
 {
     if (!CMemoryStatus::IsEnough(ProbeMemory())) {
         show("Not enough memory.\r\nPlease close some open exams and try again.",
              platform::MB_OK | platform::MB_ICONWARNING);
         return 0;
     }
-    CMyDicomItemEx record;
     int invalidDate = 0;
     if (!GetSearchDateRange(record, &invalidDate)) {
         show(invalidDate == kStartDateId ? "Study's Start Date is invalid." : "Study's End Date is invalid.",
@@ -239,18 +238,28 @@ int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &resul
         return 0;
     }
     GetSearchConditions(record);
+    return 1;
+}
+
+void StudyListSearch::EndSearch(const DicomItemList &results)
+{
+    if (results.empty())
+        show("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &results, const Hooks &hooks)
+{
+    CMyDicomItemEx record;
+    if (!BeginSearch(record, hooks))
+        return 0;
     ClearStudyList(0, results, hooks);
     reader.SetResultList(&results);
     reader.LoadDicomDir(&record);
-
-    if (results.empty()) {
-        show("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION);
-        return 1;
-    }
     for (const auto &entry : results) {
         const QString uid = entry->info.studyInstanceUid;
         entry->readMark = !uid.isEmpty() && hooks.isStudyLoaded && hooks.isStudyLoaded(uid) ? 1 : 0;
     }
+    EndSearch(results);
     return 1;
 }
 

@@ -108,9 +108,15 @@ public:
     // histories. Returns 1.
     int GetSearchConditions(CMyDicomItemEx &record);
 
-    // The whole search: memory check, date range, conditions, then the entries of the
-    // reader's location replace those of the list, with their read marks. 1 when the list
-    // was refreshed (also when nothing was found: "Study not found."), 0 when refused.
+    // The start of a search: the memory check, the date range and the conditions into the
+    // record (the typed values join the histories). 1 when it may read, 0 when refused (its
+    // message shown, the list left as it is).
+    int BeginSearch(CMyDicomItemEx &record, const Hooks &hooks = {});
+    // The end of a read: "Study not found." when nothing was listed.
+    void EndSearch(const DicomItemList &results);
+    // The whole search at once: BeginSearch, then the entries of the reader's location
+    // replace those of the list, with their read marks, then EndSearch. 1 when the list was
+    // refreshed (also when nothing was found), 0 when refused.
     int SearchDicomDir(DicomDirReader &reader, DicomItemList &results, const Hooks &hooks = {});
     // Empties the list; with flag 1 the inputs go back to "*" too (fields and histories
     // stay).

@@ -147,7 +147,7 @@ struct DirectoryRecordFile::Private {
                 continue;
             if (r <= 0) {
                 error = r < 0 ? QStringLiteral("read error at byte %1: %2").arg(at + got).arg(qt_error_string(errno))
-                              : QStringLiteral("the file ends at byte %1").arg(at + got);
+                              : QStringLiteral("the file was cut or taken away before byte %1").arg(at + got);
                 bufferLength = 0;
                 return false;
             }

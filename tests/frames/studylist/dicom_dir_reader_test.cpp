@@ -379,3 +379,23 @@ TEST(DicomText, ReadsBackAsItsText)
     EXPECT_FALSE(pool.intern(QStringLiteral("MR")).sharesWith(a));
     EXPECT_EQ(pool.size(), 2);
 }
+
+// A crafted DICOMDIR of many image records under one series, written byte by byte.
+TEST_F(DicomDirReaderTest, ACraftedDicomDirOfManyRecords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DICOMDIR"));
+    ASSERT_GT(media::writeFlatDicomDir(path, 5000), 0);
+    const Read r = read(path);
+    EXPECT_EQ(r.counts.studies, 1);
+    EXPECT_EQ(r.counts.series, 1);
+    EXPECT_EQ(r.counts.images, 5000);
+    EXPECT_EQ(r.counts.brokenChains + r.counts.unreached + r.counts.filesCut, 0);
+    ASSERT_EQ(r.entries.size(), 5002u);
+    EXPECT_EQ(r.entries.front()->info.relatedInstances, QStringLiteral("5000"));
+    EXPECT_EQ(r.entries.front()->info.patientName, QStringLiteral("CRAFTED PATIENT"));
+    const CMyDicomItemEx &last = *r.entries.back();
+    EXPECT_EQ(last.info.instanceNumber, 5000);
+    EXPECT_EQ(last.info.filePath, dir.path() + QStringLiteral("/IMAGES/IM0005000"));
+    EXPECT_TRUE(last.info.sopClassUid.sharesWith(r.entries[2]->info.sopClassUid));
+}

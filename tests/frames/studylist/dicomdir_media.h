@@ -45,6 +45,12 @@ bool makeDicomDir(const QString &folder, const QStringList &paths, QString *erro
 QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName, int seriesCount, int imagesPerSeries,
                             bool undefinedLengths = false);
 
+// A DICOMDIR written byte by byte, as a crafted medium may hold it: one patient, one study and
+// one series over `images` image records (explicit VR little endian, items of explicit length,
+// each record linked to the next; files IMAGES/IM0000001...), with no files behind the
+// records. The file's size is returned; 0 when it could not be written.
+qint64 writeFlatDicomDir(const QString &path, int images);
+
 // ---- patches --------------------------------------------------------------------------------
 
 // Offsets of the records of a DICOMDIR by type, in file order ("PATIENT", "STUDY", ...),

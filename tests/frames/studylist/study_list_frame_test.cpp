@@ -50,6 +50,8 @@
 #include "ui/ribbon/my_ribbon_dttm_edit.h"
 #include "ui/ribbon/my_ribbon_rich_dttm_edit_ctrl.h"
 #include "ui/ribbon/my_ribbon_rich_edit_ctrl.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/ribbon_progress_host.h"
 
 namespace {
 
@@ -109,7 +111,13 @@ struct Frame {
         date(StudyListSearch::kStartDateId)->SetEditText(start);
         date(StudyListSearch::kEndDateId)->SetEditText(end);
         frame->onCommand(StudyListSearch::kSearchId);
+        EXPECT_TRUE(settle());
         return studies();
+    }
+    // Waits until the running search (the read on its worker, the list's slices) has ended.
+    bool settle() const
+    {
+        return QTest::qWaitFor([this] { return !frame->IsSearching(); }, 20000);
     }
     int studies() const
     {
@@ -180,6 +188,7 @@ TEST(StudyListFrame, QuickRangesSetTheDatesOnTheClockAndSearch)
     for (const Case &c : cases) {
         f.boxes.calls.clear();
         f.frame->onCommand(c.id);
+        EXPECT_TRUE(f.settle());
         EXPECT_EQ(f.date(StudyListSearch::kStartDateId)->GetEditText(), QLatin1String(c.start));
         EXPECT_EQ(f.date(StudyListSearch::kEndDateId)->GetEditText(), QStringLiteral("2024-03-10"));
         // The medium's studies are from 1997 to 2004: the search ran and found none.
@@ -551,6 +560,7 @@ TEST(StudyListFrame, CommandsReachTheirActions)
     // Typing into a value box ends in a search; Exit closes the window after the command.
     f.combo(11811)->SetEditText(QStringLiteral("77654033"));
     f.frame->onCommand(11811);
+    EXPECT_TRUE(f.settle());
     EXPECT_EQ(f.studies(), 2);
     f.frame->onCommand(11000);
     EXPECT_TRUE(f.frame->isVisible());
@@ -719,6 +729,7 @@ TEST(StudyListFrame, AFreshWindowsSearchListsTheMedium)
     ASSERT_NE(search, nullptr);
     const QRect face = search->GetRect();
     click(f.bar(), QPoint(face.center().x(), face.top() + face.height() / 4));
+    EXPECT_TRUE(f.settle());
     EXPECT_EQ(f.studies(), 6);
     EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
 
@@ -734,6 +745,7 @@ TEST(StudyListFrame, AFreshWindowsSearchListsTheMedium)
     }
     f.frame->ClearStudyList(0);
     click(f.bar(), QPoint(face.center().x(), face.top() + face.height() / 4));
+    EXPECT_TRUE(f.settle());
     EXPECT_EQ(f.studies(), 6);
     EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
 }
@@ -758,6 +770,7 @@ TEST(StudyListFrame, AChosenLocationIsListedAtOnceAndRefreshKeepsIt)
     const int browse = int(control->GetDriveComboItems().indexOf(QStringLiteral("Browse For Location...")));
     ASSERT_GE(browse, 0);
     control->OnDriveComboChoice(browse);
+    EXPECT_TRUE(f.settle());
     EXPECT_EQ(f.studies(), 6) << "listed without a second click on Search";
     control->onCommand(CMyDicomDirCtrl::kRefreshDriveListId);
     EXPECT_EQ(control->GetLocation(), medium());
@@ -829,4 +842,138 @@ TEST(StudyListFrame, ColumnsTakeTheirTextsWidthAtTheFirstFill)
     list->UpdateColumnWidths();
     ASSERT_EQ(f.search({}), 6);
     EXPECT_EQ(header->sectionSize(1), 333);
+}
+
+namespace {
+
+// A frame on a crafted medium of `images` image records.
+struct BigMedium {
+    explicit BigMedium(int images)
+    {
+        EXPECT_TRUE(dir.isValid());
+        size = media::writeFlatDicomDir(dicomDir(), images);
+        EXPECT_GT(size, 0);
+    }
+    QString dicomDir() const { return dir.filePath(QStringLiteral("DICOMDIR")); }
+    QTemporaryDir dir;
+    qint64 size = 0;
+};
+
+int imagesListed(const CMainFrameWorklist &frame)
+{
+    int count = 0;
+    for (const auto &entry : frame.GetResults())
+        count += entry->level == CMyDicomItemEx::LevelImage;
+    return count;
+}
+
+} // namespace
+
+// The read runs beside the window: Search returns at once, events keep coming, the status bar
+// shows the read's progress and a "Stop" pane, and a click on "Stop" ends the read keeping
+// what was listed, without "Study not found.".
+TEST(StudyListSearchWorker, TheWindowGoesOnAndStopKeepsWhatWasListed)
+{
+    BigMedium medium(200000);
+    Frame f;
+    f.frame->GetDicomDirCtrl()->SetLocation(medium.dir.path());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+    ASSERT_TRUE(f.frame->IsSearching());
+    CMyRibbonStatusBar *status = f.frame->GetStatusBar();
+    ASSERT_NE(status->FindElement(RibbonProgressHost::kListProgressId), nullptr);
+    CMyRibbonBaseElement *stop = status->FindElement(RibbonProgressHost::kListStopId);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->GetText(), QStringLiteral("Stop"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imagesListed(*f.frame) > 0 || !f.frame->IsSearching(); }, 20000));
+    EXPECT_GT(ticks, 0) << "the event loop ran while the medium was read";
+    QApplication::processEvents();
+    if (f.frame->IsSearching()) {
+        stop = status->FindElement(RibbonProgressHost::kListStopId);
+        ASSERT_NE(stop, nullptr);
+        click(status, stop->GetRect().center());
+    }
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(status->FindElement(RibbonProgressHost::kListProgressId), nullptr);
+    EXPECT_EQ(status->FindElement(RibbonProgressHost::kListStopId), nullptr);
+    EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
+    // What was listed is whole: the study with its series, every image under it, and counted.
+    ASSERT_GE(f.frame->GetResults().size(), 2u);
+    const CMyDicomItemEx &study = *f.frame->GetResults().front();
+    EXPECT_EQ(study.info.relatedInstances, QString::number(imagesListed(*f.frame)));
+    EXPECT_EQ(int(f.frame->GetListCtrl()->GetItems().size()), int(f.frame->GetResults().size()));
+}
+
+// A new Search while one runs ends the first: the list holds the second's studies once.
+TEST(StudyListSearchWorker, ANewSearchEndsTheRunningOne)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    BigMedium big(100000);
+    Frame f;
+    f.frame->GetDicomDirCtrl()->SetLocation(big.dir.path());
+    ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+    f.frame->GetDicomDirCtrl()->SetLocation(medium());
+    EXPECT_EQ(f.search({}), 6);
+    for (const auto &entry : f.frame->GetResults())
+        EXPECT_NE(entry->info.patientName, QStringLiteral("CRAFTED PATIENT"));
+    // Clear during a read ends it too.
+    f.frame->GetDicomDirCtrl()->SetLocation(big.dir.path());
+    ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+    f.frame->onCommand(StudyListSearch::kClearId);
+    EXPECT_FALSE(f.frame->IsSearching());
+    EXPECT_TRUE(f.frame->GetResults().empty());
+    EXPECT_EQ(f.studies(), 0);
+}
+
+// Closing the study list during a read ends the read with it.
+TEST(StudyListSearchWorker, ClosingDuringTheRead)
+{
+    BigMedium medium(200000);
+    Frame f;
+    f.frame->GetDicomDirCtrl()->SetLocation(medium.dir.path());
+    ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imagesListed(*f.frame) > 0; }, 20000));
+    EXPECT_TRUE(f.frame->close());
+    EXPECT_FALSE(f.frame->IsSearching());
+    f.frame.reset();
+    QApplication::processEvents();
+}
+
+// A DICOMDIR that fails half-way, or whose medium goes during the read: what was read stays
+// listed and the failure is told once.
+TEST(StudyListSearchWorker, AFailureHalfWayIsToldOnceAndKeepsTheList)
+{
+    {
+        SCOPED_TRACE("cut");
+        BigMedium medium(2000);
+        ASSERT_TRUE(QFile::resize(medium.dicomDir(), medium.size / 2));
+        Frame f;
+        f.frame->GetDicomDirCtrl()->SetLocation(medium.dir.path());
+        EXPECT_EQ(f.search({}), 1);
+        const int listed = imagesListed(*f.frame);
+        EXPECT_GT(listed, 900); // about half of the 2,000
+        EXPECT_LT(listed, 1100);
+        ASSERT_EQ(f.boxes.calls.size(), 1u) << qPrintable(texts(f.boxes).join(u'|'));
+        EXPECT_TRUE(f.boxes.calls[0].text.startsWith(QStringLiteral("The DICOMDIR could not be read to its end.\n")));
+        EXPECT_TRUE(f.boxes.calls[0].text.contains(medium.dicomDir()));
+    }
+    {
+        SCOPED_TRACE("medium taken out during the read");
+        BigMedium medium(300000);
+        Frame f;
+        f.frame->GetDicomDirCtrl()->SetLocation(medium.dir.path());
+        ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imagesListed(*f.frame) > 0 || !f.frame->IsSearching(); }, 20000));
+        const bool during = f.frame->IsSearching();
+        ASSERT_TRUE(QFile::resize(medium.dicomDir(), 4096));
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(f.studies(), 1);
+        if (during && imagesListed(*f.frame) < 300000) {
+            ASSERT_EQ(f.boxes.calls.size(), 1u) << qPrintable(texts(f.boxes).join(u'|'));
+            EXPECT_TRUE(f.boxes.calls[0].text.contains(medium.dicomDir()));
+        }
+    }
 }

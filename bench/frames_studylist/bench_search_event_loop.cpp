@@ -1,0 +1,124 @@
+// The study list searching a medium of 20,000 images (bench_medium.h) as the user starts it:
+// the frame's Search reads on its worker and fills the list in slices while a precise 1 ms
+// timer runs on the interface thread. Per search:
+//   - longest_gap_ms: the longest time between two ticks of that timer (from the Search to the
+//     end of the fill, both included): how long the window could not answer; on a machine
+//     whose cores are all busy this also holds the time the thread waited for a core;
+//   - longest_ui_work_ms: the most processor time the interface thread used between two
+//     ticks: its own part of the longest gap, whatever else the machine runs;
+//   - search_ms: from the Search to the complete list (read, fill, sort);
+//   - dcmdicomdir_ms: DCMTK's bare DcmDicomDir load of the same file, in the same iteration;
+//   - search_per_dcmdicomdir: their ratio.
+
+#include <benchmark/benchmark.h>
+
+// std
+#include <ctime>
+
+// Qt
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdicdir.h>
+// Local
+#include "app/date_time_format.h"
+#include "app/frame_params.h"
+#include "bench_medium.h"
+#include "frames/studylist/main_frame_worklist.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "frames/studylist/study_list_host.h"
+#include "model/my_viewer_manager.h"
+
+namespace {
+
+// CPU time the calling thread has used.
+qint64 threadCpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+class Host : public StudyListHost {
+public:
+    CMyViewerManager &ViewerManager() override { return viewer; }
+    void RequestOpenPendingFiles() override { }
+    void ShowViewerWindow() override { }
+    bool CanClose() override { return true; }
+    void CloseAllStudies() override { }
+    void ShowPresets(QWidget *) override { }
+    CMyViewerManager viewer;
+};
+
+void BM_SearchEventLoop(benchmark::State &state)
+{
+    const Medium &m = medium(int(state.range(0)));
+    if (m.dicomDir.isEmpty()) {
+        state.SkipWithError("no DICOMDIR");
+        return;
+    }
+    InitDateTimeFormats();
+    Host host;
+    _WORKLIST_PARAM_ settings;
+    CMainFrameWorklist frame(&host, &settings);
+    if (!frame.Create()) {
+        state.SkipWithError("no frame");
+        return;
+    }
+    frame.GetDicomDirCtrl()->SetLocation(m.dicomDir);
+    frame.resize(1280, 800);
+    frame.show();
+    QApplication::processEvents();
+    const QByteArray path = QFile::encodeName(m.dicomDir);
+
+    double longest = 0, search = 0, dcmtk = 0, longestOverall = 0, longestWork = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        {
+            clock.start();
+            DcmDicomDir dir(path.constData());
+            benchmark::DoNotOptimize(dir.error().good());
+            dcmtk = double(clock.nsecsElapsed()) / 1e6;
+        }
+        QEventLoop loop;
+        QObject::connect(&frame, &CMainFrameWorklist::searchFinished, &loop, &QEventLoop::quit);
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        qint64 last = 0, gap = 0, lastCpu = 0, work = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            gap = std::max(gap, now - last);
+            work = std::max(work, cpu - lastCpu);
+            last = now;
+            lastCpu = cpu;
+        });
+        ticker.start(1);
+        clock.start();
+        last = 0;
+        lastCpu = threadCpuNs();
+        frame.SearchDicomDir();
+        loop.exec();
+        const qint64 end = clock.nsecsElapsed();
+        gap = std::max(gap, end - last);
+        work = std::max(work, threadCpuNs() - lastCpu);
+        longestWork = std::max(longestWork, double(work) / 1e6);
+        ticker.stop();
+        longest = double(gap) / 1e6;
+        longestOverall = std::max(longestOverall, longest);
+        search = double(end) / 1e6;
+    }
+    state.counters["entries"] = double(frame.GetResults().size());
+    state.counters["longest_gap_ms"] = longestOverall;
+    state.counters["longest_ui_work_ms"] = longestWork;
+    state.counters["search_ms"] = search;
+    state.counters["dcmdicomdir_ms"] = dcmtk;
+    state.counters["search_per_dcmdicomdir"] = dcmtk > 0 ? search / dcmtk : 0;
+}
+BENCHMARK(BM_SearchEventLoop)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
