@@ -101,7 +101,8 @@ bool ViewerWindows::CreateMainWindow()
     m_geometry.SetFrameWindows(this);
     m_main->SetMonitorList(&m_geometry.GetMonitorList());
     m_main->SetScreenLayoutHandlers([this](int code, int screen) { return m_geometry.SetScreenLayout(code, screen); },
-                                    [layout] { return layout->GetHangingProtocol(); });
+                                    [layout] { return layout->GetHangingProtocol(); },
+                                    [layout] { return layout->OfferedHangingProtocols(); });
     RegisterStudyViewerManagerFactory();
     return true;
 }

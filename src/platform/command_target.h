@@ -11,6 +11,8 @@ struct CommandState
     bool checked = false;
     bool hasText = false; // set by setText: only then does `text` replace the caption
     QString text;
+    // Why a disabled command cannot run now; its tool tip says so.
+    QString disabledReason;
 
     void setText(const QString &t)
     {

@@ -1,5 +1,7 @@
 #include "frames/viewer/command_states.h"
 
+#include <algorithm>
+
 // Local
 #include "frames/viewer/command_table.h"
 #include "platform/command_target.h"
@@ -246,6 +248,8 @@ bool computeState(int id, const ViewerStateSnapshot &s, platform::CommandState &
     default:
         if (const int code = LayoutCodeOf(id); code >= 0) {
             state.checked = s.layoutCode == code;
+            // "1-1" on one monitor would lay two frames over the window's own caption.
+            state.enabled = std::find(s.offeredLayouts.begin(), s.offeredLayouts.end(), code) != s.offeredLayouts.end();
         } else if (!s.realSizeShown) {
             bool checked = false;
             if (toolCheck(id, s.mode, checked))

@@ -6,6 +6,7 @@
 // std
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 struct CommandState;
@@ -28,6 +29,7 @@ struct ViewerStateSnapshot {
     int curveLineSelected = -1;
     int clockFaceSelected = -1;
     int layoutCode = -1;
+    std::vector<int> offeredLayouts; // the layout codes the monitors can show
     bool thumbnailPaneVisible = false;
     bool magnifierRunning = false;
     int currentStudyCommand = 0;

@@ -288,6 +288,22 @@ DisplayLayoutFrame *CDisplayLayoutManager::frame(int index) const
     return index >= 0 && index < m_frameCount ? m_host->GetSubFrame(index) : nullptr;
 }
 
+int CDisplayLayoutManager::HangingProtocolMonitors(int code)
+{
+    int monitors = 0;
+    for (const QString &part : HangingProtocolName(code).split(u'-', Qt::SkipEmptyParts))
+        monitors += part.toInt();
+    return monitors;
+}
+
+std::vector<_HANGING_PROTOCOL_TYPE_> CDisplayLayoutManager::OfferedHangingProtocols() const
+{
+    std::vector<_HANGING_PROTOCOL_TYPE_> codes;
+    if (m_layoutType)
+        OfferedHangingProtocols(*m_layoutType, codes);
+    return codes;
+}
+
 QString CDisplayLayoutManager::HangingProtocolName(int code)
 {
     const ProtocolRow *row = findProtocol(code);

@@ -65,6 +65,11 @@ public:
     // (the plus type 5 "1-1" of its own); three and four screens the equal code, then the codes
     // whose widened frames cover neighbouring monitors; nothing for the plus types 6 and 7.
     void OfferedHangingProtocols(int layoutType, std::vector<_HANGING_PROTOCOL_TYPE_> &codes) const;
+    // The same for the referred layout type; empty while it is unset.
+    std::vector<_HANGING_PROTOCOL_TYPE_> OfferedHangingProtocols() const;
+    // The monitors a code's frames cover together, the sum of its name's numbers ("1-2" 3,
+    // "4" 4); 0 for an unknown code.
+    static int HangingProtocolMonitors(int code);
 
 private:
     void placeSingle();

@@ -117,10 +117,17 @@ DisplayLayoutHost *CMainFrameViewer::GetLayoutHost() const
     return m_layoutHost.get();
 }
 
-void CMainFrameViewer::SetScreenLayoutHandlers(std::function<bool(int, int)> apply, std::function<int()> current)
+void CMainFrameViewer::SetScreenLayoutHandlers(std::function<bool(int, int)> apply, std::function<int()> current,
+                                               std::function<std::vector<int>()> offered)
 {
     m_applyLayout = std::move(apply);
     m_currentLayout = std::move(current);
+    m_offeredLayouts = std::move(offered);
+}
+
+std::vector<int> CMainFrameViewer::GetOfferedScreenLayouts() const
+{
+    return m_offeredLayouts ? m_offeredLayouts() : std::vector<int>();
 }
 
 bool CMainFrameViewer::ApplyScreenLayout(int code, int screen)

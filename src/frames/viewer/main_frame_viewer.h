@@ -71,10 +71,13 @@ public:
     DisplayLayoutHost *GetLayoutHost() const;
     // The monitors the active screen follows (left to right, as the screens are numbered).
     void SetMonitorList(const MonitorList *monitors) { m_monitors = monitors; }
-    // Where the layout commands of the frames go, and the code in force; unset: refused, 0.
-    void SetScreenLayoutHandlers(std::function<bool(int code, int screen)> apply, std::function<int()> current);
+    // Where the layout commands of the frames go, the code in force and the codes the monitors
+    // can show; unset: refused, 0, none.
+    void SetScreenLayoutHandlers(std::function<bool(int code, int screen)> apply, std::function<int()> current,
+                                 std::function<std::vector<int>()> offered = {});
     bool ApplyScreenLayout(int code, int screen);
     int GetScreenLayoutCode() const;
+    std::vector<int> GetOfferedScreenLayouts() const;
 
     // --- window ---
     // "Zavrix Viewer", "<name> Viewer" with the name of the first text file in the "#Custom"
@@ -408,6 +411,7 @@ private:
     const MonitorList *m_monitors = nullptr;
     std::function<bool(int, int)> m_applyLayout;
     std::function<int()> m_currentLayout;
+    std::function<std::vector<int>()> m_offeredLayouts;
     std::function<bool()> m_canClose;
     std::unique_ptr<LayoutHost> m_layoutHost;
     bool m_studyListIsMain = false;

@@ -260,6 +260,7 @@ private:
     std::vector<int> m_studySwitch;
     // What the menus were last built from: a change rebuilds them on the next state pass.
     std::array<QString, 5> m_menuSignature;
+    QString m_layoutSignature; // the offered layout codes the "Layout" menu was built for
     // The snapshot a state pass shares between its elements.
     std::optional<ViewerStateSnapshot> m_passSnapshot;
     // A ribbon saved minimised keeps the first activation request from opening it.

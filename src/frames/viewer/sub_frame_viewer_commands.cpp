@@ -128,6 +128,7 @@ void CSubFrameViewer::createRibbon()
                 out << face.Name;
         return out;
     };
+    sources.offeredLayouts = [this] { return m_main ? m_main->GetOfferedScreenLayouts() : std::vector<int>(); };
     m_ribbon.SetSources(std::move(sources));
     m_ribbon.Build();
     m_stateTimer.setSingleShot(true);
@@ -383,8 +384,13 @@ bool CSubFrameViewer::dispatch(int id)
     }
     if (const int operation = ImageOperationOf(id); operation >= 0)
         return ApplyImageOperation(operation);
-    if (const int code = LayoutCodeOf(id); code >= 0)
-        return m_main && m_main->ApplyScreenLayout(code, m_screen);
+    if (const int code = LayoutCodeOf(id); code >= 0) {
+        // Only a layout the monitors can show (a key or a quick-access copy may still ask).
+        const std::vector<int> offered = m_main ? m_main->GetOfferedScreenLayouts() : std::vector<int>();
+        if (std::find(offered.begin(), offered.end(), code) == offered.end())
+            return false;
+        return m_main->ApplyScreenLayout(code, m_screen);
+    }
     if (FirstVertebraOf(id) || (id >= 14230 && id <= 14244))
         return selectFirstVertebra(id);
     if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None)

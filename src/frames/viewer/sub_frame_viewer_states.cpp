@@ -71,6 +71,7 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
     s.currentStudyCommand = m_currentStudyCommand;
     if (m_main) {
         s.layoutCode = m_main->GetScreenLayoutCode();
+        s.offeredLayouts = m_main->GetOfferedScreenLayouts();
         s.magnifierRunning = m_main->IsMagnifierRunning();
         s.canPaste = m_main->CanPasteAnnotations();
         if (const _USER_PARAM_ *config = m_main->GetConfiguration()) {
@@ -184,7 +185,16 @@ std::array<QString, 5> CSubFrameViewer::menuSignatures() const
 
 void CSubFrameViewer::refreshMenusIfChanged()
 {
-    if (!m_main || !m_main->GetConfiguration())
+    if (!m_main)
+        return;
+    QStringList codes;
+    for (int code : m_main->GetOfferedScreenLayouts())
+        codes << QString::number(code);
+    if (const QString layouts = codes.join(u',') + u';'; layouts != m_layoutSignature) {
+        m_layoutSignature = layouts;
+        m_ribbon.RefreshLayoutMenu();
+    }
+    if (!m_main->GetConfiguration())
         return;
     const std::array<QString, 5> now = menuSignatures();
     for (int i = 0; i < 5; ++i) {

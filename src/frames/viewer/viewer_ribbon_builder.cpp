@@ -410,29 +410,11 @@ MenuSpec spineLabelMenu(std::vector<Item> *hidden)
     return menu;
 }
 
-MenuSpec layoutMenu(std::vector<std::pair<int, QString>> *hidden)
+// Every layout command as a hidden element, named after its code.
+void layoutCommands(std::vector<std::pair<int, QString>> &hidden)
 {
-    MenuSpec menu;
-    int monitors = -1;
-    MenuSpec sub;
-    auto flush = [&] {
-        if (monitors > 0)
-            menu.AppendSubmenu(monitors == 1 ? tr("1 Monitor") : tr("%1 Monitors").arg(monitors), sub);
-        sub = MenuSpec();
-    };
-    for (int id : viewercmd::LayoutCommands()) {
-        const int code = viewercmd::LayoutCodeOf(id);
-        if (code / 10 != monitors) {
-            flush();
-            monitors = code / 10;
-        }
-        const QString name = CDisplayLayoutManager::HangingProtocolName(code);
-        sub.AppendItem(id, name);
-        if (hidden)
-            hidden->push_back({id, name});
-    }
-    flush();
-    return menu;
+    for (int id : viewercmd::LayoutCommands())
+        hidden.push_back({id, CDisplayLayoutManager::HangingProtocolName(viewercmd::LayoutCodeOf(id))});
 }
 
 // A stored name as a menu item shows it: '&' and tab escaped, at most 127 characters.
@@ -676,11 +658,13 @@ bool CViewerRibbonBuilder::addPanel(CMyRibbonCategory *category, const ViewerRib
             break;
         }
         case Spec::LayoutMenu: {
-            auto face = makeButton(element.face);
-            std::vector<std::pair<int, QString>> hidden;
-            face->SetMenu(layoutMenu(&hidden), false);
-            if (!panel->Add(std::move(face)))
+            auto *face = static_cast<CMyRibbonButton *>(panel->Add(makeButton(element.face)));
+            if (!face)
                 return false;
+            m_layoutButtons.push_back(face);
+            RefreshLayoutMenu();
+            std::vector<std::pair<int, QString>> hidden;
+            layoutCommands(hidden);
             for (const auto &[id, text] : hidden)
                 addHidden(category, id, text, kImgLayout, text);
             break;
@@ -768,6 +752,41 @@ MenuSpec CViewerRibbonBuilder::PresetMenu(const std::vector<_WINDOW_LEVEL_DATA_>
     }
     menu.AppendItem(14930, tr("Edit"));
     return menu;
+}
+
+MenuSpec CViewerRibbonBuilder::LayoutMenu(const std::vector<int> &offered)
+{
+    // The plus layout types offer their own codes (40 on) under the same names: one family shows.
+    const bool plus = std::any_of(offered.begin(), offered.end(), [](int code) { return code >= 40; });
+    MenuSpec menu;
+    for (int monitors = 2; monitors <= 4; ++monitors) {
+        MenuSpec sub;
+        bool any = false;
+        for (int id : viewercmd::LayoutCommands()) {
+            const int code = viewercmd::LayoutCodeOf(id);
+            if ((code >= 40) != plus || CDisplayLayoutManager::HangingProtocolMonitors(code) != monitors)
+                continue;
+            const bool shown = std::find(offered.begin(), offered.end(), code) != offered.end();
+            sub.AppendItem(id, CDisplayLayoutManager::HangingProtocolName(code), false, shown);
+            any = any || shown;
+        }
+        if (!sub.IsEmpty())
+            menu.AppendSubmenu(tr("%1 Monitors").arg(monitors), sub, any);
+    }
+    return menu;
+}
+
+void CViewerRibbonBuilder::RefreshLayoutMenu()
+{
+    const std::vector<int> offered = m_sources.offeredLayouts ? m_sources.offeredLayouts() : std::vector<int>();
+    const bool any = std::any_of(offered.begin(), offered.end(), [](int code) { return code != 0; });
+    // Each category's "Common" panel has its own button.
+    for (CMyRibbonButton *button : m_layoutButtons) {
+        button->RemoveAllSubItems();
+        button->SetMenu(LayoutMenu(offered), false);
+        button->SetDisabled(!any);
+        button->SetDisabledReason(any ? QString() : tr("The monitors in use show one screen only."));
+    }
 }
 
 MenuSpec CViewerRibbonBuilder::UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId)

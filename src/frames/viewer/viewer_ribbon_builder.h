@@ -60,6 +60,7 @@ public:
         std::function<QStringList()> freeLines;
         std::function<QStringList()> curveLines;
         std::function<QStringList()> clockFaces;
+        std::function<std::vector<int>()> offeredLayouts; // layout codes the monitors can show
     };
     void SetSources(Sources sources) { m_sources = std::move(sources); }
 
@@ -71,6 +72,9 @@ public:
     void RefreshPresetMenu();
     // 15370 marks, 15500 free lines, 15520 curve lines, 17030 clock faces; others do nothing.
     void RefreshUserItemMenu(int id);
+    // The "Layout" menu for the layout codes the monitors can show now; without any, the
+    // button is disabled and its tip says why.
+    void RefreshLayoutMenu();
 
     // The window/level preset menu: the first ten presets as "[n] modality - title (W:w L:c)",
     // numbered 1..9 and 0, ids 14920.., then "Edit" 14930.
@@ -78,6 +82,10 @@ public:
     // A user-item menu: "Default" (when defaultId is not 0), one item per name from firstId (at
     // most editId - firstId, names shown as stored), then "Edit" editId.
     static MenuSpec UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId);
+    // The layouts grouped by the monitors they cover ("2 Monitors" to "4 Monitors"), of the
+    // plain types or, when an offered code is one of theirs, of the plus types; an item (and a
+    // group) is enabled only when offered.
+    static MenuSpec LayoutMenu(const std::vector<int> &offered);
     // The artwork: the 197 images side by side at size x size pixels; which 'R' for the ribbon
     // set, 'S' for the two-image tab-row strip, 'G' for the ten-image status-bar strip.
     static QImage Strip(char which, int size);
@@ -98,6 +106,7 @@ private:
     CMyRibbonStatusBar *m_statusBar = nullptr;
     int m_largeIcons = -1;
     Sources m_sources;
+    std::vector<CMyRibbonButton *> m_layoutButtons; // owned by their panels
     // Image holders for the elements that stand outside a category (tab row, status bar).
     std::unique_ptr<CMyRibbonCategory> m_tabImages;
     std::unique_ptr<CMyRibbonCategory> m_statusImages;

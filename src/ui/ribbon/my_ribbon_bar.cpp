@@ -1456,7 +1456,8 @@ void CMyRibbonBar::showToolTipFor(CMyRibbonBaseElement *element)
     if (!m_tip)
         m_tip = new CMyToolTipCtrl(this);
     m_tip->SetLabel(label);
-    m_tip->SetDescription(element->GetDescription());
+    const bool why = element->IsDisabled() && !element->GetDisabledReason().isEmpty();
+    m_tip->SetDescription(why ? element->GetDisabledReason() : element->GetDescription());
     m_tip->SetRibbonTop(mapToGlobal(QPoint(0, 0)).y());
     m_tip->ShowAt(QCursor::pos());
 }

@@ -86,6 +86,7 @@ void CMyRibbonBaseElement::CopyFrom(const CMyRibbonBaseElement &s)
     m_smallImage = s.m_smallImage;
     m_largeImage = s.m_largeImage;
     m_disabled = s.m_disabled;
+    m_disabledReason = s.m_disabledReason;
     m_checked = s.m_checked;
     m_visible = s.m_visible;
     m_menuMode = s.m_menuMode;
@@ -202,6 +203,7 @@ void CMyRibbonBaseElement::NotifyCommand(int id)
 void CMyRibbonBaseElement::ApplyCommandState(const platform::CommandState &state)
 {
     m_disabled = !state.enabled;
+    m_disabledReason = state.enabled ? QString() : state.disabledReason;
     m_checked = state.checked;
     if (state.hasText)
         SetText(state.text);

@@ -103,6 +103,9 @@ public:
 
     bool IsDisabled() const { return m_disabled; }
     void SetDisabled(bool on) { m_disabled = on; }
+    // Shown in the tool tip, in place of the description, while the element is disabled.
+    QString GetDisabledReason() const { return m_disabledReason; }
+    void SetDisabledReason(const QString &text) { m_disabledReason = text; }
     bool IsChecked() const { return m_checked; }
     void SetChecked(bool on) { m_checked = on; }
     bool IsHighlighted() const { return m_highlighted; }
@@ -201,6 +204,7 @@ protected:
     QString m_text;
     QString m_keys;
     QString m_toolTip;
+    QString m_disabledReason;
     QString m_description;
     int m_smallImage = -1;
     int m_largeImage = -1;
