@@ -277,9 +277,14 @@ void QPainterGraphics::stroke(const Primitive &p)
             body.addPolygon(poly);
     }
     QPainterPath shape = stroker.createStroke(body);
-    if (!extra.isEmpty())
+    // Only a translucent colour needs the union (a dotted curve's is costly); an opaque one
+    // looks the same filled piece by piece.
+    const bool opaque = pen.color.alpha() == 255;
+    if (!extra.isEmpty() && !opaque)
         shape = shape.united(extra);
     m_painter.fillPath(shape, pen.color);
+    if (!extra.isEmpty() && opaque)
+        m_painter.fillPath(extra, pen.color);
 }
 
 namespace {

@@ -106,17 +106,6 @@ std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::GetC2Centre() const
     return sagittal::GetC2Centre(QPointF(Points[12]), QPointF(Points[13]), Boxes(), RotateState);
 }
 
-QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelCentre(const platform::Rect &display,
-                                                                  const platform::Rect &image) const
-{
-    const double y = display.top + display.height() / 2.0;
-    if (GetPointCount() < 8)
-        return QPointF(std::abs(image.left), y);
-    const QPointF p6 = geo::ImageToScreenPointF(Points[6].x(), Points[6].y(), display, image);
-    const QPointF p7 = geo::ImageToScreenPointF(Points[7].x(), Points[7].y(), display, image);
-    return QPointF(p6.x() > p7.x() ? p6.x() + 100 : p6.x() - 100, y);
-}
-
 int CAnnoSagittalSpineAlignmentAnalysis::VertebraLabelFontSize(int fontSize, double zoom)
 {
     return geo::truncToInt(geo::truncToInt(fontSize * 0.8) * zoom);
@@ -149,7 +138,9 @@ bool CAnnoSagittalSpineAlignmentAnalysis::AddPoint(QPoint screen, const platform
     }
     Points.push_back(p);
     if (GetPointCount() == kPointCount - 1) {
-        const QPointF centre = AutomaticPanelCentre(display, image);
+        // Where the panel stood while the last point was placed.
+        const QPointF centre = PanelRect.isEmpty() ? AutomaticPanelCentre(display, image)
+                                                   : QPointF(PanelRect.center());
         Points.push_back(geo::ScreenToImagePoint(geo::truncToInt(centre.x()), geo::truncToInt(centre.y()), display, image));
     }
     return true;
@@ -267,11 +258,6 @@ void CAnnoSagittalSpineAlignmentAnalysis::DrawVertebraBoxes(platform::Graphics &
     FontSize = fontSize;
 }
 
-void CAnnoSagittalSpineAlignmentAnalysis::LayOutPanel(platform::Graphics &, const platform::Rect &,
-                                                      const platform::Rect &)
-{
-}
-
 bool CAnnoSagittalSpineAlignmentAnalysis::DrawPreview(platform::Graphics &graphics, const platform::Rect &display,
                                                       const platform::Rect &image)
 {
@@ -286,7 +272,7 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawPreview(platform::Graphics &graphi
     std::vector<QPointF> points = ImagePoints();
     points.push_back(geo::MapScreenToImageF(mouse, display, image));
     const auto stop = [&] {
-        LayOutPanel(graphics, display, image);
+        LayOutPanel(graphics, display, image, std::nullopt);
         return DrawNumberedAnchors(graphics, display, image);
     };
     std::optional<QPointF> c1, c2;
@@ -346,7 +332,7 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawPreview(platform::Graphics &graphi
         DrawCervicalCurve(graphics, display, image);
     }
     Computed = sagittal::BuildVertebraBoxes(Curves, stand);
-    LayOutPanel(graphics, display, image);
+    LayOutPanel(graphics, display, image, std::nullopt);
     return DrawNumberedAnchors(graphics, display, image);
 }
 
@@ -379,7 +365,8 @@ void CAnnoSagittalSpineAlignmentAnalysis::DrawComplete(platform::Graphics &graph
             Edited = Computed;
         DrawVertebraBoxes(graphics, display, image);
     }
-    LayOutPanel(graphics, display, image);
+    LayOutPanel(graphics, display, image, S(14));
+    DrawHoveredParameter(graphics, display, image);
 }
 
 bool CAnnoSagittalSpineAlignmentAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
@@ -390,7 +377,13 @@ bool CAnnoSagittalSpineAlignmentAnalysis::Draw(platform::Graphics &graphics, con
     return WithOwnRendering(graphics, [&] {
         if (Faded)
             return DrawNumberedAnchors(graphics, display, image);
+        // Nothing of the last pass outlives it: a pass that stops early shows no stale rows.
         ClearStrings();
+        ClearMeasurements();
+        RowValues.clear();
+        RowRects.clear();
+        PanelRect = platform::Rect();
+        PanelShown = false;
         bool drawn = true;
         if (IsIncomplete())
             drawn = DrawPreview(graphics, display, image);
@@ -416,6 +409,616 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawAnchors(platform::Graphics &graphi
         DrawAnchor(graphics, s.x(), s.y());
     }
     return true;
+}
+
+// --- the parameters and their panel ---
+
+namespace {
+
+struct RowSpec {
+    int value;
+    const char *name;
+    bool angle;
+};
+constexpr RowSpec kRows[] = {
+    {0, "Cervical Lordosis", true},
+    {1, "C2-C7 Plumbline", false},
+    {2, "C2 Slope", true},
+    {3, "C2 Pelvic Angle", true},
+    {4, "C2 T1 Pelvic Angle", true},
+    {5, "Thoraco-Lumbar Alignment", true},
+    {6, "Thoracic Kyphosis", true},
+    {7, "T9 Spino-Pelvic Inclination", true},
+    {8, "T1 Spino-Pelvic Inclination", true},
+    {9, "T1 Slope", true},
+    {11, "Sacral Slope", true},
+    {12, "Lumbar Lordosis", true},
+    {13, "L1/L4", true},
+    {14, "L4/S1", true},
+    {15, "Pelvic Tilt", true},
+    {16, "Pelvic Incidence", true},
+    {18, "T1 Pelvic Angle", true},
+    {19, "Sagittal Vertical Axis", false},
+    {20, "C3-T1 Length", false},
+    {21, "T1-L1 Length", false},
+    {22, "L1-S1 Length", false},
+    {23, "Total Length", false},
+};
+
+constexpr platform::ColorRef kHighlightColor = 0x0000FFFF; // yellow
+constexpr unsigned kLengthPen = 0xFFFFFF00;                 // yellow, opaque
+
+} // namespace
+
+void CAnnoSagittalSpineAlignmentAnalysis::ComputeMeasurements(const platform::Rect &display,
+                                                              const platform::Rect &image)
+{
+    sagittal::MeasureInput in;
+    in.points = ImagePoints();
+    const int n = GetPointCount();
+    // An endplate's second point not yet placed: the pointer stands in for it.
+    if (IsIncomplete() && n >= 7 && n <= 13 && n % 2 == 1)
+        in.points.push_back(geo::MapScreenToImageF(AnchorPointF, display, image));
+    if (in.points.size() > size_t(kPointCount - 1))
+        in.points.resize(size_t(kPointCount - 1));
+    in.edited = Edited;
+    if (IsCalibrated()) {
+        in.spacingX = SpacingX;
+        in.spacingY = SpacingY;
+    }
+    in.rotateState = RotateState;
+    in.complete = !IsIncomplete();
+    Values = sagittal::ComputeMeasurements(in);
+}
+
+QStringList CAnnoSagittalSpineAlignmentAnalysis::BuildResultRows()
+{
+    RowValues.clear();
+    for (const RowSpec &row : kRows) {
+        const std::optional<double> &value = Values[size_t(row.value)];
+        if (!value || !std::isfinite(*value))
+            continue;
+        const QString name = QString::fromLatin1(row.name);
+        // A length of exactly 0 is a value like any other here, so not FormatDistanceRow.
+        QString text;
+        if (row.angle)
+            text = FormatAngleRow(name, *value);
+        else if (IsCalibrated())
+            text = WithLabel(name, FormatLength(*value));
+        else
+            text = WithLabel(name, QString::asprintf("%.0f pt", *value));
+        Strings.append(text);
+        RowValues.push_back(row.value);
+    }
+    return Strings;
+}
+
+int CAnnoSagittalSpineAlignmentAnalysis::Highlight()
+{
+    SavedLineColor = LineColor;
+    SavedThickness = Thickness;
+    LineColor = kHighlightColor;
+    Thickness = std::max(1, int(float(Thickness) * (Thickness < 3 ? 1.55f : 1.25f)));
+    return Thickness;
+}
+
+QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelCentre(const platform::Rect &display,
+                                                                  const platform::Rect &image) const
+{
+    const double y = display.top + display.height() / 2.0;
+    const int n = GetPointCount();
+    if (n < 7)
+        return QPointF(display.left + display.width() / 2.0, y);
+    const QPointF p6 = geo::ImageToScreenPointF(Points[6].x(), Points[6].y(), display, image);
+    // While S1's second point is placed the pointer stands for it, as for the values.
+    const QPointF p7 = n >= 8 ? geo::ImageToScreenPointF(Points[7].x(), Points[7].y(), display, image) : AnchorPointF;
+    return QPointF(p6.x() > p7.x() ? p6.x() + 100 : p6.x() - 100, y);
+}
+
+platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graphics &graphics,
+                                                                 const platform::Rect &display,
+                                                                 const platform::Rect &image,
+                                                                 std::optional<QPointF> centre)
+{
+    RowRects.clear();
+    PanelRect = platform::Rect();
+    PanelShown = false;
+    if (Strings.isEmpty())
+        return PanelRect;
+    const QString text = Strings.join(QLatin1Char('\r'));
+    const QSize size = MeasureText(graphics, text);
+    const QPointF at = centre.value_or(AutomaticPanelCentre(display, image));
+    const double x = at.x(), y = at.y();
+    if (GetPointCount() >= 7) {
+        // The leaders leave the rows on the side that faces the spine.
+        const QPointF p6 = geo::ImageToScreenPointF(Points[6].x(), Points[6].y(), display, image);
+        const double a = GetLineAngleF(p6, at);
+        LeaderToRight = !((a >= 0 && a <= 90) || (a >= 270 && a <= 360));
+    }
+    const int top = geo::truncToInt(y) - size.height() / 2;
+    std::vector<QPointF> rowCentres;
+    for (int i = 0; i < Strings.size(); ++i) {
+        const QSizeF row = MeasureTextF(graphics, Strings.at(i));
+        rowCentres.emplace_back(x, i * row.height() + top + row.height() / 2);
+        const int left = geo::truncToInt(x - row.width() / 2);
+        const int rowTop = geo::truncToInt(i * row.height() + top);
+        platform::Rect r(left, rowTop, left + geo::truncToInt(row.width()), rowTop + geo::truncToInt(row.height()));
+        if (LeaderToRight)
+            r.right += 3;
+        else
+            r.left -= 3;
+        RowRects.push_back(r);
+    }
+    const QRectF box(x - size.width() / 2, y - size.height() / 2, size.width(), size.height());
+    if (ViewData && !ViewData->ShowResultPanels) {
+        // Measured where it would stand, so that the panel's point lands there too.
+        PanelRect = geo::toRect(box);
+        return PanelRect;
+    }
+    DrawRoundedTextBox(graphics, box, FadedColor(LineColor));
+    // Each row stands on the labels' dark halo, not on the box: a font as dark as the halo is
+    // turned light.
+    const platform::ColorRef fontColor = FontColor;
+    if (IsSimilarColorRef(FontColor, 0x000000))
+        FontColor = InvertColorRef(FontColor);
+    // Row by row, each over its own halo: one halo as tall as the panel would be a disc.
+    PanelRect = platform::Rect();
+    for (int i = 0; i < Strings.size(); ++i) {
+        const platform::Rect drawn = DrawTextF(graphics, rowCentres[size_t(i)], Strings.at(i));
+        PanelRect = PanelRect.isEmpty() ? drawn : PanelRect.united(drawn);
+    }
+    FontColor = fontColor;
+    PanelShown = true;
+    return PanelRect;
+}
+
+void CAnnoSagittalSpineAlignmentAnalysis::LayOutPanel(platform::Graphics &graphics, const platform::Rect &display,
+                                                      const platform::Rect &image, std::optional<QPointF> centre)
+{
+    ComputeMeasurements(display, image);
+    BuildResultRows();
+    GetPanelRect(graphics, display, image, centre);
+}
+
+void CAnnoSagittalSpineAlignmentAnalysis::DrawHoveredParameter(platform::Graphics &graphics,
+                                                               const platform::Rect &display,
+                                                               const platform::Rect &image)
+{
+    // A row hovered before points went away may no longer exist.
+    const int row = HoveredRow >= 0 ? HoveredRow : (PanelAnchored ? AnchorRow : -1);
+    if (!IsPanelShown() || row < 0 || row >= int(RowValues.size()) || row >= int(RowRects.size()))
+        return;
+    const int k = RowValues[size_t(row)];
+    HighlightBit = 1u << k;
+    Highlight();
+    const std::optional<QPointF> anchor = DrawParameter(graphics, k, display, image);
+    Unhighlight();
+    if (anchor)
+        DrawResultLeader(graphics, *anchor, row);
+}
+
+// --- the highlights ---
+
+QPointF CAnnoSagittalSpineAlignmentAnalysis::Frame::s(QPointF p) const
+{
+    return geo::MapImageToScreenF(p, display, image);
+}
+
+QPointF CAnnoSagittalSpineAlignmentAnalysis::Extend(QPointF a, QPointF b, double d)
+{
+    return GetPointAtDistance2F(b, a, geo::truncToInt(d), false);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::CobbHighlight(platform::Graphics &g, const Frame &f,
+                                                                          const CobbLines &c)
+{
+    const QPointF E1 = Extend(c.a, c.a2, c.e1), E2 = Extend(c.b, c.b2, c.e2);
+    DrawStyledLineF(g, f.s(c.a), f.s(E1), 0);
+    DrawStyledLineF(g, f.s(c.b), f.s(E2), 0);
+    const QPointF M1 = GetPointAtRatioF(c.a, E1, 10), M2 = GetPointAtRatioF(c.b, E2, 10);
+    const double t1 = GetLineAngleF(c.a, E1), t2 = GetLineAngleF(c.b, E2);
+    const bool mirrored = sagittal::IsMirrored(RotateState);
+    const QPointF Q1 = GetPointOnCircleAtF(float(mirrored ? t1 + 90 : t1 - 90), M1, float(c.r));
+    const QPointF Q2 = GetPointOnCircleAtF(float(mirrored ? t2 - 90 : t2 + 90), M2, float(c.r));
+    DrawLineARGB(g, f.s(M1), f.s(Q1), LineColor, float(Thickness), 2);
+    DrawLineARGB(g, f.s(M2), f.s(Q2), LineColor, float(Thickness), 2);
+    if (sagittal::AreParallel(c.a2 - c.a, c.b2 - c.b))
+        return GetMidPointF(f.s(M1), f.s(M2)); // the perpendiculars meet nowhere near
+    const QPointF I = GetIntersectionF(M1, Q1, M2, Q2);
+    if (c.arcToCorner)
+        return DrawAngleArcF(g, f.s(I), f.s(Q1), f.s(*c.arcToCorner), float(Thickness) / 2, 0);
+    return DrawAngleArcF(g, f.s(I), f.s(Q2), f.s(M1), float(Thickness) / 2, 0);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::SlopeHighlight(platform::Graphics &g, const Frame &f,
+                                                                           QPointF a, QPointF b, bool onScreen,
+                                                                           bool flag)
+{
+    const QPointF x = Extend(a, b, 2 * GetPixelDistanceF(a, b));
+    DrawStyledLineF(g, f.s(a), f.s(x), 0);
+    const std::optional<QPointF> r = onScreen ? sagittal::GetSlopeReferencePoint(f.s(x), f.s(a), flag, RotateState)
+                                              : sagittal::GetSlopeReferencePoint(x, a, flag, RotateState);
+    if (!r)
+        return std::nullopt;
+    const QPointF rs = onScreen ? *r : f.s(*r);
+    DrawStyledLineF(g, f.s(a), rs, 0);
+    return DrawAngleArcF(g, f.s(a), rs, f.s(x), float(Thickness) / 2, 0);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::HipAngleHighlight(platform::Graphics &g, const Frame &f,
+                                                                              QPointF a, QPointF b)
+{
+    const std::optional<QPointF> h = GetHipAxis();
+    if (!h)
+        return std::nullopt;
+    DrawStyledLineF(g, f.s(*h), f.s(a), 0);
+    DrawStyledLineF(g, f.s(*h), f.s(b), 0);
+    return DrawAngleArcF(g, f.s(*h), f.s(a), f.s(b), float(Thickness) / 2, 0);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::VerticalHighlight(platform::Graphics &g, const Frame &f,
+                                                                             QPointF b)
+{
+    const std::optional<QPointF> h = GetHipAxis();
+    if (!h)
+        return std::nullopt;
+    DrawStyledLineF(g, f.s(*h), f.s(b), 0);
+    // Straight toward the head from H: the reference the value is taken against.
+    const platform::Rect &d = f.display;
+    const QPointF t = sagittal::GetCranialEdgePoint(d.left, d.top, d.right, d.bottom, f.s(*h), RotateState);
+    DrawStyledLineF(g, f.s(*h), t, 0);
+    return DrawAngleArcF(g, f.s(*h), f.s(b), t, float(Thickness) / 2, 0);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::PlumbHighlight(platform::Graphics &g, const Frame &f,
+                                                                          QPointF c, QPointF t)
+{
+    const QPointF k = sagittal::GetPlumbFootPoint(c, t, RotateState);
+    const QPointF x = Extend(c, k, GetPixelDistanceF(c, k));
+    DrawStyledLineF(g, f.s(c), f.s(x), 0);
+    DrawLineARGB(g, f.s(k), f.s(t), LineColor, float(Thickness), 2);
+    return GetMidPointF(f.s(k), f.s(t));
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::LengthHighlight(platform::Graphics &g, const Frame &f,
+                                                                           QPointF from, int first, int last,
+                                                                           QPointF to, int returned,
+                                                                           const std::vector<QPointF> &curve)
+{
+    platform::Pen pen = platform::Pen::of(QColor::fromRgba(kLengthPen), float(Thickness));
+    if (Edited) {
+        QPolygonF line {f.s(from)};
+        for (int k = first; k >= last; --k) {
+            const std::optional<QPointF> c = sagittal::GetVertebraCenter(*Edited, k, RotateState);
+            if (!c)
+                return std::nullopt;
+            line << f.s(*c);
+        }
+        line << f.s(to);
+        DrawCurveWithPen(g, line, pen);
+        const std::optional<QPointF> anchor = sagittal::GetVertebraCenter(*Edited, returned, RotateState);
+        return anchor ? std::optional<QPointF>(f.s(*anchor)) : std::nullopt;
+    }
+    if (curve.size() < 2)
+        return std::nullopt;
+    QPolygonF line;
+    for (const QPointF &p : curve)
+        line << f.s(p);
+    DrawLinesWithPen(g, line, pen);
+    return line[line.size() / 2];
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawParameter(platform::Graphics &graphics, int value,
+                                                                          const platform::Rect &display,
+                                                                          const platform::Rect &image)
+{
+    using Routine = std::optional<QPointF> (CAnnoSagittalSpineAlignmentAnalysis::*)(
+        platform::Graphics &, const platform::Rect &, const platform::Rect &);
+    static constexpr Routine kRoutines[sagittal::kValueCount] = {
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawCervicalLordosis,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawC2C7Plumbline,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawC2Slope,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawC2PelvicAngle,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawC2T1PelvicAngle,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawThoracoLumbarAlignment,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawThoracicKyphosis,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawT9SpinoPelvicInclination,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawT1SpinoPelvicInclination,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawT1Slope,
+        nullptr,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawSacralSlope,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawLumbarLordosis,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawL1L4Angle,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawL4S1Angle,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawPelvicTilt,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawPelvicIncidence,
+        nullptr,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawT1PelvicAngle,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawSagittalVerticalAxis,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawC3T1Length,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawT1L1Length,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawL1S1Length,
+        &CAnnoSagittalSpineAlignmentAnalysis::DrawTotalLength,
+    };
+    if (value < 0 || value >= sagittal::kValueCount || !kRoutines[value] || GetPointCount() != kPointCount)
+        return std::nullopt;
+    return (this->*kRoutines[value])(graphics, display, image);
+}
+
+// Cobb-type: the two endplates, a perpendicular to each and the arc where they meet.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawCervicalLordosis(platform::Graphics &g,
+                                                                                 const platform::Rect &d,
+                                                                                 const platform::Rect &i)
+{
+    const std::optional<sagittal::Box> c7 = sagittal::GetVertebraCorners(Boxes(), 4, RotateState);
+    if (GetPointCount() != kPointCount || !c7)
+        return std::nullopt;
+    const double w = GetPixelDistanceF(P(12), P(13));
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {P(12), P(13), 2 * w, (*c7)[3], (*c7)[2], 3 * w,
+                                    GetPixelDistanceF(P(13), (*c7)[2]) / 2, (*c7)[2]});
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawThoracoLumbarAlignment(platform::Graphics &g,
+                                                                                       const platform::Rect &d,
+                                                                                       const platform::Rect &i)
+{
+    const auto t10 = sagittal::GetVertebraCorners(Boxes(), 14, RotateState);
+    const auto l2 = sagittal::GetVertebraCorners(Boxes(), 18, RotateState);
+    if (GetPointCount() != kPointCount || !t10 || !l2)
+        return std::nullopt;
+    const sagittal::Box &a = *t10, &b = *l2;
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {a[0], a[1], 2 * GetPixelDistanceF(a[0], a[1]), b[3], b[2],
+                                    2 * GetPixelDistanceF(b[2], b[3]), 0.8 * GetPixelDistanceF(a[1], b[1]), {}});
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawThoracicKyphosis(platform::Graphics &g,
+                                                                                 const platform::Rect &d,
+                                                                                 const platform::Rect &i)
+{
+    const auto t4 = sagittal::GetVertebraCorners(Boxes(), 8, RotateState);
+    const auto t12 = sagittal::GetVertebraCorners(Boxes(), 16, RotateState);
+    if (GetPointCount() != kPointCount || !t4 || !t12)
+        return std::nullopt;
+    const sagittal::Box &a = *t4, &b = *t12;
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {a[0], a[1], 2 * GetPixelDistanceF(a[0], a[1]), b[3], b[2],
+                                    2 * GetPixelDistanceF(b[2], b[3]), GetPixelDistanceF(a[1], b[1]), {}});
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawLumbarLordosis(platform::Graphics &g,
+                                                                               const platform::Rect &d,
+                                                                               const platform::Rect &i)
+{
+    const auto l1 = sagittal::GetVertebraCorners(Boxes(), 17, RotateState);
+    if (GetPointCount() != kPointCount || !l1)
+        return std::nullopt;
+    const sagittal::Box &a = *l1;
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {a[0], a[1], 2 * GetPixelDistanceF(a[0], a[1]), P(6), P(7),
+                                    2 * GetPixelDistanceF(P(6), P(7)), GetPixelDistanceF(a[1], P(7)), {}});
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawL1L4Angle(platform::Graphics &g,
+                                                                          const platform::Rect &d,
+                                                                          const platform::Rect &i)
+{
+    const auto l1 = sagittal::GetVertebraCorners(Boxes(), 17, RotateState);
+    const auto l4 = sagittal::GetVertebraCorners(Boxes(), 20, RotateState);
+    if (GetPointCount() != kPointCount || !l1 || !l4)
+        return std::nullopt;
+    const sagittal::Box &a = *l1, &b = *l4;
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {a[0], a[1], 2 * GetPixelDistanceF(a[0], a[1]), b[3], b[2],
+                                    2 * GetPixelDistanceF(b[2], b[3]), GetPixelDistanceF(a[1], b[1]), {}});
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawL4S1Angle(platform::Graphics &g,
+                                                                          const platform::Rect &d,
+                                                                          const platform::Rect &i)
+{
+    const auto l4 = sagittal::GetVertebraCorners(Boxes(), 20, RotateState);
+    if (GetPointCount() != kPointCount || !l4)
+        return std::nullopt;
+    const sagittal::Box &a = *l4;
+    return CobbHighlight(g, Frame {d, i},
+                         CobbLines {a[0], a[1], 2 * GetPixelDistanceF(a[0], a[1]), P(6), P(7),
+                                    2 * GetPixelDistanceF(P(6), P(7)), GetPixelDistanceF(a[1], P(7)), {}});
+}
+
+// Slopes: the endplate drawn on, the patient's horizontal from its vertex and the arc between.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawC2Slope(platform::Graphics &g, const platform::Rect &d,
+                                                                        const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return SlopeHighlight(g, Frame {d, i}, P(13), P(12), false, RotateState >= 4 && RotateState <= 6);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawT1Slope(platform::Graphics &g, const platform::Rect &d,
+                                                                        const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return SlopeHighlight(g, Frame {d, i}, P(11), P(10), true, RotateState == 7);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawSacralSlope(platform::Graphics &g,
+                                                                            const platform::Rect &d,
+                                                                            const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return SlopeHighlight(g, Frame {d, i}, P(7), P(6), true, RotateState == 7);
+}
+
+// Angles at the hip axis.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawC2PelvicAngle(platform::Graphics &g,
+                                                                              const platform::Rect &d,
+                                                                              const platform::Rect &i)
+{
+    const std::optional<QPointF> c2 = GetC2Centre();
+    if (!c2 || !sagittal::GetVertebraCorners(Boxes(), 4, RotateState))
+        return std::nullopt;
+    return HipAngleHighlight(g, Frame {d, i}, *c2, GetMidPointF(P(6), P(7)));
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawC2T1PelvicAngle(platform::Graphics &g,
+                                                                                const platform::Rect &d,
+                                                                                const platform::Rect &i)
+{
+    const std::optional<QPointF> c2 = GetC2Centre();
+    const std::optional<QPointF> t1 = sagittal::GetVertebraCenter(Boxes(), 5, RotateState);
+    if (!c2 || !t1)
+        return std::nullopt;
+    return HipAngleHighlight(g, Frame {d, i}, *c2, *t1);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawT1PelvicAngle(platform::Graphics &g,
+                                                                              const platform::Rect &d,
+                                                                              const platform::Rect &i)
+{
+    const std::optional<QPointF> t1 = sagittal::GetVertebraCenter(Boxes(), 5, RotateState);
+    if (GetPointCount() != kPointCount || !t1)
+        return std::nullopt;
+    return HipAngleHighlight(g, Frame {d, i}, *t1, GetMidPointF(P(6), P(7)));
+}
+
+// Against the vertical through the hip axis.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawT9SpinoPelvicInclination(platform::Graphics &g,
+                                                                                         const platform::Rect &d,
+                                                                                         const platform::Rect &i)
+{
+    const std::optional<QPointF> t9 = sagittal::GetVertebraCenter(Boxes(), 13, RotateState);
+    if (GetPointCount() != kPointCount || !t9)
+        return std::nullopt;
+    return VerticalHighlight(g, Frame {d, i}, *t9);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawT1SpinoPelvicInclination(platform::Graphics &g,
+                                                                                         const platform::Rect &d,
+                                                                                         const platform::Rect &i)
+{
+    const std::optional<QPointF> t1 = sagittal::GetVertebraCenter(Boxes(), 5, RotateState);
+    if (GetPointCount() != kPointCount || !t1)
+        return std::nullopt;
+    return VerticalHighlight(g, Frame {d, i}, *t1);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawPelvicTilt(platform::Graphics &g,
+                                                                           const platform::Rect &d,
+                                                                           const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return VerticalHighlight(g, Frame {d, i}, GetMidPointF(P(6), P(7)));
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawPelvicIncidence(platform::Graphics &g,
+                                                                                const platform::Rect &d,
+                                                                                const platform::Rect &i)
+{
+    const std::optional<QPointF> h = GetHipAxis();
+    if (GetPointCount() != kPointCount || !h)
+        return std::nullopt;
+    const Frame f {d, i};
+    // The S1 endplate drawn three times its length, H to its middle and its perpendicular there.
+    const int n = geo::truncToInt(GetPixelDistanceF(P(6), P(7)));
+    const QPointF e1 = Extend(P(7), P(6), n), e2 = Extend(P(6), P(7), n);
+    DrawStyledLineF(g, f.s(e1), f.s(e2), 0);
+    const QPointF m = GetMidPointF(P(6), P(7));
+    DrawStyledLineF(g, f.s(*h), f.s(m), 0);
+    const QPointF normal = sagittal::GetMidNormalPoint(P(6), P(7), *h, m, RotateState);
+    DrawStyledLineF(g, f.s(m), f.s(normal), 0);
+    return DrawAngleArcF(g, f.s(m), f.s(*h), f.s(normal), float(Thickness) / 2, 0);
+}
+
+// Plumb lines: the drop from a centre and the offset to its target dotted.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawC2C7Plumbline(platform::Graphics &g,
+                                                                              const platform::Rect &d,
+                                                                              const platform::Rect &i)
+{
+    const std::optional<QPointF> c2 = GetC2Centre();
+    const std::optional<sagittal::Box> c7 = sagittal::GetVertebraCorners(Boxes(), 4, RotateState);
+    if (!c2 || !c7)
+        return std::nullopt;
+    return PlumbHighlight(g, Frame {d, i}, *c2, (*c7)[2]);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawSagittalVerticalAxis(platform::Graphics &g,
+                                                                                     const platform::Rect &d,
+                                                                                     const platform::Rect &i)
+{
+    const std::optional<QPointF> c7 = sagittal::GetVertebraCenter(Boxes(), 4, RotateState);
+    if (GetPointCount() != kPointCount || !c7)
+        return std::nullopt;
+    return PlumbHighlight(g, Frame {d, i}, *c7, P(7));
+}
+
+// Lengths: along the outlines' centres while the user has outlines, else along the curves.
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawC3T1Length(platform::Graphics &g,
+                                                                           const platform::Rect &d,
+                                                                           const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return LengthHighlight(g, Frame {d, i}, GetMidPointF(P(10), P(11)), 4, 0, GetMidPointF(P(12), P(13)), 2,
+                           Curves.cervical);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawT1L1Length(platform::Graphics &g,
+                                                                           const platform::Rect &d,
+                                                                           const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return LengthHighlight(g, Frame {d, i}, GetMidPointF(P(8), P(9)), 16, 5, GetMidPointF(P(10), P(11)), 10,
+                           Curves.thoracic);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawL1S1Length(platform::Graphics &g,
+                                                                           const platform::Rect &d,
+                                                                           const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    return LengthHighlight(g, Frame {d, i}, GetMidPointF(P(6), P(7)), 21, 17, GetMidPointF(P(8), P(9)), 19,
+                           Curves.lumbar);
+}
+
+std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawTotalLength(platform::Graphics &g,
+                                                                            const platform::Rect &d,
+                                                                            const platform::Rect &i)
+{
+    if (GetPointCount() != kPointCount)
+        return std::nullopt;
+    if (Edited) {
+        DrawC3T1Length(g, d, i);
+        const std::optional<QPointF> anchor = DrawT1L1Length(g, d, i);
+        DrawL1S1Length(g, d, i);
+        return anchor;
+    }
+    const Frame f {d, i};
+    platform::Pen pen = platform::Pen::of(QColor::fromRgba(kLengthPen), float(Thickness));
+    std::optional<QPointF> anchor;
+    for (const std::vector<QPointF> *curve : {&Curves.cervical, &Curves.thoracic, &Curves.lumbar}) {
+        if (curve->size() < 2)
+            continue;
+        QPolygonF line;
+        for (const QPointF &p : *curve)
+            line << f.s(p);
+        DrawLinesWithPen(g, line, pen);
+        if (curve == &Curves.thoracic)
+            anchor = line[line.size() / 2];
+    }
+    return anchor;
 }
 
 // --- the mouse ---
@@ -549,6 +1152,17 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
                 return StateWhole;
             }
         }
+    }
+    HoveredRow = -1;
+    PanelAnchored = false;
+    if ((!ViewData || ViewData->ShowResultPanels) && PanelRect.contains(screen)) {
+        for (int r = 0; r < int(RowRects.size()); ++r) {
+            if (RowRects[size_t(r)].contains(screen))
+                HoveredRow = r;
+        }
+        SelectedPoint = -9;
+        State = StateWhole;
+        return StateWhole;
     }
     const auto S = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
     const auto inCircle = [&](int first) {

@@ -15,13 +15,16 @@
 // edit while the shape is kept.
 //
 // Points (image frame): 0-2 and 3-5 the heads, 6-7 S1, 8-9 L1, 10-11 T1, 12-13 C2, 14 the
-// anchor of the result panel, added with the 14th click. Curves and boxes are built in the
+// centre of the result panel, added with the 14th click where the panel then stands. The
+// panel lists the 22 parameters there are (sagittal::ComputeMeasurements); pointing at a row
+// draws in yellow how its parameter is measured. Curves and boxes are built in the
 // image frame (sagittal_geometry.h) at every draw and only drawn on the screen; the boxes the
 // user edits are a copy kept until an endplate point moves or the shape is reset, never saved
 // or cloned.
 //
 // Hit codes: handles 0-13 (2), with the shape shown and kept a box corner (2) or a box (1);
-// the heads -3 and -4, the endplates -5 to -8, a curve -2 while the shape is hidden. Record:
+// the result panel -9 (the row under the mouse hovered), the heads -3 and -4, the endplates
+// -5 to -8, a curve -2 while the shape is hidden. Record:
 // the common one (mode 2) with "flip|show|keep|rotate|"; version 0 lacks keep and rotate,
 // version 1 rotate.
 class CAnnoSagittalSpineAlignmentAnalysis : public CAnnoResultPanelUtils {
@@ -65,6 +68,60 @@ public:
     void DrawCervicalCurve(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
     void DrawVertebraBoxes(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
 
+    // --- the parameters ---
+    // The 24 values of the last draw (sagittal::ComputeMeasurements); none below 7 points.
+    const sagittal::Values &GetValues() const { return Values; }
+    void ClearMeasurements() { sagittal::ClearMeasurements(Values); }
+    // The values of the points as they stand, the pointer standing in for an endplate's second
+    // point while placing.
+    void ComputeMeasurements(const platform::Rect &display, const platform::Rect &image);
+    // The rows of the values there are, in value order, into the string list; the value index of
+    // each row in RowValueIndices.
+    QStringList BuildResultRows();
+    const std::vector<int> &RowValueIndices() const { return RowValues; }
+    // Lays the panel out about centre (screen; the automatic place when it has none): one
+    // rectangle per row, widened 3 pixels toward the spine, and the rounded box with the rows
+    // unless the view hides result panels. The panel's rectangle.
+    platform::Rect GetPanelRect(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image, std::optional<QPointF> centre);
+    platform::Rect GetPanelRect(platform::Graphics &) override { return PanelRect; }
+    // The highlight: yellow, the thickness 1.55 times below 3, else 1.25 times (at least 1).
+    int Highlight() override;
+    int SetHighlightLineStyle() { return Highlight(); }
+    // The row under the mouse (-1: none) and the bit of the parameter last highlighted.
+    int GetHoveredRow() const { return HoveredRow; }
+    unsigned GetHighlightBit() const { return HighlightBit; }
+    // What value k measures, drawn in the current line style; the leader's anchor (screen),
+    // none when the figure cannot be drawn (fewer than 15 points, a box or circle missing).
+    std::optional<QPointF> DrawParameter(platform::Graphics &graphics, int value, const platform::Rect &display,
+                                         const platform::Rect &image);
+    std::optional<QPointF> DrawCervicalLordosis(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawC2C7Plumbline(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawC2Slope(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawC2PelvicAngle(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawC2T1PelvicAngle(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawThoracoLumbarAlignment(platform::Graphics &g, const platform::Rect &d,
+                                                      const platform::Rect &i);
+    std::optional<QPointF> DrawThoracicKyphosis(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawT9SpinoPelvicInclination(platform::Graphics &g, const platform::Rect &d,
+                                                        const platform::Rect &i);
+    std::optional<QPointF> DrawT1SpinoPelvicInclination(platform::Graphics &g, const platform::Rect &d,
+                                                        const platform::Rect &i);
+    std::optional<QPointF> DrawT1Slope(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawSacralSlope(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawLumbarLordosis(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawL1L4Angle(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawL4S1Angle(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawPelvicTilt(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawPelvicIncidence(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawT1PelvicAngle(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawSagittalVerticalAxis(platform::Graphics &g, const platform::Rect &d,
+                                                    const platform::Rect &i);
+    std::optional<QPointF> DrawC3T1Length(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawT1L1Length(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawL1S1Length(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+    std::optional<QPointF> DrawTotalLength(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i);
+
     int GetRequiredPointCount() const override { return kPointCount; }
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;
     QPoint RemoveLastPoint() override;
@@ -98,8 +155,38 @@ private:
                    const platform::Rect &display, const platform::Rect &image);
     bool DrawPreview(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
     void DrawComplete(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
-    // The panel's end of the pass: (the results), the panel's place.
-    void LayOutPanel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // The panel's end of the pass: the values, the rows and the panel about centre.
+    void LayOutPanel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                     std::optional<QPointF> centre);
+    // The hovered row's parameter, emphasised, and the leader to its row.
+    void DrawHoveredParameter(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+
+    // The highlight figures; all points in the image frame, mapped to the screen as drawn.
+    struct Frame {
+        const platform::Rect &display, &image;
+        QPointF s(QPointF p) const;
+    };
+    // Two reference lines a-a2 and b-b2 drawn on beyond a2 and b2 by e1 and e2, a dotted
+    // perpendicular of length r near the end of each and the arc where the two meet (at the
+    // corner instead of the second perpendicular where arcToCorner is given).
+    struct CobbLines {
+        QPointF a, a2;
+        double e1;
+        QPointF b, b2;
+        double e2, r;
+        std::optional<QPointF> arcToCorner;
+    };
+    std::optional<QPointF> CobbHighlight(platform::Graphics &g, const Frame &f, const CobbLines &c);
+    std::optional<QPointF> SlopeHighlight(platform::Graphics &g, const Frame &f, QPointF a, QPointF b,
+                                          bool onScreen, bool flag);
+    std::optional<QPointF> HipAngleHighlight(platform::Graphics &g, const Frame &f, QPointF a, QPointF b);
+    std::optional<QPointF> VerticalHighlight(platform::Graphics &g, const Frame &f, QPointF b);
+    std::optional<QPointF> PlumbHighlight(platform::Graphics &g, const Frame &f, QPointF c, QPointF t);
+    std::optional<QPointF> LengthHighlight(platform::Graphics &g, const Frame &f, QPointF from, int first, int last,
+                                           QPointF to, int returned, const std::vector<QPointF> &curve);
+    QPointF P(int i) const { return QPointF(Points[size_t(i)]); }
+    // The point d (truncated) beyond b on the line a-b.
+    QPointF Extend(QPointF a, QPointF b, double d);
 
     int ShowSpineShape = 0;
     int KeepSpineShape = 1;
@@ -108,4 +195,8 @@ private:
     std::optional<sagittal::Boxes> Edited;
     int SelectedCornerIndex = -1; // 4 x box + corner
     int SelectedBoxIndex = -1;
+    sagittal::Values Values;
+    std::vector<int> RowValues; // the value index of each row
+    int HoveredRow = -1;
+    unsigned HighlightBit = 0;
 };

@@ -337,8 +337,10 @@ void CAnnoSpineAnalysis::DrawTextBlock(platform::Graphics &graphics, const platf
     const QPointF a = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
     const qreal left = a.x() - geo::truncToInt(W / 2), top = a.y() - geo::truncToInt(H / 2);
     DrawRoundedTextBox(graphics, QRectF(left, top, W, H), FadedColor(LineColor));
+    // Each row stands on the labels' dark halo, not on the box: a font as dark as the halo is
+    // turned light.
     const platform::ColorRef fontColor = FontColor;
-    if (IsSimilarColorRef(FontColor, LineColor))
+    if (IsSimilarColorRef(FontColor, 0x000000))
         FontColor = InvertColorRef(FontColor);
     for (int i = 0; i < Strings.size(); ++i) {
         const qreal rowTop = top + h * RowLines[size_t(i)];

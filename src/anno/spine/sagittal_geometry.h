@@ -83,4 +83,48 @@ const char *VertebraLabel(int k);
 // without the C7 box or with a zero-length endplate.
 std::optional<QPointF> GetC2Centre(QPointF a, QPointF b, const Boxes &boxes, int rotateState);
 
+// --- orientation (rotate state 0..7; any other value as 0) -----------------------------------
+// The points are in the space the caller gives (screen for the figures); len is
+// max(trunc |P2.x - P1.x|, trunc |P2.y - P1.y|).
+// Where a line from (x, y) toward the image's top meets the rectangle's edge.
+QPointF GetCranialEdgePoint(double left, double top, double right, double bottom, QPointF p, int rotateState);
+// The end of a reference of length len along the patient's horizontal from the vertex P2 (flag
+// 1 in the turned states 4 to 7 puts it on the other side; state 7 with flag 1 gives
+// (P2.x, P2.y + len), from the vertex like states 4 to 6); none outside 0..7.
+std::optional<QPointF> GetSlopeReferencePoint(QPointF p1, QPointF p2, bool flag, int rotateState);
+// The end of a horizontal reference of length len from P1.
+QPointF GetHorizontalReferencePoint(QPointF p1, QPointF p2, int rotateState);
+// The foot of the plumb line from P1 at the level of P2.
+QPointF GetPlumbFootPoint(QPointF p1, QPointF p2, int rotateState);
+// The point max(trunc |C.x - D.x|, trunc |C.y - D.y|) from the middle of A-B on its
+// perpendicular, on the side the rotate state's test picks.
+QPointF GetMidNormalPoint(QPointF a, QPointF b, QPointF c, QPointF d, int rotateState);
+
+// Directions u and w less than 0.05 degrees apart (a Cobb-type angle the panel reads as 0.0)
+// count as parallel: the lines meet too far away to measure or mark the angle there.
+bool AreParallel(QPointF u, QPointF w);
+
+// --- the 24 parameters ---------------------------------------------------------------------------
+// Value indices as the result rows name them; 10 (T1 slope - cervical lordosis) and 17
+// (pelvic incidence - lumbar lordosis) have no row.
+inline constexpr int kValueCount = 24;
+using Values = std::array<std::optional<double>, kValueCount>;
+// What the values are taken from: the points (P7, P9, P11 or P13 not yet placed: the pointer)
+// and the user's boxes, all in the image frame, with the pixel spacing (none: 0) and the rotate
+// state. The geometry is rebuilt where the spacings say (the image frame scaled to
+// millimetres, in units of the finer spacing, so that it is sampled as finely as the pixels).
+struct MeasureInput {
+    std::vector<QPointF> points;
+    std::optional<Boxes> edited;
+    float spacingX = 0, spacingY = 0;
+    int rotateState = 0;
+    bool complete = false;
+};
+// Every value computed and finite, none for one not reached or undefined; nothing below 7
+// points. A block runs only when its vertebrae's boxes exist. Angles 0..180 degrees, lengths
+// in millimetres with a spacing, else in pixels rounded once.
+Values ComputeMeasurements(const MeasureInput &input);
+// All values unset.
+void ClearMeasurements(Values &values);
+
 } // namespace sagittal

@@ -67,7 +67,9 @@ TEST(SagittalAnalysis, DrawnHeadsCurvesAndOutlines)
     EXPECT_EQ(heads[0].brush->color.alpha(), 25);
     for (const QRgb colour : {0xFF9ACD32u, 0xFF8B008Bu, 0xFF00BFFFu})
         EXPECT_TRUE(hasPolylineOf(g, colour)) << std::hex << colour;
-    EXPECT_TRUE(g.texts().isEmpty());
+    // No labels while the shape is hidden: the result panel is the only text.
+    EXPECT_EQ(g.texts(), a->GetStrings());
+    EXPECT_EQ(g.texts().size(), 22);
     a->SetFaded(true);
     platform::RecordingGraphics faded;
     a->DrawHeadCircle(faded, QPointF(0, 0), QPointF(100, 0), QPointF(50, 50));
@@ -87,7 +89,8 @@ TEST(SagittalAnalysis, DrawnHeadsCurvesAndOutlines)
         QStringList labels;
         for (int k = 0; k < sagittal::kBoxCount; ++k)
             labels << QString::fromLatin1(sagittal::VertebraLabel(k));
-        EXPECT_EQ(shown.texts(), labels);
+        EXPECT_EQ(shown.texts().mid(0, sagittal::kBoxCount), labels);
+        EXPECT_EQ(shown.texts().mid(sagittal::kBoxCount), a->GetStrings()); // and the panel
         EXPECT_EQ(CAnnoSagittalSpineAlignmentAnalysis::VertebraLabelFontSize(60, zoom), zoom == 1 ? 48 : 96);
     }
 }
@@ -115,7 +118,10 @@ TEST(SagittalAnalysis, PreviewStepsAndStops)
     {
         auto [a, g] = preview(7, p[6]);
         EXPECT_EQ(fills(*g).size(), 4u);
-        EXPECT_EQ(g->ofKind(platform::Primitive::Kind::Line).size(), 1u); // the heads' centres joined
+        int dotted = 0;
+        for (const auto &line : g->ofKind(platform::Primitive::Kind::Line))
+            dotted += line.pen->dashStyle == platform::DashStyle::Dot;
+        EXPECT_EQ(dotted, 1); // the heads' centres joined
         for (const auto &box : a->ComputedBoxes())
             EXPECT_FALSE(box);
     }
@@ -329,6 +335,9 @@ TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
     }
     EXPECT_TRUE(described.startsWith(QStringLiteral("604|2|"))) << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("|T9|"))) << described.toStdString();
+    // The result rows are part of what must come back.
+    EXPECT_TRUE(described.contains(QStringLiteral("|Pelvic Tilt : "))) << described.toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("|Total Length : "))) << described.toStdString();
     QFile out(QDir(folder).filePath(QStringLiteral("described")));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());
