@@ -10,10 +10,13 @@
 #include "anno/limb/anno_foot_angles.h"
 #include "anno/limb/anno_iliac_angle.h"
 #include "anno/limb/anno_leg_length_discrepancy.h"
+#include "anno/limb/anno_limb_deformity_analysis.h"
 #include "anno/limb/anno_pelvis_analysis.h"
 #include "anno/limb/anno_perpendicular_line_axis_angle.h"
+#include "anno/limb/anno_podiatry_analysis.h"
 #include "anno/limb/anno_tangential_angle.h"
 #include "anno/limb/anno_tibial_sesamoid_position.h"
+#include "anno/limb/anno_type_high_tibial_osteotomy.h"
 
 namespace {
 
@@ -88,4 +91,8 @@ void RegisterLimbAnnotations()
     registerOwnCopy<CAnnoPelvisAnalysis>(CAnno::AnnoPelvisAnalysis);
     registerOwnCopy<CAnnoTibialSesamoidPosition>(CAnno::AnnoTibialSesamoidPosition);
     registerOwnCopy<CAnnoTangentialAngle>(CAnno::AnnoTangentialAngle);
+    // The foot and lower-limb analyses and the osteotomy plan.
+    registerAxisAngle<CAnnoPodiatryAnalysis>(CAnno::AnnoPodiatryAnalysis);
+    registerOwnCopy<CAnnoLimbDeformityAnalysis>(CAnno::AnnoLimbDeformityAnalysis);
+    registerPlain<CAnnoTypeHighTibialOsteotomy>(CAnno::AnnoTypeHighTibialOsteotomy);
 }

@@ -208,6 +208,172 @@ QPoint Rounded(QPointF p)
     return QPoint(annogeometry::truncToInt(std::floor(p.x() + 0.5)), annogeometry::truncToInt(std::floor(p.y() + 0.5)));
 }
 
+void OrderLinePair(const QPointF in[4], QPointF out[4], int rotateState)
+{
+    for (int line = 0; line < 2; ++line) {
+        const QPointF a = in[2 * line], b = in[2 * line + 1];
+        bool aFirst = false;
+        switch (rotateState) {
+        case 2:
+        case 3:
+            aFirst = a.y() < b.y();
+            break;
+        case 4:
+        case 5:
+            aFirst = a.x() > b.x();
+            break;
+        case 6:
+        case 7:
+            aFirst = a.x() < b.x();
+            break;
+        default:
+            aFirst = a.y() > b.y();
+            break;
+        }
+        out[2 * line] = aFirst ? a : b;
+        out[2 * line + 1] = aFirst ? b : a;
+    }
+}
+
+namespace {
+
+// The ends of the axis through the middles of p0-p1 and p2-p3 clipped to the image: start
+// beyond the second middle, end beyond the first.
+void axisEnds(const std::vector<QPointF> &p, int first, int w, int h, QPointF *start, QPointF *end)
+{
+    const QPointF m1 = (p[size_t(first)] + p[size_t(first + 1)]) / 2.0;
+    const QPointF m2 = (p[size_t(first + 2)] + p[size_t(first + 3)]) / 2.0;
+    if (m1 == m2) {
+        *start = *end = m1;
+        return;
+    }
+    // Without the image's size the ends lie far out, where they stand for the line's directions.
+    const platform::Rect whole = w > 0 && h > 0 ? platform::Rect(0, 0, w, h) : platform::Rect(-1000000, -1000000, 1000000, 1000000);
+    *start = annogeometry::ClampPointOnLineXF(m2, m1, whole);
+    *end = annogeometry::ClampPointOnLineXF(m1, m2, whole);
+}
+
+QPointF measured(QPointF p, float sx, float sy)
+{
+    return annogeometry::ToMeasureSpaceF(p, sx, sy);
+}
+
+} // namespace
+
+PodiatryValues PodiatryAngles(const std::vector<QPointF> &points, int w, int h, float sx, float sy, int rotateState)
+{
+    PodiatryValues v;
+    const int n = int(points.size());
+    const auto P = [&](int i) { return measured(points[size_t(i)], sx, sy); };
+    QPointF axis[5][2];
+    const int firsts[5] = {0, 4, 11, 17, 22};
+    for (int k = 0; k < 5; ++k) {
+        if (n >= firsts[k] + 4) {
+            axisEnds(points, firsts[k], w, h, &axis[k][0], &axis[k][1]);
+            axis[k][0] = measured(axis[k][0], sx, sy);
+            axis[k][1] = measured(axis[k][1], sx, sy);
+        }
+    }
+    const auto between = [&](int a, int b) { return AngleTowards(axis[a][0], axis[a][1], axis[b][0], axis[b][1]); };
+    const auto set = [&](int k, double value) {
+        v.value[k] = value;
+        v.computed[k] = true;
+    };
+    if (n >= 8)
+        set(0, between(0, 1));
+    if (n >= 15) {
+        set(1, between(1, 2));
+        set(4, std::fabs(180.0 - AngleTowards(P(8), P(10), axis[2][0], axis[2][1])));
+    }
+    if (n >= 17)
+        set(5, std::fabs(180.0 - AngleTowards(P(16), P(15), axis[2][1], axis[2][0])));
+    if (n >= 21)
+        set(2, between(2, 3));
+    if (n >= 26)
+        set(3, between(2, 4));
+    if (n >= 27)
+        set(7, VertexAngle(P(21), P(9), P(26)));
+    if (n >= 30) {
+        // The perpendicular through the middle of the two lines' middles, 200 either side.
+        const QPointF m1 = (P(17) + P(29)) / 2.0, m2 = (P(27) + P(28)) / 2.0, m = (m1 + m2) / 2.0;
+        const QPointF u = m1 - m;
+        const double lu = length(u);
+        const QPointF across = lu == 0 ? QPointF(200, 0) : QPointF(-u.y(), u.x()) * (200 / lu);
+        const QPointF in[4] = {m - across, m + across, axis[4][0], axis[4][1]};
+        QPointF q[4];
+        OrderLinePair(in, q, rotateState);
+        set(6, AngleTowards(q[0], q[1], q[2], q[3]));
+    }
+    return v;
+}
+
+LimbDeformityValues LimbDeformity(const std::vector<QPointF> &points, float sx, float sy)
+{
+    LimbDeformityValues v;
+    const int n = int(points.size());
+    const bool calibrated = sx != 0 && sy != 0;
+    // Millimetres with a spacing (angles are the same in either space on square pixels).
+    const auto P = [&](int i) {
+        const QPointF p = points[size_t(i)];
+        return calibrated ? QPointF(p.x() * sx, p.y() * sy) : p;
+    };
+    const auto shown = [&](double length) { return calibrated ? length : std::floor(length + 0.5); };
+    const auto distance = [](QPointF a, QPointF b) { return length(a - b); };
+    QPointF C;
+    double r = 0;
+    const bool head = n >= 3 && CircleThrough(P(0), P(1), P(2), &C, &r);
+    const auto setAngle = [&](int k, double value) {
+        v.angle[k] = value;
+        v.angleComputed[k] = true;
+    };
+    const auto setRow = [&](int k, double value) {
+        v.row[k] = value;
+        v.rowComputed[k] = true;
+    };
+    const QPointF G = n >= 6 ? (P(4) + P(5)) / 2.0 : QPointF();
+    if (head && n >= 6) {
+        setAngle(LimbDeformityValues::MLPFA, VertexAngle(C, P(3), G));
+        setAngle(LimbDeformityValues::MLDFA, VertexAngle(G, C, P(5)));
+    }
+    if (n < 8)
+        return v;
+    const QPointF I = (P(6) + P(7)) / 2.0;
+    setRow(LimbDeformityValues::JLCA, AngleTowards(P(4), P(5), P(6), P(7)));
+    if (head)
+        setRow(LimbDeformityValues::FemurLength, shown(distance(C, I)));
+    if (n < 10)
+        return v;
+    const QPointF M = (P(8) + P(9)) / 2.0;
+    setAngle(LimbDeformityValues::MMPTA, VertexAngle(I, P(6), M));
+    setAngle(LimbDeformityValues::MLDTA, VertexAngle(M, I, P(9)));
+    setRow(LimbDeformityValues::TibiaLength, shown(distance(M, I)));
+    if (!head)
+        return v;
+    // From the ankle centre through the hip centre to the head's far side.
+    setRow(LimbDeformityValues::TotalLength, shown(distance(C, M) + r));
+    setRow(LimbDeformityValues::MAD, shown(DistanceToLine((G + I) / 2.0, C, M)));
+    const double hka = AngleTowards(G, C, I, M);
+    setRow(LimbDeformityValues::HKA, hka);
+    setRow(LimbDeformityValues::GAD, 180.0 - hka);
+    return v;
+}
+
+bool HtoCorrection(const std::vector<QPointF> &points, float sx, float sy, double *degrees)
+{
+    if (points.size() < 7)
+        return false;
+    const auto P = [&](int i) { return measured(points[size_t(i)], sx, sy); };
+    QPointF C;
+    if (!CircleThrough(P(0), P(1), P(2), &C))
+        return false;
+    const QPointF F = 0.625 * P(3) + 0.375 * P(4);
+    const QPointF E = (P(5) + P(6)) / 2.0;
+    if (F == E)
+        return false;
+    *degrees = AngleBetweenDirections(F - E, C - F);
+    return true;
+}
+
 QString AngleText(double degrees)
 {
     return CAnnoAngle::AngleText(degrees);

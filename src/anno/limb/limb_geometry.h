@@ -1,5 +1,7 @@
 #pragma once
 
+// std
+#include <vector>
 // Qt
 #include <QPointF>
 #include <QString>
@@ -78,6 +80,43 @@ QPointF ProjectOntoReference(QPointF a, QPointF b, QPointF c, QPointF d, bool pa
 // Where the line through p at right angles to a-b meets the line c-d; false, out untouched,
 // when they are parallel (c-d itself at right angles to a-b) or a line has no length.
 bool IntersectPerpendicularWithLine(QPointF p, QPointF a, QPointF b, QPointF c, QPointF d, QPointF *out);
+
+// --- the foot and lower-limb analyses ---
+// The two lines a0-a1 and b0-b1, each with its ends ordered by the image's rotate state: states
+// 2, 3 the smaller y first; 4, 5 the larger x first; 6, 7 the smaller x first; the others the
+// larger y first; on a tie the line's second point first.
+void OrderLinePair(const QPointF in[4], QPointF out[4], int rotateState);
+
+// The eight values of the podiatry analysis, in row order HVIA, HVA, MPVA, IMA, DMAA, PMAA, MAA,
+// MBA, and whether each could be computed from the points given (the first n of the 30
+// landmarks, image frame). The axes are the lines through their segments' middles, their ends
+// clipped to the image (imageWidth x imageHeight); the values are taken on the points scaled by
+// the spacings when they differ.
+struct PodiatryValues {
+    double value[8] = {};
+    bool computed[8] = {};
+};
+PodiatryValues PodiatryAngles(const std::vector<QPointF> &points, int imageWidth, int imageHeight, float spacingX,
+                              float spacingY, int rotateState);
+
+// The values of the limb deformity analysis from its first n landmarks (image frame): angles in
+// degrees, lengths in millimetres with a spacing, else in whole image pixels. Values that need
+// the head (its three points on no circle) or points not given are not computed.
+struct LimbDeformityValues {
+    enum Angle { MLPFA, MLDFA, MMPTA, MLDTA };
+    enum Row { JLCA, FemurLength, TibiaLength, TotalLength, MAD, HKA, GAD };
+    double angle[4] = {};
+    bool angleComputed[4] = {};
+    double row[7] = {};
+    bool rowComputed[7] = {};
+};
+LimbDeformityValues LimbDeformity(const std::vector<QPointF> &points, float spacingX, float spacingY);
+
+// The correction angle of the high tibial osteotomy from its first seven landmarks (image
+// frame): at F, 62.5 % of the way from P4 to P3, between the target axis (from the ankle centre
+// through F, carried on) and the ray to the centre of the circle through P0, P1, P2; taken on the
+// points scaled by the spacings when they differ. False without a circle or a target axis.
+bool HtoCorrection(const std::vector<QPointF> &points, float spacingX, float spacingY, double *degrees);
 
 // The label text of an angle: "%4.1f" and the degree sign.
 QString AngleText(double degrees);

@@ -90,10 +90,11 @@ struct ZoomOneCell {
     QTemporaryDir folder;
     PlaceholderWindow window;
     bool ok = false;
-    explicit ZoomOneCell(const QString &spacing)
+    explicit ZoomOneCell(const QString &spacing, int width = 512, int height = 512)
     {
-        const QString path = limbtest::MarkerImage(folder.path(), QStringLiteral("plain.dcm"), 512, 512, spacing, {}, {});
-        window.resize(520, 520);
+        const QString path
+            = limbtest::MarkerImage(folder.path(), QStringLiteral("plain.dcm"), width, height, spacing, {}, {});
+        window.resize(width + 8, height + 8);
         ok = !path.isEmpty() && window.open(path);
         if (ok) {
             window.show();
@@ -241,4 +242,43 @@ TEST(PelvisAnalysis, PlacedInACellWithTheTemplates)
     EXPECT_EQ(annotations->GetAnnotation(2)->GetType(), 708);
     // The protractor's 17 labels join the pelvis texts.
     EXPECT_EQ(labels(shown.window).size(), pelvis.size() + 17);
+}
+
+TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)
+{
+    // The examples of the analysis tests on an 800 x 1000 image at zoom 1, row labels off.
+    const auto axis = [](QPoint m1, QPoint m2) {
+        return std::vector<QPoint> {m1 - QPoint(20, 0), m1 + QPoint(20, 0), m2 - QPoint(20, 0), m2 + QPoint(20, 0)};
+    };
+    std::vector<QPoint> foot;
+    for (const auto &part : {axis({300, 800}, {295, 720}), axis({290, 680}, {265, 580}),
+                             std::vector<QPoint> {{240, 525}, {255, 560}, {290, 545}}, axis({265, 500}, {300, 300}),
+                             std::vector<QPoint> {{280, 280}, {325, 290}}, axis({320, 250}, {310, 150}),
+                             std::vector<QPoint> {{330, 200}}, axis({400, 520}, {400, 300}),
+                             std::vector<QPoint> {{430, 560}, {480, 300}, {470, 180}, {300, 120}}})
+        foot.insert(foot.end(), part.begin(), part.end());
+    const struct {
+        int code;
+        std::vector<QPoint> clicks;
+        QString last;
+    } rows[] = {
+        {76, foot, QString::fromUtf8("10.5°\n24.0°\n15.6°\n 9.9°\n101.9°\n92.6°\n17.4°\n27.3°")},
+        {86,
+         {{275, 900}, {300, 925}, {325, 900}, {372, 905}, {262, 503}, {342, 497}, {264, 487}, {344, 491}, {290, 102},
+          {340, 98}},
+         QString::fromUtf8(" 7.2°\n411 pt\n389 pt\n825 pt\n5 pt\n178.7° (181.3°)\n 1.3°")},
+        {84,
+         {{275, 900}, {300, 925}, {325, 900}, {250, 500}, {350, 500}, {280, 100}, {330, 100}, {340, 450}, {240, 450}},
+         QString::fromUtf8(" 4.3°")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        ZoomOneCell shown {QString(), 800, 1000};
+        ASSERT_TRUE(shown.ok);
+        annotationsOf(shown.window)->GetViewData().ShowLabels = false;
+        shown.cell()->SelectTool(row.code, QString());
+        shown.clicks(row.clicks);
+        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+        EXPECT_EQ(labels(shown.window).last(), row.last);
+    }
 }

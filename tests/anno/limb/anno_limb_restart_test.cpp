@@ -137,6 +137,21 @@ std::vector<Tool> tools()
     axes5.insert(axes5.end(), {{480, 480}, {490, 460}, {400, 490}, {410, 470}});
     const std::vector<QPoint> headShaft = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {50, 250}, {150, 350}};
     const std::vector<QPoint> articular = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {100, 120}, {300, 20}};
+    const auto half = [](std::vector<QPoint> points) {
+        for (QPoint &p : points)
+            p /= 2;
+        return points;
+    };
+    const auto axis = [](QPoint m1, QPoint m2) {
+        return std::vector<QPoint> {m1 - QPoint(20, 0), m1 + QPoint(20, 0), m2 - QPoint(20, 0), m2 + QPoint(20, 0)};
+    };
+    std::vector<QPoint> foot;
+    for (const auto &part : {axis({300, 800}, {295, 720}), axis({290, 680}, {265, 580}),
+                             std::vector<QPoint> {{240, 525}, {255, 560}, {290, 545}}, axis({265, 500}, {300, 300}),
+                             std::vector<QPoint> {{280, 280}, {325, 290}}, axis({320, 250}, {310, 150}),
+                             std::vector<QPoint> {{330, 200}}, axis({400, 520}, {400, 300}),
+                             std::vector<QPoint> {{430, 560}, {480, 300}, {470, 180}, {300, 120}}})
+        foot.insert(foot.end(), part.begin(), part.end());
     const std::vector<QPoint> metaphyseal
         = {{90, 120}, {110, 80}, {290, 220}, {310, 180}, {250, 100}, {300, 100}, {300, 120}};
     return {
@@ -164,6 +179,13 @@ std::vector<Tool> tools()
           {500, 150}, {200, 180}, {420, 175}, {130, 200}, {190, 215}, {480, 210}, {420, 222}, {260, 100}}},
         {14561, {{100, 60}, {190, 60}}},
         {14559, {{300, 60}, {400, 60}}},
+        // The foot and lower-limb analyses and the osteotomy plan, at half the size of their
+        // examples.
+        {14560, half(foot)},
+        {14590, half({{275, 900}, {300, 925}, {325, 900}, {372, 905}, {262, 503}, {342, 497}, {264, 487}, {344, 491},
+                      {290, 102}, {340, 98}})},
+        {14582, half({{275, 900}, {300, 925}, {325, 900}, {250, 500}, {350, 500}, {280, 100}, {330, 100}, {340, 450},
+                      {240, 450}})},
     };
 }
 
@@ -208,10 +230,11 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
     }
     // One label per angle: 1 + 2 + 4 axis angles, one for each of the other seven tools, then
     // 2 + 2 + 3 + 3 + 2 for the hip chain, 16 texts of the pelvis analysis, none of the sesamoid
-    // template and 17 of the protractor. (The clicks land on whole display pixels of a view that
+    // template and 17 of the protractor, the podiatry panel, the four labels and the panel of the
+    // limb deformity analysis and the osteotomy's label. (The clicks land on whole display pixels of a view that
     // is not at zoom 1, so the values are the examples' to within a degree; the cell tests read
     // them exactly.)
-    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 59) << described.toStdString();
+    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 66) << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());
