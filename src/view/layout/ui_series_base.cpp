@@ -152,11 +152,16 @@ void CUISeriesBase::resizeEvent(QResizeEvent *event)
     m_status.m_rcClient = platform::Rect(0, 0, width(), height());
 }
 
+CUIInstanceBase *CUISeriesBase::cellOf(ImageCellWindow *entry)
+{
+    return static_cast<CUIInstanceBase *>(entry);
+}
+
 CUIInstanceBase *CUISeriesBase::liveCellAt(size_t index) const
 {
     if (index >= m_cells.size())
         return nullptr;
-    auto *cell = dynamic_cast<CUIInstanceBase *>(m_cells[index]);
+    CUIInstanceBase *cell = cellOf(m_cells[index]);
     return cell && cell->IsLive() ? cell : nullptr;
 }
 
@@ -300,12 +305,12 @@ bool CUISeriesBase::CollectInstances(std::vector<CInstance *> &out, bool selecte
 
 CUIInstanceBase *CUISeriesBase::GetFirstCell() const
 {
-    return m_cells.empty() ? nullptr : dynamic_cast<CUIInstanceBase *>(m_cells.front());
+    return m_cells.empty() ? nullptr : cellOf(m_cells.front());
 }
 
 CUIInstanceBase *CUISeriesBase::GetLastCell() const
 {
-    return m_cells.empty() ? nullptr : dynamic_cast<CUIInstanceBase *>(m_cells.back());
+    return m_cells.empty() ? nullptr : cellOf(m_cells.back());
 }
 
 CUIInstanceBase *CUISeriesBase::GetFirstSelectedCell() const
@@ -334,7 +339,7 @@ CUIInstanceBase *CUISeriesBase::GetFocusedCell() const
 CUIInstanceBase *CUISeriesBase::GetCellAt(int index) const
 {
     const size_t i = size_t(std::max(0, index));
-    return i < m_cells.size() ? dynamic_cast<CUIInstanceBase *>(m_cells[i]) : nullptr;
+    return i < m_cells.size() ? cellOf(m_cells[i]) : nullptr;
 }
 
 int CUISeriesBase::IndexOfCell(const CUIInstanceBase *cell) const

@@ -166,6 +166,10 @@ protected:
 
     CUISeriesDisplayStatus m_status;
     QPointer<CUIStudyBase> m_pParentStudy;
+    // Only image cells come in (AddCell, InsertCellSorted take nothing else): the layout walks
+    // every cell of the series at each step, so the entries are turned back without a cast
+    // that searches the class tree.
+    static CUIInstanceBase *cellOf(ImageCellWindow *entry);
     std::vector<ImageCellWindow *> m_cells;
     CSeries *m_pSeries = nullptr;
     const _DEFAULT_VIEW_OPTIONS_ *m_pViewOptions = nullptr;
