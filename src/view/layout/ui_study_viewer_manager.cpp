@@ -94,6 +94,7 @@ QString CUIStudyViewerManager::uiText(const char *text) const
 bool CUIStudyViewerManager::Create(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("UIStudyViewerManager"));
+    m_backgroundDrawn = std::async(std::launch::async, ViewerBackgroundPicture).share();
     return CUIStudyBaseManager::Create(parent);
 }
 
@@ -220,9 +221,8 @@ void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
 {
     if (!m_studies.empty() || m_logo.isNull())
         return;
-    // Made when first shown: a start with an image to open never shows it.
     if (m_background.isNull())
-        m_background = ViewerBackgroundPicture();
+        m_background = m_backgroundDrawn.valid() ? m_backgroundDrawn.get() : ViewerBackgroundPicture();
     if (m_background.isNull())
         return;
     const QSize area(m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height());

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 // std
+#include <future>
 #include <vector>
 // Local
 #include "platform/command_target.h"
@@ -117,6 +118,9 @@ private:
     std::vector<AvailableExam> m_exams;
     QImage m_logo;
     QImage m_background;
+    // The background is drawn on a worker from creation on: the first paint, before any
+    // study has arrived, shows it, and start-up does not wait for it.
+    std::shared_future<QImage> m_backgroundDrawn;
 };
 
 // Makes CMyViewerManager create a CUIStudyViewerManager for each screen's viewer side.
