@@ -42,6 +42,7 @@ int CTorvexClinicMultiLanguage::Load(const QString &language)
     if (m_folder.isEmpty())
         return 0;
     m_items.clear();
+    m_index.clear();
 
     // Language names come from the settings in any letter case; file names on disk are exact.
     const QString path =
@@ -67,22 +68,23 @@ int CTorvexClinicMultiLanguage::Load(const QString &language)
         item.TRANS = bytes.isEmpty() ? item.TEXT : QString::fromUtf8(bytes).left(kMaxTextUnits);
         m_items.push_back(std::move(item));
     }
+    for (const _LANGUAGE_ITEM_ &item : m_items) {
+        const QString text = expandEscapes(item.TEXT);
+        if (!m_index.contains(text))
+            m_index.insert(text, expandEscapes(item.TRANS));
+    }
     return 1;
 }
 
 QString CTorvexClinicMultiLanguage::Translate(const QString &text) const
 {
-    for (const _LANGUAGE_ITEM_ &item : m_items) {
-        if (expandEscapes(item.TEXT) == text)
-            return expandEscapes(item.TRANS);
-    }
-    return text;
+    const auto it = m_index.constFind(text);
+    return it == m_index.constEnd() ? text : *it;
 }
 
 bool CTorvexClinicMultiLanguage::HasText(const QString &text) const
 {
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [&](const _LANGUAGE_ITEM_ &item) { return expandEscapes(item.TEXT) == text; });
+    return m_index.contains(text);
 }
 
 QString GetMultiLanguageFolder()

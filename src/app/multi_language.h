@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ public:
 
 private:
     std::vector<_LANGUAGE_ITEM_> m_items;
+    // Each source text (escapes expanded) to the translation of its first item: the program
+    // translates thousands of texts while it starts, one search of the table each.
+    QHash<QString, QString> m_index;
     QString m_folder;
 };
 
