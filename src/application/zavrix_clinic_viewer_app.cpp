@@ -13,6 +13,7 @@
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/anno_line_registration.h"
 #include "anno/basic/anno_note_registration.h"
+#include "dialogs/editors/item_editors.h"
 #include "dialogs/editors/my_multi_frame_tool_bar_dlg.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
@@ -78,6 +79,7 @@ void registerLibraries()
     RegisterNoteAnnotations();
     RegisterLineAnnotations();
     RegisterFrameRatePopup();
+    RegisterItemEditors();
 }
 
 QString withSlash(const QString &folder)

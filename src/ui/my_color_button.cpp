@@ -90,7 +90,10 @@ void CMyColorButton::paintEvent(QPaintEvent *event)
     QPainter p(this);
     // The swatch fills the face left of the menu arrow.
     const QRect swatch = rect().adjusted(4, 4, -16, -4);
-    p.fillRect(swatch, isEnabled() ? m_color : QColor(64, 64, 64));
+    p.fillRect(swatch, m_color);
+    // Switched off, the colour still shows, dimmed.
+    if (!isEnabled())
+        p.fillRect(swatch, QColor(0, 0, 0, 150));
     p.setPen(QColor(128, 128, 128));
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

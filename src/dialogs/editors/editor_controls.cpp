@@ -1,5 +1,8 @@
 #include "dialogs/editors/editor_controls.h"
 
+// Qt
+#include <QAbstractItemView>
+#include <QComboBox>
 // Local
 #include "app/process_objects.h"
 #include "ui/my_flat_color_button.h"
@@ -20,6 +23,19 @@ CMyFlatColorButton *MakeButton(QWidget *parent, int id, const QString &englishCa
     button->setObjectName(IdName(id));
     button->setMinimumSize(72, 24);
     return button;
+}
+
+QComboBox *MakeComboBox(QWidget *parent, int id)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(IdName(id));
+    combo->setEditable(false);
+    // The list pops up as a window of its own, which takes no palette from the dialog.
+    QPalette palette = combo->view()->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, GetGlobalData().clrBtnText);
+    combo->view()->setPalette(palette);
+    return combo;
 }
 
 void ColourButtons(const QList<CMyFlatColorButton *> &buttons, const QColor &background, const QFont *font)

@@ -9,6 +9,7 @@
 class CMyFlatColorButton;
 class CMyFlatDialogEx;
 class QColor;
+class QComboBox;
 class QFont;
 class QWidget;
 
@@ -22,6 +23,9 @@ CMyFlatColorButton *MakeButton(QWidget *parent, int id, const QString &englishCa
 void ColourButtons(const QList<CMyFlatColorButton *> &buttons, const QColor &background, const QFont *font);
 // The limits of the dialog's opener as the text checks take them.
 itemtext::Settings SettingsOf(const CMyFlatDialogEx &dialog);
+// A drop-down list of the editors: its entries read in the button-text colour (the dialog's
+// label colour is too dim for them).
+QComboBox *MakeComboBox(QWidget *parent, int id);
 // The object name of a control id.
 QString IdName(int id);
 

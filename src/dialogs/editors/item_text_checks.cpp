@@ -1,6 +1,7 @@
 #include "dialogs/editors/item_text_checks.h"
 
 // std
+#include <algorithm>
 #include <climits>
 // Local
 #include "app/process_objects.h"
@@ -118,6 +119,15 @@ std::optional<int> ItemInteger(const QString &text)
     if (!IsValidIntegerText(trimmed))
         return std::nullopt;
     return trimmed.toInt();
+}
+
+std::optional<int> ThicknessFromText(const QString &digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(value, 1, 5)) : 5;
 }
 
 FlatButtonColors EditorButtonColors(const QColor &background, const QColor &buttonText)

@@ -74,6 +74,10 @@ bool IsValidIntegerText(const QString &text);
 // The value of a trimmed valid integer text (" 400 " is 400); nullopt otherwise.
 std::optional<int> ItemInteger(const QString &text);
 
+// A thickness typed as digits, kept within 1 to 5 (too many digits for a number give 5);
+// nullopt for an empty text, which changes nothing.
+std::optional<int> ThicknessFromText(const QString &digits);
+
 // The colours of an editor's flat buttons on its background (the toolkit's rule).
 FlatButtonColors EditorButtonColors(const QColor &background, const QColor &buttonText);
 

@@ -36,9 +36,7 @@ CMyCommonItemAddDlg::CMyCommonItemAddDlg(QWidget *parent)
     m_labelCopy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_editAlias = new QLineEdit(area);
     m_editAlias->setObjectName(IdName(1010));
-    m_comboCopy = new QComboBox(area);
-    m_comboCopy->setObjectName(IdName(1012));
-    m_comboCopy->setEditable(false);
+    m_comboCopy = MakeComboBox(area, 1012);
     m_btnOk = MakeButton(area, 1008, QStringLiteral("OK"));
     m_btnCancel = MakeButton(area, 1009, QStringLiteral("Cancel"));
     auto *frame = new QFrame(area);
