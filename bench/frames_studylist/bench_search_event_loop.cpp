@@ -7,13 +7,16 @@
 //   - longest_ui_work_ms: the most processor time the interface thread used between two
 //     ticks: its own part of the longest gap, whatever else the machine runs;
 //   - search_ms: from the Search to the complete list (read, fill, sort);
-//   - dcmdicomdir_ms: DCMTK's bare DcmDicomDir load of the same file, in the same iteration;
+//   - dcmdicomdir_ms: DCMTK's bare DcmDicomDir load of the same file, in the same iteration (on
+//     a thread of its own, so that its garbage stays out of the interface thread's heap);
 //   - search_per_dcmdicomdir: their ratio.
 
 #include <benchmark/benchmark.h>
 
 // std
 #include <ctime>
+#include <malloc.h>
+#include <thread>
 
 // Qt
 #include <QApplication>
@@ -73,17 +76,22 @@ void BM_SearchEventLoop(benchmark::State &state)
     frame.resize(1280, 800);
     frame.show();
     QApplication::processEvents();
+    // What making the medium freed is tidied away before the figures start.
+    malloc_trim(0);
     const QByteArray path = QFile::encodeName(m.dicomDir);
 
     double longest = 0, search = 0, dcmtk = 0, longestOverall = 0, longestWork = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
-        {
-            clock.start();
+        // On a thread of its own: the toolkit's load must not leave its freed memory in the
+        // interface thread's heap for the search's paint to tidy up.
+        std::thread([&] {
+            QElapsedTimer load;
+            load.start();
             DcmDicomDir dir(path.constData());
             benchmark::DoNotOptimize(dir.error().good());
-            dcmtk = double(clock.nsecsElapsed()) / 1e6;
-        }
+            dcmtk = double(load.nsecsElapsed()) / 1e6;
+        }).join();
         QEventLoop loop;
         QObject::connect(&frame, &CMainFrameWorklist::searchFinished, &loop, &QEventLoop::quit);
         QTimer ticker;

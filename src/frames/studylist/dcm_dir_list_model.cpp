@@ -25,16 +25,16 @@ QModelIndex DcmDirListModel::IndexOf(const Node *node, int column) const
 DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf)
 {
     Node *above = parent ? parent : &m_root;
-    auto node = std::make_unique<Node>();
-    node->record = record;
-    node->parent = above;
-    node->leaf = leaf;
-    node->row = int(above->children.size());
-    beginInsertRows(IndexOf(above), node->row, node->row);
-    above->children.push_back(node.get());
-    m_nodes.push_back(std::move(node));
+    const int row = int(above->children.size());
+    beginInsertRows(IndexOf(above), row, row);
+    Node &node = m_nodes.emplace_back();
+    node.record = record;
+    node.parent = above;
+    node.leaf = leaf;
+    node.row = row;
+    above->children.push_back(&node);
     endInsertRows();
-    return m_nodes.back().get();
+    return &node;
 }
 
 void DcmDirListModel::Clear()

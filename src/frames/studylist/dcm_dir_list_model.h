@@ -3,6 +3,7 @@
 // Qt
 #include <QAbstractItemModel>
 // std
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +61,9 @@ public:
 
 private:
     Node m_root;
-    std::vector<std::unique_ptr<Node>> m_nodes;
+    // In blocks that hold many nodes: a list of a hundred thousand rows is made and freed
+    // without as many small allocations, whose deferred freeing the allocator would catch up
+    // with in one long step later.
+    std::deque<Node> m_nodes;
     int m_columnCount = 0;
 };

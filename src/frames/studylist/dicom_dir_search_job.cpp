@@ -21,6 +21,7 @@ constexpr qint64 kBatchMs = 20;
 struct DicomDirSearchJob::Shared {
     QString location;
     std::unique_ptr<CMyDicomItemEx> search;
+    DicomItemList leftovers; // the worker's to free
     std::atomic<bool> stop {false};
     std::atomic<bool> done {false};
 
@@ -42,11 +43,13 @@ struct DicomDirSearchJob::Shared {
     }
 };
 
-DicomDirSearchJob::DicomDirSearchJob(const QString &location, const CMyDicomItemEx *search, QObject *parent)
+DicomDirSearchJob::DicomDirSearchJob(const QString &location, const CMyDicomItemEx *search, DicomItemList leftovers,
+                                     QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
 {
     m_shared->location = location;
+    m_shared->leftovers = std::move(leftovers);
     m_shared->job = this;
     if (search) {
         m_shared->search = std::make_unique<CMyDicomItemEx>();
@@ -75,6 +78,7 @@ void DicomDirSearchJob::Start()
     m_worker = std::thread([shared] {
         // The window comes first: on a busy machine the read waits, not the interface.
         ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+        DicomItemList().swap(shared->leftovers); // the entries and the list's own storage
         DicomDirReader reader;
         reader.SetLocation(shared->location);
         reader.SetStopFlag(&shared->stop);

@@ -246,29 +246,47 @@ void CMainFrameWorklist::pushInputs()
 {
     if (!m_bar)
         return;
+    // Only what changed: a repaint of the whole ribbon on every search is a stall of its own.
+    bool changed = false;
     for (int row = 0; row < StudyListSearch::kRowCount; ++row) {
         if (auto *selector
             = dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(StudyListSearch::kSelectorIds[row], false)))
-            if (selector->GetCurSel() != m_search->Selector(row) && !selector->SelectItem(m_search->Selector(row))) {
-                // No field: the selector shows none.
-                selector->RemoveAllItems();
-                for (const QString &name : m_builder.SearchFieldNames())
-                    selector->AddItem(name);
+            if (selector->GetCurSel() != m_search->Selector(row)) {
+                changed = true;
+                if (!selector->SelectItem(m_search->Selector(row))) {
+                    // No field: the selector shows none.
+                    selector->RemoveAllItems();
+                    for (const QString &name : m_builder.SearchFieldNames())
+                        selector->AddItem(name);
+                }
             }
         auto *box = dynamic_cast<CMyRibbonComboBox *>(m_bar->FindByID(StudyListSearch::kValueBoxIds[row], false));
         if (!box)
             continue;
         const StudyListSearch::ValueBox &values = m_search->ValueBoxOf(row);
-        box->RemoveAllItems();
-        for (const QString &item : values.items)
-            box->AddItem(item);
-        box->SetReadOnly(values.readOnly);
-        box->SetEditText(values.text);
+        bool sameItems = box->GetCount() == values.items.size();
+        for (int i = 0; sameItems && i < box->GetCount(); ++i)
+            sameItems = box->GetItem(i) == values.items[i];
+        if (!sameItems) {
+            box->RemoveAllItems();
+            for (const QString &item : values.items)
+                box->AddItem(item);
+        }
+        if (box->IsReadOnly() != values.readOnly)
+            box->SetReadOnly(values.readOnly);
+        if (!sameItems || box->GetEditText() != values.text) {
+            box->SetEditText(values.text);
+            changed = true;
+        }
     }
     for (int id : {StudyListSearch::kStartDateId, StudyListSearch::kEndDateId})
         if (auto *edit = dynamic_cast<CMyRibbonDttmEdit *>(m_bar->FindByID(id, false)))
-            edit->SetEditText(m_search->DateText(id));
-    m_bar->update();
+            if (edit->GetEditText() != m_search->DateText(id)) {
+                edit->SetEditText(m_search->DateText(id));
+                changed = true;
+            }
+    if (changed)
+        m_bar->update();
 }
 
 StudyListSearch::Hooks CMainFrameWorklist::searchHooks()
@@ -300,45 +318,23 @@ int CMainFrameWorklist::SearchDicomDir()
     if (!begun)
         return 0;
     // A new search ends the one running; the list starts again. The entries of the last
-    // search (tens of thousands on a large medium) are freed beside the window.
+    // search (a million on a large medium) go with the new search's worker, which frees them
+    // before it reads: freed here they would hold the window.
     endSearchJob();
     if (CMyDcmDirListCtrl *list = GetListCtrl())
         list->Clear();
-    discardResults();
+    DicomItemList previous = std::move(m_results);
+    m_results.clear();
     m_search->ClearStudyList(0, m_results, hooks);
     const DicomDirReader &reader = control->GetReader();
     const QString location = reader.GetLocation().isEmpty() ? reader.GetMediaRoot() : reader.GetLocation();
-    m_job = std::make_unique<DicomDirSearchJob>(location, &record);
+    m_job = std::make_unique<DicomDirSearchJob>(location, &record, std::move(previous));
     connect(m_job.get(), &DicomDirSearchJob::entriesReady, this, &CMainFrameWorklist::insertEntries);
     connect(m_job.get(), &DicomDirSearchJob::finished, this, &CMainFrameWorklist::insertEntries);
     connect(m_job.get(), &DicomDirSearchJob::progressed, this, &CMainFrameWorklist::setSearchProgress);
     showSearchProgress(true);
     m_job->Start();
     return 1;
-}
-
-void CMainFrameWorklist::discardResults()
-{
-    if (m_results.empty())
-        return;
-    m_discarded.push_back(std::move(m_results));
-    m_results.clear();
-    freeDiscarded();
-}
-
-void CMainFrameWorklist::freeDiscarded()
-{
-    QElapsedTimer slice;
-    slice.start();
-    while (!m_discarded.empty() && slice.nsecsElapsed() < kInsertSliceNs) {
-        DicomItemList &last = m_discarded.back();
-        const std::size_t n = std::min<std::size_t>(last.size(), 512);
-        last.erase(last.end() - std::ptrdiff_t(n), last.end());
-        if (last.empty())
-            m_discarded.pop_back();
-    }
-    if (!m_discarded.empty())
-        QTimer::singleShot(0, this, &CMainFrameWorklist::freeDiscarded);
 }
 
 void CMainFrameWorklist::SearchAfterFirstPaint()

@@ -205,10 +205,6 @@ private:
     // Ends the search job at once, keeping nothing it has not handed over.
     void endSearchJob();
     void showSearchProgress(bool shown);
-    // The entries of the last search go; tens of thousands of them are freed a slice at a time
-    // between the events (freed elsewhere they would hold the allocator the window needs).
-    void discardResults();
-    void freeDiscarded();
     void setSearchProgress(double fraction);
     void refreshDrives();
     void setReadMark(const QString &studyInstanceUid, int mark);
@@ -237,7 +233,6 @@ private:
     CViewWorklist *m_view = nullptr; // child
     bool m_created = false;
     std::unique_ptr<DicomDirSearchJob> m_job;
-    std::vector<DicomItemList> m_discarded; // entries the list let go of, freed a slice at a time
     bool m_insertPending = false;
     bool m_painted = false;
     bool m_searchAfterPaint = false;
