@@ -16,11 +16,21 @@ QRgb entry(int index, const QList<QRgb> *colorTable)
 
 QList<QRgb> grayRamp()
 {
-    return restingTable(nullptr);
+    // One table for all cells: each copy shares it until it is written to, and a series of
+    // thousands of images would otherwise hold a kilobyte of the same ramp per cell.
+    static const QList<QRgb> ramp = [] {
+        QList<QRgb> table(256);
+        for (int i = 0; i < 256; ++i)
+            table[i] = qRgb(i, i, i);
+        return table;
+    }();
+    return ramp;
 }
 
 QList<QRgb> restingTable(const QList<QRgb> *colorTable)
 {
+    if (!colorTable || colorTable->size() < 256)
+        return grayRamp();
     QList<QRgb> table(256);
     for (int i = 0; i < 256; ++i)
         table[i] = entry(i, colorTable);
