@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimerEvent>
 // Local
 #include "app/option_records.h"
 #include "app/process_objects.h"
@@ -96,11 +97,16 @@ CUIInstanceViewer::CUIInstanceViewer(QWidget *parent)
     : CUIInstanceBase(parent)
 {
     setObjectName(QStringLiteral("UIInstanceViewer"));
-    m_cineTimer.setSingleShot(true);
-    m_cineTimer.setTimerType(Qt::PreciseTimer);
-    m_loadingWatch.setInterval(1000);
-    connect(&m_cineTimer, &QTimer::timeout, this, &CUIInstanceViewer::OnCineTick);
-    connect(&m_loadingWatch, &QTimer::timeout, this, &CUIInstanceViewer::OnLoadingWatch);
+}
+
+void CUIInstanceViewer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_cineTimer.timerId())
+        OnCineTick();
+    else if (event->timerId() == m_loadingWatch.timerId())
+        OnLoadingWatch();
+    else
+        CUIInstanceBase::timerEvent(event);
 }
 
 CUIInstanceViewer::~CUIInstanceViewer()
@@ -176,7 +182,7 @@ void CUIInstanceViewer::PlayFrames()
     if (!m_status.playback[3])
         m_status.frameIndex = -1; // a single pass starts at the first frame
     m_status.playback[2] = 1;
-    m_cineTimer.start(m_cinePacer.start(platform::Clock::system().nowMs(), cinePeriodExact()));
+    m_cineTimer.start(m_cinePacer.start(platform::Clock::system().nowMs(), cinePeriodExact()), Qt::PreciseTimer, this);
     RefreshCineToolBar();
 }
 
@@ -227,7 +233,7 @@ void CUIInstanceViewer::OnCineTick()
         instance->NotifyViews(1);
         RefreshCineToolBar();
         if (playing())
-            m_cineTimer.start(m_cinePacer.nextDelayMs(platform::Clock::system().nowMs()));
+            m_cineTimer.start(m_cinePacer.nextDelayMs(platform::Clock::system().nowMs()), Qt::PreciseTimer, this);
     }
     if (!m_status.playback[3] && m_status.frameIndex == -1)
         StopFrames();
@@ -269,7 +275,7 @@ void CUIInstanceViewer::SetFrameRate(int framesPerSecond)
 
 void CUIInstanceViewer::StartLoadingWatch()
 {
-    m_loadingWatch.start();
+    m_loadingWatch.start(1000, this);
 }
 
 void CUIInstanceViewer::OnLoadingWatch()

@@ -2,7 +2,7 @@
 
 // Qt
 #include <QPointer>
-#include <QTimer>
+#include <QBasicTimer>
 // Local
 #include "platform/clock.h"
 #include "platform/command_target.h"
@@ -114,6 +114,7 @@ public:
     void OnViewerDoubleClick(unsigned flags, QPoint point);
 
 protected:
+    void timerEvent(QTimerEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void LayoutFrameToolBar() override;
 
@@ -126,8 +127,9 @@ private:
     void AfterFrameChange();
     QString translated(const char *text) const;
 
-    QTimer m_cineTimer;
+    // Plain timers with no object of their own: a series holds thousands of these cells.
+    QBasicTimer m_cineTimer; // one shot: each tick stops it and arms it again
     platform::FramePacer m_cinePacer; // the due times of the frames since Play
-    QTimer m_loadingWatch;
+    QBasicTimer m_loadingWatch; // every second
     QPointer<CMyToolBar> m_cineBar;
 };
