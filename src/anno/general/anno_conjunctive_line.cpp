@@ -275,14 +275,18 @@ bool CAnnoConjunctiveLine::IsComplete() const
     return IsBeyondTolerance(GetPoint(BaseCount - 2), GetPoint(BaseCount - 1));
 }
 
-QPoint CAnnoConjunctiveLine::DrawJointAngle(platform::Graphics &graphics, QPoint j, QPoint a, QPoint b, QPoint r,
+QPoint CAnnoConjunctiveLine::DrawJointAngle(platform::Graphics &graphics, QPoint ji, QPoint ai, QPoint bi, QPoint r,
                                             const platform::Rect &display, const platform::Rect &image)
 {
+    const QPoint j = geo::ImageToScreenPoint(ji.x(), ji.y(), display, image);
+    const QPoint b = geo::ImageToScreenPoint(bi.x(), bi.y(), display, image);
     double d1 = 0, d2 = 0;
-    const QPointF J(j), A(a), B(b), R(r);
-    const double angle = GetAngleBetweenF(J, A, B, &d1, &d2);
-    const double value
-        = generalgeo::MeasuredAngle(J, A, B, generalgeo::MeasureFactors(display, image, SpacingX, SpacingY));
+    const QPointF J(j), R(r);
+    const double angle
+        = GetAngleBetweenF(J, QPointF(geo::ImageToScreenPoint(ai.x(), ai.y(), display, image)), QPointF(b), &d1, &d2);
+    // The value from the image points themselves, so that it does not change with the zoom.
+    const double value = generalgeo::MeasuredAngle(QPointF(ji), QPointF(ai), QPointF(bi),
+                                                   generalgeo::MeasureFactors(image, image, SpacingX, SpacingY));
     const platform::Pen pen = platform::Pen::of(FadedColor(LineColor), float(Thickness), platform::DashStyle::Dot);
     const double radius = GetPixelDistanceF(J, R);
     const QRectF square(J.x() - radius, J.y() - radius, 2 * radius, 2 * radius);
@@ -340,7 +344,8 @@ bool CAnnoConjunctiveLine::Draw(platform::Graphics &graphics, const platform::Re
             if (p + sizeOf(kind) > GetPointCount())
                 break;
             if (kind == AngleMark) {
-                DrawJointAngle(graphics, screen(p), screen(p + 3), screen(p + 4), screen(p + 1), display, image);
+                DrawJointAngle(graphics, Points[size_t(p)], Points[size_t(p + 3)], Points[size_t(p + 4)], screen(p + 1),
+                               display, image);
                 // Hit tests read the label as last drawn.
                 if (mark < LabelRects.size())
                     LabelRects[mark] = LastLabelRect;
@@ -355,8 +360,7 @@ bool CAnnoConjunctiveLine::Draw(platform::Graphics &graphics, const platform::Re
             const QPoint m = HoverState == 2 ? SnapPoint : AnchorPoint;
             if (CurrentKind == AngleMark) {
                 ChooseLegs(p0, m, display, image);
-                DrawJointAngle(graphics, p0, geo::ImageToScreenPoint(LegA.x(), LegA.y(), display, image),
-                               geo::ImageToScreenPoint(LegB.x(), LegB.y(), display, image), m, display, image);
+                DrawJointAngle(graphics, Points[size_t(BaseCount)], LegA, LegB, m, display, image);
             } else {
                 DrawPiece(graphics, CurrentKind, p0, m, display);
             }

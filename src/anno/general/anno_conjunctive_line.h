@@ -53,7 +53,8 @@ public:
     void SetOrCycleKind(bool set, int kind);
     // The far end of every two-point piece that has the point index at one of its ends.
     void FindFarEnd(int index);
-    // The mark at joint j between legs a and b through r (display); returns the arc's middle.
+    // The mark at joint j between legs a and b (image points) through r (display); returns the
+    // arc's middle (display).
     QPoint DrawJointAngle(platform::Graphics &graphics, QPoint j, QPoint a, QPoint b, QPoint r,
                           const platform::Rect &display, const platform::Rect &image);
     bool IsPieceOpen() const { return GetPointCount() != BaseCount; }
