@@ -3,15 +3,21 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/general/anno_cardio_thoracic_ratio.h"
 #include "anno/general/anno_circle.h"
 #include "anno/general/anno_clock_face.h"
 #include "anno/general/anno_conjunctive_line.h"
 #include "anno/general/anno_cross_angle.h"
+#include "anno/general/anno_distraction_index.h"
 #include "anno/general/anno_extended_line.h"
 #include "anno/general/anno_free_cross_angle.h"
 #include "anno/general/anno_horizontal_level.h"
 #include "anno/general/anno_middle_angle.h"
+#include "anno/general/anno_norberg_angle.h"
 #include "anno/general/anno_orthogonal_angle.h"
+#include "anno/general/anno_percent_coverage.h"
+#include "anno/general/anno_points_ratio.h"
+#include "anno/general/anno_vertebral_heart_score.h"
 #include "anno/general/anno_vertical_discrepancy.h"
 
 namespace {
@@ -63,4 +69,15 @@ void RegisterGeneralAnnotations()
     registerWithCopy<CAnnoFreeCrossAngle>(CAnno::AnnoFreeCrossAngle, plain<CAnnoFreeCrossAngle>);
     registerWithCopy<CAnnoConjunctiveLine>(CAnno::AnnoConjunctiveLine, plain<CAnnoConjunctiveLine>);
     registerWithCopy<CAnnoClockFace>(CAnno::AnnoClockFace, plain<CAnnoClockFace>);
+    // The hip and heart scores and the ratios: the CAnno part is all most of them keep.
+    const auto base = [](int type, CAnnoTypeRegistry::Constructor make) {
+        CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, make, CAnnoTypeRegistry::BaseClone(make));
+    };
+    base(CAnno::AnnoNorbergAngle, [] { return std::make_unique<CAnnoNorbergAngle>(); });
+    base(CAnno::AnnoPercentCoverage, [] { return std::make_unique<CAnnoPercentCoverage>(); });
+    base(CAnno::AnnoDistractionIndex, [] { return std::make_unique<CAnnoDistractionIndex>(); });
+    base(CAnno::Anno3PointsRatio, [] { return std::make_unique<CAnno3PointsRatio>(); });
+    base(CAnno::Anno4PointsRatio, [] { return std::make_unique<CAnno4PointsRatio>(); });
+    registerWithCopy<CAnnoVertebralHeartScore>(CAnno::AnnoVertebralHeartScore, plain<CAnnoVertebralHeartScore>);
+    registerWithCopy<CAnnoCardioThoracicRatio>(CAnno::AnnoCardioThoracicRatio, plain<CAnnoCardioThoracicRatio>);
 }

@@ -206,4 +206,74 @@ ClockTicks BuildClockTicks(int w, QPointF centre, double sixDegrees, bool mirror
     return t;
 }
 
+QPointF ToMillimetres(QPointF p, float spacingX, float spacingY)
+{
+    if (spacingX > 0 && spacingY > 0)
+        return QPointF(p.x() * spacingX, p.y() * spacingY);
+    return p;
+}
+
+bool CircleInMeasureSpace(QPoint a, QPoint b, QPoint c, float spacingX, float spacingY, QPointF *centre, double *radius)
+{
+    QPointF m;
+    double r = 0;
+    if (!annogeometry::GetCircumcircleF(ToMillimetres(QPointF(a), spacingX, spacingY),
+                                        ToMillimetres(QPointF(b), spacingX, spacingY),
+                                        ToMillimetres(QPointF(c), spacingX, spacingY), &m, &r)
+        || !std::isfinite(r) || r <= 0)
+        return false;
+    // The image-space circle decides whether a circle is drawable at all.
+    if (!annogeometry::GetCircumcircleRect(a, b, c, nullptr))
+        return false;
+    if (centre)
+        *centre = m;
+    if (radius)
+        *radius = r;
+    return true;
+}
+
+double AngleAt(QPointF a, QPointF b, QPointF c)
+{
+    return MeasuredAngle(a, b, c, QPointF(1, 1));
+}
+
+double CoveredLength(const QRectF &R, QPointF rim, int rotateState, bool secondHead)
+{
+    const double left = R.x(), right = R.x() + R.width(), low = R.y(), high = R.y() + R.height();
+    switch (rotateState) {
+    case 0:
+    case 2:
+        return secondHead ? std::fabs(left - rim.x()) : std::fabs(right - rim.x());
+    case 1:
+    case 3:
+        return secondHead ? std::fabs(right - rim.x()) : std::fabs(rim.x() - left);
+    case 4:
+    case 6:
+        return secondHead ? std::fabs(rim.y() - high) : std::fabs(low - rim.y());
+    case 5:
+    case 7:
+        return secondHead ? std::fabs(rim.y() - low) : std::fabs(rim.y() - high);
+    default:
+        return 0;
+    }
+}
+
+double DistanceFromLine(QPointF p, QPointF a, QPointF b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+        return std::hypot(p.x() - a.x(), p.y() - a.y());
+    return std::fabs(dx * (a.y() - p.y()) - dy * (a.x() - p.x())) / length;
+}
+
+double ProjectionOnSegment(QPointF p, QPointF a, QPointF b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0)
+        return -1;
+    return ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / squared;
+}
+
 } // namespace generalgeo

@@ -98,4 +98,29 @@ struct ClockTicks {
 };
 ClockTicks BuildClockTicks(int w, QPointF centre, double sixDegrees, bool mirrored);
 
+// --- measure space of image points ---
+// p scaled by the spacings when both are above 0 (millimetres), else p itself (pixels).
+QPointF ToMillimetres(QPointF p, float spacingX, float spacingY);
+// The circle through three image points in that space; false (outputs untouched) when there
+// is none: collinear points, or a radius above 20000 pixels when there is no spacing.
+bool CircleInMeasureSpace(QPoint a, QPoint b, QPoint c, float spacingX, float spacingY, QPointF *centre,
+                          double *radius);
+// The angle at a between the rays to b and to c, degrees 0 to 180; 0 when a ray has no length.
+double AngleAt(QPointF a, QPointF b, QPointF c);
+
+// --- percent coverage ---
+// The covered length of a head (its circle's box R, y up as image points are) to its rim point,
+// along x (rotate states 0 to 3) or y (4 to 7), measured from the edge the state makes inner:
+// the first head to its right edge and the second to its left with states 0 and 2, and so on.
+// 0 for a rotate state outside 0 to 7.
+double CoveredLength(const QRectF &R, QPointF rim, int rotateState, bool secondHead);
+
+// --- cardiothoracic ratio ---
+// The distance of p from the line a-b, all scaled by the spacings as ToMillimetres; the
+// distance of p from a when a and b coincide.
+double DistanceFromLine(QPointF p, QPointF a, QPointF b);
+// Where p projects on the segment a-b as a fraction of it (0 at a, 1 at b); -1 when a and b
+// coincide.
+double ProjectionOnSegment(QPointF p, QPointF a, QPointF b);
+
 } // namespace generalgeo

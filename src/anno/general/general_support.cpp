@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <cmath>
 // Local
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
@@ -87,6 +88,35 @@ void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)
 {
     UnseenGraphics unseen;
     draw(unseen);
+}
+
+void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                const platform::Rect &image, int barSize, QPoint p, QPoint q)
+{
+    if (!geo::AreValidRects(display, image))
+        return;
+    const double sx = double(display.width()) / image.width(), sy = double(display.height()) / image.height();
+    double half = sx > sy ? barSize * sy : barSize * sx;
+    if (barSize > half)
+        half = barSize;
+    if (annotation.GetThickness() > 2)
+        half += annotation.GetThickness();
+    double dx = q.x() - p.x(), dy = q.y() - p.y();
+    if (dx == 0)
+        dx = 0.000001;
+    if (dy == 0)
+        dy = -0.000001;
+    double a = std::atan(dy / dx) * 57.29577951308232;
+    if (a <= 0)
+        a += 180;
+    const double direction = q.y() - p.y() <= 0 ? -(180 - a) : -(360 - a);
+    const auto end = [&](double degrees) {
+        const double r = degrees * 3.141592 / 180;
+        return QPoint(geo::truncToInt(p.x() - half * std::cos(r) + 0.5),
+                      geo::truncToInt(p.y() - half * std::sin(r) + 0.5));
+    };
+    const QPoint e1 = end(direction + 90), e2 = end(direction - 90);
+    annotation.DrawStyledLine(graphics, e1.x(), e1.y(), e2.x(), e2.y(), 0);
 }
 
 bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead *head, std::vector<QPoint> *points)

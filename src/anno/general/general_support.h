@@ -33,6 +33,12 @@ QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, co
 // what a label box would be had the preview been painted, for a click that came without one.
 void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);
 
+// The end bar of the ratio lines: a line through p across the direction from p to q (display
+// points), barSize display pixels to either side at zoom 1 or less and more with the zoom,
+// grown by the thickness above 2, in the annotation's line style.
+void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                const platform::Rect &image, int barSize, QPoint p, QPoint q);
+
 // Reads a record whose style part carries one number of the class before the point count:
 // type, mode, stamp, that number, point count, font and line fields, points. False, outputs
 // untouched, for a record that does not read.

@@ -1,0 +1,81 @@
+// Self
+#include "anno/general/anno_hip_heads.h"
+
+// Local
+#include "anno/core/anno_geometry.h"
+
+namespace geo = annogeometry;
+
+CAnnoHipHeads::CAnnoHipHeads(int type)
+    : CAnnoEx(type)
+{
+    m_crRegion = 0x00FFFF00; // cyan
+    ShutterTransparency = 90;
+    IndexList2 = {0, 1, 2, 4, 5, 6};
+}
+
+CAnnoHipHeads::~CAnnoHipHeads() = default;
+
+bool CAnnoHipHeads::CircleF(int first, const platform::Rect &display, const platform::Rect &image, QRectF *box,
+                            QPointF *centre)
+{
+    const int n = GetPointCount();
+    if (n < first + 2)
+        return false;
+    const auto screen
+        = [&](int i) { return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    const QPointF a = screen(first), b = screen(first + 1);
+    QPointF c;
+    if (n == first + 2) {
+        if (!IsPointMovedF(&AnchorPointF, &b))
+            return false;
+        c = AnchorPointF;
+    } else {
+        c = screen(first + 2);
+    }
+    QRectF bounds;
+    if (!GetCircumcircleBoundsF(a, b, c, &bounds))
+        return false;
+    *box = bounds;
+    *centre = bounds.center();
+    return true;
+}
+
+bool CAnnoHipHeads::GetFirstCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box,
+                                    QPointF *centre)
+{
+    return CircleF(0, display, image, box, centre);
+}
+
+bool CAnnoHipHeads::GetSecondCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box,
+                                     QPointF *centre)
+{
+    return CircleF(4, display, image, box, centre);
+}
+
+void CAnnoHipHeads::DrawHeadCircle(platform::Graphics &graphics, const QRectF &box)
+{
+    int alpha = AlphaOfTransparencyF(ShutterTransparency);
+    if (Faded)
+        alpha /= 2;
+    QColor fill = platform::colorFromRef(m_crRegion);
+    fill.setAlpha(alpha);
+    graphics.fillEllipse(platform::Brush::solid(fill), box);
+    graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness)), box);
+    const QRectF grown = box.adjusted(-10, -10, 10, 10);
+    graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness) / 2, platform::DashStyle::Dash),
+                         grown);
+    DrawHandleInRect(graphics, grown, m_crRegion);
+}
+
+bool CAnnoHipHeads::IsComplete() const
+{
+    if (GetPointCount() != GetRequiredPointCount() || GetPointCount() < 8)
+        return false;
+    platform::Rect r1, r2;
+    if (!geo::GetCircumcircleRect(Points[0], Points[1], Points[2], &r1)
+        || !geo::GetCircumcircleRect(Points[4], Points[5], Points[6], &r2) || r1.isEmpty() || r2.isEmpty())
+        return false;
+    const QPoint c1 = r1.center(), c2 = r2.center();
+    return IsBeyondTolerance(&c1, &c2) && IsBeyondTolerance(GetPoint(3), GetPoint(7));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Local
+#include "anno/core/anno_ex.h"
+
+// What the Norberg angle and the percent coverage share: both femoral heads outlined by three
+// points each (0 to 2 and 4 to 6), an acetabular rim point beside each (3 and 7), the head
+// circles as drawn (filled at the fill transparency, outlined, ringed by a dashed circle 10
+// pixels out, with a centre dot), and the test that a placed pair is complete.
+class CAnnoHipHeads : public CAnnoEx {
+public:
+    explicit CAnnoHipHeads(int type);
+    ~CAnnoHipHeads() override;
+
+    // The display circle through points 0 to 2 (4 to 6) as its box and centre; with two (six)
+    // points the pointer stands in for the third once it is off the second by more than the
+    // tolerance. False without it or without a circle (the box then stays empty).
+    bool GetFirstCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
+    bool GetSecondCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
+    void DrawHeadCircle(platform::Graphics &graphics, const QRectF &box);
+    // All points; both circles formed; their centres apart by more than the tolerance in x or
+    // y, and the rim points too.
+    bool IsComplete() const override;
+
+protected:
+    bool CircleF(int first, const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
+};

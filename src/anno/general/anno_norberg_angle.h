@@ -1,0 +1,49 @@
+#pragma once
+
+// Local
+#include "anno/general/anno_hip_heads.h"
+
+// The Norberg angle (type 210): both femoral heads outlined by three points each, the
+// acetabular rim point beside each, and at each head's centre the angle between the line to
+// its own rim point and the line to the other head's centre, "%4.1f°". The angles are taken on
+// the points scaled by the pixel spacings (the circles' centres included), so they read the
+// same on any pixel shape; the figure is drawn in image space.
+//
+// Points (image frame): 0 to 2 the first head, 3 its rim, 4 to 6 the second head, 7 its rim,
+// 8 and 9 the labels, which come with the eighth click a third of the centres' distance
+// diagonally below each centre and have no handles. Hit parts: a handle, the first (-4) or
+// second (-3) label, the first (-6) or second (-5) head (it moves with its label, not its rim),
+// a line (-2, all moves). Record: the common record.
+class CAnnoNorbergAngle : public CAnnoHipHeads {
+public:
+    CAnnoNorbergAngle();
+    ~CAnnoNorbergAngle() override;
+
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+    // Every point mirrored or turned; the recorded states stay.
+    bool FlipPoints(bool vertical, int width, int height) override;
+    bool RotatePoints(bool direction, int width, int height) override;
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                           const platform::Rect &image) override;
+    bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                          const platform::Rect &image) override;
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    QString ToString() const override;
+    // False, nothing changed, for a record that does not read.
+    bool FromString(const QString &record) override;
+
+    // Both angles, degrees; with six points the pointer stands in for the sixth outline point
+    // and the second angle is not given, with seven for the second rim. False with fewer than
+    // six points or without a first circle; the outputs keep their values where none is made.
+    bool ComputeAngles(const platform::Rect &display, const platform::Rect &image, double *first, double *second);
+    static double GetScaledDistance(QPointF a, QPointF b, double sx, double sy);
+    // Radians between a - b and c - d; 0 when either has no length.
+    static double GetAngleBetweenVectors(QPointF a, QPointF b, QPointF c, QPointF d);
+    platform::Rect GetLabelRect(int label) const { return label == 0 ? FirstLabel : SecondLabel; }
+
+private:
+    platform::Rect FirstLabel, SecondLabel;
+};

@@ -1,0 +1,403 @@
+// Self
+#include "anno/general/anno_points_ratio.h"
+
+// Local
+#include "anno/basic/anno_basic_record.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
+#include "anno/general/general_support.h"
+
+namespace geo = annogeometry;
+
+// --- shared ---
+
+CAnnoPointsRatio::CAnnoPointsRatio(int type)
+    : CAnnoEx(type)
+{ }
+
+CAnnoPointsRatio::~CAnnoPointsRatio() = default;
+
+QPoint CAnnoPointsRatio::Screen(int i, const platform::Rect &display, const platform::Rect &image) const
+{
+    return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+}
+
+void CAnnoPointsRatio::Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                           QPoint p, QPoint q)
+{
+    generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q);
+}
+
+QString CAnnoPointsRatio::FormatSegmentLength(QPoint a, QPoint b)
+{
+    const double d = GetDistanceF(QPointF(a), QPointF(b));
+    return HasPixelSpacing() ? FormatLength(d) : QString::asprintf("%.0lf pt", d);
+}
+
+void CAnnoPointsRatio::PrepareLabels(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (PreviewDrawn && PreviewPointer == screen)
+        return;
+    generalanno::DrawUnseen([&](platform::Graphics &g) { DrawPlacing(g, display, image, screen); });
+}
+
+bool CAnnoPointsRatio::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image) const
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    if (!Selected)
+        return true;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (std::find(IndexList.begin(), IndexList.end(), i) != IndexList.end())
+            continue;
+        const QPoint s = Screen(i, display, image);
+        DrawAnchor(graphics, s.x(), s.y());
+    }
+    return true;
+}
+
+int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const auto answer = [this](int code, int state) {
+        SelectedPoint = code;
+        State = state;
+        return state;
+    };
+    if (GetPointCount() != GetRequiredPointCount()) {
+        State = StateCollecting;
+        return State;
+    }
+    if (!geo::AreValidRects(display, image)) {
+        State = StateIdle;
+        return State;
+    }
+    const int h = geo::truncToInt(GetAnchorSize() / 2);
+    for (int i = 0; i < GetPointCount(); ++i) {
+        if (IsIndexListed(i))
+            continue;
+        const QPoint s = Screen(i, display, image);
+        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
+        if (HitTestHandle(box, screen))
+            return answer(i, StateHandle);
+    }
+    for (int j = 0; j < 3; ++j) {
+        if (LabelRects[size_t(j)].contains(screen))
+            return answer(-5 - j, StateWhole);
+    }
+    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    const auto near = [&](QPoint a, QPoint b) {
+        const QPoint s = geo::ImageToScreenPoint(a.x(), a.y(), display, image);
+        const QPoint e = geo::ImageToScreenPoint(b.x(), b.y(), display, image);
+        return PointToSegmentDistance(screen.x(), screen.y(), s.x(), s.y(), e.x(), e.y(), false) <= tolerance;
+    };
+    if (near(Points[0], Points[1]))
+        return answer(-3, StateWhole);
+    if (near(SecondSegmentStart(), SecondSegmentEnd()))
+        return answer(-4, StateWhole);
+    State = StateIdle;
+    return State;
+}
+
+bool CAnnoPointsRatio::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                        const platform::Rect &image)
+{
+    if (Creating)
+        SelectedPoint = -2;
+    const QPoint d = QPoint(x, y) - LastTrackPoint;
+    const auto move = [&](std::initializer_list<int> indices) {
+        for (const int i : indices) {
+            if (QPoint *p = GetPoint(i))
+                *p += d;
+        }
+    };
+    const bool four = Type == Anno4PointsRatio;
+    switch (SelectedPoint) {
+    case -7:
+        move({6});
+        break;
+    case -6:
+        move({four ? 5 : 4});
+        break;
+    case -5:
+        move({2});
+        break;
+    case -4:
+        if (four)
+            move({3, 4, 5, 6});
+        else
+            move({0, 1, 2, 3, 4, 5});
+        break;
+    case -3:
+        if (four)
+            move({0, 1, 2, 6});
+        else
+            move({0, 1, 2, 3, 4, 5});
+        break;
+    default:
+        for (QPoint &p : Points)
+            p += d;
+        break;
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+QString CAnnoPointsRatio::ToString() const
+{
+    return FormatRecord();
+}
+
+bool CAnnoPointsRatio::FromString(const QString &record)
+{
+    annorecord::Reader reader(record);
+    annobasic::RecordHead head;
+    std::vector<QPoint> points;
+    if (!annobasic::readHead(reader, true, &head) || !annobasic::readPoints(reader, head.pointCount, &points))
+        return false;
+    annobasic::applyHead(*this, head, points);
+    return true;
+}
+
+// --- three points ---
+
+CAnno3PointsRatio::CAnno3PointsRatio()
+    : CAnnoPointsRatio(Anno3PointsRatio)
+{
+    RequiredPoints = 6;
+    IndexList = {2, 4, 5};
+}
+
+QString CAnno3PointsRatio::FormatSegmentShare(QPoint a, QPoint b, QPoint c, bool second)
+{
+    const double d1 = GetDistanceF(QPointF(a), QPointF(b)), d2 = GetDistanceF(QPointF(b), QPointF(c));
+    if (d1 + d2 == 0)
+        return QString();
+    return QString::asprintf(" (%.2f %%)", (second ? d2 : d1) / (d1 + d2) * 100);
+}
+
+void CAnno3PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, QPoint P)
+{
+    const int n = GetPointCount();
+    const QPoint Pi = geo::ScreenToImagePoint(P.x(), P.y(), display, image);
+    const QPoint p0 = Screen(0, display, image);
+    if (n == 1) {
+        DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
+        Bar(graphics, display, image, p0, P);
+        const QString text = FormatSegmentLength(Points[0], Pi);
+        const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
+        LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+    } else if (n >= 2) {
+        const QPoint p1 = Screen(1, display, image);
+        DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
+        if (n >= 3) {
+            DrawStyledLine(graphics, p1.x(), p1.y(), P.x(), P.y(), 0);
+            const QPoint mid = GetMidPoint(p0, p1), p2 = Screen(2, display, image);
+            LabelRects[0] = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(),
+                                         FormatSegmentLength(Points[0], Points[1])
+                                             + FormatSegmentShare(Points[0], Points[1], Pi, false));
+            const QString text
+                = FormatSegmentLength(Points[1], Pi) + FormatSegmentShare(Points[0], Points[1], Pi, true);
+            const QPoint at = GetMidPoint(p1, P) + QPoint(0, MeasureText(graphics, text).height());
+            LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+        }
+    }
+    PreviewDrawn = true;
+    PreviewPointer = P;
+}
+
+bool CAnno3PointsRatio::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int n = GetPointCount();
+    if (n >= 6)
+        return false;
+    if (n == 1 || n == 3)
+        PrepareLabels(screen, display, image);
+    Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+    if (GetPointCount() == 2) {
+        Points.push_back(generalanno::LabelPointOf(LabelRects[0], display, image));
+    } else if (GetPointCount() == 4) {
+        Points.push_back(generalanno::LabelPointOf(LabelRects[1], display, image));
+        const QPoint b = Screen(1, display, image);
+        Points.push_back(geo::ScreenToImagePoint(b.x(), b.y(), display, image));
+    }
+    PreviewDrawn = false;
+    return true;
+}
+
+bool CAnno3PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (Faded)
+            return DrawNumberedAnchors(graphics, display, image);
+        if (State == StateCollecting) {
+            if (GetPointCount() > 0)
+                DrawPlacing(graphics, display, image, AnchorPoint);
+            DrawNumberedAnchors(graphics, display, image);
+            return true;
+        }
+        if (GetPointCount() == 6) {
+            const QPoint p0 = Screen(0, display, image), p1 = Screen(1, display, image), p2 = Screen(2, display, image),
+                         p3 = Screen(3, display, image), p4 = Screen(4, display, image);
+            DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
+            Bar(graphics, display, image, p0, p1);
+            QPoint mid = GetMidPoint(p0, p1);
+            LabelRects[0] = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(),
+                                         FormatSegmentLength(Points[0], Points[1])
+                                             + FormatSegmentShare(Points[0], Points[1], Points[3], false));
+            DrawStyledLine(graphics, p1.x(), p1.y(), p3.x(), p3.y(), 0);
+            Bar(graphics, display, image, p3, p1);
+            mid = GetMidPoint(p1, p3);
+            LabelRects[1] = DrawLabelBox(graphics, mid.x(), mid.y(), p4.x(), p4.y(),
+                                         FormatSegmentLength(Points[1], Points[3])
+                                             + FormatSegmentShare(Points[0], Points[1], Points[3], true));
+        }
+        generalanno::DrawDraggedHandle(*this, graphics, display, image);
+        return true;
+    });
+}
+
+bool CAnno3PointsRatio::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                          const platform::Rect &image)
+{
+    if (State == StateHandle && GetPointCount() == 6
+        && (SelectedPoint == 0 || SelectedPoint == 1 || SelectedPoint == 3)) {
+        const QPoint m = geo::ScreenToImagePoint(x, y, display, image);
+        const QPoint d = m - Points[size_t(SelectedPoint)];
+        if (SelectedPoint == 0) {
+            Points[2] += d;
+        } else if (SelectedPoint == 1) {
+            Points[2] += d;
+            Points[4] += d;
+            Points[5] += d;
+        } else {
+            Points[4] += d;
+        }
+        Points[size_t(SelectedPoint)] = m;
+    }
+    SetAnchorPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+// --- four points ---
+
+CAnno4PointsRatio::CAnno4PointsRatio()
+    : CAnnoPointsRatio(Anno4PointsRatio)
+{
+    RequiredPoints = 7;
+    IndexList = {2, 5, 6};
+}
+
+QString CAnno4PointsRatio::FormatRatioText(QPoint a, QPoint b, QPoint c, QPoint d)
+{
+    const double first = GetDistanceF(QPointF(a), QPointF(b)), second = GetDistanceF(QPointF(c), QPointF(d));
+    return QString::asprintf("%.2f %%", second != 0 ? first / second * 100 : 0.0);
+}
+
+void CAnno4PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, QPoint P)
+{
+    const int n = GetPointCount();
+    const QPoint Pi = geo::ScreenToImagePoint(P.x(), P.y(), display, image);
+    const QPoint p0 = Screen(0, display, image);
+    if (n == 1) {
+        DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
+        Bar(graphics, display, image, p0, P);
+        const QString text = FormatSegmentLength(Points[0], Pi);
+        const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
+        LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+    } else if (n >= 2) {
+        const QPoint p1 = Screen(1, display, image), p2 = Screen(2, display, image);
+        DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
+        Bar(graphics, display, image, p0, p1);
+        Bar(graphics, display, image, p1, p0);
+        const QPoint mid = GetMidPoint(p0, p1);
+        LabelRects[0]
+            = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(), FormatSegmentLength(Points[0], Points[1]));
+        if (n == 4) {
+            const QPoint p3 = Screen(3, display, image);
+            DrawStyledLine(graphics, p3.x(), p3.y(), P.x(), P.y(), 0);
+            Bar(graphics, display, image, p3, P);
+            const QString text = FormatSegmentLength(Points[3], Pi);
+            const QPoint at = GetMidPoint(p3, P) + QPoint(0, MeasureText(graphics, text).height());
+            LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+            const QPoint ratio = GetMidPoint(mid, GetMidPoint(p3, P));
+            LabelRects[2] = DrawLabelBox(graphics, ratio.x(), ratio.y(), ratio.x(), ratio.y(),
+                                         FormatRatioText(Points[0], Points[1], Points[3], Pi));
+        }
+    }
+    PreviewDrawn = true;
+    PreviewPointer = P;
+}
+
+bool CAnno4PointsRatio::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int n = GetPointCount();
+    if (n >= 7)
+        return false;
+    if (n == 1 || n == 4)
+        PrepareLabels(screen, display, image);
+    Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+    if (GetPointCount() == 2) {
+        Points.push_back(generalanno::LabelPointOf(LabelRects[0], display, image));
+    } else if (GetPointCount() == 5) {
+        Points.push_back(generalanno::LabelPointOf(LabelRects[1], display, image));
+        const QPoint m1 = GetMidPoint(Screen(0, display, image), Screen(1, display, image));
+        const QPoint m2 = GetMidPoint(Screen(3, display, image), Screen(4, display, image));
+        const QPoint ratio = GetMidPoint(m1, m2);
+        Points.push_back(geo::ScreenToImagePoint(ratio.x(), ratio.y(), display, image));
+    }
+    PreviewDrawn = false;
+    return true;
+}
+
+bool CAnno4PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (Faded)
+            return DrawNumberedAnchors(graphics, display, image);
+        if (State == StateCollecting) {
+            if (GetPointCount() > 0)
+                DrawPlacing(graphics, display, image, AnchorPoint);
+            DrawNumberedAnchors(graphics, display, image);
+            return true;
+        }
+        if (GetPointCount() == 7) {
+            for (const auto &[a, b, label, box] : {std::tuple {0, 1, 2, 0}, std::tuple {3, 4, 5, 1}}) {
+                const QPoint pa = Screen(a, display, image), pb = Screen(b, display, image),
+                             pl = Screen(label, display, image);
+                DrawStyledLine(graphics, pa.x(), pa.y(), pb.x(), pb.y(), 0);
+                Bar(graphics, display, image, pa, pb);
+                Bar(graphics, display, image, pb, pa);
+                const QPoint mid = GetMidPoint(pa, pb);
+                LabelRects[size_t(box)] = DrawLabelBox(graphics, mid.x(), mid.y(), pl.x(), pl.y(),
+                                                       FormatSegmentLength(Points[size_t(a)], Points[size_t(b)]));
+            }
+            const QPoint p6 = Screen(6, display, image);
+            LabelRects[2] = DrawLabelBox(graphics, p6.x(), p6.y(), p6.x(), p6.y(),
+                                         FormatRatioText(Points[0], Points[1], Points[3], Points[4]));
+        }
+        generalanno::DrawDraggedHandle(*this, graphics, display, image);
+        return true;
+    });
+}
+
+bool CAnno4PointsRatio::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                          const platform::Rect &image)
+{
+    if (State == StateHandle && GetPointCount() == 7 && SelectedPoint >= 0 && SelectedPoint <= 4
+        && SelectedPoint != 2) {
+        const QPoint m = geo::ScreenToImagePoint(x, y, display, image);
+        const QPoint d = m - Points[size_t(SelectedPoint)];
+        Points[SelectedPoint <= 1 ? 2 : 5] += d;
+        Points[6] += d;
+        Points[size_t(SelectedPoint)] = m;
+    }
+    SetAnchorPoint(x, y);
+    return Draw(graphics, display, image);
+}

@@ -1,0 +1,290 @@
+// Self
+#include "anno/general/anno_vertebral_heart_score.h"
+
+// std
+#include <cmath>
+// Local
+#include "anno/basic/anno_basic_record.h"
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_record.h"
+#include "anno/core/anno_text_table.h"
+#include "anno/core/anno_view_data.h"
+#include "anno/general/general_support.h"
+#include "view/cell/anno_property_data.h"
+
+namespace geo = annogeometry;
+
+CAnnoVertebralHeartScore::CAnnoVertebralHeartScore()
+    : CAnnoEx(AnnoVertebralHeartScore)
+{
+    RequiredPoints = 8;
+    Mode = 1;
+}
+
+CAnnoVertebralHeartScore::~CAnnoVertebralHeartScore() = default;
+
+void CAnnoVertebralHeartScore::ApplyToolSettings(const AnnoToolSettings &settings)
+{
+    if (settings.property)
+        SetVertebraCount(settings.property->ExtraValue);
+}
+
+QString CAnnoVertebralHeartScore::AverageText(double average) const
+{
+    const bool names = !ViewData || ViewData->ShowLabels;
+    QString value = HasPixelSpacing() ? const_cast<CAnnoVertebralHeartScore *>(this)->FormatLength(average)
+                                      : QString::asprintf("%d pt", geo::truncToInt(average));
+    return names ? TranslateAnnoText(QStringLiteral("Average Vertebra")) + QStringLiteral(" : ") + value : value;
+}
+
+QString CAnnoVertebralHeartScore::ScoreText(double score) const
+{
+    const bool names = !ViewData || ViewData->ShowLabels;
+    const QString value = QString::asprintf("%.2f", score);
+    return names ? TranslateAnnoText(QStringLiteral("Vertebral Heart Score")) + QStringLiteral(" : ") + value : value;
+}
+
+QPoint CAnnoVertebralHeartScore::AverageLabelPoint(QPoint a, QPoint b, const platform::Rect &image)
+{
+    // The end of the perpendicular through a of a third of the reference's pixel length, on the
+    // side of the larger x (the smaller y for a level reference).
+    QPointF ends[2];
+    GetPerpendicularSegment(float(a.x()), float(a.y()), float(b.x()), float(b.y()),
+                            GetPixelDistance(a.x(), a.y(), b.x(), b.y()) / 3.0, ends);
+    QPoint p(geo::truncToInt(ends[1].x()), geo::truncToInt(ends[1].y()));
+    KeepPointWithinRect(&p, image);
+    return p;
+}
+
+bool CAnnoVertebralHeartScore::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (GetPointCount() >= 6)
+        return false;
+    Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+    if (GetPointCount() != 6)
+        return true;
+    Points.push_back(AverageLabelPoint(Points[0], Points[1], image));
+    const QPoint I = geo::GetIntersection(Points[2], Points[3], Points[4], Points[5]);
+    const double S = GetPixelDistance(Points[2].x(), Points[2].y(), Points[3].x(), Points[3].y());
+    QPoint p7(geo::truncToInt(I.x() + S / 2.0), I.y());
+    KeepPointWithinRect(&p7, image);
+    Points.push_back(p7);
+    return true;
+}
+
+bool CAnnoVertebralHeartScore::IsComplete() const
+{
+    return GetPointCount() == 8 && IsBeyondTolerance(GetPoint(0), GetPoint(1))
+        && IsBeyondTolerance(GetPoint(2), GetPoint(3)) && IsBeyondTolerance(GetPoint(4), GetPoint(5));
+}
+
+void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average,
+                                             QPoint label)
+{
+    DrawLine(graphics, a.x(), a.y(), b.x(), b.y(), LineColor, 80, float(Thickness), 0);
+    const QPoint U = a + QPoint((b.x() - a.x()) / VertebraCount, (b.y() - a.y()) / VertebraCount);
+    DrawDimensionLine(graphics, a.x(), a.y(), U.x(), U.y(), Thickness + 10.0, 0);
+    const QPoint mid = GetMidPoint(a, U);
+    FirstLabel = DrawLabelBox(graphics, mid.x(), mid.y(), label.x(), label.y(), AverageText(average));
+}
+
+bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (Faded)
+            return DrawNumberedAnchors(graphics, display, image);
+        const int n = GetPointCount();
+        const double W = Thickness + 10.0;
+        const auto screen = [&](QPoint p) { return geo::ImageToScreenPoint(p.x(), p.y(), display, image); };
+        const auto D = [this](QPointF a, QPointF b) { return GetDistanceF(a, b); };
+        const QPoint P = AnchorPoint;
+        const QPoint Pi = geo::ScreenToImagePoint(P.x(), P.y(), display, image);
+        if (State == StateCollecting) {
+            if (n >= 1) {
+                const QPoint endImage = n == 1 ? Pi : Points[1];
+                const double average = D(QPointF(Points[0]), QPointF(endImage)) / VertebraCount;
+                DrawReference(graphics, screen(Points[0]), screen(endImage), average,
+                              screen(AverageLabelPoint(Points[0], endImage, image)));
+                if (n == 3) {
+                    const QPoint a = screen(Points[2]);
+                    DrawDimensionLine(graphics, a.x(), a.y(), P.x(), P.y(), W, 0);
+                } else if (n >= 4) {
+                    const QPoint a = screen(Points[2]), b = screen(Points[3]);
+                    DrawDimensionLine(graphics, a.x(), a.y(), b.x(), b.y(), W, 0);
+                }
+                if (n == 5) {
+                    const QPoint a = screen(Points[4]);
+                    DrawDimensionLine(graphics, a.x(), a.y(), P.x(), P.y(), W, 0);
+                    SecondLabel = platform::Rect();
+                    if (average > 0 && SegmentsIntersect(Points[4], Pi, Points[2], Points[3])) {
+                        const double score
+                            = (D(QPointF(Points[4]), QPointF(Pi)) + D(QPointF(Points[2]), QPointF(Points[3])))
+                            / average;
+                        const QPoint I = geo::GetIntersection(Points[4], Pi, Points[2], Points[3]);
+                        const double S = GetPixelDistance(Points[2].x(), Points[2].y(), Points[3].x(), Points[3].y());
+                        const QPoint at = screen(QPoint(geo::truncToInt(I.x() + S / 2.0), I.y()));
+                        const QPoint anchor = screen(I);
+                        SecondLabel = DrawLabelBox(graphics, anchor.x(), anchor.y(), at.x(), at.y(), ScoreText(score));
+                    }
+                } else if (n >= 6) {
+                    const QPoint a = screen(Points[4]), b = screen(Points[5]);
+                    DrawDimensionLine(graphics, a.x(), a.y(), b.x(), b.y(), W, 0);
+                }
+            }
+            DrawNumberedAnchors(graphics, display, image);
+            return true;
+        }
+        if (n == 8) {
+            const double average = D(QPointF(Points[0]), QPointF(Points[1])) / VertebraCount;
+            DrawReference(graphics, screen(Points[0]), screen(Points[1]), average, screen(Points[6]));
+            const QPoint p2 = screen(Points[2]), p3 = screen(Points[3]), p4 = screen(Points[4]), p5 = screen(Points[5]);
+            DrawDimensionLine(graphics, p2.x(), p2.y(), p3.x(), p3.y(), W, 0);
+            DrawDimensionLine(graphics, p4.x(), p4.y(), p5.x(), p5.y(), W, 0);
+            SecondLabel = platform::Rect();
+            // No score without a reference length or without crossing axes.
+            if (average > 0 && SegmentsIntersect(p4, p5, p2, p3)) {
+                const double score
+                    = (D(QPointF(Points[4]), QPointF(Points[5])) + D(QPointF(Points[2]), QPointF(Points[3]))) / average;
+                const QPointF I = GetIntersectionF(QPointF(p4), QPointF(p5), QPointF(p2), QPointF(p3));
+                const QPoint at = screen(Points[7]);
+                SecondLabel = DrawLabelBoxF(graphics, I, QPointF(at), ScoreText(score));
+            }
+        }
+        if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint <= 5)
+            generalanno::DrawDraggedHandle(*this, graphics, display, image);
+        return true;
+    });
+}
+
+bool CAnnoVertebralHeartScore::DrawTrackingPoint(platform::Graphics &graphics, int x, int y,
+                                                 const platform::Rect &display, const platform::Rect &image)
+{
+    if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint <= 5) {
+        if (QPoint *dragged = GetPoint(SelectedPoint))
+            *dragged = geo::ScreenToImagePoint(x, y, display, image);
+    }
+    SetAnchorPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+bool CAnnoVertebralHeartScore::DrawTrackingMove(platform::Graphics &graphics, int x, int y,
+                                                const platform::Rect &display, const platform::Rect &image)
+{
+    if (Creating)
+        SelectedPoint = -2;
+    const QPoint d = QPoint(x, y) - LastTrackPoint;
+    const auto move = [&](std::initializer_list<int> indices) {
+        for (const int i : indices) {
+            if (QPoint *p = GetPoint(i))
+                *p += d;
+        }
+    };
+    switch (SelectedPoint) {
+    case -7:
+        move({4, 5});
+        break;
+    case -6:
+        move({2, 3});
+        break;
+    case -5:
+        move({0, 1, 6});
+        break;
+    case -4:
+        move({7});
+        break;
+    case -3:
+        move({6});
+        break;
+    default:
+        for (QPoint &p : Points)
+            p += d;
+        break;
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+int CAnnoVertebralHeartScore::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const auto answer = [this](int code, int state) {
+        SelectedPoint = code;
+        State = state;
+        return state;
+    };
+    if (GetPointCount() != 8) {
+        State = StateCollecting;
+        return State;
+    }
+    if (!geo::AreValidRects(display, image))
+        return answer(-1, StateIdle);
+    const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
+    if (handle >= 0)
+        return answer(handle, StateHandle);
+    if (FirstLabel.contains(screen))
+        return answer(-3, StateWhole);
+    if (SecondLabel.contains(screen))
+        return answer(-4, StateWhole);
+    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    const auto s
+        = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    for (const auto &[from, code] : {std::pair {0, -5}, {2, -6}, {4, -7}}) {
+        const QPoint a = s(from), b = s(from + 1);
+        if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
+            return answer(code, StateWhole);
+    }
+    return answer(-1, StateIdle);
+}
+
+bool CAnnoVertebralHeartScore::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                           const platform::Rect &image) const
+{
+    return generalanno::DrawHandlesExcept(*this, graphics, display, image, {6, 7});
+}
+
+bool CAnnoVertebralHeartScore::FlipPoints(bool vertical, int width, int height)
+{
+    for (QPoint &p : Points)
+        p = geo::FlipPoint(p, vertical, width, height);
+    return true;
+}
+
+bool CAnnoVertebralHeartScore::RotatePoints(bool direction, int width, int height)
+{
+    for (QPoint &p : Points)
+        p = geo::RotatePointInImage(p, direction ? -90.0 : 90.0, width, height);
+    return true;
+}
+
+QString CAnnoVertebralHeartScore::FormatExtra() const
+{
+    return annorecord::field(VertebraCount);
+}
+
+QString CAnnoVertebralHeartScore::ToString() const
+{
+    return FormatRecord();
+}
+
+bool CAnnoVertebralHeartScore::FromString(const QString &record)
+{
+    annorecord::Reader reader(record);
+    annobasic::RecordHead head;
+    int count = 5;
+    std::vector<QPoint> points;
+    if (!annobasic::readHead(reader, true, &head) || (head.mode >= 1 && !reader.readInt(&count))
+        || !annobasic::readPoints(reader, head.pointCount, &points))
+        return false;
+    annobasic::applyHead(*this, head, points);
+    SetVertebraCount(count);
+    return true;
+}
+
+void CAnnoVertebralHeartScore::CopyFrom(const CAnnoVertebralHeartScore &other)
+{
+    CAnno::CopyFrom(other);
+    VertebraCount = other.VertebraCount;
+}
