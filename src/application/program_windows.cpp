@@ -48,9 +48,10 @@ void ProgramWindows::SetCloseCheck(std::function<bool()> canClose)
         main->SetCloseCheck(std::move(canClose));
 }
 
-void ProgramWindows::SetPresetsHandler(std::function<void(QWidget *)> showPresets)
+void ProgramWindows::SetPresetsHandler(std::function<void(QWidget *)> showPresets, std::function<bool()> available)
 {
     m_listHost.showPresets = std::move(showPresets);
+    m_listHost.presetsAvailable = std::move(available);
 }
 
 void ProgramWindows::openHandedOverFiles(int screen)
@@ -370,6 +371,7 @@ void ProgramWindows::takeDown()
     m_listHost.closeAllStudies = {};
     m_listHost.canClose = {};
     m_listHost.showPresets = {};
+    m_listHost.presetsAvailable = {};
     m_listHost.previewLoading = {};
     if (CMainFrameWorklist *list = StudyList()) {
         list->removeEventFilter(this);

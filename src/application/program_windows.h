@@ -29,7 +29,8 @@ public:
     CMainFrameWorklist *StudyList() const { return m_studyListWindow ? m_studyList : nullptr; }
     // What the study list and the viewer ask of the application.
     void SetCloseCheck(std::function<bool()> canClose);
-    void SetPresetsHandler(std::function<void(QWidget *)> showPresets);
+    // `available`: whether the sheet exists now (the study list's button is disabled without it).
+    void SetPresetsHandler(std::function<void(QWidget *)> showPresets, std::function<bool()> available = {});
     // The notice pop-up that any button press hides (not owned).
     void SetNoticePopup(QWidget *notice) { m_notice = notice; }
 

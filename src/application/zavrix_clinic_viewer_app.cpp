@@ -196,7 +196,7 @@ bool CZavrixClinicViewerApp::InitInstance()
             QWidget *window = m_windows ? m_windows->StudyListWindow() : nullptr;
             return CanClose(window ? window : (m_windows ? m_windows->MainViewerWindow() : nullptr));
         });
-        windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); });
+        windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); }, [this] { return IsPresetsAvailable(); });
         m_windows = std::move(windows);
     }
     step(QStringLiteral("work folders"));

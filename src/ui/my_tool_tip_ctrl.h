@@ -31,7 +31,9 @@ public:
 
     void SetParams(const Params &params) { m_params = params; }
     void SetLabel(const QString &label) { m_label = label; }
+    QString GetLabel() const { return m_label; }
     void SetDescription(const QString &description) { m_description = description; }
+    QString GetDescription() const { return m_description; }
     void SetIcon(const QPixmap &icon) { m_icon = icon; }
     // A width the tooltip widens to when it shows a description; 0 for none.
     void SetFixedTipWidth(int width) { m_fixedWidth = width; }

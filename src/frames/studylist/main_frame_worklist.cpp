@@ -711,6 +711,10 @@ bool CMainFrameWorklist::updateCommand(int id, platform::CommandState &state)
     if (id < 10000 || id > 30000)
         return false;
     state.enabled = true;
+    if (id == CStudyListRibbonBuilder::kPresetsId && !(m_host && m_host->HasPresets())) {
+        state.enabled = false;
+        state.disabledReason = Translate(QStringLiteral("This dialog is not available in this version."));
+    }
     return true;
 }
 

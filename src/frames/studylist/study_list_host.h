@@ -30,6 +30,8 @@ public:
     virtual void CloseAllStudies() = 0;
     // The "Presets" sheet, owned by the window given.
     virtual void ShowPresets(QWidget *owner) = 0;
+    // Whether the "Presets" sheet exists to be shown.
+    virtual bool HasPresets() const { return true; }
     // Whether the viewer is loading preview images.
     virtual bool IsPreviewLoading() const { return false; }
 };
@@ -49,6 +51,7 @@ public:
     std::function<bool()> canClose;
     std::function<void()> closeAllStudies;
     std::function<void(QWidget *)> showPresets;
+    std::function<bool()> presetsAvailable; // unset: showPresets decides
     std::function<bool()> previewLoading;
 
     CMyViewerManager &ViewerManager() override { return m_viewer; }
@@ -69,6 +72,7 @@ public:
         if (showPresets)
             showPresets(owner);
     }
+    bool HasPresets() const override { return showPresets && (!presetsAvailable || presetsAvailable()); }
     bool IsPreviewLoading() const override { return previewLoading && previewLoading(); }
 
 private:

@@ -123,29 +123,75 @@ bool isZoomCommand(int id)
     return id == 14790 || (id >= 14800 && id <= 14804);
 }
 
-// Whether what the command needs exists: the annotation class its tool creates, the dialog it
-// opens. A command whose part is missing stays on the ribbon, disabled.
-bool available(int id, const ViewerStateSnapshot &s)
+// Why a disabled command is off, for its tool tip (the frame translates them).
+// language table: begin
+constexpr const char *kNotBuilt = "This measurement is not available in this version.";
+constexpr const char *kNoDialog = "This dialog is not available in this version.";
+constexpr const char *kNoStudy = "Open a study first.";
+constexpr const char *kNoMagnifier = "The magnifier program is not installed beside the viewer.";
+// language table: end
+
+bool creates(int mode, const ViewerStateSnapshot &s)
+{
+    return mode >= 0 && mode < int(s.creatingModes.size()) && s.creatingModes.test(std::size_t(mode));
+}
+
+// The tool a veterinary template draws with.
+int templateTool(int id)
+{
+    switch (id) {
+    case 17001:
+        return 17000;
+    case 17011:
+        return 17010;
+    case 17021:
+        return 17020;
+    case 17201:
+    case 17202:
+        return 17200;
+    case 17211:
+    case 17212:
+        return 17210;
+    default:
+        return 0;
+    }
+}
+
+// What the command needs and is missing: the annotation class its tool creates, the dialog it
+// opens, the program it starts. Null when nothing is. A command whose part is missing stays on
+// the ribbon, disabled, its tip saying why.
+const char *missingPart(int id, const ViewerStateSnapshot &s)
 {
     switch (id) {
     case 10350:
-        return s.presetsDialog;
+        return s.presetsDialog ? nullptr : kNoDialog;
+    case 10506:
+        return s.magnifierProgram ? nullptr : kNoMagnifier;
     case 14100:
-        return s.openFile;
+        return s.openFile ? nullptr : kNoDialog;
     case 14930:
-        return s.presetEditor;
+        return s.presetEditor ? nullptr : kNoDialog;
     case 15472:
-        return s.markEditor;
+        return s.markEditor ? nullptr : kNoDialog;
     case 15512:
-        return s.freeLineEditor;
+        return s.freeLineEditor ? nullptr : kNoDialog;
     case 15532:
-        return s.curveLineEditor;
+        return s.curveLineEditor ? nullptr : kNoDialog;
     case 17042:
-        return s.clockFaceEditor;
+        return s.clockFaceEditor ? nullptr : kNoDialog;
     case 15615:
-        return s.propertiesDialog;
+        // A calibration has a dialog of its own.
+        return s.propertiesDialog || s.calibrationSelected ? nullptr : kNoDialog;
     case 15691:
-        return s.specifiedHeightDialog;
+        return s.specifiedHeightDialog ? nullptr : kNoDialog;
+    case 15645:
+    case 15646:
+    case 15647:
+        // A template is saved from a veterinary plan: one of them must be drawable.
+        for (int tool : {17000, 17010, 17020, 17200, 17210})
+            if (creates(ToolModeOf(tool), s))
+                return nullptr;
+        return kNotBuilt;
     default:
         break;
     }
@@ -154,11 +200,24 @@ bool available(int id, const ViewerStateSnapshot &s)
         mode = kSpineLabelMode;
     else if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None)
         mode = item.kind == UserItemCommand::Edit ? -1 : RangeOf(item.family).mode;
+    else if (const int tool = templateTool(id))
+        mode = ToolModeOf(tool);
     else
         mode = ToolModeOf(id);
-    if (IsAnnotationToolMode(mode))
-        return mode < int(s.creatingModes.size()) && s.creatingModes.test(std::size_t(mode));
-    return true;
+    if (IsAnnotationToolMode(mode) && !creates(mode, s))
+        return kNotBuilt;
+    return nullptr;
+}
+
+// The commands that act on a shown image, and so do nothing without a study.
+bool needsStudy(int id)
+{
+    if (id == 14700 || id == 14701) // the selector is the mode an empty screen rests in
+        return false;
+    if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None)
+        return item.kind != UserItemCommand::Edit;
+    return ToolModeOf(id) >= 0 || ImageOperationOf(id) >= 0 || (id >= 14920 && id <= 14929) || FirstVertebraOf(id)
+        || IsTemplateCommand(id) || (id >= 15601 && id <= 15604) || id == 14110 || id == 15691 || id == 15695;
 }
 
 } // namespace
@@ -293,8 +352,13 @@ bool computeState(int id, const ViewerStateSnapshot &s, platform::CommandState &
         state.enabled = false;
     }
 
-    // What does not exist yet stays disabled.
-    if (!available(id, s))
+    // What does not exist yet stays disabled; what needs an image waits for a study.
+    if (const char *missing = missingPart(id, s)) {
         state.enabled = false;
+        state.disabledReason = QString::fromLatin1(missing);
+    } else if (!s.hasStudy && !s.realSizeShown && needsStudy(id)) {
+        state.enabled = false;
+        state.disabledReason = QString::fromLatin1(kNoStudy);
+    }
     return known;
 }

@@ -32,6 +32,8 @@ struct ViewerStateSnapshot {
     std::vector<int> offeredLayouts; // the layout codes the monitors can show
     bool thumbnailPaneVisible = false;
     bool magnifierRunning = false;
+    bool magnifierProgram = false; // the magnifier program lies beside the viewer
+    bool hasStudy = false;         // the screen shows a study
     int currentStudyCommand = 0;
 
     // The real-size window (never shown until it exists).

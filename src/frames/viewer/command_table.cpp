@@ -125,6 +125,35 @@ const std::vector<int> &LayoutCommands()
     return ids;
 }
 
+const std::vector<ToolKey> &ToolKeys()
+{
+    // Qt's key codes of the letters are their upper-case characters.
+    static const std::vector<ToolKey> keys = {
+        {'D', false, 15310}, {'A', false, 15340}, {'C', false, 15350}, {'R', false, 15320}, {'E', false, 15330},
+        {'L', false, 15540}, {'O', false, 15541}, {'T', false, 15360}, {'W', false, 15300}, {'M', false, 15370},
+        {'R', true, 15480},  {'E', true, 15485},  {'P', false, 15490}, {'F', false, 15495},
+    };
+    return keys;
+}
+
+const ToolKey *ToolKeyOf(int key, bool shift)
+{
+    // Shift matters only where it picks another tool (R and E).
+    const bool shifted = shift && (key == 'R' || key == 'E');
+    for (const ToolKey &k : ToolKeys())
+        if (k.key == key && k.shift == shifted)
+            return &k;
+    return nullptr;
+}
+
+const ToolKey *ToolKeyOfCommand(int command)
+{
+    for (const ToolKey &k : ToolKeys())
+        if (k.command == command)
+            return &k;
+    return nullptr;
+}
+
 std::optional<FirstVertebra> FirstVertebraOf(int id)
 {
     // Vertebrae C1..S5 leave gaps where the count of a region may vary (C8, L6); discs from 14245.

@@ -39,6 +39,22 @@ int LayoutCodeOf(int id);
 // The layout commands in id order.
 const std::vector<int> &LayoutCommands();
 
+// --- tool keys ---
+// A plain letter (with or without Shift) that picks a tool as its ribbon button does: D
+// distance, A angle, C Cobb angle, R rectangle, E ellipse, L calibration line, O calibration
+// circle, T text, W arrow, M mark; Shift+R, Shift+E the rectangle and ellipse shutters, P and F
+// the polygon and free-hand shutters.
+struct ToolKey {
+    int key;    // Qt::Key
+    bool shift;
+    int command;
+};
+const std::vector<ToolKey> &ToolKeys();
+// The key row of a letter, or null.
+const ToolKey *ToolKeyOf(int key, bool shift);
+// The key row of a command, or null.
+const ToolKey *ToolKeyOfCommand(int command);
+
 // --- first-vertebra commands (14210..14276): the spine-label tool from a given vertebra ---
 struct FirstVertebra {
     int series = 0; // 0 vertebrae, 1 discs

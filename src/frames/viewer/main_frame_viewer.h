@@ -315,6 +315,7 @@ public:
     // by the folder that holds it; none: "Properties" does nothing for other than calibrations.
     using AnnotationPropertyDialog = std::function<bool(QWidget *parent, CUIInstanceBase *cell, CAnno *annotation)>;
     static void SetAnnotationPropertyDialog(AnnotationPropertyDialog dialog);
+    static bool HasAnnotationPropertyDialog();
 
     // --- image and study commands, requests of the cells (main_frame_viewer_image_commands.cpp) ---
     // 14110 tag information, 15691 specified image height, 15695 key image (of `screen`).
@@ -366,6 +367,9 @@ public:
     // returns the confirmed height in millimetres, 0 when cancelled.
     using ImageHeightDialog = std::function<int(QWidget *parent, int startHeight)>;
     static void SetImageHeightDialog(ImageHeightDialog dialog);
+    static bool HasImageHeightDialog();
+    // The magnifier program is there to start (or runs).
+    bool HasMagnifierProgram() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

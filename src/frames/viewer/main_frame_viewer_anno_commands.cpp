@@ -132,6 +132,11 @@ void CMainFrameViewer::SetAnnotationPropertyDialog(AnnotationPropertyDialog dial
     propertyDialog() = std::move(dialog);
 }
 
+bool CMainFrameViewer::HasAnnotationPropertyDialog()
+{
+    return bool(propertyDialog());
+}
+
 bool CMainFrameViewer::IsAnnotationCommand(int id)
 {
     return (id >= 15612 && id <= 15615) || (id >= 15618 && id <= 15624) || id == 15630 || id == 15631

@@ -80,6 +80,11 @@ void CMainFrameViewer::SetImageHeightDialog(ImageHeightDialog dialog)
     imageHeightDialog() = std::move(dialog);
 }
 
+bool CMainFrameViewer::HasImageHeightDialog()
+{
+    return bool(imageHeightDialog());
+}
+
 bool CMainFrameViewer::IsImageCommand(int id)
 {
     return id == 14110 || id == 15691 || id == 15695;

@@ -342,16 +342,28 @@ bool CMainFrameViewer::IsMagnifierRunning() const
     return m_magnifier && m_magnifier->state() != QProcess::NotRunning;
 }
 
+namespace {
+
+QString magnifierPath(const QString &chosen)
+{
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Zavrix.Magnifier") : chosen;
+}
+
+} // namespace
+
+bool CMainFrameViewer::HasMagnifierProgram() const
+{
+    return IsMagnifierRunning() || QFileInfo(magnifierPath(m_magnifierProgram)).isExecutable();
+}
+
 void CMainFrameViewer::LaunchMagnifier()
 {
     if (IsMagnifierRunning()) {
         CloseMagnifier();
         return;
     }
-    const QString program = m_magnifierProgram.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/Zavrix.Magnifier")
-        : m_magnifierProgram;
-    // No magnifier beside the program: the command does nothing.
+    const QString program = magnifierPath(m_magnifierProgram);
+    // No magnifier beside the program: the command is disabled and does nothing.
     if (!QFileInfo(program).isExecutable())
         return;
     m_magnifier = std::make_unique<QProcess>();

@@ -27,43 +27,6 @@
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
-namespace {
-
-// The tool a plain letter selects; Shift picks the shutter of a shape.
-int toolOfKey(int key, bool shift)
-{
-    switch (key) {
-    case Qt::Key_D:
-        return 14;
-    case Qt::Key_R:
-        return shift ? 99 : 15;
-    case Qt::Key_E:
-        return shift ? 100 : 16;
-    case Qt::Key_A:
-        return 17;
-    case Qt::Key_C:
-        return 18;
-    case Qt::Key_L:
-        return 103;
-    case Qt::Key_O:
-        return 104;
-    case Qt::Key_T:
-        return 19;
-    case Qt::Key_W:
-        return 13;
-    case Qt::Key_M:
-        return 20;
-    case Qt::Key_P:
-        return 101;
-    case Qt::Key_F:
-        return 102;
-    default:
-        return -1;
-    }
-}
-
-} // namespace
-
 CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QWidget *parent)
     : QMainWindow(parent)
     , m_viewerManager(viewerManager)
@@ -287,16 +250,24 @@ bool CSubFrameViewer::HandleToolKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const int tool = toolOfKey(key, modifiers & Qt::ShiftModifier);
-    if (tool < 0 || !IsViewerReady())
+    using namespace viewercmd;
+    const ToolKey *tool = ToolKeyOf(key, modifiers & Qt::ShiftModifier);
+    if (!tool || !IsViewerReady())
         return false;
-    QString mark;
-    if (tool == 20) {
+    // The key does what the button does, and nothing while the button is disabled.
+    platform::CommandState state;
+    if (updateCommand(tool->command, state) && !state.enabled)
+        return true;
+    if (tool->command == RangeOf(UserItemFamily::Marks).button) {
+        // The user's first mark, or "L" for a user without marks.
         const _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
         const QStringList marks = config ? config->Config.Misc.UserMarks : QStringList();
-        mark = marks.isEmpty() ? QStringLiteral("L") : marks.first();
+        SelectAnnotationTool(RangeOf(UserItemFamily::Marks).mode, marks.isEmpty() ? QStringLiteral("L") : marks.first());
+        ScheduleCommandStates();
+        return true;
     }
-    return SelectAnnotationTool(tool, mark);
+    onCommand(tool->command);
+    return true;
 }
 
 void CSubFrameViewer::saveImageLater(CUIInstanceBase *cell)
@@ -419,12 +390,15 @@ void CSubFrameViewer::OnProgressEnd()
 
 void CSubFrameViewer::OnFirstImageShown(CUIStudyBase *study, int indexInManager)
 {
+    // The image commands follow whether the screen shows a study.
+    ScheduleCommandStates();
     if (m_main)
         m_main->OnStudyImagesShown(study, indexInManager);
 }
 
 bool CSubFrameViewer::OnCurrentStudy(CUIStudyBase *study, unsigned kindCode)
 {
+    ScheduleCommandStates();
     return m_main ? m_main->OnStudyBecameCurrent(study, kindCode) != 0 : true;
 }
 
@@ -441,6 +415,7 @@ bool CSubFrameViewer::OnStudyClosing(CUIStudyBase *study)
 
 void CSubFrameViewer::OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ &record)
 {
+    ScheduleCommandStates();
     if (m_main)
         m_main->OnStudyClosed(&record);
 }

@@ -11,6 +11,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_type_registry.h"
 #include "app/user_item_lists.h"
+#include "app/process_objects.h"
 #include "app/user_param.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/viewer_frame_hooks.h"
@@ -60,6 +61,7 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
         s.toolName = manager->GetActiveToolParam();
     }
     if (CUIStudyBase *study = GetActiveStudyView()) {
+        s.hasStudy = study->GetStudy() != nullptr;
         const auto &status = study->GetDisplayStatus();
         s.enableFlags[0] = status.m_bEnableFileCommands != 0;
         s.enableFlags[1] = status.m_bEnableCommand14650 != 0;
@@ -73,6 +75,7 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
         s.layoutCode = m_main->GetScreenLayoutCode();
         s.offeredLayouts = m_main->GetOfferedScreenLayouts();
         s.magnifierRunning = m_main->IsMagnifierRunning();
+        s.magnifierProgram = m_main->HasMagnifierProgram();
         s.canPaste = m_main->CanPasteAnnotations();
         if (const _USER_PARAM_ *config = m_main->GetConfiguration()) {
             const auto &misc = config->Config.Misc;
@@ -112,8 +115,8 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
     s.curveLineEditor = hooks.editLines && hooks.curveLineEditor;
     s.clockFaceEditor = bool(hooks.editClockFaces);
     // The main viewer window shows the calibration's own dialog without a property dialog.
-    s.propertiesDialog = CMainFrameViewer::IsAnnotationCommand(15615);
-    s.specifiedHeightDialog = CMainFrameViewer::IsImageCommand(15691);
+    s.propertiesDialog = CMainFrameViewer::HasAnnotationPropertyDialog();
+    s.specifiedHeightDialog = CMainFrameViewer::HasImageHeightDialog();
     s.openFile = bool(hooks.openFiles);
     return s;
 }
@@ -134,6 +137,8 @@ bool CSubFrameViewer::updateCommand(int id, platform::CommandState &state)
     const UserItemCommand item = UserItemOf(id);
     const bool split = m_bar && item.family != UserItemFamily::None && RangeOf(item.family).button == id;
     const bool known = computeState(id, snapshot, state, split);
+    if (!state.disabledReason.isEmpty())
+        state.disabledReason = Translate(state.disabledReason);
     // A command forwarded to the main viewer window exists only once that side handles it.
     if ((IsContextForwardCommand(id) || IsTemplateCommand(id)) && !CMainFrameViewer::IsAnnotationCommand(id)
         && !CMainFrameViewer::IsImageCommand(id))

@@ -428,8 +428,14 @@ std::unique_ptr<CMyRibbonButton> makeButton(const Item &item, bool translated = 
     const QString text = item.text ? (translated ? tr(item.text) : QString::fromUtf8(item.text)) : QString();
     auto button = std::make_unique<CMyRibbonButton>(item.id, text, item.image, item.image);
     const char *tip = item.tip ? item.tip : item.text;
-    if (tip && *tip)
-        button->SetToolTip(tr(tip));
+    if (tip && *tip) {
+        // The tip names the letter that picks the tool from the keyboard.
+        QString shown = tr(tip);
+        if (const viewercmd::ToolKey *key = viewercmd::ToolKeyOfCommand(item.id))
+            shown += key->shift ? QStringLiteral(" (%1+%2)").arg(tr("Shift"), QChar(key->key))
+                                : QStringLiteral(" (%1)").arg(QChar(key->key));
+        button->SetToolTip(shown);
+    }
     if (item.description && *item.description)
         button->SetDescription(tr(item.description));
     return button;

@@ -52,6 +52,8 @@ CMyRibbonBar::CMyRibbonBar(RibbonHost *host, bool replaceFrameCaption, QWidget *
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_appButton.SetOwner(this);
     m_appButton.SetDisplayWidget(this);
+    // It opens no menu: its tip says what it does.
+    m_appButton.SetToolTip(TranslateUiText(QStringLiteral("Double-click to close the window.")));
     m_qat.FillQuickAccessToolbar(this, {}, TranslateUiText(QStringLiteral("Customize Quick Access Toolbar...")));
     m_tipTimer.setSingleShot(true);
     connect(&m_tipTimer, &QTimer::timeout, this, &CMyRibbonBar::onToolTipTimer);

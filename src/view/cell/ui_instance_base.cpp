@@ -25,6 +25,7 @@
 #include "view/cell/cell_text_style.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/display_blit.h"
+#include "view/cell/filtered_image_cache.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/region_extractor.h"
 #include "view/cell/touch_hold_gesture.h"
@@ -277,6 +278,9 @@ int CUIInstanceBase::renderDisplayed()
         qWarning("image cell: rendering the display buffer failed; the last image stays");
         return 0;
     }
+    // The image's filters work on what is shown: the windowed samples.
+    if (shown->HasFilters() && (isViewerKind() || isPrintKind()))
+        filteredimage::ApplyCached(shown->GetFilterArray(), m_buffer);
     if (m_buffer.format() == QImage::Format_Indexed8)
         m_buffer.setColorTable(m_colorTable);
     return 1;

@@ -194,7 +194,9 @@ int CUIInstanceBase::AddFilter(int type)
     CInstance *shown = GetDisplayedInstance();
     if (!shown)
         return 0;
-    int result = shown->AddFilter(type, 1);
+    // The shown image keeps the code itself: its render filters the display from its list,
+    // and its view state carries the list into the review file.
+    int result = shown->AddFilter(type, 0);
     if (!result)
         return 0;
     if (renderDisplayed() && (isViewerKind() || isPrintKind()) && m_instance) {

@@ -363,11 +363,14 @@ TEST(AnnotationCommands, TheImageMenuOffersAndRunsThem)
     addAnnotation(*container, CAnno::AnnoDist, true);
     MenuSpec menu;
     ASSERT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
-    for (int id : {15612, 15613, 15614, 15615, 15618, 15619, 15621, 15624}) {
+    for (int id : {15612, 15613, 15614, 15618, 15619, 15621, 15624}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(menu.FindItem(id));
         EXPECT_TRUE(menu.FindItem(id)->enabled);
     }
+    // Without a property dialog a distance has no properties to show.
+    ASSERT_TRUE(menu.FindItem(15615));
+    EXPECT_FALSE(menu.FindItem(15615)->enabled);
     ASSERT_TRUE(menu.FindItem(15620));
     EXPECT_FALSE(menu.FindItem(15620)->enabled);
 

@@ -3,6 +3,8 @@
 
 // GoogleTest
 #include <gtest/gtest.h>
+// std
+#include <functional>
 // Qt
 #include <QCoreApplication>
 // Local
@@ -31,7 +33,8 @@ ViewerStateSnapshot readySnapshot(int mode)
     s.mode = mode;
     s.creatingModes.set();
     s.presetsDialog = s.presetEditor = s.markEditor = s.freeLineEditor = s.clockFaceEditor = true;
-    s.propertiesDialog = s.specifiedHeightDialog = s.openFile = true;
+    s.propertiesDialog = s.specifiedHeightDialog = s.openFile = s.magnifierProgram = true;
+    s.hasStudy = true;
     return s;
 }
 
@@ -332,6 +335,60 @@ TEST(CommandStates, ContextSelectionRealSizeAndWhatExists)
     EXPECT_FALSE(stateOf(14245, bare).enabled);
     EXPECT_FALSE(stateOf(15472, bare).enabled);
     EXPECT_TRUE(stateOf(14700, bare).enabled);
+}
+
+TEST(CommandStates, WhatCannotRunIsOffAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        int id;
+        std::function<void(ViewerStateSnapshot &)> change;
+        const char *reason; // null: enabled
+    };
+    const char *notBuilt = "This measurement is not available in this version.";
+    const char *noDialog = "This dialog is not available in this version.";
+    const char *noStudy = "Open a study first.";
+    const Case cases[] = {
+        {"magnifier without its program", 10506, [](ViewerStateSnapshot &s) { s.magnifierProgram = false; },
+         "The magnifier program is not installed beside the viewer."},
+        {"magnifier beside the viewer", 10506, [](ViewerStateSnapshot &) {}, nullptr},
+        {"specified image height without its dialog", 15691,
+         [](ViewerStateSnapshot &s) { s.specifiedHeightDialog = false; s.studySelectedImages = 1; }, noDialog},
+        {"properties of a distance without the dialog", 15615, [](ViewerStateSnapshot &s) { s.propertiesDialog = false; },
+         noDialog},
+        {"properties of a calibration: its own dialog", 15615,
+         [](ViewerStateSnapshot &s) { s.propertiesDialog = false; s.calibrationSelected = true; }, nullptr},
+        {"a tool whose annotation is not built", 14500, [](ViewerStateSnapshot &s) { s.creatingModes.reset(54); },
+         notBuilt},
+        {"a template of an undrawable plan", 17001, [](ViewerStateSnapshot &s) { s.creatingModes.reset(89); }, notBuilt},
+        {"saving templates with no veterinary plan drawable", 15645,
+         [](ViewerStateSnapshot &s) {
+             for (int mode : {87, 88, 89, 90, 92})
+                 s.creatingModes.reset(std::size_t(mode));
+         },
+         notBuilt},
+        {"saving templates with one plan drawable", 15645,
+         [](ViewerStateSnapshot &s) {
+             for (int mode : {87, 88, 89, 90})
+                 s.creatingModes.reset(std::size_t(mode));
+         },
+         nullptr},
+        {"distance with no study", 15310, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, noStudy},
+        {"a filter with no study", 14978, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, noStudy},
+        {"a preset with no study", 14920, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, noStudy},
+        {"a mark with no study", 15372, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, noStudy},
+        {"the mark editor with no study", 15472, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, nullptr},
+        {"the selector with no study", 14700, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, nullptr},
+        {"open with no study", 14100, [](ViewerStateSnapshot &s) { s.hasStudy = false; }, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerStateSnapshot s = readySnapshot(0);
+        c.change(s);
+        const platform::CommandState state = stateOf(c.id, s);
+        EXPECT_EQ(state.enabled, c.reason == nullptr);
+        EXPECT_EQ(state.disabledReason, c.reason ? QString::fromLatin1(c.reason) : QString());
+    }
 }
 
 TEST(CommandStates, UserItemEntriesAndSplitFaces)

@@ -170,28 +170,28 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  15590 Delete 30 Delete Annotation | This function is used to delete the annotations of an image.",
         "  15580 Hide Annotation 29 Hide Annotation | This function is used to hide the annotations of an image.",
         "Measurement (2)",
-        "  15310 Distance 22 Measure Length | This function is used to draw a line and measure the distance between two points over an image.",
+        "  15310 Distance 22 Measure Length (D) | This function is used to draw a line and measure the distance between two points over an image.",
         "  15312 Extended Distance 39 Extended Distance | ",
-        "  15340 Angle 25 Measure Angle | This function is used to measure the angle among three points over an image.",
-        "  15350 Cobb Angle 96 Measure Cobb Angle | This function is used to measure the Cobb angle.",
-        "  15540 Calibration 40 Calibration | This function is used to calibrate the pixel spacing.",
+        "  15340 Angle 25 Measure Angle (A) | This function is used to measure the angle among three points over an image.",
+        "  15350 Cobb Angle 96 Measure Cobb Angle (C) | This function is used to measure the Cobb angle.",
+        "  15540 Calibration 40 Calibration (L) | This function is used to calibrate the pixel spacing.",
         "Text (3)",
-        "  15360 Text 27 Text | This function is used to insert text over an image.",
-        "  15370 Mark 28 Mark | This function is used to mark label on the image.",
+        "  15360 Text 27 Text (T) | This function is used to insert text over an image.",
+        "  15370 Mark 28 Mark (M) | This function is used to mark label on the image.",
         "Basic (4)",
-        "  15300 Arrow 21 Arrow | This function is used to draw an arrow mark on the image.",
+        "  15300 Arrow 21 Arrow (W) | This function is used to draw an arrow mark on the image.",
         "  15500 Free Line 126 Free Line | This function is used to draw free lines on the image.",
         "  15520 Curve Line 127 Curve Line | This function is used to draw curve lines on the image.",
-        "  15320 Rectangle 23 Rectangle ROI | This function is used to draw a rectangle over an image to indicate a region of interest.",
-        "  15330 Ellipse 24 Ellipse ROI | This function is used to draw an ellipse or a circle over an image to indicate a region of interest.",
+        "  15320 Rectangle 23 Rectangle ROI (R) | This function is used to draw a rectangle over an image to indicate a region of interest.",
+        "  15330 Ellipse 24 Ellipse ROI (E) | This function is used to draw an ellipse or a circle over an image to indicate a region of interest.",
         "  15335 Circle 75 Circle ROI | This function is used to draw a accurate circle over an image to indicate a region of interest.",
         "  14420 Line 41 Line | ",
         "  14438 Grid 42 Grid | ",
         "Shutter (5)",
-        "  15480 Rectangle 128 Rectangle Shutter | This function is used to hide the useless area of an image.",
-        "  15485 Ellipse 129 Ellipse Shutter | This function is used to hide the useless area of an image.",
-        "  15490 Polygon 130 Polygon Shutter | This function is used to hide the useless area of an image.",
-        "  15495 Free Draw 131 Free Draw Shutter | This function is used to hide the useless area of an image.",
+        "  15480 Rectangle 128 Rectangle Shutter (Shift+R) | This function is used to hide the useless area of an image.",
+        "  15485 Ellipse 129 Ellipse Shutter (Shift+E) | This function is used to hide the useless area of an image.",
+        "  15490 Polygon 130 Polygon Shutter (P) | This function is used to hide the useless area of an image.",
+        "  15495 Free Draw 131 Free Draw Shutter (F) | This function is used to hide the useless area of an image.",
     };
     EXPECT_EQ(describe(bar->GetCategory(1)), annotationGolden);
 
@@ -372,7 +372,10 @@ TEST(SubFrameViewer, TitleAndModeBeforeTheFirstActivation)
 
 TEST(SubFrameViewer, RibbonClickSelectsTheToolAndTheStatePassChecksIt)
 {
+    ZAVRIX_REQUIRE_PYDICOM();
     ViewerFixture viewer;
+    // The image tools wait for a study.
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
     CSubFrameViewer *frame = viewer.frame(0);
     CMyRibbonBar *bar = frame->GetRibbonBar();
     ASSERT_TRUE(bar->ActivateCategoryByKey(10851));
@@ -527,7 +530,7 @@ TEST(SubFrameViewer, SavedToolbarButtonsTakeTheirTextsFromTheRibbon)
     auto it = list.Buttons.begin();
     EXPECT_EQ(it->Text, QStringLiteral("Distance"));
     EXPECT_EQ(it->SmallImageIndex, 22);
-    EXPECT_EQ(it->ToolTip, QStringLiteral("Measure Length"));
+    EXPECT_EQ(it->ToolTip, QStringLiteral("Measure Length (D)"));
     ++it;
     EXPECT_EQ(it->Text, QStringLiteral("Reset All")); // a hidden element of a split menu
     EXPECT_EQ(it->LargeImageIndex, 5);
