@@ -12,32 +12,44 @@ class _REVIEW_STUDY_TABLE_;
 //   <InstanceKey>=<encoded image record>
 //
 // The file is where a user's measurements live, so it is read back from where it is
-// saved, always replaced whole and atomically, and a damaged record costs only itself.
+// saved, always replaced whole and atomically, and a damaged record costs nothing: a line
+// that is not understood (damaged, of a kind no version reads yet, bytes that are not UTF-8)
+// is written back as it stands. Several processes may save one file (two viewers with
+// different user settings, two users of one medium): each save re-reads the file under a lock
+// file beside it ("<name>.lock") and writes the union, its own changes over what is there.
 
 inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 
 // Adds the records of a review file's text to the table (which is not cleared first).
 // Sections and keys in file order; a section whose name is not a whole number, a record
-// that does not decode, and the key -1 are skipped (the damaged ones are logged); a
+// that does not decode, and the key -1 are not read (the damaged ones are logged); a
 // study or image key already present keeps its first record. Reads UTF-8 (with or
-// without a byte-order mark), UTF-16LE with a mark, and Latin-1 for anything else.
+// without a byte-order mark), UTF-16LE with a mark, and a line that is not UTF-8 as Latin-1.
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 
 // readReviewStudyText() on a file. A missing file adds nothing and is not an error;
 // false only when the file exists but cannot be read (the table is then unchanged).
+// What was read becomes the table's base for later saves of the same path.
 bool readReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
 
 // The whole file for the table, UTF-8. Holds the table's lock while it walks it.
 QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 
-// Replaces the file at `path` with the table's image, atomically (atomic_file.h). An
-// empty table writes an empty file rather than deleting it, so that the next start
-// does not fall back to the shipped file and bring removed records back. Saves of this
-// process are serialised, in the order their snapshots of the table were taken, and may
-// be called from any thread, also while holding the table's lock. False, with the
-// previous file untouched, when the file cannot be written; `error` then says why.
-bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
-                         QString *error = nullptr);
+// Writes the table's records into the file at `path`, atomically (atomic_file.h): under the
+// lock file, the file is read again and each record this table added, changed or deleted
+// since its base (its last read or save of `path`; every record when the base is of another
+// path) is applied to what the file holds; every other line stays as the file has it, also
+// another process's records and lines no version understands. The table then holds what the
+// file holds, and that becomes its base. A missing file is made (empty for an empty table, so
+// that the next start does not fall back to the shipped file); an unchanged file is not
+// written. A file that exists but cannot be read (no permission, not a regular file, over the
+// size limit) is never written over. Saves of this process are serialised and may be called
+// from any thread, also while holding the table's lock. False, with the file untouched, when
+// it cannot be read or written; `error` then says why.
+bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr);
+// The same for a table that is not kept (a copy is saved with no base: its records are
+// written over the file's, none is deleted).
+bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr);
 
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"

@@ -118,12 +118,26 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     if (this == &other)
         return *this;
     std::scoped_lock both(m_mutex, other.m_mutex);
-    StudyMap studies;
-    for (const auto &[key, study] : other.m_studies)
-        studies.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*study));
-    m_studies = std::move(studies);
+    m_studies = CopyReviewStudies(other.m_studies);
+    m_fileBase = CopyReviewStudies(other.m_fileBase);
+    FileBasePath = other.FileBasePath;
     ActiveStudy = other.ActiveStudy;
     return *this;
+}
+
+void _REVIEW_STUDY_TABLE_::SetFileBase(const QString &path)
+{
+    Lock held = lock();
+    m_fileBase = CopyReviewStudies(m_studies);
+    FileBasePath = path;
+}
+
+_REVIEW_STUDY_TABLE_::StudyMap CopyReviewStudies(const _REVIEW_STUDY_TABLE_::StudyMap &studies)
+{
+    _REVIEW_STUDY_TABLE_::StudyMap copy;
+    for (const auto &[key, study] : studies)
+        copy.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*study));
+    return copy;
 }
 
 bool _REVIEW_STUDY_TABLE_::IsEmpty() const

@@ -95,11 +95,22 @@ public:
     // collector; -1 = none. Not stored in the file.
     int ActiveStudy = -1;
 
+    // The records as the review file at FileBasePath held them when this table last read or
+    // wrote it. A save there writes back only the records that differ from these (this
+    // process's changes and deletions) over what the file holds by then; with another path
+    // every record counts as changed. Hold lock().
+    StudyMap &fileBase() { return m_fileBase; }
+    const StudyMap &fileBase() const { return m_fileBase; }
+    QString FileBasePath;
+    // The base becomes a copy of the records (after a read or a save of `path`).
+    void SetFileBase(const QString &path);
+
     bool operator==(const _REVIEW_STUDY_TABLE_ &other) const;
 
 private:
     mutable std::recursive_mutex m_mutex;
     StudyMap m_studies;
+    StudyMap m_fileBase;
 };
 
 // Adds a copy of `study` (with copies of its images). False, nothing added, for a null
@@ -113,6 +124,9 @@ _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 stu
 // Removes and deletes the study's record; false when there is none. Only an explicit
 // user action should remove a study: closing a study keeps its record.
 bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
+
+// Deep copy of a record map.
+_REVIEW_STUDY_TABLE_::StudyMap CopyReviewStudies(const _REVIEW_STUDY_TABLE_::StudyMap &studies);
 
 // The review-file key of a study, series or image UID: a hash of its characters that stays the
 // same from one run (and build) to the next, between 0 and 0x7FFFFFFF, so never the -1 that

@@ -277,7 +277,9 @@ void ViewerWindows::readNext()
                 ++it;
             }
         }
-        m_main->OpenPathList(files, screen);
+        const bool opened = m_main->OpenPathList(files, screen);
+        qCInfo(lcApplication) << "Opening" << files.size() << "paths on screen" << screen
+                              << (opened ? "finished" : "finished with failures");
     }
     m_running = false;
     emit loadingFinished();

@@ -276,7 +276,8 @@ TEST(ReviewFile, LoaderReadsTheSavedFileBeforeTheShippedOne)
     EXPECT_EQ(table, sampleReviewTable());
 
     // Removing every record must not bring the shipped records back at the next start.
-    ASSERT_TRUE(saveReviewStudyFile(saved, _REVIEW_STUDY_TABLE_()));
+    table.RemoveAll();
+    ASSERT_TRUE(saveReviewStudyFile(saved, table));
     EXPECT_TRUE(QFile::exists(saved));
     table.RemoveAll();
     ASSERT_TRUE(loadReviewStudyFile(saveFolder, shippedFolder, table));
@@ -318,14 +319,20 @@ TEST(ReviewFile, KilledSaveLeavesThePreviousFileWholeAndTheNextSaveRemovesItsTem
         _REVIEW_STUDY_TABLE_ table;
         ASSERT_TRUE(loadReviewStudyFile(dir.path(), dir.path(), table));
         EXPECT_EQ(table, sampleReviewTable());
-        // The child died with its temporary written whole, or half of it.
-        const QStringList entries = folderEntries(dir.path());
+        // The child died with its temporary written whole, or half of it (and its lock file,
+        // which the next save takes over).
+        const QStringList entries = folderEntries(dir.path()).filter(QStringLiteral(".ini."));
         ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
 
+        // A table that was never read from the file adds its records to the file's.
         ASSERT_TRUE(saveReviewStudyFile(path, sampleReviewTable(1)));
         table.RemoveAll();
         ASSERT_TRUE(readReviewStudyFile(path, table));
-        EXPECT_EQ(table, sampleReviewTable(1));
+        _REVIEW_STUDY_TABLE_ both = sampleReviewTable();
+        const _REVIEW_STUDY_TABLE_ added = sampleReviewTable(1);
+        for (const auto &[key, study] : added.studies())
+            AddReviewStudyInfo(&both, study.get());
+        EXPECT_EQ(table, both);
         EXPECT_EQ(folderEntries(dir.path()), QStringList{QLatin1String(kReviewStudyFileName)})
             << "the next save removes the stale temporary";
     }
@@ -439,4 +446,174 @@ TEST(ReviewFile, SavesFromTwoThreadsNeverShowAHalfFile)
     _REVIEW_STUDY_TABLE_ back;
     ASSERT_TRUE(readReviewStudyFile(path, back));
     EXPECT_EQ(back, table);
+}
+
+namespace {
+
+// A file of `count` studies of three images each, as a viewer saves it.
+_REVIEW_STUDY_TABLE_ manyStudies(int count)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    for (int s = 0; s < count; ++s)
+        addStudy(table, 1000 + s, QStringLiteral("1|1|0|1|-1|0|0|0|1.2.%1|").arg(s),
+                 {image(1, 2, 1000 + s, QStringLiteral("Line|2|1.5|2.5|;")),
+                  image(2, 2, 1000 + s, QStringLiteral("Text|1|10|20|Dr. Ω;")), image(3, 2, 1000 + s, QString())});
+    return table;
+}
+
+bool waitForFile(const QString &path, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (QFileInfo::exists(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+// The other half of the two-process test: a viewer's table that loads the file once, then at
+// each of its turns adds a study and saves, as a second viewer does at the same time.
+TEST(ReviewFileChild, DISABLED_Turns)
+{
+    const QString folder = qEnvironmentVariable("ZAVRIX_REVIEW_TURNS_FOLDER");
+    const QString name = qEnvironmentVariable("ZAVRIX_REVIEW_TURNS_NAME");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started without a folder";
+    const QString saved = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(saved, table));
+    writeAll(folder + u'/' + name + QStringLiteral(".ready"), "");
+    for (const QString &key : qEnvironmentVariable("ZAVRIX_REVIEW_TURNS_KEYS").split(u',')) {
+        ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go.") + key, 30000));
+        addStudy(table, key.toInt(), QStringLiteral("by ") + name, {image(1, 1, key.toInt(), name)});
+        ASSERT_TRUE(saveReviewStudyFile(saved, table));
+        writeAll(folder + QStringLiteral("/done.") + key, "");
+    }
+}
+
+// Issue 40: two viewers with different settings folders, or two users of one medium, each held
+// the whole table and saved it whole, so the last save dropped the other's new records.
+// Fixture: a file of 200 studies, and two processes of this binary that both read it first
+// and then add studies 1 to 4 in turn, A, B, A, B.
+TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers_issue40)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = filePath(dir);
+    ASSERT_TRUE(saveReviewStudyFile(saved, manyStudies(200)));
+    const std::pair<QString, QString> children[]
+        = {{QStringLiteral("A"), QStringLiteral("1,3")}, {QStringLiteral("B"), QStringLiteral("2,4")}};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto &[name, keys] : children) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_TURNS_FOLDER"), dir.path());
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_TURNS_NAME"), name);
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_TURNS_KEYS"), keys);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Turns"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child->waitForStarted(10000));
+        processes.push_back(std::move(child));
+    }
+    for (const auto &[name, keys] : children)
+        ASSERT_TRUE(waitForFile(dir.path() + u'/' + name + QStringLiteral(".ready"), 30000));
+    for (const char *key : {"1", "2", "3", "4"}) {
+        writeAll(dir.path() + QStringLiteral("/go.") + QLatin1String(key), "");
+        ASSERT_TRUE(waitForFile(dir.path() + QStringLiteral("/done.") + QLatin1String(key), 30000)) << key;
+    }
+    for (const auto &child : processes) {
+        ASSERT_TRUE(child->waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(saved, table));
+    EXPECT_EQ(table.count(), 204);
+    for (int key = 1; key <= 4; ++key) {
+        SCOPED_TRACE(key);
+        const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, key);
+        ASSERT_NE(study, nullptr);
+        EXPECT_EQ(study->StudyStatus, key % 2 ? "by A" : "by B");
+    }
+}
+
+// Issue 40: a file that could not be read gave an empty table, and the next save wrote over the
+// records it had not read; one flipped byte dropped the damaged study's record at the next save,
+// and a file with bytes that are not UTF-8 was written back re-encoded ("Dr. Ω" became "Dr. Î©").
+// Fixture: the file of 200 studies, made unreadable in each way, or damaged, then read and
+// saved with one study added.
+TEST(ReviewFile, AFileThatCannotBeReadIsNeverWrittenOverAndDamageComesBackAsItWas_issue40)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = filePath(dir);
+    _REVIEW_STUDY_TABLE_ added;
+    addStudy(added, 5, QStringLiteral("new"), {image(1, 1, 5, QStringLiteral("Line|1|2|3|;"))});
+
+    const struct {
+        const char *name;
+        std::function<void()> spoil;
+        bool rootReadsIt;
+    } unreadable[] = {
+        {"no permission to read", [&] { QFile(saved).setPermissions({}); }, true},
+        {"over the size limit",
+         [&] { ASSERT_EQ(::truncate(QFile::encodeName(saved).constData(), (qint64(1) << 30) + 1), 0); }, false},
+    };
+    for (const auto &c : unreadable) {
+        SCOPED_TRACE(c.name);
+        if (c.rootReadsIt && ::geteuid() == 0)
+            continue; // root reads any file
+        QFile::remove(saved);
+        ASSERT_TRUE(saveReviewStudyFile(saved, manyStudies(200)));
+        c.spoil();
+        const QFileInfo before(saved);
+        _REVIEW_STUDY_TABLE_ table;
+        EXPECT_FALSE(readReviewStudyFile(saved, table));
+        addStudy(table, 5, QStringLiteral("new"), {});
+        QString why;
+        EXPECT_FALSE(saveReviewStudyFile(saved, table, &why));
+        EXPECT_FALSE(why.isEmpty());
+        const QFileInfo after(saved);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        QFile(saved).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // One byte flipped in an image record of study 1100, and a record of another writer whose
+    // text is Latin-1 beside one in UTF-8.
+    QFile::remove(saved);
+    ASSERT_TRUE(saveReviewStudyFile(saved, manyStudies(200)));
+    QByteArray original = readAll(saved);
+    const QByteArray damagedLine = ("2=" + image(2, 2, 1100, QStringLiteral("Text|1|10|20|Dr. Ω;")).Encode()).toUtf8();
+    ASSERT_TRUE(damagedLine.contains("Dr. \xCE\xA9"));
+    const qsizetype at = original.indexOf(damagedLine);
+    ASSERT_GE(at, 0);
+    original[at + 2] = 'X'; // "2=X@%#$..." no longer decodes
+    original += "[77]\nStudyStatus=x\n1=1@%#$1@%#$77@%#$@%#$@%#$@%#$Dr. M\xFCller@%#$\n";
+    writeAll(saved, original);
+
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(saved, table));
+    EXPECT_EQ(table.count(), 201);
+    EXPECT_EQ(FindReviewStudyInfo(&table, 77)->Images.at(1)->Annotation, QStringLiteral("Dr. Müller"));
+    EXPECT_EQ(FindReviewStudyInfo(&table, 1100)->Images.count(2), 0u);
+    ASSERT_TRUE(AddReviewStudyInfo(&table, FindReviewStudyInfo(&added, 5)));
+    ASSERT_TRUE(saveReviewStudyFile(saved, table));
+    const QByteArray after = readAll(saved);
+    // Everything as it was, the new study added at the end.
+    EXPECT_TRUE(after.startsWith(original));
+    EXPECT_EQ(after.mid(original.size()).toStdString(),
+              ("[5]\nStudyStatus=new\n1=" + image(1, 1, 5, QStringLiteral("Line|1|2|3|;")).Encode() + "\n\n")
+                  .toStdString());
+    // Saved again with nothing changed: not written at all.
+    const QDateTime stamp = QFileInfo(saved).lastModified();
+    ASSERT_TRUE(saveReviewStudyFile(saved, table));
+    EXPECT_EQ(readAll(saved), after);
+    EXPECT_EQ(QFileInfo(saved).lastModified(), stamp);
 }

@@ -56,3 +56,66 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTwoSeconds_issue40)
     const qint64 ms = viewer.terminate(2000);
     expectCleanEnd(viewer, ms);
 }
+
+// Issue 40: the review file lies in the program folder when that can be written; one the
+// viewer cannot read was written over at the end, and one flipped byte dropped the damaged
+// study's record. Fixture: a review file of 200 studies of three images each in the program
+// folder, damaged (one byte of a record flipped, and a record of another writer in Latin-1) or
+// over the size limit (1 GiB and one byte, sparse); the viewer opens CT_small.dcm and ends on
+// SIGTERM. The file over the limit is left untouched; the damaged one keeps every line byte
+// for byte.
+TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QByteArray records;
+    for (int s = 0; s < 200; ++s) {
+        records += "[" + QByteArray::number(1000 + s) + "]\nStudyStatus=1|1|0|1|-1|0|0|0|1.2." + QByteArray::number(s)
+            + "|\n";
+        for (int i = 1; i <= 3; ++i)
+            records += QByteArray::number(i) + "=" + QByteArray::number(i) + "@%#$2@%#$" + QByteArray::number(1000 + s)
+                + "@%#$@%#$@%#$@%#$Text|1|10|20|Dr. \xCE\xA9;@%#$\n";
+        records += "\n";
+    }
+    QByteArray damaged = records;
+    damaged[damaged.indexOf("[1100]\nStudyStatus") + 50] = 'X'; // "1=1@%X$..." no longer decodes
+    damaged += "[77]\nStudyStatus=x\n1=1@%#$1@%#$77@%#$@%#$@%#$@%#$Dr. M\xFCller@%#$\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 size; // past the bytes, as a sparse file
+    } cases[] = {
+        {"damaged", damaged, 0},
+        {"over the size limit", records, (qint64(1) << 30) + 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        ViewerProcess viewer(root.path());
+        ASSERT_TRUE(viewer.isReady());
+        const QString review = viewer.programFolder() + QStringLiteral("review_study.ini");
+        QFile file(review);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        if (c.size)
+            ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        const QFileInfo before(review);
+        ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
+        ASSERT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), 30000))
+            << viewer.log().toStdString();
+        expectCleanEnd(viewer, viewer.terminate(2000));
+        const QFileInfo after(review);
+        if (c.size) {
+            // Never read, never written.
+            EXPECT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.lastModified(), before.lastModified());
+        } else {
+            // Every line as it was, the damaged record and the Latin-1 one included; the
+            // viewer's own record of CT_small's study may follow.
+            QFile back(review);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(back.readAll().startsWith(c.bytes));
+        }
+    }
+}
