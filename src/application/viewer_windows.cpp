@@ -228,7 +228,17 @@ QStringList ViewerWindows::MediumFiles(const QString &path)
 
 int ViewerWindows::OpenMedium(const QString &path, int screen)
 {
-    const QStringList files = MediumFiles(path);
+    // The medium is walked off this thread: the windows keep painting, and Stop or the end of
+    // the program is taken meanwhile.
+    QStringList files;
+    if (QFileInfo::exists(path)) {
+        m_walkStop = false;
+        ++m_walks;
+        files = CMainFrameViewer::ExpandOpenPathsOffThread({path}, &m_walkStop);
+        --m_walks;
+        if (m_walkStop)
+            return 0;
+    }
     if (files.isEmpty())
         return 0;
     m_pending.append({files, screen});
@@ -246,16 +256,14 @@ void ViewerWindows::StopLoading()
 {
     m_loader.stop();
     m_pending.clear();
-    if (!m_main)
-        return;
-    for (int screen = 0; screen < m_main->GetSubFrameCount(); ++screen)
-        if (CSubFrameViewer *frame = m_main->GetSubFrame(screen))
-            frame->StopProgress();
+    m_walkStop = true;
+    if (m_main)
+        m_main->StopOpening();
 }
 
 bool ViewerWindows::IsOpening() const
 {
-    return m_running || (m_main && m_main->IsOpening());
+    return m_running || m_walks > 0 || (m_main && m_main->IsOpening());
 }
 
 void ViewerWindows::readNext()

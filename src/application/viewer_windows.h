@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 // std
+#include <atomic>
 #include <functional>
 #include <memory>
 // Local
@@ -64,8 +65,9 @@ public:
     // once the event loop runs, the files queued meanwhile for the same screen in the same
     // run. The number queued.
     int OpenMedium(const QString &path, int screen = 0);
-    // The files OpenMedium reads: a file itself, else the files below the folder that carry
-    // the DICOM mark, DICOMDIR files aside, in path order.
+    // The files OpenMedium reads (CMainFrameViewer::ExpandOpenPaths): a file itself, else the
+    // files below the folder that carry the DICOM mark, DICOMDIR files aside, in path order;
+    // only regular files inside the medium, links not followed.
     static QStringList MediumFiles(const QString &path);
     bool IsLoading() const;
     // Drops the queued files and asks every screen's run to stop; a run on the stack returns
@@ -101,5 +103,7 @@ private:
     };
     QList<Pending> m_pending;
     bool m_running = false;
+    int m_walks = 0;
+    std::atomic<bool> m_walkStop {false};
     QTimer m_loader;
 };

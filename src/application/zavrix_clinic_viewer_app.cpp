@@ -411,6 +411,9 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
         return false;
     const QFileInfo info(path);
     const int queued = info.exists() && info.isReadable() ? m_windows->OpenPath(info.absoluteFilePath(), 0) : 0;
+    // A walk cut short by the end of the program has nothing to report.
+    if (queued == 0 && ProcessObjectsExist() && theGlobal().GetBusyState()->ClosingApplication)
+        return false;
     if (queued == 0) {
         qCWarning(lcApplication) << "No DICOM file found in" << path;
         platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path,

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+// POSIX
+#include <sys/stat.h>
 // Local
 #include "test_data.h"
 #include "viewer_process.h"
@@ -118,4 +122,38 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
             EXPECT_TRUE(back.readAll().startsWith(c.bytes));
         }
     }
+}
+
+// Issue 40: a link to a FIFO hung the start for good, and a file of zeros kept the viewer busy
+// for minutes, deaf to SIGTERM. Fixture: a medium whose DICOMDIR is 64 MB of zeros, with one
+// image, IMAGES/IM000002 linked to a FIFO outside, and IMAGES/IM000003 of 64 MB zeros after a
+// preamble and the DICOM mark. The viewer opens the image, says the zeros could not be opened,
+// and ends on SIGTERM within 2 s with that message box open.
+TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString medium = root.path() + QStringLiteral("/medium/");
+    ASSERT_TRUE(QDir().mkpath(medium + QStringLiteral("IMAGES")));
+    ASSERT_TRUE(
+        QFile::copy(testdata::pydicomFile(QStringLiteral("CT_small.dcm")), medium + QStringLiteral("IMAGES/IM000001")));
+    const QString fifo = root.path() + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, medium + QStringLiteral("IMAGES/IM000002")));
+    for (const QString &name : {QStringLiteral("DICOMDIR"), QStringLiteral("IMAGES/IM000003")}) {
+        QFile zeros(medium + name);
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+        if (name != QLatin1String("DICOMDIR")) {
+            zeros.seek(128);
+            zeros.write("DICM");
+        }
+        ASSERT_TRUE(zeros.resize(qint64(64) << 20));
+    }
+    ViewerProcess viewer(root.path() + QStringLiteral("/run"));
+    ASSERT_TRUE(viewer.isReady());
+    ASSERT_TRUE(viewer.start({medium}));
+    // The image opens; the file of zeros after the mark is refused, which a message box says.
+    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("not opened:"), 30000)) << viewer.log().toStdString();
+    expectCleanEnd(viewer, viewer.terminate(2000));
 }

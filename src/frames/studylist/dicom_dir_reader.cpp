@@ -19,6 +19,7 @@
 #include "model/my_dicom_ds.h"
 #include "platform/dicom/directory_record_file.h"
 #include "platform/path_resolver.h"
+#include "platform/regular_file.h"
 
 Q_LOGGING_CATEGORY(lcStudyList, "zavrix.frames.studylist")
 
@@ -455,14 +456,22 @@ QStringList DicomDirReader::GetDicomDirFiles() const
             files << top;
     }
     const QString dcm = names.resolve(root + QStringLiteral("DCM"));
-    if (dcm.isEmpty() || !QFileInfo(dcm).isDir())
-        return files;
-    const QStringList subFolders = QDir(dcm).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &sub : subFolders) {
-        const QString file = names.resolve(dcm + u'/' + sub + QStringLiteral("/DICOMDIR"));
-        if (!file.isEmpty() && QFileInfo(file).isFile())
-            files << file;
+    if (!dcm.isEmpty() && QFileInfo(dcm).isDir()) {
+        const QStringList subFolders = QDir(dcm).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &sub : subFolders) {
+            const QString file = names.resolve(dcm + u'/' + sub + QStringLiteral("/DICOMDIR"));
+            if (!file.isEmpty() && QFileInfo(file).isFile())
+                files << file;
+        }
     }
+    // A DICOMDIR, or a folder on its way, that is a link out of the medium is not read: its
+    // records would be taken from outside, and their files looked for there.
+    files.removeIf([&root](const QString &file) {
+        if (platform::isRegularFileInside(file, root))
+            return false;
+        qCWarning(lcStudyList) << "DICOMDIR" << file << "leads outside the medium; not read";
+        return true;
+    });
     return files;
 }
 

@@ -1,5 +1,7 @@
 #include "frames/studylist/referenced_file_resolver.h"
 
+#include "platform/regular_file.h"
+
 // std
 #include <filesystem>
 #include <system_error>
@@ -131,8 +133,17 @@ QString ReferencedFileResolver::resolve(const QByteArray &fileId, QString *reaso
         }
         const QString other = where.names.value(platform::PathResolver::comparableName(name));
         link = other.isEmpty() ? link : where.links.constFind(other);
-        if (link == where.links.constEnd())
-            return where.path + name; // listed; opening it will tell the user it is missing
+        if (link == where.links.constEnd()) {
+            // Not in the listing: missing (opening it will tell the user), or in a folder that
+            // can be entered but not listed, where a link would go unseen; whatever is there
+            // must be a regular file inside the DICOMDIR's folder.
+            const QString unlisted = where.path + name;
+            if (platform::fileKind(unlisted) != platform::FileKind::Missing
+                && !platform::isRegularFileInside(unlisted, m_canonicalBase))
+                return refused(reason,
+                               QStringLiteral("unlisted entry that is no regular file inside the DICOMDIR's folder"));
+            return unlisted;
+        }
         onDisk = other;
     }
     const QString path = where.path + onDisk;

@@ -213,10 +213,7 @@ void CMainFrameViewer::closeEvent(QCloseEvent *event)
         m_closeAfterOpen = true;
         if (!m_studyListIsMain && viewerFrameHooks().programEnding)
             viewerFrameHooks().programEnding();
-        for (const auto &frame : m_frames) {
-            if (frame)
-                frame->StopProgress();
-        }
+        StopOpening();
         event->ignore();
         return;
     }

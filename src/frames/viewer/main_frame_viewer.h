@@ -9,6 +9,7 @@
 #include <QTimer>
 // std
 #include <array>
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -167,8 +168,19 @@ public:
     void SetStudyReadHandler(std::function<void(const QString &)> handler) { m_studyRead = std::move(handler); }
     // A run is under way (on any screen).
     bool IsOpening() const { return m_openRuns > 0; }
-    // The DICOM files a path stands for (see OpenPathList).
-    static QStringList ExpandOpenPaths(const QStringList &paths);
+    // The DICOM files a path stands for (see OpenPathList): a file itself; for a DICOMDIR, the
+    // files its records name; for a folder, or a DICOMDIR that names none, the files below the
+    // folder that carry the DICOM mark, DICOMDIR files aside, in path order. Only regular files
+    // whose path with every link resolved lies inside the folder (the medium) are taken: a
+    // DICOMDIR that is a link out of its folder names none, links are not listed, and no open
+    // waits (a link to a FIFO). `stop`, when set, ends the walk early. Any thread.
+    static QStringList ExpandOpenPaths(const QStringList &paths, const std::atomic<bool> *stop = nullptr);
+    // ExpandOpenPaths on a thread of its own while this thread handles its events.
+    // User-interface thread only.
+    static QStringList ExpandOpenPathsOffThread(const QStringList &paths, const std::atomic<bool> *stop = nullptr);
+    // Asks the walk of a medium and every screen's run to stop; each returns once its worker
+    // has seen it (IsOpening).
+    void StopOpening();
     // The state of a file name in a DICOMDIR's list, or null.
     static const KDcmDirImageStateInfo *FindDicomDirState(const std::list<KDcmDirImageStateInfo> &states,
                                                           const QString &path);
@@ -424,8 +436,12 @@ private:
     FileChooser m_fileChooser;
     std::function<bool()> m_memoryCheck;
     std::function<void(const QString &)> m_studyRead;
+    // The files of a run's paths, walked off this thread and counted as a run; empty when
+    // stopped meanwhile.
+    QStringList expandForRun(const QStringList &paths);
     int m_openRuns = 0;
     bool m_closeAfterOpen = false;
+    std::atomic<bool> m_walkStop {false};
     platform::Clock *m_clock = nullptr;
     qint64 m_lastInputMs = 0;
     std::unique_ptr<platform::ClockTimer> m_idleTimer;

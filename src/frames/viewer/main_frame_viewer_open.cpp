@@ -36,6 +36,7 @@
 #include "platform/dicom/dicom_data_set.h"
 #include "platform/dicom/directory_records.h"
 #include "platform/message_box_service.h"
+#include "platform/regular_file.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/ribbon_progress_host.h"
 #include "view/layout/ui_study_base.h"
@@ -74,7 +75,7 @@ bool isDicomDir(const QFileInfo &info)
 // The existing files that the image records of a DICOMDIR name, without repeats; empty when the
 // DICOMDIR cannot be read or names none. A medium's folder also holds what its DICOMDIR does
 // not list (other DICOMDIRs, objects without pixels), which is not the medium's content.
-QStringList referencedFiles(const QString &dicomDirPath)
+QStringList referencedFiles(const QString &dicomDirPath, const QString &medium)
 {
     using platform::dicom::DicomDataSet;
     QStringList files;
@@ -91,7 +92,8 @@ QStringList referencedFiles(const QString &dicomDirPath)
                 if (DicomDataSet::tag(e) != 0x00041500)
                     continue;
                 const QString path = resolver.resolve(dataSet.rawValue(e).value_or(QByteArray()).trimmed());
-                if (!path.isEmpty() && QFileInfo(path).isFile())
+                // A regular file inside the medium, whatever links lie on the way.
+                if (!path.isEmpty() && platform::isRegularFileInside(path, medium))
                     files.append(path);
             }
         }
@@ -293,7 +295,7 @@ QStringList defaultChooser(QWidget *parent, const QString &folder)
 
 } // namespace
 
-QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths)
+QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths, const std::atomic<bool> *stop)
 {
     QStringList files;
     for (const QString &path : paths) {
@@ -303,27 +305,88 @@ QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths)
             files.append(info.isFile() ? info.absoluteFilePath() : path);
             continue;
         }
+        // The medium is the folder as named, not where a link may lead.
+        const QString medium = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         if (info.isFile()) {
-            const QStringList named = referencedFiles(info.absoluteFilePath());
+            if (!platform::isRegularFileInside(info.absoluteFilePath(), medium)) {
+                qCWarning(lcFramesViewer) << "DICOMDIR" << path << "leads outside its folder; not read";
+                continue;
+            }
+            const QStringList named = referencedFiles(info.absoluteFilePath(), medium);
             if (!named.isEmpty()) {
                 files += named;
                 continue;
             }
         }
+        // Links are not listed, and each file is read only when it is a regular file inside
+        // the medium, without waiting: a link to a FIFO would block the open for good.
         QStringList found;
-        QDirIterator it(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(medium, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
+            if (stop && stop->load())
+                break;
             const QString file = it.next();
-            if (isDicomDir(QFileInfo(file)))
+            if (isDicomDir(QFileInfo(file)) || !platform::isRegularFileInside(file, medium))
                 continue;
             // Media files carry the "DICM" mark after their preamble; other files are not read.
-            QFile probe(file);
-            if (probe.open(QIODevice::ReadOnly) && probe.read(132).mid(128) == "DICM")
+            QByteArray start;
+            if (platform::readFilePrefix(file, 132, &start) && start.mid(128) == "DICM")
                 found.append(file);
         }
         found.sort();
         files += found;
+    }
+    return files;
+}
+
+QStringList CMainFrameViewer::ExpandOpenPathsOffThread(const QStringList &paths, const std::atomic<bool> *stop)
+{
+    struct Walk {
+        QStringList files;
+        std::atomic<bool> done {false};
+    };
+    auto walk = std::make_shared<Walk>();
+    std::thread walker;
+    try {
+        walker = std::thread([walk, paths, stop] {
+            try {
+                walk->files = ExpandOpenPaths(paths, stop);
+            } catch (const std::exception &error) {
+                qCWarning(lcFramesViewer) << "walking" << paths << "stopped:" << error.what();
+            }
+            walk->done = true;
+        });
+    } catch (const std::system_error &) {
+        return ExpandOpenPaths(paths, stop);
+    }
+    // This thread keeps painting and taking Stop and the end of the program meanwhile.
+    RunUiStepsUntil([&walk] { return walk->done.load(); });
+    walker.join();
+    return walk->files;
+}
+
+void CMainFrameViewer::StopOpening()
+{
+    m_walkStop = true;
+    for (const auto &frame : m_frames)
+        if (frame)
+            frame->StopProgress();
+}
+
+QStringList CMainFrameViewer::expandForRun(const QStringList &paths)
+{
+    m_walkStop = false;
+    ++m_openRuns;
+    const QStringList files = ExpandOpenPathsOffThread(paths, &m_walkStop);
+    --m_openRuns;
+    if (m_walkStop) {
+        // Stopped while the medium was walked: nothing is opened, and a close asked for
+        // meanwhile is honoured now.
+        if (m_closeAfterOpen && m_openRuns == 0) {
+            m_closeAfterOpen = false;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+        return {};
     }
     return files;
 }
@@ -499,7 +562,7 @@ bool CMainFrameViewer::OpenPathList(const QStringList &paths, int screen)
     auto task = std::make_shared<OpenTask>();
     task->screen = screen;
     task->sourceKind = 3;
-    for (const QString &file : ExpandOpenPaths(paths))
+    for (const QString &file : expandForRun(paths))
         task->items.push_back({file});
     if (task->items.empty()) {
         qCWarning(lcFramesViewer) << "no DICOM file in" << paths;
@@ -518,7 +581,7 @@ bool CMainFrameViewer::OpenDicomDirPathList(const QStringList &paths, const std:
     task->sourceKind = 4;
     task->withStates = true;
     task->states = states;
-    for (const QString &file : ExpandOpenPaths(paths))
+    for (const QString &file : expandForRun(paths))
         task->items.push_back({file});
     return runOpen(task, OpenKind::Paths);
 }

@@ -119,6 +119,39 @@ std::vector<QByteArray> splitValues(const QByteArray &raw, DcmEVR evr)
     return out;
 }
 
+// The first kilobytes of a file DCMTK is to read hold a plausible first element: after a
+// preamble and "DICM", the meta group (0002); without them, an even group of a data set with
+// either an explicit VR or a length that fits in a file. A file of zeros (a failed burn) has
+// neither and would be read as millions of empty elements, one warning each.
+constexpr qint64 kPlausibilityBytes = 4096;
+
+bool plausibleStart(const QByteArray &bytes)
+{
+    const auto u16 = [&bytes](qsizetype at, bool little) {
+        const auto lo = quint8(bytes[at + (little ? 0 : 1)]);
+        const auto hi = quint8(bytes[at + (little ? 1 : 0)]);
+        return quint16(lo | (hi << 8));
+    };
+    if (bytes.size() >= 136 && bytes.mid(128, 4) == "DICM")
+        return u16(132, true) == 0x0002;
+    if (bytes.size() < 8)
+        return false;
+    for (const bool little : {true, false}) {
+        const quint16 group = u16(0, little);
+        if (group == 0 || group % 2 != 0 || group > 0x7FE0)
+            continue;
+        const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+        if (isUpper(bytes[4]) && isUpper(bytes[5]))
+            return true; // explicit VR
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= quint32(quint8(bytes[4 + (little ? i : 3 - i)])) << (8 * i);
+        if (length < (quint32(1) << 30) || length == 0xFFFFFFFFu)
+            return true; // implicit VR
+    }
+    return false;
+}
+
 } // namespace
 
 DicomDataSet::DicomDataSet()
@@ -153,6 +186,11 @@ int DicomDataSet::load(const QString &path)
     default:
         return refuse(ReadError, QStringLiteral("not a regular file: %1").arg(path));
     }
+    QByteArray start;
+    if (!platform::readFilePrefix(path, kPlausibilityBytes, &start))
+        return refuse(ReadError, QStringLiteral("cannot read %1").arg(path));
+    if (!plausibleStart(start))
+        return refuse(ReadError, QStringLiteral("no DICOM data at the start of %1").arg(path));
     OFCondition cond;
     try {
         // Files without preamble and meta header are read too: the transfer syntax is then
