@@ -134,7 +134,7 @@ TEST(MediaWalk, AFileOfZerosIsRefusedAtOnce_issue40)
     Scratch s;
     const QString zeros = s.medium + QStringLiteral("IMAGES/IM000001");
     const QString marked = s.medium + QStringLiteral("IMAGES/IM000002");
-    for (const QString &path : {zeros, marked}) {
+    for (const QString &path : {zeros, marked, s.medium + QStringLiteral("DICOMDIR")}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         if (path == marked) {
@@ -143,7 +143,6 @@ TEST(MediaWalk, AFileOfZerosIsRefusedAtOnce_issue40)
         }
         ASSERT_TRUE(file.resize(qint64(64) << 20));
     }
-    ASSERT_TRUE(QFile::copy(zeros, s.medium + QStringLiteral("DICOMDIR")));
     QElapsedTimer clock;
     clock.start();
     for (const QString &path : {zeros, marked, s.medium + QStringLiteral("DICOMDIR")}) {
