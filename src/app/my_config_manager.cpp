@@ -6,6 +6,7 @@
 #include "app/ini.h"
 #include "app/path_utils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,19 +76,29 @@ bool CMyConfigManager::LoadUserOverrides()
     return true;
 }
 
-int CMyConfigManager::SaveReviewStudyStatus()
+QString CMyConfigManager::ReviewStudyFilePath()
+{
+    const QString folder = ReviewSaveFolder.isEmpty() ? GetUserParam()->ConfigFolder : ReviewSaveFolder;
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+}
+
+void CMyConfigManager::SetReviewSaveFolder(const QString &folder)
+{
+    ReviewSaveFolder = folder;
+}
+
+int CMyConfigManager::SaveReviewStudyStatus(QString *error)
 {
     if (BuiltInUser.UserName.isEmpty())
         return 0;
-    _USER_PARAM_ *user = GetUserParam();
-    if (user->ConfigFolder.isEmpty())
+    const QString path = ReviewStudyFilePath();
+    if (path.isEmpty())
         return 0;
+    if (!ReviewSaveFolder.isEmpty())
+        QDir().mkpath(ReviewSaveFolder);
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.
-    return saveReviewStudyFile(user->ConfigFolder + QLatin1String(kReviewStudyFileName),
-                               user->Config.ReviewStudyTable)
-               ? 1
-               : 0;
+    return saveReviewStudyFile(path, GetUserParam()->Config.ReviewStudyTable, error) ? 1 : 0;
 }
 
 bool CMyConfigManager::Save()

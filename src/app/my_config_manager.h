@@ -33,10 +33,17 @@ public:
     // record. The review file holds the user's measurements, not settings: it stays.
     void ResetAll();
 
-    // Rewrites review_study.ini in the current user's folder from the current user's review
-    // table, atomically. 1 when the file was written, 0 when nothing was done (no built-in
-    // user name, or the file could not be written: the previous file then stays as it was).
-    int SaveReviewStudyStatus();
+    // Writes the current user's review table into review_study.ini of the current user's folder
+    // (or of the folder SetReviewSaveFolder named), atomically and together with what other
+    // processes saved there (saveReviewStudyFile). 1 when the file holds the table, 0 when
+    // nothing was done (no built-in user name) or the file could not be read or written: the
+    // previous file then stays as it was and `error` says why (empty when nothing was done).
+    int SaveReviewStudyStatus(QString *error = nullptr);
+    // The file SaveReviewStudyStatus writes.
+    QString ReviewStudyFilePath();
+    // From now on the review table is saved in `folder` (made when missing): the user's own data
+    // folder, chosen after a save in the program's folder failed. Empty: the user's folder again.
+    void SetReviewSaveFolder(const QString &folder);
 
     // The user-copy names ResetAll deletes, in order.
     static const QStringList &UserConfigFileNames();
@@ -55,4 +62,5 @@ private:
     int Loaded = 0;
     int NoSave = 0;
     QString BaseFolder;
+    QString ReviewSaveFolder;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QThread>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/study_manager.h"
 #include "platform/message.h"
+#include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -74,7 +76,7 @@ bool ProgramWindows::CreateMainViewerWindow(const platform::Rect &rect)
     main->installEventFilter(this);
     main->SetNoticePopup(m_notice);
     // Each change of an image's annotations, and the end, write the review file.
-    m_viewer.SetReviewSaver([] { theConfigManager().SaveReviewStudyStatus(); });
+    m_viewer.SetReviewSaver([this] { saveReview(); });
     return true;
 }
 
@@ -320,6 +322,13 @@ void ProgramWindows::CloseStudyList()
 
 void ProgramWindows::ShutDown()
 {
+    // A termination signal: nobody is there to answer a question.
+    m_quietEnd = true;
+    shutDown();
+}
+
+void ProgramWindows::shutDown()
+{
     if (m_takenDown)
         return;
     m_shuttingDown = true;
@@ -344,7 +353,7 @@ void ProgramWindows::ShutDown()
     const CZavrixClinicViewerApp *app = CZavrixClinicViewerApp::GetApp();
     const int idleLevel = app ? app->GetIdleLoopLevel() : 0;
     if (QThread::currentThread()->loopLevel() > idleLevel || m_viewer.IsOpening()) {
-        QTimer::singleShot(10, this, &ProgramWindows::ShutDown);
+        QTimer::singleShot(10, this, &ProgramWindows::shutDown);
         return;
     }
     takeDown();
@@ -359,6 +368,9 @@ void ProgramWindows::takeDown()
     m_takenDown = true;
     // The viewer first: its close check and hand-overs reach the study list, which is whole.
     if (CMainFrameViewer *main = m_viewer.MainWindow()) {
+        // What the screens show is saved while every window is whole: a failure may still be
+        // told and answered.
+        main->CollectReviewStates(false, true);
         main->removeEventFilter(this);
         main->SetCloseCheck({});
         main->SetNoticePopup(nullptr);
@@ -398,7 +410,46 @@ void ProgramWindows::afterStudyListClose()
     // A close the list refused leaves it on the screen.
     if (StudyList() && StudyList()->isVisible())
         return;
-    ShutDown();
+    shutDown();
+}
+
+void ProgramWindows::saveReview()
+{
+    // Called on the user-interface thread, or on the worker of the idle-time saves.
+    QString error;
+    if (theConfigManager().SaveReviewStudyStatus(&error) || error.isEmpty())
+        return;
+    const QString path = theConfigManager().ReviewStudyFilePath();
+    if (QThread::currentThread() == thread())
+        reviewSaveFailed(path, error);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, path, error] { reviewSaveFailed(path, error); }, Qt::QueuedConnection);
+}
+
+void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
+{
+    qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
+    if (m_reviewFailureTold || m_quietEnd)
+        return;
+    m_reviewFailureTold = true;
+    QWidget *owner = m_viewer.MainWindow();
+    const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+    const QString own = m_userDataFolder;
+    if (own.isEmpty() || QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(own)) {
+        platform::messageBox(failed, platform::MB_OK | platform::MB_ICONWARNING, owner);
+        return;
+    }
+    const QString question = failed + QStringLiteral("\n\n")
+        + Translate(QStringLiteral("Do you want to save them in your own data folder?")) + u'\n' + own;
+    if (platform::messageBox(question, platform::MB_YESNO | platform::MB_ICONWARNING, owner) != platform::IDYES)
+        return;
+    theConfigManager().SetReviewSaveFolder(own);
+    QString again;
+    if (!theConfigManager().SaveReviewStudyStatus(&again))
+        platform::messageBox(Translate(QStringLiteral("The measurements could not be saved.")) + u'\n'
+                                 + theConfigManager().ReviewStudyFilePath(),
+                             platform::MB_OK | platform::MB_ICONWARNING, owner);
 }
 
 void ProgramWindows::afterViewerClose()

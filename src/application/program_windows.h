@@ -33,6 +33,9 @@ public:
     void SetPresetsHandler(std::function<void(QWidget *)> showPresets, std::function<bool()> available = {});
     // The notice pop-up that any button press hides (not owned).
     void SetNoticePopup(QWidget *notice) { m_notice = notice; }
+    // The user's own data folder, offered for the measurements when the review file cannot be
+    // saved where it lies (empty: nothing is offered).
+    void SetUserDataFolder(const QString &folder) { m_userDataFolder = folder; }
 
     // ApplicationWindows
     CMyViewerManager &ViewerManager() override { return m_viewer.ViewerManager(); }
@@ -78,6 +81,13 @@ protected:
 private:
     void afterViewerClose();
     void afterStudyListClose();
+    void shutDown();
+    // The review table written where it is kept; a failure is told (reviewSaveFailed).
+    void saveReview();
+    // Tells the user once, with the path, that the measurements could not be saved, and
+    // offers the user's data folder; later failures go to the log only, and so do all during
+    // the end on a termination signal.
+    void reviewSaveFailed(const QString &path, const QString &error);
     // The windows taken down in their order, once nothing that uses them is on the stack.
     void takeDown();
     // The files the study list handed over, opened on the screen.
@@ -91,4 +101,7 @@ private:
     QPointer<QWidget> m_notice;
     bool m_shuttingDown = false;
     bool m_takenDown = false;
+    bool m_quietEnd = false;
+    bool m_reviewFailureTold = false;
+    QString m_userDataFolder;
 };

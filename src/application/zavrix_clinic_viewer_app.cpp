@@ -224,8 +224,10 @@ bool CZavrixClinicViewerApp::InitInstance()
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
     m_notice = std::make_unique<CMyNoticeMessageBox>();
     m_notice->Create(nullptr);
-    if (auto *program = dynamic_cast<ProgramWindows *>(m_windows.get()))
+    if (auto *program = dynamic_cast<ProgramWindows *>(m_windows.get())) {
         program->SetNoticePopup(m_notice.get());
+        program->SetUserDataFolder(dataFolder);
+    }
     installMessageBoxes();
     CMyDockablePane::SetConfigManager(&theConfigManager());
     CMyListCtrl::SetConfigManager(&theConfigManager());

@@ -38,6 +38,7 @@
 #include "application/translation_caches.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "dicom/my_dicom_header_info_dlg.h"
+#include "frames/viewer/main_frame_viewer.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 #include "frames/studylist/my_dicom_item_ex.h"
@@ -898,4 +899,52 @@ TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched_issue
     EXPECT_TRUE(QFileInfo::exists(planted + u'/' + SingleInstanceGuard::instanceName() + QStringLiteral(".lock")));
     theApp.ExitInstance();
     EXPECT_TRUE(QFileInfo::exists(letter.fileName()));
+}
+
+// Issue 40: a failed review save returned 0 into a caller that ignored it, so with a review
+// path that is a folder (or a read-only program folder) the session's measurements vanished at
+// the end. Fixture: the program folder's "review_study.ini" made a folder; CT_small.dcm open.
+// The user is told once, with the path, and offered the data folder: No leaves it at that (a
+// second failure is not told again), Yes saves the records there.
+TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    const QString blocked = programFolder + QStringLiteral("review_study.ini");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const QString own = m_data.path() + QStringLiteral("/review_study.ini");
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        CZavrixClinicViewerApp::Environment env;
+        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
+        env.programFolder = programFolder;
+        env.dataFolder = m_data.path() + u'/';
+        env.tempFolder = m_temp.path() + u'/';
+        env.singleInstance = false;
+        env.showSplash = false;
+        env.installMessageBoxes = false;
+        env.exitDeadlineMs = 0;
+        env.dicomUtilityFound = [] { return true; };
+        CZavrixClinicViewerApp theApp(nullptr, env);
+        ASSERT_TRUE(theApp.InitInstance());
+        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+        ASSERT_NE(windows, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        boxes.calls.clear();
+        boxes.answers = {answer};
+        CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+        records.SaveNow();
+        records.SaveNow();
+        std::vector<platform::ScriptedMessageBoxService::Call> told;
+        for (const auto &call : boxes.calls)
+            if (call.text.contains(QStringLiteral("could not be saved")))
+                told.push_back(call);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains(blocked)) << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains(m_data.path())) << "the data folder is offered";
+        EXPECT_EQ(told[0].type, platform::MB_YESNO | platform::MB_ICONWARNING);
+        EXPECT_EQ(QFileInfo(own).isFile(), answer == platform::IDYES);
+        theApp.ExitInstance();
+        EXPECT_TRUE(QFileInfo(blocked).isDir());
+    }
 }
