@@ -120,6 +120,16 @@ bool CAnnoText::PrepareTextBox(const platform::Rect &image, const platform::Rect
         Tolerance = qint16(geo::truncToInt(width * (double(image.width()) / display.width())));
         m_minTextHeight = geo::truncToInt(height * (double(image.height()) / display.height()));
     }
+    const QPoint drag = Points[3] - Points[0];
+    if (std::abs(drag.x()) <= Tolerance && std::abs(drag.y()) <= m_minTextHeight) {
+        // A click rather than a drag (less than a letter either way): a box of twelve letters
+        // by one and a half lines from the click, right and down on the screen (image y grows
+        // upward), so that what is typed next goes into the text instead of picking tools. A
+        // thin drag is still too small for a text.
+        const int boxWidth = std::max(12 * int(Tolerance), int(Tolerance) + 1);
+        const int boxHeight = std::max(m_minTextHeight * 3 / 2, m_minTextHeight + 1);
+        Points = basicgeo::BoxFromCorners(Points[0], Points[0] + QPoint(boxWidth, -boxHeight));
+    }
     return basicgeo::IsBoxLargerThan(Points, Tolerance, m_minTextHeight);
 }
 
