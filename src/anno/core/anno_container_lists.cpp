@@ -19,8 +19,10 @@ QString saveList(const std::vector<std::unique_ptr<CAnno>> &list, const QStringL
 {
     QString text;
     for (const auto &a : list) {
-        if (a.get() != skipped)
-            text += a->ToString() + annorecord::kRecordSeparator;
+        // A class that keeps nothing (the vertex square) writes no record and gets no entry.
+        const QString record = a.get() != skipped ? a->ToString() : QString();
+        if (!record.isEmpty())
+            text += record + annorecord::kRecordSeparator;
     }
     for (const QString &record : kept)
         text += record + annorecord::kRecordSeparator;

@@ -3,10 +3,13 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/spine/anno_cephalometer.h"
 #include "anno/spine/anno_cervical_spine_curve.h"
+#include "anno/spine/anno_circumscale.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
 #include "anno/spine/anno_georges_line.h"
 #include "anno/spine/anno_georges_line_with_label.h"
+#include "anno/spine/anno_nucca.h"
 #include "anno/spine/anno_pelvic_parameters.h"
 #include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
 #include "anno/spine/anno_spine_analysis.h"
@@ -58,6 +61,10 @@ void RegisterSpineAnnotations()
     registerWithCopy<CAnnoSagittalSpineAlignmentAnalysis>(CAnno::AnnoSagittalSpineAlignmentAnalysis);
     for (const auto &[type, create] : {std::pair<int, CAnnoTypeRegistry::Constructor> {
                                            CAnno::AnnoVertebralLine, [] { return std::make_unique<CAnnoVertebralLine>(); }},
-                                       {CAnno::AnnoPelvicParameters, [] { return std::make_unique<CAnnoPelvicParameters>(); }}})
+                                       {CAnno::AnnoPelvicParameters, [] { return std::make_unique<CAnnoPelvicParameters>(); }},
+                                       {CAnno::AnnoCephalometer, [] { return std::make_unique<CAnnoCephalometer>(); }},
+                                       {CAnno::AnnoRelatoscope, [] { return std::make_unique<CAnnoRelatoscope>(); }},
+                                       {CAnno::AnnoVertexSquare, [] { return std::make_unique<CAnnoVertexSquare>(); }}})
         CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
+    registerWithCopy<CAnnoCircumscale>(CAnno::AnnoCircumscale);
 }
