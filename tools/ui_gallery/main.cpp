@@ -3,6 +3,7 @@
 //
 //   zavrix-ui-gallery [--out FOLDER] [--check] [--list] [SCENE ...]
 //   zavrix-ui-gallery --show ribbon      (opens the table ribbon to try by hand)
+//   zavrix-ui-gallery --show custom-formats (the custom print format dialog, staged)
 //
 // Without scene names every scene is rendered. --check fails (exit 1) when a probe does not
 // hold. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under a display.
@@ -22,6 +23,7 @@
 
 namespace gallery {
 int showRibbon();
+int showCustomFormats();
 }
 
 int main(int argc, char *argv[])
@@ -44,6 +46,8 @@ int main(int argc, char *argv[])
         } else if (args[i] == QLatin1String("--show") && i + 1 < args.size()) {
             if (args[i + 1] == QLatin1String("ribbon"))
                 return gallery::showRibbon();
+            if (args[i + 1] == QLatin1String("custom-formats"))
+                return gallery::showCustomFormats();
             std::fprintf(stderr, "nothing to show as %s\n", qPrintable(args[i + 1]));
             return 2;
         } else if (args[i] == QLatin1String("--check")) {
