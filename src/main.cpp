@@ -8,6 +8,7 @@
 #include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
+#include "application/settings_preset_sheet.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "platform/dicom/dicom_dictionary.h"
 #include "platform/platform.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     CZavrixClinicViewerApp::Environment environment;
     environment.arguments = QApplication::arguments().mid(1);
     CZavrixClinicViewerApp theApp(&crashDumpWriter, std::move(environment));
+    theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
     const int result = theApp.InitInstance() ? theApp.Exec() : theApp.GetStartupExitCode();
     theApp.ExitInstance();
     return result;

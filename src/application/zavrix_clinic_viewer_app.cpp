@@ -328,6 +328,7 @@ bool CZavrixClinicViewerApp::initWindows()
         return true;
     };
     frameHooks.openFiles = [](CMainFrameViewer &main, int) { return main.OpenFiles(); };
+    updatePresetsHook();
     // A run that does not stop in time does not keep the program from ending.
     frameHooks.programEnding = [this] {
         if (m_env.exitDeadlineMs > 0)

@@ -128,8 +128,9 @@ public:
     // --- closing, presets, switches ---
     bool CanClose(QWidget *window);
     int CloseAllScreens();
-    // The settings dialogs provide the sheet; without one, ShowPresets refuses.
-    void SetPresetSheetFactory(PresetSheetFactory factory) { m_presetFactory = std::move(factory); }
+    // The settings dialogs provide the sheet; without one, ShowPresets refuses and the presets
+    // command (10350) is disabled on the study list and on every viewer frame.
+    void SetPresetSheetFactory(PresetSheetFactory factory);
     bool IsPresetsAvailable() const { return bool(m_presetFactory); }
     bool ShowPresets(QWidget *parent);
     bool IsRestartRequested() const { return m_restart; }
@@ -160,6 +161,8 @@ private:
     void step(const QString &name);
     bool initCore();
     bool initWindows();
+    // The viewer frames' presets command follows whether a sheet can be made.
+    void updatePresetsHook();
     bool createTemplates();
     void installMessageBoxes();
     QRect messageBoxPlacement(QWidget *owner) const;

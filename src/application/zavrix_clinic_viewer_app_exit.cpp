@@ -165,6 +165,22 @@ int CZavrixClinicViewerApp::CloseAllScreens()
     return m_windows ? m_windows->CloseAllScreens() : 0;
 }
 
+void CZavrixClinicViewerApp::SetPresetSheetFactory(PresetSheetFactory factory)
+{
+    m_presetFactory = std::move(factory);
+    if (m_started)
+        updatePresetsHook();
+}
+
+void CZavrixClinicViewerApp::updatePresetsHook()
+{
+    ViewerFrameHooks &hooks = viewerFrameHooks();
+    if (m_presetFactory)
+        hooks.presets = [this](QWidget *parent) { ShowPresets(parent); };
+    else
+        hooks.presets = nullptr;
+}
+
 bool CZavrixClinicViewerApp::ShowPresets(QWidget *parent)
 {
     _USER_PARAM_ *param = configuration();

@@ -225,6 +225,13 @@ bool CMyPropertyGridCtrl::EndEditItem(bool updateData)
     return true;
 }
 
+void CMyPropertyGridCtrl::RemoveAll()
+{
+    EndEditItem(false);
+    m_edited = nullptr;
+    clear();
+}
+
 bool CMyPropertyGridCtrl::CheckSpinRange(CMyPropertyGridProperty *property)
 {
     if (!property || !property->GetInPlaceEdit() || !property->HasSpinControl())

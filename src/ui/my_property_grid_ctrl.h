@@ -25,6 +25,8 @@ public:
     // -1 when it or one of its rows is in a grid already; else its index.
     int AddProperty(CMyPropertyGridProperty *property, bool redraw = true, bool adjustLayout = true);
     int GetPropertyCount() const { return topLevelItemCount(); }
+    // Ends an edit without taking it, then deletes every row.
+    void RemoveAll();
     CMyPropertyGridProperty *GetProperty(int index) const;
     CMyPropertyGridProperty *GetCurSel() const;
     void SetCurSel(CMyPropertyGridProperty *property);

@@ -1,5 +1,8 @@
 #include "ui/my_property_page.h"
 
+// Qt
+#include <QShowEvent>
+
 namespace {
 
 CMyConfigManager *&configManager()
@@ -37,4 +40,13 @@ void CMyPropertyPage::SetConfigManager(CMyConfigManager *manager)
 CMyConfigManager *CMyPropertyPage::GetConfigManager()
 {
     return configManager();
+}
+
+void CMyPropertyPage::showEvent(QShowEvent *event)
+{
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+    QWidget::showEvent(event);
 }

@@ -30,11 +30,19 @@ public:
     int GetTemplateId() const { return m_templateId; }
     int GetCaptionId() const { return m_captionId; }
 
+    // Whether the page has been shown once (its OnInitDialog ran): the sheet acts only on pages
+    // that have, as it holds pages that never get a window.
+    bool HasWindow() const { return m_bInitialised; }
+
     // The configuration the pages edit; set once by the settings sheet.
     static void SetConfigManager(CMyConfigManager *manager);
     static CMyConfigManager *GetConfigManager();
 
 protected:
+    // Runs once, before the page is first shown: the page builds its controls here.
+    virtual bool OnInitDialog() { return true; }
+    void showEvent(QShowEvent *event) override;
+
     bool m_bModified = false;
     bool m_bRestartRequired = false;
 
@@ -42,4 +50,5 @@ private:
     int m_templateId = 0;
     int m_captionId = 0;
     QString m_strCaption;
+    bool m_bInitialised = false;
 };

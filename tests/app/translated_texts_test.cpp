@@ -60,6 +60,7 @@ constexpr FileTexts kFileTexts[] = {
     {"view/layout/ui_instance_viewer.cpp", "names"},
     {"view/layout/ui_study_viewer_cine.cpp", "names"},
     {"view/layout/ui_study_viewer_toolbars.cpp", "button"},
+    {"dialogs/settings/preset_page_table.cpp", "kPageCaptions"},
 };
 
 struct Use {

@@ -34,16 +34,25 @@
 #include "application/doc_templates.h"
 #include "application/program_windows.h"
 #include "application/screen_geometry.h"
+#include "application/settings_preset_sheet.h"
 #include "application/single_instance_guard.h"
 #include "application/translation_caches.h"
 #include "application/zavrix_clinic_viewer_app.h"
+#include "dialogs/settings/my_preset_about_page.h"
+#include "dialogs/settings/my_preset_prop_sheet.h"
 #include "dicom/my_dicom_header_info_dlg.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
+#include "frames/studylist/main_frame_worklist.h"
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 #include "frames/studylist/my_dicom_item_ex.h"
 #include "frames/studylist/study_list_ribbon_builder.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "frames/studylist/my_dicom_dir_ctrl.h"
 #include "model/my_viewer_manager.h"
+#include <QPushButton>
+#include "ui/my_property_grid_ctrl.h"
 #include "model/study_manager.h"
 #include "model/screen_window.h"
 #include "platform/message_box_service.h"
@@ -947,4 +956,164 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
         theApp.ExitInstance();
         EXPECT_TRUE(QFileInfo(blocked).isDir());
     }
+}
+
+namespace {
+
+// The settings sheet the program installs, answered by a timer inside its modal run.
+class PresetsCommand : public AppFixture {
+protected:
+    // Runs `answer` on the sheet once it is shown.
+    static void whenShown(std::function<void(CMyPresetPropSheet &)> answer)
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *sheet = qobject_cast<CMyPresetPropSheet *>(window); sheet && sheet->isVisible()) {
+                    poll->deleteLater();
+                    poll->stop();
+                    answer(*sheet);
+                    return;
+                }
+        });
+        poll->start(10);
+    }
+};
+
+bool commandEnabled(QObject *frame, int id)
+{
+    platform::CommandState state;
+    if (auto *viewer = qobject_cast<CSubFrameViewer *>(frame))
+        viewer->updateCommand(id, state);
+    else if (auto *list = qobject_cast<CMainFrameWorklist *>(frame))
+        list->updateCommand(id, state);
+    return state.enabled;
+}
+
+} // namespace
+
+TEST_F(PresetsCommand, EnabledOnEveryFrameOnlyWithASheetAndOpenedOnce)
+{
+    setScreens(2);
+    CZavrixClinicViewerApp::Environment env;
+    env.programFolder = programFolder;
+    env.dataFolder = m_data.path() + u'/';
+    env.tempFolder = m_temp.path() + u'/';
+    env.showSplash = false;
+    env.installMessageBoxes = false;
+    env.singleInstance = false;
+    env.dicomUtilityFound = [] { return true; };
+    CZavrixClinicViewerApp theApp(nullptr, env);
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    std::vector<QObject *> frames = {windows->StudyList()};
+    for (int screen = 0; screen < 2; ++screen)
+        frames.push_back(windows->Viewer().viewerFrame(screen));
+    for (QObject *frame : frames) {
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(commandEnabled(frame, 10350)) << "no sheet: disabled";
+    }
+
+    int opened = 0;
+    ScriptedSheet script;
+    script.whileOpen = [&] {
+        ++opened;
+        // A second 10350 while the sheet is open does nothing.
+        for (QObject *frame : frames)
+            QMetaObject::invokeMethod(frame, [frame] {
+                if (auto *viewer = qobject_cast<CSubFrameViewer *>(frame))
+                    viewer->onCommand(10350);
+                else
+                    qobject_cast<CMainFrameWorklist *>(frame)->onCommand(10350);
+            });
+        QCoreApplication::processEvents();
+    };
+    theApp.SetPresetSheetFactory([&script] { return std::unique_ptr<PresetSheet>(new ScriptedSheet(script)); });
+    for (QObject *frame : frames) {
+        SCOPED_TRACE(frame->metaObject()->className());
+        EXPECT_TRUE(commandEnabled(frame, 10350));
+        opened = 0;
+        if (auto *viewer = qobject_cast<CSubFrameViewer *>(frame))
+            viewer->onCommand(10350);
+        else
+            qobject_cast<CMainFrameWorklist *>(frame)->onCommand(10350);
+        EXPECT_EQ(opened, 1);
+    }
+    theApp.SetPresetSheetFactory(nullptr);
+    for (QObject *frame : frames)
+        EXPECT_FALSE(commandEnabled(frame, 10350));
+    // Closing a window would end the test's event loops for good: the exit takes them down.
+    theApp.ExitInstance();
+}
+
+TEST_F(PresetsCommand, ResetThenOkResetsAndRestartsKeepingMeasurementsAndLanguage)
+{
+    setScreens(1);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
+    const QString folder = theConfigManager().GetUserParam()->ConfigFolder;
+    const QString languageFile = programFolder + QStringLiteral("Config/language_info.ini");
+    ASSERT_FALSE(folder.isEmpty());
+    for (const char *name : {"viewer.ini", "style_info.ini", "review_study.ini"})
+        CIni(folder + QLatin1String(name)).WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    const auto exists = [&](const char *name) { return QFileInfo::exists(folder + QLatin1String(name)); };
+
+    // Reset, then Cancel: every file stays, no restart.
+    boxes.answers = {platform::IDYES};
+    whenShown([](CMyPresetPropSheet &sheet) {
+        QTest::mouseClick(sheet.ResetButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    EXPECT_TRUE(exists("viewer.ini") && exists("style_info.ini") && exists("review_study.ini"));
+    EXPECT_FALSE(theApp.IsRestartRequested());
+
+    // Reset, then OK: the settings go, the measurements and the language file stay, and the
+    // program restarts without a further question.
+    boxes.calls.clear();
+    boxes.answers = {platform::IDYES};
+    whenShown([](CMyPresetPropSheet &sheet) {
+        QTest::mouseClick(sheet.ResetButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    ASSERT_EQ(boxes.calls.size(), 1u) << "only the reset question";
+    EXPECT_FALSE(exists("viewer.ini"));
+    EXPECT_FALSE(exists("style_info.ini"));
+    EXPECT_TRUE(exists("review_study.ini"));
+    EXPECT_TRUE(theApp.IsRestartRequested());
+    theApp.ExitInstance();
+    EXPECT_EQ(CIni(languageFile).ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QString()), "Test")
+        << "no language is written after a reset";
+    EXPECT_EQ(started.size(), 5) << "started again";
+}
+
+TEST_F(PresetsCommand, ALanguagePickedWithOkIsWrittenAtExitAlsoWithoutRestart)
+{
+    setScreens(1);
+    QFile::copy(programFolder + QStringLiteral("MultiLanguage/MultiLanguage_Test.ini"),
+                programFolder + QStringLiteral("MultiLanguage/MultiLanguage_Korean.ini"));
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
+    boxes.answers = {platform::IDNO};
+    whenShown([](CMyPresetPropSheet &sheet) {
+        CMyPropertyGridCtrl *grid = sheet.GetAboutPage()->LanguageGrid();
+        CMyPropertyGridProperty *row = grid->GetProperty(0)->GetSubItem(0);
+        grid->EditItem(row);
+        row->SetEditText(QStringLiteral("Korean"));
+        grid->EndEditItem();
+        QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(theApp.ShowPresets(nullptr));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              "You must restart this program for the changes to take effect.\nDo you want to restart?");
+    EXPECT_FALSE(theApp.IsRestartRequested());
+    theApp.ExitInstance();
+    EXPECT_EQ(CIni(programFolder + QStringLiteral("Config/language_info.ini"))
+                  .ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QString()),
+              "Korean");
 }

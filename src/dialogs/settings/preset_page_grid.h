@@ -1,0 +1,11 @@
+#pragma once
+
+class CMyPropertyGridCtrl;
+class QWidget;
+
+// The set-up every property grid of a settings page gets: named after its control id
+// ("id<n>"), no header, the toolkit's bar and button colours.
+CMyPropertyGridCtrl *CreatePresetPageGrid(QWidget *parent, int controlId);
+void SetupPresetPageGrid(CMyPropertyGridCtrl &grid, int controlId);
+// Group rows show their names across both columns; call after adding them.
+void SpanPresetPageGroups(CMyPropertyGridCtrl &grid);

@@ -1,0 +1,37 @@
+#include "dialogs/settings/preset_page_table.h"
+
+// Local
+#include "dialogs/settings/my_preset_about_page.h"
+
+namespace {
+
+// Translated when the sheet makes the pages.
+constexpr const char *kPageCaptions[kPresetPageCount] = {"About",
+                                                         "DICOM Configuration",
+                                                         "Display/Print Image Info Layouts",
+                                                         "Display Configuration",
+                                                         "Style",
+                                                         "Study List Options",
+                                                         "Viewer Options",
+                                                         "Print Options",
+                                                         "Stitch Options",
+                                                         "Miscellaneous Options"};
+
+} // namespace
+
+std::array<PresetPageRow, kPresetPageCount> &PresetPageTable()
+{
+    static std::array<PresetPageRow, kPresetPageCount> table = {{
+        {kPageCaptions[0], "CMyPresetAboutPage", [](PresetPageHost *) { return new CMyPresetAboutPage; }},
+        {kPageCaptions[1], "CMyPresetDICOMConfigPage", nullptr},
+        {kPageCaptions[2], "CMyPresetImageInfoLayoutPage", nullptr},
+        {kPageCaptions[3], "CMyPresetDisplayConfigPage", nullptr},
+        {kPageCaptions[4], "CMyPresetStylePage", nullptr},
+        {kPageCaptions[5], "CMyPresetStudyListOptionPage", nullptr},
+        {kPageCaptions[6], "CMyPresetViewerOptionPage", nullptr},
+        {kPageCaptions[7], "CMyPresetPrintOptionPage", nullptr},
+        {kPageCaptions[8], "CMyPresetStitchOptionPage", nullptr},
+        {kPageCaptions[9], "CMyPresetMiscellaneousOptionPage", nullptr},
+    }};
+    return table;
+}
