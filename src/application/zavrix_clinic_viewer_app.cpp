@@ -412,8 +412,12 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
 {
     if (!m_windows)
         return false;
+    // The viewer answers at once, in front, while the medium is walked; its files open on the
+    // screen in use.
+    m_windows->BringMainViewerToFront();
     const QFileInfo info(path);
-    const int queued = info.exists() && info.isReadable() ? m_windows->OpenPath(info.absoluteFilePath(), 0) : 0;
+    const int screen = GetActiveScreenIndex();
+    const int queued = info.exists() && info.isReadable() ? m_windows->OpenPath(info.absoluteFilePath(), screen) : 0;
     // A walk cut short by the end of the program has nothing to report.
     if (queued == 0 && ProcessObjectsExist() && theGlobal().GetBusyState()->ClosingApplication)
         return false;
@@ -423,6 +427,5 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
                              platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
-    m_windows->BringMainViewerToFront();
     return true;
 }

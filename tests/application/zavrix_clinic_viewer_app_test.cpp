@@ -386,12 +386,26 @@ TEST_F(AppFixture, CommandLinePathOpensOnScreenZeroInFrontAndABadOneIsReported)
     CZavrixClinicViewerApp &theApp = makeApp({QStringLiteral("--program-id"), QStringLiteral("PortableViewer"),
                                               QStringLiteral("--screen"), QStringLiteral("0"), file});
     ASSERT_TRUE(theApp.InitInstance());
+    // In front first: the viewer answers while the medium is walked.
     EXPECT_EQ(fake->calls.mid(fake->calls.size() - 3),
-              QStringList({QStringLiteral("search [%1]").arg(file), "open image.dcm on 0", "viewer in front"}));
+              QStringList({QStringLiteral("search [%1]").arg(file), "viewer in front", "open image.dcm on 0"}));
 
     EXPECT_FALSE(theApp.OpenHandedOverPath(m_data.path() + QStringLiteral("/missing.dcm")));
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_TRUE(boxes.calls[0].text.contains("missing.dcm"));
+}
+
+TEST_F(AppFixture, AHandedOverPathOpensInFrontOnTheScreenInUse)
+{
+    setScreens(2);
+    const QString file = m_data.path() + QStringLiteral("/second.dcm");
+    QFile(file).open(QIODevice::WriteOnly);
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    fake->active = {false, true, false, false};
+    fake->calls.clear();
+    EXPECT_TRUE(theApp.OpenHandedOverPath(file));
+    EXPECT_EQ(fake->calls, QStringList({"viewer in front", "open second.dcm on 1"}));
 }
 
 TEST_F(AppFixture, BusySwallowsKeysClicksAndWheelTurnsAlsoThoseQueuedBeforeItEnds)

@@ -131,6 +131,7 @@ public:
     // opened, true otherwise (a stopped run that opened something included).
     //
     // Paths: a folder or a DICOMDIR stands for the DICOM files below its folder (path order).
+    // The first study the run added to the screen becomes its current study.
     bool OpenPathList(const QStringList &paths, int screen);
     // As OpenPathList; each file takes the state whose file name equals its own (after the last
     // "/" or "\", case ignored).

@@ -568,7 +568,14 @@ bool CMainFrameViewer::OpenPathList(const QStringList &paths, int screen)
         qCWarning(lcFramesViewer) << "no DICOM file in" << paths;
         return false;
     }
-    return runOpen(task, OpenKind::Paths);
+    const bool result = runOpen(task, OpenKind::Paths);
+    // A medium opened beside others shows itself: its first study becomes the current one.
+    CSubFrameViewer *frame = GetSubFrame(screen);
+    CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr;
+    const int first = GetStudyCountBeforeLoad(screen);
+    if (manager && first < manager->GetStudyCount())
+        manager->SelectStudyAt(first);
+    return result;
 }
 
 bool CMainFrameViewer::OpenDicomDirPathList(const QStringList &paths, const std::list<KDcmDirImageStateInfo> &states,

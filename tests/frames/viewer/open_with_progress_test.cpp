@@ -29,6 +29,8 @@
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -174,6 +176,28 @@ TEST(OpenWithProgress, AMouseClickOnStopDuringTheRunStopsIt)
     EXPECT_EQ(imageCount(f.viewerManager, 0), 1);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_TRUE(frame->GetRibbonBar()->isEnabled());
+}
+
+TEST(OpenWithProgress, ASecondMediumShowsItsFirstStudy)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    platform::ScriptedMessageBoxService boxes;
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    CUIStudyViewerManager *manager = f.manager(0);
+    ASSERT_EQ(manager->GetStudyCount(), 1);
+    ASSERT_EQ(manager->GetActiveStudy(), manager->GetStudyAt(0));
+    // Another medium handed over: its study is the one shown, not the one open before.
+    ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("MR_small.dcm")),
+                                      testdata::pydicomFile(QStringLiteral("image_dfl.dcm"))},
+                                     0));
+    ASSERT_EQ(manager->GetStudyCount(), 3);
+    CUIStudyBase *shown = manager->GetActiveStudy();
+    ASSERT_TRUE(shown && shown->GetStudy());
+    EXPECT_EQ(shown, manager->GetStudyAt(1));
+    EXPECT_EQ(shown->GetStudy()->GetAttributeInfo()->modality, QStringLiteral("MR"));
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
