@@ -121,10 +121,13 @@ TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
     const QImage shot = main->grab().toImage();
     keep(shot, "viewer-2x2.png");
     EXPECT_GT(distinctGreys(shot), 10);
-    // The keys are the main window's: Ctrl+Tab goes to the next study.
+    // The keys are the main window's: Ctrl+Tab goes to the next study. (The first study of the
+    // last medium opened is the current one.)
     viewer.InstallInputFilter();
+    const int current = manager->GetDisplayStatus().m_nActiveIndex;
+    ASSERT_LT(current, 5);
     QTest::keyClick(manager, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(manager->GetDisplayStatus().m_strActiveText, QStringLiteral("2 of 6"));
+    EXPECT_EQ(manager->GetDisplayStatus().m_strActiveText, QStringLiteral("%1 of 6").arg(current + 2));
     SetDesktopGeometryOverride(std::nullopt);
 }
 
