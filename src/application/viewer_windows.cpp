@@ -15,6 +15,7 @@
 #include "application/application_log.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance_attribute_info.h"
 #include "model/study_manager.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -104,6 +105,7 @@ bool ViewerWindows::CreateMainWindow()
                                     [layout] { return layout->GetHangingProtocol(); },
                                     [layout] { return layout->OfferedHangingProtocols(); });
     RegisterStudyViewerManagerFactory();
+    RegisterExpansiveWindowFactory();
     return true;
 }
 

@@ -105,6 +105,9 @@ void CInstance::CopyFrom(const CInstance &other)
             SharedPixels = 0;
         }
         PixelData->CopyFrom(*other.PixelData);
+        // The copy holds the samples themselves: it needs no load of its own.
+        PixelData->Loaded = other.PixelData->Loaded;
+        PixelData->Deferred = 0;
     }
     Annotations->CopyFrom(*other.Annotations);
     if (other.HasColorMap())
@@ -270,6 +273,11 @@ void CInstance::TransformAnnotations(unsigned int op)
     if (thumbViewLive())
         ThumbView->SetOrientation(info);
     Annotations->SetImageSizeInt(info.Width, info.Height);
+}
+
+QList<unsigned int> CInstance::OrientationOpsFromFirstState(unsigned int state)
+{
+    return opsFromFirstState(state);
 }
 
 void CInstance::ApplySavedOrientation(unsigned int state)

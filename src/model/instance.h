@@ -148,6 +148,8 @@ public:
     int RestoreAnnotations();
     // Turns or mirrors pixels and annotations from state 1 into a saved orientation state.
     void ApplySavedOrientation(unsigned int state);
+    // The operations that lead from state 1 to the state, in order (none for 1 or an unknown state).
+    static QList<unsigned int> OrientationOpsFromFirstState(unsigned int state);
 
     // Colour map of ColorMapSize entries of red, green, blue.
     void SetColorMap(const unsigned char *map);

@@ -101,8 +101,14 @@ void CMyCaptionWnd::layoutCloseButton()
 
 void CMyCaptionWnd::mousePressEvent(QMouseEvent *event)
 {
+    const QPoint p = event->position().toPoint();
     if (m_bShowCloseButton && event->button() == Qt::LeftButton)
-        m_btnClose.PressAt(event->position().toPoint(), this);
+        m_btnClose.PressAt(p, this);
+    const bool onClose = m_bShowCloseButton && m_btnClose.GetRect().contains(p);
+    if (m_bCaptionDrag && event->button() == Qt::LeftButton && !onClose && CaptionRect().toQRect().contains(p)) {
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
     CMyWnd::mousePressEvent(event);
 }
 
@@ -110,11 +116,15 @@ void CMyCaptionWnd::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_bShowCloseButton)
         m_btnClose.MoveAt(event->position().toPoint(), this);
+    if (m_dragging && m_bCaptionDrag && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
     CMyWnd::mouseMoveEvent(event);
 }
 
 void CMyCaptionWnd::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
     if (m_bShowCloseButton && event->button() == Qt::LeftButton)
         m_btnClose.ReleaseAt(event->position().toPoint(), this);
     CMyWnd::mouseReleaseEvent(event);

@@ -10,8 +10,9 @@
 struct LogFont;
 
 // A window with its own caption bar: a three-line border, a dark bar with the window title in
-// the bold font and a close button at its right. It is neither moved nor sized with the mouse;
-// the close button closes it. The rest of the client area belongs to its child windows.
+// the bold font and a close button at its right. It is not sized with the mouse, and moved by
+// dragging its caption only when SetCaptionDrag allows it; the close button closes it. The rest
+// of the client area belongs to its child windows.
 class CMyCaptionWnd : public CMyWnd {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     void SetMargins(int x, int y);
     // The smallest size the window takes; both components must be non-zero to apply.
     void SetMinTrackSize(QSize size);
+    // A left drag on the caption bar (not on its close button) moves the window.
+    void SetCaptionDrag(bool on) { m_bCaptionDrag = on; }
+    bool IsCaptionDrag() const { return m_bCaptionDrag; }
 
     // What the window paints: border, caption bar, title and close button.
     void Draw(platform::Graphics &g) const;
@@ -48,9 +52,12 @@ protected:
     int m_nMarginX = 4;
     int m_nMarginY = 4;
     bool m_bShowCloseButton = true;
+    bool m_bCaptionDrag = false;
 
 private:
     void layoutCloseButton();
 
     CMyRibbonCaptionButton m_btnClose;
+    bool m_dragging = false;
+    QPoint m_dragOffset; // the pressed point's offset from the window's top-left corner
 };

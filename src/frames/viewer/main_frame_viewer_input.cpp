@@ -20,6 +20,7 @@
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
@@ -84,6 +85,12 @@ bool CMainFrameViewer::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
         : nullptr;
     if (!manager)
         return false;
+    // The real-size window takes every key while it is shown.
+    if (manager->IsExpansiveWindowVisible()) {
+        if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager()))
+            window->OnViewerKey(key, modifiers);
+        return true;
+    }
     if (key == Qt::Key_Escape) {
         frame->ResetMouseMode();
         return true;

@@ -272,6 +272,9 @@ bool CSubFrameViewer::HandleToolKey(int key, Qt::KeyboardModifiers modifiers)
 
 void CSubFrameViewer::saveImageLater(CUIInstanceBase *cell)
 {
+    // The real-size window's copy is collected as its source once it is written back.
+    if (cell && isCellKind(cell->GetDisplayStatus().kindCode, kCellKindEnlarged))
+        return;
     if (m_main)
         m_main->ReviewRecords().SaveLater(m_main, cell);
 }

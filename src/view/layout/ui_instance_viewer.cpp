@@ -116,6 +116,15 @@ CUIInstanceViewer::~CUIInstanceViewer()
     m_loadingWatch.stop();
 }
 
+int CUIInstanceViewer::DestroyCell()
+{
+    if (CUIStudyViewer *study = GetStudyViewer()) {
+        if (auto *manager = qobject_cast<CUIStudyViewerManager *>(study->parentWidget()))
+            manager->OnExpansiveCellGone(this);
+    }
+    return CUIInstanceBase::DestroyCell();
+}
+
 bool CUIInstanceViewer::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow)
 {
     setWindowTitle(QStringLiteral("UIInstanceViewer"));

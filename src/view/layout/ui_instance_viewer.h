@@ -76,6 +76,9 @@ public:
     void SetFrameRate(int framesPerSecond) override;
     void UpdateCrossReference() override { AfterFrameChange(); }
     void AfterCreate() override { StartLoadingWatch(); }
+    // The screen's real-size window lets the cell go first (its changes written back while the
+    // image still lives).
+    int DestroyCell() override;
     void PlayFrames();
     void StopFrames();
     void PreviousFrame();

@@ -18,8 +18,10 @@
 #include "model/study_manager.h"
 #include "platform/graphics.h"
 #include "platform/message_box_service.h"
+#include "view/layout/expansive_window.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/study_manager_geometry.h"
+#include "view/layout/ui_expansive_viewer.h"
 #include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
 #include "view/layout/viewer_artwork.h"
@@ -33,6 +35,12 @@
 namespace {
 
 bool g_showLogo = true;
+
+CUIStudyViewerManager::ExpansiveWindowFactory &expansiveWindowFactory()
+{
+    static CUIStudyViewerManager::ExpansiveWindowFactory factory;
+    return factory;
+}
 
 constexpr int kWmCommand = 0x0111;
 constexpr int kSelectionMade = 9;
@@ -95,7 +103,9 @@ bool CUIStudyViewerManager::Create(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("UIStudyViewerManager"));
     m_backgroundDrawn = std::async(std::launch::async, ViewerBackgroundPicture).share();
-    return CUIStudyBaseManager::Create(parent);
+    const bool created = CUIStudyBaseManager::Create(parent);
+    createExpansiveWindow();
+    return created;
 }
 
 bool CUIStudyViewerManager::CreateToolbar(bool large)
@@ -205,8 +215,11 @@ CUIStudyBase *CUIStudyViewerManager::CreateStudyWindow()
 void CUIStudyViewerManager::resizeEvent(QResizeEvent *event)
 {
     CUIStudyBaseManager::resizeEvent(event);
-    if (width() > 0 && height() > 0)
+    if (width() > 0 && height() > 0) {
+        if (IsExpansiveWindowVisible() && IsFixedWindowMode())
+            m_expansiveWidget->setGeometry(globalRect());
         m_logo = ViewerLogo(width() > 1920);
+    }
 }
 
 bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
@@ -237,6 +250,13 @@ void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
 
 bool CUIStudyViewerManager::closeStudy(CStudy *study)
 {
+    // The real-size window writes its changes back while the images still live.
+    if (ExpansiveWindow *window = GetExpansiveWindowManager()) {
+        const CUIInstanceViewer *source = window->GetSourceCell();
+        const CUIStudyViewer *view = source ? source->GetStudyViewer() : nullptr;
+        if (view && view->GetStudy() == study)
+            CloseExpansiveWindow();
+    }
     const int before = m_pStudyManager->GetStudyCount();
     m_pStudyManager->RemoveStudy(study, 1);
     return m_pStudyManager->GetStudyCount() < before;
@@ -464,12 +484,147 @@ void RegisterStudyViewerManagerFactory()
     });
 }
 
-// --- enlarged view ---
+// --- the real-size window ---
 
-bool CUIStudyViewerManager::ShowExpansiveWindow(CUIInstanceBase *)
+void CUIStudyViewerManager::SetExpansiveWindowFactory(ExpansiveWindowFactory factory)
 {
-    return false;
+    expansiveWindowFactory() = std::move(factory);
 }
+
+void CUIStudyViewerManager::createExpansiveWindow()
+{
+    if (m_expansiveWidget || !expansiveWindowFactory())
+        return;
+    ExpansiveWindow *window = expansiveWindowFactory()(this);
+    if (!window || !window->GetWindow())
+        return;
+    m_expansiveWidget = window->GetWindow();
+    if (CUIExpansiveViewer *viewer = window->GetHostedViewer())
+        viewer->SetManager(this);
+}
+
+ExpansiveWindow *CUIStudyViewerManager::GetExpansiveWindowManager() const
+{
+    return dynamic_cast<ExpansiveWindow *>(m_expansiveWidget.data());
+}
+
+CUIExpansiveViewer *CUIStudyViewerManager::GetExpansiveViewer() const
+{
+    const ExpansiveWindow *window = GetExpansiveWindowManager();
+    return window ? window->GetHostedViewer() : nullptr;
+}
+
+bool CUIStudyViewerManager::IsExpansiveWindowVisible() const
+{
+    return m_expansiveWidget && m_expansiveWidget->isVisible() && !m_expansiveWidget->geometry().isEmpty();
+}
+
+QRect CUIStudyViewerManager::globalRect() const
+{
+    return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+bool CUIStudyViewerManager::ShowExpansiveWindow(CUIInstanceBase *cell)
+{
+    auto *source = qobject_cast<CUIInstanceViewer *>(cell);
+    const int option = m_pViewOptions ? m_pViewOptions->MouseEventLeftButtonDoubleClick : 0;
+    if (!source || option < 1 || option > 4)
+        return false;
+    createExpansiveWindow();
+    ExpansiveWindow *window = GetExpansiveWindowManager();
+    if (!window)
+        return false;
+    if (CUIExpansiveViewer *viewer = window->GetHostedViewer()) {
+        viewer->SetManager(this);
+        viewer->SetViewerOptions(m_pViewOptions);
+        viewer->SetAnnotationDefaults(m_pAnnotationDefaults);
+        viewer->SetStyleRecord(m_pStyleInfo);
+        viewer->SetInterpolationSettings(m_pInterpolation);
+        viewer->SetUserItems(m_pClockFaceData);
+        CUIInstanceDisplayStatus &s = viewer->GetDisplayStatus();
+        s.showTexts = m_status.m_bShowImageInfo;
+        s.showAnnotations = m_status.m_bShowAnnotations;
+        s.showScaleBar = m_status.m_bShowScaleBar;
+    }
+    if (!window->ShowInstance(source)) {
+        CloseExpansiveWindow();
+        return false;
+    }
+    QRect place = m_status.m_rcRealSize.toQRect();
+    if (place.isEmpty() || IsFixedWindowMode())
+        place = globalRect();
+    QWidget *widget = window->GetWindow();
+    widget->setGeometry(place);
+    window->SetMovable(!IsFixedWindowMode());
+    widget->show();
+    widget->raise();
+    return true;
+}
+
+void CUIStudyViewerManager::CloseExpansiveWindow()
+{
+    ExpansiveWindow *window = GetExpansiveWindowManager();
+    if (!window)
+        return;
+    if (CUIInstanceViewer *source = window->GetSourceCell())
+        window->ReleaseViewer(source);
+    else if (m_expansiveWidget->isVisible())
+        window->ReleaseViewer(nullptr);
+}
+
+void CUIStudyViewerManager::OnExpansiveCellGone(QWidget *cell)
+{
+    ExpansiveWindow *window = GetExpansiveWindowManager();
+    if (window && cell)
+        window->ReleaseViewer(cell);
+}
+
+void CUIStudyViewerManager::OnExpansiveWindowHidden()
+{
+    if (m_expansiveWidget)
+        m_status.m_rcRealSize = platform::Rect::fromQRect(m_expansiveWidget->geometry());
+}
+
+void CUIStudyViewerManager::keepExpansiveMode()
+{
+    CUIExpansiveViewer *viewer = GetExpansiveViewer();
+    if (viewer && viewer->GetInstance())
+        viewer->SelectTool(viewer->GetInteractionMode(), QString());
+}
+
+bool CUIStudyViewerManager::SetTool(int toolId, const QString &parameter)
+{
+    const bool result = CUIStudyBaseManager::SetTool(toolId, parameter);
+    keepExpansiveMode();
+    return result;
+}
+
+bool CUIStudyViewerManager::RunImageOperation(int operation)
+{
+    bool result = true;
+    for (CUIStudyBase *study : m_studies) {
+        if (qobject_cast<CUIStudyViewer *>(study) && study->GetDisplayStatus().m_bActive)
+            result = study->RunImageOperation(operation) && result;
+    }
+    keepExpansiveMode();
+    return result;
+}
+
+bool CUIStudyViewerManager::ApplyDisplaySwitches()
+{
+    if (CUIExpansiveViewer *viewer = GetExpansiveViewer()) {
+        CUIInstanceDisplayStatus &s = viewer->GetDisplayStatus();
+        s.showTexts = m_status.m_bShowImageInfo;
+        s.showAnnotations = m_status.m_bShowAnnotations;
+        s.showScaleBar = m_status.m_bShowScaleBar;
+        viewer->update();
+        if (ExpansiveWindow *window = GetExpansiveWindowManager())
+            window->RefreshToolbar();
+    }
+    return CUIStudyBaseManager::ApplyDisplaySwitches();
+}
+
+
 
 bool CUIStudyViewerManager::IsFixedWindowMode() const
 {

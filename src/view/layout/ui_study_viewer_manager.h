@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 // std
+#include <functional>
 #include <future>
 #include <vector>
 // Local
@@ -14,6 +15,8 @@
 
 class CMyToolBar;
 class CUIInstanceBase;
+class CUIExpansiveViewer;
+class ExpansiveWindow;
 
 // Commands of the study viewer manager's toolbar.
 enum StudyViewerManagerCommand : int {
@@ -98,24 +101,52 @@ public:
     // carries rows | columns << 16 in lParam.
     qintptr onMessage(const platform::Message &message) override;
 
-    // --- the enlarged view of a double-clicked cell ---
-    // Left double-click options 1..4 open it; until the real-size window exists it opens
-    // nothing. False.
+    // --- the real-size window of a double-clicked cell ---
+    // Makes the screen's real-size window, hidden (its window a top-level child of the manager,
+    // control id 19602); the viewer frames register it before the screens are made. Without
+    // one the manager opens nothing.
+    using ExpansiveWindowFactory = std::function<ExpansiveWindow *(CUIStudyViewerManager *owner)>;
+    static void SetExpansiveWindowFactory(ExpansiveWindowFactory factory);
+    static constexpr int kExpansiveWindowId = 19602;
+    // Left double-click options 1..4: the window shows the cell's image (the manager's settings
+    // handed to its cell first), placed over the manager in the fixed modes (1, 3), else where it
+    // was last hidden (first time over the manager), movable by its caption only then. False,
+    // and the window hidden, when it cannot show the image; false for option 0.
     bool ShowExpansiveWindow(CUIInstanceBase *cell);
+    // The window writes its changes back to the cell it shows and hides.
+    void CloseExpansiveWindow();
+    // A cell goes away: the window lets it go (with its changes) when it shows it.
+    void OnExpansiveCellGone(QWidget *cell);
+    // The window was hidden: its rectangle (global) is kept for the next opening.
+    void OnExpansiveWindowHidden();
+    bool IsExpansiveWindowVisible() const;
+    ExpansiveWindow *GetExpansiveWindowManager() const;
+    CUIExpansiveViewer *GetExpansiveViewer() const;
     bool IsFixedWindowMode() const;
     bool IsFittedSizeMode() const;
+
+    // --- fan-out to the study windows and the real-size window's cell ---
+    // The real-size window's cell keeps its own mode through both.
+    bool SetTool(int toolId, const QString &parameter) override;
+    bool RunImageOperation(int operation) override;
+    bool ApplyDisplaySwitches() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createExpansiveWindow();
+    // The manager's rectangle on the screen, which the fixed modes cover.
+    QRect globalRect() const;
+    void keepExpansiveMode();
     // Closes one study through the model; true when it left the list.
     bool closeStudy(CStudy *study);
     QString uiText(const char *text) const;
     QString counterText() const;
 
     std::vector<AvailableExam> m_exams;
+    QPointer<QWidget> m_expansiveWidget; // the real-size window; Qt deletes it with the manager
     QImage m_logo;
     QImage m_background;
     // The background is drawn on a worker from creation on: the first paint, before any

@@ -6,6 +6,7 @@
 #include "anno/core/anno_container.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "test_data.h"
@@ -16,6 +17,7 @@
 ViewerFixture::ViewerFixture(int screens)
 {
     RegisterStudyViewerManagerFactory();
+    RegisterExpansiveWindowFactory();
     main = std::make_unique<CMainFrameViewer>(&viewerManager, &config);
     for (int screen = 0; screen < screens; ++screen) {
         auto *frame = new CSubFrameViewer(&viewerManager, screen);

@@ -1,0 +1,124 @@
+#pragma once
+
+// Qt
+#include <QPointer>
+// Local
+#include "platform/command_target.h"
+#include "ui/my_caption_wnd.h"
+#include "view/layout/expansive_window.h"
+#include "view/layout/ui_expansive_viewer.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+class CInstance;
+class CMyToolBar;
+struct _CUSTOM_TOOLBAR_ELEMENT_;
+struct _TOOLBAR_PARAM_;
+struct _USER_PARAM_;
+
+// The real-size window of a viewer screen: a frameless top-level window with its own caption
+// and toolbar that shows one image of the screen alone, at real size or fitted ("Screen Size"),
+// in a CUIExpansiveViewer (a copy of the double-clicked cell's image, written back when the
+// window lets the cell go). The screen's study viewer manager makes it once, hidden, through the
+// factory RegisterExpansiveWindowFactory installs, and shows and hides it; the window is never
+// destroyed by the user: closing it hides it.
+//
+// It steps from its source cell to the previous, next, first or last cell of the same study
+// view, fits itself to the monitor under the cursor or goes back over its manager, takes every
+// key while shown (OnViewerKey) and keeps the toolbar's "shown" word in the configuration. After
+// each write-back the source image goes into the review file. The source cell is held weakly:
+// one that went is never written to. User-interface thread only.
+class CUIExpansiveWindowManager : public CMyCaptionWnd, public ExpansiveWindow, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    enum Command : int {
+        kCmdFitToScreen = 19603,
+        kCmdPreviousImage = 19604,
+        kCmdNextImage = 19605,
+        kCmdRestoreWindow = 19606,
+        kCmdRemoveCustomButton = 19701,
+        kCmdSelector = 14700,
+        kCmdPan = 14810,
+    };
+    static constexpr int kViewerId = 20110;
+    static constexpr QSize kMinimumSize {640, 480};
+
+    explicit CUIExpansiveWindowManager(QWidget *parent = nullptr);
+    ~CUIExpansiveWindowManager() override;
+
+    // A hidden top-level window over parent (its owner) with the hosted cell and the toolbar.
+    bool Create(QWidget *parent, int id) override;
+    void SetOwnerManager(CUIStudyViewerManager *manager);
+    CUIStudyViewerManager *GetOwnerManager() const { return m_owner.data(); }
+    void SetConfigManager(_USER_PARAM_ *config) { m_config = config; }
+    _USER_PARAM_ *GetConfigManager() const { return m_config; }
+    // The screen's real-size toolbar record: its "shown" word and the user's buttons, which are
+    // appended. False for null.
+    bool SetCustomElementRecord(_TOOLBAR_PARAM_ *record);
+
+    // --- toolbar ---
+    bool BuildToolbar(bool large);
+    bool AddCustomButtons();
+    bool AddCustomButton(const _CUSTOM_TOOLBAR_ELEMENT_ *element);
+    bool RemoveCustomButton(unsigned id);
+    void Relayout();
+    CMyToolBar *GetToolBar() const;
+    bool IsLargeIcons() const { return m_largeIcons; }
+
+    // --- ExpansiveWindow ---
+    QWidget *GetWindow() override { return this; }
+    // Refuses a cell without an image, a non-image object and a multi-frame image (with
+    // "This multiframe image cannot be displayed to real size."); on any failure while the copy
+    // is made the copy is dropped and the answer is false ("Not enough memory..." for lack of
+    // memory).
+    bool ShowInstance(CUIInstanceViewer *cell) override;
+    void ReleaseViewer(QWidget *cell) override;
+    CUIExpansiveViewer *GetHostedViewer() const override { return m_viewer.data(); }
+    CUIInstanceViewer *GetSourceCell() const override;
+    int GetSourceViewMode() const override;
+    void SetMovable(bool movable) override { SetCaptionDrag(movable); }
+    bool RefreshToolbar() override;
+    // The hosted cell's interaction mode as of the last command or showing.
+    int GetInteractionMode() const { return m_interactionMode; }
+
+    // --- commands, keys, stepping ---
+    bool onCommand(int id) override;
+    bool updateCommand(int id, platform::CommandState &state) override;
+    // WM_COMMAND from the toolbar (a right release on a button: lParam = id | 517 << 16).
+    qintptr onMessage(const platform::Message &message) override;
+    // Every key while the window is shown (modifier keys aside): true, consumed, whatever it
+    // does; false only without a hosted cell.
+    bool OnViewerKey(int key, Qt::KeyboardModifiers modifiers = {});
+    // 0 previous, 1 next, 2 first, 3 last cell of the source's study view; false when there is
+    // none or it is the source.
+    bool Step(int which);
+    // The work area of the monitor under the cursor, the cursor to the window's centre.
+    bool FitToScreen();
+    // Back over the owner manager, the cursor to the window's centre.
+    bool RestoreWindow();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void placeAndCentreCursor(const QRect &rect);
+    // The source image into the review file after its changes came back.
+    void saveSource(CInstance *instance);
+    void refreshMode();
+
+    QPointer<CUIStudyViewerManager> m_owner;
+    _USER_PARAM_ *m_config = nullptr;
+    _TOOLBAR_PARAM_ *m_record = nullptr;
+    QPointer<CMyToolBar> m_toolbar;
+    bool m_largeIcons = false;
+    QPointer<CUIInstanceViewer> m_source;
+    QPointer<CUIExpansiveViewer> m_viewer;
+    unsigned m_pendingButton = 0;
+    int m_interactionMode = 9;
+};
+
+// Has every study viewer manager made from now on make its real-size window.
+void RegisterExpansiveWindowFactory();
