@@ -439,6 +439,12 @@ bool ViewerInputFilter::eventFilter(QObject *watched, QEvent *event)
     if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
         return false;
     auto *target = static_cast<QWidget *>(watched);
+    // The real-size window, a window of its own, takes its keys while it is shown.
+    if (auto *realSize = qobject_cast<CUIExpansiveWindowManager *>(target->window())) {
+        if (isModifierKey(keyEvent->key()))
+            return false;
+        return realSize->isVisible() && realSize->OnViewerKey(keyEvent->key(), keyEvent->modifiers());
+    }
     if (target->window() != m_main->window())
         return false;
     return m_main->HandleKeyDown(keyEvent->key(), keyEvent->modifiers());

@@ -138,6 +138,8 @@ bool CUIExpansiveWindowManager::Create(QWidget *parent, int id)
     viewer->setWindowTitle(QStringLiteral("UIInstanceViewer"));
     if (!viewer->Create(this, nullptr))
         return false;
+    // The keys typed in the window reach the program's key routing through its cell.
+    viewer->setFocusPolicy(Qt::StrongFocus);
     m_viewer = viewer;
     BuildToolbar(m_largeIcons);
     hide();
@@ -281,9 +283,14 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
     const QPointer<CUIInstanceViewer> before = m_source;
     bool attached = false;
     try {
-        QString date = FormatDateTime(record->contentDateTime);
+        // The date and the time in the user's patterns, side by side.
+        const auto dated = [](const QDateTime &value) {
+            return value.isValid() ? FormatWithPattern(value, GetDateFormatString() + QLatin1Char(' ') + GetTimeFormatString())
+                                   : QString();
+        };
+        QString date = dated(record->contentDateTime);
         if (date.isEmpty())
-            date = FormatDateTime(record->acquisitionDateTime);
+            date = dated(record->acquisitionDateTime);
         m_viewer->SetViewerOptions(cell->GetViewerOptions());
         const _DEFAULT_VIEW_OPTIONS_ *options = m_viewer->GetViewerOptions();
         const int mode = options ? options->MouseEventLeftButtonDoubleClick : 0;
@@ -369,8 +376,10 @@ void CUIExpansiveWindowManager::showEvent(QShowEvent *event)
     CMyCaptionWnd::showEvent(event);
     if (m_toolbar)
         m_toolbar->show();
-    if (m_viewer)
+    if (m_viewer) {
         m_viewer->show();
+        m_viewer->setFocus();
+    }
     RefreshToolbar();
     if (m_record)
         m_record->Word = 1;

@@ -331,11 +331,12 @@ int CUIExpansiveViewer::Paint(QImage &target)
         if (CellAnnotationHost *host = GetAnnotationHost())
             host->Draw(layers, m_status.imageArea, m_status.imageRect);
     }
-    SetOverlayFont(CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale));
+    // The style record has no fonts of the real-size kind: the window writes as the screen does.
+    SetOverlayFont(CreateTextFontForKind(m_style, kCellKindViewer, m_status.textScale));
     if (m_status.showTexts)
         DrawWindowZoomText(layers);
     if (m_status.showTexts) {
-        SetOverlayFont(CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale * 1.3f));
+        SetOverlayFont(CreateTextFontForKind(m_style, kCellKindViewer, m_status.textScale * 1.3f));
         DrawOrientationLabels(layers, m_status.onScreen);
     }
     if (m_status.showAnnotations)
@@ -380,7 +381,7 @@ QStringList CUIExpansiveViewer::WindowZoomLines() const
         if (!combined.isEmpty() && !zoomLine.isEmpty())
             return {combined, zoomLine};
     }
-    return {QStringLiteral("C: ") + centre, QStringLiteral("W: ") + width, zoomText};
+    return {QStringLiteral("L ") + centre, QStringLiteral("W ") + width, QStringLiteral("Z ") + zoomText};
 }
 
 void CUIExpansiveViewer::DrawWindowZoomText(platform::Graphics &g)
@@ -389,7 +390,7 @@ void CUIExpansiveViewer::DrawWindowZoomText(platform::Graphics &g)
     if (lines.isEmpty())
         return;
     const platform::Rect &area = m_status.onScreen ? m_status.imageArea : m_status.outputImageRect;
-    const QColor colour = GetStyleTextColor(m_style, m_status.kindCode);
+    const QColor colour = GetStyleTextColor(m_style, kCellKindViewer);
     const int lineHeight = g.gdiTextExtent(QStringLiteral("0"), OverlayFont()).height();
     const unsigned saved = m_textAlign;
     SetTextAlign(platform::TaRight | platform::TaTop);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 // Local
 #include "app/option_records.h"
+#include "app/style_info.h"
+#include "view/cell/cell_text_style.h"
 #include "model/image_pixel_info.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
@@ -159,6 +161,16 @@ TEST(ExpansiveViewer, CommitReplaysTurnsAndInvertAndWindowsTheSourceCellOnly)
     EXPECT_EQ(source->GetPixelData()->Info.OrientationState, before.OrientationState);
     EXPECT_EQ(source->GetPixelData()->Info.Invert, before.Invert);
     EXPECT_EQ(cell->GetImageGeometry()->WindowLow, cellBefore.WindowLow);
+
+    // Its corner lines read the copy's window, drawn in the screen's text style.
+    EXPECT_EQ(hosted.viewer->WindowZoomLines(), QStringList({"L 40", "W 80", "Z 100.00%"}));
+    _STYLE_INFO_ style;
+    hosted.viewer->SetStyleRecord(&style);
+    QImage painted(hosted.viewer->size(), QImage::Format_RGB32);
+    hosted.viewer->Paint(painted);
+    EXPECT_FLOAT_EQ(hosted.viewer->OverlayFont().size, CreateTextFontForKind(&style, kCellKindViewer,
+                                                                               hosted.viewer->GetDisplayStatus().textScale * 1.3f).size);
+    EXPECT_GT(hosted.viewer->OverlayFont().size, 1.0f);
 
     ASSERT_TRUE(hosted.viewer->CommitToSource());
     EXPECT_FALSE(hosted.viewer->GetWorkingCopy());
