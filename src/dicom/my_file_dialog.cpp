@@ -3,9 +3,53 @@
 // Qt
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 // Local
+#include "platform/dicom_file_sniff.h"
 #include "platform/message_box_service.h"
+
+// The DICOM type lists the folders, the files ending in ".dcm" or ".dic" (any letter case),
+// and every other file whose first bytes are DICOM's: a medium's files (IMAGES/IM000001)
+// have no extension. Each file is looked at once per dialog.
+class CMyFileDialog::DicomFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setDicomOnly(bool on)
+    {
+        if (on == m_dicomOnly)
+            return;
+        m_dicomOnly = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        if (!m_dicomOnly)
+            return true;
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index))
+            return true;
+        const QString path = files->filePath(index);
+        if (path.endsWith(QLatin1String(".dcm"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive))
+            return true;
+        auto known = m_seen.constFind(path);
+        if (known == m_seen.constEnd())
+            known = m_seen.insert(path, platform::LooksLikeDicomFile(path));
+        return *known;
+    }
+
+private:
+    bool m_dicomOnly = false;
+    mutable QHash<QString, bool> m_seen;
+};
 
 CMyFileDialog::CMyFileDialog(QWidget *parent)
     : QFileDialog(parent)
@@ -16,6 +60,11 @@ CMyFileDialog::CMyFileDialog(QWidget *parent)
     setFileMode(QFileDialog::ExistingFiles);
     setDefaultSuffix(QStringLiteral("dcm"));
     setNameFilters(FilterTexts());
+    m_filter = new DicomFilter(this);
+    setProxyModel(m_filter);
+    // Every file by default: a medium's files have no extension; the DICOM type tells them by
+    // their first bytes.
+    selectNameFilter(FilterTexts().constLast());
     applyPatterns();
     // After the dialog's own handling of the type box, which sets its patterns first.
     if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
@@ -48,15 +97,11 @@ void CMyFileDialog::SelectFilter(int index)
 void CMyFileDialog::applyPatterns()
 {
     // The dialog reads one pattern per blank-separated word, so "*.dcm;*.dic" would match no
-    // file and "*.*" none without a dot: the patterns go to the file model directly (which
-    // compares them ignoring case), none for all files.
-    auto *model = findChild<QFileSystemModel *>();
-    if (!model)
-        return;
-    if (selectedNameFilter() == FilterTexts().constFirst())
-        model->setNameFilters({QStringLiteral("*.dcm"), QStringLiteral("*.dic")});
-    else
+    // file and "*.*" none without a dot: the file model takes no pattern, and the DICOM type
+    // filters in its own proxy.
+    if (auto *model = findChild<QFileSystemModel *>())
         model->setNameFilters({});
+    m_filter->setDicomOnly(selectedNameFilter() == FilterTexts().constFirst());
 }
 
 int CMyFileDialog::DoModal()

@@ -8,9 +8,9 @@ class QLineEdit;
 
 // The open-files chooser of the viewer: the toolkit's own (non-native) file dialog for one or
 // more existing files, with the file types "DICOM Files (*.dcm;*.dic)" (either ending, in any
-// letter case) and "All Files (*.*)" (every file, those without an extension too). A right
-// click in the file-name box opens no menu; the file list keeps its own. User-interface
-// thread only.
+// letter case, and any other file whose first bytes are DICOM's) and "All Files (*.*)" (every
+// file, those without an extension too), which is chosen at first. A right click in the
+// file-name box opens no menu; the file list keeps its own. User-interface thread only.
 class CMyFileDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -30,5 +30,7 @@ public:
     QLineEdit *GetFileNameEdit() const;
 
 private:
+    class DicomFilter;
     void applyPatterns();
+    DicomFilter *m_filter = nullptr; // child of the dialog
 };

@@ -56,32 +56,41 @@ bool rightClickOpensMenu(QWidget *widget, QPoint at)
 
 } // namespace
 
-TEST(DicomFileDialog, ListsDicomEndingsInAnyCaseThenEveryFile)
+TEST(DicomFileDialog, ListsEveryFileFirstAndTellsDicomByItsFirstBytes)
 {
     QTemporaryDir dir;
-    for (const char *name : {"a.dcm", "B.DIC", "c.txt", "IM000001"}) {
+    // A medium's image has no extension: its preamble says what it is.
+    for (const char *name : {"a.dcm", "B.DIC", "c.txt", "IM000001", "IM000002"}) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        if (QByteArray(name) == "IM000001")
+            file.write(QByteArray(128, '\0') + "DICM" + QByteArray(64, '\x02'));
+        else
+            file.write(QByteArray(200, 'x'));
     }
     CMyFileDialog dialog;
     dialog.setDirectory(dir.path());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.nameFilters(), CMyFileDialog::FilterTexts());
-    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("DICOM Files (*.dcm;*.dic)"));
-    EXPECT_TRUE(comesToList(dialog, {"B.DIC", "a.dcm"})) << listed(dialog).join(u' ').toStdString();
-    // Nothing else turns up later.
-    QTest::qWait(200);
-    EXPECT_EQ(listed(dialog), (QStringList {"B.DIC", "a.dcm"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("All Files (*.*)"));
+    EXPECT_TRUE(comesToList(dialog, {"B.DIC", "IM000001", "IM000002", "a.dcm", "c.txt"}))
+        << listed(dialog).join(u' ').toStdString();
 
-    // The user picks the other type in the type box.
+    // The user picks the DICOM type in the type box: the endings and the file with DICOM's
+    // first bytes, not the others.
     auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     types->setFocus();
+    QTest::keyClick(types, Qt::Key_Up);
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("DICOM Files (*.dcm;*.dic)"));
+    EXPECT_TRUE(comesToList(dialog, {"B.DIC", "IM000001", "a.dcm"})) << listed(dialog).join(u' ').toStdString();
+    // Nothing else turns up later.
+    QTest::qWait(200);
+    EXPECT_EQ(listed(dialog), (QStringList {"B.DIC", "IM000001", "a.dcm"}));
     QTest::keyClick(types, Qt::Key_Down);
     EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("All Files (*.*)"));
-    EXPECT_TRUE(comesToList(dialog, {"B.DIC", "IM000001", "a.dcm", "c.txt"}))
+    EXPECT_TRUE(comesToList(dialog, {"B.DIC", "IM000001", "IM000002", "a.dcm", "c.txt"}))
         << listed(dialog).join(u' ').toStdString();
 
     // A right click: no menu in the name box, the list's own menu in the list.

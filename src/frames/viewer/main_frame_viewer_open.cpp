@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSet>
@@ -23,6 +22,7 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
+#include "dicom/my_file_dialog.h"
 #include "frames/studylist/referenced_file_resolver.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -287,10 +287,14 @@ protected:
     }
 };
 
-QStringList defaultChooser(QWidget *parent, const QString &folder)
+// The program's own open dialog: every file at first (a medium's files have no extension), its
+// DICOM type telling DICOM files by their first bytes.
+QStringList defaultChooser(QWidget *, const QString &folder)
 {
-    return QFileDialog::getOpenFileNames(parent, QString(), folder,
-                                         QStringLiteral("DICOM Files (*.dcm *.dic);;All Files (*)"));
+    CMyFileDialog dialog;
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    return dialog.DoModal() == platform::IDOK ? dialog.GetPathNames() : QStringList();
 }
 
 } // namespace

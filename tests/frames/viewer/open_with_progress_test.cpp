@@ -4,6 +4,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <mutex>
 // Local
 #include "app/process_objects.h"
+#include "dicom/my_file_dialog.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
@@ -198,6 +200,27 @@ TEST(OpenWithProgress, ASecondMediumShowsItsFirstStudy)
     EXPECT_EQ(shown, manager->GetStudyAt(1));
     EXPECT_EQ(shown->GetStudy()->GetAttributeInfo()->modality, QStringLiteral("MR"));
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(OpenWithProgress, OpenShowsTheProgramsDialogWithEveryFileAtFirst)
+{
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    QString shownType;
+    bool ownDialog = false;
+    // The dialog is modal: it is looked at and cancelled from the event loop.
+    QTimer::singleShot(0, f.main.get(), [&] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+        auto *dialog = qobject_cast<CMyFileDialog *>(QApplication::activeModalWidget());
+        ownDialog = dialog != nullptr;
+        if (dialog) {
+            shownType = dialog->selectedNameFilter();
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(f.main->OpenFiles()); // cancelled
+    EXPECT_TRUE(ownDialog);
+    EXPECT_EQ(shownType, QStringLiteral("All Files (*.*)"));
 }
 
 TEST(OpenWithProgress, TooLittleMemoryOpensNothingAndSaysSo)
