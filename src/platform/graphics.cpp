@@ -404,6 +404,13 @@ Graphics::Graphics(const TextMeasurer &measurer) : m_measurer(measurer) {}
 
 Graphics::~Graphics() = default;
 
+QImage Graphics::readBack(const QRect &rect)
+{
+    QImage black(rect.size().expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    return black;
+}
+
 void Graphics::stateChanged()
 {
     m_state.id = m_nextStateId++;

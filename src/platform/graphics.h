@@ -316,6 +316,10 @@ public:
 
     const TextMeasurer &measurer() const { return m_measurer; }
 
+    // The device pixels painted so far under rect (surface coordinates), opaque, as large as
+    // rect; black where rect leaves the device. The base has no device: all black.
+    virtual QImage readBack(const QRect &rect);
+
 protected:
     virtual void render(const Primitive &primitive) = 0;
 

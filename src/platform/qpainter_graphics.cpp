@@ -158,6 +158,25 @@ QPainterGraphics::~QPainterGraphics()
     m_painter.restore();
 }
 
+QImage QPainterGraphics::readBack(const QRect &rect)
+{
+    QImage out = Graphics::readBack(rect);
+    const auto *device = dynamic_cast<const QImage *>(m_painter.device());
+    if (!device || out.isNull())
+        return out;
+    // The raster engine writes straight into the image, so what was drawn is there already;
+    // only const access, which leaves the painter's image undetached.
+    const QRect from = m_baseTransform.mapRect(QRectF(rect)).toAlignedRect();
+    const QRect inside = from.intersected(device->rect());
+    if (inside.isEmpty())
+        return out;
+    const QImage part = device->copy(inside).convertToFormat(QImage::Format_RGB32);
+    QPainter paint(&out);
+    paint.setCompositionMode(QPainter::CompositionMode_Source);
+    paint.drawImage(inside.topLeft() - from.topLeft(), part);
+    return out;
+}
+
 void QPainterGraphics::render(const Primitive &p)
 {
     using Kind = Primitive::Kind;

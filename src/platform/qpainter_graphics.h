@@ -19,6 +19,10 @@ public:
     explicit QPainterGraphics(QPainter &painter, const TextMeasurer *measurer = nullptr);
     ~QPainterGraphics() override;
 
+    // Reads the QImage the painter paints on (the cells' back buffers); other devices read
+    // black.
+    QImage readBack(const QRect &rect) override;
+
 protected:
     void render(const Primitive &primitive) override;
 

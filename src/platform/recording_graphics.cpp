@@ -2,6 +2,8 @@
 
 // Local
 #include "platform/text_measurer.h"
+// Qt
+#include <QPainter>
 
 namespace platform {
 
@@ -18,6 +20,19 @@ const TextMeasurer &defaultMeasurer()
 RecordingGraphics::RecordingGraphics(const TextMeasurer *measurer)
     : Graphics(measurer ? *measurer : defaultMeasurer())
 {
+}
+
+QImage RecordingGraphics::readBack(const QRect &rect)
+{
+    m_readBacks.push_back(rect);
+    QImage out = Graphics::readBack(rect);
+    const QRect inside = rect.intersected(m_backdrop.rect());
+    if (out.isNull() || inside.isEmpty())
+        return out;
+    QPainter paint(&out);
+    paint.setCompositionMode(QPainter::CompositionMode_Source);
+    paint.drawImage(inside.topLeft() - rect.topLeft(), m_backdrop.copy(inside).convertToFormat(QImage::Format_RGB32));
+    return out;
 }
 
 std::vector<Primitive> RecordingGraphics::ofKind(Primitive::Kind kind) const

@@ -18,11 +18,19 @@ public:
     QStringList texts() const;
     void clear() { m_primitives.clear(); }
 
+    // What readBack answers from: the picture as if painted so far (black where it ends).
+    void setBackdrop(const QImage &backdrop) { m_backdrop = backdrop; }
+    QImage readBack(const QRect &rect) override;
+    // The rectangles read back, in order.
+    const std::vector<QRect> &readBacks() const { return m_readBacks; }
+
 protected:
     void render(const Primitive &primitive) override { m_primitives.push_back(primitive); }
 
 private:
     std::vector<Primitive> m_primitives;
+    QImage m_backdrop;
+    std::vector<QRect> m_readBacks;
 };
 
 } // namespace platform
