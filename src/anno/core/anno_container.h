@@ -230,6 +230,7 @@ public:
     void ResetFreeDrawFragmentPosition();
     void ResetLassoFragmentPosition();
     void MoveEllipseFragmentPosition();
+    void MovePolygonFragmentPosition();
     void MoveFreeDrawFragmentPosition();
     void MoveLassoFragmentPosition();
     int IsLassoFixingPoints() const;
@@ -447,6 +448,8 @@ public:
     int CurrentPointCount() const override;
     int CurrentGroupSize() const override;
     bool IsCurrentSegmentOpen() const override;
+    // The circular arrow while a selected bone fragment's copy is being turned.
+    int SelectionCursor() const override;
     void RemoveLastPoint() override;
 
 private:

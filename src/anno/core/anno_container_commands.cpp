@@ -5,6 +5,7 @@
 
 // Local
 #include "anno/core/anno.h"
+#include "view/cell/cell_cursors.h"
 
 CAnno *CAnnoContainer::singleSelected(int type) const
 {
@@ -154,6 +155,10 @@ void CAnnoContainer::MoveEllipseFragmentPosition()
 {
     askSingle(251, AnnoCommand::StoreFragmentPosition);
 }
+void CAnnoContainer::MovePolygonFragmentPosition()
+{
+    askSingle(252, AnnoCommand::StoreFragmentPosition);
+}
 void CAnnoContainer::MoveFreeDrawFragmentPosition()
 {
     askSingle(253, AnnoCommand::StoreFragmentPosition);
@@ -199,6 +204,10 @@ int CAnnoContainer::IsFragmentImageDragged() const
     if (!first || first->GetType() < 250 || first->GetType() > 254)
         return 0;
     return first->RunCommand(AnnoCommand::IsFragmentImageDragged, {});
+}
+int CAnnoContainer::SelectionCursor() const
+{
+    return IsFragmentImageDragged() ? cellcursors::kCircularArrow : 0;
 }
 
 // --- spine ---

@@ -10,6 +10,9 @@
 #include "anno/general/anno_cross_angle.h"
 #include "anno/general/anno_distraction_index.h"
 #include "anno/general/anno_extended_line.h"
+#include "anno/general/anno_fragment_free.h"
+#include "anno/general/anno_fragment_line.h"
+#include "anno/general/anno_fragment_shapes.h"
 #include "anno/general/anno_free_cross_angle.h"
 #include "anno/general/anno_horizontal_level.h"
 #include "anno/general/anno_middle_angle.h"
@@ -80,4 +83,14 @@ void RegisterGeneralAnnotations()
     base(CAnno::Anno4PointsRatio, [] { return std::make_unique<CAnno4PointsRatio>(); });
     registerWithCopy<CAnnoVertebralHeartScore>(CAnno::AnnoVertebralHeartScore, plain<CAnnoVertebralHeartScore>);
     registerWithCopy<CAnnoCardioThoracicRatio>(CAnno::AnnoCardioThoracicRatio, plain<CAnnoCardioThoracicRatio>);
+    // The bone fragments: a clone keeps the outlines, the turn and the centre, and cuts its own
+    // picture at its first paint.
+    registerWithCopy<CAnnoFragmentLine>(CAnno::AnnoFragmentLine, plain<CAnnoFragmentLine>);
+    registerWithCopy<CAnnoFragmentEllipse, CAnnoOutlinedFragment>(CAnno::AnnoFragmentEllipse,
+                                                                  plain<CAnnoFragmentEllipse>);
+    registerWithCopy<CAnnoFragmentPolygon, CAnnoOutlinedFragment>(CAnno::AnnoFragmentPolygon,
+                                                                  plain<CAnnoFragmentPolygon>);
+    registerWithCopy<CAnnoFragmentFreeDraw, CAnnoOutlinedFragment>(CAnno::AnnoFragmentFreeDraw,
+                                                                   plain<CAnnoFragmentFreeDraw>);
+    registerWithCopy<CAnnoFragmentLasso, CAnnoOutlinedFragment>(CAnno::AnnoFragmentLasso, plain<CAnnoFragmentLasso>);
 }

@@ -115,12 +115,12 @@ const Toggle *findToggle(int id)
 struct AreaFragment {
     int type;
     void (CAnnoContainer::*reset)();
-    void (CAnnoContainer::*move)(); // null: the outline cannot be taken over
+    void (CAnnoContainer::*move)();
 };
 
 const AreaFragment kAreaFragments[] = {
     {251, &CAnnoContainer::ResetEllipseFragmentPosition, &CAnnoContainer::MoveEllipseFragmentPosition},
-    {252, &CAnnoContainer::ResetPolygonFragmentPosition, nullptr},
+    {252, &CAnnoContainer::ResetPolygonFragmentPosition, &CAnnoContainer::MovePolygonFragmentPosition},
     {253, &CAnnoContainer::ResetFreeDrawFragmentPosition, &CAnnoContainer::MoveFreeDrawFragmentPosition},
     {254, &CAnnoContainer::ResetLassoFragmentPosition, &CAnnoContainer::MoveLassoFragmentPosition},
 };

@@ -194,7 +194,8 @@ public:
     virtual void OnRButtonDown(const Mouse &) {}
     virtual bool OnRButtonUp(const Mouse &) { return false; }
     virtual void OnMouseMove(const Mouse &) {}
-    // The painted cell, for tools that read the picture back (the lasso).
+    // The display buffer (the image as displayed, one pixel per image pixel, top row first), for
+    // the lasso's edge tracer.
     virtual void SetDisplayBuffer(const QImage *) {}
     // Ends a text edit and deletes the annotation in progress.
     virtual void DiscardCurrent() {}

@@ -405,7 +405,7 @@ void CUIInstanceBase::OnLButtonDown(unsigned flags, QPoint p)
         break;
     case 98:
         if (m_instance && GetAnnotationHost())
-            GetAnnotationHost()->SetDisplayBuffer(&m_frame);
+            GetAnnotationHost()->SetDisplayBuffer(&m_buffer); // the image as displayed, not the painted cell
         break;
     default:
         break;

@@ -1,0 +1,564 @@
+// Self
+#include "anno/general/anno_fragment.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+// Qt
+#include <QPainter>
+#include <QRegion>
+// Local
+#include "anno/basic/anno_basic_record.h"
+#include "anno/core/anno_command.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_record.h"
+#include "platform/color_ref.h"
+
+namespace geo = annogeometry;
+
+QPoint wholePoint(QPointF p)
+{
+    return QPoint(geo::truncToInt(p.x()), geo::truncToInt(p.y()));
+}
+
+namespace {
+
+// Records hold at most this many outline points.
+constexpr int kMaxOutlinePoints = 100000;
+
+float finiteOrZero(double v)
+{
+    return std::isfinite(v) ? float(v) : 0.0f;
+}
+
+// An angle field: a number, or "nan" / "inf" as some writers left them, read as 0.
+bool readAngle(annorecord::Reader &reader, double *angle)
+{
+    QString text;
+    if (!reader.readText(&text))
+        return false;
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return false;
+    *angle = finiteOrZero(v);
+    return true;
+}
+
+} // namespace
+
+// --- the family ---
+
+CAnnoFragment::CAnnoFragment(int type)
+    : CAnnoEx(type)
+{ }
+
+CAnnoFragment::~CAnnoFragment() = default;
+
+void CAnnoFragment::ClearCutActive()
+{
+    CutActive = false;
+    DeleteCutBitmap();
+}
+
+void CAnnoFragment::CopySourceOutline(const std::vector<QPointF> &outline)
+{
+    SourceOutline = outline;
+}
+
+const QPointF *CAnnoFragment::GetSourcePoint(int i) const
+{
+    return i >= 0 && i < int(SourceOutline.size()) ? &SourceOutline[size_t(i)] : nullptr;
+}
+
+int CAnnoFragment::OffsetSourceOutline(int d)
+{
+    for (QPointF &p : SourceOutline)
+        p += QPointF(d, -d);
+    return int(SourceOutline.size());
+}
+
+void CAnnoFragment::ResetPosition()
+{
+    Angle = 0;
+    AngleOffset = 0;
+    for (size_t i = 0; i < SourceOutline.size() && i < BaseOutline.size(); ++i)
+        BaseOutline[i] = SourceOutline[i];
+    Centre = QPointF(-1, -1);
+}
+
+void CAnnoFragment::MovePosition()
+{
+    for (size_t i = 0; i < BaseOutline.size() && i < SourceOutline.size(); ++i)
+        SourceOutline[i] = BaseOutline[i];
+    // The point list runs parallel to the source.
+    for (size_t i = 0; i < SourceOutline.size() && i < Points.size(); ++i)
+        Points[i] = wholePoint(SourceOutline[i]);
+}
+
+QString CAnnoFragment::FormatAngleLabel(float angle)
+{
+    double v = std::isfinite(angle) ? angle : 0.0;
+    if (v < 0)
+        v = 360 - std::fabs(v);
+    if (v > 180)
+        v = 360 - v;
+    if (v < 0)
+        v = -v;
+    return QString::asprintf("%4.1f", v) + QChar(0x00B0);
+}
+
+int CAnnoFragment::RunCommand(AnnoCommand command, const AnnoCommandArgs &)
+{
+    switch (command) {
+    case AnnoCommand::IsFragmentMoving:
+        return IsCutActive() ? 1 : 0;
+    case AnnoCommand::StopFragmentMove:
+        ClearCutActive();
+        return 1;
+    case AnnoCommand::ResetFragmentPosition:
+        ResetPosition();
+        return 1;
+    case AnnoCommand::StoreFragmentPosition:
+        MovePosition();
+        return 1;
+    case AnnoCommand::IsFragmentImageDragged:
+        return IsRotating() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int CAnnoFragment::OffsetPoints(int d)
+{
+    const int count = CAnnoEx::OffsetPoints(d);
+    OffsetSourceOutline(d);
+    OffsetBaseOutline(d);
+    return count;
+}
+
+bool CAnnoFragment::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
+                                            const platform::Rect &image) const
+{
+    QPoint centre = RotateHandle.center();
+    if (const QPoint *selected = GetPoint(SelectedPoint))
+        centre = geo::ImageToScreenPoint(selected->x(), selected->y(), display, image);
+    const int h = int(GetAnchorSize() / 2);
+    platform::Rect square(centre.x() - h, centre.y() - h, centre.x() + h, centre.y() + h);
+    square.normalize();
+    return !square.contains(screen);
+}
+
+// --- drawing ---
+
+QPointF CAnnoFragment::ToScreen(QPointF image, const platform::Rect &display, const platform::Rect &rect) const
+{
+    return geo::MapImageToScreenF(image, display, rect);
+}
+
+QPointF CAnnoFragment::ToImage(QPointF screen, const platform::Rect &display, const platform::Rect &rect) const
+{
+    return geo::MapScreenToImageF(screen, display, rect);
+}
+
+QPolygonF CAnnoFragment::ToScreen(const std::vector<QPointF> &image, const platform::Rect &display,
+                                  const platform::Rect &rect) const
+{
+    QPolygonF out;
+    out.reserve(qsizetype(image.size()));
+    for (const QPointF &p : image)
+        out << ToScreen(p, display, rect);
+    return out;
+}
+
+QPoint CAnnoFragment::Whole(QPointF p)
+{
+    return wholePoint(p);
+}
+
+QPolygon CAnnoFragment::Truncated(const QPolygonF &points)
+{
+    QPolygon out;
+    out.reserve(points.size());
+    for (const QPointF &p : points)
+        out << wholePoint(p);
+    return out;
+}
+
+platform::Pen CAnnoFragment::OutlinePen() const
+{
+    return platform::Pen::of(FadedColor(LineColor), float(Thickness));
+}
+
+void CAnnoFragment::CutOutPolygon(platform::Graphics &graphics, const QPolygon &screen)
+{
+    if (screen.isEmpty())
+        return;
+    DeleteCutBitmap();
+    const QRegion region(screen, Qt::WindingFill);
+    if (region.isEmpty())
+        return; // a polygon without area has no picture until a later paint
+    const QRect box = region.boundingRect();
+    CutBox = platform::Rect::fromQRect(box);
+    const QImage painted = graphics.readBack(box);
+    QImage picture(box.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter paint(&picture);
+    paint.setClipRegion(region.translated(-box.topLeft()));
+    paint.drawImage(0, 0, painted);
+    paint.end();
+    CutPicture = picture;
+}
+
+void CAnnoFragment::DarkenSource(platform::Graphics &graphics, const QPolygon &screen)
+{
+    if (screen.size() < 2)
+        return;
+    graphics.fillPolygon(platform::Brush::solid(QColor(0, 0, 0, 128)), QPolygonF(screen), platform::FillMode::Winding);
+}
+
+void CAnnoFragment::UpdateOutlines(const platform::Rect &display, const platform::Rect &image,
+                                   const QPolygonF &baseScreen)
+{
+    if (!HasCentre()) {
+        const QRectF box = QPolygonF(Truncated(baseScreen)).boundingRect();
+        Centre = ToImage(box.center(), display, image);
+    }
+    if (!RebuildBase) {
+        ShownOutline.clear();
+        for (const QPointF &p : baseScreen)
+            ShownOutline.push_back(RotatePointAboutF(Centre, ToImage(p, display, image), -Angle));
+    } else {
+        BaseOutline.clear();
+        for (const QPointF &p : ShownOutline)
+            BaseOutline.push_back(RotatePointAboutF(Centre, p, Angle));
+    }
+    RebuildBase = false;
+    const QPolygonF base = ToScreen(BaseOutline, display, image);
+    Bounds = base.isEmpty() ? QRectF() : GetBoundsF(base.constData(), int(base.size()));
+}
+
+void CAnnoFragment::DrawCutFragment(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, const QPolygonF &baseScreen)
+{
+    if (CutPicture.isNull())
+        return;
+    UpdateOutlines(display, image, baseScreen);
+    const QPolygonF shown(Truncated(ToScreen(ShownOutline, display, image)));
+    platform::Path clip(platform::FillMode::Winding);
+    clip.addPolygon(shown);
+    graphics.save();
+    // The clip is set before the turn, so it falls on the screen as the outline shows.
+    graphics.setClip(clip, platform::ClipMode::Intersect);
+    if (Angle != 0)
+        graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+    graphics.drawImage(CutPicture, Bounds, QRectF(CutPicture.rect()));
+    graphics.restore();
+}
+
+void CAnnoFragment::DrawOutline(platform::Graphics &graphics, const QPolygonF &screen)
+{
+    if (screen.size() < 2)
+        return;
+    platform::Pen pen = OutlinePen();
+    DrawLinesWithPen(graphics, screen, pen);
+    if (State != StateCollecting)
+        DrawLineWithPen(graphics, screen.first(), screen.last(), pen);
+}
+
+void CAnnoFragment::DrawRotationFrame(platform::Graphics &graphics, const platform::Rect &display,
+                                      const platform::Rect &image)
+{
+    if (Bounds.width() == 0 && Bounds.height() == 0)
+        return;
+    const QPointF centre = ToScreen(Centre, display, image);
+    graphics.save();
+    graphics.rotateAt(Angle, centre);
+    QColor yellow(255, 255, 0);
+    ApplyFadeAlpha(yellow);
+    graphics.drawRectangle(platform::Pen::of(yellow, float(Thickness) / 2, platform::DashStyle::Dash), Bounds);
+
+    const QPointF h(Bounds.x() + Bounds.width() / 2, Bounds.y() - kHandleRise);
+    const float s = 1.5f * GetAnchorSize();
+    const QRectF q(h.x() - s / 2, h.y() - s / 2, s, s);
+    const QTransform turn = graphics.transform();
+    double mx = -1e300, my = -1e300;
+    for (const QPointF &corner : {q.topLeft(), q.topRight(), q.bottomLeft(), q.bottomRight()}) {
+        const QPointF t = turn.map(corner);
+        mx = std::max(mx, t.x());
+        my = std::max(my, t.y());
+    }
+    const int left = geo::truncToInt(mx - s), top = geo::truncToInt(my - s);
+    RotateHandle = platform::Rect(left, top, geo::truncToInt(left + s), geo::truncToInt(top + s));
+
+    DrawLineF(graphics, QPointF(Bounds.x() + Bounds.width() / 2, Bounds.y()), h, 0x00FFFF, 255, float(Thickness) / 2,
+              2);
+    QColor knob = QColor::fromRgba(0xFFADFF2F);
+    ApplyFadeAlpha(knob);
+    graphics.fillEllipse(platform::Brush::solid(knob), q);
+    DrawLabelBoxF(graphics, QPointF(h.x(), h.y() + 15), QPointF(h.x() + 75, h.y()), FormatAngleLabel(Angle));
+    graphics.restore();
+}
+
+int CAnnoFragment::HitCentreHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!HasCentre())
+        return 0;
+    const int h = int(GetAnchorSize() / 2);
+    const QPoint c = wholePoint(ToScreen(Centre, display, image));
+    return PtInEllipse(platform::Rect(c.x() - h, c.y() - h, c.x() + h, c.y() + h), screen.x(), screen.y())
+        ? kCentreHandle
+        : 0;
+}
+
+bool CAnnoFragment::HitRotationHandle(QPoint screen)
+{
+    return !RotateHandle.isEmpty() && PtInEllipse(RotateHandle, screen.x(), screen.y());
+}
+
+void CAnnoFragment::CopyFragmentFrom(const CAnnoFragment &other)
+{
+    CAnno::CopyFrom(other);
+    BaseOutline = other.BaseOutline;
+    SourceOutline = other.SourceOutline;
+    Angle = other.Angle;
+    Centre = other.Centre;
+}
+
+// --- the outlined fragments ---
+
+CAnnoOutlinedFragment::CAnnoOutlinedFragment(int type)
+    : CAnnoFragment(type)
+{ }
+
+int CAnnoOutlinedFragment::OffsetBaseOutline(int d)
+{
+    for (QPointF &p : BaseOutline)
+        p += QPointF(d, -d);
+    if (HasCentre())
+        Centre += QPointF(d, -d);
+    return int(BaseOutline.size());
+}
+
+bool CAnnoOutlinedFragment::FlipPoints(bool vertical, int width, int height)
+{
+    CAnno::FlipPoints(vertical, width, height);
+    for (auto *list : {&BaseOutline, &SourceOutline})
+        for (QPointF &p : *list)
+            FlipPointF(&p, vertical, width, height);
+    if (HasCentre())
+        FlipPointF(&Centre, vertical, width, height);
+    return true;
+}
+
+bool CAnnoOutlinedFragment::RotatePoints(bool direction, int width, int height)
+{
+    CAnno::RotatePoints(direction, width, height);
+    const double angle = direction ? -90.0 : 90.0;
+    for (auto *list : {&BaseOutline, &SourceOutline})
+        for (QPointF &p : *list)
+            RotatePointInImageF(&p, angle, width, height);
+    if (HasCentre())
+        RotatePointInImageF(&Centre, angle, width, height);
+    return true;
+}
+
+bool CAnnoOutlinedFragment::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                             const platform::Rect &image)
+{
+    if (Creating)
+        SelectedPoint = kBody;
+    if (SelectedPoint == kBody) {
+        const QPointF d(x - LastTrackPoint.x(), y - LastTrackPoint.y());
+        for (QPointF &p : BaseOutline)
+            p += d;
+        if (HasCentre())
+            Centre += d;
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                                              const platform::Rect &image)
+{
+    if (State == StateHandle) {
+        const QPointF m(geo::ScreenToImagePoint(x, y, display, image));
+        if (SelectedPoint == kRotationHandle && HasCentre()) {
+            Angle = float(GetLineAngleF(ToScreen(Centre, display, image), QPointF(x, y)) - AngleOffset - 270);
+            if (Angle > 360)
+                Angle -= 360;
+        } else if (SelectedPoint == kCentreHandle) {
+            RebuildBase = true;
+            Centre = m;
+            const QPoint handle = RotateHandle.center();
+            const QPoint at = wholePoint(ToScreen(m, display, image));
+            AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - 270 - Angle);
+        } else if (SelectedPoint >= 0) {
+            DragOutlinePoint(SelectedPoint, m);
+        }
+    }
+    SetAnchorPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
+int CAnnoOutlinedFragment::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return StateIdle;
+    if (ShownOutline.empty()) {
+        SelectedPoint = -1;
+        State = StateIdle;
+        return State;
+    }
+    const int handle = HitOutlineHandle(screen, display, image);
+    if (handle >= 0) {
+        SelectedPoint = handle;
+        State = StateHandle;
+    } else if (const int centre = HitCentreHandle(screen, display, image)) {
+        SelectedPoint = centre;
+        State = StateHandle;
+    } else if (HitBody(screen, display, image)) {
+        SelectedPoint = kBody;
+        State = StateWhole;
+    } else if (HitRotationHandle(screen)) {
+        SelectedPoint = kRotationHandle;
+        State = StateHandle;
+    } else {
+        SelectedPoint = -1;
+        State = StateIdle;
+    }
+    return State;
+}
+
+bool CAnnoOutlinedFragment::HitBody(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const QPolygon shown = Truncated(ToScreen(ShownOutline, display, image));
+    return shown.size() > 2 && shown.containsPoint(screen, Qt::WindingFill);
+}
+
+QPoint CAnnoOutlinedFragment::RemoveLastPoint()
+{
+    const QPoint removed = CAnnoFragment::RemoveLastPoint();
+    if (!BaseOutline.empty())
+        BaseOutline.pop_back();
+    if (!SourceOutline.empty())
+        SourceOutline.pop_back();
+    return removed;
+}
+
+bool CAnnoOutlinedFragment::AppendOutlinePoint(QPointF image)
+{
+    const QPoint whole = wholePoint(image);
+    if (!Points.empty() && Points.back() == whole)
+        return true;
+    if (int(Points.size()) >= kMaxOutlinePoints)
+        return false;
+    Points.push_back(whole);
+    BaseOutline.push_back(QPointF(whole));
+    SourceOutline.push_back(QPointF(whole));
+    return true;
+}
+
+bool CAnnoOutlinedFragment::DrawOutlined(platform::Graphics &graphics, const platform::Rect &display,
+                                         const platform::Rect &image, bool polygonPen)
+{
+    const QPolygon source = Truncated(ToScreen(SourceOutline, display, image));
+    CutOutPolygon(graphics, source);
+    DarkenSource(graphics, source);
+    if (BaseOutline.empty())
+        return true;
+    const QPolygonF base = ToScreen(BaseOutline, display, image);
+    if (CutPicture.isNull())
+        UpdateOutlines(display, image, base); // the outline still follows the copy
+    else
+        DrawCutFragment(graphics, display, image, base);
+    if (Selected)
+        DrawRotationFrame(graphics, display, image);
+    const QPolygonF shown = ToScreen(ShownOutline, display, image);
+    if (polygonPen)
+        DrawPolygonWithPen(graphics, shown, OutlinePen());
+    else
+        DrawOutline(graphics, shown);
+    DrawDraggedHandle(graphics, display, image);
+    return true;
+}
+
+void CAnnoOutlinedFragment::DrawDraggedHandle(platform::Graphics &graphics, const platform::Rect &display,
+                                              const platform::Rect &image)
+{
+    if (State != StateHandle)
+        return;
+    const std::vector<QPointF> &a = ShownOutline.empty() ? BaseOutline : ShownOutline;
+    if (SelectedPoint == kRotationHandle || SelectedPoint == kCentreHandle) {
+        if (HasCentre()) {
+            const QPointF c = ToScreen(Centre, display, image);
+            DrawHandleF(graphics, AnchorColor, float(c.x()), float(c.y()));
+        }
+    } else if (SelectedPoint >= 0 && SelectedPoint < int(a.size())) {
+        const QPoint p = wholePoint(ToScreen(a[size_t(SelectedPoint)], display, image));
+        DrawAnchor(graphics, p.x(), p.y());
+    }
+}
+
+QString CAnnoOutlinedFragment::ToString() const
+{
+    // Every list as long as the point list, so that the record always reads back.
+    const auto pairs = [this](const std::vector<QPointF> &list) {
+        QString out;
+        for (size_t i = 0; i < Points.size(); ++i) {
+            const QPointF p = i < list.size() ? list[i] : QPointF(Points[i]);
+            out += annorecord::field(p.x()) + annorecord::field(p.y());
+        }
+        return out;
+    };
+    return FormatHeader() + FormatStamp() + FormatStyle() + annorecord::field(double(Angle)) + FormatPoints()
+        + pairs(BaseOutline) + annorecord::field(Centre.x()) + annorecord::field(Centre.y()) + pairs(SourceOutline);
+}
+
+bool CAnnoOutlinedFragment::FromString(const QString &record)
+{
+    annorecord::Reader reader(record);
+    annobasic::RecordHead head;
+    double angle = 0;
+    std::vector<QPoint> points;
+    if (!annobasic::readHead(reader, true, &head) || head.pointCount > kMaxOutlinePoints || !readAngle(reader, &angle)
+        || !annobasic::readPoints(reader, head.pointCount, &points))
+        return false;
+    const int n = head.pointCount;
+    // The free-draw and lasso records always hold decimals and the centre; the ellipse and
+    // polygon ones from mode 1 on.
+    const bool full = head.mode > 0 || Type == AnnoFragmentFreeDraw || Type == AnnoFragmentLasso;
+    const auto readPairs = [&reader](int count, std::vector<QPointF> *out) {
+        if (count > reader.remaining() / 2)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            double x = 0, y = 0;
+            if (!reader.readDouble(&x) || !reader.readDouble(&y))
+                return false;
+            out->push_back(QPointF(finiteOrZero(x), finiteOrZero(y)));
+        }
+        return true;
+    };
+    std::vector<QPointF> base, centre, source;
+    if (!readPairs(n, &base) || (full && (!readPairs(1, &centre) || !readPairs(n, &source))))
+        return false;
+    annobasic::applyHead(*this, head, points);
+    Angle = finiteOrZero(angle);
+    BaseOutline = base;
+    // A record of mode 0 holds no source: the point list, which runs parallel to it, stands in,
+    // so that the cut is taken where it was drawn and the record saves whole again.
+    if (!full)
+        for (const QPoint &p : points)
+            source.push_back(QPointF(p));
+    SourceOutline = source;
+    Centre = full ? centre.front() : QPointF(-1, -1);
+    ShownOutline.clear();
+    DeleteCutBitmap();
+    return true;
+}
+
+void CAnnoOutlinedFragment::CopyFrom(const CAnnoOutlinedFragment &other)
+{
+    CopyFragmentFrom(other);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// Local
+#include "anno/general/anno_fragment.h"
+#include "anno/general/fragment_tracer.h"
+
+// The fragments with a free outline: the free-draw one takes the pointer's path while the
+// button is held; the lasso follows the picture's edges from its last point towards the
+// pointer (fragment_tracer.h) on every paint while the button is held.
+class CAnnoFragmentFreeDraw : public CAnnoOutlinedFragment {
+public:
+    CAnnoFragmentFreeDraw();
+    explicit CAnnoFragmentFreeDraw(int type);
+
+    // The pointer's image pixel; the same pixel again adds nothing.
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    // A handle at the centre; the outline points have none.
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+    // More than two points, and the last or the middle one beyond the tolerance from the first.
+    bool IsComplete() const override;
+};
+
+class CAnnoFragmentLasso : public CAnnoFragmentFreeDraw {
+public:
+    static constexpr int kBrushRadius = 15;
+    // A trace stops adding points at this many.
+    static constexpr int kMaxPoints = 100000;
+
+    CAnnoFragmentLasso();
+
+    // Deselecting ends both brush modes.
+    bool SetSelected(bool selected) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    // Nothing is hit while a brush mode is on (the pointer is only kept for the disc), nor
+    // without a display.
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;
+    void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight, const platform::Rect &display,
+                  const platform::Rect &image) override;
+
+    // Follows the edges of the picture from the last point towards the image pixel target;
+    // the picture is the image as displayed, imageWidth x imageHeight, image y running up
+    // from its last row. A picture of another size adds nothing.
+    void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight);
+    // An image point of the tracer; (-1, -1) is refused, the last point again not added.
+    bool AddTracedPoint(int x, int y);
+
+    bool IsFixPoints() const { return FixPoints; }
+    void SetFixPoints()
+    {
+        FixPoints = true;
+        SoftenPoints = false;
+    }
+    void ClearFixPoints() { FixPoints = false; }
+    bool IsSoftenPoints() const { return SoftenPoints; }
+    void SetSoftenPoints()
+    {
+        SoftenPoints = true;
+        FixPoints = false;
+    }
+    void ClearSoftenPoints() { SoftenPoints = false; }
+    bool IsEdgeFound() const { return EdgeFound; }
+
+private:
+    bool FixPoints = false;
+    bool SoftenPoints = false;
+    int BrushRadius = kBrushRadius;
+    bool EdgeFound = false;
+};

@@ -1,0 +1,316 @@
+// Self
+#include "anno/general/anno_fragment_shapes.h"
+
+// std
+#include <cmath>
+// Qt
+#include <QPainter>
+#include <QRegion>
+// Local
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
+
+namespace geo = annogeometry;
+
+// --- shared ---
+
+CAnnoFragmentShape::CAnnoFragmentShape(int type)
+    : CAnnoOutlinedFragment(type)
+{
+    Mode = 1;
+}
+
+bool CAnnoFragmentShape::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                                     const platform::Rect &image) const
+{
+    if (!Selected)
+        return true;
+    if (!geo::AreValidRects(display, image))
+        return false;
+    auto *self = const_cast<CAnnoFragmentShape *>(this);
+    for (const QPointF &p : ShownOutline.empty() ? BaseOutline : ShownOutline) {
+        const QPoint s = Whole(ToScreen(p, display, image));
+        DrawAnchor(graphics, s.x(), s.y());
+    }
+    if (HasCentre()) {
+        const QPointF c = ToScreen(Centre, display, image);
+        self->DrawHandleF(graphics, AnchorColor, float(c.x()), float(c.y()));
+    }
+    return true;
+}
+
+QPointF CAnnoFragmentShape::Unturned(QPointF m)
+{
+    return HasCentre() ? RotatePointAboutF(Centre, m, Angle) : m;
+}
+
+void CAnnoFragmentShape::UpdateAngleOffset(const platform::Rect &display, const platform::Rect &image)
+{
+    if (!HasCentre())
+        return;
+    const QPoint c = Whole(ToScreen(Centre, display, image));
+    const QPoint handle = RotateHandle.center();
+    AngleOffset = float(GetLineAngle(c.x(), c.y(), handle.x(), handle.y()) - 270 - Angle);
+}
+
+// --- ellipse ---
+
+CAnnoFragmentEllipse::CAnnoFragmentEllipse()
+    : CAnnoFragmentShape(AnnoFragmentEllipse)
+{
+    RequiredPoints = 4;
+}
+
+bool CAnnoFragmentEllipse::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
+    if (Points.empty()) {
+        Points.push_back(p);
+        SourceOutline.push_back(QPointF(p));
+        return true;
+    }
+    if (Points.size() != 1)
+        return false;
+    const QPoint p0 = Points.front();
+    for (const QPoint &q : {QPoint(p.x(), p0.y()), QPoint(p0.x(), p.y()), p}) {
+        Points.push_back(q);
+        SourceOutline.push_back(QPointF(q));
+    }
+    BaseOutline.clear();
+    for (const QPoint &q : Points)
+        BaseOutline.push_back(QPointF(q));
+    return true;
+}
+
+bool CAnnoFragmentEllipse::IsComplete() const
+{
+    return Points.size() == 4 && std::abs(Points[3].x() - Points[0].x()) > Tolerance
+        && std::abs(Points[3].y() - Points[0].y()) > Tolerance;
+}
+
+void CAnnoFragmentEllipse::CutOutEllipse(platform::Graphics &graphics, QPoint a, QPoint b)
+{
+    DeleteCutBitmap();
+    const QRect box(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    CutBox = platform::Rect::fromQRect(box);
+    const QImage painted = graphics.readBack(box);
+    QImage picture(box.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter paint(&picture);
+    paint.setClipRegion(QRegion(0, 0, box.width() + 2, box.height() + 2, QRegion::Ellipse));
+    paint.drawImage(0, 0, painted);
+    paint.end();
+    CutPicture = picture;
+}
+
+void CAnnoFragmentEllipse::DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b)
+{
+    const QRectF r(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    graphics.fillEllipse(platform::Brush::solid(QColor(0, 0, 0, 128)), r);
+}
+
+void CAnnoFragmentEllipse::DrawEllipseFragment(platform::Graphics &graphics, const platform::Rect &display,
+                                               const platform::Rect &image, const QPolygonF &baseScreen)
+{
+    if (CutPicture.isNull())
+        return;
+    UpdateOutlines(display, image, baseScreen);
+    graphics.save();
+    graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+    // Given under the turn, the clip falls on the screen as the turned ellipse.
+    platform::Path ellipse;
+    ellipse.addEllipse(Bounds);
+    graphics.setClip(ellipse, platform::ClipMode::Intersect);
+    graphics.drawImage(CutPicture, Bounds, QRectF(CutPicture.rect()));
+    graphics.restore();
+}
+
+void CAnnoFragmentEllipse::DrawEllipseOutline(platform::Graphics &graphics, const platform::Rect &display,
+                                              const platform::Rect &image, QPointF a, QPointF b, float turn)
+{
+    const QRectF r(std::min(a.x(), b.x()), std::min(a.y(), b.y()), geo::truncToInt(std::fabs(b.x() - a.x())),
+                   geo::truncToInt(std::fabs(b.y() - a.y())));
+    graphics.save();
+    if (turn != 0 && HasCentre())
+        graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+    graphics.drawEllipse(OutlinePen(), r);
+    graphics.restore();
+}
+
+bool CAnnoFragmentEllipse::Draw(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (State == StateCollecting) {
+            if (SourceOutline.empty())
+                return true;
+            DrawEllipseOutline(graphics, display, image, ToScreen(SourceOutline.front(), display, image), AnchorPointF,
+                               0);
+            DrawNumberedAnchors(graphics, display, image);
+            return true;
+        }
+        if (Points.size() != 4 || SourceOutline.size() != 4)
+            return true;
+        const QPoint s0 = Whole(ToScreen(SourceOutline[0], display, image));
+        const QPoint s3 = Whole(ToScreen(SourceOutline[3], display, image));
+        CutOutEllipse(graphics, s0, s3);
+        DarkenEllipse(graphics, s0, s3);
+        if (BaseOutline.size() != 4)
+            return true;
+        const QPolygonF base = ToScreen(BaseOutline, display, image);
+        if (CutPicture.isNull())
+            UpdateOutlines(display, image, base);
+        else
+            DrawEllipseFragment(graphics, display, image, base);
+        if (Selected)
+            DrawRotationFrame(graphics, display, image);
+        DrawEllipseOutline(graphics, display, image, ToScreen(BaseOutline[0], display, image),
+                           ToScreen(BaseOutline[3], display, image), Angle);
+        DrawDraggedHandle(graphics, display, image);
+        return true;
+    });
+}
+
+int CAnnoFragmentEllipse::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return StateIdle;
+    if (!ShownOutline.empty() && ShownOutline.size() != 4) {
+        State = StateIdle;
+        return State;
+    }
+    return CAnnoOutlinedFragment::HitTest(screen, display, image);
+}
+
+int CAnnoFragmentEllipse::HitOutlineHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int h = int(GetAnchorSize() / 2);
+    for (int i = 0; i < int(BaseOutline.size()); ++i) {
+        const QPointF shown
+            = HasCentre() ? RotatePointAboutF(Centre, BaseOutline[size_t(i)], -Angle) : BaseOutline[size_t(i)];
+        const QPoint s = Whole(ToScreen(shown, display, image));
+        if (HitTestHandle(platform::Rect(s.x() - h, s.y() - h, s.x() + h, s.y() + h), screen))
+            return i;
+    }
+    return -1;
+}
+
+bool CAnnoFragmentEllipse::HitBody(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    if (BaseOutline.size() != 4)
+        return false;
+    const QPointF a = BaseOutline[0], b = BaseOutline[3];
+    const double rx = std::fabs(b.x() - a.x()) / 2, ry = std::fabs(b.y() - a.y()) / 2;
+    const QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    QPointF previous;
+    for (int k = 0; k <= 50; ++k) {
+        const double t = k * 7.2 * M_PI / 180;
+        const QPointF sample(std::trunc(mid.x() + rx * std::cos(t) + 0.5),
+                             std::trunc(mid.y() + ry * std::sin(t) + 0.5));
+        const QPointF turned = HasCentre() ? RotatePointAboutF(Centre, sample, -Angle) : sample;
+        const QPointF s = ToScreen(turned, display, image);
+        if (k > 0 && PointToSegmentDistanceF(screen.x(), screen.y(), previous, s, false) <= tolerance)
+            return true;
+        previous = s;
+    }
+    return false;
+}
+
+void CAnnoFragmentEllipse::Square(std::vector<QPointF> &c, int moved)
+{
+    if (c.size() != 4)
+        return;
+    if (moved == 0 || moved == 3) {
+        c[1] = QPointF(c[3].x(), c[0].y());
+        c[2] = QPointF(c[0].x(), c[3].y());
+    } else {
+        c[0] = QPointF(c[2].x(), c[1].y());
+        c[3] = QPointF(c[1].x(), c[2].y());
+    }
+}
+
+void CAnnoFragmentEllipse::DragOutlinePoint(int index, QPointF m)
+{
+    if (BaseOutline.size() != 4 || SourceOutline.size() != 4 || Points.size() != 4 || index > 3)
+        return;
+    const QPointF d = Unturned(m) - BaseOutline[size_t(index)];
+    BaseOutline[size_t(index)] += d;
+    SourceOutline[size_t(index)] += d;
+    Square(BaseOutline, index);
+    Square(SourceOutline, index);
+    for (size_t i = 0; i < 4; ++i)
+        Points[i] = Whole(SourceOutline[i]);
+    if (ViewData)
+        UpdateAngleOffset(ViewData->DisplayRect, ViewData->ImageRect);
+}
+
+// --- polygon ---
+
+CAnnoFragmentPolygon::CAnnoFragmentPolygon()
+    : CAnnoFragmentShape(AnnoFragmentPolygon)
+{ }
+
+bool CAnnoFragmentPolygon::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    return AppendOutlinePoint(QPointF(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image)));
+}
+
+bool CAnnoFragmentPolygon::IsComplete() const
+{
+    if (State == StateCollecting || Points.size() <= 2)
+        return false;
+    for (size_t i = 1; i < Points.size(); ++i)
+        if (IsBeyondTolerance(&Points[i - 1], &Points[i]))
+            return true;
+    return false;
+}
+
+bool CAnnoFragmentPolygon::Draw(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image)
+{
+    if (!geo::AreValidRects(display, image))
+        return false;
+    return WithOwnRendering(graphics, [&] {
+        if (State != StateCollecting)
+            return DrawOutlined(graphics, display, image, true);
+        const size_t m = BaseOutline.size();
+        if (m == 0)
+            return true;
+        QPolygonF preview;
+        for (size_t i = 0; i < m && i < SourceOutline.size(); ++i)
+            preview << ToScreen(SourceOutline[i], display, image);
+        preview << AnchorPointF;
+        DrawPolygonWithPen(graphics, preview, OutlinePen());
+        DrawNumberedAnchors(graphics, display, image);
+        return true;
+    });
+}
+
+int CAnnoFragmentPolygon::HitOutlineHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int h = int(GetAnchorSize() / 2);
+    for (int i = 0; i < int(ShownOutline.size()); ++i) {
+        const QPoint s = Whole(ToScreen(ShownOutline[size_t(i)], display, image));
+        if (HitTestHandle(platform::Rect(s.x() - h, s.y() - h, s.x() + h, s.y() + h), screen))
+            return i;
+    }
+    return -1;
+}
+
+void CAnnoFragmentPolygon::DragOutlinePoint(int index, QPointF m)
+{
+    if (index >= int(BaseOutline.size()) || index >= int(SourceOutline.size()) || index >= int(Points.size()))
+        return;
+    const QPointF r = Unturned(m);
+    const QPointF d = r - BaseOutline[size_t(index)];
+    BaseOutline[size_t(index)] = r;
+    SourceOutline[size_t(index)] += d;
+    Points[size_t(index)] = Whole(SourceOutline[size_t(index)]);
+    if (ViewData)
+        UpdateAngleOffset(ViewData->DisplayRect, ViewData->ImageRect);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Local
+#include "anno/general/anno_fragment.h"
+
+// The fragments placed by clicks whose outline can be reshaped afterwards: the ellipse by two
+// opposite corners of its upright rectangle (points P0, (P3.x, P0.y), (P0.x, P3.y), P3) and the
+// polygon vertex by vertex, ended by a double-click. A dragged corner or vertex follows the
+// pointer on screen and reshapes the cut and the copy together.
+class CAnnoFragmentShape : public CAnnoOutlinedFragment {
+public:
+    explicit CAnnoFragmentShape(int type);
+
+    // Handles at the displayed outline points, a handle at the centre.
+    bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
+                     const platform::Rect &image) const override;
+
+protected:
+    // The pointer taken back into the unturned frame of BaseOutline.
+    QPointF Unturned(QPointF m);
+    // Keeps the rotation handle under the pointer after a reshape.
+    void UpdateAngleOffset(const platform::Rect &display, const platform::Rect &image);
+};
+
+class CAnnoFragmentEllipse : public CAnnoFragmentShape {
+public:
+    CAnnoFragmentEllipse();
+
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool IsComplete() const override;
+
+protected:
+    int HitOutlineHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool HitBody(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    void DragOutlinePoint(int index, QPointF m) override;
+
+private:
+    // The picture inside the ellipse of the rectangle a-b (screen, whole pixels).
+    void CutOutEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
+    void DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
+    // The copy clipped to the turned ellipse of its bounds.
+    void DrawEllipseFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                             const QPolygonF &baseScreen);
+    void DrawEllipseOutline(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                            QPointF a, QPointF b, float turn);
+    // Keeps the four corners an upright rectangle after corner i moved.
+    static void Square(std::vector<QPointF> &corners, int moved);
+};
+
+class CAnnoFragmentPolygon : public CAnnoFragmentShape {
+public:
+    CAnnoFragmentPolygon();
+
+    // A vertex; one equal to the last is not added twice.
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool IsComplete() const override;
+
+protected:
+    int HitOutlineHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    void DragOutlinePoint(int index, QPointF m) override;
+};
