@@ -160,20 +160,28 @@ QPainterGraphics::~QPainterGraphics()
 
 QImage QPainterGraphics::readBack(const QRect &rect)
 {
-    QImage out = Graphics::readBack(rect);
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
-    if (!device || out.isNull())
-        return out;
+    if (!device || rect.isEmpty())
+        return Graphics::readBack(rect);
     // The raster engine writes straight into the image, so what was drawn is there already;
     // only const access, which leaves the painter's image undetached.
     const QRect from = m_baseTransform.mapRect(QRectF(rect)).toAlignedRect();
     const QRect inside = from.intersected(device->rect());
-    if (inside.isEmpty())
+    const QImage::Format format = device->format();
+    if (inside == from && from.size() == rect.size()
+        && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+            || format == QImage::Format_ARGB32_Premultiplied)) {
+        // One copy, no conversion: a cell cuts its fragments anew at every paint.
+        QImage part = device->copy(inside);
+        part.reinterpretAsFormat(QImage::Format_RGB32);
+        return part;
+    }
+    QImage out = Graphics::readBack(rect);
+    if (inside.isEmpty() || out.isNull())
         return out;
-    const QImage part = device->copy(inside).convertToFormat(QImage::Format_RGB32);
     QPainter paint(&out);
     paint.setCompositionMode(QPainter::CompositionMode_Source);
-    paint.drawImage(inside.topLeft() - from.topLeft(), part);
+    paint.drawImage(inside.topLeft() - from.topLeft(), device->copy(inside).convertToFormat(QImage::Format_RGB32));
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 // Qt
-#include <QPainter>
 #include <QRegion>
 // Local
 #include "anno/basic/anno_basic_record.h"
@@ -26,9 +25,10 @@ namespace {
 // Records hold at most this many outline points.
 constexpr int kMaxOutlinePoints = 100000;
 
-float finiteOrZero(double v)
+// Kept as read: a point saved again must write what it was read from.
+double finiteOrZero(double v)
 {
-    return std::isfinite(v) ? float(v) : 0.0f;
+    return std::isfinite(v) ? v : 0.0;
 }
 
 // An angle field: a number, or "nan" / "inf" as some writers left them, read as 0.
@@ -200,14 +200,9 @@ void CAnnoFragment::CutOutPolygon(platform::Graphics &graphics, const QPolygon &
         return; // a polygon without area has no picture until a later paint
     const QRect box = region.boundingRect();
     CutBox = platform::Rect::fromQRect(box);
-    const QImage painted = graphics.readBack(box);
-    QImage picture(box.size(), QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    QPainter paint(&picture);
-    paint.setClipRegion(region.translated(-box.topLeft()));
-    paint.drawImage(0, 0, painted);
-    paint.end();
-    CutPicture = picture;
+    // The whole box: the copy is drawn clipped to its outline, so what lies around the polygon
+    // never shows, and a turned copy's edge takes the true neighbours, not black.
+    CutPicture = graphics.readBack(box);
 }
 
 void CAnnoFragment::DarkenSource(platform::Graphics &graphics, const QPolygon &screen)
@@ -544,7 +539,7 @@ bool CAnnoOutlinedFragment::FromString(const QString &record)
     if (!readPairs(n, &base) || (full && (!readPairs(1, &centre) || !readPairs(n, &source))))
         return false;
     annobasic::applyHead(*this, head, points);
-    Angle = finiteOrZero(angle);
+    Angle = float(finiteOrZero(angle));
     BaseOutline = base;
     // A record of mode 0 holds no source: the point list, which runs parallel to it, stands in,
     // so that the cut is taken where it was drawn and the record saves whole again.

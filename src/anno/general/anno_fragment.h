@@ -75,8 +75,8 @@ public:
                                  const platform::Rect &image) const override;
 
 protected:
-    // The picture of the polygon (screen, whole pixels) as painted so far into CutPicture,
-    // black outside the polygon; CutBox its box. Nothing for a polygon without area.
+    // The picture under the polygon's box (screen, whole pixels) as painted so far into
+    // CutPicture; CutBox the box. Nothing for a polygon without area.
     void CutOutPolygon(platform::Graphics &graphics, const QPolygon &screen);
     // The source shaded with black at half alpha.
     void DarkenSource(platform::Graphics &graphics, const QPolygon &screen);

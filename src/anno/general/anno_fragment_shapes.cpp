@@ -4,8 +4,6 @@
 // std
 #include <cmath>
 // Qt
-#include <QPainter>
-#include <QRegion>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
@@ -95,14 +93,8 @@ void CAnnoFragmentEllipse::CutOutEllipse(platform::Graphics &graphics, QPoint a,
     if (box.width() <= 0 || box.height() <= 0)
         return;
     CutBox = platform::Rect::fromQRect(box);
-    const QImage painted = graphics.readBack(box);
-    QImage picture(box.size(), QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    QPainter paint(&picture);
-    paint.setClipRegion(QRegion(0, 0, box.width() + 2, box.height() + 2, QRegion::Ellipse));
-    paint.drawImage(0, 0, painted);
-    paint.end();
-    CutPicture = picture;
+    // The whole box: the copy is drawn clipped to the turned ellipse.
+    CutPicture = graphics.readBack(box);
 }
 
 void CAnnoFragmentEllipse::DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b)

@@ -37,7 +37,7 @@ protected:
     void DragOutlinePoint(int index, QPointF m) override;
 
 private:
-    // The picture inside the ellipse of the rectangle a-b (screen, whole pixels).
+    // The picture under the rectangle a-b (screen, whole pixels) of the ellipse.
     void CutOutEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
     void DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
     // The copy clipped to the turned ellipse of its bounds.

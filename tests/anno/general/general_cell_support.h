@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <functional>
 #include <vector>
 // DCMTK
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -25,8 +26,10 @@
 // user clicks: press and release at one point, no move between.
 namespace generalcell {
 
-// A w x h secondary-capture ramp with the Pixel Spacing given as written ("row\column").
-inline QString writeImage(const QString &path, int w, int h, const char *pixelSpacing)
+// A w x h 8-bit secondary capture whose pixel (x, y) (row y from the top) is value(x, y), with
+// the Pixel Spacing given as written ("row\column").
+inline QString writeImageOf(const QString &path, int w, int h, const char *pixelSpacing,
+                            const std::function<Uint8(int, int)> &value)
 {
     DcmFileFormat file;
     DcmDataset *ds = file.getDataset();
@@ -50,10 +53,16 @@ inline QString writeImage(const QString &path, int w, int h, const char *pixelSp
         ds->putAndInsertString(DCM_PixelSpacing, pixelSpacing);
     std::vector<Uint8> pixels(size_t(w) * size_t(h));
     for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = Uint8(40 + ((i % size_t(w)) + (i / size_t(w))) % 160);
+        pixels[i] = value(int(i % size_t(w)), int(i / size_t(w)));
     ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
     EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
     return path;
+}
+
+// A w x h secondary-capture ramp with the Pixel Spacing given as written ("row\column").
+inline QString writeImage(const QString &path, int w, int h, const char *pixelSpacing)
+{
+    return writeImageOf(path, w, h, pixelSpacing, [](int x, int y) { return Uint8(40 + (x + y) % 160); });
 }
 
 // Records every cursor move; installed for its lifetime.

@@ -1,0 +1,107 @@
+// The bone fragments as a clinician plans with them: a repaint of a 1600 x 1000 cell holding
+// five fragments of 400 x 400 pixels, each moved and turned, cut anew from the painted picture
+// at every paint, should stay inside half a 60 Hz frame (8 ms); the lasso's first tracer call,
+// made inside a paint while the button is held, inside 1 ms.
+// Google Benchmark
+#include <benchmark/benchmark.h>
+// Qt
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+// std
+#include <memory>
+#include <vector>
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/general/anno_fragment_free.h"
+#include "anno/general/anno_fragment_shapes.h"
+#include "anno/general/fragment_tracer.h"
+#include "platform/qpainter_graphics.h"
+
+namespace {
+
+// The rendered image the cell shows before its annotations.
+QImage picture()
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = (x * 3 + y * 5) % 256;
+            row[x] = qRgb(v, v, v);
+        }
+    }
+    return image;
+}
+
+void RepaintFiveTurnedFragments(benchmark::State &state)
+{
+    const platform::Rect display(0, 0, 1600, 1000), image(0, 0, 1600, 1000);
+    CAnnoContainer container;
+    container.SetDisplayRect(display);
+    container.SetImageRect(image);
+    for (int i = 0; i < 5; ++i) {
+        auto e = std::make_unique<CAnnoFragmentEllipse>();
+        e->SetLine(0xFFFFFF, 2);
+        const int x = 20 + i * 300, y = 100 + (i % 2) * 400;
+        e->FromString(QStringLiteral("251|1|45123.5|admin|4|60|Segoe UI|16777215|2|16777215|%1|"
+                                     "%2|%3|%4|%3|%2|%5|%4|%5|"
+                                     "%6|%3|%7|%3|%6|%5|%7|%5|-1|-1|"
+                                     "%2|%3|%4|%3|%2|%5|%4|%5|")
+                          .arg(15 + 12 * i)
+                          .arg(x)
+                          .arg(y)
+                          .arg(x + 400)
+                          .arg(y + 400)
+                          .arg(x + 60)
+                          .arg(x + 460));
+        container.AddAnnotation(std::move(e));
+    }
+    if (container.GetAnnotationCount() != 5) {
+        state.SkipWithError("the fragments did not load");
+        return;
+    }
+    const QImage rendered = picture();
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        frame = rendered.copy();
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, display, image);
+    }
+    const auto *first = dynamic_cast<const CAnnoFragment *>(container.GetAnnotation(0));
+    if (!first || first->GetCutPicture().size() != QSize(400, 400))
+        state.SkipWithError("no 400 x 400 picture was cut");
+}
+BENCHMARK(RepaintFiveTurnedFragments)->Unit(benchmark::kMillisecond);
+
+void FirstTracerCall(benchmark::State &state)
+{
+    // A display buffer of 1600 x 1000 with a slanted edge, the pointer 20 pixels beside it.
+    std::vector<uint8_t> grey(1600 * 1000);
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 1600; ++c)
+            grey[size_t(r * 1600 + c)] = uint8_t(c < 700 + r / 4 ? 60 : 180);
+    const fragmenttracer::GreyView view(grey.data(), 1600, 1000, 1600);
+    size_t points = 0;
+    for (auto _ : state) {
+        CAnnoFragmentLasso lasso;
+        lasso.TraceEdge(QPoint(845, 500), view, 1600, 1000);
+        points += size_t(lasso.GetPointCount());
+    }
+    if (points == 0)
+        state.SkipWithError("the tracer found no edge");
+}
+BENCHMARK(FirstTracerCall)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,160 @@
+// Bone fragments in a real cell over DCMTK-made 8-bit images at zoom 1: the copy shows the
+// cell's own picture, moved and turned, and its source shaded; the lasso starts on an edge of
+// the image as displayed. Pixels are read from the painted cell.
+
+// std
+#include <cmath>
+// Qt
+#include <QTemporaryDir>
+// Local
+#include "anno/general/anno_fragment_free.h"
+#include "anno/general/anno_fragment_shapes.h"
+#include "general_cell_support.h"
+
+using namespace generalcell;
+
+namespace {
+
+QImage painted(Viewer &v)
+{
+    v.window.cell()->repaint();
+    return v.window.cell()->GetFrameImage().copy();
+}
+
+int grey(const QImage &image, QPoint p)
+{
+    return qGray(image.pixel(p));
+}
+
+// Screen points inside the ellipse of the image rectangle (x0, y0) - (x1, y1), at least
+// `margin` screen pixels inside its rim, every 7 pixels.
+std::vector<QPoint> probesIn(const Viewer &v, QPoint a, QPoint b, int margin)
+{
+    const QPointF sa = v.screenOf(a), sb = v.screenOf(b);
+    const QPointF c = (sa + sb) / 2;
+    const double rx = std::fabs(sb.x() - sa.x()) / 2 - margin, ry = std::fabs(sb.y() - sa.y()) / 2 - margin;
+    std::vector<QPoint> out;
+    for (int y = int(c.y() - ry); y <= int(c.y() + ry); y += 7)
+        for (int x = int(c.x() - rx); x <= int(c.x() + rx); x += 7) {
+            const double dx = (x - c.x()) / rx, dy = (y - c.y()) / ry;
+            if (dx * dx + dy * dy <= 1)
+                out.emplace_back(x, y);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(FragmentCell, EllipseCopyMovedTurnedAndCutAnew)
+{
+    QTemporaryDir dir;
+    Viewer v;
+    ASSERT_TRUE(v.open(writeImage(dir.filePath("ramp.dcm"), 600, 400, nullptr), QSize(608, 520)));
+    ASSERT_EQ(v.status().imageArea.width(), v.status().imageRect.width());
+    CUIInstanceBase *cell = v.window.cell();
+    const QImage plain = painted(v);
+
+    // An ellipse fragment over the image square (100, 150) - (250, 300), moved 100 px right by
+    // its rim with the pointer tool.
+    v.place(95, {{100, 150}, {250, 300}});
+    ASSERT_EQ(v.container->GetAnnotationCount(), 1);
+    auto *e = dynamic_cast<CAnnoFragmentEllipse *>(v.last());
+    ASSERT_TRUE(e);
+    painted(v);
+    cell->SelectTool(0, QString());
+    const QPoint rim = v.screenOf({100, 225});
+    QTest::mouseMove(cell, rim);
+    QTest::mousePress(cell, Qt::LeftButton, {}, rim);
+    QTest::mouseMove(cell, rim + QPoint(50, 0));
+    QTest::mouseMove(cell, rim + QPoint(100, 0));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, rim + QPoint(100, 0));
+    EXPECT_EQ(e->GetBaseOutline()[0], QPointF(200, 150));
+    EXPECT_EQ(e->GetSourceOutline()[0], QPointF(100, 150));
+    v.container->DeselectAll();
+
+    // The copy shows the plain picture 100 px to its left; the source outside the copy is the
+    // plain picture darkened by black at alpha 128 (x 0.498).
+    QImage shown = painted(v);
+    int probes = 0;
+    for (const QPoint p : probesIn(v, {200, 150}, {350, 300}, 6)) {
+        ++probes;
+        EXPECT_NEAR(grey(shown, p), grey(plain, p - QPoint(100, 0)), 1) << p.x() << "," << p.y();
+    }
+    for (const QPoint p : probesIn(v, {100, 150}, {250, 300}, 6)) {
+        if (p.x() >= v.screenOf({200, 150}).x() - 6)
+            continue; // under the copy
+        ++probes;
+        EXPECT_NEAR(grey(shown, p), 0.498 * grey(plain, p), 1) << p.x() << "," << p.y();
+    }
+    EXPECT_GT(probes, 300);
+
+    // Zoomed by 1.5 the copy is cut anew from the zoomed picture: 150 screen px to the right
+    // of its source, undarkened.
+    const QSize box = e->GetCutPicture().size();
+    ASSERT_EQ(cell->ApplyImageOperation(24), 1);
+    shown = painted(v);
+    EXPECT_NEAR(e->GetCutPicture().width(), box.width() * 1.5, 2);
+    int smooth = 0;
+    for (const QPoint p : probesIn(v, {200, 150}, {350, 300}, 8)) {
+        // Where the source beside the copy is shaded, away from the ramp's wrap, where a pixel
+        // more or less is a jump.
+        const QPoint s = p - QPoint(150, 0);
+        if (s.x() >= v.screenOf({200, 150}).x() - 8)
+            continue;
+        if (std::abs(grey(shown, s + QPoint(3, 3)) - grey(shown, s - QPoint(3, 3))) > 20)
+            continue;
+        ++smooth;
+        EXPECT_NEAR(grey(shown, p), grey(shown, s) / 0.498, 4) << p.x() << "," << p.y();
+    }
+    EXPECT_GT(smooth, 50);
+    ASSERT_EQ(cell->ApplyImageOperation(15), 1);
+
+    // Back over its source and turned a quarter clockwise: 10 px below the centre shows what
+    // lay 10 px right of it.
+    e->SetSelected(true);
+    v.container->ResetEllipseFragmentPosition();
+    e->SetAngle(90);
+    v.container->DeselectAll();
+    shown = painted(v);
+    const QPoint centre = v.screenOf({175, 225});
+    EXPECT_EQ(e->GetCentre(), QPointF(175, 225));
+    // The centre lies on a pixel corner: the turned pixel centres fall half a pixel off the
+    // plain ones, so the row above or below may be the one shown.
+    for (const int d : {6, 10, 20, 40}) {
+        int best = 255;
+        for (const int row : {-1, 0, 1})
+            best = std::min(best, std::abs(grey(shown, centre + QPoint(0, d)) - grey(plain, centre + QPoint(d, row))));
+        EXPECT_LE(best, 1) << d;
+    }
+    shoot(v.window, "fragment-cell.png");
+}
+
+TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
+{
+    QTemporaryDir dir;
+    Viewer v;
+    // Columns 0 - 299 dark, 300 - 599 bright.
+    ASSERT_TRUE(v.open(writeImageOf(dir.filePath("step.dcm"), 600, 400, nullptr,
+                                    [](int x, int) { return Uint8(x < 300 ? 50 : 200); }),
+                       QSize(608, 520)));
+    CUIInstanceBase *cell = v.window.cell();
+    cell->SelectTool(98, QString());
+    const QPoint press = v.screenOf({320, 200});
+    QTest::mousePress(cell, Qt::LeftButton, {}, press);
+    QTest::mouseMove(cell, press + QPoint(0, 30));
+    painted(v);
+    CAnno *current = v.container->GetCurrent();
+    ASSERT_TRUE(current);
+    ASSERT_GE(current->GetPointCount(), 1);
+    const QPoint first = current->GetPoints().front();
+    EXPECT_TRUE(first.x() == 299 || first.x() == 300) << first.x();
+    // Later paints walk along the edge towards the pointer.
+    QTest::mouseMove(cell, press + QPoint(0, 80));
+    painted(v);
+    QTest::mouseMove(cell, press + QPoint(-20, 150));
+    painted(v);
+    for (const QPoint p : current->GetPoints())
+        EXPECT_NEAR(p.x(), 299.5, 3) << p.y();
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, press + QPoint(-20, 150));
+    painted(v);
+}
