@@ -43,8 +43,10 @@ bool CMyConfigManager::Load()
     if (BaseFolder.isEmpty())
         return false;
     BuiltInUser.ConfigFolder = BaseFolder + QStringLiteral("Config/");
+    ReviewSaveFolder.clear();
     if (!ReadConfigFiles(&BuiltInUser))
         return false;
+    ReadMovedReviewFile();
     CurrentUser = &BuiltInUser;
     ReadLanguageInfo();
     Loaded = 1;
@@ -63,6 +65,26 @@ bool CMyConfigManager::ReadLanguageInfo()
                                           ? 1
                                           : 0;
     return true;
+}
+
+void CMyConfigManager::ReadMovedReviewFile()
+{
+    if (UserDataFolder.isEmpty()
+        || QDir::cleanPath(QDir(UserDataFolder).absolutePath()) == QDir::cleanPath(QDir(BaseFolder).absolutePath()))
+        return;
+    const QString moved = QDir(UserDataFolder).filePath(QLatin1String(kReviewStudyFileName));
+    if (!QFileInfo::exists(moved))
+        return;
+    // Nothing but a failed save in the base folder puts a review file there, and its first save
+    // wrote every record the table held: it is the newer of the two. Saves go on there, so that
+    // a record deleted since does not come back from the base folder's file.
+    ReviewSaveFolder = UserDataFolder;
+    _REVIEW_STUDY_TABLE_ &table = BuiltInUser.Config.ReviewStudyTable;
+    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    table.RemoveAll();
+    // One that cannot be read (logged by the reader) leaves the table empty, and saves refuse
+    // to write over it.
+    readReviewStudyFile(moved, table);
 }
 
 bool CMyConfigManager::LoadUserOverrides()

@@ -23,7 +23,13 @@ public:
     QString GetBaseFolder() const { return BaseFolder; }
     bool IsLoaded() const { return Loaded != 0; }
 
-    // Reads the shipped files of "<base>/Config/", then the language file.
+    // The user's own data folder, where saves of the review file move when they failed in the
+    // base folder and the user chose so. Set before Load; empty (the default) for none.
+    void SetUserDataFolder(const QString &folder) { UserDataFolder = folder; }
+
+    // Reads the shipped files of "<base>/Config/", then the language file. The review file is
+    // the data folder's when saves had moved there (it then stays where saves go), else the
+    // base folder's, else the shipped one.
     bool Load();
     // Re-reads the user copies of "<base>/"; from then on the record's folder is the base folder.
     bool LoadUserOverrides();
@@ -55,6 +61,7 @@ public:
 
 private:
     bool ReadLanguageInfo();
+    void ReadMovedReviewFile();
     bool WriteLanguageInfo();
 
     _USER_PARAM_ *CurrentUser = nullptr;
@@ -63,4 +70,5 @@ private:
     int NoSave = 0;
     QString BaseFolder;
     QString ReviewSaveFolder;
+    QString UserDataFolder;
 };

@@ -55,11 +55,12 @@ QString SettleFoldersAndLanguage(const QString &programFolder, const QString &da
     return base;
 }
 
-bool LoadConfiguration(const QString &baseFolder, const QString &programId)
+bool LoadConfiguration(const QString &baseFolder, const QString &dataFolder, const QString &programId)
 {
     SetUserNameText(programId);
     CMyConfigManager &config = theConfigManager();
     config.SetBaseFolder(baseFolder);
+    config.SetUserDataFolder(dataFolder);
     config.SetUserName(programId);
     if (!config.Load() || !config.LoadUserOverrides())
         return false;
@@ -116,7 +117,7 @@ CoreStartupResult StartCoreServices(const QString &programFolder, const QString 
 {
     CoreStartupResult result;
     result.baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
-    if (!LoadConfiguration(result.baseFolder, QStringLiteral("PortableViewer"))) {
+    if (!LoadConfiguration(result.baseFolder, dataFolder, QStringLiteral("PortableViewer"))) {
         result.error = Translate(QStringLiteral("Failed to load configuration files."));
         return result;
     }

@@ -16,8 +16,10 @@ struct _USER_PARAM_;
 QString SettleFoldersAndLanguage(const QString &programFolder, const QString &dataFolder);
 
 // The configuration and the user overrides loaded with the program id as the user name, the
-// date and time display formats set from it. False when either cannot be loaded.
-bool LoadConfiguration(const QString &baseFolder, const QString &programId);
+// date and time display formats set from it. `dataFolder` is where review saves move when they
+// fail in the base folder (a review file there is the one read). False when either cannot be
+// loaded.
+bool LoadConfiguration(const QString &baseFolder, const QString &dataFolder, const QString &programId);
 
 // The dictionary, the SOP-class map, the default character set and the network texts; the local
 // node copied from the configuration with an address chosen when it has none.

@@ -220,7 +220,7 @@ bool CZavrixClinicViewerApp::InitInstance()
     }
 
     step(QStringLiteral("configuration"));
-    if (!LoadConfiguration(m_baseFolder, m_programInfo.ProgramId))
+    if (!LoadConfiguration(m_baseFolder, dataFolder, m_programInfo.ProgramId))
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
     m_notice = std::make_unique<CMyNoticeMessageBox>();
     m_notice->Create(nullptr);

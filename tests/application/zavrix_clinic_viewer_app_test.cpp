@@ -21,7 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 // Local
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
+#include "anno/core/anno_type_registry.h"
 #include "app/date_time_format.h"
 #include "app/desktop_geometry.h"
 #include "app/ini.h"
@@ -53,6 +56,9 @@
 #include "model/my_viewer_manager.h"
 #include <QPushButton>
 #include "ui/my_property_grid_ctrl.h"
+#include "model/instance.h"
+#include "model/series.h"
+#include "model/study.h"
 #include "model/study_manager.h"
 #include "model/screen_window.h"
 #include "platform/message_box_service.h"
@@ -969,6 +975,102 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
         EXPECT_EQ(QFileInfo(own).isFile(), answer == platform::IDYES);
         theApp.ExitInstance();
         EXPECT_TRUE(QFileInfo(blocked).isDir());
+    }
+}
+
+namespace {
+
+CAnnoContainer *firstImageAnnotations(const CMyViewerManager &viewerManager)
+{
+    const CStudyManager *studies = viewerManager.GetStudyManager(0);
+    if (!studies || studies->GetStudyCount() == 0 || studies->GetStudyAt(0)->GetSeriesCount() == 0)
+        return nullptr;
+    CInstance *image = studies->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0);
+    return image ? dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer()) : nullptr;
+}
+
+int distanceCount(const CAnnoContainer &container)
+{
+    int count = 0;
+    for (int i = 0; i < container.GetAnnotationCount(); ++i)
+        count += container.GetAnnotation(i)->GetType() == CAnno::AnnoDist ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The review file saves moved to stayed unread at the next start when the program folder could
+// be written, so the measurements saved there seemed lost. Fixture: the end of the test above (a
+// distance on CT_small saved in the data folder), then starts with the program folder's review
+// path still a folder, and a folder again in order (a file of its own there). Each start finds
+// the distance, saves go on in the data folder, and a distance deleted stays deleted.
+TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue40)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    const QString inProgram = programFolder + QStringLiteral("review_study.ini");
+    ASSERT_TRUE(QDir().mkpath(inProgram));
+    const QString own = m_data.path() + QStringLiteral("/review_study.ini");
+    struct Run {
+        const char *name;
+        bool programFolderWritable; // the program folder's review path is a file again
+        int expectedDistances;
+        bool deleteThem;
+    };
+    const Run runs[] = {
+        {"moved: the failed save answered Yes", false, 0, false},
+        {"next start, the program folder's path still a folder", false, 1, false},
+        {"next start, the program folder's file can be written again", true, 1, true},
+        {"after the delete", true, 0, false},
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        // A start with the configuration manager and its review table new, as in a new process.
+        ShutdownProcessObjects();
+        InitProcessObjects();
+        if (run.programFolderWritable && QFileInfo(inProgram).isDir()) {
+            ASSERT_TRUE(QDir(inProgram).removeRecursively());
+            QFile file(inProgram);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        CZavrixClinicViewerApp::Environment env;
+        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
+        env.programFolder = programFolder;
+        env.dataFolder = m_data.path() + u'/';
+        env.tempFolder = m_temp.path() + u'/';
+        env.singleInstance = false;
+        env.showSplash = false;
+        env.installMessageBoxes = false;
+        env.exitDeadlineMs = 0;
+        env.dicomUtilityFound = [] { return true; };
+        CZavrixClinicViewerApp theApp(nullptr, env);
+        ASSERT_TRUE(theApp.InitInstance());
+        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+        ASSERT_NE(windows, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(distanceCount(*container), run.expectedDistances);
+        boxes.calls.clear();
+        boxes.answers = {platform::IDYES};
+        if (run.expectedDistances == 0 && !run.programFolderWritable) {
+            auto distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
+            ASSERT_NE(distance, nullptr);
+            distance->CopyPoints({QPoint(10, 10), QPoint(60, 40)});
+            container->AddAnnotation(std::move(distance));
+        }
+        if (run.deleteThem)
+            container->DeleteAll();
+        CMainFrameViewer *main = windows->Viewer().MainWindow();
+        main->CollectReviewStates(false, true);
+        theApp.ExitInstance();
+        EXPECT_TRUE(QFileInfo(own).isFile());
+        EXPECT_EQ(QFileInfo(inProgram).isFile() ? QFileInfo(inProgram).size() : 0, 0)
+            << "nothing saved in the program folder once saves moved";
+        int told = 0;
+        for (const auto &call : boxes.calls)
+            told += call.text.contains(QStringLiteral("could not be saved")) ? 1 : 0;
+        EXPECT_EQ(told, run.expectedDistances == 0 && !run.programFolderWritable ? 1 : 0);
     }
 }
 
