@@ -2,9 +2,7 @@
 
 // Qt
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 // Local
@@ -127,12 +125,7 @@ bool CMyPresetPropSheet::OnInitDialog()
     setWindowTitle(Translate(QStringLiteral("Presets")));
     SetupButtons();
     LoadAboutPage();
-    // Centred over the parent, else on its screen.
-    const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
-        : screen()                    ? screen()->availableGeometry()
-                                      : QRect();
-    if (over.isValid())
-        move(over.center() - rect().center());
+    // Qt centres a dialog over its parent (or on its screen) when it is first shown.
     InitNavigationControl();
     return true;
 }
