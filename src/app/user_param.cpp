@@ -11,6 +11,7 @@ void _USER_CONFIG_DATA_::Reset()
     UseLargeQuickAccessToolbar = 0;
     UseLargeRibbonIcon = 0;
     EnableTooltips = 1;
+    QuickAccessToolbarChanged = 0;
     Language = QStringLiteral("English");
     DateFormat = 0;
     TimeFormat = 0;

@@ -34,6 +34,8 @@ struct _USER_CONFIG_DATA_ {
     int UseLargeQuickAccessToolbar = 0;
     int UseLargeRibbonIcon = 0;
     int EnableTooltips = 1;
+    // Set to 1 when the quick-access toolbar size was chosen in the settings; nothing reads it.
+    int QuickAccessToolbarChanged = 0;
     QString Language = QStringLiteral("English");
     int DateFormat = 0;
     int TimeFormat = 0;

@@ -225,6 +225,21 @@ bool CMyPropertyGridCtrl::EndEditItem(bool updateData)
     return true;
 }
 
+CMyPropertyGridProperty *CMyPropertyGridCtrl::FindItemByData(quintptr data, bool searchSubItems) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        std::vector<QTreeWidgetItem *> items;
+        if (searchSubItems)
+            collect(topLevelItem(i), items);
+        else
+            items.push_back(topLevelItem(i));
+        for (QTreeWidgetItem *item : items)
+            if (propertyOf(item)->GetData() == data)
+                return propertyOf(item);
+    }
+    return nullptr;
+}
+
 void CMyPropertyGridCtrl::RemoveAll()
 {
     EndEditItem(false);

@@ -25,6 +25,9 @@ public:
     // -1 when it or one of its rows is in a grid already; else its index.
     int AddProperty(CMyPropertyGridProperty *property, bool redraw = true, bool adjustLayout = true);
     int GetPropertyCount() const { return topLevelItemCount(); }
+    // The first row (depth first, in grid order) whose data is `data`; with searchSubItems false
+    // only top-level rows are looked at. Null when there is none.
+    CMyPropertyGridProperty *FindItemByData(quintptr data, bool searchSubItems = true) const;
     // Ends an edit without taking it, then deletes every row.
     void RemoveAll();
     CMyPropertyGridProperty *GetProperty(int index) const;

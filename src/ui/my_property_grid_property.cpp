@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 // Qt
+#include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -390,7 +391,8 @@ QString CMyPropertyGridProperty::GetEditText() const
 void CMyPropertyGridProperty::SetEditText(const QString &text)
 {
     if (m_combo) {
-        const int index = int(m_options.indexOf(text));
+        // The list may hold more than the options (a colour row lists its colour first).
+        const int index = m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0)
             m_combo->setCurrentIndex(index);
         if (m_combo->isEditable())
@@ -486,8 +488,39 @@ QString CMyPropertyGridColorProperty::FormatProperty() const
     return QString::asprintf("%d,%d,%d", color.red(), color.green(), color.blue());
 }
 
+void CMyPropertyGridColorProperty::EnableAutomaticButton(const QString &label, const QColor &automatic)
+{
+    m_automaticLabel = label;
+    m_automaticColor = automatic;
+    if (!label.isEmpty())
+        AddOption(label, true);
+}
+
+void CMyPropertyGridColorProperty::EnableOtherButton(const QString &label)
+{
+    m_otherLabel = label;
+    if (!label.isEmpty())
+        AddOption(label, true);
+}
+
+QWidget *CMyPropertyGridColorProperty::CreateInPlaceEdit(QWidget *parent)
+{
+    QWidget *editor = CMyPropertyGridProperty::CreateInPlaceEdit(parent);
+    if (QComboBox *combo = GetComboBox(); combo && combo->findText(FormatProperty()) < 0) {
+        combo->insertItem(0, FormatProperty());
+        combo->setCurrentIndex(0);
+    }
+    return editor;
+}
+
 QVariant CMyPropertyGridColorProperty::ParseValue(const QString &text) const
 {
+    if (!m_automaticLabel.isEmpty() && text == m_automaticLabel)
+        return QVariant::fromValue(QColor());
+    if (!m_otherLabel.isEmpty() && text == m_otherLabel) {
+        const QColor chosen = QColorDialog::getColor(GetColor().isValid() ? GetColor() : m_automaticColor);
+        return chosen.isValid() ? QVariant::fromValue(chosen) : QVariant();
+    }
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
         return QVariant();

@@ -150,14 +150,23 @@ public:
                                  quintptr data = 0);
     QColor GetColor() const { return m_value.value<QColor>(); }
     void SetColor(const QColor &color) { SetValue(color); }
-    // The text of the automatic colour.
-    void EnableAutomaticButton(const QString &label) { m_automaticLabel = label; }
+    // The choice of the automatic colour (an invalid colour as the value) under `label`; the
+    // owner decides what it stands for, `automatic` is kept for it.
+    void EnableAutomaticButton(const QString &label, const QColor &automatic = QColor());
+    QString GetAutomaticLabel() const { return m_automaticLabel; }
+    QColor GetAutomaticColor() const { return m_automaticColor; }
+    // The choice that opens the colour dialog, under `label`.
+    void EnableOtherButton(const QString &label);
     QString FormatProperty() const override;
     QString OnDrawValue(platform::Graphics &g, const QRect &rect) const override;
+    // The choices in a list, the current colour first.
+    QWidget *CreateInPlaceEdit(QWidget *parent) override;
 
 protected:
     QVariant ParseValue(const QString &text) const override;
 
 private:
     QString m_automaticLabel;
+    QColor m_automaticColor;
+    QString m_otherLabel;
 };

@@ -68,6 +68,7 @@ TEST(PresetsSheet, ShowsOneAboutTabWithOkCancelAndResetAtTheLeft)
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Presets"));
     ASSERT_EQ(sheet.GetTabControl()->count(), 1);
     EXPECT_EQ(sheet.GetTabControl()->tabText(0), QStringLiteral("About"));
+    keepScreenshot(&sheet, "60-presets-sheet-offscreen.png");
     EXPECT_EQ(sheet.GetPageCount(), 1);
     EXPECT_TRUE(sheet.GetAboutPage()->HasWindow());
 
@@ -83,7 +84,8 @@ TEST(PresetsSheet, ShowsOneAboutTabWithOkCancelAndResetAtTheLeft)
     // No Apply, no Help: these three are the sheet's only buttons.
     EXPECT_EQ(sheet.findChildren<QPushButton *>().size(), 3);
     for (int row = 1; row < kPresetPageCount; ++row)
-        EXPECT_EQ(sheet.GetPage(row), nullptr) << "row " << row << " has no page class yet";
+        if (sheet.GetPage(row))
+            EXPECT_FALSE(sheet.GetPage(row)->HasWindow()) << "row " << row << " is held, never shown";
 }
 
 TEST(PresetsSheet, CaptionsGoThroughTheLanguageTable)

@@ -24,6 +24,13 @@ Environment::~Environment()
     CMyPresetAboutPage::SetLanguageFolder(QString());
 }
 
+void keepScreenshot(QWidget *widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("ZAVRIX_SETTINGS_SCREENSHOTS");
+    if (!folder.isEmpty() && widget)
+        widget->grab().save(QDir(folder).filePath(QLatin1String(name)));
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

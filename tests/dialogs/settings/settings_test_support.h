@@ -34,6 +34,9 @@ CMyPropertyGridProperty *findRow(CMyPropertyGridCtrl *grid, const QString &name)
 // Picks or types `text` as a user would: in-place edit, text, end of edit.
 bool editRow(CMyPropertyGridCtrl *grid, CMyPropertyGridProperty *row, const QString &text);
 
+// Saves a picture of the widget under the folder named by ZAVRIX_SETTINGS_SCREENSHOTS, when set.
+void keepScreenshot(QWidget *widget, const char *name);
+
 // A page that reports what the test sets.
 class TestPage : public CMyPropertyPage {
 public:
