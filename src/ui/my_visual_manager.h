@@ -99,4 +99,8 @@ public:
                      const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    // Disabled texts are drawn once, in the grey of the palette: the etched copy in the light
+    // colour read as a doubled ghost on the dark surfaces.
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 };

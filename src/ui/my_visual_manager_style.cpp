@@ -121,6 +121,14 @@ void CMyVisualManagerWindows7Ex::drawControl(ControlElement element, const QStyl
     }
 }
 
+int CMyVisualManagerWindows7Ex::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                                          QStyleHintReturn *returnData) const
+{
+    if (hint == SH_EtchDisabledText)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 int CMyVisualManagerWindows7Ex::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {

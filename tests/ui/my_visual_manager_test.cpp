@@ -10,7 +10,9 @@
 #include <QStyleOption>
 // Local
 #include "platform/recording_graphics.h"
+#include "ui/menu_spec.h"
 #include "ui/my_global_data.h"
+#include "ui/my_popup_menu.h"
 #include "ui/my_visual_manager.h"
 #include "ui/window_codes.h"
 
@@ -280,4 +282,28 @@ TEST(VisualManager, StyleDrawsQtCheckBoxesAndHeaders)
     EXPECT_EQ(QColor(strip.pixel(2, 2)), QColor(89, 89, 89));
     EXPECT_NE(QColor(strip.pixel(80, 2)), QColor(89, 89, 89));
     EXPECT_EQ(QColor(strip.pixel(83, 2)), QColor(89, 89, 89));
+}
+
+TEST(VisualManager, ADisabledMenuItemIsDrawnOnceInGrey)
+{
+    // An etched text (a light copy one pixel off, then the grey one) read as a doubled ghost.
+    CMyVisualManagerWindows7Ex style;
+    EXPECT_EQ(style.styleHint(QStyle::SH_EtchDisabledText), 0);
+    CMyPopupMenu menu;
+    menu.setStyle(&style);
+    MenuSpec spec;
+    spec.AppendItem(1, QStringLiteral("Paste"), false, false);
+    menu.Fill(spec);
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    // The item without the menu's frame (its outer line is a lighter grey).
+    const QRect item = menu.actionGeometry(menu.actions().front()) & menu.rect().adjusted(3, 3, -3, -3);
+    const int grey = GetGlobalData().clrGrayedText.lightness();
+    int brightest = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x)
+            brightest = std::max(brightest, QColor(image.pixel(x, y)).lightness());
+    // The grey text over the dark fill: nothing lighter than the grey itself.
+    EXPECT_LE(brightest, grey);
+    EXPECT_GE(brightest, grey - 40); // and the text is there
 }

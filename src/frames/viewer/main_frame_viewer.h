@@ -401,6 +401,8 @@ private:
     // The common run of the open operations (main_frame_viewer_open.cpp).
     enum class OpenKind { Studies, Series, Images, Paths, SelectedFiles, DroppedFiles };
     bool runOpen(const std::shared_ptr<OpenTask> &task, OpenKind kind);
+    // The first image on the page of the screen's active study becomes the selected one.
+    void selectShownImage(int screen);
     void setOpenBusy(OpenKind kind, bool busy);
 
     CMyViewerManager *m_viewerManager = nullptr;

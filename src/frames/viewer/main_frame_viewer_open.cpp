@@ -39,6 +39,9 @@
 #include "platform/regular_file.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/ribbon_progress_host.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/cell/ui_instance_display_status.h"
+#include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -435,6 +438,22 @@ void CMainFrameViewer::setOpenBusy(OpenKind kind, bool busy)
     }
 }
 
+void CMainFrameViewer::selectShownImage(int screen)
+{
+    // While the images arrive the selection follows the newest one, which the page may not
+    // show: the thumbnails would mark an image other than the one on the screen.
+    CSubFrameViewer *frame = GetSubFrame(screen);
+    CUIStudyBase *study = frame ? frame->GetActiveStudyView() : nullptr;
+    if (!study)
+        return;
+    for (CUIInstanceBase *cell : study->GetLayoutCells()) {
+        if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag) {
+            study->SelectInstance(0, dynamic_cast<CUISeriesBase *>(cell->GetSeriesCell()), cell);
+            return;
+        }
+    }
+}
+
 bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind kind)
 {
     CSubFrameViewer *frame = GetSubFrame(task->screen);
@@ -512,6 +531,7 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
     if (GetSubFrame(task->screen))
         m_viewerManager->RefreshScreenStudies(task->screen);
     RefreshActiveStudies();
+    selectShownImage(task->screen);
     if (CSubFrameViewer *still = GetSubFrame(task->screen)) {
         // The last step notice may still be on its way to the bar.
         QCoreApplication::sendPostedEvents(still->GetProgressReceiver(), 0);
@@ -577,8 +597,10 @@ bool CMainFrameViewer::OpenPathList(const QStringList &paths, int screen)
     CSubFrameViewer *frame = GetSubFrame(screen);
     CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr;
     const int first = GetStudyCountBeforeLoad(screen);
-    if (manager && first < manager->GetStudyCount())
+    if (manager && first < manager->GetStudyCount()) {
         manager->SelectStudyAt(first);
+        selectShownImage(screen);
+    }
     return result;
 }
 

@@ -983,6 +983,17 @@ bool CMyRibbonBar::ShowElementMenu(CMyRibbonBaseElement *element, const MenuSpec
                 e->SetDroppedDown(false);
                 e->Redraw();
             }
+        // The menu had the mouse, so the bar saw neither the release of the press that opened
+        // it nor the pointer leave: the button comes up, and is lit only while the pointer is
+        // still on it.
+        if (CMyRibbonBaseElement *pressed = self->m_pressed) {
+            self->m_repeatTimer.stop();
+            self->m_pressed = nullptr;
+            pressed->SetPressed(false);
+            pressed->Redraw();
+        }
+        const QPoint at = self->mapFromGlobal(QCursor::pos());
+        self->HoverElement(self, self->rect().contains(at) ? self->elementAt(at) : nullptr);
     });
     popup->PopupAt(global, rightAlign);
     return true;

@@ -60,6 +60,10 @@ public:
     QString GetText() const { return m_strEdit; }
     void SetSynchronousNotify(bool synchronous) { m_bSynchronousNotify = synchronous; }
     bool IsSynchronousNotify() const { return m_bSynchronousNotify; }
+    // Items made of fields padded to fixed widths (the open studies) line up only in a font
+    // whose letters are all as wide: the list then uses the fixed-pitch font.
+    void SetFixedPitchList(bool fixed) { m_bFixedPitchList = fixed; }
+    bool IsFixedPitchList() const { return m_bFixedPitchList; }
     unsigned GetComboStyle() const { return m_dwStyle; }
     int GetWidth() const { return m_iWidth; }
 
@@ -82,6 +86,7 @@ protected:
     unsigned m_dwStyle = CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL;
     int m_iWidth = 150;
     bool m_bSynchronousNotify = false;
+    bool m_bFixedPitchList = false;
     QPointer<CMyToolBarComboBoxButtonPopupMenu> m_pPopupMenu;
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 // Qt
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -36,6 +38,11 @@ bool CMyComboCtrl::Create(CMyToolBarComboBoxButtonPopupMenuBar *menuBar)
 
     const LogFont regular = GetGlobalData().fontRegular;
     m_font = regular.withHeight(regular.height < 0 ? regular.height - 2 : regular.height + 2).toQFont();
+    if (button->IsFixedPitchList()) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(QFontInfo(m_font).pixelSize());
+        m_font = fixed;
+    }
     m_pCombo = new QListWidget(this);
     m_pCombo->setProperty("controlId", kListId);
     m_pCombo->setFont(m_font);

@@ -152,6 +152,25 @@ std::optional<QString> recordText(const _INSTANCE_ATTRIBUTE_INFO_ &r, std::uint3
     }
 }
 
+// Acquisition Matrix holds frequency rows, frequency columns, phase rows and phase columns,
+// two of them 0 ("0\256\192\0", "256\0\0\192"): shown as the two sizes, "256 x 192".
+QString acquisitionMatrixText(const QString &value)
+{
+    const QStringList parts = value.split(u'\\');
+    if (parts.size() != 4)
+        return value;
+    QStringList sizes;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok)
+            return value;
+        if (n != 0)
+            sizes << QString::number(n);
+    }
+    return sizes.size() == 2 ? sizes.join(QLatin1String(" x ")) : value;
+}
+
 void buildWithInstalledLayouts(CMyDicomDS *ds, _INSTANCE_ATTRIBUTE_INFO_ *record)
 {
     if (const CImageInfoLayoutList *layouts = g_layouts.load())
@@ -202,10 +221,8 @@ void FormatCornerTags(CMyDicomDS *ds, const _INSTANCE_ATTRIBUTE_INFO_ &record, c
             if (const std::optional<QString> own = recordText(record, tag))
                 value = *own;
         }
-        if (value.isEmpty())
-            value = QStringLiteral(" ");
-        else if (tag == 0x00181310)
-            value.replace(QLatin1String("\\0\\0\\"), QLatin1String(" x "));
+        if (tag == 0x00181310)
+            value = acquisitionMatrixText(value);
 
         QString label;
         if (prefixType == 1 && entry)
@@ -213,7 +230,12 @@ void FormatCornerTags(CMyDicomDS *ds, const _INSTANCE_ATTRIBUTE_INFO_ &record, c
         else if (prefixType == 2)
             label = TagLabelTable::instance().Lookup(tag);
         item.Label = label;
-        item.Value = label.isEmpty() ? value : label + QLatin1Char(' ') + value;
+        // A missing value leaves its line blank, not a label alone ("FS"); the line keeps its
+        // place so that the lines below stay where they are.
+        if (value.trimmed().isEmpty())
+            item.Value = QStringLiteral(" ");
+        else
+            item.Value = label.isEmpty() ? value : label + QLatin1Char(' ') + value;
         out->push_back(item);
     }
 }

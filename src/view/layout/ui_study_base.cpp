@@ -634,7 +634,23 @@ void CUIStudyBase::PageImages(bool next)
             return;
         --layout.m_nPage;
     }
+    const auto selectedShown = [this] {
+        return std::any_of(m_layoutCells.begin(), m_layoutCells.end(), [](const CUIInstanceBase *cell) {
+            return cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag && cell->GetDisplayStatus().selected;
+        });
+    };
+    const bool followed = selectedShown();
     Relayout();
+    // A selection the page showed moves with the page to its first image, so that the
+    // thumbnails mark what is shown and the image commands act on it.
+    if (followed && !selectedShown()) {
+        for (CUIInstanceBase *cell : m_layoutCells) {
+            if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag) {
+                SelectInstance(0, dynamic_cast<CUISeriesBase *>(cell->GetSeriesCell()), cell);
+                break;
+            }
+        }
+    }
 }
 
 // --- painting ---

@@ -332,6 +332,11 @@ public:
     StudyManagerWindow *GetManager() const override;
     int GetIndexInManager() const override;
     int GetCellIndex(ImageCellWindow *cell) const override;
+    // The cine counter of a cell: its place in its series and the series' number of cells; its
+    // series plays while the study's cine does.
+    int GetCellIndex(const CUIInstanceBase *cell) const override { return GetIndexInSeries(cell); }
+    int GetSeriesCellCount(const CUIInstanceBase *cell) const override;
+    bool IsSeriesPlaying(const CUIInstanceBase *cell) const override;
     int GetImageCellCount() const override;
     void SelectCurrentImage() override;
     void RelayoutSeriesCells() override { ReorderSeriesCells(); }

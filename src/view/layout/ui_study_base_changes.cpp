@@ -522,6 +522,17 @@ int CUIStudyBase::GetCellIndex(ImageCellWindow *cell) const
     return GetIndexInSeries(dynamic_cast<CUIInstanceBase *>(cell));
 }
 
+int CUIStudyBase::GetSeriesCellCount(const CUIInstanceBase *cell) const
+{
+    const auto *window = cell ? dynamic_cast<const CUISeriesBase *>(cell->GetSeriesCell()) : nullptr;
+    return window ? window->GetCellCount() : 0;
+}
+
+bool CUIStudyBase::IsSeriesPlaying(const CUIInstanceBase *cell) const
+{
+    return IsCinePlaying() && GetIndexInSeries(cell) >= 0;
+}
+
 int CUIStudyBase::GetImageCellCount() const
 {
     int count = 0;

@@ -232,11 +232,19 @@ void CUIStudyViewer::StepCrossRefImage(bool next, QPoint point)
     const int target = next ? position + 1 : position - 1;
     if (target < 0 || target > layout.m_pLastPosition[size_t(a)])
         return;
+    CUISeriesBase *window = m_seriesCells[size_t(a)];
+    // The cell under the pointer is the one the series shows.
+    const bool current = cell->GetDisplayStatus().selected;
     position = target;
     if (layout.m_bSyncSlicePosition)
         SyncSlicePosition(a);
     // The lines and the cursor are worked out on the cells the step brought onto the page.
     Relayout();
+    // The series' image on the page stays its current one, so that the thumbnails mark what
+    // the cell shows and the image commands act on it.
+    if (current)
+        if (CUIInstanceBase *shown = window->GetCellAt(position))
+            SelectInstance(0, window, shown);
     UpdateCrossLinesFromSeries(a);
     SyncSeriesToReferencePoint(a);
 }

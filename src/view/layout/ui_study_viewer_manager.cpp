@@ -127,6 +127,7 @@ bool CUIStudyViewerManager::CreateToolbar(bool large)
     auto exams = std::make_unique<CMyToolBarComboBoxButton>(kCmdAvailableExams, -1, uiText("Available Exams"),
                                                             CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(350 * s));
     exams->SetSynchronousNotify(true);
+    exams->SetFixedPitchList(true);
     bar->InsertButton(std::move(exams));
     bar->InsertSeparator();
     bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousStudy, 2, uiText("Previous Study")));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QCoreApplication>
+#include <QCursor>
 #include <QTest>
 // Local
 #include "frames/viewer/main_frame_viewer.h"
@@ -103,7 +104,9 @@ TEST(LayoutMenu, OneMonitorDisablesTheButtonAndTwoOpenTheirGroupByMouse)
     QCoreApplication::processEvents();
     const QRect face = button->GetRect();
     ASSERT_FALSE(face.isEmpty());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, face.center());
+    // Pressed: the menu opens and takes the mouse, the release goes to the menu.
+    QTest::mouseMove(bar, face.center());
+    QTest::mousePress(bar, Qt::LeftButton, {}, face.center());
     CMyPopupMenu *menu = nullptr;
     for (CMyPopupMenu *each : bar->findChildren<CMyPopupMenu *>())
         if (each->isVisible())
@@ -113,7 +116,14 @@ TEST(LayoutMenu, OneMonitorDisablesTheButtonAndTwoOpenTheirGroupByMouse)
     for (QAction *action : menu->actions())
         groups << (action->isEnabled() ? action->text() : QStringLiteral("[%1]").arg(action->text()));
     EXPECT_EQ(groups, QStringList({"2 Monitors", "[3 Monitors]", "[4 Monitors]"}));
+    EXPECT_TRUE(button->IsPressed());
+    // The pointer goes down to an image and the menu closes: the button is up and unlit.
+    QCursor::setPos(bar->mapToGlobal(QPoint(face.center().x(), bar->height() + 200)));
     menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->IsHighlighted());
+    EXPECT_FALSE(button->IsDroppedDown());
     frame->onCommand(14041);
     EXPECT_EQ(applied, (std::vector<std::pair<int, int>> {{11, 0}}));
 }

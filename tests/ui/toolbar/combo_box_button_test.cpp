@@ -227,3 +227,25 @@ TEST(CMyToolBarComboBoxButton, RemovingTheButtonWhileItsListIsOpenClosesTheList)
 }
 
 } // namespace
+
+TEST(CMyToolBarComboBoxButton, AFixedPitchListLinesUpPaddedFields)
+{
+    // The open studies: name and ID padded to 20 characters each, the modality to 5. In a font
+    // whose letters differ in width the columns would not line up.
+    ScriptedMonitor monitor;
+    ComboBench b(0);
+    b.combo->AddItem(QStringLiteral("iiii                WWWW                CT   2024"), 1);
+    b.combo->AddItem(QStringLiteral("WWWW                iiii                MR   2023"), 2);
+    b.combo->SetFixedPitchList(true);
+    CMyToolBarComboBoxButtonPopupMenu *popup = b.open();
+    ASSERT_NE(popup, nullptr);
+    const QFont font = popup->GetComboCtrl()->GetList()->font();
+    const QFontMetrics fm(font);
+    EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')))
+        << QFontInfo(font).family().toStdString();
+    const QString first = b.combo->GetItem(0);
+    const QString second = b.combo->GetItem(1);
+    // The third field starts at the same place in both lines.
+    EXPECT_EQ(fm.horizontalAdvance(first.left(40)), fm.horizontalAdvance(second.left(40)));
+    popup->CloseMenu(false);
+}

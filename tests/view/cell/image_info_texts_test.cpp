@@ -83,7 +83,8 @@ TEST_F(ImageTexts, ValuesOfRealFilesWithTheirPrefixes)
         {"CT_small.dcm", 0x00080033, 0, "11:30:08"},
         {"CT_small.dcm", 0x00280030, 0, "0.66\\0.66"},
         {"CT_small.dcm", 0x00181314, 0, " "},            // missing: one blank keeps the line
-        {"CT_small.dcm", 0x00181314, 1, "Flip Angle  "}, // name, blank, the blank value
+        {"CT_small.dcm", 0x00181314, 1, " "},            // no label without a value
+        {"CT_small.dcm", 0x00180087, 2, " "},            // "FS" alone would say nothing
         {"CT_small.dcm", 0x00181314, 7, " "},            // an unknown prefix type means none
         {"MR_small.dcm", 0x00180080, 2, "TR 4000.00"},
         {"MR_small.dcm", 0x00180081, 2, "TE 240.00"},
@@ -155,7 +156,8 @@ TEST_F(ImageTexts, FormattingOfStoredValues)
     });
     Loaded file2(path2);
     ASSERT_TRUE(file2.ok);
-    EXPECT_EQ(textOf(&file2.ds, file2.record, 0x00181310, 0), QStringLiteral("0\\256\\192\\0"));
+    // The other order of the four sizes reads the same.
+    EXPECT_EQ(textOf(&file2.ds, file2.record, 0x00181310, 2), QStringLiteral("Mat 256 x 192"));
 }
 
 TEST_F(ImageTexts, PseudoTagsStoreTheirPlaceholders)

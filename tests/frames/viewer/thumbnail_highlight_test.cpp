@@ -1,0 +1,94 @@
+// The thumbnail pane marks the image the screen shows: after a study opens (also when it comes
+// back after a restart) the highlighted thumbnail is the shown image's.
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QCoreApplication>
+#include <QTest>
+// Local
+#include "app/frame_params.h"
+#include "app/process_objects.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "platform/message_box_service.h"
+#include "test_data.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+// The instances the screen's study window shows on its page, and those its thumbnails mark.
+QList<const CInstance *> shownInstances(CUIStudyBase *study)
+{
+    QList<const CInstance *> out;
+    for (const CUIInstanceBase *cell : study->findChildren<CUIInstanceBase *>())
+        if (cell->isVisible() && cell->GetDisplayStatus().windowFlag && cell->GetInstance())
+            out << cell->GetInstance();
+    return out;
+}
+
+QList<const CInstance *> markedThumbnails(QWidget *pane)
+{
+    QList<const CInstance *> out;
+    for (const CUIInstanceBase *cell : pane->findChildren<CUIInstanceBase *>())
+        if (cell->GetDisplayStatus().selected && cell->GetInstance())
+            out << cell->GetInstance();
+    return out;
+}
+
+} // namespace
+
+TEST(ThumbnailHighlight, TheMarkedThumbnailIsTheShownImage)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    platform::ScriptedMessageBoxService boxes;
+    ViewerFixture viewer;
+    _VIEWER_FRAME_PARAM_ settings;
+    CSubFrameViewer *frame = viewer.frame(0);
+    ASSERT_TRUE(frame->CreateThumbnailPane(&viewer.viewerManager, &settings));
+    viewer.viewerManager.ConnectScreens();
+    const QString dir = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/MR2/"));
+    ASSERT_TRUE(viewer.main->OpenPathList({dir + "6273", dir + "6605", dir + "6935"}, 0));
+    QCoreApplication::processEvents();
+    CUIStudyBase *study = viewer.manager(0)->GetActiveStudy();
+    ASSERT_TRUE(study);
+    const QList<const CInstance *> shown = shownInstances(study);
+    const QList<const CInstance *> marked = markedThumbnails(frame->GetThumbnailPane());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(marked, shown) << "marked " << marked.size();
+    EXPECT_EQ(shown.front()->GetAttributeInfo()->instanceNumber, 1);
+
+    // Stepping on with the keys keeps them together.
+    for (int step = 0; step < 2; ++step)
+        viewer.main->HandleKeyDown(Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    const QList<const CInstance *> later = shownInstances(study);
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_EQ(later.front()->GetAttributeInfo()->instanceNumber, 3);
+    EXPECT_EQ(markedThumbnails(frame->GetThumbnailPane()), later);
+
+    // In the cross-reference view a step of the series under the pointer does the same.
+    study->SetViewMode(30);
+    QCoreApplication::processEvents();
+    const QList<const CInstance *> crossShown = shownInstances(study);
+    ASSERT_EQ(crossShown.size(), 1);
+    CUIInstanceBase *cell = nullptr;
+    for (CUIInstanceBase *each : study->findChildren<CUIInstanceBase *>())
+        if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->GetInstance() == crossShown.front())
+            cell = each;
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->GetDisplayStatus().selected);
+    study->WheelPage(-1, cell->mapToGlobal(cell->rect().center()));
+    QCoreApplication::processEvents();
+    const QList<const CInstance *> stepped = shownInstances(study);
+    ASSERT_EQ(stepped.size(), 1);
+    EXPECT_NE(stepped, crossShown);
+    EXPECT_EQ(markedThumbnails(frame->GetThumbnailPane()), stepped);
+}
