@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+// std
+#include <atomic>
 // Local
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/my_calibration_setting_dlg.h"
@@ -123,12 +125,35 @@ void open(Viewer &host)
         host.windows.OpenMedium(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
     ASSERT_TRUE(host.Manager()->SetStudyLayout(1, 2));
-    QTest::qWait(50);
-    for (const QString &file : files()) {
-        CInstance *instance = instanceOf(host, file);
-        ASSERT_NE(instance, nullptr) << file.toStdString();
-        ASSERT_NE(dynamic_cast<CUIInstanceBase *>(instance->GetImageView()), nullptr) << file.toStdString();
-    }
+    const auto shown = [&] {
+        for (const QString &file : files()) {
+            CInstance *instance = instanceOf(host, file);
+            if (!instance || !dynamic_cast<CUIInstanceBase *>(instance->GetImageView()))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown, 10000)) << "each file in a cell of its own";
+}
+
+// The image's annotations as its record in the review table holds them; "none" without one.
+QString recordedAnnotations(_USER_PARAM_ &config, const CInstance *instance)
+{
+    const auto lock = config.Config.ReviewStudyTable.lock();
+    const _REVIEW_STUDY_INFO_ *study
+        = FindReviewStudyInfo(&config.Config.ReviewStudyTable, instance->GetAttributeInfo()->studyKey);
+    const auto image = study ? study->Images.find(instance->GetAttributeInfo()->instanceKey)
+                             : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+    return study && image != study->Images.end() ? image->second->Annotation : QStringLiteral("none");
+}
+
+// Until the notice of a completed annotation has run and the image's record holds what the
+// image shows (the notice and the save it asks for are queued behind the mouse release).
+bool waitUntilRecorded(_USER_PARAM_ &config, const CInstance *instance)
+{
+    const auto *annotations = dynamic_cast<const CAnnoContainer *>(instance->GetAnnoContainer());
+    return QTest::qWaitFor([&] { return recordedAnnotations(config, instance) == annotations->SaveAnnotations(); },
+                           10000);
 }
 
 // Each image's records, then the labels its annotations draw.
@@ -197,7 +222,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
                 QTest::mousePress(cell, Qt::LeftButton, {}, screen(cell, p));
                 QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(cell, p));
             }
-            QTest::qWait(30);
+            ASSERT_TRUE(waitUntilRecorded(config, cell->GetInstance()));
         };
         CUIInstanceBase *ct = cellOf(0);
         host.key(Qt::Key_D);
@@ -205,7 +230,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         QTest::mouseMove(ct, screen(ct, QPoint(60, 60)));
         QTest::mouseMove(ct, screen(ct, QPoint(114, 60)));
         QTest::mouseRelease(ct, Qt::LeftButton, {}, screen(ct, QPoint(114, 60)));
-        QTest::qWait(30);
+        ASSERT_TRUE(waitUntilRecorded(config, ct->GetInstance()));
         host.key(Qt::Key_A);
         clicks(ct, {QPoint(40, 40), QPoint(90, 40), QPoint(90, 90)});
         host.key(Qt::Key_C);
@@ -215,14 +240,15 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         answerCalibration(QStringLiteral("30"));
         host.key(Qt::Key_L);
         clicks(dfl, {QPoint(20, 40), QPoint(320, 40)});
-        QTest::qWait(100);
-        ASSERT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration > 0; },
+                            10000));
         host.key(Qt::Key_D);
         QTest::mousePress(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
         QTest::mouseMove(dfl, screen(dfl, QPoint(70, 200)));
         QTest::mouseMove(dfl, screen(dfl, QPoint(120, 200)));
         QTest::mouseRelease(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
-        QTest::qWait(30);
+        ASSERT_TRUE(waitUntilRecorded(config, dfl->GetInstance()));
         // A window of the user's own on CT_small: kept at the end with the measurements.
         CInstance *ctImage = instanceOf(host, files().at(0));
         _IMAGE_PIXEL_INFO_ info = ctImage->GetPixelData()->Info;
@@ -279,7 +305,7 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     const ProcessObjectsScope processObjects;
     registerMeasurements();
     _USER_PARAM_ config;
-    int saves = 0;
+    std::atomic<int> saves = 0; // the idle-time saves run on a worker
     Viewer host(&config);
     host.SetReviewSaver([&] { ++saves; });
     open(host);
@@ -299,20 +325,12 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     QTest::mouseMove(cell, screen(60, 60));
     QTest::mouseMove(cell, screen(100, 60));
     QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(100, 60));
-    QTest::qWait(30);
-    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
     // The completed distance ended the tool, was selected and went into the review table.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 10000));
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
     EXPECT_EQ(annotations->GetCurrentTool(), 0);
     EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
-    EXPECT_EQ(saves, 1);
-    const auto recorded = [&] {
-        const auto lock = config.Config.ReviewStudyTable.lock();
-        const _REVIEW_STUDY_INFO_ *study
-            = FindReviewStudyInfo(&config.Config.ReviewStudyTable, instance->GetAttributeInfo()->studyKey);
-        const auto image = study ? study->Images.find(instance->GetAttributeInfo()->instanceKey)
-                                 : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-        return study && image != study->Images.end() ? image->second->Annotation : QStringLiteral("none");
-    };
+    const auto recorded = [&] { return recordedAnnotations(config, instance); };
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
     EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
 

@@ -42,15 +42,19 @@ bool comesToList(CMyFileDialog &dialog, const QStringList &names)
 bool rightClickOpensMenu(QWidget *widget, QPoint at)
 {
     bool shown = false;
+    bool looked = false;
     QTimer::singleShot(300, qApp, [&] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             shown = true;
             popup->close();
         }
+        looked = true;
     });
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &menu);
-    QTest::qWait(400);
+    // The timer must have looked before its variables go.
+    if (!QTest::qWaitFor([&] { return looked; }, 30000))
+        qFatal("the menu check never ran");
     return shown;
 }
 

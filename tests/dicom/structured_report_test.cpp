@@ -341,16 +341,20 @@ TEST(StructuredReport, DialogShowsEachReportOnceUnderItsCaption)
 
     // No context menu on the page: a menu would run modally until this timer closes it.
     bool menuShown = false;
+    bool looked = false;
     QTimer::singleShot(200, qApp, [&] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             menuShown = true;
             popup->close();
         }
+        looked = true;
     });
     const QPoint inside(50, 50);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, dialog->GetBrowser()->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(dialog->GetBrowser()->viewport(), &menu);
-    QTest::qWait(300);
+    // The timer must have looked before its variables go.
+    if (!QTest::qWaitFor([&] { return looked; }, 30000))
+        qFatal("the menu check never ran");
     EXPECT_FALSE(menuShown);
     EXPECT_FALSE(dialog->GetBrowser()->openLinks());
 

@@ -25,6 +25,7 @@
 #include "model/instance_attribute_info.h"
 #include "platform/message_box_service.h"
 #include "platform/recording_graphics.h"
+#include "queued_calls.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
@@ -184,7 +185,7 @@ TEST(Calibration, ALineAndACircleRescaleAnImageWithoutSpacing)
     const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
     // One screen pixel per image pixel, so that clicks land on whole image pixels.
     window.resize(window.width() - s.imageArea.width() + 512, window.height() - s.imageArea.height() + 512);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.imageArea.width() == 512; }, 10000));
     ASSERT_EQ(s.imageArea.width(), 512);
     const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
     const auto clicks = [&](int tool, const std::vector<QPoint> &points) {
@@ -194,14 +195,14 @@ TEST(Calibration, ALineAndACircleRescaleAnImageWithoutSpacing)
             QTest::mousePress(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
             QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
         }
-        QTest::qWait(50);
+        ASSERT_TRUE(testdata::runQueuedCalls());
     };
     const auto drag = [&](int tool, QPoint a, QPoint b) {
         cell->SelectTool(tool, QString());
         QTest::mousePress(cell, Qt::LeftButton, {}, screen(a.x(), a.y()));
         QTest::mouseMove(cell, screen(b.x(), b.y()));
         QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(b.x(), b.y()));
-        QTest::qWait(50);
+        ASSERT_TRUE(testdata::runQueuedCalls());
     };
 
     drag(14, QPoint(20, 300), QPoint(170, 300));
@@ -288,7 +289,7 @@ TEST(Calibration, ADistanceOverTheSameClicksReadsTheGivenLength)
         QTest::mousePress(cell, Qt::LeftButton, {}, p);
         QTest::mouseRelease(cell, Qt::LeftButton, {}, p);
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_TRUE(script.ran);
     ASSERT_GT(instance->GetAttributeInfo()->userCalibration, 0.0);
 
@@ -296,7 +297,7 @@ TEST(Calibration, ADistanceOverTheSameClicksReadsTheGivenLength)
     QTest::mousePress(cell, Qt::LeftButton, {}, p1);
     QTest::mouseMove(cell, p2);
     QTest::mouseRelease(cell, Qt::LeftButton, {}, p2);
-    QTest::qWait(50);
+    ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_EQ(c->GetAnnotationCount(), 2);
     const QStringList texts = labels(window);
     EXPECT_EQ(texts.count(QStringLiteral("60.00 mm")), 2) << texts.join('|').toStdString();
@@ -319,7 +320,7 @@ TEST(Calibration, NonSquarePixelsKeepTheirShape)
     auto *c = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
     const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
     window.resize(window.width() - s.imageArea.width() + 512, window.height() - s.imageArea.height() + 512);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.imageArea.width() == 512; }, 10000));
     ASSERT_EQ(s.imageArea.width(), 512);
 
     const auto distance = [&](QPoint a, QPoint b) {
@@ -355,7 +356,7 @@ TEST(Calibration, NonSquarePixelsKeepTheirShape)
         QTest::mousePress(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
         QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_TRUE(script.ran);
     // Still one number: the calibrated column spacing; the rows follow at the image's ratio.
     EXPECT_NEAR(record.userCalibration, 1.0, 1e-6);

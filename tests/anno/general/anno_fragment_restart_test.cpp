@@ -97,7 +97,7 @@ TEST(FragmentRestartChild, LiftAndQuit)
             QTest::mouseMove(cell, screenIn(host, ramp, p));
         QTest::mouseRelease(cell, Qt::LeftButton, {}, screenIn(host, ramp, {325, 305}));
         ASSERT_EQ(annotations->GetAnnotationCount(), 4);
-        QTest::qWait(50); // the completed stroke ends its tool
+        ASSERT_TRUE(testdata::runQueuedCalls()); // the completed stroke ends its tool
 
         // A lasso along the step's edge.
         CUIInstanceBase *stepCell = host.cellOf(step);

@@ -12,6 +12,7 @@
 #include "anno/general/anno_distraction_index.h"
 #include "general_cell_support.h"
 #include "platform/recording_graphics.h"
+#include "queued_calls.h"
 
 using namespace generalcell;
 
@@ -137,10 +138,10 @@ TEST(HipHeartCell, CardioThoracicRatioOnATurnedImage)
     // the turned image's shape so that the 700 x 1200 image shows at zoom 1 again.
     ASSERT_EQ(cell->ApplyImageOperation(20), 1);
     v.window.resize(708, 1320);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.window.size() == QSize(708, 1320); }, 10000));
+    ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_EQ(cell->ApplyImageOperation(15), 1);
-    QTest::qWait(20);
-    ASSERT_EQ(v.status().imageRect.width(), v.status().imageArea.width());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.status().imageRect.width() == v.status().imageArea.width(); }, 10000));
     {
         platform::RecordingGraphics g;
         v.container->Draw(g, v.status().imageArea, v.status().imageRect);

@@ -71,7 +71,7 @@ TEST(HipHeartRestartChild, PlaceAllAndQuit)
         frame->onCommand(17021);
         EXPECT_EQ(annotationsOf(host, chest)->GetAnnotationCount(), 5);
         host.window()->update();
-        QTest::qWait(50);
+        ASSERT_TRUE(testdata::runQueuedCalls());
         described = host.describe(files);
     }
     // The hips are shown at about half size, their clicks a pixel off here and there; the chest

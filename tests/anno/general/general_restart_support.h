@@ -26,6 +26,7 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "platform/recording_graphics.h"
+#include "queued_calls.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -92,12 +93,15 @@ struct Viewer {
             return false;
         if (!Manager()->SetStudyLayout(1, int(files.size())))
             return false;
-        QTest::qWait(50);
-        for (const QString &file : files) {
-            if (!cellOf(file))
-                return false;
-        }
-        return true;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString &file : files) {
+                    if (!cellOf(file))
+                        return false;
+                }
+                return true;
+            },
+            10000);
     }
     // The ribbon command, then a click at each image point of the file's cell.
     void place(const QString &file, int command, std::initializer_list<QPoint> points)
@@ -109,7 +113,7 @@ struct Viewer {
             const QPoint at = annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
             QTest::mouseClick(cell, Qt::LeftButton, {}, at);
         }
-        QTest::qWait(20);
+        EXPECT_TRUE(testdata::runQueuedCalls());
     }
     // A click at an image point of the file's cell with the tool already chosen.
     void clickAt(const QString &file, QPoint image, Qt::MouseButton button = Qt::LeftButton)
@@ -129,7 +133,7 @@ struct Viewer {
         QTest::mouseClick(cell, Qt::LeftButton, {}, at);
         QTest::mouseDClick(cell, Qt::LeftButton, {}, at);
         QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
-        QTest::qWait(20);
+        EXPECT_TRUE(testdata::runQueuedCalls());
     }
     // Each file's records, then the labels its annotations draw.
     QString describe(const QStringList &files)

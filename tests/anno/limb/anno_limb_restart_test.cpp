@@ -32,6 +32,7 @@
 #include "model/study_manager.h"
 #include "platform/command_target.h"
 #include "platform/recording_graphics.h"
+#include "queued_calls.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -96,10 +97,12 @@ void open(Viewer &host, const QString &file)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
     host.windows.OpenMedium(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
-    QTest::qWait(50);
-    CInstance *instance = theInstance(host);
-    ASSERT_NE(instance, nullptr);
-    ASSERT_NE(dynamic_cast<CUIInstanceBase *>(instance->GetImageView()), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CInstance *instance = theInstance(host);
+            return instance && dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+        },
+        10000));
 }
 
 // The image's records, then the labels its annotations draw.
@@ -223,7 +226,7 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
                 QTest::mousePress(cell, Qt::LeftButton, {}, at);
                 QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
             }
-            QTest::qWait(20);
+            ASSERT_TRUE(testdata::runQueuedCalls());
             EXPECT_EQ(annotations->GetAnnotationCount(), ++placed);
         }
         described = describe(host);

@@ -19,6 +19,7 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "platform/recording_graphics.h"
+#include "queued_calls.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -84,12 +85,15 @@ bool ViewerHost::open(const QStringList &files)
     auto *manager = dynamic_cast<CUIStudyViewerManager *>(m_windows->ViewerManager().GetStudyViewerManager(0));
     if (!manager || !manager->SetStudyLayout(1, int(files.size())))
         return false;
-    QTest::qWait(50);
-    for (const QString &file : files) {
-        if (!cellOf(file))
-            return false;
-    }
-    return true;
+    return QTest::qWaitFor(
+        [&] {
+            for (const QString &file : files) {
+                if (!cellOf(file))
+                    return false;
+            }
+            return true;
+        },
+        10000);
 }
 
 CInstance *ViewerHost::instanceOf(const QString &file) const
@@ -134,13 +138,13 @@ void ViewerHost::clicks(const QString &file, const std::vector<QPoint> &image)
         QTest::mousePress(cell, Qt::LeftButton, {}, screen(file, p));
         QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(file, p));
     }
-    QTest::qWait(20);
+    EXPECT_TRUE(testdata::runQueuedCalls());
 }
 
 void ViewerHost::doubleClick(const QString &file, QPoint image)
 {
     QTest::mouseDClick(cellOf(file), Qt::LeftButton, {}, screen(file, image));
-    QTest::qWait(20);
+    EXPECT_TRUE(testdata::runQueuedCalls());
 }
 
 QString ViewerHost::describe(const QStringList &files) const
