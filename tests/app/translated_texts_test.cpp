@@ -61,6 +61,9 @@ constexpr FileTexts kFileTexts[] = {
     {"view/layout/ui_study_viewer_cine.cpp", "names"},
     {"view/layout/ui_study_viewer_toolbars.cpp", "button"},
     {"dialogs/settings/preset_page_table.cpp", "kPageCaptions"},
+    {"dialogs/settings/tool_style_table.cpp", "kMeasurement"},
+    {"dialogs/settings/tool_style_table.cpp", "kVeterinary"},
+    {"dialogs/settings/tool_style_table.cpp", "kFragment"},
 };
 
 struct Use {

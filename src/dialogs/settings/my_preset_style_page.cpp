@@ -106,6 +106,11 @@ bool CMyPresetStylePage::OnInitDialog()
     AddViewerStyleGroup(m_wndDisplayGrid);
     AddPrintStyleGroup(m_wndDisplayGrid);
     AddStitchStyleGroup(m_wndDisplayGrid);
+    AddCommonOptionsGroup(m_wndToolGrid);
+    AddAnnotationStyleGroup(m_wndToolGrid);
+    AddMeasurementStyleGroup(m_wndToolGrid);
+    AddVeterinaryStyleGroup(m_wndToolGrid);
+    AddFragmentStyleGroup(m_wndToolGrid);
 
     m_wndKeptTools->setColumnCount(2);
     m_wndKeptTools->setHeaderLabels({Translate(QStringLiteral("Use")), Translate(QStringLiteral("Tool Name"))});

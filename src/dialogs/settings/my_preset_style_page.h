@@ -15,6 +15,8 @@ class PresetPageHost;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVariant;
+struct ToolStyleRow;
 
 // The "Style" page: the fonts, colours and lines of the lists, the viewer, print and stitching
 // (list grid "id1007", display grid "id1068"), of every annotation and measurement tool (tool
@@ -79,6 +81,18 @@ private:
     void AddPrintStyleGroup(CMyPropertyGridCtrl *grid);
     void AddStitchStyleGroup(CMyPropertyGridCtrl *grid);
     void AddRibbonStyleGroup(CMyPropertyGridCtrl *grid);
+    void AddCommonOptionsGroup(CMyPropertyGridCtrl *grid);
+    void AddAnnotationStyleGroup(CMyPropertyGridCtrl *grid);
+    void AddMeasurementStyleGroup(CMyPropertyGridCtrl *grid);
+    void AddVeterinaryStyleGroup(CMyPropertyGridCtrl *grid);
+    void AddFragmentStyleGroup(CMyPropertyGridCtrl *grid);
+    // Adds `row` to `group`, then its data id to `ids` (null: no list).
+    static void addToolRow(CMyPropertyGridProperty *group, CMyPropertyGridProperty *row, std::vector<int> *ids);
+    void addToolStyleGroup(CMyPropertyGridProperty *category, const ToolStyleRow &row);
+    void addToolStyleTree(CMyPropertyGridCtrl *grid, const QString &rootLabel, const ToolStyleRow *rows, int count);
+    // Gives every listed tool row the value and lets each report its change (a colour only to a
+    // colour row).
+    void spreadCommonValue(const std::vector<int> &ids, const QVariant &value, bool colour);
     void FillKeptToolsList();
     void sizeKeptToolsColumns();
 

@@ -1,11 +1,55 @@
 #include "dialogs/settings/preset_page_grid.h"
 
 // Qt
+#include <QEvent>
 #include <QHeaderView>
+// std
+#include <algorithm>
 // Local
 #include "ui/my_global_data.h"
 #include "ui/my_property_grid_ctrl.h"
 #include "ui/my_property_grid_property.h"
+
+namespace {
+
+// The widest name of a value row, with its indentation.
+int widestName(const CMyPropertyGridCtrl &grid, QTreeWidgetItem *item, int depth)
+{
+    const auto *row = static_cast<CMyPropertyGridProperty *>(item);
+    int widest = row->IsGroup() ? 0
+                                : (depth + 1) * grid.indentation() + grid.fontMetrics().horizontalAdvance(row->GetName());
+    for (int i = 0; i < item->childCount(); ++i)
+        widest = std::max(widest, widestName(grid, item->child(i), depth + 1));
+    return widest;
+}
+
+void fitNameColumn(CMyPropertyGridCtrl &grid)
+{
+    int wanted = 0;
+    for (int i = 0; i < grid.topLevelItemCount(); ++i)
+        wanted = std::max(wanted, widestName(grid, grid.topLevelItem(i), 0));
+    wanted += 12;
+    grid.setColumnWidth(0, std::min(wanted, grid.viewport()->width() * 3 / 5));
+}
+
+class NameColumnFitter : public QObject {
+public:
+    explicit NameColumnFitter(CMyPropertyGridCtrl *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fitNameColumn(*m_grid);
+        return false;
+    }
+
+private:
+    CMyPropertyGridCtrl *m_grid;
+};
+
+} // namespace
 
 CMyPropertyGridCtrl *CreatePresetPageGrid(QWidget *parent, int controlId)
 {
@@ -22,8 +66,9 @@ void SetupPresetPageGrid(CMyPropertyGridCtrl &grid, int controlId)
     const auto sys = [](int index) { return CMyGlobalData::GetSysColor(index); };
     grid.SetCustomColors(sys(COLOR_3DLIGHT), sys(COLOR_BTNTEXT), sys(COLOR_3DLIGHT), sys(COLOR_BTNTEXT),
                          sys(COLOR_WINDOW), sys(COLOR_MENUTEXT), sys(COLOR_GRAYTEXT));
-    // Names are read whole: the name column takes what its longest name needs.
-    grid.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Names are read whole where they can be: the name column takes what its longest name
+    // needs, up to three fifths of the grid.
+    grid.installEventFilter(new NameColumnFitter(&grid));
 }
 
 namespace {
@@ -42,4 +87,5 @@ void SpanPresetPageGroups(CMyPropertyGridCtrl &grid)
 {
     for (int i = 0; i < grid.topLevelItemCount(); ++i)
         spanGroups(grid.topLevelItem(i));
+    fitNameColumn(grid);
 }
