@@ -13,6 +13,7 @@
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/anno_line_registration.h"
 #include "anno/basic/anno_note_registration.h"
+#include "dialogs/editors/annotation_dialogs.h"
 #include "dialogs/editors/item_editors.h"
 #include "dialogs/editors/my_multi_frame_tool_bar_dlg.h"
 #include "anno/core/anno_container.h"
@@ -80,6 +81,7 @@ void registerLibraries()
     RegisterLineAnnotations();
     RegisterFrameRatePopup();
     RegisterItemEditors();
+    RegisterAnnotationDialogs();
 }
 
 QString withSlash(const QString &folder)

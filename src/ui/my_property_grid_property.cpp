@@ -308,6 +308,7 @@ QWidget *CMyPropertyGridProperty::CreateInPlaceEdit(QWidget *parent)
     if (m_isGroup)
         return nullptr;
     const bool readOnly = !m_enabled || !m_allowEdit;
+    const bool stepping = m_enabled && (m_allowEdit || m_spinOnly);
     auto *box = new QWidget(parent);
     box->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(box);
@@ -342,7 +343,7 @@ QWidget *CMyPropertyGridProperty::CreateInPlaceEdit(QWidget *parent)
                                                                edit));
         edit->setText(FormatProperty());
         edit->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
-        edit->setReadOnly(readOnly);
+        edit->setReadOnly(readOnly || m_spinOnly);
         layout->addWidget(edit);
         m_edit = edit;
         if (m_spin) {
@@ -356,7 +357,7 @@ QWidget *CMyPropertyGridProperty::CreateInPlaceEdit(QWidget *parent)
                 button->setAutoRepeat(true);
                 button->setFocusPolicy(Qt::NoFocus);
                 button->setFixedWidth(14);
-                button->setEnabled(!readOnly);
+                button->setEnabled(stepping);
                 auto *spinEdit = static_cast<SpinLineEdit *>(edit);
                 QObject::connect(button, &QToolButton::clicked, spinEdit,
                                  [spinEdit, up] { spinEdit->step(up ? 1 : -1); });

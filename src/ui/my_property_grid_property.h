@@ -65,6 +65,9 @@ public:
     // A spin control beside the edit, bounded by min and max.
     void EnableSpinControl(bool enable = true, int min = 0, int max = 0);
     bool HasSpinControl() const { return m_spin; }
+    // The number is only stepped with the spin control (and Up and Down), never typed.
+    void SetSpinOnly(bool spinOnly = true) { m_spinOnly = spinOnly; }
+    bool IsSpinOnly() const { return m_spinOnly; }
     int GetSpinMin() const { return m_spinMin; }
     int GetSpinMax() const { return m_spinMax; }
 
@@ -117,6 +120,7 @@ protected:
     bool m_allowEdit = true;
     bool m_enabled = true;
     bool m_spin = false;
+    bool m_spinOnly = false;
     int m_spinMin = kUnsetSpinBound;
     int m_spinMax = kUnsetSpinBound;
     QString m_editMask, m_editTemplate, m_validChars;
@@ -143,7 +147,10 @@ private:
     int m_maximum;
 };
 
-// A colour row, shown as "r,g,b" beside a swatch; an invalid colour is the automatic one.
+// A colour row, shown as "r,g,b" beside a swatch; an invalid colour is the automatic one. Its
+// editor takes "r,g,b" typed, or a colour picked from the palette button beside it ("Other..."
+// asks with the colour dialog; the automatic button, when enabled, picks the automatic colour).
+// A pick is a change of the row at once.
 class CMyPropertyGridColorProperty : public CMyPropertyGridProperty {
 public:
     CMyPropertyGridColorProperty(const QString &name, const QColor &color, const QString &description = QString(),

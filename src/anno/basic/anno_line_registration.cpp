@@ -7,6 +7,7 @@
 #include "anno/basic/anno_free_line.h"
 #include "anno/basic/anno_grid_line.h"
 #include "anno/basic/anno_point.h"
+#include "anno/core/anno_style_accessors.h"
 #include "anno/core/anno_type_registry.h"
 
 namespace {
@@ -46,4 +47,15 @@ void RegisterLineAnnotations()
     registerPlain<CAnnoVerticalLine>(CAnno::AnnoVerticalLine);
     registerCopied<CAnnoGridLine>(CAnno::AnnoGridLine);
     registerCopied<CAnnoRoiGridLine, CAnnoGridLine>(CAnno::AnnoRoiGridLine);
+    // What the annotation property dialog changes of these classes.
+    RegisterStyleAccessor<CAnnoExtendedDist>(
+        CAnno::AnnoExtendedDist, 1472, [](CAnnoExtendedDist &a) -> qint64 { return a.GetEnableDashStyle(); },
+        [](CAnnoExtendedDist &a, qint64 v) { a.SetEnableDashStyle(v != 0 ? 1 : 0); });
+    RegisterStyleAccessor<CAnnoExtendedDist>(
+        CAnno::AnnoExtendedDist, 1900, [](CAnnoExtendedDist &a) -> qint64 { return a.GetDividerCount(); },
+        [](CAnnoExtendedDist &a, qint64 v) { a.SetDividerCount(int(v)); });
+    for (const int type : {int(CAnno::AnnoGridLine), int(CAnno::AnnoRoiGridLine)})
+        RegisterStyleAccessor<CAnnoGridLine>(
+            type, 1500, [](CAnnoGridLine &a) -> qint64 { return qint64(a.GetSpacingInMM()); },
+            [](CAnnoGridLine &a, qint64 v) { a.SetSpacingInMM(float(v)); });
 }

@@ -3,6 +3,7 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/core/anno_style_accessors.h"
 #include "anno/general/anno_cardio_thoracic_ratio.h"
 #include "anno/general/anno_circle.h"
 #include "anno/general/anno_clock_face.h"
@@ -93,4 +94,12 @@ void RegisterGeneralAnnotations()
     registerWithCopy<CAnnoFragmentFreeDraw, CAnnoOutlinedFragment>(CAnno::AnnoFragmentFreeDraw,
                                                                    plain<CAnnoFragmentFreeDraw>);
     registerWithCopy<CAnnoFragmentLasso, CAnnoOutlinedFragment>(CAnno::AnnoFragmentLasso, plain<CAnnoFragmentLasso>);
+    // What the annotation property dialog changes of these classes.
+    RegisterStyleAccessor<CAnnoCircle>(
+        CAnno::AnnoCircle, 1500, [](CAnnoCircle &a) -> qint64 { return qint64(a.GetSpacingInMM()); },
+        [](CAnnoCircle &a, qint64 v) { a.SetSpacingInMM(float(v)); });
+    RegisterStyleAccessor<CAnnoVertebralHeartScore>(
+        CAnno::AnnoVertebralHeartScore, 1800,
+        [](CAnnoVertebralHeartScore &a) -> qint64 { return a.GetVertebraCount(); },
+        [](CAnnoVertebralHeartScore &a, qint64 v) { a.SetVertebraCount(int(v)); });
 }

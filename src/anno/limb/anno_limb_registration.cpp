@@ -3,6 +3,7 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/core/anno_style_accessors.h"
 #include "anno/limb/anno_acetabular_angle.h"
 #include "anno/limb/anno_center_edge_angle.h"
 #include "anno/limb/anno_double_line_axis_angle.h"
@@ -95,4 +96,13 @@ void RegisterLimbAnnotations()
     registerAxisAngle<CAnnoPodiatryAnalysis>(CAnno::AnnoPodiatryAnalysis);
     registerOwnCopy<CAnnoLimbDeformityAnalysis>(CAnno::AnnoLimbDeformityAnalysis);
     registerPlain<CAnnoTypeHighTibialOsteotomy>(CAnno::AnnoTypeHighTibialOsteotomy);
+    // What the annotation property dialog changes of these classes.
+    RegisterStyleAccessor<CAnnoTibialSesamoidPosition>(
+        CAnno::AnnoTibialSesamoidPosition, 1510,
+        [](CAnnoTibialSesamoidPosition &a) -> qint64 { return a.GetRatioInPercentage(); },
+        [](CAnnoTibialSesamoidPosition &a, qint64 v) { a.SetRatioInPercentage(int(v)); });
+    RegisterStyleAccessor<CAnnoTibialSesamoidPosition>(
+        CAnno::AnnoTibialSesamoidPosition, 1520,
+        [](CAnnoTibialSesamoidPosition &a) -> qint64 { return a.GetSpaceInPixel(); },
+        [](CAnnoTibialSesamoidPosition &a, qint64 v) { a.SetSpaceInPixel(int(v)); });
 }

@@ -3,6 +3,7 @@
 
 // Local
 #include "anno/core/anno_type_registry.h"
+#include "anno/core/anno_style_accessors.h"
 #include "anno/spine/anno_cephalometer.h"
 #include "anno/spine/anno_cervical_spine_curve.h"
 #include "anno/spine/anno_circumscale.h"
@@ -67,4 +68,22 @@ void RegisterSpineAnnotations()
                                        {CAnno::AnnoVertexSquare, [] { return std::make_unique<CAnnoVertexSquare>(); }}})
         CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
     registerWithCopy<CAnnoCircumscale>(CAnno::AnnoCircumscale);
+    // What the annotation property dialog changes of these classes.
+    for (const int type : {int(CAnno::AnnoCervicalSpineCurve), int(CAnno::AnnoLumbarSpineCurve)})
+        RegisterStyleAccessor<CAnnoCervicalSpineCurve>(
+            type, 1700, [](CAnnoCervicalSpineCurve &a) -> qint64 { return a.GetRadiusMm(); },
+            [](CAnnoCervicalSpineCurve &a, qint64 v) { a.SetRadiusMm(int(v)); },
+            [](CAnnoCervicalSpineCurve &a) { return double(a.GetChordLength()); });
+    RegisterStyleAccessor<CAnnoSpondylolisthesis>(
+        CAnno::AnnoSpondylolisthesis, 1600, [](CAnnoSpondylolisthesis &a) -> qint64 { return a.GetGradeCount(); },
+        [](CAnnoSpondylolisthesis &a, qint64 v) { a.SetGradeCount(int(v)); });
+    RegisterStyleAccessor<CAnnoSpineAnalysis>(
+        CAnno::AnnoSpineAnalysis, 2000, [](CAnnoSpineAnalysis &a) -> qint64 { return a.GetShowCenterLine() ? 1 : 0; },
+        [](CAnnoSpineAnalysis &a, qint64 v) { a.SetShowCenterLine(v != 0); });
+    RegisterStyleAccessor<CAnnoSpineAnalysis>(
+        CAnno::AnnoSpineAnalysis, 2100, [](CAnnoSpineAnalysis &a) -> qint64 { return a.GetCenterLineThickness(); },
+        [](CAnnoSpineAnalysis &a, qint64 v) { a.SetCenterLineThickness(int(v)); });
+    RegisterStyleAccessor<CAnnoSpineAnalysis>(
+        CAnno::AnnoSpineAnalysis, 2200, [](CAnnoSpineAnalysis &a) -> qint64 { return a.GetShowExtendedLine() ? 1 : 0; },
+        [](CAnnoSpineAnalysis &a, qint64 v) { a.SetShowExtendedLine(v != 0); });
 }
