@@ -6,7 +6,7 @@
 #include "app/multi_language.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
-#include "dialogs/settings/preset_page_grid.h"
+#include "ui/preset_page_grid.h"
 #include "ui/my_property_grid_ctrl.h"
 #include "ui/my_property_grid_property.h"
 

@@ -11,6 +11,7 @@
 #include "app/user_param.h"
 #include "dialogs/settings/my_preset_about_page.h"
 #include "dialogs/settings/my_preset_tab_ctrl.h"
+#include "frames/viewer/my_preset_display_config_page.h"
 #include "platform/message_box_service.h"
 #include "ui/my_property_page.h"
 #include "ui/window_codes.h"
@@ -237,7 +238,13 @@ int CMyPresetPropSheet::OnCheckPageLeave(CMyPropertyPage *page)
 {
     if (!page)
         return 0;
-    return 1;
+    const auto *display = dynamic_cast<CMyPresetDisplayConfigPage *>(page);
+    if (!display || !display->HasWindow() || display->IsCustomDisplayLayoutValid())
+        return 1;
+    platform::messageBox(Translate(QStringLiteral("Display setting is not correct.")) + QStringLiteral("\r\n")
+                             + Translate(QStringLiteral("Please check again.")),
+                         platform::MB_OK | platform::MB_ICONERROR, this);
+    return 0;
 }
 
 void CMyPresetPropSheet::done(int result)

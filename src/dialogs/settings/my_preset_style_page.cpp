@@ -12,7 +12,7 @@
 #include "anno/basic/anno_rect.h"
 #include "app/process_objects.h"
 #include "app/utilities.h"
-#include "dialogs/settings/preset_page_grid.h"
+#include "ui/preset_page_grid.h"
 #include "dialogs/settings/preset_page_host.h"
 #include "ui/my_property_grid_ctrl.h"
 #include "ui/my_property_grid_property.h"

@@ -9,7 +9,7 @@
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
-#include "dialogs/settings/preset_page_grid.h"
+#include "ui/preset_page_grid.h"
 #include "dialogs/settings/preset_page_host.h"
 #include "dialogs/settings/style_page_properties.h"
 #include "ui/my_property_grid_ctrl.h"

@@ -6,7 +6,7 @@
 #include <memory>
 // Local
 #include "app/process_objects.h"
-#include "dialogs/settings/preset_page_grid.h"
+#include "ui/preset_page_grid.h"
 #include "dialogs/settings/style_page_properties.h"
 #include "dialogs/settings/tool_style_table.h"
 #include "ui/my_property_grid_ctrl.h"

@@ -1,4 +1,4 @@
-#include "dialogs/settings/preset_page_grid.h"
+#include "ui/preset_page_grid.h"
 
 // Qt
 #include <QEvent>
