@@ -12,6 +12,7 @@
 #include "anno/general/anno_fragment_shapes.h"
 #include "anno/general/fragment_tracer.h"
 #include "general_test_support.h"
+#include "view/cell/cell_cursors.h"
 // GoogleTest
 #include <gtest/gtest.h>
 
@@ -121,8 +122,18 @@ TEST(FragmentBase, TurningAndMovingTheCentre)
     Big d;
     auto *e = placeEllipse(d);
     ASSERT_TRUE(e);
-    // The handle dragged from above the centre to its right: a quarter turn clockwise.
+    // The handle dragged from above the centre to its right: a quarter turn clockwise; the cell
+    // shows the circular arrow meanwhile.
     const QPoint handle = e->GetRotateHandle().center();
+    EXPECT_EQ(d.c.SelectionCursor(), 0);
+    d.c.SetTool(0);
+    d.c.OnMouseMove(d.at(handle));
+    d.c.OnLButtonDown(d.at(handle));
+    EXPECT_TRUE(e->IsRotating());
+    EXPECT_EQ(d.c.SelectionCursor(), cellcursors::kCircularArrow);
+    d.c.OnLButtonUp(d.at(handle));
+    e->SetSelected(true);
+    d.paint(ramp());
     d.drag({handle, QPoint(300, 550), QPoint(400, 550)});
     e->SetSelected(true);
     auto g = d.paint(ramp());
