@@ -1,7 +1,8 @@
-// The bone fragments as a clinician plans with them: a repaint of a 1600 x 1000 cell holding
-// five fragments of 400 x 400 pixels, each moved and turned, cut anew from the painted picture
-// at every paint, should stay inside half a 60 Hz frame (8 ms); the lasso's first tracer call,
-// made inside a paint while the button is held, inside 1 ms.
+// The bone fragments and the stifle plans as a clinician plans with them: a repaint of a
+// 1600 x 1000 cell holding five fragments of 400 x 400 pixels, each moved and turned, or a
+// rotating saw and a moved advancement, all cut anew from the painted picture at every paint,
+// should stay inside half a 60 Hz frame (8 ms); the lasso's first tracer call, made inside a
+// paint while the button is held, inside 1 ms.
 // Google Benchmark
 #include <benchmark/benchmark.h>
 // Qt
@@ -16,6 +17,8 @@
 #include "anno/general/anno_fragment_free.h"
 #include "anno/general/anno_fragment_shapes.h"
 #include "anno/general/fragment_tracer.h"
+#include "anno/general/anno_tibial_plateau_leveling_osteotomy.h"
+#include "anno/general/anno_tibial_tuberosity_advancement.h"
 #include "platform/qpainter_graphics.h"
 
 namespace {
@@ -74,6 +77,42 @@ void RepaintFiveTurnedFragments(benchmark::State &state)
         state.SkipWithError("no 400 x 400 picture was cut");
 }
 BENCHMARK(RepaintFiveTurnedFragments)->Unit(benchmark::kMillisecond);
+
+// A plateau levelling osteotomy turning its fragment in a saw of 300 pixels' radius, and a
+// tuberosity advancement with its fragment moved (fitted over 90 half-degree trials), both cut
+// anew from the painted picture at every paint.
+void RepaintRotatingSawAndMovedAdvancement(benchmark::State &state)
+{
+    const platform::Rect display(0, 0, 1600, 1000), image(0, 0, 1600, 1000);
+    CAnnoContainer container;
+    container.SetDisplayRect(display);
+    container.SetImageRect(image);
+    auto plan = std::make_unique<CAnnoTibialPlateauLevelingOsteotomy>();
+    plan->FromString(QStringLiteral("200|1|45123.5|admin|8|60|Segoe UI|16777215|2|16777215|1|0|1|1|5.0|-120.0|1|0|"
+                                    "16777215|16777215|500|700|1100|805|800|200|800|950|1100|752|800|752|600|850|"
+                                    "900|500|"));
+    auto advancement = std::make_unique<CAnnoTibialTuberosityAdvancement>();
+    advancement->FromString(QStringLiteral("201|0|45123.5|admin|13|60|Segoe UI|16777215|2|16777215|1|0|0|1|"
+                                           "100|400|200|400|150|450|300|400|400|400|350|450|100|150|400|259|"
+                                           "700|450|700|150|700|50|30|150|600|250|"));
+    auto *p = dynamic_cast<CAnnoTibialPlateauLevelingOsteotomy *>(container.AddAnnotation(std::move(plan)));
+    auto *a = dynamic_cast<CAnnoTibialTuberosityAdvancement *>(container.AddAnnotation(std::move(advancement)));
+    if (!p || !a || !p->IsComplete() || !a->IsComplete()) {
+        state.SkipWithError("the plans did not load complete");
+        return;
+    }
+    const QImage rendered = picture();
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        frame = rendered.copy();
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, display, image);
+    }
+    if (p->GetFragmentPicture().width() != 600 || a->GetFragmentPicture().isNull())
+        state.SkipWithError("the fragments were not cut");
+}
+BENCHMARK(RepaintRotatingSawAndMovedAdvancement)->Unit(benchmark::kMillisecond);
 
 void FirstTracerCall(benchmark::State &state)
 {

@@ -448,7 +448,8 @@ public:
     int CurrentPointCount() const override;
     int CurrentGroupSize() const override;
     bool IsCurrentSegmentOpen() const override;
-    // The circular arrow while a selected bone fragment's copy is being turned.
+    // The circular arrow while a selected bone fragment's copy is being turned, the hand while
+    // an osteotomy's fragment is turned by its handle.
     int SelectionCursor() const override;
     void RemoveLastPoint() override;
 

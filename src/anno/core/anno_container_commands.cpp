@@ -207,7 +207,9 @@ int CAnnoContainer::IsFragmentImageDragged() const
 }
 int CAnnoContainer::SelectionCursor() const
 {
-    return IsFragmentImageDragged() ? cellcursors::kCircularArrow : 0;
+    if (IsFragmentImageDragged())
+        return cellcursors::kCircularArrow;
+    return IsTPLORotationHandleActive() ? cellcursors::kHand : 0;
 }
 
 // --- spine ---

@@ -21,6 +21,8 @@
 #include "anno/general/anno_orthogonal_angle.h"
 #include "anno/general/anno_percent_coverage.h"
 #include "anno/general/anno_points_ratio.h"
+#include "anno/general/anno_tibial_plateau_leveling_osteotomy.h"
+#include "anno/general/anno_tibial_tuberosity_advancement.h"
 #include "anno/general/anno_vertebral_heart_score.h"
 #include "anno/general/anno_vertical_discrepancy.h"
 
@@ -94,6 +96,11 @@ void RegisterGeneralAnnotations()
     registerWithCopy<CAnnoFragmentFreeDraw, CAnnoOutlinedFragment>(CAnno::AnnoFragmentFreeDraw,
                                                                    plain<CAnnoFragmentFreeDraw>);
     registerWithCopy<CAnnoFragmentLasso, CAnnoOutlinedFragment>(CAnno::AnnoFragmentLasso, plain<CAnnoFragmentLasso>);
+    // The stifle surgery plans.
+    registerWithCopy<CAnnoTibialPlateauLevelingOsteotomy>(CAnno::AnnoTibialPlateauLevelingOsteotomy,
+                                                          plain<CAnnoTibialPlateauLevelingOsteotomy>);
+    registerWithCopy<CAnnoTibialTuberosityAdvancement>(CAnno::AnnoTibialTuberosityAdvancement,
+                                                       plain<CAnnoTibialTuberosityAdvancement>);
     // What the annotation property dialog changes of these classes.
     RegisterStyleAccessor<CAnnoCircle>(
         CAnno::AnnoCircle, 1500, [](CAnnoCircle &a) -> qint64 { return qint64(a.GetSpacingInMM()); },
@@ -102,4 +109,12 @@ void RegisterGeneralAnnotations()
         CAnno::AnnoVertebralHeartScore, 1800,
         [](CAnnoVertebralHeartScore &a) -> qint64 { return a.GetVertebraCount(); },
         [](CAnnoVertebralHeartScore &a, qint64 v) { a.SetVertebraCount(int(v)); });
+    RegisterStyleAccessor<CAnnoTibialPlateauLevelingOsteotomy>(
+        CAnno::AnnoTibialPlateauLevelingOsteotomy, 1410,
+        [](CAnnoTibialPlateauLevelingOsteotomy &a) -> qint64 { return qint64(a.GetTibialPlateauColor()); },
+        [](CAnnoTibialPlateauLevelingOsteotomy &a, qint64 v) { a.SetTibialPlateauColor(platform::ColorRef(v)); });
+    RegisterStyleAccessor<CAnnoTibialPlateauLevelingOsteotomy>(
+        CAnno::AnnoTibialPlateauLevelingOsteotomy, 1420,
+        [](CAnnoTibialPlateauLevelingOsteotomy &a) -> qint64 { return qint64(a.GetTibialAxisColor()); },
+        [](CAnnoTibialPlateauLevelingOsteotomy &a, qint64 v) { a.SetTibialAxisColor(platform::ColorRef(v)); });
 }

@@ -7,6 +7,7 @@
 // Local
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
 #include "platform/text_measurer.h"
 
 namespace geo = annogeometry;
@@ -82,6 +83,20 @@ QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, co
 {
     const QPoint c = box.center();
     return geo::ScreenToImagePoint(c.x(), c.y(), display, image);
+}
+
+platform::Rect LabelBounds(const CAnnoEx &annotation, const platform::Rect &image)
+{
+    const _ANNO_VIEW_DATA_ *view = annotation.GetViewData();
+    if (!view || view->ImageWidth <= 0 || view->ImageHeight <= 0)
+        return image;
+    platform::Rect bounds = image;
+    bounds.normalize();
+    bounds.left = std::max(bounds.left, 0);
+    bounds.top = std::max(bounds.top, 0);
+    bounds.right = std::min(bounds.right, view->ImageWidth);
+    bounds.bottom = std::min(bounds.bottom, view->ImageHeight);
+    return bounds.isEmpty() ? image : bounds;
 }
 
 void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)

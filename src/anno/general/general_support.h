@@ -29,6 +29,9 @@ bool DrawHandlesExcept(const CAnnoEx &annotation, platform::Graphics &graphics, 
                        const platform::Rect &image, std::initializer_list<int> skipped);
 // The image point under the centre of a label box (screen).
 QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, const platform::Rect &image);
+// The image rectangle the labels keep inside: the shown image rectangle cut to the image
+// itself (the view record's image size), since the shown one may reach past the picture.
+platform::Rect LabelBounds(const CAnnoEx &annotation, const platform::Rect &image);
 // Runs a placing draw on a surface that keeps nothing, measuring with the installed fonts:
 // what a label box would be had the preview been painted, for a click that came without one.
 void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);

@@ -14,9 +14,9 @@ struct Builder {
     MenuSpec &menu;
     const MenuTranslator &translate;
 
-    void item(int id, const char *text, bool checked = false)
+    void item(int id, const char *text, bool checked = false, bool enabled = true)
     {
-        menu.AppendItem(id, translate(QString::fromLatin1(text)), checked);
+        menu.AppendItem(id, translate(QString::fromLatin1(text)), checked, enabled);
     }
     void separator() { menu.AppendSeparator(); }
 };
@@ -30,9 +30,10 @@ void appendTypeBlock(Builder &b, const AnnotationMenuState &s)
         break;
     case 200:
         b.item(15635, "Show Saw Blade", s.sawBladeShown);
-        b.item(15636, "Lock to Center", s.lockedToCenter);
-        b.item(15637, "Lock Saw Size", s.sawSizeLocked);
-        b.item(15638, "Rotate Saw Blade", s.sawBladeRotated);
+        // Without the saw there is nothing to lock, size or turn.
+        b.item(15636, "Lock to Center", s.lockedToCenter, s.sawBladeShown);
+        b.item(15637, "Lock Saw Size", s.sawSizeLocked, s.sawBladeShown);
+        b.item(15638, "Rotate Saw Blade", s.sawBladeRotated, s.sawBladeShown);
         break;
     case 250:
         b.item(15641, "Move Fragment to Right", s.lineFragmentMoved && s.lineFragmentRight);
@@ -103,9 +104,30 @@ AnnotationMenuState QueryAnnotationMenuState(const CAnnoContainer &container)
             break;
         }
     }
-    if (state.singleType == 604) { // the sagittal alignment analysis
+    switch (state.singleType) {
+    case 604: // the sagittal alignment analysis
         state.spineShapeShown = container.IsSpineShapeShown() != 0;
         state.spineShapeKept = container.IsSpineShapeKept() != 0;
+        break;
+    case 200: // the plateau levelling osteotomy
+        state.sawBladeShown = container.IsTPLOSawBladeShown() != 0;
+        state.lockedToCenter = container.IsTPLOLockedToCenter() != 0;
+        state.sawSizeLocked = container.IsTPLOSawSizeLocked() != 0;
+        state.sawBladeRotated = container.IsTPLORotating() != 0;
+        break;
+    case 201: // the tuberosity advancement
+        state.movingTtaFragment = container.IsTTAFragmentMoving() != 0;
+        break;
+    case 250: // the line fragment
+        state.lineFragmentMoved = container.IsLineFragmentMoving() != 0;
+        state.lineFragmentRight = container.IsLineFragmentMovingRight() != 0;
+        break;
+    case 254: // the lasso fragment
+        state.lassoFixPoints = container.IsLassoFixingPoints() != 0;
+        state.lassoSoftenPoints = container.IsLassoSofteningPoints() != 0;
+        break;
+    default:
+        break;
     }
     return state;
 }

@@ -33,9 +33,8 @@ struct AnnotationMenuState {
     bool movingTtaFragment = false;
 };
 
-// The state of a container's selection. The planning annotations whose states decide the check
-// marks are not part of the framework yet: their marks stay off. The sagittal analysis gives its
-// spine-shape marks.
+// The state of a container's selection: the check marks of the one selected annotation's
+// block, asked of it through the container.
 AnnotationMenuState QueryAnnotationMenuState(const CAnnoContainer &container);
 
 // The user's own items, as stored (names, in list order).

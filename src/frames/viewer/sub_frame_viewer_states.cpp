@@ -95,6 +95,7 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
                 s.selectedShutters = container->IsShutterSelected() ? 1 : 0;
                 s.calibrationSelected = container->IsCalibrationSelected();
                 s.drawingToolActive = container->IsCreationPending();
+                s.singleSawBladeShown = container->IsTPLOSawBladeShown() != 0;
             }
             if (instance) {
                 double x = 0.0, y = 0.0;
