@@ -241,9 +241,44 @@ void QPainterGraphics::render(const Primitive &p)
         stroke(p);
 }
 
+void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
+                                    const std::function<void()> &paint)
+{
+    // Qt's raster engine (6.4) hands every batch of more than about 96 spans of a translucent
+    // colour to its global thread pool and waits for it: a label's halo, a few dozen rows high,
+    // costs two thread wake-ups or more, which doubled the repaint of an analysis with many
+    // labels on a busy machine. Clipped to bands of 16 device rows, a batch stays below that and
+    // is blended on this thread; each row is rasterised on its own, so the pixels are the same.
+    // Every band walks the whole outline again, so long outlines and large areas keep Qt's
+    // threads, where they pay.
+    constexpr int kBandRows = 16;
+    constexpr qsizetype kMostWork = 4096; // bands times outline elements
+    constexpr qint64 kMostArea = 512 * 512;
+    const QTransform transform = m_painter.transform();
+    const QRect device = colour.alpha() < 255 && transform.isAffine()
+        ? transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1)
+        : QRect();
+    const int bands = (device.height() + kBandRows - 1) / kBandRows;
+    if (bands < 2 || bands * std::max<qsizetype>(outline.elementCount(), 8) > kMostWork
+        || qint64(device.width()) * device.height() > kMostArea) {
+        paint();
+        return;
+    }
+    for (int top = device.top(); top <= device.bottom(); top += kBandRows) {
+        m_painter.save();
+        m_painter.setTransform(QTransform());
+        m_painter.setClipRect(QRect(device.left(), top, device.width(), kBandRows), Qt::IntersectClip);
+        m_painter.setTransform(transform);
+        paint();
+        m_painter.restore();
+    }
+}
+
 void QPainterGraphics::fill(const Primitive &p)
 {
-    m_painter.fillPath(p.outline, qtBrush(*p.brush, m_painter.transform()));
+    const QBrush brush = qtBrush(*p.brush, m_painter.transform());
+    const QColor colour = p.brush->style == Brush::Style::Solid ? p.brush->color : QColor(Qt::black);
+    paintInBands(colour, p.outline, p.outline.controlPointRect(), [&] { m_painter.fillPath(p.outline, brush); });
 }
 
 void QPainterGraphics::stroke(const Primitive &p)
@@ -259,7 +294,10 @@ void QPainterGraphics::stroke(const Primitive &p)
         q.setMiterLimit(10);
         if (!pattern.empty())
             q.setDashPattern(qtDashes(pattern));
-        m_painter.strokePath(p.outline, q);
+        // Half the width past the points, or a miter's length where lines join.
+        const qreal reach = std::max<qreal>(pen.width, 1) * (p.outline.elementCount() > 2 ? 5 : 0.5);
+        paintInBands(pen.color, p.outline, p.outline.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                     [&] { m_painter.strokePath(p.outline, q); });
         return;
     }
 
@@ -309,7 +347,7 @@ void QPainterGraphics::stroke(const Primitive &p)
     const bool opaque = pen.color.alpha() == 255;
     if (!extra.isEmpty() && !opaque)
         shape = shape.united(extra);
-    m_painter.fillPath(shape, pen.color);
+    paintInBands(pen.color, shape, shape.controlPointRect(), [&] { m_painter.fillPath(shape, pen.color); });
     if (!extra.isEmpty() && opaque)
         m_painter.fillPath(extra, pen.color);
 }

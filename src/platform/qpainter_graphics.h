@@ -2,6 +2,8 @@
 
 #include "platform/graphics.h"
 
+#include <functional>
+
 class QPainter;
 
 namespace platform {
@@ -31,6 +33,11 @@ private:
     void fill(const Primitive &primitive);
     void renderText(const Primitive &primitive);
     void renderRaster(const Primitive &primitive);
+    // Runs `paint` once, or once per band of device rows for a translucent colour (see the
+    // .cpp). `outline`: what paint fills or strokes; `bounds`: what that covers, in the
+    // painter's logical coordinates.
+    void paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
+                      const std::function<void()> &paint);
 
     QPainter &m_painter;
     QTransform m_baseTransform;

@@ -355,3 +355,78 @@ TEST(QPainterGraphics, DrawsUnderThePaintersOwnTransformAndClip)
     EXPECT_FALSE(inked(image, {59, 25}));  // left of the surface's clip
     EXPECT_FALSE(inked(image, {70, 25}));  // right of the painter's clip
 }
+
+TEST(QPainterGraphics, TranslucentShapesDrawAsTheyDoWhole)
+{
+    // Translucent shapes a few dozen rows high are blended in bands of rows on the painting
+    // thread; the pixels must be those QPainter gives the shape drawn whole. The reference
+    // draws with QPainter alone, pixel centres half a pixel off as the surface puts them.
+    const QColor halo(0, 0, 0, 190);
+    Path box;
+    box.addEllipse(QRectF(300.25, 40.5, 181.5, 203.75));
+    box.addRectangle(QRectF(520.5, 60.25, 90.5, 70.5));
+    QPainterPath boxOutline = box.toQt();
+    QPen bar(halo, 24.5, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    bar.setMiterLimit(10);
+    QPen joined(halo, 6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    joined.setMiterLimit(10);
+    const QPolygonF zigzag {{40.5, 300.25}, {90.75, 340.5}, {140.25, 310.75}};
+    QPainterPath zigzagOutline;
+    zigzagOutline.addPolygon(zigzag);
+    const struct {
+        const char *name;
+        QTransform world;
+        std::function<void(Graphics &)> draw;
+        std::function<void(QPainter &)> reference;
+    } cases[] = {
+        {"a label's bar",
+         {},
+         [&](Graphics &g) {
+             Pen pen = Pen::of(halo, 24.5f);
+             pen.startCap = pen.endCap = LineCap::Round;
+             g.drawLine(pen, {100.3, 100.6}, {250.3, 100.6});
+         },
+         [&](QPainter &p) {
+             QPainterPath l(QPointF(100.3, 100.6));
+             l.lineTo(250.3, 100.6);
+             p.strokePath(l, bar);
+         }},
+        {"a turned label's bar", QTransform().translate(200, 200).rotate(30).translate(-200, -200),
+         [&](Graphics &g) {
+             g.rotateAt(30, {200, 200});
+             Pen pen = Pen::of(halo, 24.5f);
+             pen.startCap = pen.endCap = LineCap::Round;
+             g.drawLine(pen, {100.3, 100.6}, {250.3, 100.6});
+         },
+         [&](QPainter &p) {
+             QPainterPath l(QPointF(100.3, 100.6));
+             l.lineTo(250.3, 100.6);
+             p.strokePath(l, bar);
+         }},
+        {"a filled ellipse and box",
+         {},
+         [&](Graphics &g) { g.fillPath(Brush::solid(halo), box); },
+         [&](QPainter &p) { p.fillPath(boxOutline, QBrush(halo)); }},
+        {"joined lines",
+         {},
+         [&](Graphics &g) { g.drawLines(Pen::of(halo, 6), zigzag); },
+         [&](QPainter &p) { p.strokePath(zigzagOutline, joined); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage drawn = render(c.draw, QSize(700, 420), SmoothingMode::AntiAlias);
+        QImage expected(drawn.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(c.world * QTransform::fromTranslate(0.5, 0.5));
+        c.reference(painter);
+        painter.end();
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(drawn, render([](Graphics &) {}, drawn.size())) << "something was drawn";
+    }
+}
