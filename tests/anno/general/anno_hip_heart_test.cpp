@@ -270,6 +270,17 @@ TEST(VertebralHeartScore, AverageVertebraAndScore)
     ASSERT_TRUE(
         old.FromString("212|1|45123.500000|admin|8|60|Segoe UI|16777215|2|16777215|-5|" + QString("1|2|").repeated(8)));
     EXPECT_EQ(old.GetVertebraCount(), 1);
+
+    // A reference of no length gives a vertebra of 0 mm: no score is shown (it would divide by
+    // zero) and no score box is left to hit.
+    Big z;
+    z.c.SetPixelSpacing(0.2f, 0.2f);
+    z.c.LoadAnnotations(QStringLiteral("212|1|45123.500000|admin|8|60|Segoe UI|16777215|2|16777215|5|"
+                                       "100|600|100|600|150|300|700|300|400|100|400|500|100|650|675|300|;"));
+    auto *flat = z.lastAs<CAnnoVertebralHeartScore>();
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(z.draw()->texts(), QStringList {"Average Vertebra : 0.00 mm"});
+    EXPECT_TRUE(flat->GetLabelRect(1).isEmpty());
 }
 
 // --- cardiothoracic ratio ---

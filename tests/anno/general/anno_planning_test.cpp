@@ -215,6 +215,20 @@ TEST(TploEditing, SawDragsLocksAndRotation)
     ASSERT_TRUE(plan->GetPlateauAxisIntersection());
     EXPECT_EQ(plan->GetPoints()[5], *plan->GetPlateauAxisIntersection());
     EXPECT_EQ(plan->GetPoints()[1], QPoint(400, 380));
+    // Dragged until the plateau runs along the axis there is no crossing: the plan is
+    // incomplete and the saw stays where it was; dragged back, it sits on the crossing again.
+    const QPoint sawCentre = plan->GetPoints()[5], sawPoint = plan->GetPoints()[4];
+    k.paint();
+    k.drag({k.screen({400, 380}), k.screen({100, 380})});
+    EXPECT_EQ(plan->GetPoints()[1], QPoint(100, 380));
+    EXPECT_FALSE(plan->GetPlateauAxisIntersection());
+    EXPECT_FALSE(plan->IsComplete());
+    EXPECT_EQ(plan->GetPoints()[5], sawCentre);
+    EXPECT_EQ(plan->GetPoints()[4], sawPoint);
+    k.paint();
+    k.drag({k.screen({100, 380}), k.screen({400, 353})});
+    EXPECT_TRUE(plan->IsComplete());
+    EXPECT_EQ(plan->GetPoints()[5], QPoint(250, 326));
 
     // Rotating with a post-TPA of 5: two lines without a leader, the fragment turned by
     // post - TPA = 5 - 10.02.
@@ -390,4 +404,50 @@ TEST(PlanningMenu, ChecksFollowTheSelectedAnnotation)
     menu = BuildAnnotationContextMenu(QueryAnnotationMenuState(f.c), same);
     EXPECT_TRUE(menu.FindItem(15641)->checked);
     EXPECT_FALSE(menu.FindItem(15642)->checked);
+}
+
+// --- records that do not fit ---
+
+TEST(PlanningRecords, OddRecordsLoadAsFarAsSound)
+{
+    const QString head = QStringLiteral("45123.500000|admin|%1|60|Segoe UI|16777215|2|16777215|");
+    const QString plateau = QStringLiteral("100|300|400|353|250|100|250|500|340|326|250|326|150|420|300|250|");
+    const QString stifle = QStringLiteral("100|400|200|400|150|450|300|400|400|400|350|450|100|150|400|259|"
+                                          "700|450|700|150|700|50|30|150|");
+    const QStringList readable = {
+        // The circle shape wants eleven points; eight leave it incomplete.
+        "200|1|" + head.arg(8) + "1|0|1|0|0.000000|-120.000000|1|1|255|65280|" + plateau,
+        // Twelve points of an advancement; one moved without a picture cut yet.
+        "201|0|" + head.arg(12) + "0|0|0|1|" + stifle,
+        "201|0|" + head.arg(13) + "1|0|0|1|" + stifle + "600|250|",
+    };
+    const QStringList unreadable = {
+        "200|1|" + head.arg(8) + "1|0|1|0|0.000000|-120.000000|1|1|255|" + plateau.left(20), // cut short
+        "201|0|" + head.arg(13) + "1|x|0|1|" + stifle,
+    };
+    const QString list = (readable + unreadable).join(u';') + u';';
+    Knee k;
+    k.c.LoadAnnotations(list);
+    ASSERT_EQ(k.c.GetAnnotationCount(), readable.size());
+    EXPECT_FALSE(k.c.GetAnnotation(0)->IsComplete());
+    EXPECT_FALSE(k.c.GetAnnotation(1)->IsComplete());
+    for (const platform::Rect &D : {k.D, platform::Rect()}) {
+        platform::RecordingGraphics g;
+        g.setBackdrop(ramp(QSize(600, 600)));
+        k.c.Draw(g, D, k.I);
+        k.c.Draw(g, k.D, platform::Rect());
+        for (int i = 0; i < k.c.GetAnnotationCount(); ++i)
+            const_cast<CAnno *>(k.c.GetAnnotation(i))->HitTest({250, 300}, D, k.I);
+    }
+    // The moved advancement cut its picture at the paint, and the screen place of its turned
+    // point 7, which the record keeps as last drawn, is the fitted one.
+    const auto *moved = dynamic_cast<const CAnnoTibialTuberosityAdvancement *>(k.c.GetAnnotation(2));
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->GetFragmentPicture().isNull());
+    EXPECT_NE(moved->GetMovedPoint7(), QPoint(0, 0));
+    QString expected = list;
+    expected.replace(QStringLiteral("16777215|1|0|0|1|"), QStringLiteral("16777215|1|%1|%2|1|")
+                                                             .arg(moved->GetMovedPoint7().x())
+                                                             .arg(moved->GetMovedPoint7().y()));
+    EXPECT_EQ(k.c.SaveAnnotations().toStdString(), expected.toStdString());
 }
