@@ -414,3 +414,89 @@ TEST(AnnoPropertyDlg, ACervicalCurveOffersRadiiFromItsLandmarksInMillimetres)
     });
     ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
 }
+
+TEST(AnnoPropertyDlg, StiflePlansOfferTheirOwnRows)
+{
+    Installed installed;
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    const QString path = writeImage(folder.path(), 600, 600, "0.2\\0.2");
+    ASSERT_FALSE(path.isEmpty());
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.openPath(path);
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    // A plateau levelling osteotomy: plateau (100, 300) - (400, 353), axis x = 250, the saw of
+    // 90 px about their crossing (250, 326); its lines yellow, plateau and axis white.
+    CAnno *plan = add(*container, CAnno::AnnoTibialPlateauLevelingOsteotomy,
+                      {{100, 300}, {400, 353}, {250, 100}, {250, 500}, {340, 326}, {250, 326}, {150, 420}, {300, 250}});
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(plan->IsComplete());
+    const CAnnoStyleAccessors::Accessor *plateau = CAnnoStyleAccessors::Find(200, TibialPlateauColor);
+    const CAnnoStyleAccessors::Accessor *axis = CAnnoStyleAccessors::Find(200, TibialAxisColor);
+    ASSERT_TRUE(plateau && axis);
+    plan->SetLine(0x00FFFF, 2);
+    plateau->set(*plan, 0xFFFFFF);
+    axis->set(*plan, 0xFFFFFF);
+    cell->repaint();
+    const QString opening = plan->ToString();
+    const QPoint onPlateau(175, 313), onAxis(250, 460);
+    EXPECT_GT(pixelsNear(cell, onPlateau, Qt::white), 0);
+    EXPECT_GT(pixelsNear(cell, onAxis, Qt::white), 0);
+    pointAt(viewer, cell);
+
+    bool ran = false;
+    whenModal<CMyAnnoPropertyDlg>([&](CMyAnnoPropertyDlg &d) {
+        ran = true;
+        EXPECT_EQ(rowNames(d), QStringList({"Font Name", "Font Size", "Font Color", "Line Thickness", "Line Color",
+                                            "Tibial Plateau Color", "Tibial Axis Color"}));
+        EXPECT_EQ(d.StyleRow(TibialPlateauColor)->GetValue().value<QColor>(), QColor(Qt::white));
+        // Red plateau and green axis are drawn while the dialog is open.
+        pickColour(d, TibialPlateauColor, QColor(255, 0, 0));
+        pickColour(d, TibialAxisColor, QColor(0, 255, 0));
+        EXPECT_EQ(plateau->get(*plan), 0x0000FF);
+        EXPECT_EQ(axis->get(*plan), 0x00FF00);
+        EXPECT_EQ(plan->GetLineColor(), 0x00FFFFu);
+        EXPECT_GT(pixelsNear(cell, onPlateau, QColor(255, 0, 0)), 0);
+        EXPECT_GT(pixelsNear(cell, onAxis, QColor(0, 255, 0)), 0);
+        EXPECT_EQ(pixelsNear(cell, onPlateau, Qt::white), 0);
+        // "Default" gives the plateau the plan's line colour.
+        pickColour(d, TibialPlateauColor, std::nullopt);
+        EXPECT_EQ(plateau->get(*plan), 0x00FFFF);
+        EXPECT_GT(pixelsNear(cell, onPlateau, QColor(255, 255, 0)), 0);
+        QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(plan->ToString(), opening);
+    EXPECT_GT(pixelsNear(cell, onPlateau, Qt::white), 0);
+
+    // OK keeps them, in the plan's record.
+    whenModal<CMyAnnoPropertyDlg>([&](CMyAnnoPropertyDlg &d) {
+        pickColour(d, TibialAxisColor, QColor(0, 0, 255));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    EXPECT_EQ(axis->get(*plan), 0xFF0000);
+    std::unique_ptr<CAnno> read = CAnnoTypeRegistry::Create(200, AnnoListKind::Annotation);
+    ASSERT_TRUE(read && read->FromString(plan->ToString()));
+    EXPECT_EQ(axis->get(*read), 0xFF0000);
+
+    // The tuberosity advancement: the five style rows.
+    container->DeselectAll();
+    CAnno *advancement = add(*container, CAnno::AnnoTibialTuberosityAdvancement,
+                             {{100, 400}, {200, 400}, {150, 450}, {300, 400}, {400, 400}, {350, 450}, {100, 150},
+                              {400, 259}, {700, 450}, {700, 150}, {700, 50}, {30, 150}, {550, 250}});
+    ASSERT_TRUE(advancement);
+    const int thickness = advancement->GetThickness();
+    whenModal<CMyAnnoPropertyDlg>([&](CMyAnnoPropertyDlg &d) {
+        EXPECT_EQ(d.Annotation(), advancement);
+        EXPECT_EQ(rowNames(d), QStringList({"Font Name", "Font Size", "Font Color", "Line Thickness", "Line Color"}));
+        EXPECT_TRUE(d.StyleGrid()->isEnabled());
+        step(d, LineThickness, 1);
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15615));
+    EXPECT_EQ(advancement->GetThickness(), thickness + 1);
+    EXPECT_TRUE(boxes.calls.empty());
+}
