@@ -4,6 +4,7 @@
 #include "dialogs/settings/my_preset_about_page.h"
 #include "dialogs/settings/my_preset_style_page.h"
 #include "frames/viewer/my_preset_display_config_page.h"
+#include "view/cell/my_preset_image_info_layout_page.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::array<PresetPageRow, kPresetPageCount> &PresetPageTable()
     static std::array<PresetPageRow, kPresetPageCount> table = {{
         {kPageCaptions[0], "CMyPresetAboutPage", [](PresetPageHost *) { return new CMyPresetAboutPage; }},
         {kPageCaptions[1], "CMyPresetDICOMConfigPage", nullptr},
-        {kPageCaptions[2], "CMyPresetImageInfoLayoutPage", nullptr},
+        {kPageCaptions[2], "CMyPresetImageInfoLayoutPage", [](PresetPageHost *) { return new CMyPresetImageInfoLayoutPage; }},
         {kPageCaptions[3], "CMyPresetDisplayConfigPage", [](PresetPageHost *) { return new CMyPresetDisplayConfigPage; }},
         {kPageCaptions[4], "CMyPresetStylePage", [](PresetPageHost *host) { return new CMyPresetStylePage(nullptr, host); }},
         {kPageCaptions[5], "CMyPresetStudyListOptionPage", nullptr},

@@ -36,6 +36,10 @@ TEST(SheetLeaveVeto, AShownDisplayPageWithAnOverlapIsNotLeft)
     EXPECT_FALSE(sheet.IsAnyPageChanged());
     EXPECT_FALSE(sheet.IsAnyPageRestartNeeded());
     EXPECT_EQ(sheet.OnCheckPageLeave(held), 1);
+    ASSERT_NE(sheet.GetPage(2), nullptr);
+    EXPECT_EQ(sheet.GetPage(2)->GetPageTitle(), QStringLiteral("Display/Print Image Info Layouts"));
+    EXPECT_FALSE(sheet.GetPage(2)->HasWindow());
+    EXPECT_EQ(sheet.OnCheckPageLeave(sheet.GetPage(2)), 1);
     EXPECT_EQ(sheet.OnCheckPageLeave(nullptr), 0);
 
     // A shown page with displays 1 and 2 overlapping.
