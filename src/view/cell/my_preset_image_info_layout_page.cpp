@@ -69,8 +69,6 @@ QTreeWidget *makeList(QWidget *parent, int id)
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(false);
     list->header()->setStretchLastSection(false);
-    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     return list;
 }
 
@@ -131,10 +129,12 @@ bool CMyPresetImageInfoLayoutPage::OnInitDialog()
 {
     m_wndAttributes = makeList(this, 1030);
     m_wndAttributes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_wndAttributes->viewport()->installEventFilter(this);
     const int cornerIds[] = {1033, 1034, 1043, 1044};
     for (int c = 0; c < 4; ++c) {
         m_wndCorners[c] = makeList(this, cornerIds[c]);
         m_wndCorners[c]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_wndCorners[c]->viewport()->installEventFilter(this);
     }
     m_comboModality = new QComboBox(this);
     m_comboModality->setObjectName(QStringLiteral("id1039"));
@@ -482,6 +482,14 @@ void CMyPresetImageInfoLayoutPage::OnClear()
 
 bool CMyPresetImageInfoLayoutPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched->parent())
+        if (auto *list = qobject_cast<QTreeWidget *>(watched->parent()); list && watched == list->viewport()) {
+            // Two fifths for the tag, the rest for the name, of the client width: the viewport's,
+            // which shrinks when the vertical scroll bar comes.
+            const float width = float(list->viewport()->width());
+            list->setColumnWidth(0, int(width * 0.4f));
+            list->setColumnWidth(1, int(width * 0.6f));
+        }
     if (watched == m_editFind && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

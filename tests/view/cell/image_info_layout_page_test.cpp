@@ -101,6 +101,16 @@ TEST(ImageInfoLayoutPage, TheCatalogueStartsWithTheLiveValuesAndLeavesTheWindowT
     EXPECT_EQ(p.AttributeList()->topLevelItemCount(), int(catalogue.size()));
     EXPECT_EQ(p.AttributeList()->topLevelItem(0)->text(1), QStringLiteral("Window Center"));
     EXPECT_EQ(p.PrefixCombo()->currentText(), QStringLiteral("None"));
+    // The tag takes two fifths of the client width, the name the rest.
+    const int client = p.AttributeList()->viewport()->width();
+    EXPECT_EQ(p.AttributeList()->columnWidth(0), int(float(client) * 0.4f));
+    EXPECT_EQ(p.CornerList(3)->columnWidth(1), int(float(p.CornerList(3)->viewport()->width()) * 0.6f));
+    // A move into a corner marks the page changed, also without a layout to save it into.
+    EXPECT_FALSE(p.IsModified());
+    s.selectAttributes({2});
+    QTest::mouseClick(s.button(1037), Qt::LeftButton);
+    EXPECT_TRUE(p.IsModified());
+    EXPECT_EQ(s.column(p.CornerList(3), 1), QStringList({"Window Level"}));
 }
 
 TEST(ImageInfoLayoutPage, FindsByWordsInLowerCaseAndClearsBack)
