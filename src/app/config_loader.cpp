@@ -180,6 +180,18 @@ int ReadUserConfigFiles(_USER_PARAM_ *param)
         if (!ReadWindowLevelPresets(&*ini, &config.WindowLevelPresets))
             return 0;
     }
+    // Of the frames' files only the window state the last run's end wrote (WriteWindowStates) is
+    // the user's; a section the copy lacks keeps the shipped values.
+    if (auto ini = userCopy("worklist.ini")) {
+        if (!ReadWorklistWindowState(&*ini, &config.Worklist, true))
+            return 0;
+    }
+    if (auto ini = userCopy("viewer.ini")) {
+        if (sectionNames(*ini).contains(QStringLiteral("VIEWER_SUPER_MAIN_FRAME_PARAM"), Qt::CaseInsensitive))
+            ReadViewerSuperFrame(&*ini, &config.ViewerSuperFrame);
+        if (!ReadViewerWindowStates(&*ini, config.ViewerFrames, true))
+            return 0;
+    }
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
     return 1;

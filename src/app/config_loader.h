@@ -7,7 +7,7 @@ struct _USER_PARAM_;
 // First pass: application.ini and the nineteen further files of the record's ConfigFolder (the
 // shipped "Config" folder), in their fixed order. Second pass: the user copies of the seven
 // overlay files lying directly in ConfigFolder (then the base folder), each replacing what the
-// shipped file gave. Both return 1, or 0 for a null record, an empty folder or a failing
+// shipped file gave, and the window-state sections of the copies of worklist.ini and viewer.ini. Both return 1, or 0 for a null record, an empty folder or a failing
 // reader (the members read so far keep their values). Neither writes a file.
 int ReadConfigFiles(_USER_PARAM_ *param);
 int ReadUserConfigFiles(_USER_PARAM_ *param);

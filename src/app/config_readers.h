@@ -23,6 +23,9 @@ int ReadDisplayConfig(const CIni *ini, _DISPLAY_CONFIG_ *config);
 int ReadWorklistParam(const CIni *ini, _WORKLIST_PARAM_ *param);
 int ReadWorklistPlacement(const CIni *ini, _WORKLIST_PARAM_ *param);
 int ReadRibbonParam(const CIni *ini, _RIBBON_PARAM_ *param, const QString &section);
+// WORKLIST_MAINFRAME_PARAM's placement and WORKLIST_RIBBON_PARAM; with `presentOnly`, a section
+// the file lacks leaves its members alone.
+int ReadWorklistWindowState(const CIni *ini, _WORKLIST_PARAM_ *param, bool presentOnly);
 int ReadDirHeader(const CIni *ini, _WORKLIST_PARAM_ *param);
 int ReadSearchCondInfo(const CIni *ini, _SEARCH_COND_INFO_ *cond);
 
@@ -34,6 +37,10 @@ void ReadPlacementSection(const CIni &ini, const QString &section, _WINDOW_PLACE
 // viewer.ini
 int ReadViewerSuperFrame(const CIni *ini, _WINDOW_PLACEMENT_PARAM_ *placement);
 int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames);
+// The sections of the frames' window state (WriteWindowStates): placement, ribbon, thumbnail
+// pane, docking layout and thumbnail layout of screens 0 to 3. With `presentOnly`, a section the
+// file lacks leaves its members alone.
+int ReadViewerWindowStates(const CIni *ini, ViewerFrameArray &frames, bool presentOnly);
 int ReadViewerRibbonParam(const CIni *ini, _VIEWER_RIBBON_PARAM_ *param, const QString &section);
 int ReadPaneLayoutData(const CIni *ini, _PANE_LAYOUT_DATA_ *layout, const QString &section);
 int SetDefaultPaneLayout(_PANE_LAYOUT_DATA_ *layout);
@@ -75,4 +82,9 @@ int ReadAnnotationTemplates(const CIni *ini, AnnotationTemplateArray *templates)
 // Writes every template under its command id, as ReadAnnotationTemplates reads them; false when
 // the file could not be written (the previous file then stays as it was).
 bool WriteAnnotationTemplates(const QString &path, const AnnotationTemplateArray &templates);
+// The frames' window state into the user copies "worklist.ini" and "viewer.ini" of `folder`, as
+// ReadWorklistWindowState, ReadViewerSuperFrame and ReadViewerWindowStates read it, for the
+// viewer frames 0 to viewerFrames - 1; only values that differ from the file are written, and
+// every other line of the files stays. False when a value could not be written.
+bool WriteWindowStates(const QString &folder, const _USER_CONFIG_DATA_ &config, int viewerFrames);
 int ReadWindowLevelPresets(const CIni *ini, _WINDOW_LEVEL_PRESET_LIST_ *presets);

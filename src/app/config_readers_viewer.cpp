@@ -147,6 +147,37 @@ int ReadRealSizeViewerToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const Q
                        std::size(kRealSizeOffered));
 }
 
+int ReadViewerWindowStates(const CIni *ini, ViewerFrameArray &frames, bool presentOnly)
+{
+    if (!ini)
+        return 0;
+    const QStringList present = presentOnly ? sectionNames(*ini) : QStringList();
+    const auto take = [&](const QString &section) {
+        return !presentOnly || present.contains(section, Qt::CaseInsensitive);
+    };
+    const DesktopRect work = CurrentDesktopGeometry().WorkArea;
+    const int w = work.Width();
+    const int h = work.Height();
+    const PaneRects thumb{{0, 0, kDefaultThumbnailPaneSize, h / 2}, {0, 160, w / 9, h / 2 + 160}};
+    for (int i = 0; i < 4; ++i) {
+        _VIEWER_FRAME_PARAM_ &frame = frames[i];
+        const auto section = [i](const char *name) { return QString::fromLatin1(name) + QString::number(i); };
+        if (take(section("VIEWER_MAINFRAME_PARAM_")))
+            ReadPlacementSection(*ini, section("VIEWER_MAINFRAME_PARAM_"), frame.Placement, true);
+        if (take(section("VIEWER_RIBBON_PARAM_"))
+            && !ReadViewerRibbonParam(ini, &frame.Ribbon, section("VIEWER_RIBBON_PARAM_")))
+            return 0;
+        if (take(section("VIEWER_THUMB_PANE_PARAM_")))
+            readPane(*ini, frame.ThumbPane, section("VIEWER_THUMB_PANE_PARAM_"), thumb);
+        if (take(section("VIEWER_PANE_AND_DIVIDER_PARAM_"))
+            && !ReadPaneLayoutData(ini, &frame.PaneLayout, section("VIEWER_PANE_AND_DIVIDER_PARAM_")))
+            return 0;
+        if (take(section("THUMB_VIEWER_PARAM_")))
+            readInto(*ini, section("THUMB_VIEWER_PARAM_"), QStringLiteral("RefLayout"), frame.RefLayout);
+    }
+    return 1;
+}
+
 int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
 {
     if (!ini)
@@ -154,7 +185,6 @@ int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
     const DesktopRect work = CurrentDesktopGeometry().WorkArea;
     const int w = work.Width();
     const int h = work.Height();
-    const PaneRects thumb{{0, 0, kDefaultThumbnailPaneSize, h / 2}, {0, 160, w / 9, h / 2 + 160}};
     const PaneRects guide{{w - 240, 0, w, 240}, {w - 240, 0, w, 240}};
     const DesktopRect printDocked{w - 200, 0, work.Right, h / 2};
     const PaneRects print{printDocked, {w - 200, 2 * printDocked.Width(), work.Right, h / 2}};
@@ -163,16 +193,9 @@ int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
     for (int i = 0; i < 4; ++i) {
         _VIEWER_FRAME_PARAM_ &frame = frames[i];
         const auto section = [i](const char *name) { return QString::fromLatin1(name) + QString::number(i); };
-        ReadPlacementSection(*ini, section("VIEWER_MAINFRAME_PARAM_"), frame.Placement, true);
-        if (!ReadViewerRibbonParam(ini, &frame.Ribbon, section("VIEWER_RIBBON_PARAM_")))
-            return 0;
-        readPane(*ini, frame.ThumbPane, section("VIEWER_THUMB_PANE_PARAM_"), thumb);
         readPane(*ini, frame.GuidePane, section("VIEWER_GUIDE_PANE_PARAM_"), guide);
         readPane(*ini, frame.PrintPane, section("VIEWER_PRINT_PANE_PARAM_"), print);
         readPane(*ini, frame.PrintLayoutPane, section("VIEWER_PRINT_LAYOUT_PANE_PARAM_"), printLayout);
-        if (!ReadPaneLayoutData(ini, &frame.PaneLayout, section("VIEWER_PANE_AND_DIVIDER_PARAM_")))
-            return 0;
-
         const QString areas = section("STUDY_BASE_MANAGER_PARAM_");
         for (int n = 0; n < 4; ++n) {
             _STUDY_BASE_MANAGER_PARAM_ &area = frame.StudyBaseManagers[n];
@@ -199,8 +222,6 @@ int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
             toolbar->CommandIDs.insert(toolbar->CommandIDs.end(), common.begin(), common.end());
         frame.Toolbar.CommandIDs.push_back(16595);
         frame.Toolbar.CommandIDs.push_back(16405);
-
-        readInto(*ini, section("THUMB_VIEWER_PARAM_"), QStringLiteral("RefLayout"), frame.RefLayout);
     }
-    return 1;
+    return ReadViewerWindowStates(ini, frames, false);
 }

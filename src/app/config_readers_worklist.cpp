@@ -73,6 +73,19 @@ int ReadRibbonParam(const CIni *ini, _RIBBON_PARAM_ *param, const QString &secti
     return 1;
 }
 
+int ReadWorklistWindowState(const CIni *ini, _WORKLIST_PARAM_ *param, bool presentOnly)
+{
+    if (!ini || !param)
+        return 0;
+    const QStringList present = presentOnly ? sectionNames(*ini) : QStringList();
+    if (!presentOnly || present.contains(QStringLiteral("WORKLIST_MAINFRAME_PARAM"), Qt::CaseInsensitive))
+        ReadWorklistPlacement(ini, param);
+    if ((!presentOnly || present.contains(QStringLiteral("WORKLIST_RIBBON_PARAM"), Qt::CaseInsensitive))
+        && !ReadRibbonParam(ini, &param->Ribbon, QStringLiteral("WORKLIST_RIBBON_PARAM")))
+        return 0;
+    return 1;
+}
+
 int ReadDirHeader(const CIni *ini, _WORKLIST_PARAM_ *param)
 {
     if (!ini || !param)
@@ -98,12 +111,10 @@ int ReadDirHeader(const CIni *ini, _WORKLIST_PARAM_ *param)
 
 int ReadWorklistParam(const CIni *ini, _WORKLIST_PARAM_ *param)
 {
-    if (!ini || !param || !ReadWorklistPlacement(ini, param))
+    if (!ini || !param || !ReadWorklistWindowState(ini, param, false))
         return 0;
     param->Placement.TextMode = readInt(*ini, QStringLiteral("WORKLIST_MAINFRAME_PARAM"), QStringLiteral("TextMode"), 1);
     param->ShowAllThumbs = readBool(*ini, QStringLiteral("WORKLIST_MISC"), QStringLiteral("ShowAllThumbs"), 1);
-    if (!ReadRibbonParam(ini, &param->Ribbon, QStringLiteral("WORKLIST_RIBBON_PARAM")))
-        return 0;
     return ReadDirHeader(ini, param);
 }
 

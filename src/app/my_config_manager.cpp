@@ -3,12 +3,15 @@
 #include "app/review_study_file.h"
 
 #include "app/config_loader.h"
+#include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 CMyConfigManager::CMyConfigManager()
 {
@@ -130,6 +133,10 @@ bool CMyConfigManager::Save()
     if (BaseFolder.isEmpty())
         return false;
     WriteLanguageInfo();
+    if (CurrentUser) {
+        const _USER_CONFIG_DATA_ &config = CurrentUser->Config;
+        WriteWindowStates(BaseFolder, config, std::clamp(config.DisplayConfig.ScreenCount, 1, 4));
+    }
     return true;
 }
 

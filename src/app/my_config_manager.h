@@ -33,7 +33,8 @@ public:
     bool Load();
     // Re-reads the user copies of "<base>/"; from then on the record's folder is the base folder.
     bool LoadUserOverrides();
-    // At exit: writes the language file unless ResetAll ran.
+    // At exit: writes the language file and the frames' window state (the user copies of
+    // worklist.ini and viewer.ini in the base folder) unless ResetAll ran.
     bool Save();
     // Deletes the user copies of the settings files, suppresses the exit save and resets the
     // record. The review file holds the user's measurements, not settings: it stays.

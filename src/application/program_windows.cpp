@@ -31,6 +31,7 @@ ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
     : QObject(parent)
     , m_config(configuration)
     , m_viewer(configuration)
+    , m_windowStates(configuration->Config, m_viewer)
     , m_listHost(m_viewer.ViewerManager())
 {
     m_listHost.openPendingFiles = [this] { openHandedOverFiles(0); };
@@ -106,6 +107,10 @@ QMainWindow *ProgramWindows::CreateStudyListFrame()
     frame->installEventFilter(this);
     m_studyList = frame;
     m_studyListWindow = frame;
+    // The last run's ribbon and placement; start-up maximises it on the monitor it comes back on.
+    m_viewer.SetStudyListFrame(frame);
+    m_windowStates.LoadState(frame);
+    m_windowStates.ReloadWindowPlacement(frame);
     // The list shows the studies the viewer has opened as read.
     m_viewer.SetStudyOpenedHandler([this](const QString &uid) { DeliverStudyMark(uid, true); });
     return frame;
@@ -126,8 +131,14 @@ bool ProgramWindows::ApplyStudyListFont(const _STYLE_INFO_ &style)
 
 bool ProgramWindows::ConnectScreens()
 {
-    for (int screen = 0; screen < m_viewer.screenCount(); ++screen)
+    for (int screen = 0; screen < m_viewer.screenCount(); ++screen) {
         m_viewer.CreateThumbnailStrip(screen);
+        // With its panes made, the frame takes the last run's ribbon and docking layout.
+        if (QMainWindow *frame = m_viewer.viewerFrame(screen)) {
+            m_windowStates.LoadState(frame);
+            m_windowStates.ReloadWindowPlacement(frame);
+        }
+    }
     return m_viewer.ViewerManager().ConnectScreens() != 0;
 }
 
@@ -366,6 +377,7 @@ void ProgramWindows::takeDown()
     if (m_takenDown)
         return;
     m_takenDown = true;
+    storeWindowStates();
     // The viewer first: its close check and hand-overs reach the study list, which is whole.
     if (CMainFrameViewer *main = m_viewer.MainWindow()) {
         // What the screens show is saved while every window is whole: a failure may still be
@@ -396,8 +408,18 @@ void ProgramWindows::takeDown()
     }
 }
 
+void ProgramWindows::storeWindowStates()
+{
+    if (QMainWindow *frame = m_studyListWindow ? m_studyListWindow.data() : m_viewer.viewerFrame(0))
+        m_windowStates.OnClosingMainFrame(frame);
+}
+
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    // Whichever main window closes, every frame's state is taken while they all show.
+    if (event->type() == QEvent::Close && !m_takenDown
+        && (watched == m_viewer.MainWindow() || (m_studyListWindow && watched == m_studyListWindow.data())))
+        storeWindowStates();
     if (event->type() == QEvent::Close && watched == m_viewer.MainWindow())
         QTimer::singleShot(0, this, &ProgramWindows::afterViewerClose);
     else if (event->type() == QEvent::Close && m_studyListWindow && watched == m_studyListWindow.data())

@@ -93,8 +93,13 @@ private:
     // The files the study list handed over, opened on the screen.
     void openHandedOverFiles(int screen);
 
+    // Every frame's ribbon, panes, docking layout and placement into the configuration, which
+    // writes them at the end.
+    void storeWindowStates();
+
     _USER_PARAM_ *m_config;
     ViewerWindows m_viewer;
+    WindowStateStorage m_windowStates;
     StudyListRelayHost m_listHost;
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;

@@ -1,7 +1,9 @@
 #pragma once
 
 // Qt
+#include <QMainWindow>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -75,8 +77,11 @@ public:
     void StopLoading();
     bool IsOpening() const;
 
+    // The study list's frame, for the geometry of the screens and the windows' state.
+    void SetStudyListFrame(QMainWindow *frame) { m_studyListFrame = frame; }
+
     // FrameWindows
-    QMainWindow *studyListFrame() const override { return nullptr; }
+    QMainWindow *studyListFrame() const override { return m_studyListFrame; }
     QMainWindow *viewerFrame(int screen) const override;
     int screenCount() const override;
     QWidget *mainViewerWindow() const override;
@@ -102,6 +107,7 @@ private:
         int screen = 0;
     };
     QList<Pending> m_pending;
+    QPointer<QMainWindow> m_studyListFrame;
     bool m_running = false;
     int m_walks = 0;
     std::atomic<bool> m_walkStop {false};

@@ -12,6 +12,8 @@
 #include "app/desktop_geometry.h"
 #include "app/user_param.h"
 #include "application/window_placement.h"
+#include "ui/my_dockable_pane.h"
+#include "ui/ribbon/my_ribbon_bar.h"
 
 namespace {
 
@@ -62,6 +64,10 @@ bool WindowStateStorage::LoadState(QMainWindow *frame)
 {
     if (!frame)
         return false;
+    // The ribbon reads its entry through its frame (the frame kind picks the entry).
+    CMyRibbonBar *ribbon = placementOf(frame) ? frame->findChild<CMyRibbonBar *>() : nullptr;
+    if (ribbon)
+        ribbon->LoadState();
     const bool loaded = LoadFrameDockingLayout(frame);
     EnableFloatingPaneFrames(frame);
     return loaded;
@@ -71,6 +77,11 @@ bool WindowStateStorage::SaveState(QMainWindow *frame)
 {
     if (!frame || !placementOf(frame))
         return false;
+    if (CMyRibbonBar *ribbon = frame->findChild<CMyRibbonBar *>())
+        ribbon->SaveState();
+    const QList<CMyDockablePane *> panes = frame->findChildren<CMyDockablePane *>();
+    for (CMyDockablePane *pane : panes)
+        pane->SaveState();
     SaveFrameDockingLayout(frame);
     StoreFramePlacement(frame);
     return true;

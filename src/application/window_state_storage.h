@@ -34,11 +34,11 @@ class WindowStateStorage {
 public:
     WindowStateStorage(_USER_CONFIG_DATA_ &config, FrameWindows &frames);
 
-    // After a frame is created: its docking layout from its block, then floating panes enabled.
-    // True when a stored layout was applied.
+    // After a frame is created with its panes: its ribbon's entry, its docking layout from its
+    // block, then floating panes enabled. True when a stored layout was applied.
     bool LoadState(QMainWindow *frame);
-    // Its docking layout into its block and its placement into its record. True when the frame
-    // has records.
+    // Its ribbon's entry, its panes' records, its docking layout into its block and its
+    // placement into its record. True when the frame has records.
     bool SaveState(QMainWindow *frame);
     // Whichever frame closes: every viewer frame (screen 0 up), then the study-list frame.
     void OnClosingMainFrame(QMainWindow *frame);

@@ -80,6 +80,10 @@ public:
     // Makes a tabbed pane with this pane as its first tab, in the same area.
     CMyTabbedPane *CreateTabbedPane();
 
+    // Writes the pane's docking state into the settings record it was made from, as its frame's
+    // state is saved at the end; false for a pane without such a record.
+    virtual bool SaveState() { return false; }
+
     // Where the pane last floated; empty until it floated once.
     QRect GetRecentFloatingRect() const { return m_recentFloatingRect; }
 

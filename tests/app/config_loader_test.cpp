@@ -1,6 +1,7 @@
 #include "config_test_support.h"
 
 #include "app/config_loader.h"
+#include "app/config_readers.h"
 #include "app/review_study_table.h"
 
 #include <gtest/gtest.h>
@@ -200,9 +201,12 @@ TEST(ConfigLoader, UserCopiesReplaceTheShippedValues)
     fixture.writeUserCopy(QStringLiteral("default_layout.ini"), "[US]\nRow=1\nCol=2\n");
     fixture.writeUserCopy(QStringLiteral("image_interpolation.ini"), "[DX]\nMode=2\n");
     fixture.writeUserCopy(QStringLiteral("anno_default_data.ini"), "[AnchorPoint]\nSize=12\n");
-    // Files without an overlay: a user copy is ignored.
-    fixture.writeUserCopy(QStringLiteral("viewer.ini"), "[VIEWER_MAINFRAME_PARAM_0]\nShowCmd=1\n");
+    // The frames' files: only their window state is taken from a user copy.
+    fixture.writeUserCopy(QStringLiteral("viewer.ini"),
+                          "[VIEWER_MAINFRAME_PARAM_0]\nShowCmd=1\n[THUMB_VIEWER_PARAM_1]\nRefLayout=3\n"
+                          "[STUDY_BASE_MANAGER_PARAM_0]\nShowGuide_0=1\n");
     fixture.writeUserCopy(QStringLiteral("worklist.ini"), "[WORKLIST_MISC]\nShowAllThumbs=0\n");
+    // Files without an overlay: a user copy is ignored.
     fixture.writeUserCopy(QStringLiteral("application.ini"), "[APPLICATION_PARAM]\nFontSizeRatio=2\n");
 
     int result = 0;
@@ -226,9 +230,69 @@ TEST(ConfigLoader, UserCopiesReplaceTheShippedValues)
     ASSERT_EQ(c.ImageInterpolation.Entries.size(), 1u);
     EXPECT_EQ(c.ImageInterpolation.Entries.front().Mode, 2);
     EXPECT_EQ(c.AnnoDefaultData.AnchorSize, 12);
-    EXPECT_EQ(c.ViewerFrames[0].Placement.ShowCmd, 3);
+    EXPECT_EQ(c.ViewerFrames[0].Placement.ShowCmd, 1);
+    EXPECT_EQ(c.ViewerFrames[1].RefLayout, 3);
+    EXPECT_EQ(c.ViewerFrames[1].Placement.ShowCmd, 3);                 // no section: the shipped value
+    EXPECT_EQ(c.ViewerFrames[0].StudyBaseManagers[0].ShowGuide, 0);   // not window state
     EXPECT_EQ(c.Worklist.ShowAllThumbs, 1);
+    EXPECT_EQ(c.Worklist.Ribbon.MinimizedRB, 0);
     EXPECT_EQ(c.FontSizeRatio, 1.0f);
+}
+
+// What the end of a run writes of its windows comes back at the next start: the user copies hold
+// the window-state sections beside the lines they had, and a frame the run did not have keeps
+// the shipped values.
+TEST(ConfigLoader, TheWindowStateWrittenAtTheEndComesBackAtTheNextStart)
+{
+    ConfigFolderFixture fixture;
+    fixture.copyRepositoryConfig();
+    fixture.writeUserCopy(QStringLiteral("worklist.ini"), "; mine\n[WORKLIST_MISC]\nShowAllThumbs=0\n");
+    int result = 0;
+    _USER_PARAM_ first = fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    const _USER_PARAM_ shipped = first;
+    _USER_CONFIG_DATA_ &c = first.Config;
+    c.Worklist.Placement = {0, 3, 100, 50, 1100, 850, 0, 0, 1920, 1040, 1};
+    c.Worklist.Ribbon = {0, 1, {14010, 10100}};
+    c.ViewerSuperFrame = {0, 1, 2020, 10, 3000, 900, 1920, 0, 3840, 1040, 1};
+    c.ViewerFrames[0].Placement = {2, 5, 0, 0, 1280, 1000, 0, 0, 1920, 1040, 1};
+    c.ViewerFrames[0].Ribbon = {0, 1, {14651, 14652}, {14910}, {}};
+    c.ViewerFrames[0].ThumbPane.IsFloating = 1;
+    c.ViewerFrames[0].ThumbPane.RecentFloatLeft = 300;
+    c.ViewerFrames[0].ThumbPane.RecentFloatRight = 620;
+    c.ViewerFrames[0].ThumbPane.RecentFrameAlignment = 0x1000;
+    c.ViewerFrames[0].PaneLayout.Data = QByteArray("\x00\xff\x10layout", 9);
+    c.ViewerFrames[0].RefLayout = 2;
+    c.ViewerFrames[1].Ribbon.QATOnTop = 0;
+    c.ViewerFrames[2].RefLayout = 3; // no third frame this run
+    ASSERT_TRUE(WriteWindowStates(fixture.base(), c, 2));
+
+    const _USER_PARAM_ next = fixture.loadBoth(&result);
+    ASSERT_EQ(result, 1);
+    const _USER_CONFIG_DATA_ &n = next.Config;
+    EXPECT_EQ(n.Worklist.Placement, c.Worklist.Placement);
+    EXPECT_EQ(n.Worklist.Ribbon, c.Worklist.Ribbon);
+    EXPECT_EQ(n.ViewerSuperFrame, c.ViewerSuperFrame);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(n.ViewerFrames[i].Placement, c.ViewerFrames[i].Placement) << i;
+        EXPECT_EQ(n.ViewerFrames[i].Ribbon, c.ViewerFrames[i].Ribbon) << i;
+        EXPECT_EQ(n.ViewerFrames[i].ThumbPane, c.ViewerFrames[i].ThumbPane) << i;
+        EXPECT_EQ(n.ViewerFrames[i].PaneLayout, c.ViewerFrames[i].PaneLayout) << i;
+        EXPECT_EQ(n.ViewerFrames[i].RefLayout, c.ViewerFrames[i].RefLayout) << i;
+    }
+    EXPECT_EQ(n.ViewerFrames[2], shipped.Config.ViewerFrames[2]);
+    EXPECT_EQ(n.Worklist.ShowAllThumbs, 1); // the copy's other sections stay the user's business
+
+    QFile copy(fixture.base() + QStringLiteral("worklist.ini"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray text = copy.readAll();
+    EXPECT_TRUE(text.startsWith("; mine\n[WORKLIST_MISC]\nShowAllThumbs=0\n")) << text.constData();
+    EXPECT_TRUE(text.contains("QATCommands=14010|10100")) << text.constData();
+
+    // An empty quick-access toolbar is written as the shipped "Default" and reads back empty.
+    c.Worklist.Ribbon.QATCommands.clear();
+    ASSERT_TRUE(WriteWindowStates(fixture.base(), c, 2));
+    EXPECT_TRUE(fixture.loadBoth().Config.Worklist.Ribbon.QATCommands.empty());
 }
 
 TEST(ConfigLoader, DamagedFilesKeepDefaultsAndNeverStopTheStart)

@@ -237,10 +237,19 @@ void CDockablePaneViewerThumb::LoadState(const _PANE_PARAM_ &state)
     setVisible(state.IsVisible != 0);
 }
 
+bool CDockablePaneViewerThumb::SaveState()
+{
+    if (!m_settings)
+        return false;
+    SaveState(m_settings->ThumbPane);
+    return true;
+}
+
 void CDockablePaneViewerThumb::SaveState(_PANE_PARAM_ &state) const
 {
     state.IsVisible = GetShownState() ? 1 : 0;
-    state.IsDockedVisible = !isFloating() && isVisible() ? 1 : 0;
+    // Not isVisible(): at the end the frame may be hidden already, which hides no pane of its own.
+    state.IsDockedVisible = !isFloating() && !isHidden() ? 1 : 0;
     state.IsFloating = isFloating() ? 1 : 0;
     if (isFloating()) {
         const QRect r = geometry();

@@ -78,6 +78,8 @@ public:
     // The saved docking state applied to the pane, and the live one written back.
     void LoadState(const _PANE_PARAM_ &state);
     void SaveState(_PANE_PARAM_ &state) const;
+    // The live state into the screen's settings (ThumbPane); false without them.
+    bool SaveState() override;
     // The side a saved alignment (0x1000 left, 0x2000 top, 0x4000 right, 0x8000 bottom) docks to;
     // bottom for any other value. And back.
     static Qt::DockWidgetArea AreaOfAlignment(int alignment);
