@@ -180,6 +180,12 @@ void ProgramWindows::ApplySettingsToFrames()
 
 bool ProgramWindows::SetLargeToolbar(bool large)
 {
+    // The viewer's toolbars (the study toolbars and the real-size window's) follow the setting too.
+    if (CMainFrameViewer *main = m_viewer.MainWindow()) {
+        for (int screen = 0; screen < main->GetSubFrameCount(); ++screen)
+            if (CSubFrameViewer *frame = main->GetSubFrame(screen))
+                frame->SetLargeIcons(large);
+    }
     if (!StudyList())
         return false;
     StudyList()->SetLargeImages(large);

@@ -31,6 +31,8 @@ class RibbonProgressHost;
 class CMyViewerManager;
 class CUIStudyBase;
 class CUIStudyViewerManager;
+struct _FONT_LINE_STYLE_;
+struct _USER_PARAM_;
 
 // Interaction modes of a screen's study viewer and one-shot image operations, as the commands
 // name them.
@@ -148,6 +150,9 @@ public:
     void RefreshSavedToolbarElements();
     // Removes the first button of the command from a saved list; false when there is none.
     static bool RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id);
+    // The toolbar icon size: the study toolbars and the real-size window's toolbar are made
+    // again (its user buttons after the fixed ones).
+    void SetLargeIcons(bool large);
 
     // RibbonHost
     FrameKind RibbonFrameKind() const override { return FrameKind::Viewer; }
@@ -268,3 +273,7 @@ private:
     RibbonProgressHost *m_progress = nullptr;
     bool m_cellProgressStop = false;
 };
+
+// The style a user-item family draws with (free lines, curve lines, clock faces); null for
+// marks or without a configuration.
+_FONT_LINE_STYLE_ *UserItemStyleOf(_USER_PARAM_ *config, viewercmd::UserItemFamily family);

@@ -25,6 +25,7 @@
 #include "app/user_param.h"
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "model/instance.h"
 #include "model/my_viewer_manager.h"
@@ -253,19 +254,26 @@ void CSubFrameViewer::RecalcFrameLayout()
 
 void CSubFrameViewer::OnRibbonToolbarCommandAdded(const _CUSTOM_TOOLBAR_ELEMENT_ &element, FrameToolbar toolbar)
 {
-    // The enlarged-image toolbar belongs to the real-size window, which the frame does not have.
-    if (toolbar != StudyFrameToolbar)
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (!manager)
         return;
-    if (CUIStudyViewerManager *manager = GetStudyViewerManager())
+    if (toolbar == StudyFrameToolbar) {
         manager->AddToolbarButtonToAll(&element);
+        return;
+    }
+    if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager()))
+        window->AddCustomButton(&element);
 }
 
 void CSubFrameViewer::OnRibbonToolbarCommandRemoved(int id, FrameToolbar toolbar)
 {
-    if (toolbar != StudyFrameToolbar || id <= 0)
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (id <= 0 || !manager)
         return;
-    if (CUIStudyViewerManager *manager = GetStudyViewerManager())
+    if (toolbar == StudyFrameToolbar)
         manager->RemoveToolbarButtonFromAll(unsigned(id));
+    else if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager()))
+        window->RemoveCustomButton(unsigned(id));
 }
 
 qintptr CSubFrameViewer::onMessage(const platform::Message &message)
@@ -280,11 +288,29 @@ qintptr CSubFrameViewer::onMessage(const platform::Message &message)
     const bool fromSavedList = ((message.lParam >> 16) & 0xFFFF) != 0;
     if (!enlarged)
         manager->RemoveToolbarButtonFromAll(unsigned(id));
+    else if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager()))
+        window->RemoveCustomButton(unsigned(id));
     if (fromSavedList) {
         if (_TOOLBAR_PARAM_ *list = RibbonToolbarConfig(enlarged ? EnlargedImageToolbar : StudyToolbar))
             RemoveCustomToolbarElement(*list, id);
     }
     return 1;
+}
+
+void CSubFrameViewer::SetLargeIcons(bool large)
+{
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (!manager)
+        return;
+    setUpdatesEnabled(false);
+    manager->CreateToolbar(large);
+    if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager())) {
+        window->BuildToolbar(large);
+        window->Relayout();
+        window->AddCustomButtons();
+    }
+    setUpdatesEnabled(true);
+    update();
 }
 
 bool CSubFrameViewer::RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id)
@@ -374,8 +400,12 @@ bool CSubFrameViewer::dispatch(int id)
     // Step 1: image commands wait while originals load.
     if (m_main && !m_main->CheckOriginalImagesLoaded(id))
         return false;
-    // Step 2 needs the real-size window, which the screens do not have yet: everything stays
-    // on the screen's viewer.
+    // Step 2: while the screen's real-size window is shown it takes the view and tool commands.
+    if (CUIStudyViewerManager *manager = GetStudyViewerManager(); manager && manager->IsExpansiveWindowVisible()) {
+        auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager());
+        if (window && RoutesToRealSize(id, manager->IsFittedSizeMode()))
+            return window->RunCommand(id, 0);
+    }
 
     if (const int mode = ToolModeOf(id); mode >= 0) {
         if (id == kCmdImmediateGrid)
@@ -460,6 +490,11 @@ bool CSubFrameViewer::dispatch(int id)
     default:
         return false;
     }
+}
+
+_FONT_LINE_STYLE_ *UserItemStyleOf(_USER_PARAM_ *config, UserItemFamily family)
+{
+    return styleOf(config, family);
 }
 
 bool CSubFrameViewer::selectFirstVertebra(int id)

@@ -14,6 +14,7 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "model/instance.h"
 #include "ui/ribbon/my_ribbon_bar.h"
@@ -59,6 +60,16 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
         s.showScaleBar = status.m_bShowScaleBar != 0;
         s.displayKind = status.kindCode;
         s.toolName = manager->GetActiveToolParam();
+        // The shown real-size window's mode and display mode decide its commands' states.
+        if (manager->IsExpansiveWindowVisible()) {
+            if (auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager())) {
+                s.realSizeShown = true;
+                s.realSizeMode = window->GetInteractionMode();
+                const _DEFAULT_VIEW_OPTIONS_ *options = manager->GetViewOptions();
+                s.realSizeDisplayMode = options ? options->MouseEventLeftButtonDoubleClick : 1;
+                s.realSizeToolName = window->GetMarkText();
+            }
+        }
     }
     if (CUIStudyBase *study = GetActiveStudyView()) {
         s.hasStudy = study->GetStudy() != nullptr;

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int kRightButtonUp = 517;
-
 QString tr(const char *text)
 {
     return Translate(QString::fromLatin1(text));
@@ -492,64 +490,6 @@ bool CUIExpansiveWindowManager::Step(int which)
 }
 
 // --- commands and keys ---
-
-bool CUIExpansiveWindowManager::onCommand(int id)
-{
-    bool handled = true;
-    switch (id) {
-    case kCmdFitToScreen:
-        FitToScreen();
-        break;
-    case kCmdRestoreWindow:
-        RestoreWindow();
-        break;
-    case kCmdPreviousImage:
-        Step(0);
-        break;
-    case kCmdNextImage:
-        Step(1);
-        break;
-    case kCmdSelector:
-    case kCmdPan:
-        if (m_viewer && m_viewer->GetInstance())
-            m_viewer->SelectTool(viewercmd::ToolModeOf(id), QString());
-        break;
-    default:
-        handled = false;
-        break;
-    }
-    refreshMode();
-    return handled;
-}
-
-bool CUIExpansiveWindowManager::updateCommand(int id, platform::CommandState &state)
-{
-    switch (id) {
-    case kCmdSelector:
-    case kCmdPan:
-        state.checked = m_interactionMode == viewercmd::ToolModeOf(id);
-        return true;
-    case kCmdFitToScreen:
-    case kCmdRestoreWindow:
-    case kCmdPreviousImage:
-    case kCmdNextImage:
-        return true;
-    default:
-        return false;
-    }
-}
-
-qintptr CUIExpansiveWindowManager::onMessage(const platform::Message &message)
-{
-    if (message.id == WM_COMMAND) {
-        if (message.wParam == 0 && ((message.lParam >> 16) & 0xFFFF) == kRightButtonUp) {
-            m_pendingButton = unsigned(message.lParam & 0xFFFF);
-            return 1;
-        }
-        return onCommand(int(message.wParam & 0xFFFF)) ? 1 : 0;
-    }
-    return CMyCaptionWnd::onMessage(message);
-}
 
 bool CUIExpansiveWindowManager::OnViewerKey(int key, Qt::KeyboardModifiers)
 {

@@ -3,6 +3,7 @@
 // Qt
 #include <QPointer>
 // Local
+#include "frames/viewer/command_table.h"
 #include "platform/command_target.h"
 #include "ui/my_caption_wnd.h"
 #include "view/layout/expansive_window.h"
@@ -11,6 +12,8 @@
 
 class CInstance;
 class CMyToolBar;
+class CSubFrameViewer;
+struct MenuSpec;
 struct _CUSTOM_TOOLBAR_ELEMENT_;
 struct _TOOLBAR_PARAM_;
 struct _USER_PARAM_;
@@ -79,8 +82,15 @@ public:
     bool RefreshToolbar() override;
     // The hosted cell's interaction mode as of the last command or showing.
     int GetInteractionMode() const { return m_interactionMode; }
+    // The text of the mark tool last selected here.
+    QString GetMarkText() const { return m_markText; }
 
-    // --- commands, keys, stepping ---
+    // --- commands, keys, stepping (ui_expansive_window_commands.cpp) ---
+    // Every command of the window, its menus and the frame's forwarding: tools and image
+    // operations on the hosted cell, the pop-up menus, the zoom ids in the fitted modes only.
+    // lParam not 0 takes a family's first entry (marks) or its default (lines, clock faces)
+    // without a menu. The mode copy and the toolbar are refreshed after each; always true.
+    bool RunCommand(int id, qintptr lParam);
     bool onCommand(int id) override;
     bool updateCommand(int id, platform::CommandState &state) override;
     // WM_COMMAND from the toolbar (a right release on a button: lParam = id | 517 << 16).
@@ -95,6 +105,8 @@ public:
     bool FitToScreen();
     // Back over the owner manager, the cursor to the window's centre.
     bool RestoreWindow();
+    // The owner's double-click mode shows the image fitted (3, 4).
+    bool IsFittedMode() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -108,6 +120,11 @@ private:
     // The source image into the review file after its changes came back.
     void saveSource(CInstance *instance);
     void refreshMode();
+    void runCommand(int id, qintptr lParam);
+    void userItem(int id, const viewercmd::UserItemCommand &item, qintptr lParam);
+    bool selectTool(int mode, const QString &text);
+    void showMenu(const MenuSpec &menu);
+    CSubFrameViewer *frame() const;
 
     QPointer<CUIStudyViewerManager> m_owner;
     _USER_PARAM_ *m_config = nullptr;
@@ -118,7 +135,11 @@ private:
     QPointer<CUIExpansiveViewer> m_viewer;
     unsigned m_pendingButton = 0;
     int m_interactionMode = 9;
+    QString m_markText;
 };
+
+// A user item list's current entry becomes the default style (-1).
+void ResetUserItemIndex(int &selectedIndex);
 
 // Has every study viewer manager made from now on make its real-size window.
 void RegisterExpansiveWindowFactory();
