@@ -459,3 +459,35 @@ TEST(RealSizeWindow, FitTakesTheWorkAreaUnderTheCursorAndRestoreGoesBackOverTheM
     EXPECT_EQ(window->geometry(), QRect(0, 0, 1280, 984));
     SetDesktopGeometryOverride(std::nullopt);
 }
+
+TEST(RealSizeWindow, ADoubleClickOpensItAndADistanceDrawnThereLandsOnTheImage)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f;
+    f.config.Config.DefaultViewOptions.MouseEventLeftButtonDoubleClick = 3;
+    CUIInstanceBase *ct = f.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(ct);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(ct, Qt::LeftButton, {}, ct->rect().center());
+    QTest::mouseRelease(ct, Qt::LeftButton, {}, ct->rect().center());
+    QCoreApplication::processEvents();
+    CUIExpansiveWindowManager *window = windowOf(f);
+    ASSERT_TRUE(window->isVisible());
+    CUIExpansiveViewer *viewer = window->GetHostedViewer();
+    window->onCommand(15310);
+    ASSERT_EQ(viewer->GetInteractionMode(), 14);
+    const QPoint a = viewer->GetDisplayStatus().imageArea.toQRect().center() - QPoint(40, 20);
+    const QPoint b = a + QPoint(80, 40);
+    QTest::mousePress(viewer, Qt::LeftButton, {}, a);
+    QTest::mouseMove(viewer, a + QPoint(10, 5));
+    QTest::mouseMove(viewer, b);
+    QTest::mouseRelease(viewer, Qt::LeftButton, {}, b);
+    QCoreApplication::processEvents();
+    CAnnoContainer *container = containerOf(viewer->GetInstance());
+    ASSERT_TRUE(container);
+    // Dragged over the fitted 128 x 128 image: both ends on it.
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    for (const QPoint &p : container->GetAnnotation(0)->GetPoints())
+        EXPECT_TRUE(QRect(0, 0, 128, 128).contains(p)) << p.x() << "," << p.y();
+    EXPECT_TRUE(pointsOf(ct->GetInstance()).isEmpty());
+}
