@@ -259,8 +259,9 @@ void CUIExpansiveWindowManager::userItem(int id, const UserItemCommand &item, qi
         if (item.kind == UserItemCommand::Default) {
             if (lParam == 0 && marks.size() != 1) {
                 MenuSpec menu;
+                const bool marking = m_viewer && m_viewer->GetInteractionMode() == range.mode;
                 for (int i = 0; i < marks.size() && i < range.entries; ++i)
-                    menu.AppendItem(range.firstEntry + i, EscapeMenuText(marks.at(i)));
+                    menu.AppendItem(range.firstEntry + i, EscapeMenuText(marks.at(i)), marking && m_markText == marks.at(i));
                 showMenu(menu);
                 return;
             }
@@ -279,11 +280,14 @@ void CUIExpansiveWindowManager::userItem(int id, const UserItemCommand &item, qi
     const int count = lines ? lines->GetUserItemListCount() : faces->GetUserItemListCount();
     if (item.kind == UserItemCommand::Default) {
         if (id == range.button && lParam == 0 && count > 0) {
+            // The family's current entry carries the check while its tool is the cell's.
+            const bool current = m_viewer && m_viewer->GetInteractionMode() == range.mode;
             MenuSpec menu;
-            menu.AppendItem(range.defaultId, tr("Default"));
+            menu.AppendItem(range.defaultId, tr("Default"), current && selected == -1);
             for (int i = 0; i < count && i < range.entries; ++i)
                 menu.AppendItem(range.firstEntry + i,
-                                EscapeMenuText(lines ? lines->Entries.at(size_t(i)).Name : faces->Faces.at(size_t(i)).Name));
+                                EscapeMenuText(lines ? lines->Entries.at(size_t(i)).Name : faces->Faces.at(size_t(i)).Name),
+                                current && selected == i);
             showMenu(menu);
             return;
         }

@@ -66,6 +66,17 @@ QStringList openMenu()
     return out;
 }
 
+// The ids of the checked entries of the menu the window opened last (the menu stays open).
+std::vector<int> checkedEntries()
+{
+    std::vector<int> out;
+    if (CMyPopupMenu *menu = GetMyContextMenuManager().ActivePopupMenu())
+        for (QAction *action : menu->actions())
+            if (action->isChecked())
+                out.push_back(CMyPopupMenu::CommandId(action));
+    return out;
+}
+
 platform::CommandState stateOf(CUIExpansiveWindowManager *window, int id)
 {
     platform::CommandState state;
@@ -189,12 +200,16 @@ TEST(RealSizeCommands, MarksAndUserLines)
     EXPECT_EQ(lines.SelectedIndex, -1);
     EXPECT_EQ(s.mode(), 21);
     s.window->onCommand(15500);
+    EXPECT_EQ(checkedEntries(), std::vector<int>({15501}));
     const QStringList menu = openMenu();
     ASSERT_EQ(menu.size(), 4);
     EXPECT_EQ(menu.front(), QStringLiteral("15501 Default"));
     s.window->onCommand(15504);
     EXPECT_EQ(lines.SelectedIndex, 2);
     EXPECT_EQ(s.mode(), 21);
+    s.window->onCommand(15500);
+    EXPECT_EQ(checkedEntries(), std::vector<int>({15504}));
+    openMenu();
     EXPECT_TRUE(s.f.config.Config.StyleInfo.FreeLineStyle == before);
 }
 
