@@ -12,8 +12,10 @@
 #include <QSet>
 // std
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -23,7 +25,7 @@
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "dicom/my_file_dialog.h"
-#include "frames/studylist/referenced_file_resolver.h"
+#include "frames/studylist/dicom_dir_reader.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
@@ -33,8 +35,7 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "model/user_interface_thread.h"
-#include "platform/dicom/dicom_data_set.h"
-#include "platform/dicom/directory_records.h"
+#include "platform/dicom/directory_record_file.h"
 #include "platform/message_box_service.h"
 #include "platform/regular_file.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
@@ -75,33 +76,43 @@ bool isDicomDir(const QFileInfo &info)
     return info.fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
 }
 
-// The existing files that the image records of a DICOMDIR name, without repeats; empty when the
-// DICOMDIR cannot be read or names none. A medium's folder also holds what its DICOMDIR does
-// not list (other DICOMDIRs, objects without pixels), which is not the medium's content.
-QStringList referencedFiles(const QString &dicomDirPath, const QString &medium)
+// The existing files that the image records of a DICOMDIR name, in the order the study list
+// walks them, without repeats; empty when the DICOMDIR cannot be read whole or names none. A
+// medium's folder also holds what its DICOMDIR does not list (other DICOMDIRs, objects without
+// pixels), which is not the medium's content. The study list's reader walks the records, one at
+// a time, so a DICOMDIR of a million images never lies in memory whole.
+QStringList referencedFiles(const QString &dicomDirPath, const QString &medium, const std::atomic<bool> *stop)
 {
-    using platform::dicom::DicomDataSet;
     QStringList files;
     try {
-        DicomDataSet dataSet;
-        if (dataSet.load(dicomDirPath) != DicomDataSet::Ok)
+        platform::dicom::DirectoryRecordFile file;
+        if (!file.open(dicomDirPath, stop))
             return {};
-        const platform::dicom::DirectoryRecords table = platform::dicom::readDirectoryRecords(dataSet);
-        ReferencedFileResolver resolver(QFileInfo(dicomDirPath).path());
-        for (const platform::dicom::DirectoryRecord &record : table.records) {
-            if (!record.item)
-                continue;
-            for (auto *e = dataSet.firstChild(record.item); e; e = dataSet.nextSibling(e)) {
-                if (DicomDataSet::tag(e) != 0x00041500)
-                    continue;
-                const QString path = resolver.resolve(dataSet.rawValue(e).value_or(QByteArray()).trimmed());
-                // A regular file inside the medium, whatever links lie on the way.
-                if (!path.isEmpty() && platform::isRegularFileInside(path, medium))
-                    files.append(path);
+        // The entries above the images stay until the walk ends: each image names its series.
+        std::vector<std::unique_ptr<CMyDicomItemEx>> above;
+        DicomDirReader reader;
+        reader.SetStopFlag(stop);
+        reader.SetEntrySink([&](std::unique_ptr<CMyDicomItemEx> entry) {
+            if (entry->level != CMyDicomItemEx::LevelImage) {
+                above.push_back(std::move(entry));
+                return;
             }
+            // A regular file inside the medium, whatever links lie on the way.
+            const QString &path = entry->info.filePath;
+            if (!path.isEmpty() && platform::isRegularFileInside(path, medium))
+                files.append(path);
+        });
+        reader.ReadRecords(file, dicomDirPath);
+        // A DICOMDIR cut part way would hide the rest of the medium: the folder is walked instead.
+        if (file.stopped() || (stop && stop->load()))
+            return {};
+        if (file.damaged()) {
+            qCWarning(lcFramesViewer) << "reading" << dicomDirPath << "stopped:" << file.errorText();
+            return {};
         }
     } catch (const std::exception &error) {
         qCWarning(lcFramesViewer) << "reading" << dicomDirPath << "stopped:" << error.what();
+        return {};
     }
     files.removeDuplicates();
     return files;
@@ -319,7 +330,7 @@ QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths, const st
                 qCWarning(lcFramesViewer) << "DICOMDIR" << path << "leads outside its folder; not read";
                 continue;
             }
-            const QStringList named = referencedFiles(info.absoluteFilePath(), medium);
+            const QStringList named = referencedFiles(info.absoluteFilePath(), medium, stop);
             if (!named.isEmpty()) {
                 files += named;
                 continue;

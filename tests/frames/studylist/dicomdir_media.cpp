@@ -22,7 +22,7 @@
 
 // Local
 #include "platform/dicom/dicom_data_set.h"
-#include "platform/dicom/directory_records.h"
+#include "platform/dicom/directory_record_file.h"
 
 namespace media {
 
@@ -166,11 +166,18 @@ QStringList makeStudyMedium(const QString &folder, const QByteArray &patientName
 QHash<QByteArray, QList<std::uint32_t>> recordOffsets(const QString &dicomDir)
 {
     QHash<QByteArray, QList<std::uint32_t>> offsets;
-    platform::dicom::DicomDataSet dataSet;
-    if (dataSet.load(dicomDir) != platform::dicom::DicomDataSet::Ok)
+    using Type = platform::dicom::DirectoryRecordFile::RecordType;
+    platform::dicom::DirectoryRecordFile file;
+    if (!file.open(dicomDir))
         return offsets;
-    for (const auto &record : platform::dicom::readDirectoryRecords(dataSet).records)
-        offsets[record.type].append(record.offset);
+    for (const auto &record : file.records()) {
+        const QByteArray type = record.type == Type::Patient ? "PATIENT"
+            : record.type == Type::Study                     ? "STUDY"
+            : record.type == Type::Series                    ? "SERIES"
+            : record.type == Type::Image                     ? "IMAGE"
+                                                             : "OTHER";
+        offsets[type].append(record.offset);
+    }
     return offsets;
 }
 

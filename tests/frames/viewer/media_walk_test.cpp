@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 // std
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -155,4 +156,45 @@ TEST(MediaWalk, AFileOfZerosIsRefusedAtOnce_issue40)
     // then refuses as above.
     EXPECT_EQ(CMainFrameViewer::ExpandOpenPaths({s.medium + QStringLiteral("DICOMDIR")}), QStringList({marked}));
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+// The viewer reads a DICOMDIR with the study list's reader, record by record and in its links'
+// order: a record that leads nowhere is not opened, and a DICOMDIR cut part way (a failed burn,
+// a medium taken out) gives the whole folder instead of the images of its first records. A stop
+// asked before the read opens nothing. Fixture: dcmmkdir's DICOMDIR for CT_small and MR_small
+// as IMAGES/IM000001 and IM000002, then cut inside the second image's record.
+TEST(MediaWalk, ADicomDirCutPartWayGivesTheWholeFolder)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Scratch s;
+    const QString ct = s.medium + QStringLiteral("IMAGES/IM000001");
+    const QString mr = s.medium + QStringLiteral("IMAGES/IM000002");
+    ASSERT_TRUE(Scratch::copyImage(ct));
+    ASSERT_TRUE(QFile::copy(testdata::pydicomFile(QStringLiteral("MR_small.dcm")), mr));
+    QProcess make;
+    make.setWorkingDirectory(s.medium);
+    make.start(QStringLiteral("dcmmkdir"), {QStringLiteral("--invent"), QStringLiteral("IMAGES/IM000001"),
+                                            QStringLiteral("IMAGES/IM000002")});
+    ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0) << "dcmmkdir (Debian package dcmtk) is needed";
+    const QString dicomDir = s.medium + QStringLiteral("DICOMDIR");
+    QStringList both = CMainFrameViewer::ExpandOpenPaths({dicomDir});
+    both.sort();
+    ASSERT_EQ(both, QStringList({ct, mr}));
+
+    // Where the second image's record starts: the last item tag of the file.
+    QFile file(dicomDir);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype last = bytes.lastIndexOf(QByteArray("\xFE\xFF\x00\xE0", 4));
+    ASSERT_GT(last, 0);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.left(last + 40));
+    file.close();
+    QStringList walked = CMainFrameViewer::ExpandOpenPaths({dicomDir});
+    walked.sort();
+    EXPECT_EQ(walked, QStringList({ct, mr}));
+
+    std::atomic<bool> stop {true};
+    EXPECT_EQ(CMainFrameViewer::ExpandOpenPaths({dicomDir}, &stop), QStringList());
 }

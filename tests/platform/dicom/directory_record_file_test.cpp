@@ -3,7 +3,7 @@
 // and what is left of a file cut, a file that is no DICOMDIR, and a FIFO.
 #include "platform/dicom/directory_record_file.h"
 
-#include "platform/dicom/directory_records.h"
+#include "whole_directory_records.h"
 #include "test_data.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/dicom/directory_records.h"
+#include "whole_directory_records.h"
 
 #include "test_data.h"
 

@@ -28,10 +28,10 @@ struct DirectoryRecords {
     std::vector<DirectoryRecord> records; // in file order, so by increasing offset
 };
 
-// The directory records of a loaded DICOMDIR, read without changing the data set: no
-// DICOMDIR object of the toolkit is made, because that one rewrites a file it has
-// marked as modified when it is destroyed. One pass over the sequence, so the cost
-// grows linearly with the number of records.
+// The directory records of a DICOMDIR loaded whole by the toolkit, read without changing the
+// data set (no DICOMDIR object of the toolkit is made: that one rewrites a file it has marked
+// as modified when it is destroyed). The program reads DICOMDIRs record by record
+// (DirectoryRecordFile); the tests hold that reader against this one.
 DirectoryRecords readDirectoryRecords(const DicomDataSet &dataSet);
 
 } // namespace platform::dicom
