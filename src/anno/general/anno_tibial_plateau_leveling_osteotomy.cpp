@@ -456,6 +456,16 @@ int CAnnoTibialPlateauLevelingOsteotomy::HitTest(QPoint screen, const platform::
     return result(0, StateIdle);
 }
 
+bool CAnnoTibialPlateauLevelingOsteotomy::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
+                                                                  const platform::Rect &image) const
+{
+    // The rotation handle is no point of the plan: its drag starts once the pointer leaves the
+    // handle, whichever point the selected index still names.
+    if (DragMode == kDragRotationHandle && Rotating)
+        return !RotationHandleBox.contains(screen);
+    return CAnno::IsOutsideSelectedHandle(screen, display, image);
+}
+
 bool CAnnoTibialPlateauLevelingOsteotomy::DrawTrackingPoint(platform::Graphics &graphics, int x, int y,
                                                             const platform::Rect &display, const platform::Rect &image)
 {
@@ -463,15 +473,18 @@ bool CAnnoTibialPlateauLevelingOsteotomy::DrawTrackingPoint(platform::Graphics &
     if (State != StateCollecting) {
         const int s = SelectedPoint;
         const int n = StoredCount();
-        if (s < 0 || s > n)
+        // The rotation handle's hit leaves the selected index as it was: its drag must not
+        // depend on what the pointer passed over before.
+        const bool turning = DragMode == kDragRotationHandle && Rotating;
+        if (!turning && (s < 0 || s > n))
             return true;
-        if (DragMode == kDragRotationHandle && Rotating) {
+        if (turning) {
             const QPoint centre = Screen(Points[5], display, image);
             const double a = GetLineAngle(centre.x(), centre.y(), x, y);
             const double r = SawPointAngle;
-            PostTpa = FlipFlag ? (a - r) + 45 + GetTPA() : (r - a) + 45 + GetTPA();
-            if (PostTpa < -360 || PostTpa > 360)
-                PostTpa = 0;
+            // Both directions run 0 ... 360: taken the short way round, a small turn across
+            // the seam reads a small post-TPA, not one near 360 or a jump to 0.
+            PostTpa = pg::ShortTurn(FlipFlag ? (a - r) + 45 + GetTPA() : (r - a) + 45 + GetTPA());
         } else if (s == 4 && Rotating) {
             if (mouse.y() > MousePoint.y())
                 PostTpa += 1.0;

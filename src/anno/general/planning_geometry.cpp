@@ -100,6 +100,18 @@ std::optional<QPointF> ProjectOntoParallel(QPointF a0, QPointF a1, QPointF b0, Q
     return QPointF(x, a1.y() + k * (x - a1.x()));
 }
 
+double ShortTurn(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    double d = std::fmod(degrees, 360.0);
+    if (d > 180)
+        d -= 360;
+    else if (d <= -180)
+        d += 360;
+    return d;
+}
+
 QPointF TurnedOnScreen(QPointF p, QPointF c, double degrees)
 {
     const double a = degrees * kPi / 180, cs = std::cos(a), sn = std::sin(a);

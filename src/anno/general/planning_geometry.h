@@ -41,6 +41,9 @@ QPoint PerpendicularOffsetPoint(QPoint a, QPoint b, double d, qint64 slopeSign);
 // along or across b in the way that leaves no crossing.
 std::optional<QPointF> ProjectOntoParallel(QPointF a0, QPointF a1, QPointF b0, QPointF b1);
 
+// The turn of degrees taken the short way round, in (-180, 180].
+double ShortTurn(double degrees);
+
 // p turned by degrees about c, clockwise on a screen whose y runs down.
 QPointF TurnedOnScreen(QPointF p, QPointF c, double degrees);
 

@@ -265,6 +265,44 @@ TEST(TploEditing, SawDragsLocksAndRotation)
     EXPECT_TRUE(turned->GetSawHandleBox().isEmpty() || turned->IsSawSizeLocked());
 }
 
+TEST(TploEditing, TurningTheHandleSetsThePostTpaEitherWay)
+{
+    // The handle sits where the post-TPA of 0 puts it; grabbed straight after the rotation
+    // starts and turned about the saw centre by d degrees (clockwise on screen), the post-TPA
+    // reads d on either side: the saw point lies right of the centre, so the handle's direction
+    // crosses 0/360 there, and a small turn back must not read 355 nor one forward 0.
+    for (const double d : {5.0, -5.0, 40.0, -40.0, -100.0}) {
+        SCOPED_TRACE(d);
+        Knee k;
+        auto *plan = k.place({347, 326});
+        ASSERT_TRUE(plan);
+        plan->SetSelected(true);
+        plan->StartSawBladeRotation();
+        k.paint();
+        const QPointF centre = k.screen({250, 326});
+        const QPointF handle = plan->GetRotationHandleBox().toQRect().center();
+        const double radius = QLineF(centre, handle).length();
+        const double start = std::atan2(handle.y() - centre.y(), handle.x() - centre.x());
+        const auto at = [&](double degrees) {
+            const double a = start + degrees * M_PI / 180;
+            return QPoint(int(std::lround(centre.x() + radius * std::cos(a))),
+                          int(std::lround(centre.y() + radius * std::sin(a))));
+        };
+        // The cell paints after every move; the turn is taken at the paint.
+        k.c.SetTool(0);
+        k.hover(handle.toPoint());
+        k.c.OnLButtonDown(k.at(handle.toPoint()));
+        for (const QPoint p : {at(d / 2), at(d)}) {
+            k.c.OnMouseMove(k.at(p));
+            k.paint();
+        }
+        k.c.OnLButtonUp(k.at(at(d)));
+        EXPECT_NEAR(plan->GetPostTpa(), d, 1.5); // the handle stands on whole pixels
+        const QString post = QString::asprintf("Post TPA: %4.1f", plan->GetPostTpa()) + kDegree;
+        EXPECT_TRUE(givenTexts(*k.paint()).join("").contains(post)) << post.toStdString();
+    }
+}
+
 // --- tuberosity advancement ---
 
 namespace {
