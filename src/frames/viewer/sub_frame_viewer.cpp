@@ -12,6 +12,7 @@
 #include "app/user_param.h"
 #include "frames/viewer/display_layout_manager.h"
 #include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/my_viewer_manager.h"
 #include "model/study.h"
@@ -209,10 +210,16 @@ bool CSubFrameViewer::hideAnnotations()
     CUIStudyViewerManager *manager = GetStudyViewerManager();
     if (!manager)
         return false;
-    const int mode = GetMouseMode();
-    // Annotations about to vanish cannot be drawn on: the tool goes back to selection.
-    if (mode == 11 || mode == 12 || viewermode::IsAnnotationToolMode(mode))
+    // Annotations about to vanish cannot be drawn on: the tool goes back to selection, or to
+    // panning in the real-size window while that is shown.
+    const auto drawing = [](int mode) { return mode == 11 || mode == 12 || viewermode::IsAnnotationToolMode(mode); };
+    if (CUIExpansiveWindowManager *window = shownRealSizeWindow()) {
+        const auto *viewer = window->GetHostedViewer();
+        if (viewer && drawing(viewer->GetInteractionMode()))
+            window->RunCommand(14810, 0);
+    } else if (drawing(GetMouseMode())) {
         SetMouseMode(0);
+    }
     auto &status = manager->GetDisplayStatus();
     status.m_bShowAnnotations = status.m_bShowAnnotations ? 0 : 1;
     manager->ApplyDisplaySwitches();

@@ -31,6 +31,7 @@ class RibbonProgressHost;
 class CMyViewerManager;
 class CUIStudyBase;
 class CUIStudyViewerManager;
+class CUIExpansiveWindowManager;
 struct _FONT_LINE_STYLE_;
 struct _USER_PARAM_;
 
@@ -243,6 +244,8 @@ private:
     void refreshMenusIfChanged();
     std::array<QString, 5> menuSignatures() const;
     bool hideAnnotations();
+    // The screen's real-size window while it is shown, else null.
+    CUIExpansiveWindowManager *shownRealSizeWindow() const;
     bool sortImages(int kind);
     void saveImageLater(CUIInstanceBase *cell);
 

@@ -401,11 +401,9 @@ bool CSubFrameViewer::dispatch(int id)
     if (m_main && !m_main->CheckOriginalImagesLoaded(id))
         return false;
     // Step 2: while the screen's real-size window is shown it takes the view and tool commands.
-    if (CUIStudyViewerManager *manager = GetStudyViewerManager(); manager && manager->IsExpansiveWindowVisible()) {
-        auto *window = dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager());
-        if (window && RoutesToRealSize(id, manager->IsFittedSizeMode()))
-            return window->RunCommand(id, 0);
-    }
+    if (CUIExpansiveWindowManager *window = shownRealSizeWindow();
+        window && RoutesToRealSize(id, GetStudyViewerManager()->IsFittedSizeMode()))
+        return window->RunCommand(id, 0);
 
     if (const int mode = ToolModeOf(id); mode >= 0) {
         if (id == kCmdImmediateGrid)
@@ -513,16 +511,28 @@ bool CSubFrameViewer::selectFirstVertebra(int id)
     return SelectAnnotationTool(kSpineLabelMode, QString());
 }
 
+CUIExpansiveWindowManager *CSubFrameViewer::shownRealSizeWindow() const
+{
+    CUIStudyViewerManager *manager = GetStudyViewerManager();
+    if (!manager || !manager->IsExpansiveWindowVisible())
+        return nullptr;
+    return dynamic_cast<CUIExpansiveWindowManager *>(manager->GetExpansiveWindowManager());
+}
+
 bool CSubFrameViewer::selectUserItem(int id)
 {
     const UserItemCommand item = UserItemOf(id);
     const UserItemRange range = RangeOf(item.family);
     _USER_PARAM_ *config = m_main ? m_main->GetConfiguration() : nullptr;
+    CUIExpansiveWindowManager *window = shownRealSizeWindow();
     if (item.family == UserItemFamily::Marks) {
         const QStringList marks = config ? config->Config.Misc.UserMarks : QStringList();
         const int index = item.kind == UserItemCommand::Default ? 0 : item.index;
         if (index < 0 || index >= marks.size() || marks.at(index).isEmpty())
             return false;
+        // The enlarged image takes the mark, not the study behind it.
+        if (window)
+            return window->RunCommand(id, item.kind == UserItemCommand::Default ? 1 : 0);
         return SelectAnnotationTool(range.mode, marks.at(index));
     }
     if (!config)
@@ -534,7 +544,10 @@ bool CSubFrameViewer::selectUserItem(int id)
     int &selected = lines ? lines->SelectedIndex : faces->SelectedIndex;
     if (item.kind == UserItemCommand::Default) {
         selected = -1;
-        return SelectAnnotationTool(range.mode, QString());
+        const bool done = SelectAnnotationTool(range.mode, QString());
+        if (window)
+            window->RunCommand(range.button, 1);
+        return done;
     }
     const int count = lines ? lines->GetUserItemListCount() : faces->GetUserItemListCount();
     if (item.index < 0 || item.index >= count) {
@@ -553,7 +566,7 @@ bool CSubFrameViewer::selectUserItem(int id)
         style->LineColor = faces->Faces.at(std::size_t(item.index)).Colour;
         style->Thickness = faces->Faces.at(std::size_t(item.index)).Thickness;
     }
-    const bool done = SelectAnnotationTool(range.mode, QString());
+    const bool done = window ? window->RunCommand(id, 0) : SelectAnnotationTool(range.mode, QString());
     *style = saved;
     return done;
 }
@@ -566,9 +579,13 @@ bool CSubFrameViewer::editUserItems(int id)
         return false;
     bool done = false;
     int refresh = 0;
+    // The editor opens over the real-size window while that is shown, where the user works.
+    QWidget *parent = shownRealSizeWindow();
+    if (!parent)
+        parent = this;
     if (id == kCmdPresetEdit && hooks.editPresets) {
         _WINDOW_LEVEL_PRESET_LIST_ copy = config->Config.WindowLevelPresets;
-        if (hooks.editPresets(this, copy)) {
+        if (hooks.editPresets(parent, copy)) {
             const QString modality = config->Config.WindowLevelPresets.CurrentModality;
             config->Config.WindowLevelPresets = copy;
             config->Config.WindowLevelPresets.CurrentModality = modality;
@@ -576,19 +593,19 @@ bool CSubFrameViewer::editUserItems(int id)
         }
     } else if (id == 15472 && hooks.editMarks) {
         QStringList copy = config->Config.Misc.UserMarks;
-        if ((done = hooks.editMarks(this, copy)))
+        if ((done = hooks.editMarks(parent, copy)))
             config->Config.Misc.UserMarks = copy;
         refresh = 15370;
     } else if ((id == 15512 || (id == 15532 && hooks.curveLineEditor)) && hooks.editLines) {
         _USER_FREE_LINE_DATA_ &lines = id == 15512 ? config->Config.Misc.UserFreeLines : config->Config.Misc.UserCurveLines;
         _USER_FREE_LINE_DATA_ copy = lines;
-        if ((done = hooks.editLines(this, copy, Translate(id == 15512 ? QStringLiteral("Edit Free Line")
+        if ((done = hooks.editLines(parent, copy, Translate(id == 15512 ? QStringLiteral("Edit Free Line")
                                                                        : QStringLiteral("Edit Curve Line")))))
             lines = copy;
         refresh = id == 15512 ? 15500 : 15520;
     } else if (id == 17042 && hooks.editClockFaces) {
         _USER_CLOCK_FACE_DATA_ copy = config->Config.Misc.UserClockFaces;
-        if ((done = hooks.editClockFaces(this, copy)))
+        if ((done = hooks.editClockFaces(parent, copy)))
             config->Config.Misc.UserClockFaces = copy;
         refresh = 17030;
     }
@@ -614,6 +631,9 @@ bool CSubFrameViewer::applyPreset(int index)
     if (preset.Modality.isEmpty())
         return false; // past the presets of the current modality
     LastWindowLevelPreset() = preset;
+    // A preset picked while the real-size window shows windows the enlarged image only.
+    if (CUIExpansiveWindowManager *window = shownRealSizeWindow())
+        return window->RunCommand(kCmdPresetFirst + index, 0);
     return ApplyImageOperation(1);
 }
 

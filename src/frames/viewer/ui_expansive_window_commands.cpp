@@ -57,6 +57,26 @@ bool isZoomCommand(int id)
     }
 }
 
+// Rows of the frame's table that are not the enlarged image's to take: selecting and resetting
+// the study's images, the calibration tools and the hidden zoom id. The ratio button only opens
+// its menu here.
+bool isStudyOnlyCommand(int id)
+{
+    switch (id) {
+    case 14490:
+    case 14710:
+    case 14720:
+    case 14721:
+    case 14730:
+    case 14910:
+    case 15540:
+    case 15541:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString tr(const char *text)
 {
     return Translate(QString::fromLatin1(text));
@@ -184,7 +204,7 @@ void CUIExpansiveWindowManager::runCommand(int id, qintptr lParam)
 
     // Tools and image operations, from the frame's table.
     const UserItemCommand item = UserItemOf(id);
-    if (item.family == UserItemFamily::None && !FirstVertebraOf(id)) {
+    if (item.family == UserItemFamily::None && !FirstVertebraOf(id) && !isStudyOnlyCommand(id)) {
         if (const int mode = ToolModeOf(id); mode >= 0)
             selectTool(mode, QString());
         else if (const int operation = ImageOperationOf(id); operation >= 0 && m_viewer && m_viewer->GetInstance())
@@ -280,6 +300,9 @@ void CUIExpansiveWindowManager::userItem(int id, const UserItemCommand &item, qi
     const int count = lines ? lines->GetUserItemListCount() : faces->GetUserItemListCount();
     if (item.kind == UserItemCommand::Default) {
         if (id == range.button && lParam == 0 && count > 0) {
+            // The clock face is a tool of its own before it is a menu.
+            if (item.family == UserItemFamily::ClockFaces)
+                selectTool(range.mode, QString());
             // The family's current entry carries the check while its tool is the cell's.
             const bool current = m_viewer && m_viewer->GetInteractionMode() == range.mode;
             MenuSpec menu;
@@ -359,6 +382,8 @@ bool CUIExpansiveWindowManager::updateCommand(int id, platform::CommandState &st
     default:
         break;
     }
+    if (isStudyOnlyCommand(id) && id != kCmdRatioMenu)
+        return false;
     const bool known = ToolModeOf(id) >= 0 || ImageOperationOf(id) >= 0 || isZoomCommand(id)
         || UserItemOf(id).family != UserItemFamily::None || FirstVertebraOf(id) || id == kCmdPresetMenu
         || id == kCmdRatioMenu || id == kCmdSpineLabelMenu || id == kCmdHideAnnotation || id == 14830;
@@ -397,7 +422,7 @@ bool CUIExpansiveWindowManager::updateCommand(int id, platform::CommandState &st
         state.enabled = annotationsShown;
     if (id == kCmdHideAnnotation)
         state.checked = !annotationsShown;
-    if (isZoomCommand(id) && id != 14801) {
+    if (isZoomCommand(id)) {
         if (!IsFittedMode())
             state.enabled = false;
         else if (id != 14780 && id != 14820 && m_viewer->HasSpecifiedImageHeight())

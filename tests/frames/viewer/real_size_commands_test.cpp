@@ -128,6 +128,19 @@ TEST(RealSizeCommands, ZoomIdsActOnlyWhereTheImageIsFitted)
         EXPECT_EQ(s.mode(), tool) << id;
     }
     EXPECT_TRUE(stateOf(s.window, 14800).enabled);
+    EXPECT_TRUE(stateOf(s.window, 14801).enabled);
+
+    // The operations: "x 0.5" halves the zoom of the fitted picture, "1:1" shows one image pixel
+    // per screen pixel, "Fit" goes back to the fitted picture.
+    CUIExpansiveViewer *viewer = s.window->GetHostedViewer();
+    const double fitted = viewer->GetDisplayStatus().displayScale;
+    ASSERT_GT(fitted, 1.0); // 128 pixels in a window of at least 640 x 480
+    s.window->onCommand(14802);
+    EXPECT_DOUBLE_EQ(viewer->GetDisplayStatus().displayScale, fitted * 0.5);
+    s.window->onCommand(14790);
+    EXPECT_DOUBLE_EQ(viewer->GetDisplayStatus().displayScale, 1.0);
+    s.window->onCommand(14780);
+    EXPECT_DOUBLE_EQ(viewer->GetDisplayStatus().displayScale, fitted);
 }
 
 TEST(RealSizeCommands, PresetMenuHoldsAtMostTenAndAPickWindowsTheCopyOnly)
@@ -337,4 +350,123 @@ TEST(RealSizeCommands, TheFrameRoutesToTheShownWindow)
     s.f.manager(0)->CloseExpansiveWindow();
     frame->onCommand(15310);
     EXPECT_EQ(s.cell->GetDisplayStatus().interactionMode, 14);
+}
+
+TEST(RealSizeCommands, TheRibbonsPresetsMarksLinesAndHideReachTheShownWindowOnly)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ProcessObjectsScope objects;
+    Shown s(3);
+    ASSERT_TRUE(s.window);
+    CSubFrameViewer *frame = s.f.frame(0);
+    s.f.manager(0)->CloseExpansiveWindow();
+    frame->onCommand(15310); // the study draws distances
+    ASSERT_EQ(s.cell->GetDisplayStatus().interactionMode, 14);
+    ASSERT_TRUE(s.f.manager(0)->ShowExpansiveWindow(s.cell));
+    const _IMAGE_PIXEL_INFO_ source = *s.cell->GetImageGeometry();
+
+    _WINDOW_LEVEL_PRESET_LIST_ &presets = s.f.config.Config.WindowLevelPresets;
+    presets.Presets = {{QStringLiteral("CT"), QStringLiteral("Brain"), 0, 80, 40}};
+    presets.CurrentModality = QStringLiteral("CT");
+    frame->onCommand(14920); // the ribbon's first preset
+    EXPECT_EQ(s.window->GetHostedViewer()->GetImageGeometry()->GetWindowWidth(), 80);
+    EXPECT_EQ(s.window->GetHostedViewer()->GetImageGeometry()->GetWindowCenter(), 40);
+    EXPECT_EQ(s.cell->GetImageGeometry()->WindowLow, source.WindowLow);
+    EXPECT_EQ(s.cell->GetImageGeometry()->WindowHigh, source.WindowHigh);
+
+    s.f.config.Config.Misc.UserMarks = {QStringLiteral("R"), QStringLiteral("L")};
+    frame->onCommand(15373);
+    EXPECT_EQ(s.mode(), 20);
+    EXPECT_EQ(s.window->GetMarkText(), QStringLiteral("L"));
+
+    _USER_FREE_LINE_DATA_ &lines = s.f.config.Config.Misc.UserFreeLines;
+    lines.Entries = {_USER_FREE_LINE_PROPERTY_(QStringLiteral("A"), COLORREF(0xFF), 2),
+                     _USER_FREE_LINE_PROPERTY_(QStringLiteral("B"), COLORREF(0xFF00), 4)};
+    const _FONT_LINE_STYLE_ before = s.f.config.Config.StyleInfo.FreeLineStyle;
+    frame->onCommand(15503);
+    EXPECT_EQ(s.mode(), 21);
+    EXPECT_EQ(lines.SelectedIndex, 1);
+    EXPECT_TRUE(s.f.config.Config.StyleInfo.FreeLineStyle == before);
+
+    // Hiding annotations pans the window and leaves the study's tool.
+    frame->onCommand(15580);
+    EXPECT_EQ(s.mode(), 9);
+    EXPECT_EQ(s.window->GetHostedViewer()->GetDisplayStatus().showAnnotations, 0);
+    EXPECT_EQ(s.cell->GetDisplayStatus().interactionMode, 14);
+    LastWindowLevelPreset() = _WINDOW_LEVEL_DATA_();
+}
+
+TEST(RealSizeCommands, StudyOnlyRowsClockFaceAndRatio)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Shown s(3);
+    ASSERT_TRUE(s.window);
+    // Reset, select all, the calibration tools and the hidden zoom id act on the study only.
+    s.window->onCommand(14770);
+    const int inverted = s.window->GetHostedViewer()->GetImageGeometry()->Invert;
+    for (int id : {14710, 14720, 14721, 14730, 14910, 15540, 15541}) {
+        s.window->onCommand(id);
+        EXPECT_EQ(s.mode(), 9) << id;
+        EXPECT_EQ(s.window->GetHostedViewer()->GetImageGeometry()->Invert, inverted) << id;
+    }
+    // The ratio button offers its three tools and selects none of them itself.
+    s.window->onCommand(14490);
+    EXPECT_EQ(s.mode(), 9);
+    EXPECT_EQ(openMenu(), QStringList({"14491 4 Points Ratio", "14493 3 Points Ratio", "14495 CT Ratio"}));
+    s.window->onCommand(14493);
+    EXPECT_EQ(s.mode(), 48);
+    // The clock face is taken up before its menu opens.
+    _USER_CLOCK_FACE_DATA_ &faces = s.f.config.Config.Misc.UserClockFaces;
+    faces.Faces = {_USER_CLOCK_FACE_PROPERTY_(QStringLiteral("Hip"), 0xFF, 2),
+                   _USER_CLOCK_FACE_PROPERTY_(QStringLiteral("Knee"), 0xFF00, 3)};
+    s.window->onCommand(17030);
+    EXPECT_EQ(s.mode(), 93);
+    EXPECT_EQ(openMenu(), QStringList({"17031 Default", "17032 Hip", "17033 Knee"}));
+}
+
+TEST(RealSizeCommands, BadInputDoesNothingButRefresh)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Shown s(3);
+    ASSERT_TRUE(s.window);
+    // 200 marks: the menu holds the first hundred.
+    QStringList &marks = s.f.config.Config.Misc.UserMarks;
+    marks.clear();
+    for (int i = 0; i < 200; ++i)
+        marks << QStringLiteral("M%1").arg(i);
+    s.window->onCommand(15370);
+    const QStringList menu = openMenu();
+    ASSERT_EQ(menu.size(), 100);
+    EXPECT_EQ(menu.back(), QStringLiteral("15471 M99"));
+    s.window->onCommand(15471);
+    EXPECT_EQ(s.window->GetMarkText(), QStringLiteral("M99"));
+
+    // Buttons of id 0 are skipped; an id the ribbon lacks is kept without a text; forty more fit.
+    _TOOLBAR_PARAM_ *record = s.f.frame(0)->RibbonToolbarConfig(CSubFrameViewer::EnlargedImageToolbar);
+    ASSERT_TRUE(record);
+    CMyToolBar *bar = s.window->GetToolBar();
+    const int fixed = bar->GetCount();
+    _CUSTOM_TOOLBAR_ELEMENT_ none, unknown;
+    unknown.CommandId = 12345;
+    record->Buttons = {none, unknown};
+    for (int i = 0; i < 40; ++i) {
+        _CUSTOM_TOOLBAR_ELEMENT_ e;
+        e.CommandId = unsigned(15300 + i);
+        record->Buttons.push_back(e);
+    }
+    EXPECT_FALSE(s.window->AddCustomButton(&none));
+    s.f.frame(0)->SetLargeIcons(false);
+    bar = s.window->GetToolBar();
+    EXPECT_EQ(bar->GetCount(), fixed + 41);
+    s.window->RefreshToolbar();
+    s.window->onMessage(platform::Message {0x0111, 0, (517 << 16) | 12345});
+    EXPECT_EQ(openMenu(), QStringList({"19701 Remove from Real Size Toolbar..."}));
+
+    // With no image shown every command only refreshes.
+    s.f.manager(0)->CloseExpansiveWindow();
+    ASSERT_FALSE(s.window->GetHostedViewer()->GetInstance());
+    for (int id : {15310, 14770, 14920, 15372, 15502, 14231, 14802, 12345, 0}) {
+        EXPECT_TRUE(s.window->onCommand(id)) << id;
+        EXPECT_EQ(s.window->GetInteractionMode(), s.window->GetHostedViewer()->GetInteractionMode()) << id;
+    }
 }
