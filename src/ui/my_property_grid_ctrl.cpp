@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+// std
+#include <algorithm>
 // Local
 #include "platform/qpainter_graphics.h"
 #include "ui/my_property_grid_property.h"
@@ -145,6 +148,10 @@ void CMyPropertyGridCtrl::SetCustomColors(const QColor &background, const QColor
     m_groupBackground = groupBackground;
     m_groupText = groupText;
     m_line = line;
+    m_descriptionBackground = descriptionBackground;
+    m_descriptionText = descriptionText;
+    if (m_description)
+        EnableDescriptionArea(true, m_descriptionRows);
     QPalette p = palette();
     if (background.isValid())
         p.setColor(QPalette::Base, background);
@@ -162,6 +169,60 @@ void CMyPropertyGridCtrl::EnableHeaderCtrl(bool enable, const QString &nameTitle
 {
     setHeaderLabels({nameTitle, valueTitle});
     setHeaderHidden(!enable);
+}
+
+void CMyPropertyGridCtrl::EnableDescriptionArea(bool enable, int rows)
+{
+    if (!enable) {
+        delete m_description;
+        m_description = nullptr;
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    m_descriptionRows = std::max(rows, 1);
+    if (!m_description) {
+        m_description = new QLabel(this);
+        m_description->setObjectName(QStringLiteral("description"));
+        m_description->setWordWrap(true);
+        m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_description->setTextFormat(Qt::RichText);
+        m_description->setMargin(4);
+        m_description->setAutoFillBackground(true);
+    }
+    QPalette p = m_description->palette();
+    if (m_descriptionBackground.isValid())
+        p.setColor(QPalette::Window, m_descriptionBackground);
+    if (m_descriptionText.isValid())
+        p.setColor(QPalette::WindowText, m_descriptionText);
+    m_description->setPalette(p);
+    setViewportMargins(0, 0, 0, GetRowHeight() * m_descriptionRows);
+    placeDescription();
+    showDescription(currentItem());
+    m_description->show();
+}
+
+QString CMyPropertyGridCtrl::GetDescriptionText() const
+{
+    return m_description ? m_description->text() : QString();
+}
+
+void CMyPropertyGridCtrl::placeDescription()
+{
+    if (!m_description)
+        return;
+    const QRect inner = contentsRect();
+    const int height = GetRowHeight() * m_descriptionRows;
+    m_description->setGeometry(inner.left(), inner.bottom() + 1 - height, inner.width(), height);
+}
+
+void CMyPropertyGridCtrl::showDescription(QTreeWidgetItem *current)
+{
+    if (!m_description)
+        return;
+    CMyPropertyGridProperty *row = current ? propertyOf(current) : nullptr;
+    m_description->setText(row ? QStringLiteral("<b>%1</b><br>%2")
+                                     .arg(row->GetName().toHtmlEscaped(), row->GetDescription().toHtmlEscaped())
+                               : QString());
 }
 
 void CMyPropertyGridCtrl::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -288,10 +349,12 @@ void CMyPropertyGridCtrl::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);
     placeEditor();
+    placeDescription();
 }
 
 void CMyPropertyGridCtrl::onCurrentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
+    showDescription(current);
     if (!m_edited || current == m_edited)
         return;
     if (!EndEditItem(true)) {

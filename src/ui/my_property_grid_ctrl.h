@@ -48,6 +48,12 @@ public:
     QColor GetBackgroundColor() const { return m_background; }
     QColor GetLineColor() const { return m_line; }
     void EnableHeaderCtrl(bool enable, const QString &nameTitle = QString(), const QString &valueTitle = QString());
+    // A pane under the rows that shows the current row's name and description; `rows` is its
+    // height in row heights.
+    void EnableDescriptionArea(bool enable = true, int rows = 3);
+    bool IsDescriptionAreaEnabled() const { return m_description != nullptr; }
+    // What the pane shows now (empty without a pane or a current row).
+    QString GetDescriptionText() const;
     // Text height of the grid font + 8.
     int GetRowHeight() const;
 
@@ -75,8 +81,13 @@ private:
     void stepOption(bool down);
     void placeEditor();
     void onCurrentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void placeDescription();
+    void showDescription(QTreeWidgetItem *current);
 
     CMyPropertyGridProperty *m_edited = nullptr;
     bool m_ending = false;
     QColor m_background, m_text, m_groupBackground, m_groupText, m_line;
+    QColor m_descriptionBackground, m_descriptionText;
+    class QLabel *m_description = nullptr; // child, while the pane is on
+    int m_descriptionRows = 3;
 };

@@ -45,6 +45,7 @@ public:
     QString GetName() const { return m_name; }
     QString GetDescription() const { return m_description; }
     quintptr GetData() const { return m_data; }
+    void SetData(quintptr data) { m_data = data; }
     CMyPropertyGridCtrl *GetGrid() const;
 
     QVariant GetValue() const { return m_value; }

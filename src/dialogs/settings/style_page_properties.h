@@ -3,6 +3,8 @@
 // Qt
 #include <QString>
 #include <QStringList>
+// std
+#include <initializer_list>
 // Local
 #include "app/font_style.h"
 
@@ -20,6 +22,10 @@ CMyPropertyGridProperty *group(const QString &label);
 CMyPropertyGridProperty *fontName(const QString &label, const QString &face, const QStringList &fonts, int id);
 // An integer with spin buttons from min to max (font sizes, thicknesses, transparencies...).
 CMyPropertyGridProperty *number(const QString &label, int value, int min, int max, int id);
+// An integer that can also be typed; the spin buttons go from min to max.
+CMyPropertyGridProperty *typedNumber(const QString &label, int value, int min, int max, int id);
+// A free text.
+CMyPropertyGridProperty *text(const QString &label, const QString &value, int id);
 // A colour with the choices "Other..." and "Default" (translated); "Default" stands for
 // `automatic`.
 CMyPropertyGridColorProperty *color(const QString &label, COLORREF value, COLORREF automatic, int id);
@@ -27,6 +33,12 @@ CMyPropertyGridColorProperty *color(const QString &label, COLORREF value, COLORR
 CMyPropertyGridProperty *yesNo(const QString &label, bool on, int id);
 // One of fixed, untranslated options.
 CMyPropertyGridProperty *options(const QString &label, const QString &value, const QStringList &choices, int id);
+
+// A translated label with printf-style "%d" (and "%%"), filled with the numbers in order.
+QString formatNumbers(const QString &format, std::initializer_list<int> numbers);
+
+// The first index from `from` on whose name equals text; -1 when none does.
+int indexIn(const QStringList &names, const QString &text, Qt::CaseSensitivity cs, int from = 0);
 
 // "Yes" in any case.
 bool isYes(const CMyPropertyGridProperty &property);
