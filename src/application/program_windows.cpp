@@ -113,6 +113,7 @@ QMainWindow *ProgramWindows::CreateStudyListFrame()
     m_windowStates.ReloadWindowPlacement(frame);
     // The list shows the studies the viewer has opened as read.
     m_viewer.SetStudyOpenedHandler([this](const QString &uid) { DeliverStudyMark(uid, true); });
+    m_viewer.SetStudyClosedHandler([this](const QString &uid) { DeliverStudyMark(uid, false); });
     return frame;
 }
 
@@ -394,6 +395,7 @@ void ProgramWindows::takeDown()
         main->SetNoticePopup(nullptr);
     }
     m_viewer.SetStudyOpenedHandler({});
+    m_viewer.SetStudyClosedHandler({});
     m_viewer.DestroyWindows();
     // The study list no longer reaches the viewer through its host.
     m_listHost.openPendingFiles = {};

@@ -186,6 +186,12 @@ void ViewerWindows::SetStudyOpenedHandler(std::function<void(const QString &stud
         m_main->SetStudyReadHandler(std::move(handler));
 }
 
+void ViewerWindows::SetStudyClosedHandler(std::function<void(const QString &studyInstanceUid)> handler)
+{
+    if (m_main)
+        m_main->SetStudyUnreadHandler(std::move(handler));
+}
+
 void ViewerWindows::InstallInputFilter()
 {
     if (!m_main || m_inputFilter)

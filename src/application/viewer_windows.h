@@ -59,6 +59,8 @@ public:
     // Told the Study Instance UID of each study a load puts on a screen, once per study and
     // load, so that a list of studies can show what was read.
     void SetStudyOpenedHandler(std::function<void(const QString &studyInstanceUid)> handler);
+    // Told each study that closes and is shown on no other screen.
+    void SetStudyClosedHandler(std::function<void(const QString &studyInstanceUid)> handler);
     // Offers the program's keys and mouse buttons to the main viewer window while it lives.
     void InstallInputFilter();
 

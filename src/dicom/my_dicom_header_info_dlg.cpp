@@ -97,6 +97,16 @@ CMyDicomHeaderInfoDlg *CMyDicomHeaderInfoDlg::Open(const QString &filePath, QWid
     return dialog;
 }
 
+void CMyDicomHeaderInfoDlg::CloseOfStudy(OwnerList *owners, const QString &studyInstanceUid)
+{
+    if (!owners || studyInstanceUid.isEmpty())
+        return;
+    const OwnerList open = *owners;
+    for (const QPointer<CMyDicomHeaderInfoDlg> &dialog : open)
+        if (dialog && dialog->GetStudyInstanceUid() == studyInstanceUid)
+            delete dialog.data();
+}
+
 void CMyDicomHeaderInfoDlg::CloseAll(OwnerList *owners)
 {
     if (!owners)

@@ -45,6 +45,8 @@ public:
     // Closes every dialog of the list at once and empties it. The owner calls it before its list
     // goes: a dialog leaves the list when it is destroyed.
     static void CloseAll(OwnerList *owners);
+    // Closes the dialogs of the list that show a file of that study; the others stay.
+    static void CloseOfStudy(OwnerList *owners, const QString &studyInstanceUid);
 
     // The owner's list of open dialogs; this dialog leaves it when it goes.
     void SetOwnerList(OwnerList *owners) { m_owners = owners; }

@@ -167,6 +167,8 @@ public:
     void SetMemoryCheck(std::function<bool()> check) { m_memoryCheck = std::move(check); }
     // Told each study a path run reads from (its Study Instance UID), once per run.
     void SetStudyReadHandler(std::function<void(const QString &)> handler) { m_studyRead = std::move(handler); }
+    // Told each study that closes while no other screen still shows it (its Study Instance UID).
+    void SetStudyUnreadHandler(std::function<void(const QString &)> handler) { m_studyUnread = std::move(handler); }
     // A run is under way (on any screen).
     bool IsOpening() const { return m_openRuns > 0; }
     // The DICOM files a path stands for (see OpenPathList): a file itself; for a DICOMDIR, the
@@ -216,7 +218,9 @@ public:
     void OnCloseStudiesBegin();
     void OnCloseStudiesEnd();
     // A study is about to close (0x86F): its record is collected and kept (saved when that
-    // changed it) and its pending pixel data dropped. 0 without a study (it stays open).
+    // changed it), its pending pixel data dropped, its tag and report dialogs closed, and, unless
+    // another screen still shows it, the study list told it is no longer read. 0 without a study
+    // (it stays open).
     int OnStudyClosing(CUIStudyBase *view);
     // A study has closed (0x870): the other screens list their available studies again.
     int OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record);
@@ -391,6 +395,8 @@ protected:
 
 private:
     class LayoutHost;
+    // Another screen holds a study of the same Study Instance UID.
+    bool isShownElsewhere(const CStudy *study) const;
     bool deleteOrMoveOnKey(int key);
     bool pageOrEditKey(int key, Qt::KeyboardModifiers modifiers);
     void retire();
@@ -439,6 +445,7 @@ private:
     FileChooser m_fileChooser;
     std::function<bool()> m_memoryCheck;
     std::function<void(const QString &)> m_studyRead;
+    std::function<void(const QString &)> m_studyUnread;
     // The files of a run's paths, walked off this thread and counted as a run; empty when
     // stopped meanwhile.
     QStringList expandForRun(const QStringList &paths);

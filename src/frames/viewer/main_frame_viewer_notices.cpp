@@ -89,10 +89,31 @@ int CMainFrameViewer::OnStudyClosing(CUIStudyBase *view)
     // The record stays: the study looks the same when it is opened again.
     if (CollectStudyReview(study))
         m_reviewRecords.SaveNow();
-    const QString &uid = study->GetAttributeInfo()->studyInstanceUid;
-    if (m_viewerManager && !uid.isEmpty())
+    const QString uid = study->GetAttributeInfo()->studyInstanceUid;
+    if (uid.isEmpty())
+        return 1;
+    if (m_viewerManager)
         m_viewerManager->CancelPending(uid);
+    // A header or report left open would go on showing a study that is gone from the screens.
+    CMyDicomHeaderInfoDlg::CloseOfStudy(&m_tagDialogs, uid);
+    CMyDicomStructuredReportDlg::CloseStructuredReportsOfStudy(&m_reportDialogs, uid);
+    if (m_studyUnread && !isShownElsewhere(study))
+        m_studyUnread(uid);
     return 1;
+}
+
+bool CMainFrameViewer::isShownElsewhere(const CStudy *study) const
+{
+    const QString &uid = study->GetAttributeInfo()->studyInstanceUid;
+    for (int screen = 0; m_viewerManager && screen < CStudyManager::kScreenCount; ++screen) {
+        const CStudyManager *studies = m_viewerManager->GetStudyManager(screen);
+        for (int i = 0; studies && i < studies->GetStudyCount(); ++i) {
+            const CStudy *other = studies->GetStudyAt(i);
+            if (other && other != study && other->GetAttributeInfo()->studyInstanceUid == uid)
+                return true;
+        }
+    }
+    return false;
 }
 
 int CMainFrameViewer::OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record)

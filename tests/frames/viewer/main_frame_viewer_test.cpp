@@ -15,10 +15,13 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "model/series.h"
+#include "model/study.h"
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 #include "viewer_fixture.h"
 
@@ -241,5 +244,54 @@ TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
     viewer.main->CloseAllDialogs();
     QCoreApplication::processEvents();
     EXPECT_EQ(tagDialogs(), 0);
+    EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 0);
+}
+
+// A study that closes takes its tag dialogs with it, and the study list hears it is no longer
+// read once no screen shows it.
+TEST(MainFrameViewer, ClosingAStudyClosesItsTagDialogsAndUnmarksItWhenNoScreenShowsIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer(2);
+    QStringList unread;
+    viewer.main->SetStudyUnreadHandler([&](const QString &uid) { unread << uid; });
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
+    ASSERT_TRUE(viewer.open(QStringLiteral("MR_small.dcm")));
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm"), 1)); // the CT on the second screen too
+    const CStudyManager *studies = viewer.viewerManager.GetStudyManager(0);
+    ASSERT_EQ(studies->GetStudyCount(), 2);
+    CInstance *ct = studies->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0);
+    CInstance *mr = studies->GetStudyAt(1)->GetSeriesAt(0)->GetInstanceAt(0);
+    const QString ctUid = ct->GetAttributeInfo()->studyInstanceUid;
+    const QString mrUid = mr->GetAttributeInfo()->studyInstanceUid;
+    ASSERT_NE(ctUid, mrUid);
+    ASSERT_TRUE(viewer.main->OpenTagInformation({ct}));
+    ASSERT_TRUE(viewer.main->OpenTagInformation({mr}));
+    const auto openDialogs = [&] {
+        QStringList uids;
+        for (const CMyDicomHeaderInfoDlg *dialog : viewer.main->findChildren<CMyDicomHeaderInfoDlg *>())
+            uids << dialog->GetStudyInstanceUid();
+        return uids;
+    };
+    ASSERT_EQ(openDialogs().size(), 2);
+
+    const auto closeActive = [&](int screen, const QString &expected) {
+        CUIStudyBase *active = viewer.manager(screen)->GetActiveStudy();
+        ASSERT_TRUE(active && active->GetStudy());
+        ASSERT_EQ(active->GetStudy()->GetAttributeInfo()->studyInstanceUid, expected);
+        ASSERT_TRUE(viewer.manager(screen)->CloseActiveStudy());
+        QCoreApplication::processEvents();
+    };
+    // The CT leaves the first screen: its dialog goes, the MR's stays, and the second screen
+    // still shows the CT.
+    closeActive(0, ctUid);
+    EXPECT_EQ(openDialogs(), QStringList {mrUid});
+    EXPECT_TRUE(unread.isEmpty());
+    // The MR goes, and with it its dialog; then the CT leaves the second screen.
+    closeActive(0, mrUid);
+    EXPECT_TRUE(openDialogs().isEmpty());
+    EXPECT_EQ(unread, QStringList {mrUid});
+    closeActive(1, ctUid);
+    EXPECT_EQ(unread, (QStringList {mrUid, ctUid}));
     EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 0);
 }
