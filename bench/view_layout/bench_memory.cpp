@@ -22,6 +22,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/my_viewer_manager.h"
 #include "view/cell/cell_owners.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/ui_series_base.h"
@@ -219,6 +220,8 @@ void OpenImages(benchmark::State &state, int count, int size, bool ct)
         state.counters["growth_bytes_per_image"] = (after - before) / count;
         state.counters["growth_over_raw"] = (after - before) / count / raw;
         state.counters["beyond_pixels_bytes_per_image"] = (after - before) / count - raw;
+        // Windows of viewer cells and thumbnails, shown or kept for reuse.
+        state.counters["cell_windows"] = double(screen.frame.findChildren<CellSurface *>().size());
     }
 }
 

@@ -137,10 +137,10 @@ TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
         const auto screen = [&](int x, int y) { return annogeometry::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
         QTest::keyClick(host.windows.MainWindow(), Qt::Key_D);
-        QTest::mousePress(cell, Qt::LeftButton, {}, screen(14, 60));
-        QTest::mouseMove(cell, screen(60, 60));
-        QTest::mouseMove(cell, screen(114, 60));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(114, 60));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(14, 60));
+        QTest::mouseMove(cell->Surface(), screen(60, 60));
+        QTest::mouseMove(cell->Surface(), screen(114, 60));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(114, 60));
         QTest::qWait(30);
         ASSERT_EQ(host.annotations()->GetAnnotationCount(), 1);
         ASSERT_EQ(host.annotations()->CountSelected(), 1);

@@ -218,18 +218,18 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         };
         const auto clicks = [&](CUIInstanceBase *cell, const std::vector<QPoint> &points) {
             for (const QPoint p : points) {
-                QTest::mouseMove(cell, screen(cell, p));
-                QTest::mousePress(cell, Qt::LeftButton, {}, screen(cell, p));
-                QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(cell, p));
+                QTest::mouseMove(cell->Surface(), screen(cell, p));
+                QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(cell, p));
+                QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(cell, p));
             }
             ASSERT_TRUE(waitUntilRecorded(config, cell->GetInstance()));
         };
         CUIInstanceBase *ct = cellOf(0);
         host.key(Qt::Key_D);
-        QTest::mousePress(ct, Qt::LeftButton, {}, screen(ct, QPoint(14, 60)));
-        QTest::mouseMove(ct, screen(ct, QPoint(60, 60)));
-        QTest::mouseMove(ct, screen(ct, QPoint(114, 60)));
-        QTest::mouseRelease(ct, Qt::LeftButton, {}, screen(ct, QPoint(114, 60)));
+        QTest::mousePress(ct->Surface(), Qt::LeftButton, {}, screen(ct, QPoint(14, 60)));
+        QTest::mouseMove(ct->Surface(), screen(ct, QPoint(60, 60)));
+        QTest::mouseMove(ct->Surface(), screen(ct, QPoint(114, 60)));
+        QTest::mouseRelease(ct->Surface(), Qt::LeftButton, {}, screen(ct, QPoint(114, 60)));
         ASSERT_TRUE(waitUntilRecorded(config, ct->GetInstance()));
         host.key(Qt::Key_A);
         clicks(ct, {QPoint(40, 40), QPoint(90, 40), QPoint(90, 90)});
@@ -244,10 +244,10 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
             QTest::qWaitFor([&] { return instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration > 0; },
                             10000));
         host.key(Qt::Key_D);
-        QTest::mousePress(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
-        QTest::mouseMove(dfl, screen(dfl, QPoint(70, 200)));
-        QTest::mouseMove(dfl, screen(dfl, QPoint(120, 200)));
-        QTest::mouseRelease(dfl, Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
+        QTest::mousePress(dfl->Surface(), Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
+        QTest::mouseMove(dfl->Surface(), screen(dfl, QPoint(70, 200)));
+        QTest::mouseMove(dfl->Surface(), screen(dfl, QPoint(120, 200)));
+        QTest::mouseRelease(dfl->Surface(), Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
         ASSERT_TRUE(waitUntilRecorded(config, dfl->GetInstance()));
         // A window of the user's own on CT_small: kept at the end with the measurements.
         CInstance *ctImage = instanceOf(host, files().at(0));
@@ -321,10 +321,10 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     EXPECT_EQ(annotations->GetCurrentTool(), 0);
 
     host.key(Qt::Key_D);
-    QTest::mousePress(cell, Qt::LeftButton, {}, screen(20, 60));
-    QTest::mouseMove(cell, screen(60, 60));
-    QTest::mouseMove(cell, screen(100, 60));
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(100, 60));
+    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(20, 60));
+    QTest::mouseMove(cell->Surface(), screen(60, 60));
+    QTest::mouseMove(cell->Surface(), screen(100, 60));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(100, 60));
     // The completed distance ended the tool, was selected and went into the review table.
     ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 10000));
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);

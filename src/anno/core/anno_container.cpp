@@ -33,7 +33,8 @@ bool isCalibration(int type)
 } // namespace
 
 CAnnoContainer::CAnnoContainer()
-    : CursorPlacer(std::make_unique<CellCursorPlacer>([this]() -> QWidget * { return OwnerWindow.data(); }, ViewData))
+    : CursorPlacer(std::make_unique<CellCursorPlacer>(
+        [this]() -> QWidget * { return OwnerWindow ? OwnerWindow->Surface() : nullptr; }, ViewData))
 {
     ViewData.CursorPlacer = CursorPlacer.get();
     Reset();

@@ -239,7 +239,7 @@ bool CAnnoContainer::pressPointerState(unsigned flags, QPoint point)
         });
         if (!otherSelected) {
             EndTextEdit();
-            BeginTextEdit(OwnerWindow);
+            BeginTextEdit(OwnerWindow ? OwnerWindow->Surface() : nullptr);
         }
         break;
     }
@@ -346,7 +346,7 @@ bool CAnnoContainer::pressCreatingTool(unsigned flags, QPoint point)
             break;
         applyStandardSettings(*a, Tool);
         BeginCurrent(std::move(a))->SetSelected(true);
-        BeginTextEdit(OwnerWindow);
+        BeginTextEdit(OwnerWindow ? OwnerWindow->Surface() : nullptr);
         break;
     }
     case Creation::PolygonFragment:

@@ -164,7 +164,7 @@ void CAnnoContainer::releasePointerState()
     case 3:
         if (Current && Current->GetType() == CAnno::AnnoText) {
             if (!GetTextEditor()) // the press opened it unless another annotation was selected
-                BeginTextEdit(OwnerWindow);
+                BeginTextEdit(OwnerWindow ? OwnerWindow->Surface() : nullptr);
             if (TextEditor)
                 TextEditor->begin(ViewData.DisplayRect, ViewData.ImageRect);
             SetCurrentListed(nullptr);
@@ -313,7 +313,7 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
             // completed notice comes from there. Opened here while the text is in no list, so
             // that closing an earlier editor cannot take it away.
             if (!GetTextEditor())
-                BeginTextEdit(OwnerWindow);
+                BeginTextEdit(OwnerWindow ? OwnerWindow->Surface() : nullptr);
             if (TextEditor)
                 TextEditor->begin(D, I);
             Current->SetSelected(true);
@@ -413,7 +413,7 @@ void CAnnoContainer::chooseFirstVertebra(bool withDiscs)
 std::optional<int> CAnnoContainer::askFirstVertebra(const FirstVertebraRequest &request)
 {
     const FirstVertebraChooser &chooser = firstVertebraChooser();
-    return chooser ? chooser(OwnerWindow, request) : std::nullopt;
+    return chooser ? chooser(OwnerWindow ? OwnerWindow->DialogParent() : nullptr, request) : std::nullopt;
 }
 
 void CAnnoContainer::OnLButtonDblClk(const Mouse &)

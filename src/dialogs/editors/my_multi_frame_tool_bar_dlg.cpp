@@ -221,8 +221,8 @@ void CMyMultiFrameToolBarDlg::closeEvent(QCloseEvent *event)
 
 void RegisterFrameRatePopup()
 {
-    SetFrameRatePopupOpener([](QWidget *view, CMyToolBar *toolbar) {
-        auto *dialog = new CMyMultiFrameToolBarDlg(view->window());
+    SetFrameRatePopupOpener([](QObject *view, CMyToolBar *toolbar) {
+        auto *dialog = new CMyMultiFrameToolBarDlg(toolbar->window());
         dialog->SetOwnerView(view);
         dialog->SetToolBar(toolbar);
         if (!dialog->Prepare()) {

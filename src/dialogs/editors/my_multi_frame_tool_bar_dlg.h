@@ -25,7 +25,7 @@ public:
     explicit CMyMultiFrameToolBarDlg(QWidget *parent = nullptr);
     ~CMyMultiFrameToolBarDlg() override;
 
-    void SetOwnerView(QWidget *view) { m_pOwnerView = view; }
+    void SetOwnerView(QObject *view) { m_pOwnerView = view; }
     void SetToolBar(CMyToolBar *toolbar);
     // Places the pop-up and reads the view's rate; false (no pop-up) without a toolbar window
     // or when less than 40 pixels remain from the button to the toolbar's end.
@@ -57,7 +57,7 @@ private:
 
     QSpinBox *m_pSpin = nullptr;
     QSlider *m_pSlider = nullptr;
-    QPointer<QWidget> m_pOwnerView;
+    QPointer<QObject> m_pOwnerView;
     QPointer<CMyToolBar> m_pToolBar;
     QRect m_rcClose;
     QRect m_rcPopup;

@@ -419,7 +419,7 @@ private:
     std::array<bool, 4> m_studyShown {};
     std::array<int, 4> m_studiesBeforeLoad {};
     CUIInstanceBase *m_contextCell = nullptr;
-    QPointer<QWidget> m_contextCellWindow; // guards m_contextCell
+    QPointer<QObject> m_contextCellWindow; // guards m_contextCell
     CViewerReviewRecords m_reviewRecords;
     CMyDicomHeaderInfoDlg::OwnerList m_tagDialogs;
     CMyDicomStructuredReportDlg::OwnerList m_reportDialogs;

@@ -133,7 +133,6 @@ bool CUIExpansiveWindowManager::Create(QWidget *parent, int id)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     CreateDefaultFonts();
     auto *viewer = new CUIExpansiveViewer(this);
-    viewer->setWindowTitle(QStringLiteral("UIInstanceViewer"));
     if (!viewer->Create(this, nullptr))
         return false;
     // The keys typed in the window reach the program's key routing through its cell.
@@ -323,7 +322,7 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
     return true;
 }
 
-void CUIExpansiveWindowManager::ReleaseViewer(QWidget *cell)
+void CUIExpansiveWindowManager::ReleaseViewer(QObject *cell)
 {
     CUIInstanceViewer *source = m_source.data();
     if (!source) {

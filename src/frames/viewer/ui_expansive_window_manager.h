@@ -74,7 +74,7 @@ public:
     // is made the copy is dropped and the answer is false ("Not enough memory..." for lack of
     // memory).
     bool ShowInstance(CUIInstanceViewer *cell) override;
-    void ReleaseViewer(QWidget *cell) override;
+    void ReleaseViewer(QObject *cell) override;
     CUIExpansiveViewer *GetHostedViewer() const override { return m_viewer.data(); }
     CUIInstanceViewer *GetSourceCell() const override;
     int GetSourceViewMode() const override;

@@ -27,15 +27,13 @@
 #include "view/cell/display_blit.h"
 #include "view/cell/filtered_image_cache.h"
 #include "view/cell/overlay_item_list.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/region_extractor.h"
 #include "view/cell/touch_hold_gesture.h"
 #include "view/cell/window_palette.h"
 
-CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QWidget(parent), m_colorTable(windowpalette::grayRamp())
+CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QObject(parent), m_colorTable(windowpalette::grayRamp())
 {
-    // Paint fills every pixel of the cell.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
     setObjectName(QStringLiteral("UIInstanceBase"));
     m_geometry.Reset();
 }
@@ -43,6 +41,7 @@ CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QWidget(parent), m_colorTabl
 CUIInstanceBase::~CUIInstanceBase()
 {
     m_closing = true;
+    releaseSurface();
     FreeDisplayBuffer();
     DestroyFrameToolBar();
     if (m_instance) {
@@ -68,14 +67,12 @@ CUIInstanceBase::~CUIInstanceBase()
 
 bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow)
 {
+    // The window, if any, belongs to the old parent.
+    if (studyWindow && parentWidget() != studyWindow)
+        releaseSurface();
     m_studyWindow = studyWindow;
     m_seriesWindow = seriesWindow;
-    if (studyWindow && parentWidget() != studyWindow)
-        setParent(studyWindow);
-    setMouseTracking(true);
-    grabGesture(Qt::PinchGesture);
-    grabGesture(Qt::PanGesture);
-    grabGesture(TouchHoldGestureType());
+    adoptOwner();
     OnCellCreated();
     if (isViewerKind() || isPrintKind())
         m_items = std::make_unique<OverlayItemList>();
@@ -85,7 +82,7 @@ bool CUIInstanceBase::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindo
 
 CellNotifySink *CUIInstanceBase::GetNotifyWnd() const
 {
-    return platform::nearestAncestor<CellNotifySink>(this);
+    return platform::nearestAncestor<CellNotifySink>(parentWidget());
 }
 
 QString CUIInstanceBase::FormatCellText(const QString &text) const
@@ -116,9 +113,8 @@ CellAnnotationHost *CUIInstanceBase::GetAnnotationHost() const
     return m_instance ? dynamic_cast<CellAnnotationHost *>(m_instance->GetAnnoContainer()) : nullptr;
 }
 
-void CUIInstanceBase::resizeEvent(QResizeEvent *event)
+void CUIInstanceBase::resizeEvent(QResizeEvent *)
 {
-    QWidget::resizeEvent(event);
     if (width() > 0 && height() > 0) {
         if (CellAnnotationHost *host = GetAnnotationHost())
             host->EndTextEdit();
@@ -358,7 +354,7 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
     if (m_frame.isNull())
         return;
     Paint(m_frame);
-    QPainter painter(this);
+    QPainter painter(m_surface);
     painter.drawImage(0, 0, m_frame);
     if (firstImagePainted() && !m_buffer.isNull() && isViewerKind()) {
         const std::function<void()> handler = std::move(firstImagePainted());

@@ -1,9 +1,13 @@
 #pragma once
 
 // Qt
+#include <QCursor>
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QRgb>
 #include <QWidget>
 // std
@@ -19,6 +23,8 @@
 #include "view/cell/ui_instance_display_status.h"
 
 class CInstance;
+class CellSurface;
+class QGestureEvent;
 class OverlayItemList;
 struct _ANNO_DEFAULT_DATA_;
 struct _IMAGE_TEXT_MENU_;
@@ -51,11 +57,18 @@ class Graphics;
 // User-interface thread only; the display-buffer lock guards the buffer and its geometry
 // against the paint path.
 //
+// A cell is a window on the screen only while it is on its page: a series of thousands of
+// images keeps a cell per image but a window (CellSurface) only for the cells it shows. The
+// window calls its owners make (geometry, visibility, repaint, mapping, cursor) answer alike
+// with or without one; the cell takes a window when it is shown with a size and lets it go
+// when it is hidden or emptied. Painting, sizes, the mouse and gestures reach the cell from
+// its window; a mouse event sent to the cell itself is handled as if it came through one.
+//
 // The operations are split over several source files by concern: window and painting
-// (ui_instance_base.cpp), view state (..._view_state.cpp), owner links and requests
+// (ui_instance_base.cpp), the window on the screen (..._window.cpp), view state (..._view_state.cpp), owner links and requests
 // (..._notify.cpp), image operations (..._operations.cpp), mouse (..._mouse.cpp), tools,
 // corner values and regions (..._tools.cpp) and touch gestures (..._gestures.cpp).
-class CUIInstanceBase : public QWidget, public ImageCellWindow
+class CUIInstanceBase : public QObject, public ImageCellWindow
 {
     Q_OBJECT
 public:
@@ -80,6 +93,60 @@ public:
     virtual void AfterCreate() {}
     void LockDisplayBuffer() { m_lock.lock(); }
     void UnlockDisplayBuffer() { m_lock.unlock(); }
+
+    // --- the window on the screen (ui_instance_base_window.cpp) ---
+    // The cell's window while it is shown with a size; null otherwise.
+    QWidget *Surface() const;
+    // The study window the cell is placed in (its parent until Create names one).
+    QWidget *parentWidget() const;
+    // What dialogs and menus of the cell open over: its window, else its study window.
+    QWidget *DialogParent() const;
+    QWidget *window() const;
+    // Geometry in the parent's coordinates; a new cell is 100 x 30 at (0, 0), as a new child
+    // window is.
+    QRect geometry() const { return m_rect; }
+    QRect rect() const { return QRect(QPoint(0, 0), m_rect.size()); }
+    QSize size() const { return m_rect.size(); }
+    int width() const { return m_rect.width(); }
+    int height() const { return m_rect.height(); }
+    QPoint pos() const { return m_rect.topLeft(); }
+    void setGeometry(const QRect &rect);
+    void setGeometry(int x, int y, int w, int h) { setGeometry(QRect(x, y, w, h)); }
+    void move(QPoint to) { setGeometry(QRect(to, m_rect.size())); }
+    void resize(QSize size) { setGeometry(QRect(m_rect.topLeft(), size)); }
+    void resize(int w, int h) { resize(QSize(w, h)); }
+    // Shown by its owner (the study window places it); visible when its parent is as well.
+    bool isHidden() const { return !m_shown; }
+    bool isVisible() const;
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    // Repaints go to the window; a cell without one has nothing on the screen to repaint.
+    void update();
+    void update(const QRect &rect);
+    void repaint();
+    void setUpdatesEnabled(bool enable);
+    bool updatesEnabled() const { return m_updatesEnabled; }
+    QPoint mapToGlobal(QPoint point) const;
+    QPointF mapToGlobal(QPointF point) const;
+    QPoint mapFromGlobal(QPoint point) const;
+    QPointF mapFromGlobal(QPointF point) const;
+    // From this cell to ancestor (a window the cell's parent lives in), and back.
+    QPoint mapTo(const QWidget *ancestor, QPoint point) const;
+    QPoint mapFrom(const QWidget *ancestor, QPoint point) const;
+    void setCursor(const QCursor &cursor);
+    void unsetCursor();
+    QCursor cursor() const { return m_cursor; }
+    bool underMouse() const;
+    void setFocus();
+    // The window takes the keyboard focus this way (none unless set).
+    void setFocusPolicy(Qt::FocusPolicy policy);
+    // The cell as its window shows it (painted here when it has none).
+    QPixmap grab();
+    // Handles a mouse, leave or gesture event as its window would deliver it.
+    bool DeliverEvent(QEvent *event);
+    // Called by CellSurface.
+    void OnSurfaceEvent(QEvent *event);
 
     // --- layout ---
     virtual int RecalcLayout();
@@ -378,17 +445,23 @@ public:
     void OnImageChanged() override { Redraw(1); }
     void SetRedraw(bool on) override { setUpdatesEnabled(on); }
     SeriesCellWindow *GetSeriesCell() const override { return m_seriesWindow; }
-    void SetSeriesCell(SeriesCellWindow *cell) override { m_seriesWindow = cell; }
+    void SetSeriesCell(SeriesCellWindow *cell) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    // The window's events, as a window's own handlers would have them.
+    virtual void paintEvent(QPaintEvent *event);
+    virtual void resizeEvent(QResizeEvent *event);
+    virtual void mousePressEvent(QMouseEvent *event);
+    virtual void mouseReleaseEvent(QMouseEvent *event);
+    virtual void mouseDoubleClickEvent(QMouseEvent *event);
+    virtual void mouseMoveEvent(QMouseEvent *event);
+    virtual void leaveEvent(QEvent *event);
+    virtual void gestureEvent(QGestureEvent *event);
     bool event(QEvent *event) override;
+    // The cell has just taken a window (shown, at the cell's geometry), or is about to let go of
+    // it (still shown): children the cell puts into its window (a toolbar) come and go here.
+    virtual void OnSurfaceTaken() { }
+    virtual void OnSurfaceReleased() { }
 
     // Window/level drag: start, one move, end.
     void beginWindowDrag();
@@ -446,4 +519,23 @@ protected:
     double m_dragRange[2] = {0, 0};
     bool m_pressAndTap = false; // a press-and-tap gesture holds the right button
     double m_pinchTotal = 1.0;
+
+private:
+    friend class CellSurface;
+    // Takes or lets go of the window as the cell's visibility and size say.
+    void syncSurface();
+    // Makes the series window the cell's owner when it lives in the cell's study window, else
+    // the study window: Qt walks a window's children on every paint and hit test, and a study
+    // window holding thousands of cells would have them all walked.
+    void adoptOwner();
+    void releaseSurface();
+
+    CellSurface *m_surface = nullptr;
+    QRect m_rect {0, 0, 100, 30};
+    QSize m_sizeSeen {-1, -1}; // the size the last resize event gave the cell
+    QCursor m_cursor;
+    bool m_shown = false;
+    bool m_updatesEnabled = true;
+    bool m_hasCursor = false;
+    Qt::FocusPolicy m_focusPolicy = Qt::NoFocus;
 };

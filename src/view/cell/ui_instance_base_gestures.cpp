@@ -82,11 +82,8 @@ int CUIInstanceBase::OnGesturePressAndTap(QPoint point, bool begin, bool end)
     return 1;
 }
 
-bool CUIInstanceBase::event(QEvent *event)
+void CUIInstanceBase::gestureEvent(QGestureEvent *gestures)
 {
-    if (event->type() != QEvent::Gesture)
-        return QWidget::event(event);
-    auto *gestures = static_cast<QGestureEvent *>(event);
     if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
         const QPoint centre = mapFromGlobal(pinch->centerPoint().toPoint());
         // The distance between the fingers, in units of its start.
@@ -112,5 +109,4 @@ bool CUIInstanceBase::event(QEvent *event)
                              hold->state() == Qt::GestureFinished || hold->state() == Qt::GestureCanceled);
     }
     gestures->accept();
-    return true;
 }

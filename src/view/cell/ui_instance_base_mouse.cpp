@@ -140,7 +140,7 @@ void CUIInstanceBase::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(flagsOf(event), event->position().toPoint());
     else
-        QWidget::mouseDoubleClickEvent(event);
+        mousePressEvent(event); // what a window does with a double click it does not handle
 }
 
 void CUIInstanceBase::mouseMoveEvent(QMouseEvent *event)
@@ -152,9 +152,8 @@ void CUIInstanceBase::mouseMoveEvent(QMouseEvent *event)
     OnSetCursor();
 }
 
-void CUIInstanceBase::leaveEvent(QEvent *event)
+void CUIInstanceBase::leaveEvent(QEvent *)
 {
-    QWidget::leaveEvent(event);
     OnMouseLeave();
 }
 

@@ -150,7 +150,8 @@ int CUIInstanceBase::ApplyImageOperation(int code)
     case 28:
         if (m_instance && host) {
             if (host->HasFadedCopies()
-                && askYesNo(m_messageBox, this, FormatCellText(QStringLiteral("Do you want to delete suspended tool?")))) {
+                && askYesNo(m_messageBox, DialogParent(),
+                            FormatCellText(QStringLiteral("Do you want to delete suspended tool?")))) {
                 host->DeleteFadedCopies();
                 break;
             }

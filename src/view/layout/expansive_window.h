@@ -2,6 +2,7 @@
 
 class CUIExpansiveViewer;
 class CUIInstanceViewer;
+class QObject;
 class QWidget;
 
 // The real-size window of a viewer screen as the study viewer manager and the cell it hosts
@@ -18,7 +19,7 @@ public:
     virtual bool ShowInstance(CUIInstanceViewer *cell) = 0;
     // The cell's showing ends (its changes written back) and the window hides; nothing when
     // the cell is not the one shown. A null cell only hides the window.
-    virtual void ReleaseViewer(QWidget *cell) = 0;
+    virtual void ReleaseViewer(QObject *cell) = 0;
     virtual CUIExpansiveViewer *GetHostedViewer() const = 0;
     // The cell whose image is shown; null when none or when it has gone.
     virtual CUIInstanceViewer *GetSourceCell() const = 0;

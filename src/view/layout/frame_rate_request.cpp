@@ -17,7 +17,7 @@ void SetFrameRatePopupOpener(FrameRatePopupOpener f)
     opener() = std::move(f);
 }
 
-bool OpenFrameRatePopup(QWidget *view, CMyToolBar *toolbar)
+bool OpenFrameRatePopup(QObject *view, CMyToolBar *toolbar)
 {
     if (g_open || !view || !toolbar || !opener())
         return false;

@@ -13,7 +13,7 @@ LiveWindowRegistry &LiveWindowRegistry::instance()
     return registry;
 }
 
-int LiveWindowRegistry::idOf(QWidget *window)
+int LiveWindowRegistry::idOf(QObject *window)
 {
     if (!window)
         return 0;
@@ -32,7 +32,7 @@ int LiveWindowRegistry::idOf(QWidget *window)
     return id;
 }
 
-QWidget *LiveWindowRegistry::resolve(int id) const
+QObject *LiveWindowRegistry::resolve(int id) const
 {
     const auto found = m_windows.constFind(id);
     return found == m_windows.constEnd() ? nullptr : found->data();

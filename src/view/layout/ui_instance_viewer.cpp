@@ -127,7 +127,6 @@ int CUIInstanceViewer::DestroyCell()
 
 bool CUIInstanceViewer::Create(QWidget *studyWindow, SeriesCellWindow *seriesWindow)
 {
-    setWindowTitle(QStringLiteral("UIInstanceViewer"));
     return CUIInstanceBase::Create(studyWindow, seriesWindow);
 }
 
@@ -230,7 +229,7 @@ void CUIInstanceViewer::OnCineTick()
             if (CUIStudyViewer *study = GetStudyViewer())
                 study->StopCine();
             platform::messageBox(translated("This image is not loaded yet."),
-                                 platform::MB_OK | platform::MB_ICONINFORMATION, this);
+                                 platform::MB_OK | platform::MB_ICONINFORMATION, DialogParent());
             return;
         }
         const QPointer<CUIInstanceViewer> self(this);
@@ -347,7 +346,7 @@ bool CUIInstanceViewer::onCommand(int id)
             menu.AppendItem(kCineForward + d, translated(names[d]), current, !current);
         }
         const QPoint at = CursorService::instance().position();
-        GetMyContextMenuManager().ShowPopupMenu(menu, at.x(), at.y(), this, true, true, true);
+        GetMyContextMenuManager().ShowPopupMenu(menu, at.x(), at.y(), Surface(), true, true, true);
         return true;
     }
     case kCineForward:
@@ -501,7 +500,7 @@ int CUIInstanceViewer::GetMammoSide() const
 void CUIInstanceViewer::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
+        mousePressEvent(event); // what a window does with a double click it does not handle
         return;
     }
     OnViewerDoubleClick(MouseKeyFlags(event->buttons(), event->modifiers()), event->position().toPoint());
@@ -526,7 +525,7 @@ void CUIInstanceViewer::OnViewerDoubleClick(unsigned flags, QPoint point)
             sink->OnOpenNonImageObject(this);
         return;
     }
-    SaveCursorPosition(this);
+    SaveCursorPosition(Surface());
     const QPointer<CUIInstanceViewer> self(this);
     if (study) {
         const _DEFAULT_VIEW_OPTIONS_ *options = study->GetViewOptions();

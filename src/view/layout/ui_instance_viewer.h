@@ -97,7 +97,8 @@ public:
 
     // --- the cine toolbar (ui_instance_viewer_toolbar.cpp) ---
     // Builds the toolbar of a multi-frame image in a study viewer (flag: large icons); false
-    // when the cell may have none. An existing toolbar stays.
+    // when the cell may have none. An existing toolbar stays. The toolbar lives in the cell's
+    // window: a cell off its page gets it, built again from the cell's state, when shown.
     bool SetFrameToolBar(int flag) override;
     bool DestroyFrameToolBar() override;
     CMyToolBar *GetCineToolBar() const { return m_cineBar.data(); }
@@ -120,6 +121,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void LayoutFrameToolBar() override;
+    void OnSurfaceTaken() override;
+    void OnSurfaceReleased() override;
 
 private:
     bool locked() const { return m_status.thumbnailFlag != 0; }
@@ -129,10 +132,12 @@ private:
     // The cross-reference hooks after a frame change (cross-reference view, focused cell only).
     void AfterFrameChange();
     QString translated(const char *text) const;
+    void buildCineBar();
 
     // Plain timers with no object of their own: a series holds thousands of these cells.
     QBasicTimer m_cineTimer; // one shot: each tick stops it and arms it again
     platform::FramePacer m_cinePacer; // the due times of the frames since Play
     QBasicTimer m_loadingWatch; // every second
     QPointer<CMyToolBar> m_cineBar;
+    bool m_cineBarWanted = false; // SetFrameToolBar took: the cell has a toolbar while on its page
 };

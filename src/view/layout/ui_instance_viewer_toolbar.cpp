@@ -18,11 +18,22 @@ bool CUIInstanceViewer::SetFrameToolBar(int flag)
     const CInstance *instance = GetInstance();
     if (!GetStudyViewer() || !instance || !instance->IsMultiFrame() || m_status.thumbnailFlag)
         return false;
-    const bool large = flag != 0;
+    m_cineBarWanted = true;
+    // The toolbar is a child of the cell's window: a cell off its page gets it when it is shown.
+    if (Surface())
+        buildCineBar();
+    return true;
+}
+
+void CUIInstanceViewer::buildCineBar()
+{
+    const bool large = m_status.frameToolbarFlag != 0;
     const int size = large ? 32 : 16;
     static const QImage small = CineToolbarStrip(16);
     static const QImage big = CineToolbarStrip(32);
-    CMyToolBar *bar = CreateViewerToolBar(this, large ? big : small, size);
+    CMyToolBar *bar = CreateViewerToolBar(Surface(), large ? big : small, size);
+    // The release notice comes to the cell itself, whatever window the toolbar is in by then.
+    bar->SetButtonUpNotifyWnd(this);
     m_cineBar = bar;
     bar->InsertButton(std::make_unique<CMyToolBarButton>(kCinePrevious, 0, translated("Previous Frame")));
     bar->InsertButton(std::make_unique<CMyToolBarButton>(kCineNext, 3, translated("Next Frame")));
@@ -42,15 +53,28 @@ bool CUIInstanceViewer::SetFrameToolBar(int flag)
     bar->SetLongPressCommand(kCineStop, kCineStopAll);
     RecalcLayout();
     RefreshCineToolBar();
-    return true;
 }
 
 bool CUIInstanceViewer::DestroyFrameToolBar()
 {
+    m_cineBarWanted = false;
     if (m_cineBar)
         delete m_cineBar.data();
     m_status.toolbarStripRect.setEmpty();
     return true;
+}
+
+void CUIInstanceViewer::OnSurfaceTaken()
+{
+    if (m_cineBarWanted && !m_cineBar)
+        buildCineBar();
+}
+
+void CUIInstanceViewer::OnSurfaceReleased()
+{
+    // Nothing of the toolbar is kept: it is built again, with the cell's state, on the page.
+    if (m_cineBar)
+        delete m_cineBar.data();
 }
 
 void CUIInstanceViewer::RefreshCineToolBar()

@@ -44,8 +44,9 @@ struct CUISeriesDisplayStatus : CUIDisplayStatusBase {
 };
 
 // The window that stands for one series inside a study window. It owns the image cells of the
-// series in display order (they are children of the study window, which places them; this
-// window itself is never shown in the image mode), creates a cell when the model adds an image
+// series in display order (their objects are its children; the study window places them and
+// holds the windows of the cells on its page; this window itself is never shown in the image
+// mode), creates a cell when the model adds an image
 // (the cell comes from the study window's factory, CUIStudyBase::CreateImageCell), removes one
 // and selects its neighbour, keeps the series' image order and hands the study's settings to
 // every cell.

@@ -25,6 +25,7 @@
 #include "model/study.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/study_layout_geometry.h"
@@ -442,12 +443,11 @@ void CUIStudyBase::Relayout()
         break;
     }
     if (m_updateLocks == 0 && !m_redrawOff) {
-        for (CUISeriesBase *window : m_seriesCells) {
-            for (int j = 0; j < window->GetCellCount(); ++j) {
-                CUIInstanceBase *cell = window->GetCellAt(j);
-                if (cell && cell->GetDisplayStatus().windowFlag)
-                    cell->update();
-            }
+        // Only cells with a window have anything on the screen to repaint: those on the page.
+        for (QObject *child : children()) {
+            CUIInstanceBase *cell = CellSurface::CellOf(child);
+            if (cell && cell->GetDisplayStatus().windowFlag)
+                cell->update();
         }
     }
     Redraw();

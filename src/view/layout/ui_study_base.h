@@ -37,7 +37,7 @@ class Graphics;
 // which implements StudyWindowOwner. Under an optional title bar (with pin and close buttons)
 // and toolbars it lays out the study's images in a grid of rows x columns per monitor, page by
 // page. It holds one series window (CUISeriesBase) per series, which owns that series' image
-// cells; the cells are children of this window, which places them.
+// cells; this window places them, and the cells on its page have their windows here.
 //
 // The view mode decides how the cell area is used: 0 images (built here), 10 series, 20 cine,
 // 30 cross-reference, 50 full-mouth X-ray, 60 mammography. The other modes' build, page-text,
@@ -391,7 +391,7 @@ protected:
     // The drag machinery: viewer windows have a drop target (made by Create) and drag through
     // the DragRunner; ExecuteDrag returns when the drag is over. Others do not drag.
     virtual bool HasDragSource() const;
-    virtual void ExecuteDrag(QWidget *source);
+    virtual void ExecuteDrag(QObject *source);
 
     // Cells that take part in the image layout (the rule of BuildImageCells), counted without
     // laying out.

@@ -14,7 +14,7 @@ bool CUIStudyBase::HasDragSource() const
     return m_pDropTarget != nullptr;
 }
 
-void CUIStudyBase::ExecuteDrag(QWidget *source)
+void CUIStudyBase::ExecuteDrag(QObject *source)
 {
     DragItem item;
     if (auto *study = qobject_cast<CUIStudyBase *>(source)) {

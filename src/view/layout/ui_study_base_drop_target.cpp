@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 // Local
+#include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/drag_item.h"
 #include "view/layout/live_window_registry.h"
@@ -44,7 +45,7 @@ CUIInstanceBase *CUIStudyBaseDropTarget::CellAt(QPoint point) const
     if (!m_window)
         return nullptr;
     for (QWidget *w = m_window->childAt(point); w && w != m_window; w = w->parentWidget()) {
-        if (auto *cell = qobject_cast<CUIInstanceBase *>(w))
+        if (auto *cell = CellSurface::CellOf(w))
             return cell->IsLive() ? cell : nullptr;
     }
     return nullptr;

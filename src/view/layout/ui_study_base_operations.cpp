@@ -16,6 +16,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "platform/cursor_service.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/layout_progress.h"
@@ -596,7 +597,7 @@ bool CUIStudyBase::StartDrag(unsigned flags)
         study->m_status.m_bDragStudy = 1;
         study->update();
         ExecuteDrag(study);
-    } else if (auto *cell = qobject_cast<CUIInstanceBase *>(under); cell && cell->IsLive()) {
+    } else if (auto *cell = CellSurface::CellOf(under); cell && cell->IsLive()) {
         if (isViewerKind()) {
             if (LayoutFrameSink *sink = GetNotifyWnd())
                 sink->OnImageDragStart(cell);

@@ -12,6 +12,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "platform/cursor_service.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/study_window_owner.h"
@@ -600,7 +601,7 @@ void CUIStudyBase::WheelZoom(unsigned flags, int delta)
     if (!isViewerKind() || delta == 0)
         return;
     const int fine = (flags & MkShift) ? 1 : 0;
-    auto *under = qobject_cast<CUIInstanceBase *>(QApplication::widgetAt(CursorService::instance().position()));
+    auto *under = CellSurface::CellOf(QApplication::widgetAt(CursorService::instance().position()));
     std::vector<CUIInstanceBase *> cells;
     CollectCells(cells, true);
     if (under && under->IsLive() && std::find(cells.begin(), cells.end(), under) == cells.end())

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/my_tool_bar_button.h"
+#include "view/cell/cell_surface.h"
 #include "view/cell/cell_text_style.h"
 #include "view/layout/study_layout_geometry.h"
 #include "view/layout/ui_instance_viewer.h"
@@ -392,9 +393,9 @@ void CUIStudyViewer::StepCineImage(bool next, QPoint point)
     if (point == QPoint(-1, -1)) {
         series = GetSeriesIndexOfCell(GetFocusedCell());
     } else {
-        auto *cell = qobject_cast<CUIInstanceBase *>(QApplication::widgetAt(point));
+        CUIInstanceBase *cell = nullptr;
         for (QWidget *w = QApplication::widgetAt(point); w && !cell; w = w->parentWidget())
-            cell = qobject_cast<CUIInstanceBase *>(w);
+            cell = CellSurface::CellOf(w);
         series = cell ? GetSeriesIndexOfCell(cell) : -1;
     }
     if (series < 0 || series >= cl.m_nCount)

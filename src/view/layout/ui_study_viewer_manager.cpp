@@ -573,7 +573,7 @@ void CUIStudyViewerManager::CloseExpansiveWindow()
         window->ReleaseViewer(nullptr);
 }
 
-void CUIStudyViewerManager::OnExpansiveCellGone(QWidget *cell)
+void CUIStudyViewerManager::OnExpansiveCellGone(QObject *cell)
 {
     ExpansiveWindow *window = GetExpansiveWindowManager();
     if (window && cell)

@@ -116,7 +116,7 @@ public:
     // The window writes its changes back to the cell it shows and hides.
     void CloseExpansiveWindow();
     // A cell goes away: the window lets it go (with its changes) when it shows it.
-    void OnExpansiveCellGone(QWidget *cell);
+    void OnExpansiveCellGone(QObject *cell);
     // The window was hidden: its rectangle (global) is kept for the next opening.
     void OnExpansiveWindowHidden();
     bool IsExpansiveWindowVisible() const;

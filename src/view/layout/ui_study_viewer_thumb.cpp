@@ -10,6 +10,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/study.h"
 #include "platform/mouse_flags.h"
+#include "view/cell/cell_surface.h"
 #include "view/layout/mammo_view_codes.h"
 #include "view/layout/thumb_geometry.h"
 #include "view/layout/thumbnail_pane_sink.h"
@@ -337,7 +338,7 @@ void CUIStudyViewerThumb::SweepTo(QPoint point)
 {
     CUIInstanceViewerThumb *cell = nullptr;
     for (QWidget *w = childAt(point); w && w != this; w = w->parentWidget()) {
-        if ((cell = qobject_cast<CUIInstanceViewerThumb *>(w)))
+        if ((cell = qobject_cast<CUIInstanceViewerThumb *>(CellSurface::CellOf(w))))
             break;
     }
     if (!cell || !cell->IsLive() || cell->GetDisplayStatus().selected)

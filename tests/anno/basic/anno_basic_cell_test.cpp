@@ -145,7 +145,7 @@ TEST(MeasuringInACell, ADragOverOneHundredPixelsOfCtSmall)
     // CT_small: Pixel Spacing 0.661468\0.661468, so 100 pixels are 66.1468 mm.
     const QPoint from = geo::ImageToScreenPoint(14, 60, s.imageArea, s.imageRect);
     const QPoint to = geo::ImageToScreenPoint(114, 60, s.imageArea, s.imageRect);
-    drag(cell, from, to);
+    drag(cell->Surface(), from, to);
     ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
     EXPECT_TRUE(labels(window).contains(QStringLiteral("66.15 mm"))) << labels(window).join('|').toStdString();
 }
@@ -201,10 +201,10 @@ TEST(MeasuringInACell, NonSquarePixelsInEveryOrientation)
                 ASSERT_EQ(at.size(), markerGreys.size());
                 cell->SelectTool(tool, QString());
                 if (isDrag) {
-                    drag(cell, at.at(markerGreys[size_t(order[0])]), at.at(markerGreys[size_t(order[1])]));
+                    drag(cell->Surface(), at.at(markerGreys[size_t(order[0])]), at.at(markerGreys[size_t(order[1])]));
                 } else {
                     for (int index : order)
-                        click(cell, at.at(markerGreys[size_t(index)]));
+                        click(cell->Surface(), at.at(markerGreys[size_t(index)]));
                 }
                 if (drawnBefore)
                     turn();

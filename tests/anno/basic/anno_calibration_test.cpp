@@ -191,17 +191,17 @@ TEST(Calibration, ALineAndACircleRescaleAnImageWithoutSpacing)
     const auto clicks = [&](int tool, const std::vector<QPoint> &points) {
         cell->SelectTool(tool, QString());
         for (const QPoint p : points) {
-            QTest::mouseMove(cell, screen(p.x(), p.y()));
-            QTest::mousePress(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
-            QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
+            QTest::mouseMove(cell->Surface(), screen(p.x(), p.y()));
+            QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(p.x(), p.y()));
+            QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(p.x(), p.y()));
         }
         ASSERT_TRUE(testdata::runQueuedCalls());
     };
     const auto drag = [&](int tool, QPoint a, QPoint b) {
         cell->SelectTool(tool, QString());
-        QTest::mousePress(cell, Qt::LeftButton, {}, screen(a.x(), a.y()));
-        QTest::mouseMove(cell, screen(b.x(), b.y()));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(b.x(), b.y()));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(a.x(), a.y()));
+        QTest::mouseMove(cell->Surface(), screen(b.x(), b.y()));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(b.x(), b.y()));
         ASSERT_TRUE(testdata::runQueuedCalls());
     };
 
@@ -285,18 +285,18 @@ TEST(Calibration, ADistanceOverTheSameClicksReadsTheGivenLength)
     script.arm();
     cell->SelectTool(103, QString());
     for (const QPoint p : {p1, p2}) {
-        QTest::mouseMove(cell, p);
-        QTest::mousePress(cell, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, p);
+        QTest::mouseMove(cell->Surface(), p);
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, p);
     }
     ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_TRUE(script.ran);
     ASSERT_GT(instance->GetAttributeInfo()->userCalibration, 0.0);
 
     cell->SelectTool(14, QString());
-    QTest::mousePress(cell, Qt::LeftButton, {}, p1);
-    QTest::mouseMove(cell, p2);
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, p2);
+    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, p1);
+    QTest::mouseMove(cell->Surface(), p2);
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, p2);
     ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_EQ(c->GetAnnotationCount(), 2);
     const QStringList texts = labels(window);
@@ -352,9 +352,9 @@ TEST(Calibration, NonSquarePixelsKeepTheirShape)
     const auto screen = [&](int x, int y) { return geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
     cell->SelectTool(103, QString());
     for (const QPoint p : {QPoint(20, 40), QPoint(120, 40)}) {
-        QTest::mouseMove(cell, screen(p.x(), p.y()));
-        QTest::mousePress(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p.x(), p.y()));
+        QTest::mouseMove(cell->Surface(), screen(p.x(), p.y()));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(p.x(), p.y()));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(p.x(), p.y()));
     }
     ASSERT_TRUE(testdata::runQueuedCalls());
     ASSERT_TRUE(script.ran);

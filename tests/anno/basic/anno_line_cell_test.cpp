@@ -78,12 +78,12 @@ struct Viewer {
         const auto &status = window.cell()->GetDisplayStatus();
         return geo::ImageToScreenPoint(image.x(), image.y(), status.imageArea, status.imageRect);
     }
-    void click(QPoint image) { QTest::mouseClick(window.cell(), Qt::LeftButton, {}, screenOf(image)); }
+    void click(QPoint image) { QTest::mouseClick(window.cell()->Surface(), Qt::LeftButton, {}, screenOf(image)); }
     const CAnnoExtendedDist *measure(QPoint a, QPoint b)
     {
         window.cell()->SelectTool(24, QString());
         click(a);
-        QTest::mouseMove(window.cell(), screenOf(b));
+        QTest::mouseMove(window.cell()->Surface(), screenOf(b));
         click(b);
         const int n = container->GetAnnotationCount();
         return n ? dynamic_cast<const CAnnoExtendedDist *>(container->GetAnnotation(n - 1)) : nullptr;
@@ -133,7 +133,7 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     v.container->DefaultProperties().SpacingInMM = 10;
     v.container->DefaultProperties().Orientation = 30;
     v.click({20, 20});
-    QTest::mouseMove(v.window.cell(), v.screenOf({90, 70}));
+    QTest::mouseMove(v.window.cell()->Surface(), v.screenOf({90, 70}));
     v.click({90, 70});
     const int n = v.container->GetAnnotationCount();
     ASSERT_EQ(n, 2);
@@ -143,7 +143,7 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     v.click({15, 60});
     v.click({60, 110});
     v.click({110, 40});
-    QTest::mouseClick(v.window.cell(), Qt::RightButton, {}, v.screenOf({110, 40}));
+    QTest::mouseClick(v.window.cell()->Surface(), Qt::RightButton, {}, v.screenOf({110, 40}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 3);
     EXPECT_EQ(v.container->GetAnnotation(2)->GetType(), CAnno::AnnoCurveLine);
     v.window.update();
@@ -156,10 +156,10 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     ASSERT_TRUE(grid && grid->IsWholeImage());
     EXPECT_FLOAT_EQ(grid->GetSpacingInMM(), 10);
     v.window.cell()->SelectTool(21, QString());
-    QTest::mousePress(v.window.cell(), Qt::LeftButton, {}, v.screenOf({30, 100}));
+    QTest::mousePress(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({30, 100}));
     for (int i = 1; i <= 20; ++i)
-        QTest::mouseMove(v.window.cell(), v.screenOf({30 + 3 * i, 100 + (i % 5) * 4}));
-    QTest::mouseRelease(v.window.cell(), Qt::LeftButton, {}, v.screenOf({90, 104}));
+        QTest::mouseMove(v.window.cell()->Surface(), v.screenOf({30 + 3 * i, 100 + (i % 5) * 4}));
+    QTest::mouseRelease(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({90, 104}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 5);
     EXPECT_EQ(v.container->GetAnnotation(4)->GetType(), CAnno::AnnoFreeLine);
     v.window.update();

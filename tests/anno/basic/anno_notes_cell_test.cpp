@@ -52,18 +52,18 @@ public:
     QPoint toScreen(QPoint image) const { return geo::ImageToScreenPoint(image.x(), image.y(), area(), shown()); }
     void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mousePress(cell(), Qt::LeftButton, keys, from);
+        QTest::mousePress(cell()->Surface(), Qt::LeftButton, keys, from);
         for (int i = 1; i <= 4; ++i) {
             const QPoint p = from + (to - from) * i / 4;
             QMouseEvent move(QEvent::MouseMove, QPointF(p), cell()->mapToGlobal(QPointF(p)), Qt::NoButton,
                              Qt::LeftButton, keys);
             QApplication::sendEvent(cell(), &move);
         }
-        QTest::mouseRelease(cell(), Qt::LeftButton, keys, to);
+        QTest::mouseRelease(cell()->Surface(), Qt::LeftButton, keys, to);
     }
     CAnnoEdit *editor() const
     {
-        for (CAnnoEdit *e : cell()->findChildren<CAnnoEdit *>()) {
+        for (CAnnoEdit *e : cell()->Surface()->findChildren<CAnnoEdit *>()) {
             if (e->isVisible())
                 return e;
         }
@@ -187,7 +187,7 @@ TEST(AnnoNotesCell, EscapeKeepsTheTextAnEmptiedTextGoesAndKeysStayWithTheEditor)
     QMouseEvent hover(QEvent::MouseMove, QPointF(inside), scene.cell()->mapToGlobal(QPointF(inside)), Qt::NoButton,
                       Qt::NoButton, {});
     QApplication::sendEvent(scene.cell(), &hover);
-    QTest::mouseClick(scene.cell(), Qt::LeftButton, {}, inside);
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, inside);
     edit = scene.editor();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("CT\nsmal"));
@@ -268,7 +268,7 @@ TEST(AnnoNotesCell, HeldHandleShowsTheImageAtFortyPercentAndAShrinkingDragRevert
     QMouseEvent hover(QEvent::MouseMove, QPointF(handle), scene.cell()->mapToGlobal(QPointF(handle)), Qt::NoButton,
                       Qt::NoButton, {});
     QApplication::sendEvent(scene.cell(), &hover);
-    QTest::mousePress(scene.cell(), Qt::LeftButton, {}, handle);
+    QTest::mousePress(scene.cell()->Surface(), Qt::LeftButton, {}, handle);
     const QPoint held = scene.toScreen({110, 110});
     QMouseEvent move(QEvent::MouseMove, QPointF(held), scene.cell()->mapToGlobal(QPointF(held)), Qt::NoButton,
                      Qt::LeftButton, {});
@@ -283,7 +283,7 @@ TEST(AnnoNotesCell, HeldHandleShowsTheImageAtFortyPercentAndAShrinkingDragRevert
     QMouseEvent shrink(QEvent::MouseMove, QPointF(shrunk), scene.cell()->mapToGlobal(QPointF(shrunk)), Qt::NoButton,
                        Qt::LeftButton, {});
     QApplication::sendEvent(scene.cell(), &shrink);
-    QTest::mouseRelease(scene.cell(), Qt::LeftButton, {}, shrunk);
+    QTest::mouseRelease(scene.cell()->Surface(), Qt::LeftButton, {}, shrunk);
     ASSERT_EQ(scene.container->GetShutterCount(), 1);
     EXPECT_EQ(scene.container->GetShutter(0)->GetPoints()[3], QPoint(100, 100));
 }

@@ -70,8 +70,8 @@ TEST(CrossChainCell, AllFourThroughTheCell)
     // the double-click event (this bare cell has no rule for the click before it; the viewer's
     // cells drop that click's point, see CrossChainRestart).
     v.place(39, {{350, 100}, {550, 100}, {400, 50}, {500, 250}, {440, 90}});
-    QTest::mouseDClick(cell, Qt::LeftButton, {}, v.screenOf({440, 90}));
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, v.screenOf({440, 90}));
+    QTest::mouseDClick(cell->Surface(), Qt::LeftButton, {}, v.screenOf({440, 90}));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, v.screenOf({440, 90}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 2);
     auto *free = dynamic_cast<CAnnoFreeCrossAngle *>(v.last());
     ASSERT_TRUE(free);
@@ -80,10 +80,10 @@ TEST(CrossChainCell, AllFourThroughTheCell)
     // A conjunctive line (31): a segment, then a full line by a right-click after its first
     // click, ended by a double-click.
     v.place(31, {{50, 250}, {150, 300}, {200, 200}});
-    QTest::mouseClick(cell, Qt::RightButton, {}, v.screenOf({200, 200}));
-    QTest::mouseClick(cell, Qt::LeftButton, {}, v.screenOf({260, 180}));
-    QTest::mouseDClick(cell, Qt::LeftButton, {}, v.screenOf({260, 180}));
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, v.screenOf({260, 180}));
+    QTest::mouseClick(cell->Surface(), Qt::RightButton, {}, v.screenOf({200, 200}));
+    QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, v.screenOf({260, 180}));
+    QTest::mouseDClick(cell->Surface(), Qt::LeftButton, {}, v.screenOf({260, 180}));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, v.screenOf({260, 180}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 3);
     auto *chain = dynamic_cast<CAnnoConjunctiveLine *>(v.last());
     ASSERT_TRUE(chain);

@@ -63,11 +63,11 @@ TEST(FragmentCell, EllipseCopyMovedTurnedAndCutAnew)
     painted(v);
     cell->SelectTool(0, QString());
     const QPoint rim = v.screenOf({100, 225});
-    QTest::mouseMove(cell, rim);
-    QTest::mousePress(cell, Qt::LeftButton, {}, rim);
-    QTest::mouseMove(cell, rim + QPoint(50, 0));
-    QTest::mouseMove(cell, rim + QPoint(100, 0));
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, rim + QPoint(100, 0));
+    QTest::mouseMove(cell->Surface(), rim);
+    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, rim);
+    QTest::mouseMove(cell->Surface(), rim + QPoint(50, 0));
+    QTest::mouseMove(cell->Surface(), rim + QPoint(100, 0));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, rim + QPoint(100, 0));
     EXPECT_EQ(e->GetBaseOutline()[0], QPointF(200, 150));
     EXPECT_EQ(e->GetSourceOutline()[0], QPointF(100, 150));
     v.container->DeselectAll();
@@ -140,8 +140,8 @@ TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
     CUIInstanceBase *cell = v.window.cell();
     cell->SelectTool(98, QString());
     const QPoint press = v.screenOf({320, 200});
-    QTest::mousePress(cell, Qt::LeftButton, {}, press);
-    QTest::mouseMove(cell, press + QPoint(0, 30));
+    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(cell->Surface(), press + QPoint(0, 30));
     painted(v);
     CAnno *current = v.container->GetCurrent();
     ASSERT_TRUE(current);
@@ -149,12 +149,12 @@ TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
     const QPoint first = current->GetPoints().front();
     EXPECT_TRUE(first.x() == 299 || first.x() == 300) << first.x();
     // Later paints walk along the edge towards the pointer.
-    QTest::mouseMove(cell, press + QPoint(0, 80));
+    QTest::mouseMove(cell->Surface(), press + QPoint(0, 80));
     painted(v);
-    QTest::mouseMove(cell, press + QPoint(-20, 150));
+    QTest::mouseMove(cell->Surface(), press + QPoint(-20, 150));
     painted(v);
     for (const QPoint p : current->GetPoints())
         EXPECT_NEAR(p.x(), 299.5, 3) << p.y();
-    QTest::mouseRelease(cell, Qt::LeftButton, {}, press + QPoint(-20, 150));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, press + QPoint(-20, 150));
     painted(v);
 }

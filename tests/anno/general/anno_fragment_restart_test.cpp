@@ -79,11 +79,11 @@ TEST(FragmentRestartChild, LiftAndQuit)
         cell->SelectTool(0, QString());
         const QPoint rim = screenIn(host, ramp, {100, 150});
         const QPoint to = screenIn(host, ramp, {180, 130});
-        QTest::mouseMove(cell, rim);
-        QTest::mousePress(cell, Qt::LeftButton, {}, rim);
-        QTest::mouseMove(cell, (rim + to) / 2);
-        QTest::mouseMove(cell, to);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
+        QTest::mouseMove(cell->Surface(), rim);
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, rim);
+        QTest::mouseMove(cell->Surface(), (rim + to) / 2);
+        QTest::mouseMove(cell->Surface(), to);
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, to);
         EXPECT_NE(ellipse->GetBaseOutline()[0], ellipse->GetSourceOutline()[0]);
         ellipse->SetAngle(35);
 
@@ -92,22 +92,22 @@ TEST(FragmentRestartChild, LiftAndQuit)
         host.doubleClickAt(ramp, {450, 250});
         ASSERT_EQ(annotations->GetAnnotationCount(), 3);
         host.place(ramp, 17430, {});
-        QTest::mousePress(cell, Qt::LeftButton, {}, screenIn(host, ramp, {320, 300}));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screenIn(host, ramp, {320, 300}));
         for (const QPoint p : {QPoint(400, 280), QPoint(480, 320), QPoint(450, 380), QPoint(340, 370)})
-            QTest::mouseMove(cell, screenIn(host, ramp, p));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screenIn(host, ramp, {325, 305}));
+            QTest::mouseMove(cell->Surface(), screenIn(host, ramp, p));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screenIn(host, ramp, {325, 305}));
         ASSERT_EQ(annotations->GetAnnotationCount(), 4);
         ASSERT_TRUE(testdata::runQueuedCalls()); // the completed stroke ends its tool
 
         // A lasso along the step's edge.
         CUIInstanceBase *stepCell = host.cellOf(step);
         host.place(step, 17440, {});
-        QTest::mousePress(stepCell, Qt::LeftButton, {}, screenIn(host, step, {320, 100}));
+        QTest::mousePress(stepCell->Surface(), Qt::LeftButton, {}, screenIn(host, step, {320, 100}));
         for (const QPoint p : {QPoint(320, 200), QPoint(320, 300), QPoint(420, 330), QPoint(500, 200)}) {
-            QTest::mouseMove(stepCell, screenIn(host, step, p));
+            QTest::mouseMove(stepCell->Surface(), screenIn(host, step, p));
             stepCell->repaint();
         }
-        QTest::mouseRelease(stepCell, Qt::LeftButton, {}, screenIn(host, step, {500, 200}));
+        QTest::mouseRelease(stepCell->Surface(), Qt::LeftButton, {}, screenIn(host, step, {500, 200}));
         EXPECT_EQ(annotationsOf(host, step)->GetAnnotationCount(), 1);
 
         painted = pictures(host, files);

@@ -93,7 +93,7 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
         ASSERT_EQ(v.status().imageArea.width(), v.status().imageRect.width());
         v.window.cell()->SelectTool(r.styleItem, QString());
         for (const QPoint p : r.clicks)
-            QTest::mouseClick(v.window.cell(), Qt::LeftButton, {}, v.screenOf(p));
+            QTest::mouseClick(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf(p));
         ASSERT_EQ(v.container->GetAnnotationCount(), 1);
         platform::RecordingGraphics g;
         v.container->Draw(g, v.status().imageArea, v.status().imageRect);

@@ -63,14 +63,14 @@ TEST(LinesLevelsCell, AllSixOnNonSquarePixels)
     // Middle angle (43): the third click 100 px right and 100 up of the middle's ray.
     const std::size_t before = cursor.moves.size();
     v.window.cell()->SelectTool(43, QString());
-    QTest::mouseClick(v.window.cell(), Qt::LeftButton, {}, v.screenOf({100, 100}));
-    QTest::mouseClick(v.window.cell(), Qt::LeftButton, {}, v.screenOf({300, 100}));
+    QTest::mouseClick(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({100, 100}));
+    QTest::mouseClick(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({300, 100}));
     // After the second click the pointer goes to the middle of the first line, carried to the
     // desktop by the cell's own position.
     ASSERT_EQ(cursor.moves.size(), before + 1);
     const QPoint a = v.screenOf({100, 100}), b = v.screenOf({300, 100});
     EXPECT_EQ(cursor.moves.back(), v.window.cell()->mapToGlobal(QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2)));
-    QTest::mouseClick(v.window.cell(), Qt::LeftButton, {}, v.screenOf({300, 200}));
+    QTest::mouseClick(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({300, 200}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 8);
 
     platform::RecordingGraphics g;
@@ -105,6 +105,6 @@ TEST(LinesLevelsCell, AllSixOnNonSquarePixels)
     v.place(43, {{100, 300}, {300, 300}});
     EXPECT_EQ(cursor.moves.size(), before + 1);
     v.container->GetViewData().MoveCursor = true;
-    QTest::mouseClick(v.window.cell(), Qt::LeftButton, {}, v.screenOf({300, 380}));
+    QTest::mouseClick(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({300, 380}));
     EXPECT_EQ(v.container->GetAnnotationCount(), 9);
 }

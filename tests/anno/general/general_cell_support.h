@@ -114,7 +114,7 @@ struct Viewer {
     {
         window.cell()->SelectTool(styleItem, QString());
         for (const QPoint p : points)
-            QTest::mouseClick(window.cell(), Qt::LeftButton, {}, screenOf(p));
+            QTest::mouseClick(window.cell()->Surface(), Qt::LeftButton, {}, screenOf(p));
     }
     CAnno *last() const
     {

@@ -111,7 +111,7 @@ struct Viewer {
         for (const QPoint p : points) {
             const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
             const QPoint at = annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
-            QTest::mouseClick(cell, Qt::LeftButton, {}, at);
+            QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, at);
         }
         EXPECT_TRUE(testdata::runQueuedCalls());
     }
@@ -120,7 +120,7 @@ struct Viewer {
     {
         CUIInstanceBase *cell = cellOf(file);
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
-        QTest::mouseClick(cell, button, {},
+        QTest::mouseClick(cell->Surface(), button, {},
                           annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect));
     }
     // A double-click as the window system delivers it: a click, then the double-click event in
@@ -130,9 +130,9 @@ struct Viewer {
         CUIInstanceBase *cell = cellOf(file);
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
         const QPoint at = annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
-        QTest::mouseClick(cell, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(cell, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
+        QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cell->Surface(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, at);
         EXPECT_TRUE(testdata::runQueuedCalls());
     }
     // Each file's records, then the labels its annotations draw.

@@ -70,7 +70,7 @@ TEST(AxisAngle, PlacedInACellWithClicksAtTheLandmarks)
         ASSERT_EQ(at.size(), kGreys.size());
         cell->SelectTool(40, QString()); // the axis angle of two axes
         for (int grey : kGreys)
-            clickWithoutMove(cell, at.at(grey));
+            clickWithoutMove(cell->Surface(), at.at(grey));
         ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
         EXPECT_EQ(labels(window), QStringList {QString::fromUtf8(row.text)});
         // The label point lies where the label was shown, inside the view.
@@ -110,7 +110,7 @@ struct ZoomOneCell {
     void clicks(const std::vector<QPoint> &image)
     {
         for (const QPoint p : image)
-            clickWithoutMove(cell(), screen(p));
+            clickWithoutMove(cell()->Surface(), screen(p));
     }
 };
 
@@ -165,7 +165,7 @@ TEST(AcetabularAngle, ThePointerGoesToTheMirroredSideOfTheCell)
         cursor.cursor.moves.clear();
         shown.cell()->SelectTool(code, QString());
         for (const QPoint p : cellPoints)
-            clickWithoutMove(shown.cell(), p);
+            clickWithoutMove(shown.cell()->Surface(), p);
         return annotationsOf(shown.window)->GetCurrent();
     };
     // 700 and 703 after the third click: x 100 + 400 - 480 = 20 in the cell, 70 on the desktop,

@@ -223,8 +223,8 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
             for (const QPoint p : tool.clicks) {
                 const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
                 const QPoint at = geo::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
-                QTest::mousePress(cell, Qt::LeftButton, {}, at);
-                QTest::mouseRelease(cell, Qt::LeftButton, {}, at);
+                QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, at);
             }
             ASSERT_TRUE(testdata::runQueuedCalls());
             EXPECT_EQ(annotations->GetAnnotationCount(), ++placed);

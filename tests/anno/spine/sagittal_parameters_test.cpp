@@ -397,7 +397,7 @@ TEST(SagittalPanel, HoveringARowThroughTheCell)
     const auto hover = [&](int row) {
         // Where the cell's own paint laid the row out.
         cell.cell()->repaint();
-        QTest::mouseMove(cell.cell(), a->RowRects[size_t(row)].center());
+        QTest::mouseMove(cell.cell()->Surface(), a->RowRects[size_t(row)].center());
         auto g = std::make_unique<platform::RecordingGraphics>();
         cell.annotations()->Draw(*g, D, I);
         return g;
@@ -463,7 +463,7 @@ TEST(SagittalPanel, HoveringARowThroughTheCell)
     }
     // The mouse off the panel: nothing highlighted.
     {
-        QTest::mouseMove(cell.cell(), cell.screen(QPoint(600, 100)));
+        QTest::mouseMove(cell.cell()->Surface(), cell.screen(QPoint(600, 100)));
         platform::RecordingGraphics g;
         cell.annotations()->Draw(g, D, I);
         EXPECT_EQ(a->GetHoveredRow(), -1);

@@ -213,9 +213,9 @@ TEST(PelvicParameters, EightClicksInACellAndEveryOrientation)
     ASSERT_TRUE(cell.ok());
     cell.selectTool(65); // tool 56
     for (const QPoint &p : kPelvis) {
-        QTest::mouseMove(cell.cell(), p);
-        QTest::mousePress(cell.cell(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(cell.cell(), Qt::LeftButton, {}, p);
+        QTest::mouseMove(cell.cell()->Surface(), p);
+        QTest::mousePress(cell.cell()->Surface(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(cell.cell()->Surface(), Qt::LeftButton, {}, p);
     }
     ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
     CAnnoPelvicParameters *p = pelvisOf(cell);

@@ -95,9 +95,9 @@ QPoint Cell::screen(QPoint image) const
 void Cell::click(QPoint image)
 {
     const QPoint at = screen(image);
-    QTest::mouseMove(cell(), at);
-    QTest::mousePress(cell(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(cell(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(cell()->Surface(), at);
+    QTest::mousePress(cell()->Surface(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(cell()->Surface(), Qt::LeftButton, {}, at);
 }
 
 void Cell::clicks(const std::vector<QPoint> &image)
@@ -108,12 +108,12 @@ void Cell::clicks(const std::vector<QPoint> &image)
 
 void Cell::doubleClick(QPoint image)
 {
-    QTest::mouseDClick(cell(), Qt::LeftButton, {}, screen(image));
+    QTest::mouseDClick(cell()->Surface(), Qt::LeftButton, {}, screen(image));
 }
 
 void Cell::move(QPoint image)
 {
-    QTest::mouseMove(cell(), screen(image));
+    QTest::mouseMove(cell()->Surface(), screen(image));
 }
 
 void Cell::drag(QPoint from, QPoint to)
@@ -128,10 +128,10 @@ void Cell::dragScreen(QPoint from, QPoint to)
         QApplication::sendEvent(cell(), &event);
     };
     moveTo(from, Qt::NoButton);
-    QTest::mousePress(cell(), Qt::LeftButton, {}, from);
+    QTest::mousePress(cell()->Surface(), Qt::LeftButton, {}, from);
     for (int step = 1; step <= 4; ++step)
         moveTo(from + (to - from) * step / 4, Qt::LeftButton);
-    QTest::mouseRelease(cell(), Qt::LeftButton, {}, to);
+    QTest::mouseRelease(cell()->Surface(), Qt::LeftButton, {}, to);
 }
 
 QStringList Cell::texts() const

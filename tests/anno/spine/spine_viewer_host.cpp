@@ -134,16 +134,16 @@ void ViewerHost::clicks(const QString &file, const std::vector<QPoint> &image)
 {
     CUIInstanceBase *cell = cellOf(file);
     for (const QPoint &p : image) {
-        QTest::mouseMove(cell, screen(file, p));
-        QTest::mousePress(cell, Qt::LeftButton, {}, screen(file, p));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(file, p));
+        QTest::mouseMove(cell->Surface(), screen(file, p));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(file, p));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(file, p));
     }
     EXPECT_TRUE(testdata::runQueuedCalls());
 }
 
 void ViewerHost::doubleClick(const QString &file, QPoint image)
 {
-    QTest::mouseDClick(cellOf(file), Qt::LeftButton, {}, screen(file, image));
+    QTest::mouseDClick(cellOf(file)->Surface(), Qt::LeftButton, {}, screen(file, image));
     EXPECT_TRUE(testdata::runQueuedCalls());
 }
 

@@ -153,11 +153,11 @@ TEST(FirstVertebraDlg, AGeorgesLineWithLabelsTakesTheLevelChosen)
     });
     ASSERT_TRUE(viewer.frame(0)->onCommand(14503));
     for (const QPoint p : {QPoint(60, 100), QPoint(60, 80), QPoint(62, 76), QPoint(62, 56)}) {
-        QTest::mouseMove(cell, screen(p));
-        QTest::mousePress(cell, Qt::LeftButton, {}, screen(p));
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, screen(p));
+        QTest::mouseMove(cell->Surface(), screen(p));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(p));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(p));
     }
-    QTest::mouseDClick(cell, Qt::LeftButton, {}, screen(QPoint(62, 56)));
+    QTest::mouseDClick(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(62, 56)));
     QTest::qWait(20);
     EXPECT_TRUE(asked);
     ASSERT_EQ(container->GetAnnotationCount(), 1);

@@ -63,14 +63,14 @@ TEST(PressAndHold, AHeldMousePressStartsASlowWindowDragAndNoMenu)
     const auto before = windowOf(cell);
 
     // The reference: the same drag made quickly.
-    drag(cell, 0, 0);
+    drag(cell->Surface(), 0, 0);
     const auto quick = windowOf(cell);
     ASSERT_NE(quick, before);
     ASSERT_TRUE(frame->ApplyImageOperation(2));
     ASSERT_EQ(windowOf(cell), before);
 
     // Held for a second, then dragged over two seconds.
-    drag(cell, 1000, 100);
+    drag(cell->Surface(), 1000, 100);
     EXPECT_EQ(windowOf(cell), quick);
     EXPECT_EQ(GetMyContextMenuManager().ActivePopupMenu(), nullptr);
     EXPECT_EQ(viewer.main->GetContextCell(), nullptr);
@@ -87,9 +87,9 @@ TEST(PressAndHold, AFingerHeldStillStandsForTheRightButton)
     ASSERT_TRUE(viewer.frame(0)->SetMouseMode(1));
     static QPointingDevice *screen = QTest::createTouchDevice();
     const QPoint at = cell->rect().center();
-    QTest::touchEvent(cell, screen).press(0, at, cell);
+    QTest::touchEvent(cell->Surface(), screen).press(0, at, cell->Surface());
     QTest::qWait(1000);
-    QTest::touchEvent(cell, screen).release(0, at, cell);
+    QTest::touchEvent(cell->Surface(), screen).release(0, at, cell->Surface());
     ASSERT_TRUE(QTest::qWaitFor([] { return GetMyContextMenuManager().ActivePopupMenu() != nullptr; }, 2000));
     EXPECT_EQ(viewer.main->GetContextCell(), cell);
     GetMyContextMenuManager().ActivePopupMenu()->close();

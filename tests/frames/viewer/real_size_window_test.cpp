@@ -288,7 +288,7 @@ TEST(RealSizeWindow, StepsThroughTheStudyViewAndWritesEachImageBack)
     // A key pressed in the window, as the user types it there.
     ViewerInputFilter keys(f.main.get());
     QCoreApplication::instance()->installEventFilter(&keys);
-    QTest::keyClick(viewer, Qt::Key_End);
+    QTest::keyClick(viewer->Surface(), Qt::Key_End);
     QCoreApplication::instance()->removeEventFilter(&keys);
     EXPECT_EQ(window->GetSourceCell(), cells[2]);
     EXPECT_FALSE(window->Step(1)); // Next on the last
@@ -381,8 +381,8 @@ TEST(RealSizeWindow, ChangesMadeInTheWindowEqualTheSameOnTheSourceAndSurviveARes
         viewer->ApplyImageOperation(4);
         addDistance(viewer->GetInstance());
         // Double click in the window: it closes on the release that follows.
-        QTest::mouseDClick(viewer, Qt::LeftButton, {}, QPoint(50, 50));
-        QTest::mouseRelease(viewer, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseDClick(viewer->Surface(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseRelease(viewer->Surface(), Qt::LeftButton, {}, QPoint(50, 50));
         QCoreApplication::processEvents();
         EXPECT_FALSE(windowOf(f)->isVisible());
 
@@ -468,8 +468,8 @@ TEST(RealSizeWindow, ADoubleClickOpensItAndADistanceDrawnThereLandsOnTheImage)
     CUIInstanceBase *ct = f.open(QStringLiteral("CT_small.dcm"));
     ASSERT_TRUE(ct);
     QCoreApplication::processEvents();
-    QTest::mouseDClick(ct, Qt::LeftButton, {}, ct->rect().center());
-    QTest::mouseRelease(ct, Qt::LeftButton, {}, ct->rect().center());
+    QTest::mouseDClick(ct->Surface(), Qt::LeftButton, {}, ct->rect().center());
+    QTest::mouseRelease(ct->Surface(), Qt::LeftButton, {}, ct->rect().center());
     QCoreApplication::processEvents();
     CUIExpansiveWindowManager *window = windowOf(f);
     ASSERT_TRUE(window->isVisible());
@@ -478,10 +478,10 @@ TEST(RealSizeWindow, ADoubleClickOpensItAndADistanceDrawnThereLandsOnTheImage)
     ASSERT_EQ(viewer->GetInteractionMode(), 14);
     const QPoint a = viewer->GetDisplayStatus().imageArea.toQRect().center() - QPoint(40, 20);
     const QPoint b = a + QPoint(80, 40);
-    QTest::mousePress(viewer, Qt::LeftButton, {}, a);
-    QTest::mouseMove(viewer, a + QPoint(10, 5));
-    QTest::mouseMove(viewer, b);
-    QTest::mouseRelease(viewer, Qt::LeftButton, {}, b);
+    QTest::mousePress(viewer->Surface(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(viewer->Surface(), a + QPoint(10, 5));
+    QTest::mouseMove(viewer->Surface(), b);
+    QTest::mouseRelease(viewer->Surface(), Qt::LeftButton, {}, b);
     QCoreApplication::processEvents();
     CAnnoContainer *container = containerOf(viewer->GetInstance());
     ASSERT_TRUE(container);

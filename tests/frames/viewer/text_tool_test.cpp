@@ -40,12 +40,12 @@ TEST(TextTool, AClickOpensTheEditorAtTheClickAndTakesTheLetters)
     ASSERT_TRUE(container);
 
     const QPoint at = cell->rect().center();
-    QTest::mouseClick(cell, Qt::LeftButton, {}, at);
+    QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, at);
     QWidget *editor = container->GetTextEditor();
     ASSERT_TRUE(editor) << "a click made no text box";
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
     // At the click: the box starts there and runs right and down.
-    const QRect box(editor->mapTo(cell, QPoint(0, 0)), editor->size());
+    const QRect box(editor->mapTo(cell->Surface(), QPoint(0, 0)), editor->size());
     EXPECT_LE(std::abs(box.left() - at.x()), 2);
     EXPECT_LE(std::abs(box.top() - at.y()), 2);
     EXPECT_GT(box.width(), box.height());

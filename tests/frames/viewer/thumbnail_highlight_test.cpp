@@ -83,7 +83,7 @@ TEST(ThumbnailHighlight, TheMarkedThumbnailIsTheShownImage)
         if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->GetInstance() == crossShown.front())
             cell = each;
     ASSERT_TRUE(cell);
-    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, cell->rect().center());
     ASSERT_TRUE(cell->GetDisplayStatus().selected);
     study->WheelPage(-1, cell->mapToGlobal(cell->rect().center()));
     QCoreApplication::processEvents();

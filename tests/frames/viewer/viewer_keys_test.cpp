@@ -81,7 +81,7 @@ TEST(ViewerKeys, KeysThatReachTheTableAreConsumed)
     qApp->installEventFilter(&filter);
     CUIInstanceBase *cell = viewer.manager(0)->GetActiveStudy()->GetFirstCell();
     viewer.frame(0)->SetMouseMode(8);
-    QTest::keyClick(cell, Qt::Key_Escape);
+    QTest::keyClick(cell->Surface(), Qt::Key_Escape);
     EXPECT_EQ(viewer.frame(0)->GetMouseMode(), 0);
     QLineEdit edit(viewer.frame(0));
     edit.show();

@@ -504,10 +504,10 @@ TEST(SubFrameViewer, ScreenshotOfTheAnnotationCategory)
         const QRect area = cell->rect();
         const QPoint from = area.center() - QPoint(area.width() / 5, area.height() / 6);
         const QPoint to = area.center() + QPoint(area.width() / 6, area.height() / 5);
-        QTest::mousePress(cell, Qt::LeftButton, {}, from);
-        QTest::mouseMove(cell, (from + to) / 2);
-        QTest::mouseMove(cell, to);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(cell->Surface(), (from + to) / 2);
+        QTest::mouseMove(cell->Surface(), to);
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, to);
         frame->onCommand(15310);
         frame->RefreshCommandStates();
         QCoreApplication::processEvents();

@@ -118,7 +118,7 @@ TEST(WindowLevelPresets, ACtMadeCurrentOffersTheCtPresetsOnTheRibbonKeysAndCorne
             mrCell = first;
     ASSERT_TRUE(mrCell);
     ASSERT_TRUE(frame->SetMouseMode(8));
-    QTest::mouseClick(mrCell, Qt::LeftButton, {}, mrCell->rect().center());
+    QTest::mouseClick(mrCell->Surface(), Qt::LeftButton, {}, mrCell->rect().center());
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer.config.Config.WindowLevelPresets.CurrentModality, QStringLiteral("MR"));
     const QStringList mr = menuTexts(bar->FindByID(14760, true, true));

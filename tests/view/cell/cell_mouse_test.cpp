@@ -59,13 +59,13 @@ struct MouseSetup : CellSetup {
     // A drag through the points with the button held, as the mouse sends it.
     void drag(Qt::MouseButton button, const std::vector<QPoint> &path, Qt::KeyboardModifiers keys = {})
     {
-        QTest::mousePress(cell, button, keys, path.front());
+        QTest::mousePress(cell->Surface(), button, keys, path.front());
         for (size_t i = 1; i < path.size(); ++i) {
             QMouseEvent move(QEvent::MouseMove, QPointF(path[i]), cell->mapToGlobal(QPointF(path[i])), Qt::NoButton,
                              button, keys);
             QApplication::sendEvent(cell, &move);
         }
-        QTest::mouseRelease(cell, button, keys, path.back());
+        QTest::mouseRelease(cell->Surface(), button, keys, path.back());
     }
     float low() const { return cell->GetImageGeometry()->WindowLow; }
     float high() const { return cell->GetImageGeometry()->WindowHigh; }
@@ -272,7 +272,7 @@ TEST(CellMouse, AnnotationToolsGetTheMouse)
 
     // Double clicks go to the container only for the tools that finish on them.
     ASSERT_EQ(setup.cell->SelectTool(22, QString()), 1);
-    QTest::mouseDClick(setup.cell, Qt::LeftButton, {}, QPoint(70, 70));
+    QTest::mouseDClick(setup.cell->Surface(), Qt::LeftButton, {}, QPoint(70, 70));
     EXPECT_EQ(fake->calls.back(), "double 70,70");
 }
 

@@ -25,6 +25,12 @@ void send(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButton
     QApplication::sendEvent(w, &e);
 }
 
+// Through the cell's window, as the mouse reaches it.
+void send(CUIInstanceBase *cell, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p)
+{
+    send(cell->Surface(), type, button, held, p);
+}
+
 } // namespace
 
 TEST(CellCursors, ToolToCursorTable)

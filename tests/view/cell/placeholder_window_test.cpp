@@ -80,6 +80,12 @@ void mouseDrag(QWidget *w, Qt::MouseButton button, QPoint from, QPoint to, Qt::K
     sendMouse(w, QEvent::MouseButtonRelease, button, Qt::NoButton, to, keys);
 }
 
+// Through the cell's window, as the mouse reaches it.
+void mouseDrag(CUIInstanceBase *cell, Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
+{
+    mouseDrag(cell->Surface(), button, from, to, keys);
+}
+
 } // namespace
 
 TEST(PlaceholderWindow, MouseWindowsZoomsAndPansARealImage)

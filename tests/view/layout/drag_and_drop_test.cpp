@@ -250,7 +250,7 @@ TEST(DragAndDrop, StartDragNeedsShiftForAStudyAndRecordsTheItem)
     CUIInstanceBase *cell = study->GetFirstCell();
     ASSERT_TRUE(cell);
     cursor.at = cell->mapToGlobal(cell->rect().center());
-    ASSERT_EQ(QApplication::widgetAt(cursor.at), cell);
+    ASSERT_EQ(QApplication::widgetAt(cursor.at), cell->Surface());
     EXPECT_TRUE(study->StartContentDrag(cell, 0));
     ASSERT_EQ(runner.texts.size(), 2);
     EXPECT_EQ(runner.texts.back(),

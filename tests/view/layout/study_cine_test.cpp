@@ -304,9 +304,9 @@ TEST(StudyCine, MultiFrameCellsPlayTheirOwnFramesWithTheirToolbar)
     EXPECT_FALSE(usCell->GetDisplayStatus().isPlaying());
 
     // The rate button asks for the pop-up with the cell and its toolbar.
-    QWidget *askedView = nullptr;
+    QObject *askedView = nullptr;
     CMyToolBar *askedBar = nullptr;
-    SetFrameRatePopupOpener([&](QWidget *view, CMyToolBar *toolbar) {
+    SetFrameRatePopupOpener([&](QObject *view, CMyToolBar *toolbar) {
         askedView = view;
         askedBar = toolbar;
         return true;

@@ -177,11 +177,11 @@ namespace {
 class DraggingStudy : public CUIStudyBase {
 public:
     using CUIStudyBase::CUIStudyBase;
-    QWidget *dragged = nullptr;
+    QObject *dragged = nullptr;
 
 protected:
     bool HasDragSource() const override { return true; }
-    void ExecuteDrag(QWidget *source) override { dragged = source; }
+    void ExecuteDrag(QObject *source) override { dragged = source; }
 };
 
 class FixedCursor : public CursorService {

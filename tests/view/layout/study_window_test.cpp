@@ -184,7 +184,7 @@ TEST_F(MrStudy, ShiftWheelWalksThePresetGridsAndCtrlWheelZooms)
     cursor.at = other->mapToGlobal(other->rect().center());
     wheel(120, Qt::ControlModifier);
     EXPECT_NEAR(focused->GetDisplayStatus().zoomFactor, 1.1, 1e-9);
-    ASSERT_EQ(QApplication::widgetAt(cursor.at), other);
+    ASSERT_EQ(QApplication::widgetAt(cursor.at), other->Surface());
     EXPECT_NEAR(other->GetDisplayStatus().zoomFactor, 1.1, 1e-9);
     wheel(-120, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NEAR(focused->GetDisplayStatus().zoomFactor, 1.09, 1e-9);
@@ -227,7 +227,7 @@ protected:
     void click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         CUIInstanceBase *cell = cells()[size_t(index)];
-        QTest::mouseClick(cell, Qt::LeftButton, modifiers, cell->rect().center());
+        QTest::mouseClick(cell->Surface(), Qt::LeftButton, modifiers, cell->rect().center());
     }
 };
 
@@ -364,7 +364,7 @@ TEST_F(MrStudy, FilterShowsTheMarkedCellsInItsGridAndGivesBackTheSelection)
 {
     ASSERT_TRUE(study->SetSeriesLayout(3, 4));
     cells()[3]->NotifyCellEvent(status().kindCode);
-    QTest::mouseClick(cells()[9], Qt::LeftButton, Qt::ControlModifier, cells()[9]->rect().center());
+    QTest::mouseClick(cells()[9]->Surface(), Qt::LeftButton, Qt::ControlModifier, cells()[9]->rect().center());
     CUIInstanceBase *third = cells()[3];
     CUIInstanceBase *ninth = cells()[9];
     study->SetFilterModeAll(1);

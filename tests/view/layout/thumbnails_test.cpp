@@ -141,6 +141,12 @@ void sendMouse(QWidget *to, QEvent::Type type, QPoint local, Qt::MouseButton but
     QApplication::sendEvent(to, &event);
 }
 
+// Through the cell's window, as the mouse reaches it.
+void sendMouse(CUIInstanceBase *to, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    sendMouse(to->Surface(), type, local, button, buttons);
+}
+
 } // namespace
 
 TEST(Thumbnails, ImageModeShowsEveryImageInSeriesGroups)
@@ -192,7 +198,7 @@ TEST(Thumbnails, OtherViewModesStartCollapsedAndExpandOnTheButton)
     EXPECT_TRUE(single->ExpandButtonRect().isEmpty());
     ASSERT_TRUE(of700->HasExpandButton());
     // A click on the button opens the group.
-    QTest::mouseClick(of700, Qt::LeftButton, Qt::NoModifier, of700->ExpandButtonRect().toQRect().center());
+    QTest::mouseClick(of700->Surface(), Qt::LeftButton, Qt::NoModifier, of700->ExpandButtonRect().toQRect().center());
     EXPECT_EQ(strip->GetShownCells().size(), 9u);
     EXPECT_TRUE(strip->CollapseAllSeries());
     EXPECT_EQ(strip->GetShownCells().size(), 3u);
@@ -225,7 +231,7 @@ TEST(Thumbnails, FocusedSeriesDimsTheOthersAndAClickMovesIt)
             of700 = thumbAt(strip, int(i));
     }
     ASSERT_TRUE(of700);
-    QTest::mouseClick(of700, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(of700->Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(s.viewerStudy()->GetDisplayStatus().m_nFocusedSeries, 2);
 }
 

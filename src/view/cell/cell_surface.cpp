@@ -1,0 +1,157 @@
+#include "view/cell/cell_surface.h"
+
+// Qt
+#include <QEvent>
+#include <QPaintEvent>
+#include <QGuiApplication>
+#include <QPointer>
+// std
+#include <algorithm>
+#include <vector>
+// Local
+#include "view/cell/touch_hold_gesture.h"
+#include "view/cell/ui_instance_base.h"
+
+namespace {
+
+// A page of the largest grid on four screens, or a strip of thumbnails, fits; more would be
+// windows nobody shows.
+constexpr size_t kMaxSpares = 64;
+
+std::vector<QPointer<CellSurface>> &spares()
+{
+    static std::vector<QPointer<CellSurface>> list;
+    return list;
+}
+
+} // namespace
+
+CellSurface::CellSurface(QWidget *parent)
+    : QWidget(parent)
+{
+    // Paint fills every pixel of the cell.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("CellSurface"));
+    setMouseTracking(true);
+    grabGesture(Qt::PinchGesture);
+    grabGesture(Qt::PanGesture);
+    grabGesture(TouchHoldGestureType());
+}
+
+CellSurface::~CellSurface()
+{
+    // Deleted with its parent before its cell: the cell has no window from now on.
+    if (m_cell)
+        m_cell->m_surface = nullptr;
+}
+
+CellSurface *CellSurface::Take(QWidget *parent, CUIInstanceBase *cell)
+{
+    CellSurface *surface = nullptr;
+    std::vector<QPointer<CellSurface>> &list = spares();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<CellSurface> &s) { return s.isNull(); }),
+               list.end());
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->parentWidget() == parent) {
+            surface = it->data();
+            list.erase(it);
+            break;
+        }
+    }
+    const QRect rect = cell->geometry();
+    if (surface) {
+        surface->setGeometry(rect);
+        // A window new to this cell tells it its size when it shows, as a new window would.
+        if (cell->m_sizeSeen != rect.size())
+            surface->setAttribute(Qt::WA_PendingResizeEvent);
+        surface->raise();
+    } else {
+        surface = new CellSurface(parent);
+        surface->setGeometry(rect);
+    }
+    surface->m_cell = cell;
+    surface->setUpdatesEnabled(cell->m_updatesEnabled);
+    surface->setFocusPolicy(cell->m_focusPolicy);
+    if (cell->m_hasCursor)
+        surface->setCursor(cell->m_cursor);
+    else
+        surface->unsetCursor();
+    surface->show();
+    return surface;
+}
+
+void CellSurface::Release(CellSurface *surface)
+{
+    if (!surface)
+        return;
+    surface->hide();
+    surface->m_cell = nullptr;
+    // A window under the mouse's implicit grab is never handed on: the rest of the press would
+    // go to another cell.
+    std::vector<QPointer<CellSurface>> &list = spares();
+    const bool grabbed = QWidget::mouseGrabber() == surface || QGuiApplication::mouseButtons() != Qt::NoButton;
+    const bool bare = !surface->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!grabbed && bare && list.size() < kMaxSpares)
+        list.emplace_back(surface);
+    else
+        surface->deleteLater();
+}
+
+CUIInstanceBase *CellSurface::CellOf(const QObject *widget)
+{
+    const auto *surface = qobject_cast<const CellSurface *>(widget);
+    return surface ? surface->m_cell : nullptr;
+}
+
+int CellSurface::SpareCount()
+{
+    std::vector<QPointer<CellSurface>> &list = spares();
+    return int(std::count_if(list.begin(), list.end(), [](const QPointer<CellSurface> &s) { return !s.isNull(); }));
+}
+
+bool CellSurface::event(QEvent *event)
+{
+    if (m_cell) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            m_cell->OnSurfaceEvent(event);
+            return QWidget::event(event);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Leave:
+        case QEvent::Gesture:
+            m_cell->OnSurfaceEvent(event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CellSurface::paintEvent(QPaintEvent *event)
+{
+    if (m_cell)
+        m_cell->OnSurfaceEvent(event);
+}
+
+bool CellSurface::onCommand(int id)
+{
+    auto *target = dynamic_cast<platform::CommandTarget *>(m_cell);
+    return target && target->onCommand(id);
+}
+
+bool CellSurface::updateCommand(int id, platform::CommandState &state)
+{
+    auto *target = dynamic_cast<platform::CommandTarget *>(m_cell);
+    return target && target->updateCommand(id, state);
+}
+
+qintptr CellSurface::onMessage(const platform::Message &message)
+{
+    auto *target = dynamic_cast<platform::MessageReceiver *>(m_cell);
+    return target ? target->onMessage(message) : 0;
+}
