@@ -53,3 +53,12 @@ int _DICOM_OPTIONS_::GetDefaultCode()
     }
     return ResolvedCode;
 }
+
+void _DICOM_OPTIONS_::SetCurrent(int index)
+{
+    if (index < 0 || index >= static_cast<int>(CharSetNames.size()))
+        return;
+    Default = index;
+    ResolvedCode = -1;
+    GetDefaultCode();
+}

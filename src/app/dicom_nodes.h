@@ -83,6 +83,9 @@ struct _DICOM_OPTIONS_ {
     void Reset();
     // Looked up once and kept. Default comes from a file: an index outside the list means 0.
     int GetDefaultCode();
+    // Makes the name at `index` the default and looks its code up again; an index outside the
+    // list changes nothing.
+    void SetCurrent(int index);
     bool operator==(const _DICOM_OPTIONS_ &) const = default;
 };
 using CCharacterSetList = _DICOM_OPTIONS_;

@@ -2,6 +2,7 @@
 
 // Local
 #include "dialogs/settings/my_preset_about_page.h"
+#include "dialogs/settings/my_preset_dicom_config_page.h"
 #include "dialogs/settings/my_preset_miscellaneous_option_page.h"
 #include "dialogs/settings/my_preset_print_option_page.h"
 #include "dialogs/settings/my_preset_stitch_option_page.h"
@@ -31,7 +32,7 @@ std::array<PresetPageRow, kPresetPageCount> &PresetPageTable()
 {
     static std::array<PresetPageRow, kPresetPageCount> table = {{
         {kPageCaptions[0], "CMyPresetAboutPage", [](PresetPageHost *) { return new CMyPresetAboutPage; }},
-        {kPageCaptions[1], "CMyPresetDICOMConfigPage", nullptr},
+        {kPageCaptions[1], "CMyPresetDICOMConfigPage", [](PresetPageHost *) { return new CMyPresetDICOMConfigPage; }},
         {kPageCaptions[2], "CMyPresetImageInfoLayoutPage", [](PresetPageHost *) { return new CMyPresetImageInfoLayoutPage; }},
         {kPageCaptions[3], "CMyPresetDisplayConfigPage", [](PresetPageHost *) { return new CMyPresetDisplayConfigPage; }},
         {kPageCaptions[4], "CMyPresetStylePage", [](PresetPageHost *host) { return new CMyPresetStylePage(nullptr, host); }},
