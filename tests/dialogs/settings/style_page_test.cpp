@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 // Local
 #include "app/my_config_manager.h"
@@ -149,6 +151,31 @@ TEST(StylePage, DisplayIdsWriteTheirOwnFieldOnly)
         r.apply(expected);
         EXPECT_EQ(s.page.GetStyle(), expected);
     }
+}
+
+TEST(StylePage, NumbersAreSteppedWithTheSpinArrowsNotTyped)
+{
+    Environment env;
+    ShownStylePage s;
+    CMyPropertyGridCtrl *grid = s.page.DisplayGrid();
+    CMyPropertyGridProperty *thickness = s.row(grid, 1201); // cross-reference thickness 1..5
+    const int before = s.page.GetStyle().CrossRefThickness;
+    ASSERT_LT(before, 5);
+    ASSERT_TRUE(grid->EditItem(thickness));
+    QLineEdit *edit = thickness->GetInPlaceEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QToolButton *up = nullptr;
+    for (QToolButton *arrow : thickness->GetInPlaceWnd()->findChildren<QToolButton *>())
+        if (arrow->arrowType() == Qt::UpArrow)
+            up = arrow;
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(up->isEnabled());
+    for (int i = 0; i < 6; ++i)
+        QTest::mouseClick(up, Qt::LeftButton);
+    ASSERT_TRUE(grid->EndEditItem());
+    EXPECT_EQ(s.page.GetStyle().CrossRefThickness, 5) << "stepped up to the spin's top, nothing typed";
 }
 
 TEST(StylePage, NoInstalledFontsLeaveTheListsEmptyAndTheValuesShown)
