@@ -157,6 +157,7 @@ void CUIStudyBaseManager::RemoveStudyCell(StudyCellWindow *cell)
         // The counter reads as before the first study, not as the last one closed.
         m_status.m_strActiveText = QStringLiteral("0/0");
         m_status.m_nActiveIndex = 0;
+        UpdateToolbar();
         update();
     }
 }

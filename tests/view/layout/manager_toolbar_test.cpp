@@ -71,3 +71,23 @@ TEST(ManagerToolbar, ButtonsCounterAndAvailableExams)
     m->EnableToolbar(false);
     EXPECT_FALSE(m->GetToolBar()->isEnabled());
 }
+
+// Closing the last study puts the counter back to what it read before the first one, not
+// "1 of 1" beside "No Open Study".
+TEST(ManagerToolbar, TheCounterReadsNoStudyOnceTheLastOneCloses)
+{
+    ViewerScreens s;
+    CUIStudyViewerManager *m = s.manager();
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.826.0.1.3680043.10.999.31.23"))), 1);
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.826.0.1.3680043.10.999.31.24"))), 1);
+    m->UpdateToolbar();
+    auto *counter = dynamic_cast<CMyToolBarTextButton *>(m->GetToolBar()->FindButtonById(kCmdStudyCounter));
+    auto *exams = dynamic_cast<CMyToolBarComboBoxButton *>(m->GetToolBar()->FindButtonById(kCmdAvailableExams));
+    ASSERT_TRUE(counter && exams);
+    ASSERT_TRUE(m->CloseActiveStudy());
+    EXPECT_EQ(counter->Text(), QStringLiteral("1 of 1 Study"));
+    ASSERT_TRUE(m->CloseActiveStudy());
+    EXPECT_EQ(counter->Text(), QStringLiteral("0/0 Study"));
+    ASSERT_EQ(exams->GetCount(), 1);
+    EXPECT_EQ(exams->GetItem(0), QStringLiteral("No Open Study"));
+}
