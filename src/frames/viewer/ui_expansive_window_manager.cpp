@@ -108,10 +108,14 @@ CAnnoContainer *containerOf(CInstance *instance)
     return instance ? dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer()) : nullptr;
 }
 
+// A window of its owner's, kept above the viewer's main window while the user works its ribbon;
+// as a plain window the window system would raise the main window over it at the first click.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
+
 } // namespace
 
 CUIExpansiveWindowManager::CUIExpansiveWindowManager(QWidget *parent)
-    : CMyCaptionWnd(parent, Qt::Window | Qt::FramelessWindowHint)
+    : CMyCaptionWnd(parent, kWindowFlags)
 {
     setObjectName(QStringLiteral("UIExpansiveWindowManager"));
     SetMargins(1, 1);
@@ -129,8 +133,8 @@ bool CUIExpansiveWindowManager::Create(QWidget *parent, int id)
 {
     Q_UNUSED(id);
     if (parent && parentWidget() != parent)
-        setParent(parent, windowFlags() | Qt::Window | Qt::FramelessWindowHint);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setParent(parent, kWindowFlags);
+    setWindowFlags(kWindowFlags);
     CreateDefaultFonts();
     auto *viewer = new CUIExpansiveViewer(this);
     if (!viewer->Create(this, nullptr))
@@ -359,6 +363,9 @@ void CUIExpansiveWindowManager::refreshMode()
     if (m_viewer)
         m_interactionMode = m_viewer->GetInteractionMode();
     RefreshToolbar();
+    // The ribbon shows the window's tool and annotation switch too.
+    if (CSubFrameViewer *owner = frame())
+        owner->ScheduleCommandStates();
 }
 
 void CUIExpansiveWindowManager::resizeEvent(QResizeEvent *event)

@@ -24,6 +24,8 @@
 #include "test_data.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/ribbon_element.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "view/layout/ui_expansive_viewer.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -267,6 +269,25 @@ TEST(RealSizeCommands, HidingAnnotationsPansAndDisablesTheDrawingButtons)
     EXPECT_EQ(s.mode(), 9);
     EXPECT_TRUE(stateOf(s.window, 15580).checked);
     EXPECT_FALSE(stateOf(s.window, 15310).enabled);
+}
+
+TEST(RealSizeCommands, TheRibbonFollowsCommandsGivenInTheWindow)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Shown s(3);
+    ASSERT_TRUE(s.window);
+    CMyRibbonBar *bar = s.f.frame(0)->GetRibbonBar();
+    ASSERT_TRUE(bar->ActivateCategoryByKey(10851));
+    const auto distance = [bar] { return bar->FindByID(15310, true, true); };
+    ASSERT_TRUE(distance());
+    // Given on the window's own toolbar, not through the frame.
+    s.window->onCommand(15310);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(distance()->IsChecked());
+    s.window->onCommand(15580);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(distance()->IsChecked());
+    EXPECT_TRUE(distance()->IsDisabled());
 }
 
 TEST(RealSizeCommands, AnnotationToolCommandsAreTheListedOnes)
