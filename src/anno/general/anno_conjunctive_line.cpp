@@ -90,6 +90,7 @@ void CAnnoConjunctiveLine::HoverHandles(QPoint screen, const platform::Rect &dis
                 SelectedPoint = i;
                 HoverState = 2;
                 SnapPoint = s;
+                SnapImagePoint = Points[size_t(i)];
             }
         }
         p += sizeOf(PieceKinds[size_t(k)]);
@@ -218,7 +219,9 @@ bool CAnnoConjunctiveLine::AddPoint(QPoint screen, const platform::Rect &display
     // The handles under the click decide, whatever the last mouse move saw.
     HoverHandles(screen, display, image);
     const QPoint at = HoverState == 2 ? SnapPoint : screen;
-    const QPoint p = geo::ScreenToImagePoint(at.x(), at.y(), display, image);
+    // A snapped end takes the handle's own point: mapped to the screen and back it could land
+    // a pixel beside it when zoomed, and the pieces would no longer share their end.
+    const QPoint p = HoverState == 2 ? SnapImagePoint : geo::ScreenToImagePoint(at.x(), at.y(), display, image);
     if (!IsPieceOpen()) {
         FarEnds.clear();
         for (const int index : HitList)

@@ -79,6 +79,7 @@ private:
     int BaseCount = 0;
     bool Legacy = false; // read from a record without pieces (mode 0)
     QPoint SnapPoint;    // display
+    QPoint SnapImagePoint; // the handle's own point, which SnapPoint shows
     platform::Rect LastLabelRect;
     std::vector<int> HitList;
     std::vector<platform::Rect> LabelRects; // one per angle mark, as last drawn

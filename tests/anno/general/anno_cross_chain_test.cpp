@@ -307,6 +307,28 @@ TEST(ConjunctiveLine, AngleMarkAtAJointAndItsRecord)
     EXPECT_EQ(anglesIn(again.draw()->texts()), QStringList {degrees("45.0")});
 }
 
+TEST(ConjunctiveLine, PiecesStartOnTheHandlesOwnPointWhenZoomed)
+{
+    // A second piece and a mark started on the first piece's end share that end's image point
+    // at any zoom; a handle's screen place mapped back lands a pixel short at some zooms.
+    for (const double zoom : {1.0, 2.5, 4.5}) {
+        SCOPED_TRACE(zoom);
+        Desk d(zoom);
+        d.clicks(21, {{100, 300}, {300, 300}});
+        auto *line = dynamic_cast<CAnnoConjunctiveLine *>(d.c.GetCurrent());
+        ASSERT_TRUE(line);
+        const QPoint end = line->GetPoints()[1];
+        d.click({300, 300});
+        d.click({200, 150});
+        d.click({300, 300});
+        EXPECT_EQ(line->GetKind(), CAnnoConjunctiveLine::AngleMark);
+        d.click({270, 296});
+        ASSERT_EQ(line->GetPieceKinds(), (std::vector<int> {1, 1, 0}));
+        EXPECT_EQ(line->GetPoints()[2], end);
+        EXPECT_EQ(line->GetPoints()[4], end);
+    }
+}
+
 TEST(ConjunctiveLine, SmallAngleIsPadded)
 {
     // Legs towards (100, 300) and (201, 287) from (300, 300): atan(13 / 99) = 7.48 degrees.
