@@ -61,8 +61,9 @@ bool CAnnoDistractionIndex::IsComplete() const
     if (!geo::GetCircumcircleRect(Points[0], Points[1], Points[2], &r1)
         || !geo::GetCircumcircleRect(Points[3], Points[4], Points[5], &r2) || r1.isEmpty() || r2.isEmpty())
         return false;
-    const QPoint c1 = r1.center(), c2 = r2.center();
-    return IsBeyondTolerance(&c1, &c2);
+    // Only concentric circles are refused: a tight hip's centres lie a few pixels apart, and
+    // its small index is the result the user came for.
+    return r1.center() != r2.center();
 }
 
 QRectF CAnnoDistractionIndex::DrawCircleFromImagePoints(platform::Graphics &graphics, QPointF a, QPointF b, QPointF c,

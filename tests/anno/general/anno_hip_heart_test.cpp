@@ -223,6 +223,22 @@ TEST(DistractionIndex, RowsAndTheirLines)
     EXPECT_EQ(di->HitTest(di->RowRects[0].center(), d.D, d.I) == 1 && di->IsHovered(), false);
 }
 
+TEST(DistractionIndex, ATightHipIsKeptConcentricCirclesAreNot)
+{
+    // Acetabulum through (143, 302), (263, 302), (203, 362): centre (203, 302), 3.6 px from the
+    // head's (200, 300), inside the 6-px point tolerance; the index 3.6 / 50 = 0.07.
+    Big d;
+    d.place(82, {{150, 300}, {250, 300}, {200, 350}, {143, 302}, {263, 302}, {203, 362}});
+    ASSERT_EQ(d.c.GetAnnotationCount(), 1);
+    auto *di = d.lastAs<CAnnoDistractionIndex>();
+    d.draw();
+    EXPECT_EQ(di->GetRows(), (QStringList {"Difference : 4 pt", "Radius : 50 pt", "Distraction Index : 0.07"}));
+    // Circles about one centre give no index: refused.
+    Big c;
+    c.place(82, {{150, 300}, {250, 300}, {200, 350}, {140, 300}, {260, 300}, {200, 360}});
+    EXPECT_EQ(c.c.GetAnnotationCount(), 0);
+}
+
 // --- vertebral heart score ---
 
 TEST(VertebralHeartScore, AverageVertebraAndScore)
