@@ -42,55 +42,58 @@ QString tr(const char *text)
     return Translate(QString::fromLatin1(text));
 }
 
-// The toolbar's pictures: the ribbon's set (so that the user's buttons show their ribbon
-// picture) with the window's own six drawn over it.
+// The window's own pictures, after the ribbon's set in the toolbar's strip: the user's buttons
+// keep their ribbon picture whatever its index, and none of them looks like a fixed button.
+enum OwnArt { FitArt, RestoreArt, PreviousArt, NextArt, SelectorArt, PanArt, OwnArtCount };
+
 QImage realSizeToolbarStrip(int size)
 {
-    QImage strip = CViewerRibbonBuilder::Strip('R', size);
+    const QImage ribbon = CViewerRibbonBuilder::Strip('R', size);
+    const int base = ribbon.width() / size;
+    QImage strip(size * (base + OwnArtCount), size, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
     QPainter p(&strip);
+    p.drawImage(0, 0, ribbon);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto tile = [&](int index, const auto &draw) {
+    const auto tile = [&](int art, const auto &draw) {
         p.save();
-        p.translate(index * size, 0);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(QRect(0, 0, size, size), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.translate((base + art) * size, 0);
         p.scale(size / 32.0, size / 32.0);
         draw();
         p.restore();
     };
     const QColor light(235, 235, 235), accent(90, 160, 230);
     const QPen pen(light, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    tile(43, [&] { // fit to the screen: a frame with arrows to its corners
+    tile(FitArt, [&] { // fit to the screen: a frame with arrows to its corners
         p.setPen(pen);
         p.drawRect(QRectF(4, 4, 24, 24));
         p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(10, 10), QPointF(22, 22));
         p.drawLine(QPointF(22, 10), QPointF(10, 22));
     });
-    tile(44, [&] { // restore: a smaller frame inside a larger one
+    tile(RestoreArt, [&] { // restore: a smaller frame inside a larger one
         p.setPen(pen);
         p.drawRect(QRectF(4, 4, 24, 24));
         p.setBrush(accent);
         p.drawRect(QRectF(10, 10, 12, 12));
     });
-    tile(41, [&] { // previous image
+    tile(PreviousArt, [&] { // previous image
         p.setPen(Qt::NoPen);
         p.setBrush(light);
         p.drawPolygon(QPolygonF({QPointF(22, 6), QPointF(8, 16), QPointF(22, 26)}));
     });
-    tile(42, [&] { // next image
+    tile(NextArt, [&] { // next image
         p.setPen(Qt::NoPen);
         p.setBrush(light);
         p.drawPolygon(QPolygonF({QPointF(10, 6), QPointF(24, 16), QPointF(10, 26)}));
     });
-    tile(2, [&] { // selector: an arrow pointer
+    tile(SelectorArt, [&] { // selector: an arrow pointer
         p.setPen(QPen(Qt::black, 1.5));
         p.setBrush(light);
         p.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(8, 26), QPointF(14, 20), QPointF(18, 28), QPointF(22, 26),
                                  QPointF(18, 18), QPointF(26, 18)}));
     });
-    tile(14, [&] { // pan: four arrows
+    tile(PanArt, [&] { // pan: four arrows
         p.setPen(pen);
         p.drawLine(QPointF(16, 4), QPointF(16, 28));
         p.drawLine(QPointF(4, 16), QPointF(28, 16));
@@ -179,14 +182,15 @@ bool CUIExpansiveWindowManager::BuildToolbar(bool large)
     const int size = large ? 32 : 16;
     CMyToolBar *bar = CreateViewerToolBar(this, realSizeToolbarStrip(size), size);
     m_toolbar = bar;
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, 43, tr("Fit Window to Screen")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, 44, tr("Restore Window")));
+    const int art = int(bar->Images().images.size()) - OwnArtCount;
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, art + FitArt, tr("Fit Window to Screen")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, art + RestoreArt, tr("Restore Window")));
     bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, 41, tr("Previous Image")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, 42, tr("Next Image")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, art + PreviousArt, tr("Previous Image")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, art + NextArt, tr("Next Image")));
     bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, 2, tr("Selector")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, 14, tr("Pan")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, art + SelectorArt, tr("Selector")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, art + PanArt, tr("Pan")));
     bar->InsertSeparator();
     bar->setVisible(isVisible());
     Relayout();

@@ -349,6 +349,16 @@ TEST(RealSizeCommands, TheUsersButtonsComeAndGo)
     EXPECT_EQ(large->GetButton(0)->GetID(), 19603);
     EXPECT_GT(large->CommandToIndex(15310), large->CommandToIndex(14810));
     EXPECT_EQ(large->GetImageSize(), QSize(32, 32));
+
+    // A user's button shows its ribbon picture, whatever index it has, never a fixed button's.
+    for (int index = 0; index < 60; ++index) {
+        distance.SmallImageIndex = index;
+        ASSERT_TRUE(s.window->AddCustomButton(&distance));
+        const int picture = large->GetButton(large->GetCount() - 1)->GetImage();
+        for (int fixedId : {19603, 19606, 19604, 19605, 14700, 14810})
+            EXPECT_NE(picture, large->GetButton(large->CommandToIndex(fixedId))->GetImage()) << index << " " << fixedId;
+        s.window->RemoveCustomButton(15310);
+    }
 }
 
 TEST(RealSizeCommands, TheFrameRoutesToTheShownWindow)
