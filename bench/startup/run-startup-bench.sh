@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Start to first image: the viewer, opening one image and ending once the image is painted,
 # against a bare Qt window that ends on its first paint, as whole processes, in turns (viewer,
-# bare, viewer, bare ...), with the ratio of each pair. Prints per image the medians and the
-# median ratio. Usage (from the project's root, after a build):
+# bare, viewer, bare ...), with the ratio of each pair. Usage (from the project's root, after a
+# build):
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
 # DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
+# PAIR_TIMER names a pairing timer taking "-n RUNS --vs 'B' -- A ..." (each command as a whole
+# process, A and B in turn, medians and per-pair ratios A/B): its rows are printed as they come.
+# Without it the pairs are timed here with /usr/bin/time, printing per image the medians and the
+# median ratio.
 set -euo pipefail
 build=${1:-build/relwithdebinfo}
 runs=${2:-9}
@@ -64,6 +68,12 @@ for image in ct512 cr3000; do
     chmod 700 "$home"
     run_viewer=(env HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
                 TMPDIR="$home" ZAVRIX_EXIT_AFTER_FIRST_IMAGE=1 "$viewer" "$work/$image.dcm")
+    if [ -n "${PAIR_TIMER:-}" ]; then
+        # The bare window's path is one word for the timer's split of the second command.
+        echo "== $image: A = viewer to first image, B = bare window to first paint"
+        $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "${run_viewer[@]}" || true
+        continue
+    fi
     # A warm-up of each, not counted.
     one "$work/t" "${run_viewer[@]}" >/dev/null
     one "$work/t" "$bare" >/dev/null
