@@ -2,6 +2,7 @@
 
 #include "app/ini.h"
 #include "app/path_utils.h"
+#include "platform/profile.h"
 #include "platform/path_resolver.h"
 
 #include <QDir>
@@ -50,6 +51,8 @@ int CTorvexClinicMultiLanguage::Load(const QString &language)
     if (path.isEmpty() || !QFile(path).open(QIODevice::ReadOnly))
         return 0;
 
+    // Three keys of every one of thousands of sections: the file is looked at on disk once.
+    const platform::Profile::ReadBurst burst;
     const CIni ini(path);
     QStringList sections;
     ini.ReadSectionNames(&sections);

@@ -6,6 +6,7 @@
 #include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
+#include "platform/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,8 @@ bool CMyConfigManager::Load()
         return false;
     BuiltInUser.ConfigFolder = BaseFolder + QStringLiteral("Config/");
     ReviewSaveFolder.clear();
+    // Thousands of keys read from a few files: each file is looked at on disk once.
+    const platform::Profile::ReadBurst burst;
     if (!ReadConfigFiles(&BuiltInUser))
         return false;
     ReadMovedReviewFile();
@@ -95,6 +98,7 @@ bool CMyConfigManager::LoadUserOverrides()
     if (BaseFolder.isEmpty() || !Loaded)
         return false;
     BuiltInUser.ConfigFolder = BaseFolder;
+    const platform::Profile::ReadBurst burst;
     if (!ReadUserConfigFiles(&BuiltInUser))
         return false;
     CurrentUser = &BuiltInUser;

@@ -399,7 +399,34 @@ QByteArray nativePath(const QString &path)
     return lastNative;
 }
 
+// The files this thread's read burst has looked at, and how many bursts are open on it.
+struct Burst
+{
+    int depth = 0;
+    QHash<QString, std::shared_ptr<const Document>> seen;
+};
+
+Burst &burst()
+{
+    thread_local Burst b;
+    return b;
+}
+
+std::shared_ptr<const Document> snapshotOnDisk(const QString &path);
+
 std::shared_ptr<const Document> snapshot(const QString &path)
+{
+    Burst &b = burst();
+    if (b.depth == 0)
+        return snapshotOnDisk(path);
+    if (const auto it = b.seen.constFind(path); it != b.seen.constEnd())
+        return *it;
+    std::shared_ptr<const Document> doc = snapshotOnDisk(path);
+    b.seen.insert(path, doc);
+    return doc;
+}
+
+std::shared_ptr<const Document> snapshotOnDisk(const QString &path)
 {
     const QByteArray native = nativePath(path);
     const Stamp stamp = stampOf(native);
@@ -583,7 +610,10 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
 
     std::lock_guard writer(writeMutex());
     const QByteArray native = QFile::encodeName(m_path);
-    const auto current = snapshot(m_path);
+    // A write starts from the file as it is on disk, and whatever comes of it, this thread's
+    // reads in a burst look at the disk again.
+    burst().seen.remove(m_path);
+    const auto current = snapshotOnDisk(m_path);
     if (!current->readable || !isWritableFile(native))
         return false;
 
@@ -637,6 +667,19 @@ void Profile::clearCache()
 {
     std::lock_guard lock(cacheMutex());
     cache().clear();
+    burst().seen.clear();
+}
+
+Profile::ReadBurst::ReadBurst()
+{
+    ++burst().depth;
+}
+
+Profile::ReadBurst::~ReadBurst()
+{
+    Burst &b = burst();
+    if (--b.depth == 0)
+        b.seen.clear();
 }
 
 } // namespace platform

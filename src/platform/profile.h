@@ -62,6 +62,20 @@ public:
     // Drops every cached file.
     static void clearCache();
 
+    // While one lives on a thread, the reads of that thread look at each file on disk once and
+    // take that copy for the rest of the burst; a write through this class on the same thread
+    // is read back as usual. For bursts of reads of files nothing else writes meanwhile (the
+    // configuration and language files at start-up): thousands of reads cost one look at the
+    // disk per file instead of one each. Bursts nest.
+    class ReadBurst
+    {
+    public:
+        ReadBurst();
+        ~ReadBurst();
+        ReadBurst(const ReadBurst &) = delete;
+        ReadBurst &operator=(const ReadBurst &) = delete;
+    };
+
 private:
     QString m_path;
 };

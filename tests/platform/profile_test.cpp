@@ -2,6 +2,7 @@
 
 // std
 #include <optional>
+#include <thread>
 
 // POSIX
 #include <sys/stat.h>
@@ -210,6 +211,39 @@ TEST_F(ProfileTest, SeesChangesMadeBehindItsBack)
     EXPECT_EQ(p.value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(p.find(QStringLiteral("S"), QStringLiteral("k")), std::nullopt);
+}
+
+TEST_F(ProfileTest, AReadBurstLooksAtEachFileOnceAndStillReadsItsOwnWrites)
+{
+    const QString path = file(QStringLiteral("burst.ini"));
+    writeAll(path, "[S]\nk=1\n");
+    platform::Profile p(path);
+    const auto k = [&] { return p.value(QStringLiteral("S"), QStringLiteral("k")); };
+    const auto kOnAnotherThread = [&] {
+        QString seen;
+        std::thread([&] { seen = k(); }).join();
+        return seen;
+    };
+    {
+        const platform::Profile::ReadBurst burst;
+        EXPECT_EQ(k(), QStringLiteral("1"));
+        writeAll(path, "[S]\nk=22\n");
+        {
+            const platform::Profile::ReadBurst nested;
+            EXPECT_EQ(k(), QStringLiteral("1"));
+        }
+        // The inner burst's end does not end the outer one; other threads read the disk.
+        EXPECT_EQ(k(), QStringLiteral("1"));
+        EXPECT_EQ(kOnAnotherThread(), QStringLiteral("22"));
+        // A write through the class is read back, and the write sees the file as it is now.
+        ASSERT_TRUE(p.setValue(QStringLiteral("S"), QStringLiteral("w"), QStringLiteral("x")));
+        EXPECT_EQ(k(), QStringLiteral("22"));
+        EXPECT_EQ(p.value(QStringLiteral("S"), QStringLiteral("w")), QStringLiteral("x"));
+        writeAll(path, "[S]\nk=333\n");
+        EXPECT_EQ(k(), QStringLiteral("22"));
+    }
+    EXPECT_EQ(k(), QStringLiteral("333"));
+    EXPECT_EQ(p.find(QStringLiteral("S"), QStringLiteral("w")), std::nullopt);
 }
 
 TEST_F(ProfileTest, BadInputReadsDefaultsAndFailedWritesChangeNothing)
