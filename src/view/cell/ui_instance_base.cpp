@@ -274,12 +274,17 @@ int CUIInstanceBase::renderDisplayed()
         qWarning("image cell: rendering the display buffer failed; the last image stays");
         return 0;
     }
-    // The image's filters work on what is shown: the windowed samples.
-    if (shown->HasFilters() && (isViewerKind() || isPrintKind()))
-        filteredimage::ApplyCached(shown->GetFilterArray(), m_buffer);
+    applyFilters(shown, m_buffer);
     if (m_buffer.format() == QImage::Format_Indexed8)
         m_buffer.setColorTable(m_colorTable);
     return 1;
+}
+
+void CUIInstanceBase::applyFilters(const CInstance *shown, QImage &buffer) const
+{
+    // The image's filters work on what is shown: the windowed samples.
+    if (shown && shown->HasFilters() && (isViewerKind() || isPrintKind()))
+        filteredimage::ApplyCached(shown->GetFilterArray(), buffer);
 }
 
 int CUIInstanceBase::RefreshDisplayBuffer(int reallocate)

@@ -475,6 +475,8 @@ protected:
     // Renders the displayed instance into the display buffer through the display window.
     // On failure the buffer keeps its last image and LastRenderFailed() answers true.
     int renderDisplayed();
+    // The image's filters over a buffer just rendered from it (viewer and print cells only).
+    void applyFilters(const CInstance *shown, QImage &buffer) const;
     // Hands a change to the instance and every frame instance of a viewer cell, with this
     // cell as their image view (rule of the view-state operations).
     void propagate(const std::function<void(CInstance *)> &change);

@@ -272,6 +272,8 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
             m_renderFailed = true;
             return 0;
         }
+        // Filters kept with the image (the review file) show from the first paint on.
+        applyFilters(instance, buffer);
     }
 
     {

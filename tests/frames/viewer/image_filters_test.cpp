@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 // Local
 #include "app/process_objects.h"
+#include "app/review_study_file.h"
 #include "frames/viewer/image_view_state_collector.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -21,6 +23,8 @@
 #include "ui/ribbon/my_ribbon_panel.h"
 #include "view/cell/filtered_image_cache.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -98,4 +102,50 @@ TEST(ImageFilterCommands, SharpenedByMouseChangesThePixelsAsItsKernelSays)
     EXPECT_TRUE(std::equal(plain.constBits(), plain.constBits() + plain.sizeInBytes(),
                            cell->GetDisplayImage().constBits()));
     EXPECT_TRUE(cell->GetInstance()->GetFilterArray().isEmpty());
+}
+
+// A filter is part of what the review file keeps of an image: a fresh viewer that reads the
+// file shows the image filtered again.
+TEST(ImageFilterCommands, AFilterComesBackFromTheReviewFile)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    filteredimage::Clear();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QLatin1String(kReviewStudyFileName));
+    const QString path = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
+    const struct {
+        int command;
+        QList<int> codes;
+    } cases[] = {{14978, {10}}, {14981, {0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        QImage filtered;
+        {
+            ViewerFixture f;
+            f.main->ReviewRecords().SetSaver([&] { saveReviewStudyFile(file, f.config.Config.ReviewStudyTable); });
+            ASSERT_TRUE(f.main->OpenPathList({path}, 0));
+            QCoreApplication::processEvents();
+            CUIInstanceBase *cell = f.manager(0)->GetActiveStudy()->GetFirstCell();
+            ASSERT_TRUE(cell);
+            f.manager(0)->GetActiveStudy()->SelectAllCells();
+            CMyRibbonBar *bar = f.frame(0)->GetRibbonBar();
+            ASSERT_TRUE(bar->ActivateCategoryByKey(10850));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(pickFilter(bar, c.command));
+            ASSERT_EQ(cell->GetInstance()->GetFilterArray(), c.codes);
+            filtered = cell->GetDisplayImage().copy();
+            ASSERT_TRUE(f.main->CollectReviewStates(false, true));
+        }
+        ViewerFixture again;
+        ASSERT_TRUE(readReviewStudyFile(file, again.config.Config.ReviewStudyTable));
+        ASSERT_TRUE(again.main->OpenPathList({path}, 0));
+        QCoreApplication::processEvents();
+        CUIInstanceBase *cell = again.manager(0)->GetActiveStudy()->GetFirstCell();
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->GetInstance()->GetFilterArray(), c.codes);
+        const QImage shown = cell->GetDisplayImage();
+        ASSERT_EQ(shown.size(), filtered.size());
+        EXPECT_TRUE(std::equal(filtered.constBits(), filtered.constBits() + filtered.sizeInBytes(), shown.constBits()));
+    }
 }
