@@ -172,8 +172,9 @@ public:
     // A run is under way (on any screen).
     bool IsOpening() const { return m_openRuns > 0; }
     // The DICOM files a path stands for (see OpenPathList): a file itself; for a DICOMDIR, the
-    // files its records name; for a folder, or a DICOMDIR that names none, the files below the
-    // folder that carry the DICOM mark, DICOMDIR files aside, in path order. Only regular files
+    // files its records name; for a folder, or a DICOMDIR that names none or cannot be read to
+    // its end, the files below the folder that carry the DICOM mark, DICOMDIR files aside, in
+    // path order. Only regular files
     // whose path with every link resolved lies inside the folder (the medium) are taken: a
     // DICOMDIR that is a link out of its folder names none, links are not listed, and no open
     // waits (a link to a FIFO). `stop`, when set, ends the walk early. Any thread.
