@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 // std
 #include <atomic>
+#include <cmath>
 // Local
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/basic/my_calibration_setting_dlg.h"
@@ -39,6 +41,8 @@
 #include "platform/recording_graphics.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_series_base.h"
+#include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
 namespace geo = annogeometry;
@@ -348,4 +352,62 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
     EXPECT_EQ(saves, 4);
     EXPECT_EQ(recorded(), QString());
+}
+
+// A colleague's report: in a CT shown in the cross-reference view, a press with the Distance tool
+// left three crossing lines (a distance held at its first point) instead of a distance. The press
+// selects its cell, the study lays its cells out again, and the pressed cell was hidden and shown
+// on the way, which took the mouse from it: the moves and the release never came. Fixture: the
+// medium's CT study (five axial slices of 16 x 16 pixels at 0.488281 mm and two localisers) in the
+// cross-reference view, a slice measured with the D key and the mouse through the window: 12
+// pixels across, 5.86 mm.
+TEST(MeasurementsInTheViewer, ADistanceOnACtInTheCrossReferenceView)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    Viewer host(&config);
+    ASSERT_TRUE(host.started);
+    host.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
+    host.windows.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/98892001")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
+    auto *study = dynamic_cast<CUIStudyViewer *>(host.Manager()->GetStudyAt(0));
+    ASSERT_NE(study, nullptr);
+    study->SetViewMode(30);
+    ASSERT_TRUE(study->SetSeriesLayout(1, 2));
+    study->Relayout();
+    QApplication::processEvents();
+    ASSERT_EQ(study->GetViewMode(), 30);
+    CUIInstanceBase *cell = nullptr;
+    for (CUISeriesBase *series : study->GetSeriesCells()) {
+        for (int i = 0; i < series->GetCellCount() && !cell; ++i) {
+            CUIInstanceBase *c = series->GetCellAt(i);
+            if (c && c->isVisible() && c->GetInstance()
+                && std::abs(c->GetInstance()->GetAttributeInfo()->pixelSpacing[1] - 0.488281) < 1e-6)
+                cell = c;
+        }
+    }
+    ASSERT_NE(cell, nullptr);
+    CInstance *instance = cell->GetInstance();
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    ASSERT_NE(annotations, nullptr);
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    const auto at = [&](int x, int y) {
+        return cell->mapTo(host.window(), geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect));
+    };
+
+    host.key(Qt::Key_D);
+    EXPECT_EQ(s.interactionMode, 14);
+    QWindow *window = host.window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, at(2, 8));
+    QTest::mouseMove(window, at(8, 8));
+    QTest::mouseMove(window, at(14, 8));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(14, 8));
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    EXPECT_EQ(annotations->GetCurrentTool(), 0);
+    platform::RecordingGraphics g;
+    annotations->Draw(g, s.imageArea, s.imageRect);
+    EXPECT_EQ(g.texts(), QStringList({QStringLiteral("5.86 mm")}));
 }

@@ -442,6 +442,7 @@ void CUIStudyBase::Relayout()
         m_selectedCells.clear();
         break;
     }
+    hideCellsLeftUnplaced();
     if (m_updateLocks == 0 && !m_redrawOff) {
         // Only cells with a window have anything on the screen to repaint: those on the page.
         for (QObject *child : children()) {
@@ -453,9 +454,16 @@ void CUIStudyBase::Relayout()
     Redraw();
 }
 
-void CUIStudyBase::placeCell(CUIInstanceBase *cell, const platform::Rect &rect, bool placed)
+void CUIStudyBase::placeCell(CUIInstanceBase *cell, const platform::Rect &rect, bool placed, bool hideNow)
 {
     CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    if (!placed && !hideNow && s.windowFlag) {
+        // Off the page until the relayout places it again: it keeps its place and its window
+        // meanwhile (hideCellsLeftUnplaced).
+        s.windowFlag = 0;
+        m_unplacedShown.emplace_back(cell);
+        return;
+    }
     // windowFlag is the placed flag: an off-page cell lays out against the nominal size.
     const bool changed = s.windowFlag != int(placed) || (!placed && s.storedSize != m_status.m_szCell);
     s.windowFlag = placed ? 1 : 0;
@@ -470,6 +478,20 @@ void CUIStudyBase::placeCell(CUIInstanceBase *cell, const platform::Rect &rect, 
         cell->setVisible(placed);
     if (changed || resized)
         cell->RecalcLayout();
+}
+
+void CUIStudyBase::hideCellsLeftUnplaced()
+{
+    // A cell whose window goes while the mouse is pressed on it loses the press: the moves and
+    // the release go elsewhere and a measurement stops half drawn. A press that selects a cell
+    // relayouts the study, which takes every cell off the page and puts the page's cells back:
+    // only those left off it lose their place and window.
+    std::vector<QPointer<CUIInstanceBase>> cells;
+    cells.swap(m_unplacedShown);
+    for (const QPointer<CUIInstanceBase> &cell : cells) {
+        if (cell && !cell->GetDisplayStatus().windowFlag)
+            placeCell(cell, platform::Rect(), false);
+    }
 }
 
 void CUIStudyBase::HideImageCell(CUIInstanceBase *cell)
@@ -490,7 +512,7 @@ void CUIStudyBase::ResetAllImageCells()
             CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
             s.cellIndex = j;
             if (s.windowFlag)
-                placeCell(cell, platform::Rect(), false);
+                placeCell(cell, platform::Rect(), false, false);
             else
                 s.storedSize = m_status.m_szCell;
         }

@@ -409,12 +409,16 @@ protected:
     bool runProgress(int kind, int code, CUIInstanceBase *source, int count);
     void selectThrough(CUIInstanceBase *cell);
     void updateRedraw();
-    void placeCell(CUIInstanceBase *cell, const platform::Rect &rect, bool placed);
+    // `hideNow` false keeps an unplaced cell shown until the relayout ends (hideCellsLeftUnplaced).
+    void placeCell(CUIInstanceBase *cell, const platform::Rect &rect, bool placed, bool hideNow = true);
+    void hideCellsLeftUnplaced();
     void disposeSeriesWindow(CUISeriesBase *window);
     CUISeriesBase *seriesWindowOf(SeriesCellWindow *window) const;
     bool hasWindow(const QWidget *widget) const;
 
     CUIStudyDisplayStatus m_status;
+    // Cells a relayout took off the page before placing them anew.
+    std::vector<QPointer<CUIInstanceBase>> m_unplacedShown;
     QPointer<QWidget> m_pStudyToolbar;
     QPointer<QWidget> m_pViewModeToolbar;
     std::vector<platform::Rect> m_cellRects;
