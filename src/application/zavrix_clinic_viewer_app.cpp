@@ -39,6 +39,7 @@
 #include "application/single_instance_guard.h"
 #include "application/startup_splash.h"
 #include "application/taskbar_progress.h"
+#include "application/destroyed_window_watch.h"
 #include "application/termination_signals.h"
 #include "application/translation_caches.h"
 #include "dicom/structured_report_conversion.h"
@@ -275,6 +276,13 @@ bool CZavrixClinicViewerApp::InitInstance()
     // search runs or a message box of the start waits for an answer.
     if (!m_signals && qobject_cast<QApplication *>(QCoreApplication::instance()))
         m_signals = std::make_unique<TerminationSignals>([this](int) { CloseProgram(); });
+    // A frame destroyed by another program can be neither shown nor closed any more: the
+    // program ends as on Exit, its review saved, instead of running on without its window.
+    if (!m_destroyedWindows && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_destroyedWindows = std::make_unique<DestroyedWindowWatch>([this](QWidget *) { CloseProgram(); });
+        m_destroyedWindows->Watch(m_windows->MainViewerWindow());
+        m_destroyedWindows->Watch(m_windows->StudyListWindow());
+    }
 
     step(QStringLiteral("first search"));
     m_windows->SearchDicomDir(m_commandLinePath);

@@ -26,6 +26,7 @@ class QWidget;
 class SingleInstanceGuard;
 class TaskbarProgress;
 class TerminationSignals;
+class DestroyedWindowWatch;
 class ToolkitMessageBoxService;
 struct _STYLE_INFO_;
 struct _USER_PARAM_;
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<ToolkitMessageBoxService> m_messageBoxes;
     std::unique_ptr<TaskbarProgress> m_taskbar;
     std::unique_ptr<TerminationSignals> m_signals;
+    std::unique_ptr<DestroyedWindowWatch> m_destroyedWindows;
     PresetSheetFactory m_presetFactory;
     std::function<QRect()> m_magnifierRect;
     QStringList m_trace;

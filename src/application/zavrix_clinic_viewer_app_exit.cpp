@@ -20,6 +20,7 @@
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "application/single_instance_guard.h"
 #include "application/taskbar_progress.h"
+#include "application/destroyed_window_watch.h"
 #include "application/termination_signals.h"
 #include "model/my_viewer_manager.h"
 #include "platform/exit_deadline.h"
@@ -78,6 +79,7 @@ int CZavrixClinicViewerApp::ExitInstance()
         QCoreApplication::instance()->removeEventFilter(this);
     m_filterInstalled = false;
     m_signals.reset();
+    m_destroyedWindows.reset();
     // The corner texts read the configuration's layouts, which end with the process objects.
     InstallImageTextBuilder(nullptr);
 

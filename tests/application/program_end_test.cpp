@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 // POSIX
 #include <sys/stat.h>
 // Local
@@ -156,4 +160,142 @@ TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds_issue40)
     // The image opens; the file of zeros after the mark is refused, which a message box says.
     ASSERT_TRUE(viewer.waitForLog(QStringLiteral("not opened:"), 30000)) << viewer.log().toStdString();
     expectCleanEnd(viewer, viewer.terminate(2000));
+}
+
+namespace {
+
+// A display of its own for one run: Xvfb on the first free number, and openbox on it when asked
+// and installed. Empty display() when Xvfb is not installed or did not start.
+struct ScratchDisplay {
+    QProcess server, manager;
+    QString number;
+    explicit ScratchDisplay(bool withManager)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
+            return;
+        number = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+        if (withManager && !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), number);
+            manager.setProcessEnvironment(env);
+            manager.start(QStringLiteral("openbox"), {});
+            manager.waitForStarted(5000);
+            QThread::msleep(500);
+        }
+    }
+    ~ScratchDisplay()
+    {
+        for (QProcess *p : {&manager, &server}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+    bool hasManager() const { return manager.state() == QProcess::Running; }
+    // xdotool on this display; its output.
+    QString xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), number);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+    // The window ids whose title is `title` exactly.
+    QStringList windows(const QString &title) const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+// The viewer on a real display ends as it does on Exit, its review written, when the window
+// manager closes its window or when another program destroys its windows (XDestroyWindow, as
+// `xdotool windowclose` does: the viewer then ran on for good with no window). Fixture: CT_small
+// opened from the command line under Xvfb, with openbox for the window manager's close.
+TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    const QString viewerTitle = QStringLiteral("Zavrix Portable Viewer");
+    const QString listTitle = QStringLiteral("Study List");
+    enum class Act { DestroyAll, DestroyViewer, DestroyList, ManagerCloseViewer };
+    const struct {
+        const char *name;
+        Act act;
+    } cases[] = {
+        {"every frame destroyed", Act::DestroyAll},
+        {"the viewer's frame destroyed", Act::DestroyViewer},
+        {"the study list destroyed", Act::DestroyList},
+        {"the viewer closed by the window manager", Act::ManagerCloseViewer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDisplay display(c.act == Act::ManagerCloseViewer);
+        ASSERT_FALSE(display.number.isEmpty()) << "Xvfb did not start";
+        // The window manager's close needs openbox; without it that case is left out.
+        if (c.act == Act::ManagerCloseViewer && !display.hasManager())
+            continue;
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        ViewerProcess viewer(root.path());
+        ASSERT_TRUE(viewer.isReady());
+        viewer.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        viewer.setEnvironment(QStringLiteral("DISPLAY"), display.number);
+        ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
+        ASSERT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), 30000))
+            << viewer.log().toStdString();
+        QStringList viewerWindows, listWindows;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                viewerWindows = display.windows(viewerTitle);
+                listWindows = display.windows(listTitle);
+                return !viewerWindows.isEmpty() && !listWindows.isEmpty();
+            },
+            10000));
+        QStringList targets;
+        switch (c.act) {
+        case Act::DestroyAll:
+            targets = viewerWindows + listWindows;
+            break;
+        case Act::DestroyViewer:
+            targets = viewerWindows;
+            break;
+        case Act::DestroyList:
+            targets = listWindows;
+            break;
+        case Act::ManagerCloseViewer:
+            // The manager's close key reaches the window once the manager has made it active,
+            // which under load may take more than one try.
+            for (int attempt = 0; attempt < 8 && !viewer.waitForEnd(attempt == 0 ? 0 : 1000); ++attempt) {
+                display.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), viewerWindows.first()});
+                display.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            }
+            break;
+        }
+        for (const QString &id : targets)
+            display.xdotool({QStringLiteral("windowclose"), id});
+        ASSERT_TRUE(viewer.waitForEnd(10000)) << "still running 10 s after its windows went";
+        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(viewer.exitCode(), 0);
+        EXPECT_EQ(viewer.faults(), QString());
+        // CT_small's study has its record.
+        QFile review(viewer.programFolder() + QStringLiteral("review_study.ini"));
+        ASSERT_TRUE(review.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(review.readAll().contains("1.3.6.1.4.1.5962.1.2.1.20040119072730.12322"));
+    }
 }
