@@ -5,6 +5,7 @@
 #include <iterator>
 // Local
 #include "frames/viewer/display_layout_manager.h"
+#include "view/layout/study_viewer_commands.h"
 
 namespace viewercmd {
 namespace {
@@ -232,17 +233,7 @@ bool IsAnnotationDrawingCommand(int id)
 
 bool IsAnnotationToolCommand(int id)
 {
-    if (id == 15540 || id == 15541)
-        return false;
-    if (id == 15590 || id == 15592 || id == 15594)
-        return true;
-    for (const ToolRow &row : ToolTable())
-        if (row.id == id)
-            return true;
-    const UserItemCommand item = UserItemOf(id);
-    if (item.family != UserItemFamily::None)
-        return item.kind == UserItemCommand::Default && id == RangeOf(item.family).button;
-    return IsTemplateCommand(id);
+    return studyviewer::IsAnnotationToolCommand(id);
 }
 
 bool RoutesToRealSize(int id, bool fitted)

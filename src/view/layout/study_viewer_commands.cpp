@@ -203,7 +203,22 @@ bool IsAnnotationToolCommand(int id)
         if (tool.id == id || tool.alternative == id)
             return true;
     }
-    return false;
+    // Deleting annotations and applying templates act on what hidden annotations would hide.
+    switch (id) {
+    case 15590:
+    case 15592:
+    case 15594:
+    case 17001:
+    case 17011:
+    case 17021:
+    case 17201:
+    case 17202:
+    case 17211:
+    case 17212:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // --- menus ---

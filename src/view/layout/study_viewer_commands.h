@@ -145,7 +145,8 @@ struct ToolCommand {
     int alternative = 0;
 };
 ToolCommand ToolModeCommand(int mode);
-// True when the id shows an annotation tool (a tool mode from 13 on).
+// True when the id draws or changes annotations: the tool modes from 13 on, the deletes and the
+// templates. Hidden annotations disable these.
 bool IsAnnotationToolCommand(int id);
 
 // --- menus ---

@@ -147,6 +147,8 @@ TEST(StudyViewerCommands, UpdateRulesPerViewMode)
     EXPECT_TRUE(state(15370).checked);
     EXPECT_FALSE(state(15370).enabled);
     EXPECT_TRUE(state(kCmdHideAnnotation).checked);
+    // Nor can what the user cannot see be deleted.
+    EXPECT_FALSE(state(15592).enabled);
     s.listedElement = false;
     s.marks = QStringList({QStringLiteral("L"), QStringLiteral("R")});
     s.activeMark = QStringLiteral("R");
