@@ -73,6 +73,20 @@ double CAnnoFreeCrossAngle::AngleOf(QPointF vertex, QPointF r1, QPointF r2, cons
     return generalgeo::MeasuredAngle(vertex, r1, r2, generalgeo::MeasureFactors(display, image, SpacingX, SpacingY));
 }
 
+namespace {
+
+// Where the lines a1-a2 and b1-b2 cross, unrounded; the stored vertex, a whole image pixel, when
+// they do not. The value is measured from here: from the rounded vertex the rays to the two
+// lines' ends lean by up to half a pixel each, and opposite angles of one crossing read apart.
+QPointF ExactCrossing(QPointF a1, QPointF a2, QPointF b1, QPointF b2, QPointF stored)
+{
+    if (generalgeo::AreParallel(a1, a2, b1, b2))
+        return stored;
+    return geo::GetIntersectionF(a1, a2, b1, b2);
+}
+
+} // namespace
+
 QPointF CAnnoFreeCrossAngle::DrawAngleArc(platform::Graphics &graphics, QPointF vertex, QPointF r1, QPointF r2)
 {
     DrawLineARGB(graphics, r1, vertex, LineColor, float(Thickness) / 2, 2);
@@ -108,7 +122,11 @@ void CAnnoFreeCrossAngle::UpdateCandidate(platform::Graphics &graphics, const pl
             const QPointF r1 = geo::ImageToScreenPointF(sector.endOnA.x(), sector.endOnA.y(), display, image);
             const QPointF r2 = geo::ImageToScreenPointF(sector.endOnB.x(), sector.endOnB.y(), display, image);
             const QPointF mid = DrawAngleArc(graphics, x, r1, r2);
-            const QString text = CAnnoAngle::AngleText(AngleOf(x, r1, r2, display, image));
+            const auto onScreen = [&](int i) {
+                return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+            };
+            const QPointF exact = ExactCrossing(onScreen(a), onScreen(a + 1), onScreen(b), onScreen(b + 1), x);
+            const QString text = CAnnoAngle::AngleText(AngleOf(exact, r1, r2, display, image));
             const QPointF l = GetPointAtDistance2F(mid, x, 50, false);
             CandidateLabelRect = DrawLabelBoxF(graphics, mid, l, text);
             CandidateAnchor
@@ -240,9 +258,12 @@ bool CAnnoFreeCrossAngle::Draw(platform::Graphics &graphics, const platform::Rec
         // Points beyond those the elements use belong to an open line; a record's elements never
         // use more points than it holds.
         int p = 0, angle = 0;
+        int lineBefore = -1, lineLast = -1; // first points of the two lines an angle measures
         LabelRects.resize(size_t(std::count(Kinds.begin(), Kinds.end(), 0)));
         for (int e = 0; e < int(Kinds.size()) && p + sizeOfKind(Kinds[size_t(e)]) <= GetPointCount(); ++e) {
             if (Kinds[size_t(e)] == 1) {
+                lineBefore = lineLast;
+                lineLast = p;
                 if (placing && InputMode == 0 && (e == previous || e == last))
                     DrawLineARGB(graphics, screen(p), screen(p + 1), LineColor, float(Thickness) * 1.5f, 0);
                 else
@@ -252,8 +273,11 @@ bool CAnnoFreeCrossAngle::Draw(platform::Graphics &graphics, const platform::Rec
                 const QPointF mid = DrawAngleArc(graphics, x, r1, r2);
                 Points[size_t(p + 1)]
                     = geo::ScreenToImagePoint(geo::truncToInt(mid.x()), geo::truncToInt(mid.y()), display, image);
-                LabelRects[size_t(angle)] = DrawLabelBoxF(graphics, mid, screen(p + 2),
-                                                          CAnnoAngle::AngleText(AngleOf(x, r1, r2, display, image)));
+                const QPointF exact = lineBefore >= 0 ? ExactCrossing(screen(lineLast), screen(lineLast + 1),
+                                                                      screen(lineBefore), screen(lineBefore + 1), x)
+                                                      : x;
+                LabelRects[size_t(angle)] = DrawLabelBoxF(
+                    graphics, mid, screen(p + 2), CAnnoAngle::AngleText(AngleOf(exact, r1, r2, display, image)));
                 ++angle;
             }
             p += sizeOfKind(Kinds[size_t(e)]);

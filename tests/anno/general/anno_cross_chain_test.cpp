@@ -233,6 +233,24 @@ TEST(FreeCrossAngle, AnglesFollowAMovedLineAndUndoFreesOneSector)
     EXPECT_EQ(read->ToString(), d.last()->ToString());
 }
 
+TEST(FreeCrossAngle, OppositeAnglesOfACrossingBetweenPixelsReadAlike)
+{
+    // (100, 300) -> (300, 300) and (150, 200) -> (251, 400) cross at (200.5, 300); the second
+    // line leans atan(200 / 101) = 63.21 degrees. Measured from the whole-pixel vertex (200, 300)
+    // the two opposite sectors would read 62.98 and 63.43.
+    Desk d;
+    d.clicks(33, {{100, 300}, {300, 300}, {150, 200}, {251, 400}});
+    auto *free = dynamic_cast<CAnnoFreeCrossAngle *>(d.c.GetCurrent());
+    ASSERT_TRUE(free);
+    d.hover({215, 315});
+    EXPECT_EQ(anglesIn(d.draw()->texts()), QStringList {degrees("63.2")});
+    d.click({215, 315});
+    d.click({185, 285});
+    d.doubleClick({185, 285});
+    ASSERT_EQ(d.c.GetAnnotationCount(), 1);
+    EXPECT_EQ(anglesIn(d.draw()->texts()), (QStringList {degrees("63.2"), degrees("63.2")}));
+}
+
 // --- conjunctive line ---
 
 TEST(ConjunctiveLine, KindsByTheRightButton)
