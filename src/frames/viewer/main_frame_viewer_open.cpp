@@ -359,6 +359,13 @@ QStringList CMainFrameViewer::ExpandOpenPaths(const QStringList &paths, const st
 
 QStringList CMainFrameViewer::ExpandOpenPathsOffThread(const QStringList &paths, const std::atomic<bool> *stop)
 {
+    // One file that is no DICOMDIR names itself: nothing to walk, and no round of events here,
+    // so that its reading can start before the windows' first paints rather than after them.
+    if (paths.size() == 1) {
+        const QFileInfo info(paths.first());
+        if (info.isFile() && !isDicomDir(info))
+            return {info.absoluteFilePath()};
+    }
     struct Walk {
         QStringList files;
         std::atomic<bool> done {false};
