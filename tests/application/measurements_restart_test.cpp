@@ -32,6 +32,7 @@
 #include "app/desktop_geometry.h"
 #include "application/viewer_windows.h"
 #include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
@@ -39,6 +40,8 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "platform/recording_graphics.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_category.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_series_base.h"
@@ -360,7 +363,8 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
 // on the way, which took the mouse from it: the moves and the release never came. Fixture: the
 // medium's CT study (five axial slices of 16 x 16 pixels at 0.488281 mm and two localisers) in the
 // cross-reference view, a slice measured with the D key and the mouse through the window: 12
-// pixels across, 5.86 mm.
+// pixels across, 5.86 mm. The ribbon's Distance button, which stayed pressed in this view after
+// the distance had ended the tool (until the next click), lets go.
 TEST(MeasurementsInTheViewer, ADistanceOnACtInTheCrossReferenceView)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -398,8 +402,17 @@ TEST(MeasurementsInTheViewer, ADistanceOnACtInTheCrossReferenceView)
         return cell->mapTo(host.window(), geo::ImageToScreenPoint(x, y, s.imageArea, s.imageRect));
     };
 
+    // The ribbon's Distance button shows the tool while it is on, and lets go when it ends.
+    CMyRibbonBar *bar = host.window()->GetSubFrame(0)->GetRibbonBar();
+    ASSERT_TRUE(bar->ActivateCategoryByKey(10851));
+    CMyRibbonBaseElement *distance = nullptr;
+    for (int i = 0; i < bar->GetCategoryCount() && !distance; ++i)
+        if (bar->GetCategory(i)->GetKey() == 10851)
+            distance = bar->GetCategory(i)->FindByID(15310, true);
+    ASSERT_NE(distance, nullptr);
     host.key(Qt::Key_D);
     EXPECT_EQ(s.interactionMode, 14);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return distance->IsChecked(); }, 5000));
     QWindow *window = host.window()->windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, at(2, 8));
     QTest::mouseMove(window, at(8, 8));
@@ -410,4 +423,5 @@ TEST(MeasurementsInTheViewer, ADistanceOnACtInTheCrossReferenceView)
     platform::RecordingGraphics g;
     annotations->Draw(g, s.imageArea, s.imageRect);
     EXPECT_EQ(g.texts(), QStringList({QStringLiteral("5.86 mm")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !distance->IsChecked(); }, 5000)) << "the button stays pressed";
 }

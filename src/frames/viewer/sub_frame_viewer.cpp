@@ -35,6 +35,8 @@ CSubFrameViewer::CSubFrameViewer(CMyViewerManager *viewerManager, int screen, QW
     , m_notices(this, [this](CUIInstanceBase *) {
         if (m_viewerManager)
             m_viewerManager->ForEachScreenStudy(m_screen);
+        // The tool's button lets go with the tool, whether or not a relayout follows.
+        ScheduleCommandStates();
     })
 {
     setWindowFlags(Qt::Widget);
