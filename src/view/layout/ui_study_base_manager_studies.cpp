@@ -91,7 +91,11 @@ int CUIStudyBaseManager::AddStudyCell(CStudy *study)
                 }
             }
         }
-        if ((isViewerKind() || isCellKind(m_status.kindCode, kCellKindPrint)) && m_status.m_nNewSeriesSortOrder != -1)
+        // The thumbnail strip takes the order too: left in arrival (file) order, its marked
+        // thumbnail would sit elsewhere than the image the viewer shows.
+        if ((isViewerKind() || isCellKind(m_status.kindCode, kCellKindPrint)
+             || isCellKind(m_status.kindCode, kCellKindThumbnail))
+            && m_status.m_nNewSeriesSortOrder != -1)
             s.m_nSeriesSortOrder = m_status.m_nNewSeriesSortOrder;
         // A mode whose defaults leave no grid shows one cell rather than nothing.
         if (_STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = window->GetLayoutStatus()) {

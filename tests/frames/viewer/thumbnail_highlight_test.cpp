@@ -2,9 +2,20 @@
 // back after a restart) the highlighted thumbnail is the shown image's.
 // GoogleTest
 #include <gtest/gtest.h>
+// std
+#include <algorithm>
+#include <string>
+#include <vector>
 // Qt
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+// DCMTK
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
 // Local
 #include "app/frame_params.h"
 #include "app/process_objects.h"
@@ -16,7 +27,9 @@
 #include "platform/message_box_service.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_thumb.h"
 #include "view/layout/ui_study_viewer_manager.h"
 #include "viewer_fixture.h"
 
@@ -39,6 +52,47 @@ QList<const CInstance *> markedThumbnails(QWidget *pane)
         if (cell->GetDisplayStatus().selected && cell->GetInstance())
             out << cell->GetInstance();
     return out;
+}
+
+// One series of `count` images in a folder with no DICOMDIR, file s<i> holding instance
+// number numbers[i]: the names sort s0, s1, s10, s11, s2, ..., so the files are read in an
+// order other than the instance numbers'.
+bool writeSeries(const QString &folder, const std::vector<int> &numbers)
+{
+    char uid[100];
+    const std::string study = dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT);
+    const std::string series = dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        DcmFileFormat file;
+        DcmDataset *ds = file.getDataset();
+        ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+        ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+        ds->putAndInsertString(DCM_StudyInstanceUID, study.c_str());
+        ds->putAndInsertString(DCM_SeriesInstanceUID, series.c_str());
+        ds->putAndInsertString(DCM_Modality, "OT");
+        ds->putAndInsertString(DCM_PatientName, "Order^Files");
+        ds->putAndInsertString(DCM_SeriesNumber, "1");
+        ds->putAndInsertString(DCM_InstanceNumber, std::to_string(numbers[i]).c_str());
+        ds->putAndInsertUint16(DCM_Rows, 32);
+        ds->putAndInsertUint16(DCM_Columns, 32);
+        ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+        ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+        ds->putAndInsertUint16(DCM_BitsAllocated, 8);
+        ds->putAndInsertUint16(DCM_BitsStored, 8);
+        ds->putAndInsertUint16(DCM_HighBit, 7);
+        ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
+        std::vector<Uint8> pixels(32 * 32, Uint8(10 * numbers[i]));
+        ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
+        const QString path = folder + QStringLiteral("/s%1").arg(i);
+        if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
+            return false;
+    }
+    return true;
+}
+
+int numberOf(const CInstance *instance)
+{
+    return instance ? instance->GetAttributeInfo()->instanceNumber : -1;
 }
 
 } // namespace
@@ -91,4 +145,74 @@ TEST(ThumbnailHighlight, TheMarkedThumbnailIsTheShownImage)
     ASSERT_EQ(stepped.size(), 1);
     EXPECT_NE(stepped, crossShown);
     EXPECT_EQ(markedThumbnails(frame->GetThumbnailPane()), stepped);
+}
+
+// The strip lists the images in the order the cells show them (instance number), not in the
+// order their files were read, and so marks the thumbnail of the image a wheel step shows.
+TEST(ThumbnailHighlight, TheStripFollowsTheCellsOrderNotTheFiles)
+{
+    const ProcessObjectsScope objects;
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<int> numbers;
+    for (int i = 0; i < 12; ++i)
+        numbers.push_back(i + 1);
+    ASSERT_TRUE(writeSeries(folder.path(), numbers));
+
+    ViewerFixture viewer;
+    _VIEWER_FRAME_PARAM_ settings;
+    CSubFrameViewer *frame = viewer.frame(0);
+    ASSERT_TRUE(frame->CreateThumbnailPane(&viewer.viewerManager, &settings));
+    viewer.viewerManager.ConnectScreens();
+    ASSERT_TRUE(viewer.main->OpenPathList({folder.path()}, 0));
+    QCoreApplication::processEvents();
+    CUIStudyBase *study = viewer.manager(0)->GetActiveStudy();
+    ASSERT_TRUE(study);
+    auto *strip = frame->GetThumbnailPane()->findChild<CUIStudyViewerThumb *>();
+    ASSERT_TRUE(strip);
+
+    std::vector<int> cellOrder;
+    for (CUISeriesBase *series : study->GetSeriesCells())
+        for (int i = 0; i < series->GetCellCount(); ++i)
+            cellOrder.push_back(numberOf(series->GetCellAt(i)->GetInstance()));
+    std::vector<int> stripOrder;
+    for (const CUIInstanceBase *cell : strip->GetShownCells())
+        stripOrder.push_back(numberOf(cell->GetInstance()));
+    EXPECT_EQ(cellOrder, numbers);
+    EXPECT_EQ(stripOrder, numbers);
+    // The strip's places run the same way: each thumbnail lies after the one before it.
+    const std::vector<CUIInstanceBase *> &shown = strip->GetShownCells();
+    for (size_t i = 1; i < shown.size() && shown[i]->isVisible(); ++i) {
+        const QPoint a = shown[i - 1]->geometry().topLeft(), b = shown[i]->geometry().topLeft();
+        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x())) << "thumbnail " << i;
+    }
+
+    // A wheel step on the image shows the next image; the strip marks that image's thumbnail.
+    const QList<const CInstance *> first = shownInstances(study);
+    ASSERT_FALSE(first.isEmpty());
+    CUIInstanceBase *cell = nullptr;
+    for (CUIInstanceBase *each : study->findChildren<CUIInstanceBase *>())
+        if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->GetInstance() == first.front())
+            cell = each;
+    ASSERT_TRUE(cell);
+    // The cell leaves the wheel to its study window; a sent event does not climb there by
+    // itself as a real one does, so it goes to the study window at the cell's place.
+    for (int step = 0; step < 2; ++step) {
+        const QPointF global = cell->mapToGlobal(QPointF(cell->rect().center()));
+        QWheelEvent wheel(study->mapFromGlobal(global), global, QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(study, &wheel);
+        QCoreApplication::processEvents();
+    }
+    const QList<const CInstance *> later = shownInstances(study);
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_NE(later, first);
+    const QList<const CInstance *> marked = markedThumbnails(frame->GetThumbnailPane());
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_TRUE(later.contains(marked.front()));
+    const int at = int(std::find_if(shown.begin(), shown.end(), [&](const CUIInstanceBase *c) {
+                           return c->GetInstance() == marked.front();
+                       }) - shown.begin());
+    EXPECT_EQ(at + 1, numberOf(marked.front())) << "the marked thumbnail is the " << at + 1 << "th";
 }
