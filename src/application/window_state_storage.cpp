@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 #include <QIcon>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMainWindow>
 #include <QPixmap>
@@ -145,7 +146,11 @@ bool WindowStateStorage::StoreFrameWindowPlacement(QWidget *frame, const platfor
 
 bool WindowStateStorage::ApplyCustomIcon(QWidget *frame)
 {
-    QImageReader reader(QStringLiteral("#Custom/Viewer.ico"));
+    // A reader of a missing file would load every image format plug-in looking for it.
+    const QString path = QStringLiteral("#Custom/Viewer.ico");
+    if (!QFileInfo::exists(path))
+        return false;
+    QImageReader reader(path);
     std::vector<QImage> images;
     const int count = std::max(1, reader.imageCount());
     for (int i = 0; i < count; ++i) {
