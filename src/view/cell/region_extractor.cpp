@@ -216,21 +216,15 @@ RegionExtractor::RegionExtractor(const Source &source) : m_source(source) {}
 
 bool RegionExtractor::PlaceImage(const Source &s, QRectF &placement)
 {
-    if (s.width < 0 || s.height < 0)
+    const platform::Rect &shown = s.imageRect;
+    if (s.width < 0 || s.height < 0 || shown.width() <= 0 || shown.height() <= 0)
         return false;
-    const double aw = s.areaWidth;
-    const double ah = s.areaHeight;
-    const double W = s.width;
-    const double H = s.height;
-    const double fit = aw / W <= ah / H ? aw / W : ah / H;
-    const double width = W * fit * s.zoom;
-    const double height = H * fit * s.zoom;
-    double x = aw * 0.5 - width * 0.5;
-    double y = ah * 0.5 - height * 0.5;
-    // Screen coordinates, y downward: both pan terms add as they are.
-    x += s.pan.x() * s.displayScale / s.zoom - 0.5;
-    y += s.pan.y() * s.displayScale / s.zoom - 0.5;
-    placement = QRectF(float(x), float(y), float(width), float(height));
+    const double sx = double(s.areaWidth) / shown.width();
+    const double sy = double(s.areaHeight) / shown.height();
+    // The image's left edge and its top row (bottom-up row H), on screen.
+    const double x = -shown.left * sx;
+    const double y = (shown.bottom - double(s.height)) * sy;
+    placement = QRectF(float(x - 0.5), float(y - 0.5), float(s.width * sx), float(s.height * sy));
     return true;
 }
 

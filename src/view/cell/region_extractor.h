@@ -1,7 +1,6 @@
 #pragma once
 
 // Qt
-#include <QPoint>
 #include <QRectF>
 // std
 #include <cstdint>
@@ -28,9 +27,11 @@ public:
         int samples = 1;
         int areaWidth = 0; // image area
         int areaHeight = 0;
-        double zoom = 1.0;
-        QPoint pan;
-        double displayScale = 1.0;
+        // The part of the image the area shows, in whole image pixels with rows counted from
+        // the bottom: the cell's image rect. The plain stretch and the annotations map through
+        // it, so the smoothed picture must too, or a click lands up to a pixel away from the
+        // pixel seen under it.
+        platform::Rect imageRect;
         int mode = 1; // 1 bilinear, 2 bicubic
     };
 
@@ -49,7 +50,7 @@ public:
     int GetOutputBytes() const { return m_outputRect.width() * m_source.samples * m_outputRect.height(); }
 
     // Where the whole zoomed image lies, relative to the image area (32-bit floats, as the
-    // one-to-one copy expects). False for a negative image size.
+    // one-to-one copy expects). False for a negative image size or an empty image rect.
     static bool PlaceImage(const Source &source, QRectF &placement);
     static platform::Rect ComputeSourceRect(const Source &source, const QRectF &placement);
     static platform::Rect ComputeOutputRect(const Source &source, const QRectF &placement);

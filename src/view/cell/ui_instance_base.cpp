@@ -385,11 +385,9 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
         source.width = m_geometry.Width;
         source.height = m_geometry.Height;
         source.samples = samples;
-        source.areaWidth = m_status.imageArea.width();
-        source.areaHeight = m_status.imageArea.height();
-        source.zoom = m_status.zoomFactor;
-        source.pan = m_status.pan;
-        source.displayScale = m_status.displayScale;
+        source.areaWidth = dest.width();
+        source.areaHeight = dest.height();
+        source.imageRect = imageRect;
         source.mode = m_status.interpolationMode;
         RegionExtractor extractor(source);
         if (extractor.Extract()) {

@@ -220,3 +220,108 @@ TEST(MeasuringInACell, NonSquarePixelsInEveryOrientation)
         }
     }
 }
+
+TEST(MeasuringInACell, SmoothedZoomedImageIsMeasuredWhereItIsSeen)
+{
+    // A 16 x 16 CT-like image, 0.488281 mm pixels, black but for three bright pixels: (3, 2),
+    // (13, 2) and (13, 12), column and row from the top. Zoomed 1.2 times in a square area the
+    // cell shows 13 whole columns (2..14) and rows (1..13) over the area, where the zoom alone
+    // would spread 13.33; the smoothed picture must lie where the annotations map, so that a
+    // click on the centre of a bright spot as seen stores that very pixel. Each spot's light
+    // reaches one pixel around it and stays whole on screen.
+    constexpr int kSize = 16;
+    const std::vector<QPoint> spots = {{3, 2}, {13, 2}, {13, 12}};
+    QTemporaryDir folder;
+    DcmFileFormat file;
+    DcmDataset *d = file.getDataset();
+    char uid[100];
+    d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
+    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
+    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
+    d->putAndInsertString(DCM_Modality, "CT");
+    d->putAndInsertString(DCM_PatientName, "Smoothed^Zoom");
+    d->putAndInsertUint16(DCM_Rows, kSize);
+    d->putAndInsertUint16(DCM_Columns, kSize);
+    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    d->putAndInsertUint16(DCM_BitsAllocated, 8);
+    d->putAndInsertUint16(DCM_BitsStored, 8);
+    d->putAndInsertUint16(DCM_HighBit, 7);
+    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d->putAndInsertString(DCM_PixelSpacing, "0.488281\\0.488281");
+    d->putAndInsertString(DCM_WindowCenter, "127.5");
+    d->putAndInsertString(DCM_WindowWidth, "256");
+    std::vector<Uint8> pixels(kSize * kSize, 0);
+    for (const QPoint &s : spots)
+        pixels[size_t(s.y() * kSize + s.x())] = 255;
+    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
+    const QString path = folder.filePath(QStringLiteral("spots.dcm"));
+    ASSERT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+
+    for (const int mode : {1, 2}) { // bilinear, bicubic
+        SCOPED_TRACE(mode == 1 ? "bilinear" : "bicubic");
+        PlaceholderWindow window;
+        window.resize(528, 528);
+        ASSERT_TRUE(window.open(path));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CUIInstanceBase *cell = window.cell();
+        cell->GetDisplayStatus().interpolationFlag = 1;
+        cell->GetDisplayStatus().interpolationMode = mode;
+        cell->SetZoom(1.2);
+        const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+        ASSERT_EQ(s.imageArea.width(), s.imageArea.height());
+        // Bottom-up rows 2..14 are top-down rows 1..13.
+        ASSERT_EQ(s.imageRect, platform::Rect(2, 2, 15, 15));
+
+        // Nothing but the picture: white texts and the scale bar would pull the centres.
+        cell->GetDisplayStatus().showTexts = 0;
+        cell->GetDisplayStatus().showScaleBar = 0;
+        const QImage shot = cell->grab().toImage();
+        // Each spot alone lights one quarter of the area; the centre of its light is where the
+        // picture shows the pixel's centre. The quarters keep 20 pixels off the area's edges,
+        // where the close button sits.
+        const QRect inner = s.imageArea.toQRect().adjusted(20, 20, -20, -20);
+        const QPoint mid = inner.center();
+        const QRect quarters[]
+            = {QRect(inner.topLeft(), mid), QRect(QPoint(mid.x(), inner.top()), QPoint(inner.right(), mid.y())),
+               QRect(mid, inner.bottomRight())};
+        std::vector<QPoint> seen;
+        for (size_t i = 0; i < spots.size(); ++i) {
+            double sx = 0, sy = 0, sum = 0;
+            for (int y = quarters[i].top(); y <= quarters[i].bottom(); ++y)
+                for (int x = quarters[i].left(); x <= quarters[i].right(); ++x) {
+                    const int g = qGray(shot.pixel(x, y));
+                    sx += double(g) * x;
+                    sy += double(g) * y;
+                    sum += g;
+                }
+            ASSERT_GT(sum, 0);
+            seen.push_back(QPointF(sx / sum, sy / sum).toPoint());
+            const QPointF image = geo::ScreenToImagePointF(seen.back().x(), seen.back().y(), s.imageArea, s.imageRect);
+            SCOPED_TRACE(QStringLiteral("spot %1,%2 seen at %3,%4 maps to %5,%6")
+                             .arg(spots[i].x())
+                             .arg(spots[i].y())
+                             .arg(seen.back().x())
+                             .arg(seen.back().y())
+                             .arg(image.x())
+                             .arg(image.y())
+                             .toStdString());
+            // The pixel's centre: column + 0.5, and bottom-up 16 - row - 0.5.
+            EXPECT_NEAR(image.x(), spots[i].x() + 0.5, 0.1);
+            EXPECT_NEAR(image.y(), kSize - spots[i].y() - 0.5, 0.1);
+        }
+
+        // 10 pixels of 0.488281 mm: 4.88281 mm. From (3, 2) to (13, 2) and (13, 12): 45 degrees.
+        cell->SelectTool(kDistance, QString());
+        drag(cell->Surface(), seen[0], seen[1]);
+        cell->SelectTool(kAngle, QString());
+        for (const QPoint &at : seen)
+            click(cell->Surface(), at);
+        ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 2);
+        const QStringList drawn = labels(window);
+        EXPECT_TRUE(drawn.contains(QStringLiteral("4.88 mm"))) << drawn.join('|').toStdString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral("45.0°"))) << drawn.join('|').toStdString();
+    }
+}

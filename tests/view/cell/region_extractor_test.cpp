@@ -9,8 +9,10 @@ using platform::Rect;
 
 namespace {
 
-RegionExtractor::Source source(const std::vector<uint8_t> &buffer, int w, int h, int aw, int ah, double zoom,
-                               double scale, QPoint pan = {}, int samples = 1)
+// imageRect: the part of the image the area shows, rows counted from the bottom, as the cell
+// works it out.
+RegionExtractor::Source source(const std::vector<uint8_t> &buffer, int w, int h, int aw, int ah, Rect imageRect,
+                               int samples = 1)
 {
     RegionExtractor::Source s;
     s.buffer = buffer.data();
@@ -19,9 +21,7 @@ RegionExtractor::Source source(const std::vector<uint8_t> &buffer, int w, int h,
     s.samples = samples;
     s.areaWidth = aw;
     s.areaHeight = ah;
-    s.zoom = zoom;
-    s.displayScale = scale;
-    s.pan = pan;
+    s.imageRect = imageRect;
     return s;
 }
 
@@ -40,12 +40,13 @@ TEST(RegionExtractor, RectanglesOfFittedZoomedAndLostImages)
     };
     const Case cases[] = {
         // The whole image, its centred band on screen, and a blit that starts above the area.
-        {"fitted wide image", source(buffer, 100, 50, 400, 400, 1, 4), 1, Rect(0, 0, 100, 50), Rect(0, 100, 400, 300),
-         Rect(0, -100, 400, 300)},
-        // Only the middle of the image is visible; the output covers the whole area.
-        {"zoomed past the area", source(buffer, 100, 100, 200, 200, 4, 8), 1, Rect(37, 37, 65, 65),
+        {"fitted wide image", source(buffer, 100, 50, 400, 400, Rect(0, -25, 100, 75)), 1, Rect(0, 0, 100, 50),
+         Rect(0, 100, 400, 300), Rect(0, -100, 400, 300)},
+        // Only columns 38..62 and rows 37..61 from the top are visible (the source rect counts
+        // from the top, the image rect from the bottom); the output covers the whole area.
+        {"zoomed past the area", source(buffer, 100, 100, 200, 200, Rect(38, 38, 63, 63)), 1, Rect(38, 37, 66, 65),
          Rect(0, 0, 200, 200), Rect(0, 0, 200, 200)},
-        {"panned out of the area", source(buffer, 100, 100, 200, 200, 1, 2, QPoint(1000, 0)), 0, Rect(), Rect(),
+        {"panned out of the area", source(buffer, 100, 100, 200, 200, Rect(-600, 0, -500, 100)), 0, Rect(), Rect(),
          Rect()},
     };
     for (const Case &c : cases) {
@@ -67,36 +68,39 @@ TEST(RegionExtractor, ModesThatResampleNothingFallBackToTheWholeBuffer)
     const std::vector<uint8_t> buffer(size_t(100) * 50, 77);
     for (int mode : {0, 3, -1}) {
         SCOPED_TRACE(mode);
-        RegionExtractor::Source s = source(buffer, 100, 50, 400, 400, 1, 4);
+        RegionExtractor::Source s = source(buffer, 100, 50, 400, 400, Rect(0, -25, 100, 75));
         s.mode = mode;
         EXPECT_EQ(RegionExtractor(s).Extract(), 0);
     }
-    RegionExtractor::Source none = source(buffer, 100, 50, 400, 400, 1, 4);
+    RegionExtractor::Source none = source(buffer, 100, 50, 400, 400, Rect(0, -25, 100, 75));
+    RegionExtractor::Source nothingShown = none;
+    nothingShown.imageRect = Rect();
+    EXPECT_EQ(RegionExtractor(nothingShown).Extract(), 0);
     none.buffer = nullptr;
     EXPECT_EQ(RegionExtractor(none).Extract(), 0);
 }
 
 TEST(RegionExtractor, ZoomedOutputKeepsTheImageWhereThePlainStretchPutsIt)
 {
-    // A 10 x 10 image, black left of column 6 and white from it, zoomed 4 times into a 40 x 40
-    // area (fitted scale 4, so 16 screen pixels per image pixel): the visible image runs from
-    // 3.75 to 6.25 and the plain stretch puts the edge at screen x 36.
+    // A 10 x 10 image, black left of column 6 and white from it, columns and rows 3..6 shown in
+    // a 40 x 40 area (10 screen pixels per image pixel): the plain stretch and the annotations
+    // put the edge at screen x 30.
     std::vector<uint8_t> buffer(size_t(12) * 10, 0);
     for (int y = 0; y < 10; ++y)
         for (int x = 6; x < 10; ++x)
             buffer[size_t(y) * 12 + x] = 255;
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        RegionExtractor::Source s = source(buffer, 10, 10, 40, 40, 4, 16);
+        RegionExtractor::Source s = source(buffer, 10, 10, 40, 40, Rect(3, 3, 7, 7));
         s.mode = mode;
         RegionExtractor extractor(s);
         ASSERT_EQ(extractor.Extract(), 1);
         ASSERT_EQ(extractor.GetOutputRect(), Rect(0, 0, 40, 40));
         const uint8_t *row = extractor.GetOutputBits() + size_t(20) * 40;
-        EXPECT_EQ(row[25], 0);
-        EXPECT_LT(row[35], 128);
-        EXPECT_GT(row[37], 128);
-        EXPECT_GT(row[39], 150);
+        EXPECT_EQ(row[22], 0);
+        EXPECT_LT(row[29], 128);
+        EXPECT_GT(row[30], 128);
+        EXPECT_GT(row[34], 230);
     }
 }
 
@@ -108,7 +112,7 @@ TEST(RegionExtractor, ThreeSampleRowsAreReadWithTheirPaddedStride)
         buffer[size_t(x) * 3] = uint8_t(10 + x);
         buffer[16 + size_t(x) * 3 + 1] = uint8_t(100 + x);
     }
-    RegionExtractor extractor(source(buffer, 5, 2, 5, 2, 1, 1, {}, 3));
+    RegionExtractor extractor(source(buffer, 5, 2, 5, 2, Rect(0, 0, 5, 2), 3));
     ASSERT_EQ(extractor.Extract(), 1);
     const Rect out = extractor.GetOutputRect();
     ASSERT_EQ(out, Rect(0, 0, 8, 4));
