@@ -56,7 +56,11 @@ int CUIInstanceBase::ApplyImageOperation(int code)
         const _WINDOW_LEVEL_DATA_ &preset = LastWindowLevelPreset();
         m_geometry.WindowLow = float(preset.WindowCenter - preset.WindowWidth / 2.0);
         m_geometry.WindowHigh = float(preset.WindowCenter + preset.WindowWidth / 2.0);
-        renderDisplayed();
+        // The image takes the window as a drag gives it (its other frames too), so the review
+        // file and a later look at the image keep the preset, not the window it had before.
+        shown->RescaleWindowToBits(m_geometry);
+        if (shown->GetImageView() != this)
+            renderDisplayed();
         shown->NotifyViews(0);
         break;
     }

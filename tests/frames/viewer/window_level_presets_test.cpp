@@ -11,9 +11,12 @@
 #include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/process_objects.h"
+#include "frames/viewer/image_view_state_collector.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/image_pixel_info.h"
+#include "model/instance.h"
+#include "model/view_state_info.h"
 #include "test_data.h"
 #include "ui/my_popup_menu.h"
 #include "ui/ribbon/my_ribbon_bar.h"
@@ -124,5 +127,36 @@ TEST(WindowLevelPresets, ACtMadeCurrentOffersTheCtPresetsOnTheRibbonKeysAndCorne
     const QStringList mr = menuTexts(bar->FindByID(14760, true, true));
     ASSERT_EQ(mr.size(), 7) << mr.join(u'\n').toStdString();
     EXPECT_EQ(mr.front(), QStringLiteral("14920 [1] MR - Brain T1 (W:500 L:250)"));
+    LastWindowLevelPreset() = _WINDOW_LEVEL_DATA_();
+}
+
+// A picked preset is the image's window, not only its cell's picture: the review file keeps it
+// for the next start, as it keeps a window set by a drag.
+TEST(WindowLevelPresets, APickedPresetIsTheWindowTheReviewKeeps)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ProcessObjectsScope objects;
+    ViewerFixture viewer;
+    loadShippedPresets(viewer.config);
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    QCoreApplication::processEvents();
+    CInstance *instance = cell->GetInstance();
+    ASSERT_TRUE(instance);
+
+    // Key 6: Bone, 2500 wide around 480; key 2: Head/Neck, 350 wide around 90.
+    const struct {
+        Qt::Key key;
+        int low, high;
+    } presets[] = {{Qt::Key_6, -770, 1730}, {Qt::Key_2, -85, 265}};
+    for (const auto &preset : presets) {
+        ASSERT_TRUE(viewer.main->HandleKeyDown(preset.key, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windowOf(cell), std::make_pair(float(preset.low), float(preset.high)));
+        KIMAGESTATEInfoEx state;
+        ASSERT_TRUE(CollectImageViewState(instance, &state));
+        EXPECT_EQ(state.WindowLow, preset.low) << "key " << preset.key;
+        EXPECT_EQ(state.WindowHigh, preset.high) << "key " << preset.key;
+    }
     LastWindowLevelPreset() = _WINDOW_LEVEL_DATA_();
 }
