@@ -1,7 +1,9 @@
 #include "platform/qpainter_graphics.h"
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <vector>
 // Qt
 #include <QFontMetricsF>
 #include <QHash>
@@ -274,8 +276,82 @@ void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &ou
     }
 }
 
+namespace {
+
+// Large translucent fills kept as premultiplied layers of their device boxes: a shaded region
+// (a bone fragment's source, a highlighted area) is filled again at every paint, and Qt's
+// raster engine spreads each such fill over its thread pool, whose wake-ups cost more than the
+// blending on a busy machine; a kept layer is one unthreaded blend of its box. A layer blended
+// over the picture gives what the fill gives, but for rounding. The outline is in device
+// coordinates relative to the box, so an outline moved by whole pixels finds its layer.
+// User-interface thread only, as painting is.
+struct FillLayer {
+    QPainterPath outline;
+    QRgb colour = 0;
+    bool smooth = false;
+    QImage layer;
+};
+
+constexpr qint64 kLeastLayerArea = 128 * 128;
+constexpr qint64 kMostLayerArea = 1024 * 1024;
+constexpr qint64 kMostLayerBytes = 16 * 1024 * 1024;
+
+const QImage &fillLayer(const QPainterPath &outline, const QColor &colour, bool smooth, const QSize &size)
+{
+    static std::vector<FillLayer> layers; // the latest used first
+    const QRgb rgba = colour.rgba();
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+        if (it->colour == rgba && it->smooth == smooth && it->layer.size() == size && it->outline == outline) {
+            std::rotate(layers.begin(), it, it + 1);
+            return layers.front().layer;
+        }
+    }
+    FillLayer made {outline, rgba, smooth, QImage(size, QImage::Format_ARGB32_Premultiplied)};
+    made.layer.fill(Qt::transparent);
+    {
+        QPainter paint(&made.layer);
+        paint.setRenderHint(QPainter::Antialiasing, smooth);
+        paint.fillPath(outline, colour);
+    }
+    qint64 bytes = made.layer.sizeInBytes();
+    layers.insert(layers.begin(), std::move(made));
+    for (auto it = layers.begin() + 1; it != layers.end(); ++it) {
+        bytes += it->layer.sizeInBytes();
+        if (bytes > kMostLayerBytes) {
+            layers.erase(it, layers.end());
+            break;
+        }
+    }
+    return layers.front().layer;
+}
+
+} // namespace
+
+bool QPainterGraphics::fillFromLayer(const QPainterPath &outline, const QColor &colour)
+{
+    const QTransform transform = m_painter.transform();
+    const auto *device = dynamic_cast<const QImage *>(m_painter.device());
+    if (!device || colour.alpha() == 0 || colour.alpha() == 255 || !transform.isAffine()
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPainterPath onDevice = transform.map(outline);
+    const QRect box = onDevice.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(device->rect());
+    const qint64 area = qint64(box.width()) * box.height();
+    if (area < kLeastLayerArea || area > kMostLayerArea)
+        return false;
+    onDevice.translate(-box.left(), -box.top());
+    const QImage &layer
+        = fillLayer(onDevice, colour, m_painter.testRenderHint(QPainter::Antialiasing), box.size());
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(box.topLeft(), layer);
+    m_painter.setTransform(transform);
+    return true;
+}
+
 void QPainterGraphics::fill(const Primitive &p)
 {
+    if (p.brush->style == Brush::Style::Solid && fillFromLayer(p.outline, p.brush->color))
+        return;
     const QBrush brush = qtBrush(*p.brush, m_painter.transform());
     const QColor colour = p.brush->style == Brush::Style::Solid ? p.brush->color : QColor(Qt::black);
     paintInBands(colour, p.outline, p.outline.controlPointRect(), [&] { m_painter.fillPath(p.outline, brush); });

@@ -36,6 +36,9 @@ private:
     // Runs `paint` once, or once per band of device rows for a translucent colour (see the
     // .cpp). `outline`: what paint fills or strokes; `bounds`: what that covers, in the
     // painter's logical coordinates.
+    // A large translucent solid fill drawn from a kept layer (see the .cpp); false where it
+    // does not apply and the fill is the caller's.
+    bool fillFromLayer(const QPainterPath &outline, const QColor &colour);
     void paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
                       const std::function<void()> &paint);
 

@@ -373,6 +373,10 @@ TEST(QPainterGraphics, TranslucentShapesDrawAsTheyDoWhole)
     const QPolygonF zigzag {{40.5, 300.25}, {90.75, 340.5}, {140.25, 310.75}};
     QPainterPath zigzagOutline;
     zigzagOutline.addPolygon(zigzag);
+    const QRectF shade(30.25, 20.5, 300, 260);
+    Path shadePath;
+    shadePath.addEllipse(shade);
+    const QPainterPath shadeOutline = shadePath.toQt();
     const struct {
         const char *name;
         QTransform world;
@@ -411,6 +415,18 @@ TEST(QPainterGraphics, TranslucentShapesDrawAsTheyDoWhole)
          {},
          [&](Graphics &g) { g.drawLines(Pen::of(halo, 6), zigzag); },
          [&](QPainter &p) { p.strokePath(zigzagOutline, joined); }},
+        // A shade as large as a bone fragment's, painted over itself and again moved by whole
+        // pixels (a kept layer serves both), then by a fraction (a layer of its own).
+        {"a large shade painted again and moved",
+         {},
+         [&](Graphics &g) {
+             for (const QPointF &by : {QPointF(0, 0), QPointF(0, 0), QPointF(310, 40), QPointF(200.5, 100)})
+                 g.fillEllipse(Brush::solid(halo), shade.translated(by));
+         },
+         [&](QPainter &p) {
+             for (const QPointF &by : {QPointF(0, 0), QPointF(0, 0), QPointF(310, 40), QPointF(200.5, 100)})
+                 p.fillPath(shadeOutline.translated(by), QBrush(halo));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

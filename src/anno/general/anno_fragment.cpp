@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 // Qt
+#include <QPainter>
 #include <QRegion>
 // Local
 #include "anno/basic/anno_basic_record.h"
@@ -243,12 +244,71 @@ void CAnnoFragment::DrawCutFragment(platform::Graphics &graphics, const platform
     platform::Path clip(platform::FillMode::Winding);
     clip.addPolygon(shown);
     graphics.save();
-    // The clip is set before the turn, so it falls on the screen as the outline shows.
-    graphics.setClip(clip, platform::ClipMode::Intersect);
+    // The outline is taken before the turn, so it falls on the screen as the outline shows.
+    const QPainterPath outline = graphics.transform().map(clip.toQt());
     if (Angle != 0)
         graphics.rotateAt(Angle, ToScreen(Centre, display, image));
-    graphics.drawImage(CutPicture, Bounds, QRectF(CutPicture.rect()));
+    DrawCutPictureWithin(graphics, outline);
     graphics.restore();
+}
+
+namespace {
+
+// p (opaque) times a / 255 in every channel, alpha included: p premultiplied by coverage a.
+QRgb coveredBy(QRgb p, uint a)
+{
+    uint rb = (p & 0x00FF00FFu) * a;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    uint ag = ((p >> 8) & 0x00FF00FFu) * a;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+} // namespace
+
+void CAnnoFragment::DrawCutPictureWithin(platform::Graphics &graphics, const QPainterPath &clip)
+{
+    if (CutPicture.isNull() || Bounds.width() <= 0 || Bounds.height() <= 0)
+        return;
+    // One transformed image with the outline in its alpha, not the picture under a clip of
+    // the outline: a clip is rasterised and blended span by span at every paint, and five
+    // large copies under clips took several milliseconds.
+    const QSize size = CutPicture.size();
+    const QTransform toSurface
+        = QTransform(Bounds.width() / size.width(), 0, 0, Bounds.height() / size.height(), Bounds.x(), Bounds.y())
+        * graphics.transform();
+    bool invertible = false;
+    const QTransform toPicture = toSurface.inverted(&invertible);
+    if (!invertible)
+        return;
+    const QPainterPath outline = toPicture.map(clip);
+    if (OutlineCoverage.size() != size || outline != CoverageOutline) {
+        OutlineCoverage = QImage(size, QImage::Format_Alpha8);
+        OutlineCoverage.fill(0);
+        QPainter paint(&OutlineCoverage);
+        paint.setRenderHint(QPainter::Antialiasing);
+        paint.fillPath(outline, Qt::black);
+        CoverageOutline = outline;
+    }
+    const QImage picture
+        = CutPicture.format() == QImage::Format_RGB32 ? CutPicture : CutPicture.convertToFormat(QImage::Format_RGB32);
+    if (ShownPicture.size() != size || ShownPicture.format() != QImage::Format_ARGB32_Premultiplied)
+        ShownPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        const uchar *cover = OutlineCoverage.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(ShownPicture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const uint a = cover[x];
+            to[x] = a == 255 ? from[x] | 0xFF000000u : a == 0 ? 0u : coveredBy(from[x] | 0xFF000000u, a);
+        }
+    }
+    // The alpha holds the outline's smooth edge; smoothing the picture's own edges as well would
+    // send every span through Qt's slower path for no visible change.
+    const platform::SmoothingMode smoothing = graphics.smoothingMode();
+    graphics.setSmoothingMode(platform::SmoothingMode::None);
+    graphics.drawImage(ShownPicture, Bounds, QRectF(ShownPicture.rect()));
+    graphics.setSmoothingMode(smoothing);
 }
 
 void CAnnoFragment::DrawOutline(platform::Graphics &graphics, const QPolygonF &screen)

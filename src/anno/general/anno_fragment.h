@@ -4,6 +4,7 @@
 #include <vector>
 // Qt
 #include <QImage>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
 // Local
@@ -84,6 +85,9 @@ protected:
     // Bounds, then the picture turned about Centre into Bounds, clipped to the shown outline.
     void DrawCutFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                          const QPolygonF &baseScreen);
+    // CutPicture drawn into Bounds under the present transform, showing only what lies inside
+    // `clip` (surface coordinates, as Graphics::setClip keeps it).
+    void DrawCutPictureWithin(platform::Graphics &graphics, const QPainterPath &clip);
     // Steps 2 to 4 and 6 of DrawCutFragment: what the copy's outlines and bounds are now.
     void UpdateOutlines(const platform::Rect &display, const platform::Rect &image, const QPolygonF &baseScreen);
     // The outline in the line colour, closed unless the fragment is still being placed.
@@ -116,6 +120,11 @@ protected:
     std::vector<QPointF> ShownOutline;
     float AngleOffset = 0;
     bool RebuildBase = false;
+    // The copy as drawn: CutPicture with the outline's coverage as its alpha. The coverage is
+    // kept while the outline stays where it is on the picture.
+    QImage ShownPicture;
+    QImage OutlineCoverage;
+    QPainterPath CoverageOutline;
 };
 
 // The ellipse, polygon, free-draw and lasso fragments: an outline whose every point goes into

@@ -102,9 +102,9 @@ void CAnnoFragmentLine::DrawHingedFragment(platform::Graphics &graphics, const Q
     platform::Path clip(platform::FillMode::Winding);
     clip.addPolygon(QPolygonF(r));
     graphics.save();
-    graphics.setClip(clip, platform::ClipMode::Intersect);
+    const QPainterPath outline = graphics.transform().map(clip.toQt());
     graphics.rotateAt(a, q[3]);
-    graphics.drawImage(CutPicture, Bounds, QRectF(CutPicture.rect()));
+    DrawCutPictureWithin(graphics, outline);
     graphics.restore();
 }
 

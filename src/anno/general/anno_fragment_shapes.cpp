@@ -111,11 +111,10 @@ void CAnnoFragmentEllipse::DrawEllipseFragment(platform::Graphics &graphics, con
     UpdateOutlines(display, image, baseScreen);
     graphics.save();
     graphics.rotateAt(Angle, ToScreen(Centre, display, image));
-    // Given under the turn, the clip falls on the screen as the turned ellipse.
+    // Taken under the turn, the outline falls on the screen as the turned ellipse.
     platform::Path ellipse;
     ellipse.addEllipse(Bounds);
-    graphics.setClip(ellipse, platform::ClipMode::Intersect);
-    graphics.drawImage(CutPicture, Bounds, QRectF(CutPicture.rect()));
+    DrawCutPictureWithin(graphics, graphics.transform().map(ellipse.toQt()));
     graphics.restore();
 }
 

@@ -87,6 +87,11 @@ TEST(FragmentCell, EllipseCopyMovedTurnedAndCutAnew)
         EXPECT_NEAR(grey(shown, p), 0.498 * grey(plain, p), 1) << p.x() << "," << p.y();
     }
     EXPECT_GT(probes, 300);
+    // In the corners of the copy's box, outside its ellipse, the picture stays as it was.
+    for (const QPoint at : {QPoint(345, 155), QPoint(340, 160), QPoint(345, 295), QPoint(340, 290)}) {
+        const QPoint p = v.screenOf(at);
+        EXPECT_NEAR(grey(shown, p), grey(plain, p), 1) << at.x() << "," << at.y();
+    }
 
     // Zoomed by 1.5 the copy is cut anew from the zoomed picture: 150 screen px to the right
     // of its source, undarkened.
