@@ -1,6 +1,8 @@
 // Self
 #include "frames/viewer/image_view_state_collector.h"
 
+// std
+#include <cmath>
 // Local
 #include "app/process_objects.h"
 #include "model/anno_container_interface.h"
@@ -21,8 +23,11 @@ bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
     state->StudyKey = record.studyKey;
     state->UserID = ProcessObjectsExist() ? GetUserNameText() : QString();
     if (const _INSTANCE_PIXEL_DATA_ *data = instance->GetPixelData()) {
-        state->WindowLow = qint32(data->Info.WindowLow);
-        state->WindowHigh = qint32(data->Info.WindowHigh);
+        // Whole numbers rounded to the nearest, halves up, so a whole window is kept as it is
+        // and a half one keeps its width: cut towards zero, -30.5..328.5 came back one
+        // narrower (-30..328) after a restart.
+        state->WindowLow = qint32(std::floor(double(data->Info.WindowLow) + 0.5));
+        state->WindowHigh = qint32(std::floor(double(data->Info.WindowHigh) + 0.5));
         state->Orientation = quint8(data->Info.OrientationState);
         state->Invert = data->Info.Invert;
     }

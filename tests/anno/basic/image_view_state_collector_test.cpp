@@ -9,6 +9,7 @@
 #include "frames/viewer/image_view_state_collector.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
+#include "model/instance_pixel_data.h"
 #include "model/view_state_info.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
@@ -64,4 +65,50 @@ TEST(ReviewKeys, StableAndNeverMinusOne)
     EXPECT_NE(ReviewKeyFromUid(QStringLiteral("1.2.3")), ReviewKeyFromUid(QStringLiteral("1.2.4")));
     for (int i = 0; i < 1000; ++i)
         EXPECT_GE(ReviewKeyFromUid(QStringLiteral("1.2.840.10008.%1").arg(i)), 0);
+}
+
+// The window goes into the record as whole numbers rounded to the nearest (halves up), so the
+// image comes back after a restart as wide as it was shown: the medium's angiogram opens 359
+// wide around 149 (-30.5 to 328.5), which cutting towards zero brought back 358 wide; a whole
+// window, negative ones too, is kept as it is.
+TEST(ImageViewStateCollector, TheWindowIsKeptAsTheRendererRoundsIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope processObjects;
+    PlaceholderWindow window;
+    ASSERT_TRUE(window.open(testdata::pydicomFile("dicomdirtests/98892003/MR700/4558")));
+    CInstance *instance = window.cell()->GetInstance();
+    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
+    ASSERT_TRUE(pixels);
+    ASSERT_FLOAT_EQ(pixels->Info.WindowLow, -30.5f);
+    ASSERT_FLOAT_EQ(pixels->Info.WindowHigh, 328.5f);
+
+    const struct {
+        float low, high;
+        qint32 keptLow, keptHigh;
+    } cases[] = {{-30.5f, 328.5f, -30, 329}, {10.4f, 20.6f, 10, 21}, {-1200.5f, -0.5f, -1200, 0}, {-770.0f, 1730.0f, -770, 1730}, {-30.7f, -10.2f, -31, -10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.low);
+        _IMAGE_PIXEL_INFO_ info = pixels->Info;
+        info.WindowLow = c.low;
+        info.WindowHigh = c.high;
+        pixels->SetInfo(info);
+        KIMAGESTATEInfoEx state;
+        ASSERT_TRUE(CollectImageViewState(instance, &state));
+        EXPECT_EQ(state.WindowLow, c.keptLow);
+        EXPECT_EQ(state.WindowHigh, c.keptHigh);
+    }
+
+    // Read back as a start does: 359 wide again.
+    pixels->Info.WindowLow = -30.5f;
+    pixels->Info.WindowHigh = 328.5f;
+    _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    record.studyKey = 1;
+    record.seriesKey = 2;
+    record.instanceKey = 3;
+    KIMAGESTATEInfoEx saved;
+    ASSERT_TRUE(CollectImageViewState(instance, &saved));
+    record.imageViewState = saved;
+    ASSERT_TRUE(instance->RestoreImageState());
+    EXPECT_FLOAT_EQ(pixels->Info.WindowHigh - pixels->Info.WindowLow, 359.0f);
 }
