@@ -172,10 +172,13 @@ void SingleInstanceGuard::acceptConnections()
                 return;
             }
             socket->read(end + 1);
-            emit handOverReceived(path);
+            // Answered before the path is opened: opening may show a message box, whose event
+            // loop outlives the socket (its idle timer aborts it and it is deleted) and would
+            // keep the later start waiting until the box is closed.
             socket->write(kAnswer);
             socket->flush();
             socket->disconnectFromServer();
+            emit handOverReceived(path);
         };
         connect(socket, &QLocalSocket::readyRead, socket, readLine);
         if (socket->bytesAvailable() > 0)

@@ -1,6 +1,7 @@
 #include "application/single_instance_guard.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -204,6 +206,43 @@ TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
             EXPECT_EQ(received.takeFirst().at(0).toString().toUtf8(), c.sent.chopped(1));
         }
     }
+}
+
+// Opening a handed-over path may show a message box (a path with no DICOM file): the later start
+// has its answer while the box is still open, and the owner lives on when it is closed (it
+// used to answer after the box, on a socket the box's event loop had deleted).
+TEST(SingleInstanceGuard, LaterStartIsAnsweredWhileTheOwnerStillShowsAMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SingleInstanceGuard owner(dir.path());
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    std::atomic<bool> laterDone {false};
+    bool answeredWhileShown = false;
+    QObject::connect(&owner, &SingleInstanceGuard::handOverReceived, &owner, [&] {
+        // The box's own event loop, open until the later start has ended (or long past its
+        // answer time) and then some more, as a user reads it.
+        const QDeadlineTimer cap(4000);
+        while (!laterDone.load() && !cap.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        answeredWhileShown = laterDone.load();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    const LaterStart later = runBesideEventLoop<LaterStart>([&] {
+        LaterStart result;
+        SingleInstanceGuard guard(dir.path());
+        guard.setAnswerTimeout(1000);
+        result.outcome = guard.acquire(QStringLiteral("/media/cdrom/nothing.dcm"));
+        laterDone = true;
+        return result;
+    });
+    EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::HandedOver);
+    EXPECT_TRUE(answeredWhileShown);
+    // The owner still takes the next start.
+    laterDone = true;
+    EXPECT_EQ(startLater(dir.path(), QStringLiteral("/media/cdrom/DICOMDIR")).outcome,
+              SingleInstanceGuard::Outcome::HandedOver);
 }
 
 } // namespace
