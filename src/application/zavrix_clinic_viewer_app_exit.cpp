@@ -246,8 +246,12 @@ void CZavrixClinicViewerApp::SetRedraw(bool redraw)
         if (!window)
             continue;
         window->setUpdatesEnabled(redraw);
+        // Painted now, not merely marked: a paint that came due while painting was off (the
+        // sheet's modal run serves it) is dropped by Qt with its widgets left marked, and a
+        // later update() only joins those marks and never asks for the paint again, so the
+        // window would keep the sheet's picture until something uncovers it.
         if (redraw)
-            window->update();
+            window->repaint();
     }
 }
 

@@ -56,6 +56,9 @@
 #include "model/my_viewer_manager.h"
 #include <QPushButton>
 #include "ui/my_property_grid_ctrl.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/ribbon_element.h"
 #include "model/instance.h"
 #include "model/series.h"
 #include "model/study.h"
@@ -1232,4 +1235,86 @@ TEST_F(PresetsCommand, ALanguagePickedWithOkIsWrittenAtExitAlsoWithoutRestart)
     EXPECT_EQ(CIni(programFolder + QStringLiteral("Config/language_info.ini"))
                   .ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QString()),
               "Korean");
+}
+
+// The sheet opened by the viewer's "+" and closed by its own close box left the viewer frame
+// without painting: the frame's paint pending from the "+" click came due while the sheet kept
+// the frame's painting off, and nothing asked for a paint again once it was back on, so the
+// sheet's picture stayed and a tab click changed the ribbon without showing it.
+TEST_F(PresetsCommand, TheViewerPaintsAgainAfterTheSheetsCloseBox)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    CZavrixClinicViewerApp::Environment env;
+    env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
+    env.programFolder = programFolder;
+    env.dataFolder = m_data.path() + u'/';
+    env.tempFolder = m_temp.path() + u'/';
+    env.singleInstance = false;
+    env.showSplash = false;
+    env.installMessageBoxes = false;
+    env.exitDeadlineMs = 0;
+    env.dicomUtilityFound = [] { return true; };
+    CZavrixClinicViewerApp theApp(nullptr, env);
+    ASSERT_TRUE(theApp.InitInstance());
+    theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    auto *frame = qobject_cast<CSubFrameViewer *>(windows->Viewer().viewerFrame(0));
+    ASSERT_NE(frame, nullptr);
+    CMyRibbonBar *bar = frame->GetRibbonBar();
+    QWidget *viewer = windows->MainViewerWindow();
+    ASSERT_TRUE(bar && viewer && viewer->isVisible());
+    QTest::qWait(50);
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+
+    int annotation = -1;
+    for (int i = 0; i < bar->GetCategoryCount(); ++i)
+        if (bar->GetCategory(i)->GetName() == QStringLiteral("Annotation"))
+            annotation = i;
+    ASSERT_GE(annotation, 0);
+    CMyRibbonBaseElement *presets = bar->FindByID(10350, true, false);
+    ASSERT_NE(presets, nullptr);
+
+    bool shown = false, closeBoxFailed = false;
+    whenShown([&](CMyPresetPropSheet &sheet) {
+        shown = true;
+        // Should the box not work, the sheet ends anyway and the test says so.
+        QTimer::singleShot(5000, &sheet, [&closeBoxFailed, open = &sheet] {
+            closeBoxFailed = true;
+            open->done(2);
+        });
+        // The mouse comes onto the close box, then clicks it.
+        const QPoint box = sheet.CaptionButton(2).GetRect().center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(box), QPointF(sheet.mapToGlobal(box)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &move);
+        QTest::mouseClick(&sheet, Qt::LeftButton, {}, box);
+        counter.paints = 0;
+    });
+    // The "+" right of the tabs, as the first thing done in the viewer.
+    QTest::mouseMove(bar, presets->GetRect().center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, presets->GetRect().center());
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(closeBoxFailed);
+    EXPECT_TRUE(theApp.IsRedrawOn());
+    EXPECT_TRUE(viewer->updatesEnabled());
+
+    // The frame repaints by itself, and a tab click that reaches the ribbon shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "the frame painted after the sheet";
+    counter.paints = 0;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->TabRect(annotation).center());
+    EXPECT_EQ(bar->GetActiveCategory(), bar->GetCategory(annotation));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "the tab click was painted";
+    theApp.ExitInstance();
 }
