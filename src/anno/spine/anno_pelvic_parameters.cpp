@@ -117,7 +117,11 @@ void CAnnoPelvicParameters::DrawPlateFigure(platform::Graphics &graphics, const 
                                             bool placing)
 {
     std::vector<QPoint> points(Points.begin(), Points.begin() + std::min<size_t>(Points.size(), 7));
-    points.push_back(geo::ScreenToImagePoint(geo::truncToInt(s2.x()), geo::truncToInt(s2.y()), display, image));
+    // A placed plate end is measured where it lies: carried back from the screen it would move by
+    // up to a screen pixel, several image pixels on a shrunk view, and the values with the zoom.
+    points.push_back(Points.size() > 7 ? Points[7]
+                                       : geo::ScreenToImagePoint(geo::truncToInt(s2.x()), geo::truncToInt(s2.y()),
+                                                                 display, image));
     const Values values = ComputeValues(points, !placing);
     const auto label = [&](int i) {
         if (placing || GetPointCount() <= i)

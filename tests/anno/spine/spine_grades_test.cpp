@@ -307,3 +307,28 @@ TEST(PelvicParameters, ReferencesRefusalsDragsAndRecords)
     for (const QString &t : f.texts())
         EXPECT_FALSE(t.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
 }
+
+TEST(PelvicParameters, PrintedValuesDoNotMoveWithTheZoom)
+{
+    // Heads centred (300, 850) and (700, 700) on screen, H (500, 775); plate (100, 500)-(499, 401),
+    // M (299.5, 450.5): slope atan(99 / 399) = 13.94, tilt atan(200.5 / 324.5) = 31.71, incidence
+    // their difference 17.78. Shrunk to a 640 or 653 pixel view, one screen pixel spans 1.6 image
+    // pixels; the printed values must still be those of the placed points.
+    const platform::Rect placed(0, 0, 1024, 1024);
+    CAnnoPelvicParameters p;
+    p.SetState(CAnno::StateCollecting);
+    for (const QPoint &at : {QPoint(240, 850), QPoint(360, 850), QPoint(300, 790), QPoint(600, 700), QPoint(800, 700),
+                             QPoint(700, 600), QPoint(100, 500), QPoint(499, 401)})
+        ASSERT_TRUE(p.AddPoint(at, placed, placed));
+    ASSERT_EQ(p.GetPointCount(), 11);
+    p.SetState(CAnno::StateIdle);
+    ASSERT_EQ(valuesOf(p), QStringLiteral("31.7|17.8|13.9"));
+    for (const platform::Rect &view : {platform::Rect(0, 0, 640, 640), platform::Rect(633, 237, 1286, 890)}) {
+        SCOPED_TRACE(view.left);
+        platform::RecordingGraphics g;
+        p.Draw(g, view, placed);
+        const QStringList texts = g.texts();
+        for (const char *row : {"Pelvic Tilt : 31.7°", "Pelvic Incidence : 17.8°", "Sacral Slope : 13.9°"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(row))) << texts.join('|').toStdString();
+    }
+}
