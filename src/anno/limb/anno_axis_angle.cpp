@@ -236,6 +236,14 @@ platform::Rect CAnnoAxisAngle::DrawAngleFigure(platform::Graphics &graphics, QPo
         labelPos = GetPointOnCircleF(float(GetLineAngleF(X, P)), float(P.x()), float(P.y()), float(2 * w));
         if (boundsFallback && !(IsPointOnSegmentF(X, a0, a1) && IsPointOnSegmentF(X, b0, b1)))
             labelPos = middle;
+        // A label placed off the view could not be seen or dragged back: it stays inside. The
+        // foot's angles keep their own place beyond the arc, as their tools have always had it.
+        if (boundsFallback && ViewData && geo::IsValidRect(ViewData->DisplayRect)) {
+            const platform::Rect &d = ViewData->DisplayRect;
+            const double h = MeasureText(graphics, text).height();
+            labelPos.setX(std::clamp(labelPos.x(), d.left + w / 2.0, std::max(d.left + w / 2.0, d.right - w / 2.0)));
+            labelPos.setY(std::clamp(labelPos.y(), d.top + h, std::max(d.top + h, d.bottom - h)));
+        }
     }
     return DrawLabelBoxF(graphics, P, labelPos, text);
 }

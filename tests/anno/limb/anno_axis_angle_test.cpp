@@ -625,3 +625,22 @@ TEST(FootAngles, OnlyTheIntermetatarsalAngleKeepsItsPlacingLabelBeyondTheArc)
         EXPECT_EQ(*board.Completed()->GetPoint(8), labelPointOf(board, platform::Rect(label, QSize(0, 0))));
     }
 }
+
+TEST(HeadShaftAngle, AnAutomaticLabelBeyondTheViewStaysInsideIt)
+{
+    // Shaft axis x = 200; head line (100, 524)-(500, 624) with middle (300, 574): its
+    // perpendicular runs up-left and meets the axis at (200, 974), 50 pixels below the top edge,
+    // so the label's own place, beyond the arc, lies above the view, where nobody could see or
+    // drag it. The perpendicular is atan(100 / 400) = 14.04 degrees off the axis.
+    Board board(1024, 1024, 64, 2);
+    board.Clicks({{150, 724}, {250, 724}, {150, 324}, {250, 324}, {100, 524}, {500, 624}});
+    ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
+    const QStringList texts = board.Paint();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.front(), QStringLiteral("14.0°"));
+    const platform::Rect box = Of<CAnnoHeadShaftAngle>(board)->GetLabelRect();
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 1024 && box.bottom <= 1024)
+        << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    const QPoint label = Of<CAnnoHeadShaftAngle>(board)->GetPoints()[6];
+    EXPECT_TRUE(QRect(0, 0, 1024, 1024).contains(label)) << label.x() << "," << label.y();
+}
