@@ -25,6 +25,11 @@ ScaleBar scaleBar(const ScaleBarInput &in)
     double s = 10.0 / in.spacing * in.zoomPercent / 100.0;
     if (s < 1)
         s = 1;
+    // Zoomed in far enough, a single centimetre outgrows the area: the bar would run past both
+    // edges with its label out of sight, a line that reads as a wrong scale. It needs a tenth of
+    // the area to spare below it for the label.
+    if (s > 0.8 * height)
+        return bar;
     int n = 0;
     for (double y = provisionalTop; y < provisionalBottom; y += s)
         ++n;

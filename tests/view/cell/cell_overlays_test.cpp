@@ -110,6 +110,38 @@ TEST(CellOverlays, ScaleBarGeometry)
     overlay::ScaleBarInput none;
     none.reference = Rect(0, 0, 300, 300);
     EXPECT_FALSE(overlay::scaleBar(none).drawn); // no spacing
+
+    // A 16-pixel CT slice of 0.488 mm pixels filling a 633 pixel high cell: one centimetre is
+    // 10 / 0.488 x 3956 % = 810 pixels, longer than the cell. Up to 4/5 of the area (240 of 300
+    // pixels) one centimetre is still drawn, centred, with room for its label below.
+    struct Big {
+        const char *name;
+        Rect area;
+        double spacing, zoom;
+        bool drawn;
+        int y0, y1;
+    };
+    const Big big[] = {
+        {"one centimetre longer than the cell", Rect(0, 0, 300, 633), 0.488, 3956, false, 0, 0},
+        {"one centimetre just longer than 4/5", Rect(0, 0, 300, 300), 0.5, 1205, false, 0, 0},
+        {"one centimetre at 4/5", Rect(0, 0, 300, 300), 0.5, 1200, true, 30, 270},
+    };
+    for (const Big &c : big) {
+        SCOPED_TRACE(c.name);
+        overlay::ScaleBarInput in;
+        in.reference = c.area;
+        in.spacing = c.spacing;
+        in.zoomPercent = c.zoom;
+        const overlay::ScaleBar bar = overlay::scaleBar(in);
+        EXPECT_EQ(bar.drawn, c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(bar.centimetres, 1);
+            EXPECT_EQ(bar.y0, c.y0);
+            EXPECT_EQ(bar.y1, c.y1);
+        } else {
+            EXPECT_TRUE(bar.majorTicks.empty());
+        }
+    }
 }
 
 TEST(CellOverlays, ScaleBarOfTheCellAndTheFixedZoomScale)
