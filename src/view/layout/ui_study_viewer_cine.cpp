@@ -200,12 +200,22 @@ void CUIStudyViewer::StepSeriesImage(bool next, QPoint point)
     const QPoint local = point == QPoint(-1, -1) ? point : mapFromGlobal(point);
     const bool allLinked = !sl.m_pLinked.empty()
         && std::all_of(sl.m_pLinked.begin(), sl.m_pLinked.end(), [](int32_t v) { return v != 0; });
+    // A key names no point: with no series linked the keys would move nothing at all, so the
+    // series of the focused image takes the step the wheel over it would.
+    int focused = -1;
+    const bool anyLinked
+        = std::any_of(sl.m_pLinked.begin(), sl.m_pLinked.end(), [](int32_t v) { return v != 0; });
+    if (point == QPoint(-1, -1) && !anyLinked) {
+        const auto it = std::find(m_seriesCells.begin(), m_seriesCells.end(), GetFocusedSeriesCell());
+        if (it != m_seriesCells.end())
+            focused = int(it - m_seriesCells.begin());
+    }
     bool stepped = false;
     for (int i = 0; i < sl.m_nCount; ++i) {
         const platform::Rect &strip = sl.m_pStripRect[size_t(i)];
         if (sl.IsHidden(i) || strip.isEmpty())
             continue;
-        if (!(sl.m_pLinked[size_t(i)] || allLinked || strip.contains(local)))
+        if (!(sl.m_pLinked[size_t(i)] || allLinked || strip.contains(local) || i == focused))
             continue;
         int32_t &position = sl.m_pPosition[size_t(i)];
         if (next && position + 1 <= sl.m_pLastPosition[size_t(i)]) {

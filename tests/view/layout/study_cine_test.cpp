@@ -154,6 +154,43 @@ TEST(StudyCine, SeriesViewStepsTheSeriesUnderTheWheelOrEveryLinkedOne)
     EXPECT_EQ(sl.m_nFirstSeries, 0);
 }
 
+TEST(StudyCine, SeriesViewKeysStepTheFocusedSeriesWhenNoneIsLinked)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerScreens s;
+    ASSERT_EQ(openStudy18148(s), 11);
+    auto *study = qobject_cast<CUIStudyViewer *>(s.manager()->GetStudyAt(0));
+    ASSERT_TRUE(study);
+    study->SetViewModeAll(10);
+    ASSERT_TRUE(study->SetSeriesLayout(3, 3));
+    const _STUDY_VIEW_MODE_SERIES_LAYOUT_STATUS_ &sl = study->GetDisplayStatus().m_seriesLayout;
+    const int angio = seriesNumbered(study, QStringLiteral("700"));
+    const int localiser = seriesNumbered(study, QStringLiteral("1"));
+    ASSERT_GE(angio, 0);
+    ASSERT_GE(localiser, 0);
+    CUISeriesBase *angioWindow = study->GetSeriesCells()[size_t(angio)];
+    study->SelectInstance(0, angioWindow, angioWindow->GetCellAt(0));
+    ASSERT_EQ(study->GetFocusedSeriesCell(), angioWindow);
+
+    // Page Down / Up (no point): series 700 (7 images in strips of 3) moves alone.
+    std::vector<int> expected(3, 0);
+    study->NextPage();
+    study->NextPage();
+    expected[size_t(angio)] = 2;
+    EXPECT_EQ(positions(sl), expected);
+    study->PreviousPage();
+    expected[size_t(angio)] = 1;
+    EXPECT_EQ(positions(sl), expected);
+
+    // A linked series takes the keys as before; the focused one stays.
+    const int pilot = seriesNumbered(study, QStringLiteral("2"));
+    ASSERT_GE(pilot, 0);
+    ASSERT_TRUE(study->ToggleSeriesLink(sl.m_pStripRect2[size_t(pilot)].toQRect().center()));
+    study->NextPage();
+    expected[size_t(pilot)] = 1;
+    EXPECT_EQ(positions(sl), expected);
+}
+
 TEST(StudyCine, TheClockStepsTheSelectedSeriesAndMeasuresItsRate)
 {
     ZAVRIX_REQUIRE_PYDICOM();
