@@ -5,9 +5,11 @@
 
 // Qt
 #include <QApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QSet>
 // std
@@ -300,6 +302,71 @@ protected:
         }
     }
 };
+
+// A file as the screen's images record it, so that two spellings of one path meet.
+QString pathKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The screen's images by the file each was read from.
+QHash<QString, const CInstance *> imagesByFile(const CStudyManager *studies)
+{
+    QHash<QString, const CInstance *> images;
+    if (!studies)
+        return images;
+    for (const CStudy *study : studies->GetStudyList())
+        for (const CSeries *series : study->GetSeriesList())
+            for (const CInstance *instance : series->GetInstanceList())
+                if (!instance->GetAttributeInfo()->filePath.isEmpty())
+                    images.insert(pathKey(instance->GetAttributeInfo()->filePath), instance);
+    return images;
+}
+
+// Makes the study of the first of the files that is on the screen the current one and selects
+// its first image that one of the files gave, which brings it onto the page. A series asked
+// for from the study list shows its first image, an image itself, a study its first image.
+bool showImageOf(const CStudyManager *studies, const QStringList &files)
+{
+    const QHash<QString, const CInstance *> shown = imagesByFile(studies);
+    QSet<QString> wanted;
+    const CStudy *study = nullptr;
+    for (const QString &file : files) {
+        const QString key = pathKey(file);
+        wanted.insert(key);
+        const CInstance *instance = shown.value(key);
+        if (!study && instance && instance->GetSeries())
+            study = instance->GetSeries()->GetStudy();
+    }
+    auto *view = study ? dynamic_cast<CUIStudyBase *>(study->GetStudyViewer()) : nullptr;
+    if (!view)
+        return false;
+    for (CUISeriesBase *series : view->GetSeriesCells()) {
+        if (!series || !series->IsLive())
+            continue;
+        for (int j = 0; j < series->GetCellCount(); ++j) {
+            CUIInstanceBase *cell = series->GetCellAt(j);
+            const CInstance *instance = cell && cell->IsLive() ? cell->GetInstance() : nullptr;
+            if (!instance || !wanted.contains(pathKey(instance->GetAttributeInfo()->filePath)))
+                continue;
+            if (!view->SelectInstance(view->GetDisplayStatus().kindCode, series, cell))
+                return false;
+            // Where a page holds a series in each cell (cross-reference), the selection does not
+            // page to its image: the first page that places it is shown, else the page stays.
+            const int mode = view->GetViewMode();
+            _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = view->GetLayoutStatus();
+            if (cell->GetDisplayStatus().windowFlag || !layout || (mode != 0 && mode != 20 && mode != 30 && mode != 60))
+                return true;
+            const int was = layout->m_nPage;
+            for (int page = 0; page <= layout->m_nLastPage && !cell->GetDisplayStatus().windowFlag; ++page)
+                view->SetPage(unsigned(page));
+            if (!cell->GetDisplayStatus().windowFlag)
+                view->SetPage(unsigned(was));
+            return true;
+        }
+    }
+    return false;
+}
 
 // The program's own open dialog: every file at first (a medium's files have no extension), its
 // DICOM type telling DICOM files by their first bytes.
@@ -601,23 +668,40 @@ bool CMainFrameViewer::OpenPathList(const QStringList &paths, int screen)
 {
     if (paths.isEmpty())
         return false;
-    auto task = std::make_shared<OpenTask>();
-    task->screen = screen;
-    task->sourceKind = 3;
-    for (const QString &file : expandForRun(paths))
-        task->items.push_back({file});
-    if (task->items.empty()) {
+    const QStringList files = expandForRun(paths);
+    if (files.isEmpty()) {
         qCWarning(lcFramesViewer) << "no DICOM file in" << paths;
         return false;
     }
-    const bool result = runOpen(task, OpenKind::Paths);
+    // What the screen shows already is not read again (the model would keep its image as it
+    // is): a series of an open study asked for once more is only brought into view.
+    auto task = std::make_shared<OpenTask>();
+    task->screen = screen;
+    task->sourceKind = 3;
+    const QHash<QString, const CInstance *> open
+        = imagesByFile(m_viewerManager ? m_viewerManager->GetStudyManager(screen) : nullptr);
+    for (const QString &file : files)
+        if (!open.contains(pathKey(file)))
+            task->items.push_back({file});
+    bool result = true;
+    bool ran = false;
+    if (!task->items.empty()) {
+        result = runOpen(task, OpenKind::Paths);
+        ran = true;
+    } else if (GetSubFrame(screen)) {
+        SetViewerMode(screen);
+        BringToFront(false);
+    }
     // A medium opened beside others shows itself: its first study becomes the current one.
+    // Files of a study that was open already show the first image they gave.
     CSubFrameViewer *frame = GetSubFrame(screen);
     CUIStudyViewerManager *manager = frame ? frame->GetStudyViewerManager() : nullptr;
     const int first = GetStudyCountBeforeLoad(screen);
-    if (manager && first < manager->GetStudyCount()) {
+    if (ran && manager && first < manager->GetStudyCount()) {
         manager->SelectStudyAt(first);
         selectShownImage(screen);
+    } else if (manager && m_viewerManager) {
+        showImageOf(m_viewerManager->GetStudyManager(screen), files);
     }
     return result;
 }
