@@ -325,6 +325,18 @@ bool CAnno::IsEqual(const CAnno &other) const
     return true;
 }
 
+void CAnno::MovePoint(int i, QPoint d)
+{
+    if (QPoint *p = GetPoint(i))
+        *p += d;
+}
+
+void CAnno::MovePoints(std::initializer_list<int> indices, QPoint d)
+{
+    for (const int i : indices)
+        MovePoint(i, d);
+}
+
 int CAnno::OffsetPoints(int d)
 {
     for (QPoint &p : Points)

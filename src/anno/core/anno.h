@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <initializer_list>
 #include <vector>
 // Qt
 #include <QPoint>
@@ -214,6 +215,10 @@ public:
     virtual int OffsetPoints(int d);
     // Adds (point - LastTrackPoint) to every point; LastTrackPoint stays.
     virtual void MoveByDelta(QPoint point);
+    // Adds d to the points at these indices; an index outside the points is passed over, so a
+    // drag of a part that a short record lacks moves what there is.
+    void MovePoint(int i, QPoint d);
+    void MovePoints(std::initializer_list<int> indices, QPoint d);
     virtual bool FitToRect(const platform::Rect &display, const platform::Rect &image, float percent);
     // Maps a screen point to the image and appends it.
     virtual bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image);

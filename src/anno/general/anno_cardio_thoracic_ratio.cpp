@@ -178,18 +178,12 @@ bool CAnnoCardioThoracicRatio::DrawTrackingMove(platform::Graphics &graphics, in
     if (Creating)
         SelectedPoint = -2;
     const QPoint d = QPoint(x, y) - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> indices) {
-        for (const int i : indices) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     if (SelectedPoint == -7)
-        move({6});
+        MovePoints({6}, d);
     else if (SelectedPoint == -4)
-        move({4, 5, 6});
+        MovePoints({4, 5, 6}, d);
     else if (SelectedPoint == -3)
-        move({0, 1, 2, 3});
+        MovePoints({0, 1, 2, 3}, d);
     else
         for (QPoint &p : Points)
             p += d;

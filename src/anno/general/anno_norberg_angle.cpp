@@ -162,24 +162,18 @@ bool CAnnoNorbergAngle::DrawTrackingMove(platform::Graphics &graphics, int x, in
     if (Creating)
         SelectedPoint = -2;
     const QPoint d = QPoint(x, y) - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> indices) {
-        for (const int i : indices) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     switch (SelectedPoint) {
     case -6:
-        move({0, 1, 2, 8});
+        MovePoints({0, 1, 2, 8}, d);
         break;
     case -5:
-        move({4, 5, 6, 9});
+        MovePoints({4, 5, 6, 9}, d);
         break;
     case -4:
-        move({8});
+        MovePoints({8}, d);
         break;
     case -3:
-        move({9});
+        MovePoints({9}, d);
         break;
     default:
         for (QPoint &p : Points)

@@ -290,42 +290,36 @@ bool CAnnoPercentCoverage::DrawTrackingMove(platform::Graphics &graphics, int x,
     if (Creating)
         SelectedPoint = -2;
     const QPoint d = QPoint(x, y) - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> indices) {
-        for (const int i : indices) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     switch (SelectedPoint) {
     case -3:
-        move({3, 8});
+        MovePoints({3, 8}, d);
         break;
     case -4:
-        move({0, 1, 2, 3, 8, 9, 10});
+        MovePoints({0, 1, 2, 3, 8, 9, 10}, d);
         break;
     case -5:
-        move({8});
+        MovePoints({8}, d);
         break;
     case -6:
-        move({9});
+        MovePoints({9}, d);
         break;
     case -7:
-        move({10});
+        MovePoints({10}, d);
         break;
     case -8:
-        move({7, 11});
+        MovePoints({7, 11}, d);
         break;
     case -9:
-        move({4, 5, 6, 7, 11, 12, 13});
+        MovePoints({4, 5, 6, 7, 11, 12, 13}, d);
         break;
     case -10:
-        move({11});
+        MovePoints({11}, d);
         break;
     case -11:
-        move({12});
+        MovePoints({12}, d);
         break;
     case -12:
-        move({13});
+        MovePoints({13}, d);
         break;
     default:
         for (QPoint &p : Points)

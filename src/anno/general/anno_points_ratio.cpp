@@ -105,34 +105,28 @@ bool CAnnoPointsRatio::DrawTrackingMove(platform::Graphics &graphics, int x, int
     if (Creating)
         SelectedPoint = -2;
     const QPoint d = QPoint(x, y) - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> indices) {
-        for (const int i : indices) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     const bool four = Type == Anno4PointsRatio;
     switch (SelectedPoint) {
     case -7:
-        move({6});
+        MovePoints({6}, d);
         break;
     case -6:
-        move({four ? 5 : 4});
+        MovePoints({four ? 5 : 4}, d);
         break;
     case -5:
-        move({2});
+        MovePoints({2}, d);
         break;
     case -4:
         if (four)
-            move({3, 4, 5, 6});
+            MovePoints({3, 4, 5, 6}, d);
         else
-            move({0, 1, 2, 3, 4, 5});
+            MovePoints({0, 1, 2, 3, 4, 5}, d);
         break;
     case -3:
         if (four)
-            move({0, 1, 2, 6});
+            MovePoints({0, 1, 2, 6}, d);
         else
-            move({0, 1, 2, 3, 4, 5});
+            MovePoints({0, 1, 2, 3, 4, 5}, d);
         break;
     default:
         for (QPoint &p : Points)

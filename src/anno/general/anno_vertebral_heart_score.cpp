@@ -177,27 +177,21 @@ bool CAnnoVertebralHeartScore::DrawTrackingMove(platform::Graphics &graphics, in
     if (Creating)
         SelectedPoint = -2;
     const QPoint d = QPoint(x, y) - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> indices) {
-        for (const int i : indices) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     switch (SelectedPoint) {
     case -7:
-        move({4, 5});
+        MovePoints({4, 5}, d);
         break;
     case -6:
-        move({2, 3});
+        MovePoints({2, 3}, d);
         break;
     case -5:
-        move({0, 1, 6});
+        MovePoints({0, 1, 6}, d);
         break;
     case -4:
-        move({7});
+        MovePoints({7}, d);
         break;
     case -3:
-        move({6});
+        MovePoints({6}, d);
         break;
     default:
         for (QPoint &p : Points)

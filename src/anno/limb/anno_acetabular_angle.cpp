@@ -59,12 +59,6 @@ QPoint CAnnoAcetabularAngle::LabelPointOf(const platform::Rect &label, const pla
     return geo::ScreenToImagePoint(c.x(), c.y(), display, image);
 }
 
-void CAnnoAcetabularAngle::MovePoint(int i, QPoint d)
-{
-    if (QPoint *p = GetPoint(i))
-        *p += d;
-}
-
 QPointF CAnnoAcetabularAngle::LeftReference(QPointF s0, QPointF s1, int e) const
 {
     return geo::GetPointAtDistanceF(s0, s1, e, false);

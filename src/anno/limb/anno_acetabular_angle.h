@@ -88,7 +88,6 @@ protected:
     QPointF ImageOf(int i) const { return QPointF(Points[size_t(i)]); }
     QPoint LabelPointOf(const platform::Rect &label, const platform::Rect &display,
                         const platform::Rect &image) const;
-    void MovePoint(int i, QPoint d);
     // The label with its text at labelPos, its leader from anchor; a label (-1, -1) goes to
     // fallback. Nothing but the empty rectangle at labelPos for an empty text.
     platform::Rect DrawLabelAt(platform::Graphics &graphics, QPointF anchor, QPointF labelPos, const QString &text);

@@ -119,12 +119,6 @@ QPoint CAnnoAxisAngle::LabelPointOf(const platform::Rect &label, const platform:
     return geo::ScreenToImagePoint(c.x(), c.y(), display, image);
 }
 
-void CAnnoAxisAngle::MovePoint(int i, QPoint d)
-{
-    if (QPoint *p = GetPoint(i))
-        *p += d;
-}
-
 platform::Rect *CAnnoAxisAngle::LabelInsertedAt(int count)
 {
     for (int k = 0; k < 4; ++k) {

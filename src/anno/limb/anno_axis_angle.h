@@ -149,7 +149,6 @@ protected:
                         const platform::Rect &image) const;
     // Adopts the given rectangles while no view geometry was pushed.
     void AdoptViewGeometry(const platform::Rect &display, const platform::Rect &image);
-    void MovePoint(int i, QPoint d);
     // The parts of the seven-point variants (an axis, a reference segment 4-5, label point 6):
     // -2 and -5 every point, -3 points 0-1, -4 points 2-3, -6 points 4-6, -7 the label.
     void MoveSevenPointPart(int code, QPoint d);

@@ -442,42 +442,36 @@ bool CAnnoLimbDeformityAnalysis::DrawTrackingMove(platform::Graphics &graphics, 
         SelectedPoint = -2;
     const QPoint P(x, y);
     const QPoint d = P - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> points) {
-        for (int i : points) {
-            if (QPoint *p = GetPoint(i))
-                *p += d;
-        }
-    };
     switch (SelectedPoint) {
     case -2:
         MoveByDelta(P);
         break;
     case -3:
-        move({3, 0, 1, 2, 10});
+        MovePoints({3, 0, 1, 2, 10}, d);
         break;
     case -4:
-        move({3, 0, 1, 2, 10, 4, 5, 11});
+        MovePoints({3, 0, 1, 2, 10, 4, 5, 11}, d);
         break;
     case -5:
-        move({4, 5, 11});
+        MovePoints({4, 5, 11}, d);
         break;
     case -6:
-        move({6, 7, 12});
+        MovePoints({6, 7, 12}, d);
         break;
     case -7:
-        move({6, 7, 12, 8, 9, 13});
+        MovePoints({6, 7, 12, 8, 9, 13}, d);
         break;
     case -8:
-        move({8, 9, 13});
+        MovePoints({8, 9, 13}, d);
         break;
     case -9:
     case -10:
     case -11:
     case -12:
-        move({10 + (-9 - SelectedPoint)});
+        MovePoints({10 + (-9 - SelectedPoint)}, d);
         break;
     case -13:
-        move({14});
+        MovePoints({14}, d);
         break;
     default:
         break;

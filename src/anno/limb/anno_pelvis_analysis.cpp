@@ -289,24 +289,18 @@ bool CAnnoPelvisAnalysis::DrawTrackingPoint(platform::Graphics &graphics, int x,
     if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
         const int i = SelectedPoint;
         const QPoint d = p - Points[size_t(i)];
-        const auto move = [&](std::initializer_list<int> labels) {
-            for (int label : labels) {
-                if (label < GetPointCount())
-                    Points[size_t(label)] += d;
-            }
-        };
         if (i <= 3)
-            move({4});
+            MovePoints({4}, d);
         else if (i == 5 || i == 6)
-            move({7});
+            MovePoints({7}, d);
         else if (i == 8 || i == 11 || i == 12 || i == 13 || i == 15)
-            move({14, 16});
+            MovePoints({14, 16}, d);
         else if (i == 9)
-            move({10});
+            MovePoints({10}, d);
         else if (i == 17 || i == 18)
-            move({19});
+            MovePoints({19}, d);
         else if (i == 20 || i == 21)
-            move({22});
+            MovePoints({22}, d);
         Points[size_t(i)] = p;
         if (i == 23) {
             // The MD point slides along its level; the box follows it.
@@ -325,24 +319,18 @@ bool CAnnoPelvisAnalysis::DrawTrackingMove(platform::Graphics &graphics, int x, 
         SelectedPoint = -2;
     const QPoint P(x, y);
     const QPoint d = P - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> points) {
-        for (int i : points) {
-            if (i < GetPointCount())
-                Points[size_t(i)] += d;
-        }
-    };
     switch (SelectedPoint) {
     case -2:
         MoveByDelta(P);
         break;
     case -3:
-        move({0, 1});
+        MovePoints({0, 1}, d);
         break;
     case -4:
-        move({8, 11, 12, 13, 14, 15, 16});
+        MovePoints({8, 11, 12, 13, 14, 15, 16}, d);
         break;
     case -12:
-        move({24});
+        MovePoints({24}, d);
         break;
     default:
         break;

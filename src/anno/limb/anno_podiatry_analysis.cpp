@@ -428,46 +428,42 @@ bool CAnnoPodiatryAnalysis::DrawTrackingMove(platform::Graphics &graphics, int x
         SelectedPoint = -2;
     const QPoint P(x, y);
     const QPoint d = P - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> points) {
-        for (int i : points)
-            MovePoint(i, d);
-    };
     switch (SelectedPoint) {
     case -2:
         MoveByDelta(P);
         break;
     case -3:
-        move({30});
+        MovePoints({30}, d);
         break;
     case -4:
-        move({0, 1, 2, 3});
+        MovePoints({0, 1, 2, 3}, d);
         break;
     case -5:
-        move({4, 5, 6, 7});
+        MovePoints({4, 5, 6, 7}, d);
         break;
     case -6:
-        move({8, 10});
+        MovePoints({8, 10}, d);
         break;
     case -7:
-        move({11, 12, 13, 14});
+        MovePoints({11, 12, 13, 14}, d);
         break;
     case -8:
-        move({15, 16});
+        MovePoints({15, 16}, d);
         break;
     case -9:
-        move({17, 18, 19, 20});
+        MovePoints({17, 18, 19, 20}, d);
         break;
     case -10:
-        move({22, 23, 24, 25});
+        MovePoints({22, 23, 24, 25}, d);
         break;
     case -11:
-        move({27, 28});
+        MovePoints({27, 28}, d);
         break;
     case -12:
-        move({17, 29});
+        MovePoints({17, 29}, d);
         break;
     case -13:
-        move({9, 21, 26});
+        MovePoints({9, 21, 26}, d);
         break;
     default:
         break;

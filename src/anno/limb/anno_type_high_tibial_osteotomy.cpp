@@ -291,30 +291,24 @@ bool CAnnoTypeHighTibialOsteotomy::DrawTrackingMove(platform::Graphics &graphics
         SelectedPoint = -2;
     const QPoint P(x, y);
     const QPoint d = P - LastTrackPoint;
-    const auto move = [&](std::initializer_list<int> points) {
-        for (int i : points) {
-            if (QPoint *q = GetPoint(i))
-                *q += d;
-        }
-    };
     switch (SelectedPoint) {
     case -2:
         MoveByDelta(P);
         break;
     case -3:
-        move({0, 1, 2});
+        MovePoints({0, 1, 2}, d);
         break;
     case -4:
-        move({3, 4, 7});
+        MovePoints({3, 4, 7}, d);
         break;
     case -5:
-        move({5, 6, 7});
+        MovePoints({5, 6, 7}, d);
         break;
     case -6:
-        move({7});
+        MovePoints({7}, d);
         break;
     case -7:
-        move({8, 9});
+        MovePoints({8, 9}, d);
         break;
     default:
         break;
