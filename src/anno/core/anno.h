@@ -334,6 +334,13 @@ public:
     float GetScale() const { return Scale; }
 
 protected:
+    // A hit test's answer: the part pressed and the state it puts the annotation in, which it returns.
+    int SetHitResult(int code, int state)
+    {
+        SelectedPoint = code;
+        State = state;
+        return state;
+    }
     _ANNO_VIEW_DATA_ *ViewData = nullptr;
     int ListIndex = 0;
     int FlipState = 0;   // 0..3

@@ -193,11 +193,6 @@ bool CAnnoCardioThoracicRatio::DrawTrackingMove(platform::Graphics &graphics, in
 
 int CAnnoCardioThoracicRatio::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const auto answer = [this](int code, int state) {
-        SelectedPoint = code;
-        State = state;
-        return state;
-    };
     if (GetPointCount() != 7) {
         State = StateCollecting;
         return State;
@@ -208,16 +203,16 @@ int CAnnoCardioThoracicRatio::HitTest(QPoint screen, const platform::Rect &displ
     }
     const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
     if (handle >= 0)
-        return answer(handle, StateHandle);
+        return SetHitResult(handle, StateHandle);
     if (LabelRect.contains(screen))
-        return answer(-7, StateWhole);
+        return SetHitResult(-7, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto s
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
     for (const auto &[from, code] : {std::pair {0, -3}, {4, -4}}) {
         const QPoint a = s(from), b = s(from + 1);
         if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
-            return answer(code, StateWhole);
+            return SetHitResult(code, StateWhole);
     }
     State = StateIdle;
     return State;

@@ -186,32 +186,27 @@ bool CAnnoNorbergAngle::DrawTrackingMove(platform::Graphics &graphics, int x, in
 
 int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const auto answer = [this](int code, int state) {
-        SelectedPoint = code;
-        State = state;
-        return state;
-    };
     if (GetPointCount() != 10) {
         State = StateCollecting;
         return State;
     }
     if (!geo::AreValidRects(display, image))
-        return answer(-1, StateIdle);
+        return SetHitResult(-1, StateIdle);
     const int handle = generalanno::HitHandle(*this, screen, display, image, 10, {8, 9});
     if (handle >= 0)
-        return answer(handle, StateHandle);
+        return SetHitResult(handle, StateHandle);
     if (FirstLabel.contains(screen))
-        return answer(-4, StateWhole);
+        return SetHitResult(-4, StateWhole);
     if (SecondLabel.contains(screen))
-        return answer(-3, StateWhole);
+        return SetHitResult(-3, StateWhole);
     QRectF box1, box2;
     QPointF c1, c2;
     const bool first = GetFirstCircleF(display, image, &box1, &c1);
     const bool second = GetSecondCircleF(display, image, &box2, &c2);
     if (first && PtInEllipse(geo::toRect(box1), screen.x(), screen.y()))
-        return answer(-6, StateWhole);
+        return SetHitResult(-6, StateWhole);
     if (second && PtInEllipse(geo::toRect(box2), screen.x(), screen.y()))
-        return answer(-5, StateWhole);
+        return SetHitResult(-5, StateWhole);
     if (first && second) {
         const int tolerance = ViewData ? ViewData->HitTolerance : 5;
         const auto near = [&](QPointF a, QPointF b) {
@@ -222,9 +217,9 @@ int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, con
         const QPointF r1 = geo::ImageToScreenPointF(Points[3].x(), Points[3].y(), display, image);
         const QPointF r2 = geo::ImageToScreenPointF(Points[7].x(), Points[7].y(), display, image);
         if (near(r1, c1) || near(c1, c2) || near(r2, c2))
-            return answer(-2, StateWhole);
+            return SetHitResult(-2, StateWhole);
     }
-    return answer(-1, StateIdle);
+    return SetHitResult(-1, StateIdle);
 }
 
 bool CAnnoNorbergAngle::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

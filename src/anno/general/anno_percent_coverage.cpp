@@ -332,33 +332,28 @@ bool CAnnoPercentCoverage::DrawTrackingMove(platform::Graphics &graphics, int x,
 
 int CAnnoPercentCoverage::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const auto answer = [this](int code, int state) {
-        SelectedPoint = code;
-        State = state;
-        return state;
-    };
     if (GetPointCount() != 14) {
         State = StateCollecting;
         return State;
     }
     if (!geo::AreValidRects(display, image))
-        return answer(-1, StateIdle);
+        return SetHitResult(-1, StateIdle);
     const int handle = generalanno::HitHandle(*this, screen, display, image, 8);
     if (handle >= 0)
-        return answer(handle, StateHandle);
+        return SetHitResult(handle, StateHandle);
     static constexpr int kLabelCodes[6] = {-5, -6, -7, -10, -11, -12};
     for (int i = 0; i < 6; ++i) {
         if (LabelRects[size_t(i)].contains(screen))
-            return answer(kLabelCodes[i], StateWhole);
+            return SetHitResult(kLabelCodes[i], StateWhole);
     }
     QRectF box1, box2;
     QPointF c1, c2;
     const bool first = GetFirstCircleF(display, image, &box1, &c1);
     const bool second = GetSecondCircleF(display, image, &box2, &c2);
     if (first && PtInEllipse(geo::toRect(box1), screen.x(), screen.y()))
-        return answer(-4, StateWhole);
+        return SetHitResult(-4, StateWhole);
     if (second && PtInEllipse(geo::toRect(box2), screen.x(), screen.y()))
-        return answer(-9, StateWhole);
+        return SetHitResult(-9, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const int flip = tableState(FlipState, 4);
     for (const bool isSecond : {false, true}) {
@@ -375,9 +370,9 @@ int CAnnoPercentCoverage::HitTest(QPoint screen, const platform::Rect &display, 
             : flip == 3             ? QPoint(c.x() + W, r0.y())
                                     : QPoint(r0.x(), c.y() + W);
         if (PointToSegmentDistance(screen.x(), screen.y(), r0.x(), r0.y(), r1.x(), r1.y(), false) <= tolerance)
-            return answer(isSecond ? -8 : -3, StateWhole);
+            return SetHitResult(isSecond ? -8 : -3, StateWhole);
     }
-    return answer(-1, StateIdle);
+    return SetHitResult(-1, StateIdle);
 }
 
 bool CAnnoPercentCoverage::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

@@ -59,11 +59,6 @@ bool CAnnoPointsRatio::DrawAnchors(platform::Graphics &graphics, const platform:
 
 int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const auto answer = [this](int code, int state) {
-        SelectedPoint = code;
-        State = state;
-        return state;
-    };
     if (GetPointCount() != GetRequiredPointCount()) {
         State = StateCollecting;
         return State;
@@ -79,11 +74,11 @@ int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, cons
         const QPoint s = Screen(i, display, image);
         platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
         if (HitTestHandle(box, screen))
-            return answer(i, StateHandle);
+            return SetHitResult(i, StateHandle);
     }
     for (int j = 0; j < 3; ++j) {
         if (LabelRects[size_t(j)].contains(screen))
-            return answer(-5 - j, StateWhole);
+            return SetHitResult(-5 - j, StateWhole);
     }
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto near = [&](QPoint a, QPoint b) {
@@ -92,9 +87,9 @@ int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, cons
         return PointToSegmentDistance(screen.x(), screen.y(), s.x(), s.y(), e.x(), e.y(), false) <= tolerance;
     };
     if (near(Points[0], Points[1]))
-        return answer(-3, StateWhole);
+        return SetHitResult(-3, StateWhole);
     if (near(SecondSegmentStart(), SecondSegmentEnd()))
-        return answer(-4, StateWhole);
+        return SetHitResult(-4, StateWhole);
     State = StateIdle;
     return State;
 }

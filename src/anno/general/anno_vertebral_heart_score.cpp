@@ -204,33 +204,28 @@ bool CAnnoVertebralHeartScore::DrawTrackingMove(platform::Graphics &graphics, in
 
 int CAnnoVertebralHeartScore::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const auto answer = [this](int code, int state) {
-        SelectedPoint = code;
-        State = state;
-        return state;
-    };
     if (GetPointCount() != 8) {
         State = StateCollecting;
         return State;
     }
     if (!geo::AreValidRects(display, image))
-        return answer(-1, StateIdle);
+        return SetHitResult(-1, StateIdle);
     const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
     if (handle >= 0)
-        return answer(handle, StateHandle);
+        return SetHitResult(handle, StateHandle);
     if (FirstLabel.contains(screen))
-        return answer(-3, StateWhole);
+        return SetHitResult(-3, StateWhole);
     if (SecondLabel.contains(screen))
-        return answer(-4, StateWhole);
+        return SetHitResult(-4, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto s
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
     for (const auto &[from, code] : {std::pair {0, -5}, {2, -6}, {4, -7}}) {
         const QPoint a = s(from), b = s(from + 1);
         if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
-            return answer(code, StateWhole);
+            return SetHitResult(code, StateWhole);
     }
-    return answer(-1, StateIdle);
+    return SetHitResult(-1, StateIdle);
 }
 
 bool CAnnoVertebralHeartScore::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

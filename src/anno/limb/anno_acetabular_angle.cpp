@@ -338,9 +338,7 @@ int CAnnoAcetabularAngle::HitTest(QPoint screen, const platform::Rect &display, 
     }
     const int code = HitPart(screen, display, image);
     if (code != 0) {
-        SelectedPoint = code;
-        State = StateWhole;
-        return StateWhole;
+        return SetHitResult(code, StateWhole);
     }
     State = StateIdle;
     return StateIdle;

@@ -598,9 +598,7 @@ int CAnnoAxisAngle::HitTest(QPoint screen, const platform::Rect &display, const 
     }
     const int code = HitPart(screen, display, image);
     if (code != 0) {
-        SelectedPoint = code;
-        State = StateWhole;
-        return StateWhole;
+        return SetHitResult(code, StateWhole);
     }
     State = StateIdle;
     return StateIdle;

@@ -495,15 +495,10 @@ int CAnnoLimbDeformityAnalysis::HitTest(QPoint screen, const platform::Rect &dis
             return StateHandle;
         }
     }
-    const auto hit = [&](int code) {
-        SelectedPoint = code;
-        State = StateWhole;
-        return StateWhole;
-    };
     const _ANGLE_LABEL_ *labels[4] = {&mlpfaLabel, &mldfaLabel, &mmptaLabel, &mldtaLabel};
     for (int k = 0; k < 4; ++k) {
         if (labels[k]->rect.contains(screen))
-            return hit(-9 - k);
+            return SetHitResult(-9 - k, StateWhole);
     }
     PanelShown = false;
     AnchorRow = 0;
@@ -514,27 +509,27 @@ int CAnnoLimbDeformityAnalysis::HitTest(QPoint screen, const platform::Rect &dis
             if (RowRects[size_t(j)].contains(screen))
                 AnchorRow = j;
         }
-        return hit(-13);
+        return SetHitResult(-13, StateWhole);
     }
     platform::Rect head;
     const bool hasHead = geo::GetCircumcircleRect(si(0), si(1), si(2), &head);
     if (hasHead && geo::PtInEllipse(head, screen.x(), screen.y()))
-        return hit(-3);
+        return SetHitResult(-3, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto near = [&](QPointF a, QPointF b) {
         return a != b && PointToSegmentDistanceF(screen.x(), screen.y(), a, b, false) <= tolerance;
     };
     const auto mid = [&](int a, int b) { return geo::GetMidPointF(QPointF(si(a)), QPointF(si(b))); };
     if (hasHead && near(QPointF((head.left + head.right) / 2, (head.top + head.bottom) / 2), mid(4, 5)))
-        return hit(-4);
+        return SetHitResult(-4, StateWhole);
     if (near(si(4), si(5)))
-        return hit(-5);
+        return SetHitResult(-5, StateWhole);
     if (near(si(6), si(7)))
-        return hit(-6);
+        return SetHitResult(-6, StateWhole);
     if (near(si(8), si(9)))
-        return hit(-8);
+        return SetHitResult(-8, StateWhole);
     if (near(mid(6, 7), mid(8, 9)))
-        return hit(-7);
+        return SetHitResult(-7, StateWhole);
     State = StateIdle;
     return StateIdle;
 }

@@ -493,18 +493,13 @@ int CAnnoPodiatryAnalysis::HitTest(QPoint screen, const platform::Rect &display,
     PanelShown = false;
     AnchorRow = 0;
     PanelAnchored = false;
-    const auto hit = [&](int code) {
-        SelectedPoint = code;
-        State = StateWhole;
-        return StateWhole;
-    };
     if ((!ViewData || ViewData->ShowResultPanels) && PanelRect.contains(screen)) {
         PanelShown = true;
         for (int j = 0; j < int(RowRects.size()); ++j) {
             if (RowRects[size_t(j)].contains(screen))
                 AnchorRow = j;
         }
-        return hit(-3);
+        return SetHitResult(-3, StateWhole);
     }
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto s = [&](int i) { return ScreenOf(i, display, image); };
@@ -516,25 +511,25 @@ int CAnnoPodiatryAnalysis::HitTest(QPoint screen, const platform::Rect &display,
         return near(axis.screenStart, axis.screenEnd);
     };
     if (nearAxis(kAxisA))
-        return hit(-4);
+        return SetHitResult(-4, StateWhole);
     if (nearAxis(kAxisB))
-        return hit(-5);
+        return SetHitResult(-5, StateWhole);
     if (near(s(8), s(10)))
-        return hit(-6);
+        return SetHitResult(-6, StateWhole);
     if (nearAxis(kAxisC))
-        return hit(-7);
+        return SetHitResult(-7, StateWhole);
     if (near(s(15), s(16)))
-        return hit(-8);
+        return SetHitResult(-8, StateWhole);
     if (nearAxis(kAxisD))
-        return hit(-9);
+        return SetHitResult(-9, StateWhole);
     if (nearAxis(kAxisE))
-        return hit(-10);
+        return SetHitResult(-10, StateWhole);
     if (near(s(27), s(28)))
-        return hit(-11);
+        return SetHitResult(-11, StateWhole);
     if (near(s(17), s(29)))
-        return hit(-12);
+        return SetHitResult(-12, StateWhole);
     if (near(s(9), s(21)) || near(s(21), s(26)))
-        return hit(-13);
+        return SetHitResult(-13, StateWhole);
     State = StateIdle;
     return StateIdle;
 }

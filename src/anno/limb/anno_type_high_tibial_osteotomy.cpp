@@ -334,26 +334,21 @@ int CAnnoTypeHighTibialOsteotomy::HitTest(QPoint screen, const platform::Rect &d
             return StateHandle;
         }
     }
-    const auto hit = [&](int code) {
-        SelectedPoint = code;
-        State = StateWhole;
-        return StateWhole;
-    };
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     if (labelRect.contains(screen))
-        return hit(-6);
+        return SetHitResult(-6, StateWhole);
     platform::Rect circle;
     if (geo::GetCircumcircleRect(si(0), si(1), si(2), &circle) && geo::PtInEllipse(circle, screen.x(), screen.y()))
-        return hit(-3);
+        return SetHitResult(-3, StateWhole);
     if (PointToSegmentDistanceF(screen.x(), screen.y(), QPointF(si(3)), QPointF(si(4)), false) <= tolerance)
-        return hit(-4);
+        return SetHitResult(-4, StateWhole);
     if (PointToSegmentDistanceF(screen.x(), screen.y(), QPointF(si(5)), QPointF(si(6)), false) <= tolerance)
-        return hit(-5);
+        return SetHitResult(-5, StateWhole);
     QPolygonF wedge;
     for (const QPointF &w : wedgePoints)
         wedge << QPointF(geo::truncToInt(w.x()), geo::truncToInt(w.y()));
     if (wedge.containsPoint(QPointF(screen), Qt::WindingFill))
-        return hit(-7);
+        return SetHitResult(-7, StateWhole);
     State = StateIdle;
     return StateIdle;
 }

@@ -1195,9 +1195,7 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         State = StateIdle;
         return StateIdle;
     }
-    SelectedPoint = code;
-    State = StateWhole;
-    return StateWhole;
+    return SetHitResult(code, StateWhole);
 }
 
 // --- the record ---
