@@ -1,7 +1,10 @@
 #include "test_data.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace testdata {
 
@@ -45,6 +48,18 @@ const std::vector<CharsetSample> &charsetSamples()
         {"../charset_files/chrX2.dcm", QStringLiteral("Wang^XiaoDong=王^小东=")},
     };
     return samples;
+}
+
+bool runChildTests(const QString &filter, std::initializer_list<std::pair<QString, QString>> variables)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 } // namespace testdata

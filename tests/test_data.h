@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 #include <vector>
 
 namespace testdata {
@@ -24,6 +27,11 @@ struct CharsetSample {
     QString patientName;
 };
 const std::vector<CharsetSample> &charsetSamples();
+
+// Runs the tests of this binary that the filter names in a child process, with the given
+// environment variables added and its output passed through; true when it ended normally
+// within two minutes with exit code 0. Restart tests use it: the child saves, the parent reads.
+bool runChildTests(const QString &filter, std::initializer_list<std::pair<QString, QString>> variables);
 
 } // namespace testdata
 

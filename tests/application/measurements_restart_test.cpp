@@ -280,15 +280,8 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir folder;
     const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildVariable), reviewFile);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MeasurementsAcrossARestartChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("MeasurementsAcrossARestartChild.*"),
+                                        {{QLatin1String(kChildVariable), reviewFile}}));
     QFile expected(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     const QString before = QString::fromUtf8(expected.readAll());

@@ -225,14 +225,8 @@ TEST(WindowStateAcrossARestart, TheNextStartShowsTheWindowsAsTheyWereLeft)
     for (const char *name : {"/data", "/tmp", "/program/MultiLanguage"})
         QDir().mkpath(root + QLatin1String(name));
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kRootVariable), root);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WindowStateAcrossARestartChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("WindowStateAcrossARestartChild.*"),
+                                        {{QLatin1String(kRootVariable), root}}));
     QFile expectedFile(root + QStringLiteral("/expected"));
     ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
     const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(u' ');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_data.h"
+
 // std
 #include <functional>
 #include <vector>
@@ -159,14 +161,9 @@ struct Viewer {
 // when it passed.
 inline bool runChild(const char *filter, const QString &reviewFile, const QStringList &files)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZAVRIX_GENERAL_REVIEW_FILE"), reviewFile);
-    environment.insert(QStringLiteral("ZAVRIX_GENERAL_FILES"), files.join(u'\n'));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
-    return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return testdata::runChildTests(QLatin1String(filter),
+                                   {{QStringLiteral("ZAVRIX_GENERAL_REVIEW_FILE"), reviewFile},
+                                    {QStringLiteral("ZAVRIX_GENERAL_FILES"), files.join(u'\n')}});
 }
 
 inline QString childReviewFile()

@@ -33,6 +33,7 @@
 #include "platform/command_target.h"
 #include "platform/recording_graphics.h"
 #include "queued_calls.h"
+#include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -250,16 +251,9 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
                                                 QStringLiteral("0.5\\0.5"), {}, {});
     ASSERT_FALSE(image.isEmpty());
     const QString reviewFile = QDir(folder.path()).filePath(QLatin1String(kReviewStudyFileName));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kReviewVariable), reviewFile);
-    environment.insert(QLatin1String(kImageVariable), image);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=AnnoLimbAcrossARestartChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("AnnoLimbAcrossARestartChild.*"),
+                                        {{QLatin1String(kReviewVariable), reviewFile},
+                                         {QLatin1String(kImageVariable), image}}));
     QFile expected(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     const QString before = QString::fromUtf8(expected.readAll());
