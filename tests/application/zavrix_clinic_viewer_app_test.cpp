@@ -280,17 +280,25 @@ protected:
         SetDesktopGeometryOverride(desktop);
     }
 
-    CZavrixClinicViewerApp &makeApp(QStringList arguments = {})
+    // What every test that starts the program's real windows gives it: the fixture's folders, no
+    // splash, no message boxes of the platform, a DICOM utility that is found.
+    CZavrixClinicViewerApp::Environment programEnvironment(QStringList arguments = {})
     {
         CZavrixClinicViewerApp::Environment env;
-        env.arguments = arguments;
+        env.arguments = std::move(arguments);
         env.programFolder = programFolder;
         env.dataFolder = m_data.path() + u'/';
         env.tempFolder = m_temp.path() + u'/';
-        env.singleInstance = singleInstance;
         env.showSplash = false;
         env.installMessageBoxes = false;
         env.dicomUtilityFound = [] { return true; };
+        return env;
+    }
+
+    CZavrixClinicViewerApp &makeApp(QStringList arguments = {})
+    {
+        CZavrixClinicViewerApp::Environment env = programEnvironment(arguments);
+        env.singleInstance = singleInstance;
         env.makeWindows = [this](_USER_PARAM_ *config) {
             auto windows = std::make_unique<FakeWindows>(config);
             windows->failingFrame = failingFrame;
@@ -799,14 +807,8 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    CZavrixClinicViewerApp::Environment env;
-    env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-    env.programFolder = programFolder;
-    env.dataFolder = m_data.path() + u'/';
-    env.tempFolder = m_temp.path() + u'/';
-    env.showSplash = false;
-    env.installMessageBoxes = false;
-    env.dicomUtilityFound = [] { return true; };
+    CZavrixClinicViewerApp::Environment env
+        = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
     CZavrixClinicViewerApp theApp(nullptr, env);
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -844,16 +846,11 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
     setScreens(1);
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM with a message box open" : "Exit");
-        CZavrixClinicViewerApp::Environment env;
-        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-        env.programFolder = programFolder;
-        env.dataFolder = m_data.path() + u'/';
-        env.tempFolder = m_temp.path() + u'/';
+        CZavrixClinicViewerApp::Environment env
+            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
         env.singleInstance = false;
-        env.showSplash = false;
         env.installMessageBoxes = bySignal;
         env.exitDeadlineMs = 0;
-        env.dicomUtilityFound = [] { return true; };
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -947,16 +944,10 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     for (const int answer : {platform::IDNO, platform::IDYES}) {
         SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
-        CZavrixClinicViewerApp::Environment env;
-        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-        env.programFolder = programFolder;
-        env.dataFolder = m_data.path() + u'/';
-        env.tempFolder = m_temp.path() + u'/';
+        CZavrixClinicViewerApp::Environment env
+            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
         env.singleInstance = false;
-        env.showSplash = false;
-        env.installMessageBoxes = false;
         env.exitDeadlineMs = 0;
-        env.dicomUtilityFound = [] { return true; };
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -1036,16 +1027,10 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue
             QFile file(inProgram);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        CZavrixClinicViewerApp::Environment env;
-        env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-        env.programFolder = programFolder;
-        env.dataFolder = m_data.path() + u'/';
-        env.tempFolder = m_temp.path() + u'/';
+        CZavrixClinicViewerApp::Environment env
+            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
         env.singleInstance = false;
-        env.showSplash = false;
-        env.installMessageBoxes = false;
         env.exitDeadlineMs = 0;
-        env.dicomUtilityFound = [] { return true; };
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -1114,14 +1099,8 @@ bool commandEnabled(QObject *frame, int id)
 TEST_F(PresetsCommand, EnabledOnEveryFrameOnlyWithASheetAndOpenedOnce)
 {
     setScreens(2);
-    CZavrixClinicViewerApp::Environment env;
-    env.programFolder = programFolder;
-    env.dataFolder = m_data.path() + u'/';
-    env.tempFolder = m_temp.path() + u'/';
-    env.showSplash = false;
-    env.installMessageBoxes = false;
+    CZavrixClinicViewerApp::Environment env = programEnvironment({});
     env.singleInstance = false;
-    env.dicomUtilityFound = [] { return true; };
     CZavrixClinicViewerApp theApp(nullptr, env);
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -1245,16 +1224,10 @@ TEST_F(PresetsCommand, TheViewerPaintsAgainAfterTheSheetsCloseBox)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    CZavrixClinicViewerApp::Environment env;
-    env.arguments = {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-    env.programFolder = programFolder;
-    env.dataFolder = m_data.path() + u'/';
-    env.tempFolder = m_temp.path() + u'/';
+    CZavrixClinicViewerApp::Environment env
+        = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
     env.singleInstance = false;
-    env.showSplash = false;
-    env.installMessageBoxes = false;
     env.exitDeadlineMs = 0;
-    env.dicomUtilityFound = [] { return true; };
     CZavrixClinicViewerApp theApp(nullptr, env);
     ASSERT_TRUE(theApp.InitInstance());
     theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
