@@ -1,9 +1,11 @@
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 // std
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 // Local
 #include "app/path_utils.h"
 #include "app/process_objects.h"
@@ -11,6 +13,7 @@
 #include "application/settings_preset_sheet.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "platform/dicom/dicom_dictionary.h"
+#include "platform/dicom/prefetched_file.h"
 #include "platform/platform.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -21,6 +24,11 @@ int main(int argc, char *argv[])
                                        QStringLiteral("X86"));
     // DCMTK's dictionary files are read while the application and its windows are made.
     const platform::dicom::DicomDictionary::Preload dictionary;
+    // A lone file to open is read and its first image decoded while the windows are made; the
+    // run that opens it takes the result.
+    const platform::dicom::PrefetchedFile prefetch(argc == 2 && std::strncmp(argv[1], "--", 2) != 0
+                                                       ? QFile::decodeName(argv[1])
+                                                       : QString());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.

@@ -11,10 +11,9 @@ namespace platform::dicom {
 
 std::unique_ptr<FrameDecoder> makeFrameDecoder(const DicomDataSet &dataSet)
 {
-    DcmDataset *content = dataSet.dataset();
-    if (!content)
+    if (!dataSet.dataset())
         return nullptr;
-    return std::make_unique<FrameDecoder>(content);
+    return std::make_unique<FrameDecoder>(dataSet);
 }
 
 } // namespace platform::dicom

@@ -3,6 +3,8 @@
 // Local
 #include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_log.h"
+#include "platform/dicom/frame_decoder.h"
+#include "platform/dicom/prefetched_file.h"
 #include "platform/regular_file.h"
 
 // Qt
@@ -170,6 +172,16 @@ int DicomDataSet::load(const QString &path)
 {
     reset();
     m_errorText.clear();
+    if (std::unique_ptr<DicomDataSet> ahead = PrefetchedFile::take(path)) {
+        m_file = std::move(ahead->m_file);
+        m_firstFrame = std::move(ahead->m_firstFrame);
+        return Ok;
+    }
+    return readFile(path);
+}
+
+int DicomDataSet::readFile(const QString &path)
+{
     auto refuse = [&](int status, const QString &why) {
         m_errorText = why;
         qCDebug(lcDicomAdapter) << "load:" << m_errorText;
@@ -240,7 +252,13 @@ int DicomDataSet::save(const QString &path)
 
 void DicomDataSet::reset()
 {
+    m_firstFrame.reset();
     m_file = std::make_unique<DcmFileFormat>();
+}
+
+std::unique_ptr<DecodedFrame> DicomDataSet::takeFirstFrame() const
+{
+    return std::move(m_firstFrame);
 }
 
 bool DicomDataSet::isEmpty() const
@@ -822,6 +840,8 @@ std::optional<QByteArray> DicomDataSet::rawValue(const Element *element) const
 
 Element *DicomDataSet::insertElement(Element *parentNode, Tag newTag, VrCode newVr)
 {
+    // A frame decoded before a write may no longer be what the content gives.
+    m_firstFrame.reset();
     return guardDcmtk([&]() -> Element * {
         DcmObject *p = parentNode ? obj(parentNode) : dataset();
         const DcmTagKey key(std::uint16_t(newTag >> 16), std::uint16_t(newTag & 0xFFFF));
@@ -857,6 +877,7 @@ Element *DicomDataSet::insertElement(Element *parentNode, Tag newTag, VrCode new
 
 bool DicomDataSet::setStringValue(Element *element, const QByteArray &value)
 {
+    m_firstFrame.reset();
     return guardDcmtk([&]() -> bool {
         DcmElement *e = asElement(element);
         if (!e)
@@ -867,6 +888,7 @@ bool DicomDataSet::setStringValue(Element *element, const QByteArray &value)
 
 bool DicomDataSet::setBinaryValue(Element *element, const QByteArray &bytes)
 {
+    m_firstFrame.reset();
     return guardDcmtk([&]() -> bool {
         DcmElement *e = asElement(element);
         if (!e)

@@ -30,6 +30,9 @@ constexpr VrCode makeVr(char a, char b)
 inline constexpr Tag kItemTag = 0xFFFEE000;
 inline constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFF;
 
+struct DecodedFrame;
+class PrefetchedFile;
+
 // Opaque handle of one node of a loaded data set: a data element, a sequence or a
 // sequence item. It points into the data set that returned it and stays valid until that
 // data set is reset, reloaded or destroyed (or the element is removed by a write).
@@ -77,7 +80,8 @@ public:
     };
 
     // Replaces the content with the file's. On failure the data set is empty and
-    // errorText() tells why (also sent to the debug log).
+    // errorText() tells why (also sent to the debug log). A file read ahead at start-up
+    // (PrefetchedFile) is taken instead of read again when it is still the same file.
     int load(const QString &path);
     // Writes the content as a DICOM file with meta header (explicit VR little endian unless
     // the content is still encapsulated, which keeps its transfer syntax).
@@ -171,9 +175,17 @@ public:
     // not visible above platform/dicom.
     DcmFileFormat *fileFormat() const { return m_file.get(); }
     DcmDataset *dataset() const;
+    // The first frame decoded when the file was read ahead, handed out once (null when
+    // there is none); a write or a reload drops it.
+    std::unique_ptr<DecodedFrame> takeFirstFrame() const;
 
 private:
+    friend class PrefetchedFile;
+    // load() without looking at the file read ahead.
+    int readFile(const QString &path);
+
     std::unique_ptr<DcmFileFormat> m_file;
+    mutable std::unique_ptr<DecodedFrame> m_firstFrame;
     QString m_errorText;
 };
 

@@ -140,16 +140,20 @@ bool DicomDictionary::parseVm(const QString &text, std::uint32_t &vmMin, std::ui
 }
 
 DicomDictionary::Preload::Preload()
-    : m_worker([] {
-        dcmDataDict.rdlock();
-        dcmDataDict.rdunlock();
-    })
+    : m_worker([] { ensureLoaded(); })
 { }
 
 DicomDictionary::Preload::~Preload()
 {
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void DicomDictionary::ensureLoaded()
+{
+    // DCMTK makes its dictionary under its write lock on the first read lock.
+    dcmDataDict.rdlock();
+    dcmDataDict.rdunlock();
 }
 
 void DicomDictionary::resetToDefault()

@@ -46,6 +46,10 @@ public:
         std::thread m_worker;
     };
 
+    // Returns once DCMTK's dictionary files are read, reading them now when nobody has; a
+    // second caller meanwhile waits for the first's reading. Files are parsed only after it.
+    static void ensureLoaded();
+
     // Back to the built-in contents: DCMTK's dictionary files and the standard's names.
     static void resetToDefault();
     // Adds or replaces the row of entry.tag (exact tags only; a mask other than all ones

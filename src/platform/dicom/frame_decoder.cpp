@@ -450,6 +450,8 @@ struct FrameDecoder::Private
 {
     std::unique_ptr<DcmFileFormat> file;
     DcmItem *dataset = nullptr;
+    // The loaded file the content belongs to, which may hold its first frame decoded.
+    const DicomDataSet *loaded = nullptr;
     QString error;
 
     DcmPixelData *pixelData() const
@@ -652,6 +654,7 @@ FrameDecoder::FrameDecoder(DcmItem *dataset) : d(std::make_unique<Private>())
 FrameDecoder::FrameDecoder(const DicomDataSet &dataSet) : d(std::make_unique<Private>())
 {
     d->dataset = dataSet.dataset();
+    d->loaded = &dataSet;
 }
 
 FrameDecoder::~FrameDecoder() = default;
@@ -713,6 +716,12 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
     if (!d->dataset)
         return d->fail(QStringLiteral("no data set"));
     try {
+        if (frame == 0 && d->loaded) {
+            if (std::unique_ptr<DecodedFrame> ahead = d->loaded->takeFirstFrame()) {
+                out = std::move(*ahead);
+                return Status::Ok;
+            }
+        }
         DcmPixelData *pixels = d->pixelData();
         if (!pixels)
             return d->fail(QStringLiteral("the data set has no Pixel Data"));

@@ -87,7 +87,8 @@ public:
     // Borrows a data set (DcmDataset or item) that outlives the decoder.
     explicit FrameDecoder(DcmItem *dataset);
     // Borrows the content of a loaded data set; it must outlive the decoder and not be
-    // reloaded while the decoder is in use.
+    // reloaded while the decoder is in use. Frame 0 is the one decoded when the file was read
+    // ahead, if it was (see PrefetchedFile), handed over once.
     explicit FrameDecoder(const DicomDataSet &dataSet);
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder &) = delete;

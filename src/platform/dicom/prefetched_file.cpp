@@ -1,0 +1,243 @@
+#include "platform/dicom/prefetched_file.h"
+
+// std
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+// POSIX
+#include <sys/stat.h>
+// Qt
+#include <QFile>
+#include <QFileInfo>
+// Local
+#include "platform/dicom/dicom_data_set.h"
+#include "platform/dicom/dicom_dictionary.h"
+#include "platform/dicom/dicom_log.h"
+#include "platform/dicom/frame_decoder.h"
+#include "platform/regular_file.h"
+
+namespace platform::dicom {
+
+namespace {
+
+// A frame larger than this is decoded when it is asked for, not ahead: the model refuses
+// frames of a few hundred megabytes anyway, and nothing that size should be held unasked.
+constexpr std::uint64_t kMaxFrameBytesAhead = std::uint64_t(256) << 20;
+
+// What tells that the file at a path is still the one that was read.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+bool stampOf(const QString &path, FileStamp &stamp)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return true;
+}
+
+enum class Stage {
+    Empty,  // nothing asked, or all handed out or dropped
+    Queued, // asked, the reading has not begun
+    Reading,
+    Ready, // read: content holds the result
+};
+
+struct Slot {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Read without the lock by every load, so one that is not about the file costs nothing.
+    std::atomic<bool> armed {false};
+    Stage stage = Stage::Empty;
+    bool ending = false;
+    QString canonicalPath;
+    FileStamp stamp;
+    std::unique_ptr<DicomDataSet> content;
+
+    // Under the lock; what was held is given back to be freed outside it.
+    std::unique_ptr<DicomDataSet> empty()
+    {
+        stage = Stage::Empty;
+        armed = false;
+        changed.notify_all();
+        return std::move(content);
+    }
+};
+
+Slot &slot()
+{
+    static Slot theSlot;
+    return theSlot;
+}
+
+bool isDicomDir(const QString &path)
+{
+    return QFileInfo(path).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+}
+
+// The first frame, decoded as the frame decoder gives it; nothing when it cannot be (the
+// load that takes the file decodes it again and meets the same failure).
+std::unique_ptr<DecodedFrame> decodeFirstFrame(const DicomDataSet &content)
+{
+    FrameDecoder decoder(content);
+    ImageInfo info;
+    if (!decoder.hasPixelData() || !decoder.readImageInfo(info))
+        return nullptr;
+    const std::uint64_t bytes
+        = std::uint64_t(info.columns) * std::uint64_t(info.rows) * std::uint64_t(std::max(info.samplesPerPixel, 1)) * 4;
+    if (bytes > kMaxFrameBytesAhead)
+        return nullptr;
+    auto frame = std::make_unique<DecodedFrame>();
+    if (decoder.decode(0, *frame) != FrameDecoder::Status::Ok)
+        return nullptr;
+    return frame;
+}
+
+} // namespace
+
+PrefetchedFile::PrefetchedFile(const QString &path, std::chrono::milliseconds keep)
+{
+    if (platform::fileKind(path) != platform::FileKind::Regular || isDicomDir(path))
+        return;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    Slot &s = slot();
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stage != Stage::Empty)
+            return;
+        s.stage = Stage::Queued;
+        s.ending = false;
+        s.canonicalPath = canonical;
+        s.armed = true;
+    }
+    m_worker = std::thread([this, canonical, keep] { run(canonical, keep); });
+}
+
+PrefetchedFile::~PrefetchedFile()
+{
+    if (!m_worker.joinable())
+        return;
+    Slot &s = slot();
+    std::unique_ptr<DicomDataSet> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        s.ending = true;
+        // A reading under way ends on its own and drops what it read.
+        if (s.stage != Stage::Reading)
+            dropped = s.empty();
+        s.changed.notify_all();
+    }
+    m_worker.join();
+}
+
+void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
+{
+    // DCMTK parses nothing well before its dictionary is there.
+    DicomDictionary::ensureLoaded();
+    Slot &s = slot();
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        // A load came first and reads on its own, or the program is ending.
+        if (s.stage != Stage::Queued)
+            return;
+        if (!stampOf(path, s.stamp)) {
+            s.empty();
+            return;
+        }
+        s.stage = Stage::Reading;
+    }
+    auto content = std::make_unique<DicomDataSet>();
+    try {
+        if (content->readFile(path) == DicomDataSet::Ok)
+            content->m_firstFrame = decodeFirstFrame(*content);
+        else
+            content.reset();
+    } catch (...) {
+        // Out of memory, most likely: the load reads on its own and says so.
+        content.reset();
+    }
+    if (!content)
+        qCDebug(lcDicomAdapter) << "reading ahead failed:" << path;
+
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.ending || !content) {
+        std::unique_ptr<DicomDataSet> dropped = s.empty();
+        lock.unlock();
+        return;
+    }
+    s.content = std::move(content);
+    s.stage = Stage::Ready;
+    s.changed.notify_all();
+    // Held for the load that asked for it, for a while: then it would only take memory.
+    s.changed.wait_for(lock, keep, [&] { return s.stage != Stage::Ready || s.ending; });
+    std::unique_ptr<DicomDataSet> dropped;
+    if (s.stage == Stage::Ready)
+        dropped = s.empty();
+    lock.unlock();
+}
+
+void PrefetchedFile::waitRead() const
+{
+    if (!m_worker.joinable())
+        return;
+    Slot &s = slot();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.changed.wait(lock, [&] { return s.stage != Stage::Queued && s.stage != Stage::Reading; });
+}
+
+std::unique_ptr<DicomDataSet> PrefetchedFile::take(const QString &path)
+{
+    Slot &s = slot();
+    if (!s.armed)
+        return nullptr;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.stage == Stage::Empty || canonical.isEmpty() || canonical != s.canonicalPath)
+        return nullptr;
+    if (s.stage == Stage::Queued) {
+        s.empty();
+        return nullptr;
+    }
+    s.changed.wait(lock, [&] { return s.stage != Stage::Reading; });
+    if (s.stage != Stage::Ready)
+        return nullptr;
+    const FileStamp read = s.stamp;
+    std::unique_ptr<DicomDataSet> content = s.empty();
+    lock.unlock();
+    FileStamp now;
+    if (!stampOf(path, now) || !(now == read)) {
+        qCDebug(lcDicomAdapter) << "changed since it was read ahead, read again:" << path;
+        return nullptr;
+    }
+    return content;
+}
+
+bool PrefetchedFile::isHolding()
+{
+    Slot &s = slot();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return s.content != nullptr;
+}
+
+} // namespace platform::dicom

@@ -1,0 +1,119 @@
+// std
+#include <vector>
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "model/instance.h"
+#include "model/instance_pixel_data.h"
+#include "model/my_viewer_manager.h"
+#include "model/study_manager.h"
+#include "model_fixture.h"
+#include "platform/dicom/prefetched_file.h"
+#include "test_data.h"
+
+using platform::dicom::PrefetchedFile;
+
+namespace {
+
+// What the screen's model holds for an opened file: its record and every frame's pixels and
+// their description, as comparable text and bytes.
+struct Opened {
+    QStringList record;
+    QStringList frames;
+    std::vector<std::vector<uint8_t>> pixels;
+};
+
+Opened open(const QString &path)
+{
+    Opened opened;
+    CellRecorder recorder;
+    CMyViewerManager viewer;
+    EXPECT_EQ(viewer.CreateStudyManager(0), 1);
+    viewer.GetStudyManager(0)->SetStudyViewerManager(recorder.viewerManager());
+    _INSTANCE_ATTRIBUTE_INFO_ record;
+    record.filePath = path;
+    EXPECT_EQ(viewer.OpenFileOnScreen(0, &record, 0), 1);
+    const CInstance *instance = viewer.GetStudyManager(0)->FindInstance(record);
+    EXPECT_TRUE(instance);
+    if (!instance)
+        return opened;
+    const _INSTANCE_ATTRIBUTE_INFO_ &r = *instance->GetAttributeInfo();
+    opened.record << r.patientName << r.patientId << r.studyInstanceUid << r.seriesInstanceUid << r.sopInstanceUid
+                  << r.sopClassUid << r.modality << r.transferSyntax << QString::number(r.numberOfFrames)
+                  << QString::number(r.instanceNumber) << QString::number(r.pixelSpacing[0])
+                  << QString::number(r.imagePosition[2]) << QString::number(r.objectKind);
+    std::vector<const CInstance *> frames {instance};
+    for (const CInstance *frame : instance->GetFrameList())
+        frames.push_back(frame);
+    for (const CInstance *frame : frames) {
+        const _INSTANCE_PIXEL_DATA_ &p = *frame->GetPixelData();
+        const _IMAGE_PIXEL_INFO_ &i = p.Info;
+        opened.frames << QStringLiteral("%1 %2x%3 %4/%5 bits x%6 ph%7 window %8..%9 stored %10/%11 inv%12 rescale "
+                                        "%13,%14 range%15 offset%16")
+                             .arg(p.Loaded)
+                             .arg(i.Width)
+                             .arg(i.Height)
+                             .arg(i.BitsPerSample)
+                             .arg(i.BytesPerSample)
+                             .arg(i.SamplesPerPixel)
+                             .arg(i.Photometric)
+                             .arg(double(i.WindowLow))
+                             .arg(double(i.WindowHigh))
+                             .arg(i.StoredWindowCenter)
+                             .arg(i.StoredWindowWidth)
+                             .arg(i.Invert)
+                             .arg(double(i.RescaleSlope))
+                             .arg(double(i.RescaleIntercept))
+                             .arg(p.ToolkitRange)
+                             .arg(p.WindowOffset);
+        opened.pixels.push_back(p.Pixels);
+    }
+    return opened;
+}
+
+} // namespace
+
+TEST(ReadAheadOpen, TheScreenShowsTheSameRecordAndPixelsAsAPlainRead)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    struct Row {
+        const char *name;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"CT_small.dcm", true},
+        {"MR_small_jp2klossless.dcm", true},
+        {"SC_rgb_rle_2frame.dcm", true},
+        {"MR_truncated.dcm", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = testdata::pydicomFile(QString::fromLatin1(row.name));
+        if (!row.opens) {
+            // A damaged file fails as before: nothing is opened, with or without the reading ahead.
+            CellRecorder recorder;
+            CMyViewerManager viewer;
+            ASSERT_EQ(viewer.CreateStudyManager(0), 1);
+            viewer.GetStudyManager(0)->SetStudyViewerManager(recorder.viewerManager());
+            PrefetchedFile ahead(path);
+            ahead.waitRead();
+            _INSTANCE_ATTRIBUTE_INFO_ record;
+            record.filePath = path;
+            EXPECT_EQ(viewer.OpenFileOnScreen(0, &record, 0), 0);
+            EXPECT_EQ(viewer.GetStudyManager(0)->GetStudyCount(), 0);
+            continue;
+        }
+        const Opened plain = open(path);
+        ASSERT_FALSE(plain.pixels.empty());
+        PrefetchedFile ahead(path);
+        ahead.waitRead();
+        ASSERT_TRUE(PrefetchedFile::isHolding());
+        const Opened early = open(path);
+        EXPECT_FALSE(PrefetchedFile::isHolding());
+        EXPECT_EQ(early.record, plain.record);
+        EXPECT_EQ(early.frames, plain.frames);
+        ASSERT_EQ(early.pixels.size(), plain.pixels.size());
+        for (size_t f = 0; f < plain.pixels.size(); ++f)
+            EXPECT_TRUE(early.pixels[f] == plain.pixels[f]) << "frame " << f;
+    }
+}
