@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 
     // For the start-up measurement: the process ends once the first image has reached the screen.
     if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_FIRST_IMAGE")) {
-        CUIInstanceBase::SetFirstImagePaintedHandler([] {
+        CUIInstanceBase::AddFirstImagePaintedHandler([] {
             QTimer::singleShot(0, [] {
                 std::fflush(nullptr);
                 std::_Exit(0);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 // std
 #include <algorithm>
 // Local
@@ -64,6 +66,9 @@
 namespace {
 
 CZavrixClinicViewerApp *g_app = nullptr;
+
+// Within the splash's time on the screen.
+constexpr int kStudyListHoldMs = 1000;
 
 // The codecs and the annotation kinds are registered once per process, whoever starts first.
 void registerLibraries()
@@ -324,6 +329,8 @@ bool CZavrixClinicViewerApp::initWindows()
     step(viewerShown ? QStringLiteral("show viewer") : QStringLiteral("keep viewer hidden"));
     m_windows->ShowMainViewerWindow(viewerShown);
     step(QStringLiteral("show study list"));
+    if (viewerShown && !m_commandLinePath.isEmpty())
+        holdStudyListPaint();
     m_windows->ShowStudyListMaximized();
     // What the viewer frames' commands reach outside the viewer: the study list and the loading.
     ViewerFrameHooks &frameHooks = viewerFrameHooks();
@@ -390,6 +397,36 @@ bool CZavrixClinicViewerApp::createTemplates()
     return m_worklistTemplate->OpenDocumentFile();
 }
 
+void CZavrixClinicViewerApp::holdStudyListPaint()
+{
+    QWidget *list = m_windows->StudyListWindow();
+    if (!list)
+        return;
+    list->setUpdatesEnabled(false);
+    m_studyListHeld = true;
+    const QPointer<CZavrixClinicViewerApp> app(this);
+    // Released after the round of paints that showed the image, which reaches the screen first.
+    CUIInstanceBase::AddFirstImagePaintedHandler([app] {
+        if (app)
+            QTimer::singleShot(0, app, [app] { app->releaseStudyListPaint(); });
+    });
+    // No image may come (a file that cannot be shown, a long walk): the list paints all the same,
+    // while the splash still covers it.
+    QTimer::singleShot(kStudyListHoldMs, this, [this] { releaseStudyListPaint(); });
+}
+
+void CZavrixClinicViewerApp::releaseStudyListPaint()
+{
+    if (!m_studyListHeld)
+        return;
+    m_studyListHeld = false;
+    if (QWidget *list = m_windows ? m_windows->StudyListWindow() : nullptr) {
+        list->setUpdatesEnabled(true);
+        // Painted now: Qt drops an expose that came while painting was held.
+        list->repaint();
+    }
+}
+
 void CZavrixClinicViewerApp::installMessageBoxes()
 {
     if (m_messageBoxes || !qobject_cast<QApplication *>(QCoreApplication::instance()) || !m_env.installMessageBoxes)
@@ -432,6 +469,7 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
     if (queued == 0 && ProcessObjectsExist() && theGlobal().GetBusyState()->ClosingApplication)
         return false;
     if (queued == 0) {
+        releaseStudyListPaint();
         qCWarning(lcApplication) << "No DICOM file found in" << path;
         platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path,
                              platform::MB_OK | platform::MB_ICONWARNING);

@@ -165,6 +165,10 @@ private:
     // The viewer frames' presets command follows whether a sheet can be made.
     void updatePresetsHook();
     bool createTemplates();
+    // Started on a path, the viewer comes in front of the study list at once: the covered list
+    // paints only once the first image is on the screen (or after a while without one).
+    void holdStudyListPaint();
+    void releaseStudyListPaint();
     void installMessageBoxes();
     QRect messageBoxPlacement(QWidget *owner) const;
     void relay(int id, quintptr wParam, qintptr lParam);
@@ -204,4 +208,5 @@ private:
     bool m_presetsOpen = false;
     bool m_restart = false;
     bool m_redraw = true;
+    bool m_studyListHeld = false;
 };

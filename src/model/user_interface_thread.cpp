@@ -3,6 +3,7 @@
 // std
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 // Qt
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -38,6 +40,8 @@ struct Channel {
     std::atomic<int> pumps {0};
     // The pumping thread is about to sleep in its event loop: a new step must wake it.
     std::atomic<bool> sleeping {false};
+    // Told of each new step, for a wait that must not miss the first one.
+    std::condition_variable arrived;
 };
 
 Channel &channel()
@@ -131,8 +135,9 @@ void RunOnUiThread(const std::function<void()> &step)
     {
         const std::lock_guard<std::mutex> lock(c.mutex);
         c.steps.push_back(handed);
+        c.queued.fetch_add(1);
     }
-    c.queued.fetch_add(1);
+    c.arrived.notify_one();
     bool posted = false;
     if (c.sleeping.load()) {
         postDrain();
@@ -176,12 +181,28 @@ void RunUiStepsUntil(const std::function<bool()> &finished)
     wake.start(10);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // A worker that has just started usually hands over its first steps within a display frame.
+    // Until this wait's first round of events they are waited for, so that the round paints
+    // what they bring (at the start of the program: the first image) instead of making them
+    // wait behind every window's paint.
+    bool eventsHandled = false;
     while (!finished()) {
         if (drain()) {
             if (sinceEvents.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
                 sinceEvents.restart();
+                eventsHandled = true;
             }
+            continue;
+        }
+        if (!eventsHandled && sinceEvents.elapsed() < kEventIntervalMs) {
+            {
+                std::unique_lock<std::mutex> lock(c.mutex);
+                c.arrived.wait_for(lock, std::chrono::milliseconds(1), [&c] { return !c.steps.empty(); });
+            }
+            // A worker's notices and its end come as queued calls: they are taken between the
+            // steps, the windows' paints are not.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             continue;
         }
         // Nothing queued: the next step of a small file follows at once.
@@ -193,6 +214,7 @@ void RunUiStepsUntil(const std::function<bool()> &finished)
             continue;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         sinceEvents.restart();
+        eventsHandled = true;
         c.sleeping.store(true);
         if (c.queued.load() == 0 && !finished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -17,7 +17,9 @@ bool IsUiThread();
 // The user-interface thread's wait for a load: runs the steps workers hand over and the
 // thread's own events until `finished` is true. A load crosses threads several times per
 // file; through this wait a crossing costs no sleep and wake of either thread while steps
-// keep coming. Events are still handled every few milliseconds (painting, timers, Stop), and
+// keep coming. The first steps of a worker that has just started are waited for up to a display
+// frame before any event, so that the first round of paints shows what they bring; from then on
+// events are still handled every few milliseconds (painting, timers, Stop), and
 // the thread sleeps in its event loop when neither steps nor events arrive. A step handed over
 // while the thread is elsewhere (another event loop, a long event) still runs, as a posted
 // event. `finished` is asked on the user-interface thread; one that a posted event makes true

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 // std
 #include <csignal>
+#include <memory>
 // POSIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "frames/studylist/my_dicom_dir_ctrl.h"
+#include "view/cell/ui_instance_base.h"
 #include "model/my_viewer_manager.h"
 #include <QPushButton>
 #include "ui/my_property_grid_ctrl.h"
@@ -833,6 +835,54 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
     EXPECT_TRUE(QTest::qWaitFor([&] { return windows->StudyListWindow() == nullptr; }, 5000));
     theApp.ExitInstance();
     EXPECT_FALSE(QFileInfo::exists(theApp.GetWorkFolder() + QStringLiteral("Cache")));
+}
+
+// Started on a file, the viewer in front of the study list shows its image in the first round of
+// paints; the study list it covers paints after that round, also when no image ever comes.
+TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    struct ListPaints : QObject {
+        std::shared_ptr<int> count = std::make_shared<int>(0);
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window()->inherits("CMainFrameWorklist"))
+                ++*count;
+            return false;
+        }
+    };
+    const QString notDicom = m_data.path() + QStringLiteral("/notes.dcm");
+    {
+        QFile file(notDicom);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    for (const bool image : {true, false}) {
+        SCOPED_TRACE(image ? "an image" : "a file that shows nothing");
+        ListPaints listPaints;
+        qApp->installEventFilter(&listPaints);
+        // What the study list had painted when the round that showed the image was over; the
+        // handler outlives this test when no image comes.
+        auto atImage = std::make_shared<int>(-1);
+        CUIInstanceBase::AddFirstImagePaintedHandler([atImage, paints = listPaints.count] {
+            QTimer::singleShot(0, [atImage, paints] { *atImage = *paints; });
+        });
+        CZavrixClinicViewerApp theApp(
+            nullptr, programEnvironment({image ? testdata::pydicomFile(QStringLiteral("CT_small.dcm")) : notDicom}));
+        ASSERT_TRUE(theApp.InitInstance());
+        if (image) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return *atImage >= 0; }, 30000));
+            EXPECT_EQ(*atImage, 0);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *listPaints.count > 0; }, 10000));
+        EXPECT_TRUE(theApp.GetWindows()->StudyListWindow()->updatesEnabled());
+        qApp->removeEventFilter(&listPaints);
+        theApp.GetWindows()->MainViewerWindow()->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.GetWindows()->StudyListWindow() == nullptr; }, 5000));
+        theApp.ExitInstance();
+    }
 }
 
 // Issue 40: on SIGTERM the viewer's close handler asked for the study list while the list was

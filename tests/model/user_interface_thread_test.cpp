@@ -2,11 +2,13 @@
 
 // std
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 // Qt
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -99,6 +101,40 @@ TEST(UiStepHandOver, EventsGoOnWhileStepsKeepComing)
     fired = true;
     RunUiStepsUntil([&] { return ended.load(); });
     worker.join();
+}
+
+TEST(UiStepHandOver, AWorkersFirstStepsAndItsEndComeBeforeTheFirstRoundOfEvents)
+{
+    // A paint that is due when the load starts, and a worker that reads a little before it hands
+    // its steps over and ends by a queued call, as a load's progress does: the steps and the end
+    // are taken first, so that the paint shows what they brought.
+    struct Paint : QObject {
+        std::vector<int> *log = nullptr;
+        bool event(QEvent *event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            log->push_back(-1);
+            return true;
+        }
+    };
+    std::vector<int> log;
+    Paint paint;
+    paint.log = &log;
+    QCoreApplication::postEvent(&paint, new QEvent(QEvent::User));
+    bool over = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 3; ++i)
+            RunOnUiThread([&log, i] { log.push_back(i); });
+        QMetaObject::invokeMethod(qApp, [&over] { over = true; }, Qt::QueuedConnection);
+    });
+    RunUiStepsUntil([&] { return over; });
+    worker.join();
+    EXPECT_EQ(log, upTo(3));
+    // The paint is not lost: the next round of events takes it.
+    QCoreApplication::sendPostedEvents(&paint, QEvent::User);
+    EXPECT_EQ(log, std::vector<int>({0, 1, 2, -1}));
 }
 
 TEST(UiStepHandOver, AStepRunsWhileTheInterfaceThreadWaitsInAnotherEventLoop)

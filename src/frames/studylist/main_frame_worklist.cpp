@@ -850,12 +850,14 @@ qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
     case kMsgActivateSource:
         m_activeSource = int(message.wParam);
         if (message.lParam == 1 && m_bar) {
+            // Painting that is held (at the start, until the viewer's first image) stays held.
+            const bool updates = updatesEnabled();
             setUpdatesEnabled(false);
             if (m_activeSource == CViewWorklist::kDicomDirSource && m_view) {
                 RecalcFrameLayout();
                 m_view->SetSource(m_activeSource);
             }
-            setUpdatesEnabled(true);
+            setUpdatesEnabled(updates);
         } else if (message.lParam == 0 && m_bar) {
             if (!m_bar->GetActiveCategory() || m_bar->GetActiveCategory()->GetKey() != m_activeSource)
                 m_bar->ActivateCategoryByKey(m_activeSource);

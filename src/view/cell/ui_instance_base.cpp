@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 // Qt
 #include <QFile>
 #include <QPaintEvent>
@@ -340,16 +341,17 @@ int CUIInstanceBase::UpdateWindowPalette()
 // --- painting ---
 
 namespace {
-std::function<void()> &firstImagePainted()
+std::vector<std::function<void()>> &firstImagePainted()
 {
-    static std::function<void()> handler;
-    return handler;
+    static std::vector<std::function<void()>> handlers;
+    return handlers;
 }
 } // namespace
 
-void CUIInstanceBase::SetFirstImagePaintedHandler(std::function<void()> handler)
+void CUIInstanceBase::AddFirstImagePaintedHandler(std::function<void()> handler)
 {
-    firstImagePainted() = std::move(handler);
+    if (handler)
+        firstImagePainted().push_back(std::move(handler));
 }
 
 void CUIInstanceBase::paintEvent(QPaintEvent *)
@@ -361,10 +363,11 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
     Paint(m_frame);
     QPainter painter(m_surface);
     painter.drawImage(0, 0, m_frame);
-    if (firstImagePainted() && !m_buffer.isNull() && isViewerKind()) {
-        const std::function<void()> handler = std::move(firstImagePainted());
-        firstImagePainted() = nullptr;
-        handler();
+    if (!firstImagePainted().empty() && !m_buffer.isNull() && isViewerKind()) {
+        // A handler may add another: that one waits for the next image.
+        const std::vector<std::function<void()>> handlers = std::exchange(firstImagePainted(), {});
+        for (const std::function<void()> &handler : handlers)
+            handler();
     }
 }
 

@@ -175,9 +175,10 @@ public:
     int UpdateWindowPalette();
     // Last painted cell, overlays included.
     const QImage &GetFrameImage() const { return m_frame; }
-    // Called once, from the first paint of any cell that showed image pixels on the screen (the
-    // start-up measurement ends the program there). Empty: nothing is called.
-    static void SetFirstImagePaintedHandler(std::function<void()> handler);
+    // Each handler is called once, from the first paint of any cell that showed image pixels on
+    // the screen after it was added (the start-up measurement ends the program there; the
+    // program lets the covered windows paint from there).
+    static void AddFirstImagePaintedHandler(std::function<void()> handler);
     // True when the last render of the display buffer failed (the buffer kept its last image).
     bool LastRenderFailed() const { return m_renderFailed; }
 
