@@ -425,6 +425,13 @@ void CZavrixClinicViewerApp::releaseStudyListPaint()
         // Painted now: Qt drops an expose that came while painting was held.
         list->repaint();
     }
+    // The windows are on the screen now. Their activations asked for before they were mapped
+    // are carried out in the order they were mapped, the study list's last: the viewer, which
+    // shows the path the program was started on, comes in front again.
+    if (QWidget *viewer = m_windows ? m_windows->MainViewerWindow() : nullptr; viewer && viewer->isVisible()) {
+        viewer->raise();
+        viewer->activateWindow();
+    }
 }
 
 void CZavrixClinicViewerApp::installMessageBoxes()

@@ -878,6 +878,9 @@ TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return *listPaints.count > 0; }, 10000));
         EXPECT_TRUE(theApp.GetWindows()->StudyListWindow()->updatesEnabled());
+        // The viewer, showing what the program was started on, stays in front.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == theApp.GetWindows()->MainViewerWindow(); }, 2000));
         qApp->removeEventFilter(&listPaints);
         theApp.GetWindows()->MainViewerWindow()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.GetWindows()->StudyListWindow() == nullptr; }, 5000));
