@@ -154,6 +154,12 @@ QImage CStudyListRibbonBuilder::Strip(char which, int size)
                                         [&](QPainter &p, int i) { drawGlyph(p, which, i, size); });
 }
 
+void CStudyListRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
+{
+    strips.SetDrawnPictures(which == 'S' ? 2 : 12,
+                            [which](QPainter &p, int i, int size) { drawGlyph(p, which, i, size); }, withLarge);
+}
+
 bool CStudyListRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)
 {
     m_bar = bar;
@@ -225,14 +231,13 @@ bool CStudyListRibbonBuilder::BuildTabElements()
     const bool large = largeIcons();
     const int panelSize = large ? 32 : 16;
     for (auto [images, which] : {std::pair {m_imagesA, 'A'}, {m_imagesB, 'B'}, {m_imagesC, 'C'}}) {
-        images->small = Strip(which, panelSize);
         images->smallSize = QSize(panelSize, panelSize);
-        images->large = Strip(which, large ? 64 : 32);
         images->largeSize = large ? QSize(64, 64) : QSize(32, 32);
+        SetPictures(*images, which, true);
     }
     if (m_smallImages) {
-        m_smallImages->small = Strip('S', 16);
         m_smallImages->smallSize = QSize(16, 16);
+        SetPictures(*m_smallImages, 'S', false);
     }
     // "StudyListRibbon" names the category behind the application button; users never read it.
     if (!m_bar->AddMainCategory(QStringLiteral("StudyListRibbon")))
@@ -250,10 +255,9 @@ bool CStudyListRibbonBuilder::BuildDicomDirCategory()
         return false;
     const bool large = largeIcons();
     RibbonImageStrips categoryImages;
-    categoryImages.small = Strip('C', large ? 32 : 16);
     categoryImages.smallSize = large ? QSize(32, 32) : QSize(16, 16);
-    categoryImages.large = Strip('C', large ? 64 : 32);
     categoryImages.largeSize = large ? QSize(64, 64) : QSize(32, 32);
+    SetPictures(categoryImages, 'C', true);
     CMyRibbonCategory *category = m_bar->AddCategory(kCategoryKey, tr("DICOM DIR"), categoryImages);
     if (!category || !m_presets)
         return false;

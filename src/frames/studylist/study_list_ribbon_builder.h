@@ -83,6 +83,8 @@ public:
     // The builder's artwork: a strip of count images of size x size pixels ('A', 'B', 'C' for
     // the panel strips, 'S' for the two-image tab-row strip).
     static QImage Strip(char which, int size);
+    // The same artwork as Strip's, each image drawn when first shown.
+    static void SetPictures(RibbonImageStrips &strips, char which, bool withLarge);
 
 private:
     bool BuildTabElements();

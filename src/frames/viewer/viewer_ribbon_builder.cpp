@@ -525,6 +525,14 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
     return strip;
 }
 
+void CViewerRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
+{
+    const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
+    const int first = which == 'R' ? 0 : 3;
+    strips.SetDrawnPictures(count, [first](QPainter &p, int i, int size) { drawGlyph(p, first + i, size); },
+                            withLarge);
+}
+
 bool CViewerRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)
 {
     if (!bar)
@@ -568,10 +576,9 @@ RibbonImageStrips CViewerRibbonBuilder::categoryStrips() const
 {
     const bool large = largeIcons();
     RibbonImageStrips strips;
-    strips.small = Strip('R', large ? 32 : 16);
     strips.smallSize = large ? QSize(32, 32) : QSize(16, 16);
-    strips.large = Strip('R', large ? 64 : 32);
     strips.largeSize = large ? QSize(64, 64) : QSize(32, 32);
+    SetPictures(strips, 'R', true);
     return strips;
 }
 
@@ -590,12 +597,11 @@ bool CViewerRibbonBuilder::buildTabElements()
     if (!m_bar || !m_panelImages)
         return false;
     const int panelSize = largeIcons() ? 32 : 16;
-    m_panelImages->small = Strip('R', panelSize);
     m_panelImages->smallSize = QSize(panelSize, panelSize);
-    m_panelImages->large = QImage();
+    SetPictures(*m_panelImages, 'R', false);
     RibbonImageStrips tabStrips;
-    tabStrips.small = Strip('S', 16);
     tabStrips.smallSize = QSize(16, 16);
+    SetPictures(tabStrips, 'S', false);
     if (m_smallImages)
         *m_smallImages = tabStrips;
     // "ViewerRibbon" names the category behind the application button; users never read it.
@@ -732,8 +738,8 @@ bool CViewerRibbonBuilder::buildStatusBar()
     if (!m_statusBar->AddElement(std::move(pane)))
         return false;
     RibbonImageStrips groupStrips;
-    groupStrips.small = Strip('G', 16);
     groupStrips.smallSize = QSize(16, 16);
+    SetPictures(groupStrips, 'G', false);
     m_statusImages = std::make_unique<CMyRibbonCategory>(QStringLiteral("status images"), groupStrips);
     auto group = std::make_unique<CMyRibbonButtonsGroup>();
     group->SetText(tr("Show/Hide"));

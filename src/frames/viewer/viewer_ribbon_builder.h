@@ -89,6 +89,8 @@ public:
     // The artwork: the 197 images side by side at size x size pixels; which 'R' for the ribbon
     // set, 'S' for the two-image tab-row strip, 'G' for the ten-image status-bar strip.
     static QImage Strip(char which, int size);
+    // The same artwork as Strip's, each image drawn when first shown.
+    static void SetPictures(RibbonImageStrips &strips, char which, bool withLarge);
 
 private:
     bool buildTabElements();

@@ -1,14 +1,18 @@
 #include "ui/ribbon/ribbon_element.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 // Qt
+#include <QHash>
+#include <QPair>
 #include <QWidget>
 // Local
 #include "platform/command_target.h"
 #include "platform/text_measurer.h"
 #include "ui/my_global_data.h"
 #include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/ribbon_drawing.h"
 #include "ui/ribbon/ribbon_options.h"
 
 RibbonOptions &GetRibbonOptions()
@@ -49,13 +53,33 @@ int RibbonMetrics::textHeight() const
     return h + (h & 1);
 }
 
+struct RibbonImageStrips::DrawnPictures {
+    int count = 0;
+    bool withLarge = false;
+    RibbonPicturePainter painter;
+    // By index and size in pixels.
+    QHash<QPair<int, int>, QImage> pictures;
+};
+
+void RibbonImageStrips::SetDrawnPictures(int count, RibbonPicturePainter painter, bool withLarge)
+{
+    small = QImage();
+    large = QImage();
+    m_drawn = std::make_shared<DrawnPictures>();
+    m_drawn->count = std::max(count, 0);
+    m_drawn->withLarge = withLarge;
+    m_drawn->painter = std::move(painter);
+}
+
 bool RibbonImageStrips::hasImage(int index, bool isLarge) const
 {
     const QImage &strip = isLarge ? large : small;
     const QSize size = isLarge ? largeSize : smallSize;
-    if (index < 0 || strip.isNull() || size.width() <= 0)
+    if (index < 0 || size.width() <= 0)
         return false;
-    return (qint64(index) + 1) * size.width() <= strip.width();
+    if (m_drawn)
+        return index < m_drawn->count && (!isLarge || m_drawn->withLarge) && m_drawn->painter;
+    return !strip.isNull() && (qint64(index) + 1) * size.width() <= strip.width();
 }
 
 QImage RibbonImageStrips::image(int index, bool isLarge) const
@@ -63,6 +87,17 @@ QImage RibbonImageStrips::image(int index, bool isLarge) const
     if (!hasImage(index, isLarge))
         return QImage();
     const QSize size = isLarge ? largeSize : smallSize;
+    if (m_drawn) {
+        const QPair<int, int> key(index, size.width());
+        auto it = m_drawn->pictures.constFind(key);
+        if (it == m_drawn->pictures.constEnd()) {
+            const RibbonPicturePainter &painter = m_drawn->painter;
+            it = m_drawn->pictures.insert(key, ribbon_draw::PaintImageStrip(1, size.width(), [&](QPainter &p, int) {
+                painter(p, index, size.width());
+            }));
+        }
+        return *it;
+    }
     return (isLarge ? large : small).copy(index * size.width(), 0, size.width(), size.height());
 }
 

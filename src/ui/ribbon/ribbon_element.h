@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 // std
+#include <functional>
 #include <memory>
 #include <vector>
 // Local
@@ -14,6 +15,7 @@
 namespace platform {
 struct CommandState;
 }
+class QPainter;
 class QWidget;
 struct MenuSpec;
 class CMyRibbonBar;
@@ -38,6 +40,10 @@ struct RibbonMetrics {
     int textHeight() const; // one line, even
 };
 
+// Draws picture `index` of a set at `size` pixels square, on a painter whose origin is the
+// picture's corner.
+using RibbonPicturePainter = std::function<void(QPainter &, int index, int size)>;
+
 // The strips of images elements index into: small and large images side by side in one picture
 // each. An index past the strip has no image.
 struct RibbonImageStrips {
@@ -48,6 +54,16 @@ struct RibbonImageStrips {
 
     bool hasImage(int index, bool large) const;
     QImage image(int index, bool large) const; // null when absent
+
+    // In place of the strips: `count` pictures, each drawn when first asked for and kept, at the
+    // sizes above (large ones only `withLarge`). Most pictures sit on categories that are never
+    // opened, and drawing every strip whole made up a good part of the program's start. Copies
+    // share what was drawn. User-interface thread only.
+    void SetDrawnPictures(int count, RibbonPicturePainter painter, bool withLarge);
+
+private:
+    struct DrawnPictures;
+    std::shared_ptr<DrawnPictures> m_drawn;
 };
 
 // Who an element belongs to: the ribbon bar or the status bar. It carries the element's commands
