@@ -384,6 +384,26 @@ TEST(StudyListRibbon, StoredSelectorsOutOfRangeShowNoField)
     EXPECT_FALSE(unbuilt.AdjustDateRowWidth());
 }
 
+// The pictures drawn one at a time when first shown are the strips' pictures, pixel for pixel.
+TEST(StudyListRibbon, PicturesDrawnWhenShownAreTheStripsPictures)
+{
+    for (const char which : {'A', 'B', 'C', 'S'}) {
+        SCOPED_TRACE(which);
+        const int count = which == 'S' ? 2 : 12;
+        RibbonImageStrips pictures;
+        pictures.smallSize = QSize(16, 16);
+        pictures.largeSize = QSize(32, 32);
+        CStudyListRibbonBuilder::SetPictures(pictures, which, true);
+        const QImage small = CStudyListRibbonBuilder::Strip(which, 16);
+        const QImage large = CStudyListRibbonBuilder::Strip(which, 32);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(pictures.image(i, false), small.copy(i * 16, 0, 16, 16)) << i;
+            ASSERT_EQ(pictures.image(i, true), large.copy(i * 32, 0, 32, 32)) << i;
+        }
+        EXPECT_FALSE(pictures.hasImage(count, true));
+    }
+}
+
 TEST(StudyListRibbon, DateRowWidthsFollowTheQuickDateRow)
 {
     struct Case {

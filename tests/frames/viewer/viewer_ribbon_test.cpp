@@ -234,6 +234,37 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
     EXPECT_EQ(group.front()->GetImageIndex(false), 3);
 }
 
+// The pictures drawn one at a time when first shown are the strips' pictures, pixel for pixel,
+// and the set ends where the strip ends.
+TEST(ViewerRibbon, PicturesDrawnWhenShownAreTheStripsPictures)
+{
+    struct Case {
+        char which;
+        int count;
+        bool withLarge;
+    } cases[] = {{'R', CViewerRibbonBuilder::kImageCount, true}, {'S', 2, false}, {'G', 10, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.which);
+        RibbonImageStrips pictures;
+        pictures.smallSize = QSize(16, 16);
+        pictures.largeSize = QSize(32, 32);
+        CViewerRibbonBuilder::SetPictures(pictures, c.which, c.withLarge);
+        const QImage small = CViewerRibbonBuilder::Strip(c.which, 16);
+        const QImage large = CViewerRibbonBuilder::Strip(c.which, 32);
+        for (int i = 0; i < c.count; ++i) {
+            ASSERT_EQ(pictures.image(i, false), small.copy(i * 16, 0, 16, 16)) << i;
+            if (c.withLarge)
+                ASSERT_EQ(pictures.image(i, true), large.copy(i * 32, 0, 32, 32)) << i;
+        }
+        EXPECT_FALSE(pictures.hasImage(c.count, false));
+        EXPECT_FALSE(pictures.hasImage(-1, false));
+        EXPECT_EQ(pictures.hasImage(0, true), c.withLarge);
+        // A copy shares them, and a picture asked for again is the same.
+        const RibbonImageStrips copy = pictures;
+        EXPECT_EQ(copy.image(c.count - 1, false), small.copy((c.count - 1) * 16, 0, 16, 16));
+    }
+}
+
 TEST(ViewerRibbon, PresetAndUserItemMenusFollowTheConfiguration)
 {
     ViewerFixture viewer;
