@@ -91,20 +91,6 @@ std::vector<uint8_t> convertSamples(std::vector<uint8_t> &&in, int inBytes, bool
     return convertSamples(static_cast<const std::vector<uint8_t> &>(in), inBytes, inSigned, outBytes, outSigned, n, f);
 }
 
-template <typename T>
-void sampleRange(const std::vector<uint8_t> &bytes, double &minValue, double &maxValue)
-{
-    const T *p = reinterpret_cast<const T *>(bytes.data());
-    const size_t n = bytes.size() / sizeof(T);
-    T lo = n ? p[0] : T(0), hi = lo;
-    for (size_t i = 1; i < n; ++i) {
-        lo = std::min(lo, p[i]);
-        hi = std::max(hi, p[i]);
-    }
-    minValue = double(lo);
-    maxValue = double(hi);
-}
-
 // The first Window Center / Window Width pair of a data set. A width below 1 is no window
 // (PS3.3 requires at least 1; real MR volumes carry "0\0"), nor is a centre without a width
 // or a value that does not parse: the first display then falls back as when none is stored.
@@ -280,6 +266,8 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *data
     int bits = 0;
     bool outSigned = false;
     std::vector<uint8_t> samples;
+    // The samples are the decoded ones, values unchanged: a range known for the frame holds.
+    bool asDecoded = false;
     if (grey && !modalityLut.isEmpty()) {
         bits = modalityLut.bits;
         samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits),
@@ -287,9 +275,9 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *data
     } else if (rescale || (grey && frame.isSigned)) {
         // The sample width follows the values present after the rescale, not every value the
         // stored bits could hold: signed 16-bit CT with intercept -1024 stays 16-bit.
-        double storedMin = 0.0, storedMax = 0.0;
-        withSampleType(frame.bytesPerSample, frame.isSigned,
-                       [&](auto type) { sampleRange<decltype(type)>(frame.samples, storedMin, storedMax); });
+        double storedMin = frame.minSample, storedMax = frame.maxSample;
+        if (!frame.rangeKnown)
+            platform::dicom::sampleRange(frame.samples, frame.bytesPerSample, frame.isSigned, storedMin, storedMax);
         const double a = std::trunc(storedMin * slope + intercept);
         const double b = std::trunc(storedMax * slope + intercept);
         const double lo = std::min(a, b), hi = std::max(a, b);
@@ -299,11 +287,13 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *data
                                  true, n, [&](double v) { return std::trunc(v * slope + intercept); });
     } else {
         bits = bufferBits(frame.bitsStored);
-        if (containerBytes(bits) == frame.bytesPerSample)
+        if (containerBytes(bits) == frame.bytesPerSample) {
             samples = std::move(frame.samples);
-        else
+            asDecoded = true;
+        } else {
             samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, false, containerBytes(bits), false,
                                      n, [](double v) { return v; });
+        }
     }
     ToolkitRange = outSigned ? 0 : 1;
     WindowOffset = grey && !outSigned && bits == 8 ? 1 : 0;
@@ -336,10 +326,9 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *data
         Info.WindowLow = float(voi.firstValue);
         Info.WindowHigh = float(double(voi.firstValue) + double(voi.entries.size()) - 1.0);
     } else {
-        double lo = 0.0, hi = 0.0;
-        withSampleType(containerBytes(bits), outSigned, [&](auto type) {
-            sampleRange<decltype(type)>(samples, lo, hi);
-        });
+        double lo = frame.minSample, hi = frame.maxSample;
+        if (!asDecoded || !frame.rangeKnown)
+            platform::dicom::sampleRange(samples, containerBytes(bits), outSigned, lo, hi);
         Info.WindowLow = float(lo);
         Info.WindowHigh = float(hi > lo ? hi : lo + 1.0);
     }

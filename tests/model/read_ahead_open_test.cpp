@@ -1,5 +1,7 @@
 // std
 #include <vector>
+// Qt
+#include <QTemporaryDir>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -71,24 +73,66 @@ Opened open(const QString &path)
     return opened;
 }
 
+// A 4 x 4 grey image of its own study without a stored window, so that its first window is
+// the range of its values.
+QString writeGrey(const QTemporaryDir &dir, const char *name, int pixelRepresentation, const char *intercept,
+                  const std::vector<int> &values)
+{
+    ImageSpec spec;
+    spec.modality = "CT";
+    spec.bitsStored = 12;
+    spec.highBit = 11;
+    if (pixelRepresentation) {
+        spec.bitsStored = 16;
+        spec.highBit = 15;
+    }
+    spec.pixelRepresentation = pixelRepresentation;
+    spec.pixels = samples16(values);
+    auto file = makeImage(spec);
+    DcmDataset *ds = file->getDataset();
+    const std::string uid = std::string("1.2.826.0.1.3680043.10.999.42.2.") + std::to_string(pixelRepresentation);
+    ds->putAndInsertString(DCM_SOPClassUID, kCtImageStorage);
+    ds->putAndInsertString(DCM_StudyInstanceUID, uid.c_str());
+    ds->putAndInsertString(DCM_SeriesInstanceUID, (uid + ".1").c_str());
+    ds->putAndInsertString(DCM_SOPInstanceUID, (uid + ".1.1").c_str());
+    if (intercept) {
+        ds->putAndInsertString(DCM_RescaleIntercept, intercept);
+        ds->putAndInsertString(DCM_RescaleSlope, "1");
+    }
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    return file->saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good() ? path : QString();
+}
+
 } // namespace
 
 TEST(ReadAheadOpen, TheScreenShowsTheSameRecordAndPixelsAsAPlainRead)
 {
     ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir dir;
+    std::vector<int> unsignedValues, signedValues;
+    for (int i = 0; i < 16; ++i) {
+        unsignedValues.push_back(100 + 260 * i); // 100 .. 4000
+        signedValues.push_back(-2000 + 333 * i); // -2000 .. 2995
+    }
     struct Row {
         const char *name;
+        QString path;
         bool opens;
+        QString window; // the first window when it comes from the values' range
     };
     const Row rows[] = {
-        {"CT_small.dcm", true},
-        {"MR_small_jp2klossless.dcm", true},
-        {"SC_rgb_rle_2frame.dcm", true},
-        {"MR_truncated.dcm", false},
+        {"CT_small.dcm", testdata::pydicomFile("CT_small.dcm"), true, {}},
+        {"MR_small_jp2klossless.dcm", testdata::pydicomFile("MR_small_jp2klossless.dcm"), true, {}},
+        {"SC_rgb_rle_2frame.dcm", testdata::pydicomFile("SC_rgb_rle_2frame.dcm"), true, {}},
+        {"unsigned 12-bit", writeGrey(dir, "u12.dcm", 0, nullptr, unsignedValues), true, "window 100..4000"},
+        {"signed 16-bit, intercept -1024", writeGrey(dir, "s16.dcm", 1, "-1024", signedValues), true,
+         "window -3024..1971"},
+        {"MR_truncated.dcm", testdata::pydicomFile("MR_truncated.dcm"), false, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString path = testdata::pydicomFile(QString::fromLatin1(row.name));
+        const QString path = row.path;
+        ASSERT_FALSE(path.isEmpty());
         if (!row.opens) {
             // A damaged file fails as before: nothing is opened, with or without the reading ahead.
             CellRecorder recorder;
@@ -110,8 +154,11 @@ TEST(ReadAheadOpen, TheScreenShowsTheSameRecordAndPixelsAsAPlainRead)
         ASSERT_TRUE(PrefetchedFile::isHolding());
         const Opened early = open(path);
         EXPECT_FALSE(PrefetchedFile::isHolding());
-        EXPECT_EQ(early.record, plain.record);
-        EXPECT_EQ(early.frames, plain.frames);
+        EXPECT_EQ(early.record.join(u'\n').toStdString(), plain.record.join(u'\n').toStdString());
+        EXPECT_EQ(early.frames.join(u'\n').toStdString(), plain.frames.join(u'\n').toStdString());
+        if (!row.window.isEmpty()) {
+            EXPECT_TRUE(early.frames.front().contains(row.window)) << early.frames.front().toStdString();
+        }
         ASSERT_EQ(early.pixels.size(), plain.pixels.size());
         for (size_t f = 0; f < plain.pixels.size(); ++f)
             EXPECT_TRUE(early.pixels[f] == plain.pixels[f]) << "frame " << f;

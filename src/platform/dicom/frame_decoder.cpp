@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 // DCMTK
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -107,10 +108,47 @@ void ybrToRgb(std::vector<uint8_t> &bytes, size_t pixels, int bits, bool partial
     }
 }
 
-// Moves the stored bits down to bit 0 and sign-extends them to the whole container.
-template <typename U>
-void normaliseSamples(std::vector<uint8_t> &bytes, int bitsStored, int highBit, bool isSigned)
+// One pass of normaliseSamples over n samples, keeping their smallest and largest value.
+// Branch-free, with two running ranges, so that the compiler can keep it in vector registers.
+template <typename U, bool Signed>
+void normaliseRun(U *p, size_t n, int shift, U mask, U signBit, double &minValue, double &maxValue)
 {
+    using V = std::conditional_t<Signed, std::make_signed_t<U>, U>;
+    const auto normal = [&](U stored) {
+        U v = U(stored >> shift) & mask;
+        if constexpr (Signed)
+            v = U((v ^ signBit) - signBit); // sign extension
+        return v;
+    };
+    V lo[2] = {std::numeric_limits<V>::max(), std::numeric_limits<V>::max()};
+    V hi[2] = {std::numeric_limits<V>::lowest(), std::numeric_limits<V>::lowest()};
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        for (size_t k = 0; k < 2; ++k) {
+            const U v = normal(p[i + k]);
+            p[i + k] = v;
+            lo[k] = std::min(lo[k], V(v));
+            hi[k] = std::max(hi[k], V(v));
+        }
+    }
+    for (; i < n; ++i) {
+        const U v = normal(p[i]);
+        p[i] = v;
+        lo[0] = std::min(lo[0], V(v));
+        hi[0] = std::max(hi[0], V(v));
+    }
+    minValue = n ? double(std::min(lo[0], lo[1])) : 0.0;
+    maxValue = n ? double(std::max(hi[0], hi[1])) : 0.0;
+}
+
+// Moves the stored bits down to bit 0 and sign-extends them to the whole container. A grey
+// frame's range comes out of the same pass (frame.rangeKnown); when the samples already stand
+// as stored there is no pass and no range.
+template <typename U>
+void normaliseSamples(DecodedFrame &frame, int highBit)
+{
+    std::vector<uint8_t> &bytes = frame.samples;
+    const int bitsStored = frame.bitsStored;
     U *p = reinterpret_cast<U *>(bytes.data());
     const size_t n = bytes.size() / sizeof(U);
     const int shift = highBit + 1 - bitsStored;
@@ -119,12 +157,30 @@ void normaliseSamples(std::vector<uint8_t> &bytes, int bitsStored, int highBit, 
         return;
     const U mask = bitsStored >= width ? U(~U(0)) : U((U(1) << bitsStored) - 1);
     const U signBit = U(U(1) << (bitsStored - 1));
-    for (size_t i = 0; i < n; ++i) {
-        U v = U(p[i] >> shift) & mask;
-        if (isSigned && (v & signBit))
-            v = U(v | U(~mask));
-        p[i] = v;
+    double lo = 0.0, hi = 0.0;
+    if (frame.isSigned)
+        normaliseRun<U, true>(p, n, shift, mask, signBit, lo, hi);
+    else
+        normaliseRun<U, false>(p, n, shift, mask, signBit, lo, hi);
+    if (frame.samplesPerPixel == 1) {
+        frame.rangeKnown = true;
+        frame.minSample = lo;
+        frame.maxSample = hi;
     }
+}
+
+template <typename T>
+void rangeOf(const std::vector<uint8_t> &bytes, double &minValue, double &maxValue)
+{
+    const T *p = reinterpret_cast<const T *>(bytes.data());
+    const size_t n = bytes.size() / sizeof(T);
+    T lo = n ? p[0] : T(0), hi = lo;
+    for (size_t i = 1; i < n; ++i) {
+        lo = std::min(lo, p[i]);
+        hi = std::max(hi, p[i]);
+    }
+    minValue = double(lo);
+    maxValue = double(hi);
 }
 
 bool readLut(DcmItem *item, const DcmTagKey &descriptorKey, const DcmTagKey &dataKey, LookupTable &lut)
@@ -445,6 +501,19 @@ std::vector<OverlayPlane> overlayPlanes(DcmItem *dataset, int frame)
 }
 
 } // namespace
+
+void sampleRange(const std::vector<uint8_t> &samples, int bytesPerSample, bool isSigned, double &minValue,
+                 double &maxValue)
+{
+    switch (bytesPerSample * 2 + (isSigned ? 1 : 0)) {
+    case 2: rangeOf<Uint8>(samples, minValue, maxValue); break;
+    case 3: rangeOf<Sint8>(samples, minValue, maxValue); break;
+    case 4: rangeOf<Uint16>(samples, minValue, maxValue); break;
+    case 5: rangeOf<Sint16>(samples, minValue, maxValue); break;
+    case 8: rangeOf<Uint32>(samples, minValue, maxValue); break;
+    default: rangeOf<Sint32>(samples, minValue, maxValue); break;
+    }
+}
 
 struct FrameDecoder::Private
 {
@@ -773,9 +842,9 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
             }
         }
         switch (result.bytesPerSample) {
-        case 1: normaliseSamples<Uint8>(result.samples, bits, a.highBit, isSigned); break;
-        case 2: normaliseSamples<Uint16>(result.samples, bits, a.highBit, isSigned); break;
-        default: normaliseSamples<Uint32>(result.samples, bits, a.highBit, isSigned); break;
+        case 1: normaliseSamples<Uint8>(result, a.highBit); break;
+        case 2: normaliseSamples<Uint16>(result, a.highBit); break;
+        default: normaliseSamples<Uint32>(result, a.highBit); break;
         }
 
         if (a.samplesPerPixel == 3) {

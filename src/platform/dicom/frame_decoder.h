@@ -50,7 +50,18 @@ struct DecodedFrame
     std::vector<uint8_t> samples;
     // PALETTE COLOR only.
     LookupTable red, green, blue;
+    // Smallest and largest sample when they were worked out ahead (rangeKnown): a frame
+    // decoded on a worker before it was asked for carries them, so the caller need not scan
+    // the samples again.
+    bool rangeKnown = false;
+    double minSample = 0.0;
+    double maxSample = 0.0;
 };
+
+// Smallest and largest of the samples, read as integers of bytesPerSample bytes (1, 2 or 4),
+// signed or not; both 0 when there are none.
+void sampleRange(const std::vector<uint8_t> &samples, int bytesPerSample, bool isSigned, double &minValue,
+                 double &maxValue);
 
 // One overlay plane (60xx) laid over a frame: 1 bit per pixel, most significant bit first,
 // rows of bytesPerLine bytes, already placed at the overlay origin in image coordinates.

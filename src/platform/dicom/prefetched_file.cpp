@@ -109,6 +109,12 @@ std::unique_ptr<DecodedFrame> decodeFirstFrame(const DicomDataSet &content)
     auto frame = std::make_unique<DecodedFrame>();
     if (decoder.decode(0, *frame) != FrameDecoder::Status::Ok)
         return nullptr;
+    // A grey image's first window may come from its values: their range is found here when
+    // the decoding did not find it on its way.
+    if (frame->samplesPerPixel == 1 && !frame->rangeKnown) {
+        sampleRange(frame->samples, frame->bytesPerSample, frame->isSigned, frame->minSample, frame->maxSample);
+        frame->rangeKnown = true;
+    }
     return frame;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dicom/frame_decoder.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -252,33 +253,48 @@ TEST(FrameDecoder, DeeperColourTwinsHoldTheSameImageScaled)
 
 TEST(FrameDecoder, NormalisesStoredBitsAndSign)
 {
-    // Stored bits below the high bit of the container, with other bits set around them.
+    // Stored bits below the high bit of the container, with other bits set around them. The
+    // pass that moves them finds the range of the values too; samples that stand as stored
+    // take no pass and come without one.
     struct Case
     {
         const char *name;
         int bitsAllocated, bitsStored, highBit, pixelRepresentation;
-        std::vector<uint8_t> pixels; // 4 samples, little-endian
+        std::vector<uint8_t> pixels; // 4 samples (2 x 2) or 3 (1 x 3), little-endian
         std::vector<double> expected;
+        bool rangeKnown = true;
     };
     const Case cases[] = {
         {"12 of 16 unsigned, junk above", 16, 12, 11, 0, {0xFF, 0xFF, 0x00, 0xF0, 0x34, 0x12, 0x01, 0x00}, {4095, 0, 0x234, 1}},
         {"12 of 16 signed", 16, 12, 11, 1, {0xFF, 0x0F, 0x00, 0x08, 0xFF, 0x07, 0x01, 0x00}, {-1, -2048, 2047, 1}},
         {"12 of 16 at bit 15", 16, 12, 15, 1, {0xF0, 0xFF, 0x00, 0x80, 0x10, 0x00, 0x0F, 0x00}, {-1, -2048, 1, 0}},
-        {"8 signed", 8, 8, 7, 1, {0x80, 0xFF, 0x7F, 0x05}, {-128, -1, 127, 5}},
+        {"8 signed", 8, 8, 7, 1, {0x80, 0xFF, 0x7F, 0x05}, {-128, -1, 127, 5}, false},
         {"7 of 8 unsigned", 8, 7, 6, 0, {0x80, 0xFF, 0x7F, 0x05}, {0, 127, 127, 5}},
         {"32 signed", 32, 32, 31, 1,
          {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x01, 0x00, 0x02, 0, 0, 0},
-         {-1, -2147483648.0, 65536, 2}},
+         {-1, -2147483648.0, 65536, 2},
+         false},
+        {"12 of 16 unsigned, 3 samples, the smallest last", 16, 12, 11, 0, {0x34, 0x12, 0xFF, 0x0F, 0x01, 0x00},
+         {0x234, 4095, 1}},
+        {"12 of 16 signed, 3 samples, the largest last", 16, 12, 11, 1, {0xFF, 0x0F, 0x00, 0x08, 0x05, 0x00},
+         {-1, -2048, 5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto file = nativeImage(2, 2, c.bitsAllocated, c.bitsStored, c.highBit, c.pixelRepresentation, c.pixels);
+        const int columns = c.expected.size() == 3 ? 3 : 2;
+        auto file = nativeImage(4 / columns, columns, c.bitsAllocated, c.bitsStored, c.highBit,
+                                c.pixelRepresentation, c.pixels);
         FrameDecoder decoder(file->getDataset());
         DecodedFrame frame;
         ASSERT_EQ(decoder.decode(0, frame), FrameDecoder::Status::Ok) << decoder.errorText().toStdString();
         EXPECT_EQ(frame.isSigned, c.pixelRepresentation == 1);
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(sampleAt(frame, i), c.expected[i]) << "sample " << i;
+        EXPECT_EQ(frame.rangeKnown, c.rangeKnown);
+        if (frame.rangeKnown) {
+            EXPECT_EQ(frame.minSample, *std::min_element(c.expected.begin(), c.expected.end()));
+            EXPECT_EQ(frame.maxSample, *std::max_element(c.expected.begin(), c.expected.end()));
+        }
     }
 }
 

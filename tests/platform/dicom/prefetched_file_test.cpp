@@ -231,7 +231,12 @@ TEST(PrefetchedFile, ReadsOneRegularFileThatIsNoDicomDirAndHandsItOutOnce)
         // The same file by another name takes it.
         DicomDataSet dataSet;
         ASSERT_EQ(dataSet.load(dir.filePath("./a.dcm")), DicomDataSet::Ok);
-        EXPECT_TRUE(dataSet.takeFirstFrame());
+        // With the range of its values (1 .. 240), which the first window may need.
+        const std::unique_ptr<DecodedFrame> first = dataSet.takeFirstFrame();
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->rangeKnown);
+        EXPECT_EQ(first->minSample, 1.0);
+        EXPECT_EQ(first->maxSample, 240.0);
         EXPECT_FALSE(PrefetchedFile::isHolding());
         // A second load reads on its own.
         ASSERT_EQ(dataSet.load(image), DicomDataSet::Ok);
