@@ -1,6 +1,7 @@
 // Maps one 3000 x 3000 12-bit frame to 8-bit display values three ways: our window kernel,
 // DCMTK's own VOI window (DicomImage::setWindow + getOutputData), and a plain memcpy of the
-// same source bytes as the floor.
+// same source bytes as the floor. And the load of that frame from a file into an image's
+// buffer (read, decode, first window), as opening it does.
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +12,13 @@
 // DCMTK
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
+// Qt
+#include <QTemporaryDir>
 // Local
+#include "model/instance_pixel_data.h"
+#include "model/my_dicom_ds.h"
 #include "model/pixel_kernels.h"
 
 namespace {
@@ -113,6 +119,47 @@ void BM_MemcpySameBytes(benchmark::State &state)
     addBytes(state);
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame as a file without a stored window, so that the first window is the values' range.
+void BM_LoadFrameFromFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cr3000.dcm"));
+    {
+        DcmFileFormat file;
+        DcmDataset *dataset = file.getDataset();
+        dataset->putAndInsertString(DCM_SOPClassUID, "1.2.840.10008.5.1.4.1.1.1");
+        dataset->putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.10.999.42.8.1");
+        dataset->putAndInsertString(DCM_Modality, "CR");
+        dataset->putAndInsertUint16(DCM_Rows, kSide);
+        dataset->putAndInsertUint16(DCM_Columns, kSide);
+        dataset->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+        dataset->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+        dataset->putAndInsertUint16(DCM_BitsAllocated, 16);
+        dataset->putAndInsertUint16(DCM_BitsStored, 12);
+        dataset->putAndInsertUint16(DCM_HighBit, 11);
+        dataset->putAndInsertUint16(DCM_PixelRepresentation, 0);
+        const auto &src = frame12();
+        dataset->putAndInsertUint16Array(DCM_PixelData, src.data(), unsigned(src.size()));
+        if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad()) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        CMyDicomDS dataSet;
+        _INSTANCE_PIXEL_DATA_ pixels;
+        pixels.Deferred = 0;
+        if (dataSet.LoadFile(path) != 0 || !pixels.LoadPixelData(&dataSet)) {
+            state.SkipWithError("the file could not be loaded");
+            return;
+        }
+        benchmark::DoNotOptimize(pixels.Pixels.data());
+        benchmark::ClobberMemory();
+    }
+    addBytes(state);
+}
+BENCHMARK(BM_LoadFrameFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

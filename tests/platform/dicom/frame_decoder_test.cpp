@@ -298,6 +298,73 @@ TEST(FrameDecoder, NormalisesStoredBitsAndSign)
     }
 }
 
+TEST(FrameDecoder, ValueRangeCoversEverySampleWhereverTheExtremesLie)
+{
+    // Samples of 7, with the smallest and the largest put at the given places: in the first
+    // or a later block of the vector loop, or in the samples after the last whole block (a
+    // single sample is the smallest).
+    struct Case
+    {
+        const char *name;
+        size_t count, lowAt, highAt;
+    };
+    const Case cases[] = {
+        {"one sample", 1, 0, 0},
+        {"all after the last block", 63, 5, 62},
+        {"one whole block", 64, 63, 0},
+        {"blocks and one more", 65, 64, 1},
+        {"in a later block", 1000, 700, 130},
+        {"at both ends", 1000, 0, 999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stored values as the decoder normalises them (12 of 16 bits, at bit 0) ...
+        for (const bool isSigned : {false, true}) {
+            SCOPED_TRACE(isSigned ? "signed" : "unsigned");
+            std::vector<int> values(c.count, 7);
+            const int low = isSigned ? -2048 : 1, high = 2047;
+            values[c.highAt] = high;
+            values[c.lowAt] = low;
+            std::vector<uint8_t> pixels;
+            for (const int v : values) {
+                pixels.push_back(uint8_t(v & 0xFF));
+                pixels.push_back(uint8_t(((v >> 8) & 0x0F) | 0xA0)); // junk above the stored bits
+            }
+            auto file = nativeImage(1, int(c.count), 16, 12, 11, isSigned ? 1 : 0, pixels);
+            FrameDecoder decoder(file->getDataset());
+            DecodedFrame frame;
+            ASSERT_EQ(decoder.decode(0, frame), FrameDecoder::Status::Ok) << decoder.errorText().toStdString();
+            ASSERT_TRUE(frame.rangeKnown);
+            EXPECT_EQ(frame.minSample, low);
+            EXPECT_EQ(frame.maxSample, c.count == 1 ? low : high);
+        }
+        // ... and samples that stand as stored, of every width.
+        for (const int bytes : {1, 2, 4}) {
+            for (const bool isSigned : {false, true}) {
+                SCOPED_TRACE(std::to_string(bytes) + (isSigned ? " bytes signed" : " bytes unsigned"));
+                const long long low = isSigned ? -100 : 2, high = 120;
+                std::vector<uint8_t> samples(c.count * size_t(bytes));
+                const auto put = [&](size_t i, long long v) {
+                    for (int b = 0; b < bytes; ++b)
+                        samples[i * size_t(bytes) + size_t(b)] = uint8_t((v >> (8 * b)) & 0xFF);
+                };
+                for (size_t i = 0; i < c.count; ++i)
+                    put(i, 7);
+                put(c.highAt, high);
+                put(c.lowAt, low);
+                double minValue = -1, maxValue = -1;
+                platform::dicom::sampleRange(samples, bytes, isSigned, minValue, maxValue);
+                EXPECT_EQ(minValue, double(low));
+                EXPECT_EQ(maxValue, c.count == 1 ? double(low) : double(high));
+            }
+        }
+    }
+    double minValue = -1, maxValue = -1;
+    platform::dicom::sampleRange({}, 2, false, minValue, maxValue);
+    EXPECT_EQ(minValue, 0.0);
+    EXPECT_EQ(maxValue, 0.0);
+}
+
 TEST(FrameDecoder, BadFramesFailWithAReasonAndLeaveOtherFramesReadable)
 {
     registerCodecsOnce();
