@@ -319,6 +319,11 @@ protected:
     {
         app.reset();
         SetDesktopGeometryOverride(std::nullopt);
+        // The program's end asks the event loop to quit. Without a running loop Qt keeps the
+        // request, and in a process that runs further tests every later modal loop (a sheet, a
+        // dialog) would return at once. A turn of the application's loop takes it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     ProcessObjectsScope objects;
