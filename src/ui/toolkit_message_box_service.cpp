@@ -83,6 +83,13 @@ int ToolkitMessageBoxService::show(const QString &text, unsigned type, QWidget *
     const _USER_CONFIG_DATA_ *config = userConfig();
 
     if ((type & MB_ICONMASK) == MB_ICONINFORMATION && m_notice && !text.isEmpty()) {
+        // A notice stays with its window: of a window that another, active window of the program
+        // covers (the study list behind the viewer) it would show over what the user works on,
+        // about something they do not see, so it is not shown. It counts as acknowledged.
+        const QWidget *active = QApplication::activeWindow();
+        if (owner && active && active != owner && active != m_notice->window()
+            && active->frameGeometry().contains(owner->frameGeometry().center()))
+            return IDOK;
         QWidget *over = owner ? owner : m_defaultOwner.data();
         m_notice->SetOwnerWnd(over);
         if (config)

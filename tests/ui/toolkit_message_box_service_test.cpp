@@ -82,6 +82,30 @@ TEST(ToolkitMessageBoxes, InformationGoesToTheNoticeAndCountsAsOk)
     EXPECT_EQ(f.busyFlag(), 0);
 }
 
+// A notice of a window that the active window covers is not shown over the active one; beside
+// it, it is.
+TEST(ToolkitMessageBoxes, ANoticeOfACoveredWindowIsNotShownOverTheActiveOne)
+{
+    ServiceFixture f;
+    QWidget front;
+    for (const bool covered : {true, false}) {
+        SCOPED_TRACE(covered ? "covered" : "beside");
+        front.setGeometry(covered ? QRect(50, 50, 800, 600) : QRect(900, 100, 300, 300));
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&front, 1000));
+        EXPECT_EQ(messageBox(QStringLiteral("Study not found."), MB_OK | MB_ICONINFORMATION, &f.owner), IDOK);
+        EXPECT_EQ(f.notice.IsShowing(), !covered);
+        f.notice.HideNotice();
+    }
+    // Its own window active, it shows.
+    f.owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.owner, 1000));
+    messageBox(QStringLiteral("Study not found."), MB_OK | MB_ICONINFORMATION, &f.owner);
+    EXPECT_TRUE(f.notice.IsShowing());
+    f.notice.HideNotice();
+}
+
 TEST(ToolkitMessageBoxes, SelfClosingBoxesNeverForQuestions)
 {
     ServiceFixture f;

@@ -99,6 +99,7 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
     setContentsMargins(kSizingRim, kSizingRim, kSizingRim, kSizingRim);
     setMouseTracking(true);
     m_search = std::make_unique<StudyListSearch>(m_settings->SearchCond, *m_clock);
+    m_search->SetMessageOwner(this);
 }
 
 CMainFrameWorklist::~CMainFrameWorklist()

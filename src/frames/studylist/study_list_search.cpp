@@ -39,9 +39,9 @@ DicomText *fieldOf(DicomItemFields &info, int field)
     }
 }
 
-void show(const char *text, unsigned type)
+void show(const char *text, unsigned type, QWidget *owner)
 {
-    platform::messageBox(Translate(QString::fromLatin1(text)), type);
+    platform::messageBox(Translate(QString::fromLatin1(text)), type, owner);
 }
 
 } // namespace
@@ -226,13 +226,13 @@ int StudyListSearch::BeginSearch(CMyDicomItemEx &record, const Hooks &hooks)
 {
     if (!CMemoryStatus::IsEnough(ProbeMemory())) {
         show("Not enough memory.\r\nPlease close some open exams and try again.",
-             platform::MB_OK | platform::MB_ICONWARNING);
+             platform::MB_OK | platform::MB_ICONWARNING, m_owner);
         return 0;
     }
     int invalidDate = 0;
     if (!GetSearchDateRange(record, &invalidDate)) {
         show(invalidDate == kStartDateId ? "Study's Start Date is invalid." : "Study's End Date is invalid.",
-             platform::MB_OK | platform::MB_ICONERROR);
+             platform::MB_OK | platform::MB_ICONERROR, m_owner);
         if (hooks.focusDateEdit)
             hooks.focusDateEdit(invalidDate);
         return 0;
@@ -244,7 +244,7 @@ int StudyListSearch::BeginSearch(CMyDicomItemEx &record, const Hooks &hooks)
 void StudyListSearch::EndSearch(const DicomItemList &results)
 {
     if (results.empty())
-        show("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION);
+        show("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION, m_owner);
 }
 
 int StudyListSearch::SearchDicomDir(DicomDirReader &reader, DicomItemList &results, const Hooks &hooks)

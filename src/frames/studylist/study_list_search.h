@@ -2,8 +2,10 @@
 
 // Qt
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 // std
 #include <array>
 #include <cstdint>
@@ -145,6 +147,8 @@ public:
     static QDate DateFromText(const QString &text, const QString &mask);
     // The memory the process may still take, as the memory status reports it.
     static std::uint64_t AvailableMemory();
+    // The window the search's messages belong to (the study list).
+    void SetMessageOwner(QWidget *owner) { m_owner = owner; }
 
 private:
     void refreshValueBox(int row);
@@ -160,4 +164,5 @@ private:
     QString m_endDate = QStringLiteral("*");
     QString m_dateMask;
     MemoryProbe m_memory;
+    QPointer<QWidget> m_owner;
 };
