@@ -38,6 +38,7 @@
 #include "ui/my_property_grid_property.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace {
 
@@ -67,16 +68,6 @@ struct Host {
         windows.InstallInputFilter();
     }
     ~Host() { SetDesktopGeometryOverride(std::nullopt); }
-    static bool oneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1200, 700}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-        return true;
-    }
     CInstance *instance()
     {
         const CStudyManager *studies = windows.ViewerManager().GetStudyManager(0);
@@ -113,7 +104,7 @@ struct Host {
         return annotations()->SaveAnnotations() + QLatin1Char('\n') + pens;
     }
 
-    const bool desktop = oneMonitor();
+    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 700}});
     ViewerWindows windows;
     bool started = false;
 };

@@ -47,6 +47,7 @@
 #include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace geo = annogeometry;
 
@@ -81,17 +82,6 @@ struct Viewer {
         windows.InstallInputFilter();
     }
     ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
-    // One monitor of 1200 x 700, before the windows read the desktop.
-    static bool oneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1200, 700}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-        return true;
-    }
     CMainFrameViewer *window() const { return windows.MainWindow(); }
     CMyViewerManager &ViewerManager() { return windows.ViewerManager(); }
     CUIStudyViewerManager *Manager()
@@ -101,7 +91,7 @@ struct Viewer {
     void SetReviewSaver(std::function<void()> saver) { windows.SetReviewSaver(std::move(saver)); }
     void key(int key) { QTest::keyClick(window(), Qt::Key(key)); }
 
-    const bool desktop = oneMonitor();
+    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 700}});
     ViewerWindows windows;
     bool started = false;
 };

@@ -33,6 +33,7 @@
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace {
 
@@ -54,19 +55,6 @@ void mouse(QWidget *w, QEvent::Type type, QPoint at)
     QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-
-struct OneMonitor {
-    OneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1280, 1024}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-    }
-    ~OneMonitor() { SetDesktopGeometryOverride(std::nullopt); }
-};
 
 // The series a cell shows.
 int seriesOf(const CUIInstanceBase *cell)
@@ -93,7 +81,7 @@ TEST(StudyListOpen, ASeriesOfAnOpenStudyIsBroughtIntoViewWithoutReadingItAgain)
     ZAVRIX_REQUIRE_PYDICOM();
     const ProcessObjectsScope objects;
     platform::ScriptedMessageBoxService boxes;
-    const OneMonitor monitor;
+    const testdata::ScriptedDesktop monitor({{0, 0, 1280, 1024}});
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), root.filePath(QStringLiteral("program/Config/")));

@@ -24,6 +24,7 @@
 #include "model/study_manager.h"
 #include "test_data.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace {
 
@@ -43,16 +44,6 @@ int distinctGreys(const QImage &image)
             greys.insert(qGray(image.pixel(x, y)));
     }
     return int(greys.size());
-}
-
-DesktopGeometry monitors(std::initializer_list<DesktopRect> rects)
-{
-    DesktopGeometry desktop;
-    desktop.Monitors = rects;
-    desktop.WorkAreas = rects;
-    desktop.WorkArea = *rects.begin();
-    desktop.PrimaryMonitor = 0;
-    return desktop;
 }
 
 } // namespace
@@ -79,7 +70,7 @@ TEST(ViewerWindows, FilesOfAMediumAFolderOrAFile)
 
 TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
 {
-    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1280, 800}}));
     _USER_PARAM_ config;
     {
         ViewerWindows empty(&config);
@@ -133,7 +124,7 @@ TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
 
 TEST(ViewerWindows, TwoMonitorsGetAFrameEachUnderTheDefaultProtocol)
 {
-    SetDesktopGeometryOverride(monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
     _USER_PARAM_ config;
     config.Config.DisplayConfig.SetLayoutType(2);
     config.Config.DisplayConfig.DefaultHangingProtocol = 10;
@@ -160,7 +151,7 @@ TEST(ViewerWindows, TwoMonitorsGetAFrameEachUnderTheDefaultProtocol)
 TEST(ViewerWindows, TwoScreensWithAnImageEachAndTheImageMenu)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    SetDesktopGeometryOverride(monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
     _USER_PARAM_ config;
     config.Config.DisplayConfig.SetLayoutType(2);
     config.Config.DisplayConfig.DefaultHangingProtocol = 10;
@@ -203,7 +194,7 @@ TEST(ViewerWindows, TwoScreensWithAnImageEachAndTheImageMenu)
 
 TEST(ViewerWindows, EachScreenDocksItsThumbnailPaneWhichTheThumbnailCommandHidesAndShows)
 {
-    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1280, 800}}));
     _USER_PARAM_ config;
     config.Config.ViewerFrames[0].ThumbPane.RecentFrameAlignment = 0x8000;
     ViewerWindows viewer(&config);
@@ -226,7 +217,7 @@ TEST(ViewerWindows, EachScreenDocksItsThumbnailPaneWhichTheThumbnailCommandHides
 
 TEST(ViewerWindows, AStudyToolbarRemoveTakesTheCommandOffTheSavedListOnlyWhenAsked)
 {
-    SetDesktopGeometryOverride(monitors({{0, 0, 1280, 800}}));
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1280, 800}}));
     _USER_PARAM_ config;
     for (unsigned id : {14420u, 15310u}) {
         _CUSTOM_TOOLBAR_ELEMENT_ element;

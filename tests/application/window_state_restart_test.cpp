@@ -35,6 +35,7 @@
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/ribbon_context_menu.h"
+#include "scripted_desktop.h"
 
 namespace {
 
@@ -55,20 +56,6 @@ void copyTree(const QString &from, const QString &to)
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
 }
-
-// One monitor of 1280 x 1024 in both processes.
-struct OneMonitor {
-    OneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1280, 1024}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-    }
-    ~OneMonitor() { SetDesktopGeometryOverride(std::nullopt); }
-};
 
 CZavrixClinicViewerApp::Environment environmentIn(const QString &root)
 {
@@ -146,7 +133,7 @@ TEST(WindowStateAcrossARestartChild, ChangeAndExit)
         GTEST_SKIP() << "run by WindowStateAcrossARestart";
     const ProcessObjectsScope objects;
     platform::ScriptedMessageBoxService boxes;
-    const OneMonitor monitor;
+    const testdata::ScriptedDesktop monitor({{0, 0, 1280, 1024}});
     CZavrixClinicViewerApp theApp(nullptr, environmentIn(root));
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -239,7 +226,7 @@ TEST(WindowStateAcrossARestart, TheNextStartShowsTheWindowsAsTheyWereLeft)
 
     const ProcessObjectsScope objects;
     platform::ScriptedMessageBoxService boxes;
-    const OneMonitor monitor;
+    const testdata::ScriptedDesktop monitor({{0, 0, 1280, 1024}});
     CZavrixClinicViewerApp theApp(nullptr, environmentIn(root));
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());

@@ -31,6 +31,7 @@
 #include "queued_calls.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 // The viewer's windows on one monitor, for the tests where one process measures and quits and
 // a fresh one finds the measurements: the child is this binary run again with a filter, the
@@ -46,16 +47,6 @@ struct Viewer {
         windows.InstallInputFilter();
     }
     ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
-    static bool oneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1200, 700}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-        return true;
-    }
     CMainFrameViewer *window() const { return windows.MainWindow(); }
     CUIStudyViewerManager *Manager()
     {
@@ -152,7 +143,7 @@ struct Viewer {
         return text;
     }
 
-    const bool desktop = oneMonitor();
+    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 700}});
     ViewerWindows windows;
     bool started = false;
 };

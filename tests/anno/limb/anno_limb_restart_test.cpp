@@ -36,6 +36,7 @@
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace geo = annogeometry;
 
@@ -63,19 +64,9 @@ struct Viewer {
         windows.InstallInputFilter();
     }
     ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
-    static bool oneMonitor()
-    {
-        DesktopGeometry desktop;
-        desktop.Monitors = {{0, 0, 1200, 800}};
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        desktop.PrimaryMonitor = 0;
-        SetDesktopGeometryOverride(desktop);
-        return true;
-    }
     CMainFrameViewer *window() const { return windows.MainWindow(); }
 
-    const bool desktop = oneMonitor();
+    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 800}});
     ViewerWindows windows;
     bool started = false;
 };

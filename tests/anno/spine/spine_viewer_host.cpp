@@ -22,29 +22,15 @@
 #include "queued_calls.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "scripted_desktop.h"
 
 namespace geo = annogeometry;
 
 namespace spinetest {
 
-namespace {
-
-bool oneMonitor()
-{
-    DesktopGeometry desktop;
-    desktop.Monitors = {{0, 0, 1200, 700}};
-    desktop.WorkAreas = desktop.Monitors;
-    desktop.WorkArea = desktop.Monitors.front();
-    desktop.PrimaryMonitor = 0;
-    SetDesktopGeometryOverride(desktop);
-    return true;
-}
-
-} // namespace
-
 ViewerHost::ViewerHost(_USER_PARAM_ *config)
 {
-    oneMonitor();
+    testdata::scriptDesktop({{0, 0, 1200, 700}});
     m_windows = std::make_unique<ViewerWindows>(config);
     m_started = m_windows->Start();
     m_windows->InstallInputFilter();

@@ -10,18 +10,14 @@
 #include "frames/viewer/my_preset_display_config_page.h"
 #include "settings_test_support.h"
 #include "ui/my_property_grid_ctrl.h"
+#include "scripted_desktop.h"
 
 using namespace settings_test;
 
 TEST(SheetLeaveVeto, AShownDisplayPageWithAnOverlapIsNotLeft)
 {
     Environment env;
-    DesktopGeometry desktop;
-    desktop.Monitors = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
-    desktop.WorkAreas = desktop.Monitors;
-    desktop.WorkArea = desktop.Monitors.front();
-    desktop.PrimaryMonitor = 0;
-    SetDesktopGeometryOverride(desktop);
+    SetDesktopGeometryOverride(testdata::monitorsDesktop({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}));
 
     CMyPresetPropSheet sheet;
     sheet.show();
