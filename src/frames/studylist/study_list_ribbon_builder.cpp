@@ -138,6 +138,12 @@ void drawGlyph(QPainter &p, char strip, int index, int s)
     }
 }
 
+// The glyphs of a set: the tab row's two ('S'), twelve in each panel strip.
+int glyphCount(char which)
+{
+    return which == 'S' ? 2 : 12;
+}
+
 } // namespace
 
 CStudyListRibbonBuilder::CStudyListRibbonBuilder()
@@ -150,13 +156,13 @@ CStudyListRibbonBuilder::~CStudyListRibbonBuilder() = default;
 
 QImage CStudyListRibbonBuilder::Strip(char which, int size)
 {
-    return ribbon_draw::PaintImageStrip(which == 'S' ? 2 : 12, size,
+    return ribbon_draw::PaintImageStrip(glyphCount(which), size,
                                         [&](QPainter &p, int i) { drawGlyph(p, which, i, size); });
 }
 
 void CStudyListRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
 {
-    strips.SetDrawnPictures(which == 'S' ? 2 : 12,
+    strips.SetDrawnPictures(glyphCount(which),
                             [which](QPainter &p, int i, int size) { drawGlyph(p, which, i, size); }, withLarge);
 }
 

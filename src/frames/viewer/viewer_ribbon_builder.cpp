@@ -504,6 +504,17 @@ void drawGlyph(QPainter &p, int index, int s)
     }
 }
 
+// The glyphs of a set: 'R' the ribbon's pictures, 'S' the tab row's two, 'G' the status bar's ten.
+struct GlyphRange {
+    int count;
+    int first;
+};
+
+GlyphRange glyphRange(char which)
+{
+    return {which == 'S' ? 2 : which == 'G' ? 10 : CViewerRibbonBuilder::kImageCount, which == 'R' ? 0 : 3};
+}
+
 } // namespace
 
 CViewerRibbonBuilder::CViewerRibbonBuilder() = default;
@@ -516,10 +527,9 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
     const int key = int(which) * 1000 + size;
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
-    const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
-    const int first = which == 'R' ? 0 : 3;
-    const QImage strip = ribbon_draw::PaintImageStrip(count, size, [&](QPainter &p, int i) {
-        drawGlyph(p, first + i, size);
+    const GlyphRange glyphs = glyphRange(which);
+    const QImage strip = ribbon_draw::PaintImageStrip(glyphs.count, size, [&](QPainter &p, int i) {
+        drawGlyph(p, glyphs.first + i, size);
     });
     drawn.insert(key, strip);
     return strip;
@@ -527,10 +537,10 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
 
 void CViewerRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
 {
-    const int count = which == 'S' ? 2 : which == 'G' ? 10 : kImageCount;
-    const int first = which == 'R' ? 0 : 3;
-    strips.SetDrawnPictures(count, [first](QPainter &p, int i, int size) { drawGlyph(p, first + i, size); },
-                            withLarge);
+    const GlyphRange glyphs = glyphRange(which);
+    strips.SetDrawnPictures(
+        glyphs.count, [first = glyphs.first](QPainter &p, int i, int size) { drawGlyph(p, first + i, size); },
+        withLarge);
 }
 
 bool CViewerRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)
