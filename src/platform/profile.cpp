@@ -97,42 +97,6 @@ struct Document
     NameIndex index; // section name -> first section
 };
 
-// Identifies one version of a file on disk. Nanosecond times plus size and inode
-// catch rewrites in place as well as atomic replacements.
-struct Stamp
-{
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    mode_t mode = 0;
-    timespec mtime{};
-    timespec ctime{};
-
-    bool operator==(const Stamp &o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mode == o.mode
-            && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec
-            && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QByteArray &nativePath)
-{
-    Stamp s;
-    struct stat st;
-    if (::stat(nativePath.constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.dev = st.st_dev;
-    s.ino = st.st_ino;
-    s.size = st.st_size;
-    s.mode = st.st_mode;
-    s.mtime = st.st_mtim;
-    s.ctime = st.st_ctim;
-    return s;
-}
-
 // Linux stamps file times from a coarse clock (a few milliseconds), so a file rewritten
 // in place with the same size within one tick keeps its stamp. An entry read while its
 // stamp could still be shared with a later change is checked against the file's bytes on
@@ -163,17 +127,17 @@ qint64 coarseNowNs()
 }
 
 // now and coarse: the two clocks, read before the file's bytes were.
-bool settledAt(const Stamp &stamp, qint64 now, qint64 coarse)
+bool settledAt(const FileStamp &stamp, qint64 now, qint64 coarse)
 {
     if (!stamp.exists)
         return true;
-    const qint64 changed = std::max(nanoseconds(stamp.mtime), nanoseconds(stamp.ctime));
+    const qint64 changed = std::max(nanoseconds(stamp.modified), nanoseconds(stamp.changed));
     return coarse > changed || std::abs(now - changed) > kUnsettledNs;
 }
 
 struct CacheEntry
 {
-    Stamp stamp;
+    FileStamp stamp;
     std::shared_ptr<const Document> doc;
     bool settled = true;
     QByteArray bytes; // the file's bytes while not settled
@@ -429,7 +393,7 @@ std::shared_ptr<const Document> snapshot(const QString &path)
 std::shared_ptr<const Document> snapshotOnDisk(const QString &path)
 {
     const QByteArray native = nativePath(path);
-    const Stamp stamp = stampOf(native);
+    const FileStamp stamp = fileStampOf(native);
     const qint64 now = nowNs();
     const qint64 coarse = coarseNowNs();
     std::shared_ptr<const Document> known;
@@ -656,7 +620,7 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
         return false;
 
     buildIndex(&doc);
-    const Stamp stamp = stampOf(native);
+    const FileStamp stamp = fileStampOf(native);
     const bool settled = settledAt(stamp, nowNs(), coarseNowNs());
     store(m_path, CacheEntry{stamp, std::make_shared<const Document>(std::move(doc)), settled,
                              settled ? QByteArray() : bytes});

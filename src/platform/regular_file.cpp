@@ -151,4 +151,25 @@ bool isRegularFileInside(const QString &path, const QString &folder)
     return file.startsWith(root);
 }
 
+FileStamp fileStampOf(const QByteArray &nativePath)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(nativePath.constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mode = st.st_mode;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+FileStamp fileStampOf(const QString &path)
+{
+    return fileStampOf(QFile::encodeName(path));
+}
+
 } // namespace platform

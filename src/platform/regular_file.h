@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+// POSIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <ctime>
+
 // Opening files that come from outside the program (media, configuration copies) safely.
 // A name may lead, through links, to a FIFO (an open that never returns), a device such
 // as /dev/zero (a read that never ends) or a file far outside the folder it was found in.
@@ -28,6 +33,32 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
 // The first bytes of a regular file, at most maxBytes; false for anything else. The open
 // never blocks.
 bool readFilePrefix(const QString &path, qint64 maxBytes, QByteArray *bytes);
+
+// One version of a file on disk. Nanosecond times plus size, inode and device tell a rewrite in
+// place as well as an atomic replacement. Nothing behind the path (or no permission to look):
+// a stamp that does not exist.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    mode_t mode = 0;
+    timespec modified {};
+    timespec changed {};
+
+    bool isRegular() const { return exists && S_ISREG(mode); }
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+            && mode == other.mode && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+            && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The stamp of what the path leads to after every link is followed.
+FileStamp fileStampOf(const QByteArray &nativePath);
+FileStamp fileStampOf(const QString &path);
 
 // True when path, with every link resolved, is a regular file inside folder (also with its
 // links resolved), at any depth. A file reached through a link that leads out of the

@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-// POSIX
-#include <sys/stat.h>
 // Qt
 #include <QFile>
 #include <QFileInfo>
@@ -26,35 +24,6 @@ namespace {
 // frames of a few hundred megabytes anyway, and nothing that size should be held unasked.
 constexpr std::uint64_t kMaxFrameBytesAhead = std::uint64_t(256) << 20;
 
-// What tells that the file at a path is still the one that was read.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-
-    bool operator==(const FileStamp &other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size
-            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-bool stampOf(const QString &path, FileStamp &stamp)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
-    stamp.changed = st.st_ctim;
-    return true;
-}
-
 enum class Stage {
     Empty,  // nothing asked, or all handed out or dropped
     Queued, // asked, the reading has not begun
@@ -70,7 +39,7 @@ struct Slot {
     Stage stage = Stage::Empty;
     bool ending = false;
     QString canonicalPath;
-    FileStamp stamp;
+    platform::FileStamp stamp;
     std::unique_ptr<DicomDataSet> content;
 
     // Under the lock; what was held is given back to be freed outside it.
@@ -167,7 +136,8 @@ void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
         // A load came first and reads on its own, or the program is ending.
         if (s.stage != Stage::Queued)
             return;
-        if (!stampOf(path, s.stamp)) {
+        s.stamp = platform::fileStampOf(path);
+        if (!s.stamp.isRegular()) {
             s.empty();
             return;
         }
@@ -228,11 +198,11 @@ std::unique_ptr<DicomDataSet> PrefetchedFile::take(const QString &path)
     s.changed.wait(lock, [&] { return s.stage != Stage::Reading; });
     if (s.stage != Stage::Ready)
         return nullptr;
-    const FileStamp read = s.stamp;
+    const platform::FileStamp read = s.stamp;
     std::unique_ptr<DicomDataSet> content = s.empty();
     lock.unlock();
-    FileStamp now;
-    if (!stampOf(path, now) || !(now == read)) {
+    const platform::FileStamp now = platform::fileStampOf(path);
+    if (!now.isRegular() || !(now == read)) {
         qCDebug(lcDicomAdapter) << "changed since it was read ahead, read again:" << path;
         return nullptr;
     }
