@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start to first image: the viewer, opening one image and ending once the image is painted,
 # against a bare Qt window that ends on its first paint, as whole processes, in turns (viewer,
-# bare, viewer, bare ...), with the ratio of each pair. Usage (from the project's root, after a
+# bare, viewer, bare ...), with the ratio of each pair. Then the same for the start-up floor
+# (startup_floor.cpp: the viewer's windows and DICOM libraries with nothing else), the ratio below
+# which the viewer cannot go while its start-up shows what it shows. Usage (from the project's root, after a
 # build):
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
@@ -15,7 +17,8 @@ build=${1:-build/relwithdebinfo}
 runs=${2:-9}
 viewer=$build/zavrix-viewer
 bare=$build/bench/startup/zavrix-bare-window
-[ -x "$viewer" ] && [ -x "$bare" ] || { echo "build $viewer and $bare first"; exit 2; }
+floor=$build/bench/startup/zavrix-startup-floor
+[ -x "$viewer" ] && [ -x "$bare" ] && [ -x "$floor" ] || { echo "build $viewer, $bare and $floor first"; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -72,18 +75,24 @@ for image in ct512 cr3000; do
         # The bare window's path is one word for the timer's split of the second command.
         echo "== $image: A = viewer to first image, B = bare window to first paint"
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "${run_viewer[@]}" || true
+        echo "== $image: A = start-up floor to first image, B = bare window to first paint"
+        $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "$floor" "$work/$image.dcm" || true
         continue
     fi
     # A warm-up of each, not counted.
     one "$work/t" "${run_viewer[@]}" >/dev/null
     one "$work/t" "$bare" >/dev/null
-    : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"
+    one "$work/t" "$floor" "$work/$image.dcm" >/dev/null
+    : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"; : >"$work/f"; : >"$work/fr"
     for ((i = 0; i < runs; i++)); do
         read -r vt vm < <(one "$work/t" "${run_viewer[@]}")
         read -r bt bm < <(one "$work/t" "$bare")
-        echo "$vt" >>"$work/v"; echo "$bt" >>"$work/b"; echo "$vm" >>"$work/m"
+        read -r ft fm < <(one "$work/t" "$floor" "$work/$image.dcm")
+        echo "$vt" >>"$work/v"; echo "$bt" >>"$work/b"; echo "$vm" >>"$work/m"; echo "$ft" >>"$work/f"
         awk -v a="$vt" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/r"
+        awk -v a="$ft" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/fr"
     done
     printf '%-7s viewer %ss  bare window %ss  ratio %s (median of %d pairs; viewer peak %s KB)\n' "$image" \
         "$(median <"$work/v")" "$(median <"$work/b")" "$(median <"$work/r")" "$runs" "$(median <"$work/m")"
+    printf '%-7s start-up floor %ss  ratio %s\n' "$image" "$(median <"$work/f")" "$(median <"$work/fr")"
 done
