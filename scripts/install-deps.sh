@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libfontconfig-dev
   libdcmtk-dev dcmtk
   libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -14,6 +14,7 @@
 #include "application/zavrix_clinic_viewer_app.h"
 #include "platform/dicom/dicom_dictionary.h"
 #include "platform/dicom/prefetched_file.h"
+#include "platform/font_config_preload.h"
 #include "platform/platform.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     const platform::dicom::PrefetchedFile prefetch(argc == 2 && std::strncmp(argv[1], "--", 2) != 0
                                                        ? QFile::decodeName(argv[1])
                                                        : QString());
+    // The font configuration too: the first text laid out would read it here, on this thread.
+    const platform::FontConfigPreload fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.
