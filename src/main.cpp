@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
                                                        ? QFile::decodeName(argv[1])
                                                        : QString());
     // The font configuration too: the first text laid out would read it here, on this thread.
-    const platform::FontConfigPreload fonts;
+    const std::jthread fonts = platform::preloadFontConfig();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.

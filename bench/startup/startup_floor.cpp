@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 // DCMTK
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -20,8 +19,9 @@
 // std
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
+// Local
+#include "end_after_first_paint.h"
 
 namespace {
 
@@ -80,19 +80,12 @@ protected:
         }
         painter.setPen(Qt::white);
         painter.drawText(8, 20, QStringLiteral("STARTUP BENCH"));
-        if (m_painted)
-            return;
-        m_painted = true;
-        QTimer::singleShot(0, [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
+        endAfterFirstPaint();
     }
 
 private:
     std::thread &m_reader;
     const QImage &m_image;
-    bool m_painted = false;
 };
 
 } // namespace

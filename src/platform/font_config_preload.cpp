@@ -5,14 +5,9 @@
 
 namespace platform {
 
-FontConfigPreload::FontConfigPreload()
-    : m_worker([] { FcInit(); })
-{ }
-
-FontConfigPreload::~FontConfigPreload()
+std::jthread preloadFontConfig()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    return std::jthread([] { FcInit(); });
 }
 
 } // namespace platform

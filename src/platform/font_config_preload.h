@@ -6,20 +6,10 @@
 namespace platform {
 
 // Reads the system's font configuration (fontconfig's files, about ten milliseconds) on a worker
-// while the caller goes on: made before QApplication, the reading overlaps its construction, and
-// Qt's font database finds the configuration read when the first text is laid out. A first use
-// that comes while the worker still reads builds its own copy, the slower one is dropped: only
-// time is lost. The reading ends before the object goes.
-class FontConfigPreload
-{
-public:
-    FontConfigPreload();
-    ~FontConfigPreload();
-    FontConfigPreload(const FontConfigPreload &) = delete;
-    FontConfigPreload &operator=(const FontConfigPreload &) = delete;
-
-private:
-    std::thread m_worker;
-};
+// while the caller goes on: started before QApplication, the reading overlaps its construction,
+// and Qt's font database finds the configuration read when the first text is laid out. A first
+// use that comes while the worker still reads builds its own copy and the slower one is dropped:
+// only time is lost. The reading ends before the returned thread goes.
+std::jthread preloadFontConfig();
 
 } // namespace platform
