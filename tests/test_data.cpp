@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,6 +28,22 @@ QString pydicomFile(const QString &relativePath)
 QString fixture(const QString &relativePath)
 {
     return QDir(QStringLiteral(ZAVRIX_TEST_DATA_DIR)).filePath(relativePath);
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isDir())
+        return false;
+    bool copied = true;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).path());
+        copied = QFile::copy(path, target) && copied;
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return copied;
 }
 
 const std::vector<CharsetSample> &charsetSamples()

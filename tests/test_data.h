@@ -19,6 +19,12 @@ QString pydicomFile(const QString &relativePath);
 // Absolute path of a small fixture committed under tests/data.
 QString fixture(const QString &relativePath);
 
+// Copies every file below `from` to the same place below `to`, making the folders on the way,
+// each copy readable and writable by its owner (a tree copied from a read-only checkout stays
+// writable, as a medium's "Config" copied by the program is); false when `from` is no folder or
+// a file could not be copied (the others are copied all the same).
+bool copyTree(const QString &from, const QString &to);
+
 // The character-set samples of pydicom (charset_files/chr*.dcm, path relative to the test
 // files' folder) with the Patient's Name pydicom's own tests expect. Where a file ends the
 // name with an empty component group ("=") the value keeps it; pydicom's name object drops it.

@@ -7,26 +7,10 @@
 #include "test_data.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(path, target);
-    }
-}
-
-} // namespace
 
 TEST(CoreStartup, LoadsTheShippedConfigurationAndTheDicomEnvironment)
 {
@@ -34,7 +18,7 @@ TEST(CoreStartup, LoadsTheShippedConfigurationAndTheDicomEnvironment)
     QTemporaryDir program;
     QTemporaryDir data;
     const QString programFolder = program.path() + u'/';
-    copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), programFolder + QStringLiteral("Config/"));
+    testdata::copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), programFolder + QStringLiteral("Config/"));
 
     const CoreStartupResult result = StartCoreServices(programFolder, data.path() + u'/');
     ASSERT_TRUE(result.ok) << result.error.toStdString();

@@ -5,7 +5,6 @@
 // Qt
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -36,18 +35,6 @@
 #include "scripted_desktop.h"
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(path, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
 
 void mouse(QWidget *w, QEvent::Type type, QPoint at)
 {
@@ -84,8 +71,8 @@ TEST(StudyListOpen, ASeriesOfAnOpenStudyIsBroughtIntoViewWithoutReadingItAgain)
     const testdata::ScriptedDesktop monitor({{0, 0, 1280, 1024}});
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), root.filePath(QStringLiteral("program/Config/")));
-    copyTree(testdata::pydicomFile(QStringLiteral("dicomdirtests")), root.filePath(QStringLiteral("medium/")));
+    testdata::copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), root.filePath(QStringLiteral("program/Config/")));
+    testdata::copyTree(testdata::pydicomFile(QStringLiteral("dicomdirtests")), root.filePath(QStringLiteral("medium/")));
     for (const char *folder : {"data", "tmp"})
         ASSERT_TRUE(QDir(root.path()).mkpath(QLatin1String(folder)));
     CZavrixClinicViewerApp::Environment env;

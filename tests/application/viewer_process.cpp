@@ -7,33 +7,14 @@
 // Qt
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
-
-namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QFileInfo(from).isDir())
-        return false;
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(path, target))
-            return false;
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return true;
-}
-
-} // namespace
+// Local
+#include "test_data.h"
 
 ViewerProcess::ViewerProcess(const QString &root)
     : m_root(root)
@@ -46,8 +27,8 @@ ViewerProcess::ViewerProcess(const QString &root)
     QDir().mkpath(runtimeFolder());
     ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700);
     m_ready = QFile::copy(built, programFolder() + QStringLiteral("zavrix-viewer"))
-        && copyTree(source + QStringLiteral("/Config"), programFolder() + QStringLiteral("Config"));
-    copyTree(source + QStringLiteral("/MultiLanguage"), programFolder() + QStringLiteral("MultiLanguage"));
+        && testdata::copyTree(source + QStringLiteral("/Config"), programFolder() + QStringLiteral("Config"));
+    testdata::copyTree(source + QStringLiteral("/MultiLanguage"), programFolder() + QStringLiteral("MultiLanguage"));
     QFile(programFolder() + QStringLiteral("zavrix-viewer"))
         .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,18 +43,6 @@ constexpr char kRootVariable[] = "ZAVRIX_WINDOW_STATE_ROOT";
 const QRect kStudyListRect(100, 80, 1000, 700);
 const QRect kViewerRect(60, 40, 1100, 800);
 const QRect kFloatingRect(200, 150, 500, 180);
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(path, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
 
 CZavrixClinicViewerApp::Environment environmentIn(const QString &root)
 {
@@ -208,7 +195,7 @@ TEST(WindowStateAcrossARestart, TheNextStartShowsTheWindowsAsTheyWereLeft)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString root = folder.path();
-    copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), root + QStringLiteral("/program/Config/"));
+    testdata::copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))), root + QStringLiteral("/program/Config/"));
     for (const char *name : {"/data", "/tmp", "/program/MultiLanguage"})
         QDir().mkpath(root + QLatin1String(name));
 

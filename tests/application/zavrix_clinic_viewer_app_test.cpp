@@ -3,7 +3,6 @@
 // Qt
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -70,18 +69,6 @@
 #include "test_data.h"
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(path, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
 
 void replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
 {
@@ -258,7 +245,7 @@ protected:
     {
         ASSERT_TRUE(m_program.isValid() && m_data.isValid() && m_temp.isValid());
         programFolder = m_program.path() + u'/';
-        copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))),
+        testdata::copyTree(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config"))),
                  programFolder + QStringLiteral("Config/"));
         QDir().mkpath(programFolder + QStringLiteral("MultiLanguage"));
         QFile language(programFolder + QStringLiteral("MultiLanguage/MultiLanguage_Test.ini"));
