@@ -4,8 +4,6 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 // Qt
 #include <QDir>
@@ -17,6 +15,7 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "grey_image.h"
 #include "model/image_pixel_info.h"
 #include "model/instance.h"
 #include "view/cell/placeholder_window.h"
@@ -65,35 +64,19 @@ void click(QWidget *cell, QPoint at)
 QString markerImage(const QString &folder, const std::vector<QPoint> &markers, const std::vector<int> &greys)
 {
     constexpr int kColumns = 200, kRows = 100;
-    std::vector<Uint8> pixels(kColumns * kRows, 0);
+    std::vector<uint8_t> pixels(kColumns * kRows, 0);
     for (size_t i = 0; i < markers.size(); ++i) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                pixels[size_t((markers[i].y() + dy) * kColumns + markers[i].x() + dx)] = Uint8(greys[i]);
+                pixels[size_t((markers[i].y() + dy) * kColumns + markers[i].x() + dx)] = uint8_t(greys[i]);
     }
-    DcmFileFormat file;
-    DcmDataset *d = file.getDataset();
-    char uid[100];
-    d->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    d->putAndInsertString(DCM_Modality, "OT");
-    d->putAndInsertString(DCM_PatientName, "Marker^Test");
-    d->putAndInsertUint16(DCM_Rows, kRows);
-    d->putAndInsertUint16(DCM_Columns, kColumns);
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 8);
-    d->putAndInsertUint16(DCM_BitsStored, 8);
-    d->putAndInsertUint16(DCM_HighBit, 7);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.25");
-    d->putAndInsertString(DCM_WindowCenter, "127.5");
-    d->putAndInsertString(DCM_WindowWidth, "256");
-    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
     const QString path = QDir(folder).filePath(QStringLiteral("markers.dcm"));
-    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(testdata::writeGreyImage(path, {.columns = kColumns,
+                                                .rows = kRows,
+                                                .pixels = std::move(pixels),
+                                                .patientName = "Marker^Test",
+                                                .pixelSpacing = "0.5\\0.25",
+                                                .identityWindow = true}));
     return path;
 }
 
@@ -232,32 +215,18 @@ TEST(MeasuringInACell, SmoothedZoomedImageIsMeasuredWhereItIsSeen)
     constexpr int kSize = 16;
     const std::vector<QPoint> spots = {{3, 2}, {13, 2}, {13, 12}};
     QTemporaryDir folder;
-    DcmFileFormat file;
-    DcmDataset *d = file.getDataset();
-    char uid[100];
-    d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    d->putAndInsertString(DCM_Modality, "CT");
-    d->putAndInsertString(DCM_PatientName, "Smoothed^Zoom");
-    d->putAndInsertUint16(DCM_Rows, kSize);
-    d->putAndInsertUint16(DCM_Columns, kSize);
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 8);
-    d->putAndInsertUint16(DCM_BitsStored, 8);
-    d->putAndInsertUint16(DCM_HighBit, 7);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    d->putAndInsertString(DCM_PixelSpacing, "0.488281\\0.488281");
-    d->putAndInsertString(DCM_WindowCenter, "127.5");
-    d->putAndInsertString(DCM_WindowWidth, "256");
-    std::vector<Uint8> pixels(kSize * kSize, 0);
+    std::vector<uint8_t> pixels(kSize * kSize, 0);
     for (const QPoint &s : spots)
         pixels[size_t(s.y() * kSize + s.x())] = 255;
-    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
     const QString path = folder.filePath(QStringLiteral("spots.dcm"));
-    ASSERT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    ASSERT_TRUE(testdata::writeGreyImage(path, {.columns = kSize,
+                                                .rows = kSize,
+                                                .pixels = std::move(pixels),
+                                                .sopClass = UID_CTImageStorage,
+                                                .modality = "CT",
+                                                .patientName = "Smoothed^Zoom",
+                                                .pixelSpacing = "0.488281\\0.488281",
+                                                .identityWindow = true}));
 
     for (const int mode : {1, 2}) { // bilinear, bicubic
         SCOPED_TRACE(mode == 1 ? "bilinear" : "bicubic");

@@ -4,16 +4,13 @@
 #include "anno/basic/anno_grid_line.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "grey_image.h"
 #include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/cell/ui_instance_display_status.h"
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // Qt
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,30 +25,15 @@ namespace {
 // A 200 x 100 secondary-capture image whose rows lie 0.5 mm and columns 0.25 mm apart.
 QString writeNonSquareImage(const QTemporaryDir &dir)
 {
-    DcmFileFormat file;
-    DcmDataset *ds = file.getDataset();
-    char uid[100];
-    ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    ds->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    ds->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    ds->putAndInsertString(DCM_PatientName, "Lines^Grid");
-    ds->putAndInsertString(DCM_Modality, "OT");
-    ds->putAndInsertUint16(DCM_Rows, 100);
-    ds->putAndInsertUint16(DCM_Columns, 200);
-    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-    ds->putAndInsertUint16(DCM_BitsStored, 8);
-    ds->putAndInsertUint16(DCM_HighBit, 7);
-    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    ds->putAndInsertString(DCM_PixelSpacing, "0.5\\0.25");
-    std::vector<Uint8> pixels(200 * 100);
+    std::vector<uint8_t> pixels(200 * 100);
     for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = Uint8((i % 200) + (i / 200));
-    ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
+        pixels[i] = uint8_t((i % 200) + (i / 200));
     const QString path = dir.filePath("nonsquare.dcm");
-    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(testdata::writeGreyImage(path, {.columns = 200,
+                                                .rows = 100,
+                                                .pixels = std::move(pixels),
+                                                .patientName = "Lines^Grid",
+                                                .pixelSpacing = "0.5\\0.25"}));
     return path;
 }
 

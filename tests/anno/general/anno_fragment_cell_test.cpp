@@ -140,7 +140,7 @@ TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
     Viewer v;
     // Columns 0 - 299 dark, 300 - 599 bright.
     ASSERT_TRUE(v.open(writeImageOf(dir.filePath("step.dcm"), 600, 400, nullptr,
-                                    [](int x, int) { return Uint8(x < 300 ? 50 : 200); }),
+                                    [](int x, int) { return uint8_t(x < 300 ? 50 : 200); }),
                        QSize(608, 520)));
     CUIInstanceBase *cell = v.window.cell();
     cell->SelectTool(98, QString());

@@ -129,7 +129,7 @@ TEST(FragmentRestart, AFreshProcessShowsTheSame)
     const QStringList files
         = {generalcell::writeImage(folder.filePath(QStringLiteral("ramp.dcm")), 600, 400, "0.2\\0.2"),
            generalcell::writeImageOf(folder.filePath(QStringLiteral("step.dcm")), 600, 400, "0.2\\0.2",
-                                     [](int x, int y) { return Uint8(x < 300 + y / 8 ? 40 : 190); })};
+                                     [](int x, int y) { return uint8_t(x < 300 + y / 8 ? 40 : 190); })};
     ASSERT_TRUE(runChild("FragmentRestartChild.*", reviewFile, files));
     QFile expected(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));

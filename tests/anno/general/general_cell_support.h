@@ -3,10 +3,6 @@
 // std
 #include <functional>
 #include <vector>
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // Qt
 #include <QDir>
 #include <QString>
@@ -16,6 +12,7 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "grey_image.h"
 #include "model/instance.h"
 #include "platform/cursor_service.h"
 #include "view/cell/placeholder_window.h"
@@ -29,40 +26,24 @@ namespace generalcell {
 // A w x h 8-bit secondary capture whose pixel (x, y) (row y from the top) is value(x, y), with
 // the Pixel Spacing given as written ("row\column").
 inline QString writeImageOf(const QString &path, int w, int h, const char *pixelSpacing,
-                            const std::function<Uint8(int, int)> &value)
+                            const std::function<uint8_t(int, int)> &value)
 {
-    DcmFileFormat file;
-    DcmDataset *ds = file.getDataset();
-    char uid[100];
-    ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    ds->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    ds->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    ds->putAndInsertString(DCM_PatientName, "General^Measurements");
-    ds->putAndInsertString(DCM_PatientID, "GEN-1");
-    ds->putAndInsertString(DCM_Modality, "OT");
-    ds->putAndInsertUint16(DCM_Rows, Uint16(h));
-    ds->putAndInsertUint16(DCM_Columns, Uint16(w));
-    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-    ds->putAndInsertUint16(DCM_BitsStored, 8);
-    ds->putAndInsertUint16(DCM_HighBit, 7);
-    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    if (pixelSpacing)
-        ds->putAndInsertString(DCM_PixelSpacing, pixelSpacing);
-    std::vector<Uint8> pixels(size_t(w) * size_t(h));
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = value(int(i % size_t(w)), int(i / size_t(w)));
-    ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
-    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(testdata::writeGreyImage(path, {.columns = w,
+                                                .rows = h,
+                                                .pixels = std::move(pixels),
+                                                .patientName = "General^Measurements",
+                                                .patientId = "GEN-1",
+                                                .pixelSpacing = pixelSpacing}));
     return path;
 }
 
 // A w x h secondary-capture ramp with the Pixel Spacing given as written ("row\column").
 inline QString writeImage(const QString &path, int w, int h, const char *pixelSpacing)
 {
-    return writeImageOf(path, w, h, pixelSpacing, [](int x, int y) { return Uint8(40 + (x + y) % 160); });
+    return writeImageOf(path, w, h, pixelSpacing, [](int x, int y) { return uint8_t(40 + (x + y) % 160); });
 }
 
 // Records every cursor move; installed for its lifetime.

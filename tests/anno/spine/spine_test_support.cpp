@@ -1,10 +1,6 @@
 // Self
 #include "spine_test_support.h"
 
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -16,6 +12,7 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "grey_image.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
 #include "view/cell/placeholder_window.h"
@@ -27,31 +24,13 @@ namespace spinetest {
 
 QString makeImage(const QString &folder, int columns, int rows, const QString &spacing, const QString &name)
 {
-    std::vector<Uint8> pixels(size_t(columns) * size_t(rows), 20);
-    DcmFileFormat file;
-    DcmDataset *d = file.getDataset();
-    char uid[100];
-    d->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    d->putAndInsertString(DCM_Modality, "OT");
-    d->putAndInsertString(DCM_PatientName, "Spine^Test");
-    d->putAndInsertUint16(DCM_Rows, Uint16(rows));
-    d->putAndInsertUint16(DCM_Columns, Uint16(columns));
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 8);
-    d->putAndInsertUint16(DCM_BitsStored, 8);
-    d->putAndInsertUint16(DCM_HighBit, 7);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    if (!spacing.isEmpty())
-        d->putAndInsertString(DCM_PixelSpacing, spacing.toLatin1().constData());
-    d->putAndInsertString(DCM_WindowCenter, "127.5");
-    d->putAndInsertString(DCM_WindowWidth, "256");
-    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
     const QString path = QDir(folder).filePath(name);
-    EXPECT_TRUE(file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(testdata::writeGreyImage(path, {.columns = columns,
+                                                .rows = rows,
+                                                .pixels = std::vector<uint8_t>(size_t(columns) * size_t(rows), 20),
+                                                .patientName = "Spine^Test",
+                                                .pixelSpacing = spacing.toLatin1(),
+                                                .identityWindow = true}));
     return path;
 }
 

@@ -9,10 +9,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
@@ -25,6 +21,7 @@
 #include "dialogs/editors/my_anno_property_dlg.h"
 #include "editor_test_support.h"
 #include "frames/viewer/main_frame_viewer.h"
+#include "grey_image.h"
 #include "platform/color_ref.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
@@ -354,28 +351,13 @@ namespace {
 // An 8-bit image of the size with the pixel spacing (rows\columns), in a study of its own.
 QString writeImage(const QString &folder, int rows, int columns, const char *spacing)
 {
-    std::vector<Uint8> pixels(size_t(columns) * size_t(rows), 40);
-    DcmFileFormat file;
-    DcmDataset *d = file.getDataset();
-    char uid[100];
-    d->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    d->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    d->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    d->putAndInsertString(DCM_Modality, "OT");
-    d->putAndInsertString(DCM_PatientName, "Curve^Test");
-    d->putAndInsertUint16(DCM_Rows, Uint16(rows));
-    d->putAndInsertUint16(DCM_Columns, Uint16(columns));
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 8);
-    d->putAndInsertUint16(DCM_BitsStored, 8);
-    d->putAndInsertUint16(DCM_HighBit, 7);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    d->putAndInsertString(DCM_PixelSpacing, spacing);
-    d->putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size());
     const QString path = QDir(folder).filePath(QStringLiteral("curve.dcm"));
-    return file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).good() ? path : QString();
+    const bool written = testdata::writeGreyImage(path, {.columns = columns,
+                                                         .rows = rows,
+                                                         .pixels = std::vector<uint8_t>(size_t(columns) * size_t(rows), 40),
+                                                         .patientName = "Curve^Test",
+                                                         .pixelSpacing = spacing});
+    return written ? path : QString();
 }
 
 } // namespace

@@ -7,10 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -24,6 +20,7 @@
 #include "app/ini.h"
 #include "app/option_records.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "grey_image.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "platform/cursor_service.h"
@@ -64,29 +61,12 @@ void pointAt(ViewerFixture &viewer, CUIInstanceBase *cell)
 // A blank 8-bit image of the size, in a study of its own.
 QString writeBlankImage(const QString &folder, int rows, int columns)
 {
-    DcmFileFormat file;
-    DcmDataset *ds = file.getDataset();
-    char uid[100];
-    ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-    ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-    ds->putAndInsertString(DCM_StudyInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT));
-    ds->putAndInsertString(DCM_SeriesInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT));
-    ds->putAndInsertString(DCM_Modality, "OT");
-    ds->putAndInsertString(DCM_PatientName, "Blank^Image");
-    ds->putAndInsertUint16(DCM_Rows, Uint16(rows));
-    ds->putAndInsertUint16(DCM_Columns, Uint16(columns));
-    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-    ds->putAndInsertUint16(DCM_BitsStored, 8);
-    ds->putAndInsertUint16(DCM_HighBit, 7);
-    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    std::vector<Uint8> pixels(size_t(rows) * size_t(columns), 40);
-    ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
     const QString path = folder + QStringLiteral("/blank_%1x%2.dcm").arg(rows).arg(columns);
-    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
-        return QString();
-    return path;
+    const bool written = testdata::writeGreyImage(path, {.columns = columns,
+                                                         .rows = rows,
+                                                         .pixels = std::vector<uint8_t>(size_t(rows) * size_t(columns), 40),
+                                                         .patientName = "Blank^Image"});
+    return written ? path : QString();
 }
 
 // Types the length into the calibration dialog and presses OK once it shows.

@@ -21,6 +21,7 @@
 #include "app/user_param.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "grey_image.h"
 #include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
@@ -93,16 +94,7 @@ QStringList writeThreeImages(const QTemporaryDir &dir)
         ds->putAndInsertString(DCM_InstanceNumber, std::to_string(i + 1).c_str());
         ds->putAndInsertString(DCM_Modality, "OT");
         ds->putAndInsertString(DCM_PatientName, "Three^Images");
-        ds->putAndInsertUint16(DCM_Rows, 8);
-        ds->putAndInsertUint16(DCM_Columns, 8);
-        ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-        ds->putAndInsertUint16(DCM_BitsStored, 8);
-        ds->putAndInsertUint16(DCM_HighBit, 7);
-        ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-        std::vector<Uint8> pixels(64, Uint8(40 * (i + 1)));
-        ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), 64);
+        testdata::putGreyPixels(*ds, 8, 8, std::vector<uint8_t>(64, uint8_t(40 * (i + 1))));
         const QString path = dir.filePath(QStringLiteral("image%1.dcm").arg(i + 1));
         file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit);
         paths << path;

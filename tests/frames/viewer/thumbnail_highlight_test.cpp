@@ -22,6 +22,7 @@
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "grey_image.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "platform/message_box_service.h"
@@ -73,16 +74,7 @@ bool writeSeries(const QString &folder, const std::vector<int> &numbers)
         ds->putAndInsertString(DCM_PatientName, "Order^Files");
         ds->putAndInsertString(DCM_SeriesNumber, "1");
         ds->putAndInsertString(DCM_InstanceNumber, std::to_string(numbers[i]).c_str());
-        ds->putAndInsertUint16(DCM_Rows, 32);
-        ds->putAndInsertUint16(DCM_Columns, 32);
-        ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-        ds->putAndInsertUint16(DCM_BitsStored, 8);
-        ds->putAndInsertUint16(DCM_HighBit, 7);
-        ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-        std::vector<Uint8> pixels(32 * 32, Uint8(10 * numbers[i]));
-        ds->putAndInsertUint8Array(DCM_PixelData, pixels.data(), unsigned(pixels.size()));
+        testdata::putGreyPixels(*ds, 32, 32, std::vector<uint8_t>(32 * 32, uint8_t(10 * numbers[i])));
         const QString path = folder + QStringLiteral("/s%1").arg(i);
         if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
             return false;

@@ -22,6 +22,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcuid.h>
+// Local
+#include "grey_image.h"
 
 namespace damaged {
 
@@ -43,16 +45,7 @@ inline std::unique_ptr<DcmFileFormat> smallImage()
     ds->putAndInsertString(DCM_StudyID, "1");
     ds->putAndInsertString(DCM_SeriesNumber, "1");
     ds->putAndInsertString(DCM_InstanceNumber, "1");
-    ds->putAndInsertUint16(DCM_Rows, 4);
-    ds->putAndInsertUint16(DCM_Columns, 4);
-    ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    ds->putAndInsertUint16(DCM_BitsAllocated, 8);
-    ds->putAndInsertUint16(DCM_BitsStored, 8);
-    ds->putAndInsertUint16(DCM_HighBit, 7);
-    ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    const Uint8 pixels[16] = {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
-    ds->putAndInsertUint8Array(DCM_PixelData, pixels, 16);
+    testdata::putGreyPixels(*ds, 4, 4, {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240});
     return file;
 }
 
