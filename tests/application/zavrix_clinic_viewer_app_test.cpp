@@ -284,6 +284,17 @@ protected:
         return env;
     }
 
+    // The program with its real windows on CT_small, without the single-instance guard and
+    // ending without the exit deadline.
+    CZavrixClinicViewerApp::Environment ctSmallProgramEnvironment()
+    {
+        CZavrixClinicViewerApp::Environment env
+            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
+        env.singleInstance = false;
+        env.exitDeadlineMs = 0;
+        return env;
+    }
+
     CZavrixClinicViewerApp &makeApp(QStringList arguments = {})
     {
         CZavrixClinicViewerApp::Environment env = programEnvironment(arguments);
@@ -891,11 +902,8 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
     setScreens(1);
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM with a message box open" : "Exit");
-        CZavrixClinicViewerApp::Environment env
-            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
-        env.singleInstance = false;
+        CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
         env.installMessageBoxes = bySignal;
-        env.exitDeadlineMs = 0;
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -989,10 +997,7 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     for (const int answer : {platform::IDNO, platform::IDYES}) {
         SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
-        CZavrixClinicViewerApp::Environment env
-            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
-        env.singleInstance = false;
-        env.exitDeadlineMs = 0;
+        CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -1072,10 +1077,7 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue
             QFile file(inProgram);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        CZavrixClinicViewerApp::Environment env
-            = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
-        env.singleInstance = false;
-        env.exitDeadlineMs = 0;
+        CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
@@ -1269,10 +1271,7 @@ TEST_F(PresetsCommand, TheViewerPaintsAgainAfterTheSheetsCloseBox)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    CZavrixClinicViewerApp::Environment env
-        = programEnvironment({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))});
-    env.singleInstance = false;
-    env.exitDeadlineMs = 0;
+    CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
     CZavrixClinicViewerApp theApp(nullptr, env);
     ASSERT_TRUE(theApp.InitInstance());
     theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
