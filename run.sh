@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and opens the viewer on the path given
-# (a DICOMDIR or a folder) or, with none, on the pydicom sample medium.
+# Installs what is missing, builds the viewer (not the tests, benchmarks or tools) and opens it on the
+# path given (a DICOMDIR or a folder) or, with none, on the pydicom sample medium.
+# It shares its build folder with test.sh, so whichever runs second builds only what the first did not.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
-dir=$("$here/scripts/build.sh" Release | tail -n 1)
+dir=$("$here/scripts/build.sh" "${ZAVRIX_BUILD_TYPE:-RelWithDebInfo}" --target zavrix-viewer)
 target="${1:-$("$here/scripts/sample-media.sh")}"
 exec "$dir/zavrix-viewer" "$target"

@@ -30,6 +30,7 @@ else
   exit 1
 fi
 
+# apt's own progress goes to stderr with everything else these scripts say.
 echo "install-deps: installing ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -q >&2
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2

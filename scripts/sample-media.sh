@@ -8,6 +8,7 @@ cache="${ZAVRIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zavrix}/pydicom"
 data="$cache/root/usr/lib/python3/dist-packages/pydicom/data/test_files"
 
 if [ ! -f "$data/dicomdirtests/DICOMDIR" ]; then
+  echo "sample-media: fetching python3-pydicom's test files into $cache" >&2
   mkdir -p "$cache"
   tmp=$(mktemp -d "$cache/dl.XXXXXX")
   trap 'rm -rf "$tmp"' EXIT
