@@ -2,16 +2,15 @@
 
 // Qt
 #include <QPainter>
-#include <QPainterPath>
-// std
-#include <cmath>
 // Local
 #include "app/date_time_format.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "frames/studylist/study_list_search.h"
+#include "ui/command_pictures.h"
 #include "ui/menu_spec.h"
+#include "ui/picture_tables.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_buttons_group.h"
@@ -56,86 +55,17 @@ template<class T> T *withTip(T *element, const char *title, const char *descript
     return element;
 }
 
-// One glyph of the artwork in a square of side s: a light symbol on a coloured tile.
-void drawGlyph(QPainter &p, char strip, int index, int s)
+// One picture of a strip in a square of side s, as the strip's table names it; nothing where it
+// names none.
+void drawPicture(QPainter &p, char strip, int index, int s)
 {
-    const QRectF tile(s * 0.06, s * 0.06, s * 0.88, s * 0.88);
-    static const QColor tints[12]
-        = {{192, 72, 64}, {64, 128, 192}, {96, 160, 96},  {208, 160, 64}, {64, 160, 176}, {144, 96, 176},
-           {96, 96, 96},  {176, 112, 64}, {96, 144, 176}, {64, 112, 176}, {176, 80, 80},  {112, 144, 80}};
-    QColor tint = tints[index % 12];
-    if (strip == 'A')
-        tint = tint.darker(115);
-    else if (strip == 'B')
-        tint = tint.lighter(110);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tint);
-    p.drawRoundedRect(tile, s * 0.18, s * 0.18);
-    QPen pen(QColor(245, 245, 245), std::max(1.0, s / 10.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const double c = s / 2.0, r = s * 0.26;
-    auto gear = [&] {
-        p.drawEllipse(QPointF(c, c), r * 0.55, r * 0.55);
-        for (int k = 0; k < 8; ++k) {
-            const double a = k * 3.14159265 / 4;
-            p.drawLine(QPointF(c + std::cos(a) * r * 0.75, c + std::sin(a) * r * 0.75),
-                       QPointF(c + std::cos(a) * r * 1.2, c + std::sin(a) * r * 1.2));
-        }
-    };
-    if (strip == 'S') {
-        // The tab-row strip: 0 a dot, 1 the presets gear.
-        if (index == 1)
-            gear();
-        else
-            p.drawPoint(QPointF(c, c));
-        return;
-    }
-    switch (index) {
-    case kImageExit: // a door with an arrow leaving it
-        p.drawRect(QRectF(c - r, c - r, r * 1.1, r * 2));
-        p.drawLine(QPointF(c - r * 0.2, c), QPointF(c + r * 1.2, c));
-        p.drawLine(QPointF(c + r * 0.8, c - r * 0.4), QPointF(c + r * 1.2, c));
-        p.drawLine(QPointF(c + r * 0.8, c + r * 0.4), QPointF(c + r * 1.2, c));
-        break;
-    case kImageViewer: // a monitor
-        p.drawRect(QRectF(c - r * 1.2, c - r, r * 2.4, r * 1.6));
-        p.drawLine(QPointF(c, c + r * 0.6), QPointF(c, c + r));
-        p.drawLine(QPointF(c - r * 0.6, c + r), QPointF(c + r * 0.6, c + r));
-        break;
-    case 3: // search: a magnifier
-        p.drawEllipse(QPointF(c - r * 0.25, c - r * 0.25), r * 0.75, r * 0.75);
-        p.drawLine(QPointF(c + r * 0.3, c + r * 0.3), QPointF(c + r * 1.1, c + r * 1.1));
-        break;
-    case kImagePresets:
-        gear();
-        break;
-    case kImageView: // an open eye
-        p.drawEllipse(QPointF(c, c), r * 1.2, r * 0.6);
-        p.setBrush(QColor(245, 245, 245));
-        p.drawEllipse(QPointF(c, c), r * 0.3, r * 0.3);
-        break;
-    case kImageCalendar: // a calendar leaf
-        p.drawRect(QRectF(c - r, c - r * 0.8, r * 2, r * 1.8));
-        p.drawLine(QPointF(c - r, c - r * 0.3), QPointF(c + r, c - r * 0.3));
-        p.drawLine(QPointF(c - r * 0.5, c - r * 1.1), QPointF(c - r * 0.5, c - r * 0.6));
-        p.drawLine(QPointF(c + r * 0.5, c - r * 1.1), QPointF(c + r * 0.5, c - r * 0.6));
-        break;
-    case kImageClear: // a cross
-        p.drawLine(QPointF(c - r, c - r), QPointF(c + r, c + r));
-        p.drawLine(QPointF(c - r, c + r), QPointF(c + r, c - r));
-        break;
-    case kImageReset: { // a turning arrow
-        p.drawArc(QRectF(c - r, c - r, r * 2, r * 2), 90 * 16, 270 * 16);
-        p.drawLine(QPointF(c, c - r), QPointF(c + r * 0.4, c - r * 1.3));
-        p.drawLine(QPointF(c, c - r), QPointF(c + r * 0.4, c - r * 0.7));
-        break;
-    }
-    default: // rows of a list
-        for (int k = -1; k <= 1; ++k)
-            p.drawLine(QPointF(c - r, c + k * r * 0.7), QPointF(c + r, c + k * r * 0.7));
-        break;
-    }
+    using namespace picture_tables;
+    const char *file = strip == 'S' ? FileAt(kStudyListTabSet, index)
+        : strip == 'A'              ? FileAt(kStudyListSetA, index)
+        : strip == 'B'              ? FileAt(kStudyListSetB, index)
+                                    : FileAt(kStudyListSetC, index);
+    if (file)
+        command_pictures::Paint(p, QString::fromLatin1(file), QRectF(0, 0, s, s));
 }
 
 // The glyphs of a set: the tab row's two ('S'), twelve in each panel strip.
@@ -157,13 +87,13 @@ CStudyListRibbonBuilder::~CStudyListRibbonBuilder() = default;
 QImage CStudyListRibbonBuilder::Strip(char which, int size)
 {
     return ribbon_draw::PaintImageStrip(glyphCount(which), size,
-                                        [&](QPainter &p, int i) { drawGlyph(p, which, i, size); });
+                                        [&](QPainter &p, int i) { drawPicture(p, which, i, size); });
 }
 
 void CStudyListRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
 {
     strips.SetDrawnPictures(glyphCount(which),
-                            [which](QPainter &p, int i, int size) { drawGlyph(p, which, i, size); }, withLarge);
+                            [which](QPainter &p, int i, int size) { drawPicture(p, which, i, size); }, withLarge);
 }
 
 bool CStudyListRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)

@@ -22,7 +22,7 @@ class CMyRibbonStatusBar;
 // row of the two date edits as wide as the row of the quick-date buttons below it.
 //
 // The image strips, the application button and the status bar are the frame's; the builder
-// only fills the strips (its own artwork) and keeps the tab order of the search inputs.
+// only fills the strips (the command pictures picture_tables.h names) and keeps the tab order of the search inputs.
 // User-interface thread only.
 class CStudyListRibbonBuilder {
 public:

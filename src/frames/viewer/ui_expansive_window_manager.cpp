@@ -7,7 +7,6 @@
 #include <new>
 // Qt
 #include <QCloseEvent>
-#include <QPainter>
 #include <QWheelEvent>
 // Local
 #include "anno/core/anno_container.h"
@@ -27,6 +26,7 @@
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
 #include "platform/widget_ancestors.h"
+#include "ui/picture_tables.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/my_tool_bar_button.h"
 #include "ui/window_codes.h"
@@ -40,70 +40,6 @@ namespace {
 QString tr(const char *text)
 {
     return Translate(QString::fromLatin1(text));
-}
-
-// The window's own pictures, after the ribbon's set in the toolbar's strip: the user's buttons
-// keep their ribbon picture whatever its index, and none of them looks like a fixed button.
-enum OwnArt { FitArt, RestoreArt, PreviousArt, NextArt, SelectorArt, PanArt, OwnArtCount };
-
-QImage realSizeToolbarStrip(int size)
-{
-    const QImage ribbon = CViewerRibbonBuilder::Strip('R', size);
-    const int base = ribbon.width() / size;
-    QImage strip(size * (base + OwnArtCount), size, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.drawImage(0, 0, ribbon);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto tile = [&](int art, const auto &draw) {
-        p.save();
-        p.translate((base + art) * size, 0);
-        p.scale(size / 32.0, size / 32.0);
-        draw();
-        p.restore();
-    };
-    const QColor light(235, 235, 235), accent(90, 160, 230);
-    const QPen pen(light, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    tile(FitArt, [&] { // fit to the screen: a frame with arrows to its corners
-        p.setPen(pen);
-        p.drawRect(QRectF(4, 4, 24, 24));
-        p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(10, 10), QPointF(22, 22));
-        p.drawLine(QPointF(22, 10), QPointF(10, 22));
-    });
-    tile(RestoreArt, [&] { // restore: a smaller frame inside a larger one
-        p.setPen(pen);
-        p.drawRect(QRectF(4, 4, 24, 24));
-        p.setBrush(accent);
-        p.drawRect(QRectF(10, 10, 12, 12));
-    });
-    tile(PreviousArt, [&] { // previous image
-        p.setPen(Qt::NoPen);
-        p.setBrush(light);
-        p.drawPolygon(QPolygonF({QPointF(22, 6), QPointF(8, 16), QPointF(22, 26)}));
-    });
-    tile(NextArt, [&] { // next image
-        p.setPen(Qt::NoPen);
-        p.setBrush(light);
-        p.drawPolygon(QPolygonF({QPointF(10, 6), QPointF(24, 16), QPointF(10, 26)}));
-    });
-    tile(SelectorArt, [&] { // selector: an arrow pointer
-        p.setPen(QPen(Qt::black, 1.5));
-        p.setBrush(light);
-        p.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(8, 26), QPointF(14, 20), QPointF(18, 28), QPointF(22, 26),
-                                 QPointF(18, 18), QPointF(26, 18)}));
-    });
-    tile(PanArt, [&] { // pan: four arrows
-        p.setPen(pen);
-        p.drawLine(QPointF(16, 4), QPointF(16, 28));
-        p.drawLine(QPointF(4, 16), QPointF(28, 16));
-        for (const auto &[a, b, c] : {std::tuple{QPointF(12, 8), QPointF(16, 4), QPointF(20, 8)},
-                                      std::tuple{QPointF(12, 24), QPointF(16, 28), QPointF(20, 24)},
-                                      std::tuple{QPointF(8, 12), QPointF(4, 16), QPointF(8, 20)},
-                                      std::tuple{QPointF(24, 12), QPointF(28, 16), QPointF(24, 20)}})
-            p.drawPolyline(QPolygonF({a, b, c}));
-    });
-    return strip;
 }
 
 CAnnoContainer *containerOf(CInstance *instance)
@@ -180,17 +116,21 @@ bool CUIExpansiveWindowManager::BuildToolbar(bool large)
         delete m_toolbar.data();
     m_largeIcons = large;
     const int size = large ? 32 : 16;
-    CMyToolBar *bar = CreateViewerToolBar(this, realSizeToolbarStrip(size), size);
+    // The ribbon's set: the user's buttons keep their ribbon picture.
+    CMyToolBar *bar = CreateViewerToolBar(this, CViewerRibbonBuilder::kImageCount, CViewerRibbonBuilder::Picture, size);
     m_toolbar = bar;
-    const int art = int(bar->Images().images.size()) - OwnArtCount;
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, art + FitArt, tr("Fit Window to Screen")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, art + RestoreArt, tr("Restore Window")));
+    using picture_tables::ViewerImage;
+    bar->InsertButton(
+        std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"), tr("Fit Window to Screen")));
+    bar->InsertButton(
+        std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"), tr("Restore Window")));
     bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, art + PreviousArt, tr("Previous Image")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, art + NextArt, tr("Next Image")));
+    bar->InsertButton(
+        std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"), tr("Previous Image")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), tr("Next Image")));
     bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, art + SelectorArt, tr("Selector")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, art + PanArt, tr("Pan")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), tr("Selector")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), tr("Pan")));
     bar->InsertSeparator();
     bar->setVisible(isVisible());
     Relayout();

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QPainter>
 // std
-#include <cmath>
+#include <string_view>
 // Local
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
@@ -22,6 +22,8 @@
 #include "ui/ribbon/my_ribbon_separator.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar_pane.h"
+#include "ui/command_pictures.h"
+#include "ui/picture_tables.h"
 #include "ui/ribbon/ribbon_drawing.h"
 
 // One element of a panel as data: its kind, the face and, for split and menu buttons, the items
@@ -89,53 +91,28 @@ Spec userSplit(int id, const char *text, int image, const char *tip, const char 
     return {Spec::UserSplit, {id, text, image, tip, description}, {}, family};
 }
 
-// Images of the set (indices fixed for the elements that have one).
-enum : int {
-    kImgExit = 0,
-    kImgStudyList = 1,
-    kImgSelector = 2,
-    kImgWindowLevel = 6,
-    kImgZoomFactor = 11,
-    kImgDelete = 30,
-    kImgHeader = 32,
-    kImgMark = 28,
-    kImgFreeLine = 126,
-    kImgCurveLine = 127,
-    kImgClockFace = 58,
-    // The builder's own choices for the elements without a fixed index.
-    kImgOpen = 34,
-    kImgLayout = 35,
-    kImgMagnifier = 36,
-    kImgFreeRotate = 37,
-    kImgFilter = 38,
-    kImgExtendedDistance = 39,
-    kImgCalibration = 40,
-    kImgLine = 41,
-    kImgGrid = 42,
-    kImgOrthogonal = 43,
-    kImgCrossAngle = 44,
-    kImgAxisAngle = 45,
-    kImgRatio = 46,
-    kImgLevel = 47,
-    kImgSpine = 48,
-    kImgSpineLabel = 49,
-    kImgCervical = 50,
-    kImgHip = 51,
-    kImgLimb = 52,
-    kImgFoot = 53,
-    kImgVeterinary = 54,
-    kImgHeart = 55,
-    kImgFragment = 56,
-    kImgTemplate = 57,
-    kImgSaveTemplate = 59,
-};
+// An image of the set by its picture's name; the table says which indices are fixed.
+consteval int pic(std::string_view file)
+{
+    return picture_tables::ViewerImage(file);
+}
+
+// Images the builder gives more than one element.
+constexpr int kImgSelector = pic("selector");
+constexpr int kImgWindowLevel = pic("window-level");
+constexpr int kImgMark = pic("mark");
+constexpr int kImgFreeLine = pic("free-line");
+constexpr int kImgCurveLine = pic("curve-line");
+constexpr int kImgClockFace = pic("clock-face");
+constexpr int kImgLayout = pic("layout");
+constexpr int kImgSpineLabel = pic("spine-label");
 
 // language table: begin
 const std::vector<Item> &selectMenu()
 {
     static const std::vector<Item> items = {
         {14701, "Selector", kImgSelector, "Select Mode", "This is the default mode."},
-        {14710, "Select All", 3, "Select All Images", "This function is used to select all images."},
+        {14710, "Select All", pic("select-all"), "Select All Images", "This function is used to select all images."},
     };
     return items;
 }
@@ -149,11 +126,11 @@ std::vector<ViewerRibbonPanelSpec> commonPanel()
 {
     return {{"Common",
              0,
-             {button(14000, "Exit", kImgExit, "Close Program", "This function is used to close the program."),
+             {button(14000, "Exit", pic("exit"), "Close Program", "This function is used to close the program."),
               separator(),
-              button(14010, "Study List", kImgStudyList, "Study List", "This function is used to activate the study list."),
+              button(14010, "Study List", pic("study-list"), "Study List", "This function is used to activate the study list."),
               separator(),
-              button(14100, "Open", kImgOpen, "Open", "This function is used to open DICOM files."),
+              button(14100, "Open", pic("open"), "Open", "This function is used to open DICOM files."),
               {Spec::LayoutMenu, {0, "Layout", kImgLayout, nullptr, "This function is used to arrange the screens."}, {},
                UserItemFamily::None}}}};
 }
@@ -162,39 +139,39 @@ std::vector<ViewerRibbonPanelSpec> viewerPanels()
 {
     std::vector<ViewerRibbonPanelSpec> panels = commonPanel();
     panels.push_back({"DICOM",
-                      33,
-                      {button(14110, "Header", kImgHeader, "Show DICOM Header Information",
+                      pic("dicom-file"),
+                      {button(14110, "Header", pic("dicom-header"), "Show DICOM Header Information",
                               "This function is used to show DICOM header information.")}});
     panels.push_back(
         {"Select",
          2,
          {selectorSplit(), separator(),
-          split(14720, "Reset", 4, "Reset", "This function is used to restore image to its original state.",
-                {{14721, "Reset", 4, "Reset", "This function is used to restore image to its original state."},
-                 {14730, "Reset All", 5, "Reset All", "This function is used to restore all images to its original state."}})}});
+          split(14720, "Reset", pic("reset"), "Reset", "This function is used to restore image to its original state.",
+                {{14721, "Reset", pic("reset"), "Reset", "This function is used to restore image to its original state."},
+                 {14730, "Reset All", pic("reset-all"), "Reset All", "This function is used to restore all images to its original state."}})}});
     panels.push_back(
         {"Zoom",
          13,
-         {button(14820, "Magnifying Glass", 15, "Magnifying Glass", "This function is used to magnify a region of interest."),
-          split(14800, "Zoom", 13, "Zoom In/Out", "This function enables interactive zoom by mouse dragging.",
-                {{14801, "Dynamic Zoom", 13, "Zoom In/Out", "This function enables interactive zoom by mouse dragging."},
-                 {14802, "x 0.5", kImgZoomFactor, "", ""},
-                 {14803, "x 1.5", kImgZoomFactor, "", ""},
-                 {14804, "x 2.0", kImgZoomFactor, "", ""}}),
-          button(14790, "1:1", 9, "Pixel Equivalent", "This function is used to fit an image to the detector."), separator(),
-          button(14810, "Pan", 14, "Panning Image", "This function is used to freely move the location of the image."),
-          separator(), button(14780, "Fit", 8, "Fit to Window", "This function is used to fit an image to the window size."),
-          button(10506, "Magnifier", kImgMagnifier, "Magnifier", "This function is used to start the magnifier.")}});
+         {button(14820, "Magnifying Glass", pic("magnifying-glass"), "Magnifying Glass", "This function is used to magnify a region of interest."),
+          split(14800, "Zoom", pic("zoom"), "Zoom In/Out", "This function enables interactive zoom by mouse dragging.",
+                {{14801, "Dynamic Zoom", pic("zoom"), "Zoom In/Out", "This function enables interactive zoom by mouse dragging."},
+                 {14802, "x 0.5", pic("zoom-factor"), "", ""},
+                 {14803, "x 1.5", pic("zoom-factor"), "", ""},
+                 {14804, "x 2.0", pic("zoom-factor"), "", ""}}),
+          button(14790, "1:1", pic("pixel-equivalent"), "Pixel Equivalent", "This function is used to fit an image to the detector."), separator(),
+          button(14810, "Pan", pic("pan"), "Panning Image", "This function is used to freely move the location of the image."),
+          separator(), button(14780, "Fit", pic("fit"), "Fit to Window", "This function is used to fit an image to the window size."),
+          button(10506, "Magnifier", pic("magnifier"), "Magnifier", "This function is used to start the magnifier.")}});
     panels.push_back(
         {"Rotate",
-         17,
-         {button(14840, "CCW", 17, "Rotate Counterclockwise",
+         pic("rotate-ccw"),
+         {button(14840, "CCW", pic("rotate-ccw"), "Rotate Counterclockwise",
                  "This function is used to rotate an image to counterclockwise by 90 degree."),
-          button(14850, "CW", 18, "Rotate Clockwise", "This function is used to rotate an image to clockwise by 90 degree."),
-          button(14860, "Mirror", 19, "Flip Image Horizontal", "This function is used to flip an image to a mirror view."),
-          button(14870, "Flip", 20, "Flip Image Vertical",
+          button(14850, "CW", pic("rotate-cw"), "Rotate Clockwise", "This function is used to rotate an image to clockwise by 90 degree."),
+          button(14860, "Mirror", pic("mirror"), "Flip Image Horizontal", "This function is used to flip an image to a mirror view."),
+          button(14870, "Flip", pic("flip"), "Flip Image Vertical",
                  "This function is used to flip an image to a mirror view with upside down."),
-          button(14835, "Free Rotate", kImgFreeRotate, "Free Rotate", "This function is used to rotate an image freely.")}});
+          button(14835, "Free Rotate", pic("free-rotate"), "Free Rotate", "This function is used to rotate an image freely.")}});
     panels.push_back(
         {"Process",
          6,
@@ -203,20 +180,20 @@ std::vector<ViewerRibbonPanelSpec> viewerPanels()
            {},
            UserItemFamily::None},
           {Spec::RoiSplit,
-           {14762, "ROI W/L", kImgWindowLevel, "ROI Window Level",
+           {14762, "ROI W/L", pic("roi-window-level"), "ROI Window Level",
             "This function is used to adjust the window level of an image with region of interest."},
            {},
            UserItemFamily::None},
-          button(14770, "Invert", 7, "Invert Image", "This function is used to invert an image."),
-          menuButton("Filter", kImgFilter,
-                     {{14975, "Clear Filters", kImgFilter},
-                      {14978, "Sharpened", kImgFilter},
-                      {14979, "Sharpened (Edge)", kImgFilter},
-                      {14980, "Softened", kImgFilter},
-                      {14981, "Embossed", kImgFilter},
-                      {14990, "Noise Removed (M)", kImgFilter},
-                      {14991, "Noise Removed (W)", kImgFilter},
-                      {14992, "Noise Removed (S)", kImgFilter}})}});
+          button(14770, "Invert", pic("invert"), "Invert Image", "This function is used to invert an image."),
+          menuButton("Filter", pic("filter"),
+                     {{14975, "Clear Filters", pic("filter-clear")},
+                      {14978, "Sharpened", pic("sharpen")},
+                      {14979, "Sharpened (Edge)", pic("sharpen-edge")},
+                      {14980, "Softened", pic("soften")},
+                      {14981, "Embossed", pic("emboss")},
+                      {14990, "Noise Removed (M)", pic("denoise-m")},
+                      {14991, "Noise Removed (W)", pic("denoise-w")},
+                      {14992, "Noise Removed (S)", pic("denoise-s")}})}});
     panels.push_back(
         {"Show/Hide",
          29,
@@ -233,54 +210,57 @@ std::vector<ViewerRibbonPanelSpec> annotationPanels()
         {"Select",
          2,
          {selectorSplit(), separator(),
-          split(15590, "Delete", kImgDelete, "Delete Annotation", "This function is used to delete the annotations of an image.",
-                {{15592, "Delete All Annotations", kImgDelete, "", ""},
-                 {15594, "Delete Selected Annotation(s)", kImgDelete, "", ""}}),
-          button(15580, "Hide Annotation", 29, "Hide Annotation", "This function is used to hide the annotations of an image.")}});
+          split(15590, "Delete", pic("delete"), "Delete Annotation", "This function is used to delete the annotations of an image.",
+                {{15592, "Delete All Annotations", pic("delete-all"), "", ""},
+                 {15594, "Delete Selected Annotation(s)", pic("delete-selected"), "", ""}}),
+          button(15580, "Hide Annotation", pic("hide-annotation"), "Hide Annotation", "This function is used to hide the annotations of an image.")}});
     panels.push_back(
         {"Measurement",
-         22,
-         {button(15310, "Distance", 22, "Measure Length",
+         pic("distance"),
+         {button(15310, "Distance", pic("distance"), "Measure Length",
                  "This function is used to draw a line and measure the distance between two points over an image."),
-          button(15312, "Extended Distance", kImgExtendedDistance),
-          split(15340, "Angle", 25, "Measure Angle", "This function is used to measure the angle among three points over an image.",
-                {{14440, "Horizontal Orthogonal Angle", kImgOrthogonal}, {14445, "Vertical Orthogonal Angle", kImgOrthogonal}}),
-          split(15350, "Cobb Angle", 96, "Measure Cobb Angle", "This function is used to measure the Cobb angle.",
-                {{14513, "Cobb Angle (3 Lines)", 96}, {14515, "Cobb Angle (5 Lines)", 96}, {14518, "Cobb Angle (8 Lines)", 96}}),
-          split(15540, "Calibration", kImgCalibration, "Calibration", "This function is used to calibrate the pixel spacing.",
-                {{15541, "Calibration Circle", kImgCalibration}})}});
+          button(15312, "Extended Distance", pic("extended-distance")),
+          split(15340, "Angle", pic("angle"), "Measure Angle", "This function is used to measure the angle among three points over an image.",
+                {{14440, "Horizontal Orthogonal Angle", pic("angle-horizontal-orthogonal")},
+                 {14445, "Vertical Orthogonal Angle", pic("angle-vertical-orthogonal")}}),
+          split(15350, "Cobb Angle", pic("cobb-angle"), "Measure Cobb Angle", "This function is used to measure the Cobb angle.",
+                {{14513, "Cobb Angle (3 Lines)", pic("cobb-angle-3")},
+                 {14515, "Cobb Angle (5 Lines)", pic("cobb-angle-5")},
+                 {14518, "Cobb Angle (8 Lines)", pic("cobb-angle-8")}}),
+          split(15540, "Calibration", pic("calibration"), "Calibration", "This function is used to calibrate the pixel spacing.",
+                {{15541, "Calibration Circle", pic("calibration-circle")}})}});
     panels.push_back({"Text",
-                      27,
-                      {button(15360, "Text", 27, "Text", "This function is used to insert text over an image."),
+                      pic("text"),
+                      {button(15360, "Text", pic("text"), "Text", "This function is used to insert text over an image."),
                        userSplit(15370, "Mark", kImgMark, "Mark", "This function is used to mark label on the image.",
                                  UserItemFamily::Marks)}});
     panels.push_back(
         {"Basic",
-         21,
-         {button(15300, "Arrow", 21, "Arrow", "This function is used to draw an arrow mark on the image."),
+         pic("arrow"),
+         {button(15300, "Arrow", pic("arrow"), "Arrow", "This function is used to draw an arrow mark on the image."),
           userSplit(15500, "Free Line", kImgFreeLine, "Free Line", "This function is used to draw free lines on the image.",
                     UserItemFamily::FreeLines),
           userSplit(15520, "Curve Line", kImgCurveLine, "Curve Line", "This function is used to draw curve lines on the image.",
                     UserItemFamily::CurveLines),
-          button(15320, "Rectangle", 23, "Rectangle ROI",
+          button(15320, "Rectangle", pic("rectangle-roi"), "Rectangle ROI",
                  "This function is used to draw a rectangle over an image to indicate a region of interest."),
-          button(15330, "Ellipse", 24, "Ellipse ROI",
+          button(15330, "Ellipse", pic("ellipse-roi"), "Ellipse ROI",
                  "This function is used to draw an ellipse or a circle over an image to indicate a region of interest."),
-          button(15335, "Circle", 75, "Circle ROI",
+          button(15335, "Circle", pic("circle-roi"), "Circle ROI",
                  "This function is used to draw a accurate circle over an image to indicate a region of interest."),
-          split(14420, "Line", kImgLine, "Line", "",
-                {{14425, "Horizontal Line", kImgLine},
-                 {14430, "Vertical Line", kImgLine},
-                 {14433, "Extended Line", kImgLine},
-                 {14436, "Conjunctive Line", kImgLine}}),
-          split(14438, "Grid", kImgGrid, "Grid", "", {{14439, "ROI Grid Line", kImgGrid}})}});
+          split(14420, "Line", pic("line"), "Line", "",
+                {{14425, "Horizontal Line", pic("line-horizontal")},
+                 {14430, "Vertical Line", pic("line-vertical")},
+                 {14433, "Extended Line", pic("line-extended")},
+                 {14436, "Conjunctive Line", pic("line-conjunctive")}}),
+          split(14438, "Grid", pic("grid"), "Grid", "", {{14439, "ROI Grid Line", pic("roi-grid-line")}})}});
     panels.push_back(
         {"Shutter",
-         128,
-         {button(15480, "Rectangle", 128, "Rectangle Shutter", "This function is used to hide the useless area of an image."),
-          button(15485, "Ellipse", 129, "Ellipse Shutter", "This function is used to hide the useless area of an image."),
-          button(15490, "Polygon", 130, "Polygon Shutter", "This function is used to hide the useless area of an image."),
-          button(15495, "Free Draw", 131, "Free Draw Shutter", "This function is used to hide the useless area of an image.")}});
+         pic("shutter-rectangle"),
+         {button(15480, "Rectangle", pic("shutter-rectangle"), "Rectangle Shutter", "This function is used to hide the useless area of an image."),
+          button(15485, "Ellipse", pic("shutter-ellipse"), "Ellipse Shutter", "This function is used to hide the useless area of an image."),
+          button(15490, "Polygon", pic("shutter-polygon"), "Polygon Shutter", "This function is used to hide the useless area of an image."),
+          button(15495, "Free Draw", pic("shutter-free"), "Free Draw Shutter", "This function is used to hide the useless area of an image.")}});
     return panels;
 }
 
@@ -288,44 +268,44 @@ std::vector<ViewerRibbonPanelSpec> measurementPanels()
 {
     return {
         {"General",
-         kImgCrossAngle,
-         {split(14450, "Cross Angle", kImgCrossAngle, nullptr, "",
-                {{14453, "Cross Angle (3 Lines)", kImgCrossAngle},
-                 {14455, "Cross Angle (5 Lines)", kImgCrossAngle},
-                 {14458, "Free Cross Angle", kImgCrossAngle}}),
-          split(14460, "Axis Angle", kImgAxisAngle, nullptr, "",
-                {{14463, "Axis Angle (3 Lines)", kImgAxisAngle}, {14465, "Axis Angle (5 Lines)", kImgAxisAngle}}),
-          button(14470, "Middle Angle", kImgAxisAngle), button(14475, "Vertical Discrepancy", kImgLevel),
-          button(14480, "Horizontal Level", kImgLevel), button(14485, "Vertical Level", kImgLevel),
-          split(14490, "4 Points Ratio", kImgRatio, nullptr, "",
-                {{14493, "3 Points Ratio", kImgRatio}, {14495, "CT Ratio", kImgRatio}})}},
+         pic("cross-angle"),
+         {split(14450, "Cross Angle", pic("cross-angle"), nullptr, "",
+                {{14453, "Cross Angle (3 Lines)", pic("cross-angle-3")},
+                 {14455, "Cross Angle (5 Lines)", pic("cross-angle-5")},
+                 {14458, "Free Cross Angle", pic("cross-angle-free")}}),
+          split(14460, "Axis Angle", pic("axis-angle"), nullptr, "",
+                {{14463, "Axis Angle (3 Lines)", pic("axis-angle-3")}, {14465, "Axis Angle (5 Lines)", pic("axis-angle-5")}}),
+          button(14470, "Middle Angle", pic("middle-angle")), button(14475, "Vertical Discrepancy", pic("vertical-discrepancy")),
+          button(14480, "Horizontal Level", pic("horizontal-level")), button(14485, "Vertical Level", pic("vertical-level")),
+          split(14490, "4 Points Ratio", pic("ratio-4-points"), nullptr, "",
+                {{14493, "3 Points Ratio", pic("ratio-3-points")}, {14495, "CT Ratio", pic("ct-ratio")}})}},
         {"Spine",
-         kImgSpine,
-         {button(14500, "Spine Analysis", kImgSpine), button(14502, "George's Line", kImgSpine),
-          button(14503, "George's Line with Label", kImgSpine), button(14504, "Vertebral Line", kImgSpine),
-          button(14520, "Cervical Spine Curve", kImgSpine), button(14522, "Lumbar Spine Curve", kImgSpine),
-          button(14525, "Sagittal Alignment", kImgSpine), button(14530, "Pelvic Parameters", kImgSpine),
-          button(14535, "Spondylolisthesis", kImgSpine), button(14330, "Circumscale", kImgCervical),
-          button(14332, "Cephalometer", kImgCervical), button(14334, "Relatoscope", kImgCervical),
-          button(14336, "Vertex Square", kImgCervical),
+         pic("spine-analysis"),
+         {button(14500, "Spine Analysis", pic("spine-analysis")), button(14502, "George's Line", pic("georges-line")),
+          button(14503, "George's Line with Label", pic("georges-line-label")), button(14504, "Vertebral Line", pic("vertebral-line")),
+          button(14520, "Cervical Spine Curve", pic("cervical-curve")), button(14522, "Lumbar Spine Curve", pic("lumbar-curve")),
+          button(14525, "Sagittal Alignment", pic("sagittal-alignment")), button(14530, "Pelvic Parameters", pic("pelvic-parameters")),
+          button(14535, "Spondylolisthesis", pic("spondylolisthesis")), button(14330, "Circumscale", pic("circumscale")),
+          button(14332, "Cephalometer", pic("cephalometer")), button(14334, "Relatoscope", pic("relatoscope")),
+          button(14336, "Vertex Square", pic("vertex-square")),
           {Spec::SpineSplit, {14200, "Spine Label", kImgSpineLabel, nullptr, ""}, {}, UserItemFamily::None}}},
         {"Hip and Limb",
-         kImgHip,
-         {button(14540, "Acetabular Angle", kImgHip), button(14545, "Pelvis Analysis", kImgHip),
-          button(14547, "Center Edge Angle", kImgHip), button(14549, "Leg Length Discrepancy", kImgLimb),
-          button(14553, "Femoral Symmetry", kImgHip), button(14555, "Head Shaft Angle", kImgHip),
-          button(14557, "Iliac Angle", kImgHip), button(14559, "Tangential Angle", kImgHip),
-          button(14582, "High Tibial Osteotomy", kImgLimb), button(14584, "Metaphyseal-Diaphyseal Angle", kImgLimb),
-          button(14590, "Limb Deformity Analysis", kImgLimb)}},
+         pic("pelvis-analysis"),
+         {button(14540, "Acetabular Angle", pic("acetabular-angle")), button(14545, "Pelvis Analysis", pic("pelvis-analysis")),
+          button(14547, "Center Edge Angle", pic("center-edge-angle")), button(14549, "Leg Length Discrepancy", pic("leg-length")),
+          button(14553, "Femoral Symmetry", pic("femoral-symmetry")), button(14555, "Head Shaft Angle", pic("head-shaft-angle")),
+          button(14557, "Iliac Angle", pic("iliac-angle")), button(14559, "Tangential Angle", pic("tangential-angle")),
+          button(14582, "High Tibial Osteotomy", pic("high-tibial-osteotomy")), button(14584, "Metaphyseal-Diaphyseal Angle", pic("metaphyseal-diaphyseal-angle")),
+          button(14590, "Limb Deformity Analysis", pic("limb-deformity"))}},
         {"Foot",
-         kImgFoot,
-         {button(14560, "Podiatry Analysis", kImgFoot), button(14561, "Tibial Sesamoid Position", kImgFoot),
-          split(14570, "Hallux Valgus Angle", kImgFoot, nullptr, "",
-                {{14571, "Hallux Valgus Angle", kImgFoot},
-                 {14572, "Hallux Valgus Interphalangeus Angle", kImgFoot},
-                 {14573, "Intermetatarsal Angle", kImgFoot},
-                 {14574, "Distal Metatarsal Articular Angle", kImgFoot},
-                 {14575, "Proximal Metatarsal Articular Angle", kImgFoot}})}},
+         pic("podiatry"),
+         {button(14560, "Podiatry Analysis", pic("podiatry")), button(14561, "Tibial Sesamoid Position", pic("tibial-sesamoid")),
+          split(14570, "Hallux Valgus Angle", pic("hallux-valgus"), nullptr, "",
+                {{14571, "Hallux Valgus Angle", pic("hallux-valgus")},
+                 {14572, "Hallux Valgus Interphalangeus Angle", pic("hallux-valgus-interphalangeus")},
+                 {14573, "Intermetatarsal Angle", pic("intermetatarsal")},
+                 {14574, "Distal Metatarsal Articular Angle", pic("distal-metatarsal-articular")},
+                 {14575, "Proximal Metatarsal Articular Angle", pic("proximal-metatarsal-articular")}})}},
     };
 }
 
@@ -333,34 +313,35 @@ std::vector<ViewerRibbonPanelSpec> veterinaryPanels()
 {
     return {
         {"Dynamic Stabilization Procedures",
-         kImgVeterinary,
-         {button(17210, "TPL Osteotomy", kImgVeterinary), button(17200, "TT Advancement", kImgVeterinary)}},
+         pic("tplo"),
+         {button(17210, "TPL Osteotomy", pic("tplo")), button(17200, "TT Advancement", pic("tta"))}},
         {"Hip",
-         kImgHip,
-         {button(17000, "Norberg Angle", kImgHip), button(17010, "Percent Coverage", kImgHip),
-          button(17013, "Distraction Index", kImgHip)}},
-        {"Heart", kImgHeart, {button(17020, "Vertebral Heart Score", kImgHeart)}},
+         pic("norberg-angle"),
+         {button(17000, "Norberg Angle", pic("norberg-angle")), button(17010, "Percent Coverage", pic("percent-coverage")),
+          button(17013, "Distraction Index", pic("distraction-index"))}},
+        {"Heart", pic("vertebral-heart-score"), {button(17020, "Vertebral Heart Score", pic("vertebral-heart-score"))}},
         {"Clock Face",
          kImgClockFace,
          {userSplit(17030, "Clock Face", kImgClockFace, nullptr, "", UserItemFamily::ClockFaces)}},
         {"Fragment",
-         kImgFragment,
-         {button(17400, "Line", kImgFragment), button(17410, "Ellipse", kImgFragment), button(17420, "Polygon", kImgFragment),
-          button(17430, "Free Draw", kImgFragment), button(17440, "Lasso", kImgFragment)}},
+         pic("fragment-line"),
+         {button(17400, "Line", pic("fragment-line")), button(17410, "Ellipse", pic("fragment-ellipse")),
+          button(17420, "Polygon", pic("fragment-polygon")), button(17430, "Free Draw", pic("fragment-free")),
+          button(17440, "Lasso", pic("fragment-lasso"))}},
         {"Templates",
-         kImgTemplate,
-         {menuButton("Save Template", kImgSaveTemplate,
-                     {{15645, "Save Template 1", kImgSaveTemplate},
-                      {15646, "Save Template 2", kImgSaveTemplate},
-                      {15647, "Save Template 3", kImgSaveTemplate}}),
-          menuButton("Apply Template", kImgTemplate,
-                     {{17001, "Norberg Angle", kImgTemplate},
-                      {17011, "Percent Coverage", kImgTemplate},
-                      {17021, "Vertebral Heart Score", kImgTemplate},
-                      {17201, "TT Advancement 1", kImgTemplate},
-                      {17202, "TT Advancement 2", kImgTemplate},
-                      {17211, "TPL Osteotomy 1", kImgTemplate},
-                      {17212, "TPL Osteotomy 2", kImgTemplate}})}},
+         pic("apply-template"),
+         {menuButton("Save Template", pic("save-template"),
+                     {{15645, "Save Template 1", pic("save-template")},
+                      {15646, "Save Template 2", pic("save-template")},
+                      {15647, "Save Template 3", pic("save-template")}}),
+          menuButton("Apply Template", pic("apply-template"),
+                     {{17001, "Norberg Angle", pic("template-norberg")},
+                      {17011, "Percent Coverage", pic("template-percent-coverage")},
+                      {17021, "Vertebral Heart Score", pic("template-heart-score")},
+                      {17201, "TT Advancement 1", pic("template-tta")},
+                      {17202, "TT Advancement 2", pic("template-tta")},
+                      {17211, "TPL Osteotomy 1", pic("template-tplo")},
+                      {17212, "TPL Osteotomy 2", pic("template-tplo")}})}},
     };
 }
 // language table: end
@@ -460,59 +441,22 @@ MenuSpec menuOf(const std::vector<Item> &items)
     return menu;
 }
 
-// One glyph of the artwork in a square of side s: a light symbol on a tinted tile, varied by
-// the index so that neighbouring commands look different.
-void drawGlyph(QPainter &p, int index, int s)
+// How many pictures a set has: 'R' the ribbon's, 'S' the tab row's two, 'G' the status bar's ten.
+int pictureCount(char which)
 {
-    static const QColor tints[8] = {{70, 110, 170}, {60, 140, 120}, {150, 100, 60}, {120, 80, 150},
-                                    {90, 90, 100},  {160, 70, 80},  {70, 130, 160}, {120, 130, 60}};
-    const QRectF tile(s * 0.06, s * 0.06, s * 0.88, s * 0.88);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tints[index % 8]);
-    p.drawRoundedRect(tile, s * 0.18, s * 0.18);
-    QPen pen(QColor(245, 245, 245), std::max(1.0, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const double c = s / 2.0, r = s * 0.27;
-    switch (index % 7) {
-    case 0: // a line with end ticks: lengths
-        p.drawLine(QPointF(c - r, c + r), QPointF(c + r, c - r));
-        p.drawEllipse(QPointF(c - r, c + r), s / 16.0, s / 16.0);
-        p.drawEllipse(QPointF(c + r, c - r), s / 16.0, s / 16.0);
-        break;
-    case 1: // an angle
-        p.drawLine(QPointF(c - r, c + r), QPointF(c + r, c + r));
-        p.drawLine(QPointF(c - r, c + r), QPointF(c + r * 0.6, c - r));
-        break;
-    case 2: // a square
-        p.drawRect(QRectF(c - r, c - r, 2 * r, 2 * r));
-        break;
-    case 3: // a circle
-        p.drawEllipse(QPointF(c, c), r, r);
-        break;
-    case 4: // a cross
-        p.drawLine(QPointF(c - r, c), QPointF(c + r, c));
-        p.drawLine(QPointF(c, c - r), QPointF(c, c + r));
-        break;
-    case 5: // rows
-        for (int k = -1; k <= 1; ++k)
-            p.drawLine(QPointF(c - r, c + k * r * 0.7), QPointF(c + r, c + k * r * 0.7));
-        break;
-    default: // a triangle
-        p.drawPolygon(QPolygonF({QPointF(c, c - r), QPointF(c + r, c + r), QPointF(c - r, c + r)}));
-        break;
-    }
+    return which == 'S' ? 2 : which == 'G' ? 10 : CViewerRibbonBuilder::kImageCount;
 }
 
-// The glyphs of a set: 'R' the ribbon's pictures, 'S' the tab row's two, 'G' the status bar's ten.
-struct GlyphRange {
-    int count;
-    int first;
-};
-
-GlyphRange glyphRange(char which)
+// One picture of a set in a square of side s, as the set's table names it; nothing where it
+// names none.
+void drawPicture(QPainter &p, char which, int index, int s)
 {
-    return {which == 'S' ? 2 : which == 'G' ? 10 : CViewerRibbonBuilder::kImageCount, which == 'R' ? 0 : 3};
+    using namespace picture_tables;
+    const char *file = which == 'S' ? FileAt(kViewerTabSet, index)
+        : which == 'G'              ? FileAt(kViewerStatusSet, index)
+                                    : FileAt(kViewerSet, index);
+    if (file)
+        command_pictures::Paint(p, QString::fromLatin1(file), QRectF(0, 0, s, s));
 }
 
 } // namespace
@@ -527,20 +471,22 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
     const int key = int(which) * 1000 + size;
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
-    const GlyphRange glyphs = glyphRange(which);
-    const QImage strip = ribbon_draw::PaintImageStrip(glyphs.count, size, [&](QPainter &p, int i) {
-        drawGlyph(p, glyphs.first + i, size);
-    });
+    const QImage strip = ribbon_draw::PaintImageStrip(pictureCount(which), size,
+                                                      [&](QPainter &p, int i) { drawPicture(p, which, i, size); });
     drawn.insert(key, strip);
     return strip;
 }
 
+QImage CViewerRibbonBuilder::Picture(int index, int size)
+{
+    const char *file = picture_tables::FileAt(picture_tables::kViewerSet, index);
+    return file ? command_pictures::Render(QString::fromLatin1(file), size) : QImage();
+}
+
 void CViewerRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
 {
-    const GlyphRange glyphs = glyphRange(which);
     strips.SetDrawnPictures(
-        glyphs.count, [first = glyphs.first](QPainter &p, int i, int size) { drawGlyph(p, first + i, size); },
-        withLarge);
+        pictureCount(which), [which](QPainter &p, int i, int size) { drawPicture(p, which, i, size); }, withLarge);
 }
 
 bool CViewerRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)
@@ -716,15 +662,15 @@ bool CViewerRibbonBuilder::addPanel(CMyRibbonCategory *category, const ViewerRib
             if (!face)
                 return false;
             // language table: begin
-            static const Item kRoi[] = {{14763, "Rectangular ROI W/L", kImgWindowLevel},
-                                        {14764, "Elliptical ROI W/L", kImgWindowLevel},
-                                        {14765, "Polygonal ROI W/L", kImgWindowLevel},
-                                        {14766, "Free ROI W/L", kImgWindowLevel}};
+            static const Item kRoi[] = {{14763, "Rectangular ROI W/L", pic("roi-wl-rectangle")},
+                                        {14764, "Elliptical ROI W/L", pic("roi-wl-ellipse")},
+                                        {14765, "Polygonal ROI W/L", pic("roi-wl-polygon")},
+                                        {14766, "Free ROI W/L", pic("roi-wl-free")}};
             // language table: end
             face->RemoveAllSubItems();
             face->SetMenu(menuOf({std::begin(kRoi), std::end(kRoi)}), true);
             for (const Item &item : kRoi)
-                addHidden(category, item.id, tr(item.text), kImgWindowLevel, tr(item.text),
+                addHidden(category, item.id, tr(item.text), item.image, tr(item.text),
                           tr("This function is used to adjust the window level of an image with region of interest."));
             break;
         }

@@ -30,8 +30,9 @@ struct ViewerRibbonPanelSpec;
 // a hidden element of its category, so that the quick-access toolbar and the frame toolbars know
 // its texts and image.
 //
-// The artwork is the builder's own: one set of 197 images at 16, 32 and 64 pixels whose indices
-// the elements name. The builder owns nothing of the ribbon; it keeps the two small image sets
+// The artwork is one set of 197 command pictures at 16, 32 and 64 pixels whose indices the
+// elements name; picture_tables.h says which picture file each index shows, and every command has
+// one of its own. The builder owns nothing of the ribbon; it keeps the two small image sets
 // the tab-row and status-bar buttons draw from, so it must outlive the bar and the status bar.
 // User-interface thread only.
 class CViewerRibbonBuilder {
@@ -91,6 +92,8 @@ public:
     static QImage Strip(char which, int size);
     // The same artwork as Strip's, each image drawn when first shown.
     static void SetPictures(RibbonImageStrips &strips, char which, bool withLarge);
+    // One picture of the ribbon set at size x size pixels; null where the set has none.
+    static QImage Picture(int index, int size);
 
 private:
     bool buildTabElements();

@@ -41,10 +41,28 @@ int CMyToolBar::LoadImageStrip(const QImage &strip, QSize imageSize)
 {
     if (imageSize.isEmpty())
         return -1;
+    if (m_images.drawn)
+        return -1;
     const int offset = int(m_images.images.size());
     const int count = strip.width() / imageSize.width();
     for (int i = 0; i < count; ++i)
         m_images.images.push_back(strip.copy(i * imageSize.width(), 0, imageSize.width(), imageSize.height()));
+    m_images.size = imageSize;
+    if (!m_bSizesSet)
+        m_sizeButton = imageSize + QSize(7, 7);
+    m_iImagesOffset = offset;
+    AdjustLayout();
+    return offset;
+}
+
+int CMyToolBar::LoadDrawnImages(int count, std::function<QImage(int)> draw, QSize imageSize)
+{
+    if (imageSize.isEmpty() || count < 0 || m_images.drawn)
+        return -1;
+    const int offset = int(m_images.images.size());
+    m_images.drawn = std::make_shared<ToolBarImages::Drawn>();
+    m_images.drawn->count = count;
+    m_images.drawn->draw = std::move(draw);
     m_images.size = imageSize;
     if (!m_bSizesSet)
         m_sizeButton = imageSize + QSize(7, 7);

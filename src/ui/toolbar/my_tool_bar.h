@@ -52,6 +52,9 @@ public:
     // inserted from now on (unless the toolbar is locked). The button size follows the image size
     // (7 pixels more each way) unless SetSizes set it. Returns the offset.
     int LoadImageStrip(const QImage &strip, QSize imageSize);
+    // In place of a strip: count images of imageSize, each drawn by draw (index from 0) when a
+    // button first shows it. Only once per toolbar, after any strip. Returns the offset.
+    int LoadDrawnImages(int count, std::function<QImage(int)> draw, QSize imageSize);
     void SetSizes(QSize button, QSize image);
     QSize GetButtonSize() const { return m_sizeButton; }
     QSize GetImageSize() const { return m_images.size; }

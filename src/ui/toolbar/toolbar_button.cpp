@@ -29,6 +29,21 @@ int ToolBarTextWidth(const QString &text, const platform::Font &font)
     return int(std::ceil(platform::QtTextMeasurer::instance().advance(font, text)));
 }
 
+const QImage *ToolBarImages::at(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (std::size_t(index) < images.size())
+        return &images[std::size_t(index)];
+    const int drawnIndex = index - int(images.size());
+    if (!drawn || drawnIndex >= drawn->count || !drawn->draw)
+        return nullptr;
+    auto it = drawn->pictures.find(drawnIndex);
+    if (it == drawn->pictures.end())
+        it = drawn->pictures.emplace(drawnIndex, drawn->draw(drawnIndex)).first;
+    return it->second.isNull() ? nullptr : &it->second;
+}
+
 ToolBarButton::ToolBarButton()
     : m_alive(std::make_shared<int>(0))
 { }

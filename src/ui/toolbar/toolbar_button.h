@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 // std
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 // Local
@@ -23,14 +25,22 @@ enum ToolBarButtonStyle : unsigned {
     TBBS_WRAPPED = 0x0800, // the next button starts a new row
 };
 
-// The images of a toolbar, cut from its strips; index -1 or past the end is no image.
+// The images of a toolbar: those cut from its strips, then those drawn when first asked for
+// (a large set of which a toolbar shows a few; drawing all of them up front slowed the start).
+// Index -1, past the end or of a picture drawn empty is no image. Copies share the drawn ones.
+// User-interface thread only.
 struct ToolBarImages {
     std::vector<QImage> images;
     QSize size {16, 15};
-    const QImage *at(int index) const
-    {
-        return index >= 0 && size_t(index) < images.size() ? &images[size_t(index)] : nullptr;
-    }
+    struct Drawn {
+        int count = 0;
+        std::function<QImage(int)> draw; // index from 0 within the drawn ones
+        std::map<int, QImage> pictures;   // nodes stay put: callers keep pointers
+    };
+    std::shared_ptr<Drawn> drawn;
+
+    int count() const { return int(images.size()) + (drawn ? drawn->count : 0); }
+    const QImage *at(int index) const;
 };
 
 // What a button is laid out and drawn with: its bar's sizes, images and font, and the state the

@@ -1,9 +1,15 @@
 #include "view/layout/study_viewer_artwork.h"
 
+// std
+#include <functional>
+
 // Qt
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+// Local
+#include "ui/command_pictures.h"
+#include "ui/picture_tables.h"
 
 namespace {
 
@@ -25,7 +31,6 @@ template<class Draw> void paintAt(QImage &strip, int size, int index, Draw draw)
 }
 
 const QColor kLight(225, 232, 240);
-const QColor kAccent(90, 170, 240);
 const QColor kGo(90, 200, 110);
 const QColor kHalt(220, 80, 70);
 
@@ -50,44 +55,18 @@ void bar(QPainter &p, double x, const QColor &colour)
 
 } // namespace
 
-QImage StudyToolbarStrip(int size)
+const char *StudyToolbarPictureFile(int index)
 {
-    QImage strip = emptyStrip(size, kStudyToolbarImageCount);
-    // Selected images only: a grid of four with two of them lit.
-    paintAt(strip, size, 41, [](QPainter &p) {
-        for (int i = 0; i < 4; ++i) {
-            const QRectF r(5 + (i % 2) * 12, 5 + (i / 2) * 12, 10, 10);
-            p.setPen(QPen(kLight, 1.5));
-            p.setBrush(i == 0 || i == 3 ? kAccent : Qt::transparent);
-            p.drawRect(r);
-        }
-    });
-    // Key images only: a key.
-    paintAt(strip, size, 42, [](QPainter &p) {
-        p.setPen(QPen(QColor(240, 200, 80), 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(5, 5, 11, 11));
-        p.drawLine(QPointF(14, 14), QPointF(26, 26));
-        p.drawLine(QPointF(21, 21), QPointF(17, 25));
-        p.drawLine(QPointF(25, 25), QPointF(21, 29));
-    });
-    // Apply to this series: a stack of images.
-    paintAt(strip, size, 45, [](QPainter &p) {
-        for (int i = 2; i >= 0; --i) {
-            p.setPen(QPen(kLight, 1.5));
-            p.setBrush(i == 0 ? kAccent : QColor(60, 70, 80));
-            p.drawRect(QRectF(5 + 4 * i, 13 - 4 * i, 14, 14));
-        }
-    });
-    // Apply to selected images: an image with a tick.
-    paintAt(strip, size, 46, [](QPainter &p) {
-        p.setPen(QPen(kLight, 1.5));
-        p.setBrush(QColor(60, 70, 80));
-        p.drawRect(QRectF(4, 6, 20, 20));
-        p.setPen(QPen(kGo, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(10, 16), QPointF(16, 23), QPointF(28, 6)}));
-    });
-    return strip;
+    using namespace picture_tables;
+    if (const char *own = FileAt(kStudyToolbarOwn, index))
+        return own;
+    return FileAt(kViewerSet, index);
+}
+
+QImage StudyToolbarPicture(int index, int size)
+{
+    const char *file = StudyToolbarPictureFile(index);
+    return file ? command_pictures::Render(QString::fromLatin1(file), size) : QImage();
 }
 
 QImage CineToolbarStrip(int size)
@@ -145,30 +124,36 @@ QImage ManagerToolbarStrip(int size)
     return strip;
 }
 
-bool StripHasImage(const QImage &strip, int size, int index)
-{
-    if (index < 0 || size <= 0 || (index + 1) * size > strip.width())
-        return false;
-    for (int y = 0; y < std::min(size, strip.height()); ++y) {
-        for (int x = index * size; x < (index + 1) * size; ++x) {
-            if (qAlpha(strip.pixel(x, y)) != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 // Local
 #include "ui/toolbar/my_tool_bar.h"
 
-CMyToolBar *CreateViewerToolBar(QWidget *owner, const QImage &strip, int imageSize)
+namespace {
+
+CMyToolBar *viewerToolBar(QWidget *owner, const std::function<void(CMyToolBar *)> &loadImages)
 {
     auto *bar = new CMyToolBar(owner);
     bar->setObjectName(QStringLiteral("ViewerToolBar"));
-    bar->LoadImageStrip(strip, QSize(imageSize, imageSize));
+    loadImages(bar);
     bar->SetOwner(owner);
     bar->SetButtonUpNotifyWnd(owner);
     bar->EnableCustomizeButton(true, 0, QString());
     bar->show();
     return bar;
+}
+
+} // namespace
+
+CMyToolBar *CreateViewerToolBar(QWidget *owner, const QImage &strip, int imageSize)
+{
+    return viewerToolBar(owner, [&](CMyToolBar *bar) { bar->LoadImageStrip(strip, QSize(imageSize, imageSize)); });
+}
+
+CMyToolBar *CreateViewerToolBar(QWidget *owner, int count, std::function<QImage(int index, int size)> picture,
+                                int imageSize)
+{
+    return viewerToolBar(owner, [&](CMyToolBar *bar) {
+        bar->LoadDrawnImages(
+            count, [picture = std::move(picture), imageSize](int index) { return picture(index, imageSize); },
+            QSize(imageSize, imageSize));
+    });
 }

@@ -1,26 +1,33 @@
 #pragma once
 
+// std
+#include <functional>
 // Qt
 #include <QImage>
 
 // The toolbar pictures of the study viewer, drawn by the program itself as strips of square
 // images side by side (size 32 or 16 pixels): only the indices the toolbars use hold a
 // picture, the others are transparent.
-// - StudyToolbarStrip: 197 images; 41 selected images only, 42 key images only, 45 apply to
-//   this series, 46 apply to selected images.
+// - The study toolbar's 197 pictures, each drawn when a button first shows it: the viewer's command
+//   pictures (so that a command the user adds keeps its ribbon picture) but for its own 41
+//   selected images only, 42 key images only, 45 apply to this series, 46 apply to selected images.
 // - CineToolbarStrip: 10 images; 0 previous frame, 1 play, 2 stop, 3 next frame, 4 first
 //   frame, 5 last frame.
 // - ManagerToolbarStrip: 10 images; 2 previous study, 3 next study, 4 close all studies.
 inline constexpr int kStudyToolbarImageCount = 197;
 inline constexpr int kSmallToolbarStripCount = 10;
-QImage StudyToolbarStrip(int size);
+// The file of the study toolbar's picture at index (see command_pictures.h); nullptr for none.
+const char *StudyToolbarPictureFile(int index);
+// That picture at size x size pixels; null for none.
+QImage StudyToolbarPicture(int index, int size);
 QImage CineToolbarStrip(int size);
 QImage ManagerToolbarStrip(int size);
-// Whether the picture at index of a strip is drawn (not fully transparent).
-bool StripHasImage(const QImage &strip, int size, int index);
 
 class CMyToolBar;
 class QWidget;
 // A toolbar of the viewer's style for owner (its child, commands and button-up notices to it):
 // the strip's images, the overflow button without a customise command, shown.
 CMyToolBar *CreateViewerToolBar(QWidget *owner, const QImage &strip, int imageSize);
+// The same with count pictures drawn by picture(index, imageSize) when first shown.
+CMyToolBar *CreateViewerToolBar(QWidget *owner, int count, std::function<QImage(int index, int size)> picture,
+                                int imageSize);

@@ -9,15 +9,13 @@
 
 namespace {
 
-// A button the user added: its picture from the study toolbar's strip when the strip has one
-// at its index, else its text.
+// A button the user added: its picture from the study toolbar's set when the set has one at
+// its index, else its text.
 std::unique_ptr<CMyToolBarButton> customButton(const _CUSTOM_TOOLBAR_ELEMENT_ &element, bool large)
 {
     const int image = large ? element.LargeImageIndex : element.SmallImageIndex;
     auto button = std::make_unique<CMyToolBarButton>(int(element.CommandId), image, element.Text);
-    static const QImage small = StudyToolbarStrip(16);
-    static const QImage big = StudyToolbarStrip(32);
-    if (!StripHasImage(large ? big : small, large ? 32 : 16, image)) {
+    if (!StudyToolbarPictureFile(image)) {
         button->SetImage(-1);
         button->SetShowText(true);
         button->SetShowImage(false);

@@ -24,14 +24,13 @@ using namespace studyviewer;
 
 namespace {
 
-// One strip per size and kind for the process: the pictures never change.
-const QImage &studyStrip(bool large)
+// The study pictures, drawn when a button first shows one.
+CMyToolBar *studyPicturesToolBar(QWidget *owner, bool large)
 {
-    static const QImage small = StudyToolbarStrip(16);
-    static const QImage big = StudyToolbarStrip(32);
-    return large ? big : small;
+    return CreateViewerToolBar(owner, kStudyToolbarImageCount, StudyToolbarPicture, large ? 32 : 16);
 }
 
+// One strip per size for the process: the pictures never change.
 const QImage &cineStrip(bool large)
 {
     static const QImage small = CineToolbarStrip(16);
@@ -58,7 +57,7 @@ bool CUIStudyViewer::SetLargeToolbarIcons(bool large)
         delete m_pStudyToolbar.data();
     m_status.m_bLargeToolbarIcons = large ? 1 : 0;
     if (!m_pStudyToolbar)
-        m_pStudyToolbar = CreateViewerToolBar(this, studyStrip(large), large ? 32 : 16);
+        m_pStudyToolbar = studyPicturesToolBar(this, large);
     CMyToolBar *bar = GetStudyToolBar();
     const float s = m_pStyleInfo ? m_pStyleInfo->ScaleValue : 1.0f;
     const _STUDY_VIEW_MODE_COMMON_LAYOUT_ *layout = m_status.CurrentLayout();
@@ -113,7 +112,7 @@ bool CUIStudyViewer::BuildViewModeToolbar(bool large)
     DestroyViewModeToolbar();
     const bool cine = m_status.m_nViewMode == 20;
     m_pViewModeToolbar
-        = CreateViewerToolBar(this, cine ? cineStrip(large) : studyStrip(large), large ? 32 : 16);
+        = cine ? CreateViewerToolBar(this, cineStrip(large), large ? 32 : 16) : studyPicturesToolBar(this, large);
     CMyToolBar *bar = GetViewModeToolBar();
     bar->RemoveAllButtons();
     const auto button = [&](int id, int image, const char *text) {

@@ -146,7 +146,7 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  14835 Free Rotate 37 Free Rotate | This function is used to rotate an image freely.",
         "Process (5)",
         "  14760 Window Level 6 Window Level | This function is used to adjust the window level of an image.",
-        "  14762 ROI W/L 6 ROI Window Level | This function is used to adjust the window level of an image with region of interest.",
+        "  14762 ROI W/L 10 ROI Window Level | This function is used to adjust the window level of an image with region of interest.",
         "  14770 Invert 7 Invert Image | This function is used to invert an image.",
         "  0 Filter 38 Filter | ",
         "Show/Hide (6)",
@@ -185,8 +185,8 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  15320 Rectangle 23 Rectangle ROI (R) | This function is used to draw a rectangle over an image to indicate a region of interest.",
         "  15330 Ellipse 24 Ellipse ROI (E) | This function is used to draw an ellipse or a circle over an image to indicate a region of interest.",
         "  15335 Circle 75 Circle ROI | This function is used to draw a accurate circle over an image to indicate a region of interest.",
-        "  14420 Line 41 Line | ",
-        "  14438 Grid 42 Grid | ",
+        "  14420 Line 141 Line | ",
+        "  14438 Grid 142 Grid | ",
         "Shutter (5)",
         "  15480 Rectangle 128 Rectangle Shutter (Shift+R) | This function is used to hide the useless area of an image.",
         "  15485 Ellipse 129 Ellipse Shutter (Shift+E) | This function is used to hide the useless area of an image.",
@@ -574,4 +574,87 @@ TEST(SubFrameViewer, SavedToolbarButtonsTakeTheirTextsFromTheRibbon)
     EXPECT_EQ(list.Buttons.front().CommandId, 14730u);
     EXPECT_EQ(list.Buttons.back().CommandId, 15310u);
     EXPECT_FALSE(CSubFrameViewer::RemoveCustomToolbarElement(list, 12345));
+}
+
+namespace {
+
+// Pixels of a picture drawn with some opacity.
+int inkedPixels(const QImage &image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 40 ? 1 : 0;
+    return inked;
+}
+
+// Commands that are one action and so show one picture: a split button's face and its first
+// item, the fixed factors of one zoom, the entries of one user list, of the presets, of the
+// layouts, of the spine labels and of one template's slots.
+int actionOf(int id)
+{
+    const struct {
+        int first, last, action;
+    } kSameAction[] = {
+        {14701, 14701, 14700}, {14721, 14721, 14720}, {14801, 14801, 14800}, {14571, 14571, 14570},
+        {14802, 14804, 14802}, {14920, 14930, 14760}, {15371, 15472, 15370}, {15501, 15512, 15500},
+        {15521, 15532, 15520}, {17031, 17042, 17030}, {14210, 14276, 14200}, {15645, 15647, 15645},
+        {17201, 17202, 17201}, {17211, 17212, 17211},
+    };
+    for (const auto &range : kSameAction)
+        if (id >= range.first && id <= range.last)
+            return range.action;
+    for (int layout : viewercmd::LayoutCommands())
+        if (id == layout)
+            return viewercmd::LayoutCommands().front();
+    return id;
+}
+
+} // namespace
+
+// Every command of the viewer's ribbon, on a panel or hidden, has a picture that reads at both
+// strip sizes, and two different commands never show the same picture.
+TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
+{
+    ViewerFixture viewer;
+    CMyRibbonBar *bar = viewer.frame(0)->GetRibbonBar();
+    ASSERT_TRUE(bar);
+    std::map<int, std::set<QString>> actionsOfPicture;
+    int commands = 0;
+    for (int c = 0; c < bar->GetCategoryCount(); ++c) {
+        CMyRibbonCategory *category = bar->GetCategory(c);
+        SCOPED_TRACE(category->GetName().toStdString());
+        std::vector<CMyRibbonBaseElement *> elements = category->GetHiddenElements();
+        for (int p = 0; p < category->GetPanelCount(); ++p)
+            for (CMyRibbonBaseElement *e : category->GetPanel(p)->GetElements())
+                elements.push_back(e);
+        for (CMyRibbonBaseElement *e : elements) {
+            if (!dynamic_cast<CMyRibbonButton *>(e))
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(e->GetID()).arg(e->GetText()).toStdString());
+            const int index = e->GetImageIndex(false);
+            ASSERT_GE(index, 0);
+            for (bool large : {false, true}) {
+                const QImage picture = category->GetImages().image(index, large);
+                ASSERT_FALSE(picture.isNull()) << large;
+                EXPECT_GT(inkedPixels(picture), picture.width() * picture.height() / 20) << large;
+            }
+            // A menu button without a command of its own is known by its text.
+            const QString action = e->GetID() ? QString::number(actionOf(e->GetID())) : e->GetText();
+            actionsOfPicture[index].insert(action);
+            ++commands;
+        }
+    }
+    EXPECT_GT(commands, 150);
+    for (const auto &[index, actions] : actionsOfPicture)
+        EXPECT_EQ(actions.size(), 1u) << "picture " << index << " shows " << QStringList(actions.begin(), actions.end()).join(QStringLiteral(", ")).toStdString();
+
+    // The tab row's Presets and the status bar's Thumbnail have theirs too.
+    CMyRibbonBaseElement *presets = bar->GetTabElements().front();
+    ASSERT_TRUE(presets->GetParentCategory());
+    EXPECT_GT(inkedPixels(presets->GetParentCategory()->GetImages().image(presets->GetImageIndex(false), false)), 20);
+    const auto group = viewer.frame(0)->GetStatusBar()->GetExElement(0)->GetSubItems();
+    ASSERT_EQ(group.size(), 1u);
+    ASSERT_TRUE(group.front()->GetParentCategory());
+    EXPECT_GT(inkedPixels(group.front()->GetParentCategory()->GetImages().image(group.front()->GetImageIndex(false), false)), 20);
 }

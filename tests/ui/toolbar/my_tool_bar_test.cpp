@@ -1,5 +1,8 @@
 // GoogleTest
 #include <gtest/gtest.h>
+// std
+#include <algorithm>
+#include <set>
 // Qt
 #include <QHelpEvent>
 // Local
@@ -238,6 +241,45 @@ TEST(CMyToolBar, InsertAddsTheImagesOffsetAndAShortStripDrawsNoImage)
     EXPECT_EQ(g.ofKind(Primitive::Kind::Image).size(), 2u);
     EXPECT_EQ(b.bar->FindButtonById(2), b.bar->GetButton(1));
     EXPECT_EQ(b.bar->FindButtonById(99), nullptr);
+}
+
+// Drawn images come after the strip's and are drawn only for the buttons that show them, once;
+// an index the drawer leaves empty, or past the drawn ones, is no image.
+TEST(CMyToolBar, DrawnImagesAreDrawnWhenShownAndKept)
+{
+    Bench b; // 8 strip images at offset 0
+    std::vector<int> asked;
+    const QImage strip = imageStrip(6);
+    EXPECT_EQ(b.bar->LoadDrawnImages(
+                  6,
+                  [&](int i) {
+                      asked.push_back(i);
+                      return i == 4 ? QImage() : strip.copy(i * 16, 0, 16, 16);
+                  },
+                  QSize(16, 16)),
+              8);
+    EXPECT_EQ(b.bar->LoadDrawnImages(2, [](int) { return QImage(); }, QSize(16, 16)), -1);
+    EXPECT_EQ(b.bar->Images().count(), 14);
+    b.bar->InsertButton(CMyToolBarButton(1, 3));
+    b.bar->InsertButton(CMyToolBarButton(2, 4));
+    b.bar->InsertButton(CMyToolBarButton(3, 6));
+    EXPECT_EQ(b.bar->GetButton(0)->GetImage(), 11);
+    b.show();
+    platform::RecordingGraphics g;
+    b.bar->Draw(g);
+    b.bar->Draw(g); // two paints, one image each: the first button's
+    EXPECT_EQ(g.ofKind(Primitive::Kind::Image).size(), 2u);
+    EXPECT_EQ(std::set<int>(asked.begin(), asked.end()), std::set<int>({3, 4}));
+    const ToolBarImages &images = b.bar->Images();
+    ASSERT_TRUE(images.at(11));
+    EXPECT_EQ(*images.at(11), strip.copy(3 * 16, 0, 16, 16));
+    EXPECT_EQ(images.at(11), images.at(11));
+    EXPECT_EQ(images.at(12), nullptr);
+    EXPECT_EQ(images.at(14), nullptr);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 3), 1);
+    // A copy, as the overflow menu takes, shares what was drawn.
+    const ToolBarImages copy = images;
+    EXPECT_EQ(copy.at(11), images.at(11));
 }
 
 TEST(CMyToolBar, ButtonsThatDoNotFitHideBehindTheOverflowButton)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QPointer>
+// std
+#include <set>
 // Local
 #include "app/user_item_lists.h"
 #include "app/user_param.h"
@@ -271,6 +273,37 @@ TEST(StudyViewerCommands, ForwardingActivatesTheStudyFirstAndCustomButtonsCanBeR
     EXPECT_TRUE(s.manager()->RemoveToolbarButtonFromAll(14700));
     EXPECT_LT(bar->CommandToIndex(14700), 0);
     EXPECT_LT(s.study(0)->GetStudyToolBar()->CommandToIndex(14700), 0);
+}
+
+// Every button of the study toolbar that names a picture shows one with some ink: its own four
+// and the ribbon commands the user added (Distance, 22; Cobb Angle, 96) alike; the pictures are
+// drawn for the buttons shown, not the whole set of 197.
+TEST(StudyViewerCommands, StudyToolbarButtonsShowTheirPictures)
+{
+    RecordingScreen s;
+    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back({15310, QStringLiteral("Distance"), {}, {}, 22, 22});
+    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back({15350, QStringLiteral("Cobb"), {}, {}, 96, 96});
+    s.manager()->SetToolbarElements(&s.config.Config.ViewerFrames[0].StudyViewerToolbar);
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.1"))), 1);
+    CMyToolBar *bar = s.study(0)->GetStudyToolBar();
+    ASSERT_TRUE(bar);
+    std::set<int> pictures;
+    for (int id : {19825, 19826, 19830, 19835, 15310, 15350}) {
+        SCOPED_TRACE(id);
+        const int index = bar->CommandToIndex(id);
+        ASSERT_GE(index, 0);
+        const QImage *picture = bar->Images().at(bar->GetButton(index)->GetImage());
+        ASSERT_TRUE(picture);
+        int inked = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x)
+                inked += qAlpha(picture->pixel(x, y)) > 40 ? 1 : 0;
+        EXPECT_GT(inked, picture->width() * picture->height() / 20);
+        pictures.insert(bar->GetButton(index)->GetImage());
+    }
+    EXPECT_EQ(pictures.size(), 6u);
+    ASSERT_TRUE(bar->Images().drawn);
+    EXPECT_LE(bar->Images().drawn->pictures.size(), 12u);
 }
 
 TEST(StudyViewerCommands, ListRangesForwardOnlyWhatExists)

@@ -1,0 +1,90 @@
+#include "ui/command_pictures.h"
+
+// std
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+// The library is static: its resources register only when asked. Outside any namespace, as the
+// resource's registration function is declared where this is called.
+static void ensurePictureResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(pictures);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+const QString kFolder = QStringLiteral(":/pictures/");
+
+// One parsed picture per name and ink; a name without a picture keeps a null entry, so that a
+// missing file is looked for once.
+QSvgRenderer *renderer(const QString &name, QRgb ink)
+{
+    static std::map<std::pair<QString, QRgb>, std::unique_ptr<QSvgRenderer>> parsed;
+    const auto key = std::make_pair(name, ink);
+    if (const auto it = parsed.find(key); it != parsed.end())
+        return it->second.get();
+    ensurePictureResources();
+    std::unique_ptr<QSvgRenderer> svg;
+    QFile file(kFolder + name + QStringLiteral(".svg"));
+    // A name is a file of the folder, never a path out of it.
+    if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && file.open(QIODevice::ReadOnly)) {
+        QByteArray text = file.readAll();
+        text.replace("currentColor", QColor::fromRgba(ink).name(QColor::HexRgb).toLatin1());
+        svg = std::make_unique<QSvgRenderer>(text);
+        if (!svg->isValid())
+            svg.reset();
+    }
+    return parsed.emplace(key, std::move(svg)).first->second.get();
+}
+
+} // namespace
+
+namespace command_pictures {
+
+bool Paint(QPainter &painter, const QString &name, const QRectF &box, QRgb ink)
+{
+    QSvgRenderer *svg = renderer(name, ink);
+    if (!svg || box.isEmpty())
+        return false;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg->render(&painter, box);
+    painter.restore();
+    return true;
+}
+
+QImage Render(const QString &name, int size, qreal ratio, QRgb ink)
+{
+    if (size <= 0 || !(ratio > 0) || !renderer(name, ink))
+        return QImage();
+    const int pixels = int(std::ceil(size * ratio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    Paint(painter, name, QRectF(0, 0, size, size), ink);
+    return image;
+}
+
+QStringList Names()
+{
+    ensurePictureResources();
+    QStringList names;
+    const QStringList files = QDir(kFolder).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        names << file.chopped(4);
+    return names;
+}
+
+} // namespace command_pictures
