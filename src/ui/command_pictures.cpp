@@ -1,6 +1,7 @@
 #include "ui/command_pictures.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -75,6 +77,11 @@ QImage Render(const QString &name, int size, qreal ratio, QRgb ink)
     QPainter painter(&image);
     Paint(painter, name, QRectF(0, 0, size, size), ink);
     return image;
+}
+
+qreal ScreenPixelRatio()
+{
+    return qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
 }
 
 QStringList Names()

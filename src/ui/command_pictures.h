@@ -28,6 +28,10 @@ bool Paint(QPainter &painter, const QString &name, const QRectF &box, QRgb ink =
 // such picture, it does not parse, or size is not positive.
 QImage Render(const QString &name, int size, qreal ratio = 1.0, QRgb ink = kRibbonInk);
 
+// The ratio pictures are drawn at: the highest device-pixel ratio of the screens, at least 1 (and
+// 1 without a GUI application), so that they stay sharp on every screen the program shows on.
+qreal ScreenPixelRatio();
+
 // Every picture of the folder, names without ".svg", sorted.
 QStringList Names();
 

@@ -176,6 +176,16 @@ inline constexpr Entry kStudyToolbarOwn[] = {
     {46, "apply-to-selected"},
 };
 
+// The study window's small strips of 10: the cine toolbar's steps and the study manager's.
+inline constexpr Entry kCineToolbarSet[] = {
+    {0, "previous-frame"}, {1, "play"}, {2, "stop"}, {3, "next-frame"}, {4, "first-frame"}, {5, "last-frame"},
+};
+inline constexpr Entry kManagerToolbarSet[] = {
+    {2, "previous-study"},
+    {3, "next-study"},
+    {4, "close-all-studies"},
+};
+
 // The viewer's tab-row strip (2 images) and status-bar group strip (10 images).
 inline constexpr Entry kViewerTabSet[] = {{1, "presets"}};
 inline constexpr Entry kViewerStatusSet[] = {{3, "thumbnail"}};

@@ -40,6 +40,8 @@ const Table kTables[] = {
     table("study list A", picture_tables::kStudyListSetA), table("study list B", picture_tables::kStudyListSetB),
     table("study list tab row", picture_tables::kStudyListTabSet),
     table("study toolbar", picture_tables::kStudyToolbarOwn),
+    table("cine toolbar", picture_tables::kCineToolbarSet),
+    table("study manager toolbar", picture_tables::kManagerToolbarSet),
 };
 
 } // namespace

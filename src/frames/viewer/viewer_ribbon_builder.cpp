@@ -480,7 +480,8 @@ QImage CViewerRibbonBuilder::Strip(char which, int size)
 QImage CViewerRibbonBuilder::Picture(int index, int size)
 {
     const char *file = picture_tables::FileAt(picture_tables::kViewerSet, index);
-    return file ? command_pictures::Render(QString::fromLatin1(file), size) : QImage();
+    return file ? command_pictures::Render(QString::fromLatin1(file), size, command_pictures::ScreenPixelRatio())
+                : QImage();
 }
 
 void CViewerRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)

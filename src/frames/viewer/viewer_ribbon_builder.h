@@ -92,7 +92,8 @@ public:
     static QImage Strip(char which, int size);
     // The same artwork as Strip's, each image drawn when first shown.
     static void SetPictures(RibbonImageStrips &strips, char which, bool withLarge);
-    // One picture of the ribbon set at size x size pixels; null where the set has none.
+    // One picture of the ribbon set at size x size logical pixels, drawn at the screens' pixel
+    // ratio; null where the set has none.
     static QImage Picture(int index, int size);
 
 private:

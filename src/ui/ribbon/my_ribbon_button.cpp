@@ -286,7 +286,8 @@ void CMyRibbonButton::Draw(platform::Graphics &g, const RibbonMetrics &m)
     const int index = large ? effectiveLargeIndex(m) : m_smallImage;
     const QImage image = m_category ? m_category->GetImages().image(index, large) : QImage();
     if (m_mode == SizeMode::Large && !m_quickAccess) {
-        const QSize size = image.isNull() ? QSize(32, 32) : image.size();
+        // A picture drawn for a high-density screen has more pixels than its size on the screen.
+        const QSize size = image.isNull() ? QSize(32, 32) : image.deviceIndependentSize().toSize();
         const QRect target(m_rect.left() + (m_rect.width() - size.width()) / 2, m_rect.top() + kMarginY, size.width(),
                            size.height());
         if (!image.isNull())
@@ -305,7 +306,7 @@ void CMyRibbonButton::Draw(platform::Graphics &g, const RibbonMetrics &m)
             ribbon_draw::DrawDropArrow(g, QRect(line2.right() - kDropWidth + 1, line2.top(), kDropWidth, th), text);
         return;
     }
-    const QSize size = image.isNull() ? QSize(0, 0) : image.size();
+    const QSize size = image.isNull() ? QSize(0, 0) : image.deviceIndependentSize().toSize();
     const int imageRoom = m_quickAccess ? size.width() : (m.largeRibbonIcon ? std::max(size.width() + 16, 32)
                                                                              : std::max(size.width(), 16));
     int x = m_rect.left() + kMarginX;

@@ -5,11 +5,13 @@
 #include <cmath>
 // Qt
 #include <QHash>
+#include <QPainter>
 #include <QPair>
 #include <QWidget>
 // Local
 #include "platform/command_target.h"
 #include "platform/text_measurer.h"
+#include "ui/command_pictures.h"
 #include "ui/my_global_data.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/ribbon_drawing.h"
@@ -91,10 +93,19 @@ QImage RibbonImageStrips::image(int index, bool isLarge) const
         const QPair<int, int> key(index, size.width());
         auto it = m_drawn->pictures.constFind(key);
         if (it == m_drawn->pictures.constEnd()) {
-            const RibbonPicturePainter &painter = m_drawn->painter;
-            it = m_drawn->pictures.insert(key, ribbon_draw::PaintImageStrip(1, size.width(), [&](QPainter &p, int) {
-                painter(p, index, size.width());
-            }));
+            // At the screens' pixel ratio, so that the picture stays sharp there; its logical
+            // size is the strip's.
+            const qreal ratio = command_pictures::ScreenPixelRatio();
+            const int pixels = int(std::ceil(size.width() * ratio));
+            QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            picture.setDevicePixelRatio(ratio);
+            {
+                QPainter p(&picture);
+                p.setRenderHint(QPainter::Antialiasing);
+                m_drawn->painter(p, index, size.width());
+            }
+            it = m_drawn->pictures.insert(key, picture);
         }
         return *it;
     }

@@ -131,7 +131,8 @@ void ToolBarButton::DrawImage(platform::Graphics &g, const QRect &box, const Too
     const QImage *image = m_bImage && ctx.images ? ctx.images->at(m_iImage) : nullptr;
     if (!image || image->isNull())
         return;
-    QSize size = image->size();
+    // A picture drawn for a high-density screen has more pixels than its size on the screen.
+    QSize size = image->deviceIndependentSize().toSize();
     if (size.width() > box.width() || size.height() > box.height())
         size.scale(box.size(), Qt::KeepAspectRatio);
     const QRect target(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2,

@@ -27,6 +27,7 @@
 #include "frames/viewer/viewer_ribbon_builder.h"
 #include "platform/message_box_service.h"
 #include "model/my_viewer_manager.h"
+#include "ui/my_tool_tip_ctrl.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -657,4 +658,37 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
     ASSERT_EQ(group.size(), 1u);
     ASSERT_TRUE(group.front()->GetParentCategory());
     EXPECT_GT(inkedPixels(group.front()->GetParentCategory()->GetImages().image(group.front()->GetImageIndex(false), false)), 20);
+}
+
+// The "Hip and Limb" and "Foot" panels show small pictures without captions: resting the mouse
+// on one shows the command's name.
+TEST(ViewerRibbon, SmallPicturesWithoutCaptionsTellTheirNames)
+{
+    ViewerFixture viewer;
+    CMyRibbonBar *bar = viewer.frame(0)->GetRibbonBar();
+    ASSERT_TRUE(bar);
+    CMyRibbonCategory *measurement = categoryOf(bar, 10852);
+    ASSERT_TRUE(measurement);
+    bar->SetActiveCategory(measurement);
+    bar->ForceRecalcLayout();
+    QCoreApplication::processEvents();
+    int told = 0;
+    for (int p = 0; p < measurement->GetPanelCount(); ++p) {
+        CMyRibbonPanel *panel = measurement->GetPanel(p);
+        if (panel->GetName() != QStringLiteral("Hip and Limb") && panel->GetName() != QStringLiteral("Foot"))
+            continue;
+        for (CMyRibbonBaseElement *e : panel->GetElements()) {
+            SCOPED_TRACE(e->GetText().toStdString());
+            ASSERT_FALSE(e->GetRect().isEmpty());
+            QTest::mouseMove(bar, e->GetRect().center());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto *tip = bar->findChild<CMyToolTipCtrl *>();
+                    return tip && tip->isVisible() && tip->GetLabel() == e->GetText();
+                },
+                3000));
+            ++told;
+        }
+    }
+    EXPECT_EQ(told, 14);
 }
