@@ -213,6 +213,21 @@ TEST(RealSizeWindow, ToolbarAndCellFillTheWindowBelowTheCaption)
         ids.push_back(window->GetToolBar()->GetButton(i)->GetID());
     const std::vector<int> start(ids.begin(), ids.begin() + std::min<size_t>(ids.size(), 9));
     EXPECT_EQ(start, std::vector<int>({19603, 19606, 0, 19604, 19605, 0, 14700, 14810, 0}));
+    // Their pictures: the ribbon set's at the indices the buttons are defined with, each drawn.
+    CMyToolBar *bar = window->GetToolBar();
+    std::vector<int> images;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        const int image = bar->GetButton(i)->GetImage();
+        images.push_back(image);
+        const QImage *picture = bar->Images().at(image);
+        ASSERT_TRUE(picture) << i;
+        int inked = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x)
+                inked += qAlpha(picture->pixel(x, y)) > 40 ? 1 : 0;
+        EXPECT_GT(inked, picture->width() * picture->height() / 20) << i;
+    }
+    EXPECT_EQ(images, std::vector<int>({43, 44, 41, 42, 2, 14}));
     // Real size: CT_small's 128 pixels on 128 screen pixels.
     EXPECT_DOUBLE_EQ(window->GetHostedViewer()->GetDisplayStatus().displayScale, 1.0);
 }
