@@ -192,8 +192,8 @@ inline constexpr Entry kViewerStatusSet[] = {{3, "thumbnail"}};
 
 // The study list's strips of 12: C the category's own, A and B panel icons only.
 inline constexpr Entry kStudyListSetC[] = {
-    {0, "exit"},   {1, "viewer-window"}, {2, "presets"},      {3, "search"},
-    {4, "open-study"}, {9, "calendar"},  {10, "clear-search"}, {11, "reset-search"},
+    {0, "exit"},       {1, "viewer-window"}, {2, "presets"},       {3, "search"},
+    {4, "open-study"}, {9, "calendar"},      {10, "clear-search"}, {11, "reset-search"},
 };
 inline constexpr Entry kStudyListSetA[] = {{0, "exit"}};
 inline constexpr Entry kStudyListSetB[] = {{3, "search"}};

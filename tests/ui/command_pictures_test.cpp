@@ -35,9 +35,12 @@ template<std::size_t N> Table table(const char *name, const picture_tables::Entr
 }
 
 const Table kTables[] = {
-    table("viewer", picture_tables::kViewerSet),         table("viewer tab row", picture_tables::kViewerTabSet),
-    table("viewer status", picture_tables::kViewerStatusSet), table("study list C", picture_tables::kStudyListSetC),
-    table("study list A", picture_tables::kStudyListSetA), table("study list B", picture_tables::kStudyListSetB),
+    table("viewer", picture_tables::kViewerSet),
+    table("viewer tab row", picture_tables::kViewerTabSet),
+    table("viewer status", picture_tables::kViewerStatusSet),
+    table("study list C", picture_tables::kStudyListSetC),
+    table("study list A", picture_tables::kStudyListSetA),
+    table("study list B", picture_tables::kStudyListSetB),
     table("study list tab row", picture_tables::kStudyListTabSet),
     table("study toolbar", picture_tables::kStudyToolbarOwn),
     table("cine toolbar", picture_tables::kCineToolbarSet),

@@ -84,11 +84,15 @@ Shot viewerCategory(int key, int width)
     builder.SetSmallImages(&frame.smallImages);
     builder.SetStatusBar(frame.status);
     builder.SetSources({{},
-                        [] { return QStringList({QStringLiteral("L"), QStringLiteral("R")}); },
+                        [] {
+                            return QStringList({QStringLiteral("L"), QStringLiteral("R")});
+                        },
                         {},
                         {},
                         {},
-                        [] { return std::vector<int>({21, 22}); }});
+                        [] {
+                            return std::vector<int>({21, 22});
+                        }});
     if (!builder.Build())
         return {};
     return categoryShot(frame, key, width);

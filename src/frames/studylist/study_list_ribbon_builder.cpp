@@ -92,8 +92,8 @@ QImage CStudyListRibbonBuilder::Strip(char which, int size)
 
 void CStudyListRibbonBuilder::SetPictures(RibbonImageStrips &strips, char which, bool withLarge)
 {
-    strips.SetDrawnPictures(glyphCount(which),
-                            [which](QPainter &p, int i, int size) { drawPicture(p, which, i, size); }, withLarge);
+    strips.SetDrawnPictures(
+        glyphCount(which), [which](QPainter &p, int i, int size) { drawPicture(p, which, i, size); }, withLarge);
 }
 
 bool CStudyListRibbonBuilder::SetRibbonBar(CMyRibbonBar *bar)

@@ -140,20 +140,26 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  14780 Fit 8 Fit to Window | This function is used to fit an image to the window size.",
         "  10506 Magnifier 36 Magnifier | This function is used to start the magnifier.",
         "Rotate (4)",
-        "  14840 CCW 17 Rotate Counterclockwise | This function is used to rotate an image to counterclockwise by 90 degree.",
+        "  14840 CCW 17 Rotate Counterclockwise | This function is used to rotate an image to counterclockwise by 90 "
+        "degree.",
         "  14850 CW 18 Rotate Clockwise | This function is used to rotate an image to clockwise by 90 degree.",
         "  14860 Mirror 19 Flip Image Horizontal | This function is used to flip an image to a mirror view.",
-        "  14870 Flip 20 Flip Image Vertical | This function is used to flip an image to a mirror view with upside down.",
+        "  14870 Flip 20 Flip Image Vertical | This function is used to flip an image to a mirror view with upside "
+        "down.",
         "  14835 Free Rotate 37 Free Rotate | This function is used to rotate an image freely.",
         "Process (5)",
         "  14760 Window Level 6 Window Level | This function is used to adjust the window level of an image.",
-        "  14762 ROI W/L 10 ROI Window Level | This function is used to adjust the window level of an image with region of interest.",
+        "  14762 ROI W/L 10 ROI Window Level | This function is used to adjust the window level of an image with "
+        "region of interest.",
         "  14770 Invert 7 Invert Image | This function is used to invert an image.",
         "  0 Filter 38 Filter | ",
         "Show/Hide (6)",
-        "  14950 Image Info -1 Show or Hide DICOM Overlay | This function is used to show or hide the information of an image.",
-        "  14960 Annotation -1 Show or Hide Annotation | This function is used to show or hide the annotations of an image.",
-        "  14970 Scale Bar -1 Show or Hide Scale Bar | This function is used to show or hide the scale bar of an image.",
+        "  14950 Image Info -1 Show or Hide DICOM Overlay | This function is used to show or hide the information of "
+        "an image.",
+        "  14960 Annotation -1 Show or Hide Annotation | This function is used to show or hide the annotations of an "
+        "image.",
+        "  14970 Scale Bar -1 Show or Hide Scale Bar | This function is used to show or hide the scale bar of an "
+        "image.",
     };
     EXPECT_EQ(describe(bar->GetCategory(0)), viewerGolden);
 
@@ -171,9 +177,11 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  15590 Delete 30 Delete Annotation | This function is used to delete the annotations of an image.",
         "  15580 Hide Annotation 29 Hide Annotation | This function is used to hide the annotations of an image.",
         "Measurement (2)",
-        "  15310 Distance 22 Measure Length (D) | This function is used to draw a line and measure the distance between two points over an image.",
+        "  15310 Distance 22 Measure Length (D) | This function is used to draw a line and measure the distance "
+        "between two points over an image.",
         "  15312 Extended Distance 39 Extended Distance | ",
-        "  15340 Angle 25 Measure Angle (A) | This function is used to measure the angle among three points over an image.",
+        "  15340 Angle 25 Measure Angle (A) | This function is used to measure the angle among three points over an "
+        "image.",
         "  15350 Cobb Angle 96 Measure Cobb Angle (C) | This function is used to measure the Cobb angle.",
         "  15540 Calibration 40 Calibration (L) | This function is used to calibrate the pixel spacing.",
         "Text (3)",
@@ -183,13 +191,17 @@ TEST(ViewerRibbon, ViewerAndAnnotationCategoriesHoldTheirPanelsAndElements)
         "  15300 Arrow 21 Arrow (W) | This function is used to draw an arrow mark on the image.",
         "  15500 Free Line 126 Free Line | This function is used to draw free lines on the image.",
         "  15520 Curve Line 127 Curve Line | This function is used to draw curve lines on the image.",
-        "  15320 Rectangle 23 Rectangle ROI (R) | This function is used to draw a rectangle over an image to indicate a region of interest.",
-        "  15330 Ellipse 24 Ellipse ROI (E) | This function is used to draw an ellipse or a circle over an image to indicate a region of interest.",
-        "  15335 Circle 75 Circle ROI | This function is used to draw a accurate circle over an image to indicate a region of interest.",
+        "  15320 Rectangle 23 Rectangle ROI (R) | This function is used to draw a rectangle over an image to indicate "
+        "a region of interest.",
+        "  15330 Ellipse 24 Ellipse ROI (E) | This function is used to draw an ellipse or a circle over an image to "
+        "indicate a region of interest.",
+        "  15335 Circle 75 Circle ROI | This function is used to draw a accurate circle over an image to indicate a "
+        "region of interest.",
         "  14420 Line 141 Line | ",
         "  14438 Grid 142 Grid | ",
         "Shutter (5)",
-        "  15480 Rectangle 128 Rectangle Shutter (Shift+R) | This function is used to hide the useless area of an image.",
+        "  15480 Rectangle 128 Rectangle Shutter (Shift+R) | This function is used to hide the useless area of an "
+        "image.",
         "  15485 Ellipse 129 Ellipse Shutter (Shift+E) | This function is used to hide the useless area of an image.",
         "  15490 Polygon 130 Polygon Shutter (P) | This function is used to hide the useless area of an image.",
         "  15495 Free Draw 131 Free Draw Shutter (F) | This function is used to hide the useless area of an image.",
@@ -648,7 +660,9 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
     }
     EXPECT_GT(commands, 150);
     for (const auto &[index, actions] : actionsOfPicture)
-        EXPECT_EQ(actions.size(), 1u) << "picture " << index << " shows " << QStringList(actions.begin(), actions.end()).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(actions.size(), 1u)
+            << "picture " << index << " shows "
+            << QStringList(actions.begin(), actions.end()).join(QStringLiteral(", ")).toStdString();
 
     // The tab row's Presets and the status bar's Thumbnail have theirs too.
     CMyRibbonBaseElement *presets = bar->GetTabElements().front();
@@ -657,7 +671,9 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
     const auto group = viewer.frame(0)->GetStatusBar()->GetExElement(0)->GetSubItems();
     ASSERT_EQ(group.size(), 1u);
     ASSERT_TRUE(group.front()->GetParentCategory());
-    EXPECT_GT(inkedPixels(group.front()->GetParentCategory()->GetImages().image(group.front()->GetImageIndex(false), false)), 20);
+    EXPECT_GT(inkedPixels(
+                  group.front()->GetParentCategory()->GetImages().image(group.front()->GetImageIndex(false), false)),
+              20);
 }
 
 // The "Hip and Limb" and "Foot" panels show small pictures without captions: resting the mouse

@@ -258,7 +258,9 @@ TEST(CMyToolBar, DrawnImagesAreDrawnWhenShownAndKept)
                   },
                   QSize(16, 16)),
               8);
-    EXPECT_EQ(b.bar->LoadDrawnImages(2, [](int) { return QImage(); }, QSize(16, 16)), -1);
+    EXPECT_EQ(b.bar->LoadDrawnImages(
+                  2, [](int) { return QImage(); }, QSize(16, 16)),
+              -1);
     EXPECT_EQ(b.bar->Images().count(), 14);
     b.bar->InsertButton(CMyToolBarButton(1, 3));
     b.bar->InsertButton(CMyToolBarButton(2, 4));

@@ -281,8 +281,10 @@ TEST(StudyViewerCommands, ForwardingActivatesTheStudyFirstAndCustomButtonsCanBeR
 TEST(StudyViewerCommands, StudyToolbarButtonsShowTheirPictures)
 {
     RecordingScreen s;
-    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back({15310, QStringLiteral("Distance"), {}, {}, 22, 22});
-    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back({15350, QStringLiteral("Cobb"), {}, {}, 96, 96});
+    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back(
+        {15310, QStringLiteral("Distance"), {}, {}, 22, 22});
+    s.config.Config.ViewerFrames[0].StudyViewerToolbar.Buttons.push_back(
+        {15350, QStringLiteral("Cobb"), {}, {}, 96, 96});
     s.manager()->SetToolbarElements(&s.config.Config.ViewerFrames[0].StudyViewerToolbar);
     ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.1"))), 1);
     CMyToolBar *bar = s.study(0)->GetStudyToolBar();
