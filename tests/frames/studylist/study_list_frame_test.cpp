@@ -15,6 +15,8 @@
 #include <thread>
 // GoogleTest
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 // Local
 #include "app/date_time_format.h"
 #include "app/font_style.h"
@@ -43,8 +45,12 @@
 #include "ui/my_popup_menu.h"
 #include "ui/my_header_ctrl.h"
 #include "ui/my_tree_ctrl.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_button.h"
+#include "ui/ribbon/my_ribbon_category.h"
 #include "ui/toolbar/my_tool_bar_combo_box_button.h"
 #include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_combo_box.h"
 #include "ui/ribbon/my_ribbon_dttm_edit.h"
@@ -402,6 +408,45 @@ TEST(StudyListRibbon, PicturesDrawnWhenShownAreTheStripsPictures)
         }
         EXPECT_FALSE(pictures.hasImage(count, true));
     }
+}
+
+// Every button of the study list's ribbon that carries a picture, on a panel, in a group or
+// hidden, shows one that reads at both strip sizes, each command its own; the tab row's Presets too.
+TEST(StudyListRibbon, EveryCommandHasAPictureOfItsOwn)
+{
+    Frame f(nullptr, false);
+    CMyRibbonCategory *category = f.bar()->GetActiveCategory();
+    ASSERT_TRUE(category);
+    std::vector<CMyRibbonBaseElement *> elements = category->GetAllElements();
+    for (CMyRibbonBaseElement *hidden : category->GetHiddenElements())
+        elements.push_back(hidden);
+    elements.push_back(f.bar()->GetTabElements().front());
+    std::map<int, std::set<int>> commandsOfPicture;
+    for (CMyRibbonBaseElement *e : elements) {
+        const int index = e->GetImageIndex(false);
+        if (!dynamic_cast<CMyRibbonButton *>(e) || index < 0)
+            continue;
+        SCOPED_TRACE(e->GetID());
+        ASSERT_TRUE(e->GetParentCategory());
+        for (bool large : {false, true}) {
+            if (large && !e->GetParentCategory()->GetImages().hasImage(index, true))
+                continue;
+            const QImage picture = e->GetParentCategory()->GetImages().image(index, large);
+            ASSERT_FALSE(picture.isNull());
+            int inked = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    inked += qAlpha(picture.pixel(x, y)) > 40 ? 1 : 0;
+            EXPECT_GT(inked, picture.width() * picture.height() / 20) << large;
+        }
+        // The two calendar buttons pick one date each: one action.
+        commandsOfPicture[index].insert(e->GetID() == StudyListSearch::kEndCalendarId ? StudyListSearch::kStartCalendarId
+                                                                                       : e->GetID());
+    }
+    // Exit, Viewer Window, Presets, the calendar, Search, Clear, Reset Search Condition, View.
+    EXPECT_EQ(commandsOfPicture.size(), 8u);
+    for (const auto &[index, commands] : commandsOfPicture)
+        EXPECT_EQ(commands.size(), 1u) << index;
 }
 
 TEST(StudyListRibbon, DateRowWidthsFollowTheQuickDateRow)
