@@ -420,7 +420,7 @@ TEST(StudyListRibbon, EveryCommandHasAPictureOfItsOwn)
     std::vector<CMyRibbonBaseElement *> elements = category->GetAllElements();
     for (CMyRibbonBaseElement *hidden : category->GetHiddenElements())
         elements.push_back(hidden);
-    elements.push_back(f.bar()->GetTabElements().front());
+    elements.push_back(f.bar()->GetTabElements().front().get());
     std::map<int, std::set<int>> commandsOfPicture;
     for (CMyRibbonBaseElement *e : elements) {
         const int index = e->GetImageIndex(false);

@@ -665,7 +665,7 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
             << QStringList(actions.begin(), actions.end()).join(QStringLiteral(", ")).toStdString();
 
     // The tab row's Presets and the status bar's Thumbnail have theirs too.
-    CMyRibbonBaseElement *presets = bar->GetTabElements().front();
+    CMyRibbonBaseElement *presets = bar->GetTabElements().front().get();
     ASSERT_TRUE(presets->GetParentCategory());
     EXPECT_GT(inkedPixels(presets->GetParentCategory()->GetImages().image(presets->GetImageIndex(false), false)), 20);
     const auto group = viewer.frame(0)->GetStatusBar()->GetExElement(0)->GetSubItems();
