@@ -212,12 +212,18 @@ QImage PaintImageStrip(int count, int size, const std::function<void(QPainter &,
     QImage strip(size * count, size, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Each picture on its own image, as when it is drawn alone: an SVG's curves come out a shade
+    // different at another offset, and the strip must hold the pictures drawn one at a time.
     for (int i = 0; i < count; ++i) {
-        p.save();
-        p.translate(i * size, 0);
-        draw(p, i);
-        p.restore();
+        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter one(&picture);
+            one.setRenderHint(QPainter::Antialiasing);
+            draw(one, i);
+        }
+        p.drawImage(i * size, 0, picture);
     }
     return strip;
 }

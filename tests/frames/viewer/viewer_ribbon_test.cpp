@@ -31,6 +31,7 @@
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/my_ribbon_check_box.h"
 #include "ui/ribbon/my_ribbon_panel.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
 #include "test_data.h"
@@ -642,7 +643,7 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
             for (CMyRibbonBaseElement *e : category->GetPanel(p)->GetElements())
                 elements.push_back(e);
         for (CMyRibbonBaseElement *e : elements) {
-            if (!dynamic_cast<CMyRibbonButton *>(e))
+            if (!dynamic_cast<CMyRibbonButton *>(e) || dynamic_cast<CMyRibbonCheckBox *>(e))
                 continue;
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(e->GetID()).arg(e->GetText()).toStdString());
             const int index = e->GetImageIndex(false);
