@@ -739,10 +739,11 @@ bool CViewerRibbonBuilder::buildStatusBar()
     m_statusImages = std::make_unique<CMyRibbonCategory>(QStringLiteral("status images"), groupStrips);
     auto group = std::make_unique<CMyRibbonButtonsGroup>();
     group->SetText(tr("Show/Hide"));
+    // The group hands its buttons its own category: the images' holder, or they draw none.
+    group->SetParentCategory(m_statusImages.get());
     auto thumbnail = std::make_unique<CMyRibbonButton>(10504, tr("Thumbnail"), 3, -1);
     thumbnail->SetToolTip(tr("Show or Hide Thumbnail"));
     thumbnail->SetDescription(tr("This function is used to show or hide the thumbnail."));
-    thumbnail->SetParentCategory(m_statusImages.get());
     group->AddButton(std::move(thumbnail));
     return m_statusBar->AddExtendedElement(std::move(group)) != nullptr;
 }

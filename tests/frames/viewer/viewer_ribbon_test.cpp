@@ -624,6 +624,18 @@ int actionOf(int id)
     return id;
 }
 
+// The first command in an element's menu, submenus included; 0 when none.
+int firstCommandOf(const CMyRibbonBaseElement *element)
+{
+    for (const CMyRibbonBaseElement *item : element->GetSubItems()) {
+        if (item->GetID())
+            return item->GetID();
+        if (const int id = firstCommandOf(item))
+            return id;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Every command of the viewer's ribbon, on a panel or hidden, has a picture that reads at both
@@ -653,8 +665,9 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
                 ASSERT_FALSE(picture.isNull()) << large;
                 EXPECT_GT(inkedPixels(picture), picture.width() * picture.height() / 20) << large;
             }
-            // A menu button without a command of its own is known by its text.
-            const QString action = e->GetID() ? QString::number(actionOf(e->GetID())) : e->GetText();
+            // A menu button without a command of its own shows what its first entry does.
+            const int id = e->GetID() ? e->GetID() : firstCommandOf(e);
+            const QString action = id ? QString::number(actionOf(id)) : e->GetText();
             actionsOfPicture[index].insert(action);
             ++commands;
         }
