@@ -624,11 +624,12 @@ int actionOf(int id)
     return id;
 }
 
-// The first command in an element's menu, submenus included; 0 when none.
+// The first command in an element's menu, submenus included (their headers have none); 0 when
+// none.
 int firstCommandOf(const CMyRibbonBaseElement *element)
 {
     for (const CMyRibbonBaseElement *item : element->GetSubItems()) {
-        if (item->GetID())
+        if (item->GetID() > 0)
             return item->GetID();
         if (const int id = firstCommandOf(item))
             return id;
@@ -666,7 +667,7 @@ TEST(ViewerRibbon, EveryCommandHasAPictureOfItsOwn)
                 EXPECT_GT(inkedPixels(picture), picture.width() * picture.height() / 20) << large;
             }
             // A menu button without a command of its own shows what its first entry does.
-            const int id = e->GetID() ? e->GetID() : firstCommandOf(e);
+            const int id = e->GetID() > 0 ? e->GetID() : firstCommandOf(e);
             const QString action = id ? QString::number(actionOf(id)) : e->GetText();
             actionsOfPicture[index].insert(action);
             ++commands;
