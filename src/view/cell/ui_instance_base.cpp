@@ -23,6 +23,7 @@
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
+#include "view/cell/cell_layout_stamp.h"
 #include "view/cell/cell_text_style.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/display_blit.h"
@@ -42,6 +43,7 @@ CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QObject(parent), m_colorTabl
 CUIInstanceBase::~CUIInstanceBase()
 {
     m_closing = true;
+    celllayout::changed();
     releaseSurface();
     FreeDisplayBuffer();
     DestroyFrameToolBar();

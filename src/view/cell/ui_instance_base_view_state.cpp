@@ -10,6 +10,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/cell_geometry.h"
+#include "view/cell/cell_layout_stamp.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/window_palette.h"
 
@@ -239,6 +240,7 @@ bool CUIInstanceBase::InvokeCellCallback(const std::function<bool(QWidget *, Ser
 int CUIInstanceBase::DestroyCell()
 {
     m_closing = true;
+    celllayout::changed();
     hide();
     deleteLater();
     return 1;
@@ -349,8 +351,26 @@ int CUIInstanceBase::SetSelectionState(int selected, int focused)
     return 1;
 }
 
+namespace {
+
+quint64 g_layoutStamp = 0;
+
+} // namespace
+
+quint64 celllayout::stamp()
+{
+    return g_layoutStamp;
+}
+
+void celllayout::changed()
+{
+    ++g_layoutStamp;
+}
+
 void CUIInstanceBase::SetSelectionFlags(int selected, int lastSelected)
 {
+    if (m_status.selected != selected || m_status.lastSelected != lastSelected)
+        celllayout::changed();
     m_status.selected = selected;
     m_status.lastSelected = lastSelected;
 }

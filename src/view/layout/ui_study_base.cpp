@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 // Local
 #include "app/option_records.h"
 #include "app/style_info.h"
@@ -380,8 +381,10 @@ void CUIStudyBase::Relayout()
 {
     if (m_seriesCells.empty() || m_closing)
         return;
+    // A page step keeps the cells and the grid of the layout it steps through.
+    const bool pageStep = m_pageStep && imagePageHolds();
     // Series and images arrive one by one while a study loads.
-    if (followAutoGrid())
+    if (!pageStep && followAutoGrid())
         CalcSeriesLayout();
     if (m_status.m_bShowTitle) {
         const QSize s = CaptionButtonSize();
@@ -404,11 +407,18 @@ void CUIStudyBase::Relayout()
     // relayout runs without the event loop, so nothing paints half-way; the study and the cells
     // on the page are repainted once after it.
     const int mode = isViewerKind() ? m_status.m_nViewMode : 0;
+    m_imagePage.valid = false;
     switch (mode) {
     case 0:
-        BuildImageCells();
-        UpdateImagePageText();
-        PlaceImageCells();
+        if (pageStep) {
+            placeImagePage();
+        } else {
+            BuildImageCells();
+            UpdateImagePageText();
+            PlaceImageCells();
+        }
+        if (isViewerKind())
+            m_imagePage = imagePageNow(true);
         break;
     case 10:
         AssignSeriesCells();
@@ -656,17 +666,26 @@ void CUIStudyBase::PageImages(bool next)
             return;
         --layout.m_nPage;
     }
+    // Only cells in the placed range have windows: while the layout holds, the page's.
     const auto selectedShown = [this] {
-        return std::any_of(m_layoutCells.begin(), m_layoutCells.end(), [](const CUIInstanceBase *cell) {
-            return cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag && cell->GetDisplayStatus().selected;
-        });
+        const auto [begin, end] = placedLayoutRange();
+        return std::any_of(m_layoutCells.begin() + ptrdiff_t(begin), m_layoutCells.begin() + ptrdiff_t(end),
+                           [](const CUIInstanceBase *cell) {
+                               return cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag
+                                   && cell->GetDisplayStatus().selected;
+                           });
     };
     const bool followed = selectedShown();
-    Relayout();
+    {
+        const QScopedValueRollback<bool> step(m_pageStep, true);
+        Relayout();
+    }
     // A selection the page showed moves with the page to its first image, so that the
     // thumbnails mark what is shown and the image commands act on it.
     if (followed && !selectedShown()) {
-        for (CUIInstanceBase *cell : m_layoutCells) {
+        const auto [begin, end] = placedLayoutRange();
+        for (size_t i = begin; i < end; ++i) {
+            CUIInstanceBase *cell = m_layoutCells[i];
             if (cell && cell->IsLive() && cell->GetDisplayStatus().windowFlag) {
                 SelectInstance(0, dynamic_cast<CUISeriesBase *>(cell->GetSeriesCell()), cell);
                 break;

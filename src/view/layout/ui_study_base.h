@@ -8,6 +8,7 @@
 // std
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 // Local
 #include "model/cell_host.h"
@@ -412,6 +413,27 @@ protected:
     // `hideNow` false keeps an unplaced cell shown until the relayout ends (hideCellsLeftUnplaced).
     void placeCell(CUIInstanceBase *cell, const platform::Rect &rect, bool placed, bool hideNow = true);
     void hideCellsLeftUnplaced();
+    // The wheel's page step (PageImages) in the image layout of a viewer: while the study still
+    // holds what the last layout was built from, a step moves the page and places only the
+    // cells that leave it and those that come on it; the cells that take part, their order, the
+    // selection and the counts stay as that layout found them, and a series of thousands of
+    // slices is not walked at each step.
+    struct ImagePage {
+        bool valid = false;
+        std::vector<const void *> entries; // each series window followed by its cell entries
+        std::vector<platform::Rect> cellRects;
+        std::vector<CUIInstanceBase *> selected;
+        platform::Rect client;
+        QSize cellSize;
+        std::vector<int> values; // focus, filter, grid, paging, counts
+        quint64 cellStamp = 0;
+    };
+    ImagePage imagePageNow(bool withEntries) const;
+    bool imagePageHolds() const;
+    void placeImagePage();
+    // The range of m_layoutCells that can hold placed cells: the page's while the image layout
+    // holds, else all of it.
+    std::pair<size_t, size_t> placedLayoutRange() const;
     void disposeSeriesWindow(CUISeriesBase *window);
     CUISeriesBase *seriesWindowOf(SeriesCellWindow *window) const;
     bool hasWindow(const QWidget *widget) const;
@@ -443,6 +465,8 @@ protected:
     bool m_closeHover = false;
     bool m_closePressed = false;
     int m_updateLocks = 0;
+    ImagePage m_imagePage;
+    bool m_pageStep = false; // the relayout under way is a page step of a layout that holds
     bool m_redrawOff = false;
     bool m_closing = false;
     CUIStudyBaseDropTarget *m_pDropTarget = nullptr; // child object

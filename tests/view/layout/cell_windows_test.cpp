@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+// std
+#include <algorithm>
+#include <functional>
+#include <string>
 // Qt
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,10 +31,12 @@ struct LongSeries {
     CUIStudyBase *study = nullptr;
     CUISeriesBase *series = nullptr;
 
-    explicit LongSeries(int count)
+    explicit LongSeries(int count, uint32_t kind = 0)
     {
         study = new CUIStudyBase(&screen);
         CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+        if (kind)
+            s.kindCode = kind;
         s.m_bOnPage = 1;
         s.m_szNominalCell = screen.size();
         s.m_bShowTitle = 0;
@@ -102,6 +108,69 @@ TEST(CellWindows, OnlyTheCellsOnThePageHoldAWindow)
     for (int k = 0; k < 4; ++k) {
         const QPoint centre = scene.cell(k)->mapToGlobal(scene.cell(k)->rect().center());
         EXPECT_EQ(CellSurface::CellOf(QApplication::widgetAt(centre)), scene.cell(k));
+    }
+}
+
+// A viewer's page step moves through the series as it stands at the step: a change the study
+// was not told of (the model moving entries, a cell closing, a selection) is laid out as a
+// full layout would lay it out.
+TEST(CellWindows, APageStepShowsTheSeriesAsItStandsNow)
+{
+    struct Case {
+        const char *name;
+        std::function<void(LongSeries &)> change;
+        std::vector<int> shown; // the second page: the cells by their first index, in page order
+    };
+    const auto entries = [](LongSeries &s) -> std::vector<ImageCellWindow *> & { return s.series->GetImageCells(); };
+    const Case cases[] = {
+        {"nothing changed", [](LongSeries &) {}, {4, 5, 6, 7}},
+        {"two entries swapped by the model",
+         [&](LongSeries &s) { std::swap(entries(s)[5], entries(s)[6]); },
+         {4, 6, 5, 7}},
+        {"an entry before the page taken out",
+         [&](LongSeries &s) { entries(s).erase(entries(s).begin()); },
+         {5, 6, 7, 8}},
+        {"a cell before the page closing", [](LongSeries &s) { s.cell(2)->DestroyCell(); }, {5, 6, 7, 8}},
+        {"a cell on the page selected: the selection follows the page",
+         [](LongSeries &s) { s.cell(9)->SetSelectionFlags(1, 1); },
+         {4, 5, 6, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LongSeries scene(12, kCellKindViewer);
+        std::vector<CUIInstanceBase *> cells;
+        for (int k = 0; k < 12; ++k)
+            cells.push_back(scene.cell(k));
+        // Two steps first (the last page shows 8 to 11), then the change, then a step back.
+        scene.study->NextPage();
+        scene.study->NextPage();
+        c.change(scene);
+        scene.study->PreviousPage();
+        std::vector<CUIInstanceBase *> placed;
+        for (CUIInstanceBase *cell : cells) {
+            if (cell->IsLive() && cell->GetDisplayStatus().windowFlag)
+                placed.push_back(cell);
+        }
+        // In page order: row by row, left to right.
+        std::sort(placed.begin(), placed.end(), [](const CUIInstanceBase *a, const CUIInstanceBase *b) {
+            const QRect ga = a->geometry(), gb = b->geometry();
+            return std::pair(ga.top(), ga.left()) < std::pair(gb.top(), gb.left());
+        });
+        std::vector<CUIInstanceBase *> expected;
+        for (int k : c.shown)
+            expected.push_back(cells[size_t(k)]);
+        EXPECT_EQ(placed, expected);
+        EXPECT_EQ(scene.shownWindows(), 4);
+        if (std::string(c.name).rfind("a cell on the page selected", 0) == 0) {
+            EXPECT_FALSE(cells[9]->IsSelected());
+            EXPECT_TRUE(cells[4]->IsSelected());
+        }
+        // A closing cell leaves its series before it goes.
+        std::erase_if(entries(scene), [](ImageCellWindow *entry) {
+            const auto *cell = dynamic_cast<CUIInstanceBase *>(entry);
+            return cell && !cell->IsLive();
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
