@@ -10,9 +10,8 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
-#include "model/instance.h"
+#include "../view_cell/twelve_bit_image.h"
 #include "model/instance_attribute_info.h"
-#include "model/instance_pixel_data.h"
 #include "platform/qpainter_graphics.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -56,24 +55,6 @@ public:
     bool IsComplete() const override { return true; }
 };
 
-std::unique_ptr<CInstance> twelveBitImage(int size)
-{
-    auto instance = std::make_unique<CInstance>(0, nullptr);
-    instance->GetAttributeInfo()->objectKind = 1;
-    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
-    pixels->Deferred = 0;
-    pixels->SetImageFormat(size, size, 12, 1);
-    pixels->Info.Photometric = kPhotometricMonochrome2;
-    pixels->Pixels.resize(size_t(size) * size * 2);
-    auto *samples = reinterpret_cast<uint16_t *>(pixels->Pixels.data());
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            samples[size_t(y) * size + x] = uint16_t(((x + y) * 4095) / (2 * size));
-    pixels->LoadedInfo = pixels->Info;
-    pixels->Loaded = 1;
-    return instance;
-}
-
 // n labelled lines spread over a 512 x 512 image, every tenth one selected.
 void addLines(CAnnoContainer &c, int n)
 {
@@ -89,6 +70,7 @@ void addLines(CAnnoContainer &c, int n)
 void RepaintCellWithAnnotations(benchmark::State &state)
 {
     std::unique_ptr<CInstance> image = twelveBitImage(512);
+    image->GetAttributeInfo()->objectKind = 1;
     auto *container = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer());
     addLines(*container, int(state.range(0)));
     CUIInstanceBase cell;

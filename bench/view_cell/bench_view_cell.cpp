@@ -14,26 +14,9 @@
 #include "model/pixel_kernels.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_base.h"
+#include "twelve_bit_image.h"
 
 namespace {
-
-// A 12-bit grey image of the given size with a gradient in both directions.
-std::unique_ptr<CInstance> twelveBitImage(int size)
-{
-    auto instance = std::make_unique<CInstance>(0, nullptr);
-    _INSTANCE_PIXEL_DATA_ *pixels = instance->GetPixelData();
-    pixels->Deferred = 0;
-    pixels->SetImageFormat(size, size, 12, 1);
-    pixels->Info.Photometric = kPhotometricMonochrome2;
-    pixels->Pixels.resize(size_t(size) * size * 2);
-    auto *samples = reinterpret_cast<uint16_t *>(pixels->Pixels.data());
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            samples[size_t(y) * size + x] = uint16_t(((x + y) * 4095) / (2 * size));
-    pixels->LoadedInfo = pixels->Info;
-    pixels->Loaded = 1;
-    return instance;
-}
 
 struct Scene {
     std::unique_ptr<CInstance> image;

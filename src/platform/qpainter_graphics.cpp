@@ -160,6 +160,113 @@ QPainterGraphics::~QPainterGraphics()
     m_painter.restore();
 }
 
+namespace {
+
+// A surface that draws nothing and finds the device pixels a drawing would cover: each
+// primitive's outline or text box, widened by what its pen, joins, caps, arrows and glyphs may
+// add, through the painter's transform the drawing would be made under.
+class DeviceBounds : public Graphics
+{
+public:
+    DeviceBounds(const TextMeasurer &measurer, const QTransform &base)
+        : Graphics(measurer)
+        , m_base(base)
+    { }
+    QRect box() const { return m_box; }
+
+protected:
+    void render(const Primitive &p) override
+    {
+        using Kind = Primitive::Kind;
+        const bool raster = p.kind == Kind::GdiFill || p.kind == Kind::GdiLines || p.kind == Kind::GdiRectangle
+                         || p.kind == Kind::GdiEllipse;
+        QRectF covered;
+        qreal margin = 2;
+        if (p.kind == Kind::Text) {
+            if (p.layout.lines.empty())
+                return;
+            covered = p.layout.bounds;
+            margin += p.font.pixelSize();
+        } else if (p.kind == Kind::Image) {
+            covered = p.rect;
+        } else {
+            covered = raster ? QRectF(p.rect).united(p.points.boundingRect()) : p.outline.controlPointRect();
+            if (p.pen) {
+                const qreal width = std::max<qreal>(p.pen->width, 1);
+                qreal reach = 6; // miter joins (limit 10) reach 5 widths past a corner
+                for (const auto &arrow : {p.pen->startArrow, p.pen->endArrow})
+                    if (arrow)
+                        reach = std::max<qreal>(reach, std::max(arrow->width, arrow->height));
+                margin += width * reach;
+            }
+        }
+        const QTransform t = raster ? m_base : p.transform * m_base;
+        m_box |= t.mapRect(covered.adjusted(-margin, -margin, margin, margin)).toAlignedRect();
+    }
+
+private:
+    QTransform m_base;
+    QRect m_box;
+};
+
+bool wholePixelShift(const QTransform &t)
+{
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+} // namespace
+
+void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
+                                const std::function<void(Graphics &)> &paint)
+{
+    const auto *device = dynamic_cast<const QImage *>(m_painter.device());
+    if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
+        || device->devicePixelRatio() != 1) {
+        kept.clear();
+        paint(*this);
+        return;
+    }
+    const auto blend = [this](const QImage &picture, QPoint at) {
+        if (picture.isNull())
+            return;
+        // The layer's pixels on the device's, through the surface's clip as any drawing.
+        const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, picture.size()));
+        drawImage(picture, target, QRectF(picture.rect()));
+    };
+    if (kept.holds(key) && kept.m_placement == m_baseTransform) {
+        kept.touch();
+        blend(kept.m_image, kept.m_at);
+        return;
+    }
+    DeviceBounds bounds(measurer(), m_baseTransform);
+    bounds.setSmoothingMode(smoothingMode());
+    bounds.setTextRenderingHint(textRenderingHint());
+    paint(bounds);
+    const QRect box = bounds.box().intersected(device->rect());
+    // A layer blends at a cost of its area: one of a large part of the device (lines across
+    // the image) costs more than drawing them.
+    if (qint64(box.width()) * box.height() > std::max<qint64>(qint64(device->width()) * device->height() / 2, 512 * 512)) {
+        kept.clear();
+        paint(*this);
+        return;
+    }
+    QImage layer;
+    if (!box.isEmpty()) {
+        layer = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDotsPerMeterX(device->dotsPerMeterX());
+        layer.setDotsPerMeterY(device->dotsPerMeterY());
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        painter.setTransform(m_baseTransform * QTransform::fromTranslate(-box.left(), -box.top()));
+        QPainterGraphics into(painter, &measurer());
+        into.setSmoothingMode(smoothingMode());
+        into.setTextRenderingHint(textRenderingHint());
+        paint(into);
+    }
+    blend(layer, box.topLeft());
+    kept.keep(key, std::move(layer), box.topLeft(), m_baseTransform);
+}
+
 QImage QPainterGraphics::readBack(const QRect &rect)
 {
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());

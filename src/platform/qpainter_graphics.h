@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "platform/kept_picture.h"
 
 #include <functional>
 
@@ -24,6 +25,13 @@ public:
     // Reads the QImage the painter paints on (the cells' back buffers); other devices read
     // black.
     QImage readBack(const QRect &rect) override;
+
+    // Draws what paint draws. On an image under a whole-pixel translation, with no world
+    // transform, paint draws into a layer of its own, kept in kept under key: while key and the
+    // painter's transform stay the same, later calls blend the kept layer through the surface's
+    // clip and do not call paint (the same pixels but for rounding). paint must draw nothing
+    // that reads the pixels under it, and may be called twice (once to find what it covers).
+    void drawKept(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint);
 
 protected:
     void render(const Primitive &primitive) override;

@@ -9,6 +9,7 @@
 #include <QWidget>
 // Local
 #include "anno/core/anno.h"
+#include "anno/core/anno_kept_pictures.h"
 #include "anno/core/anno_cursor_glide.h"
 #include "anno/core/anno_cursor_placer.h"
 #include "anno/core/anno_ex.h"
@@ -44,6 +45,7 @@ CAnnoContainer::~CAnnoContainer()
 {
     OwnerWindow = nullptr;
     DeleteAll();
+    AnnoKeptPictures::forget(this);
 }
 
 void CAnnoContainer::InstallAsModelContainer()

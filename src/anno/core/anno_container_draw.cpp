@@ -3,8 +3,16 @@
 // the image changing under the annotations) because it is the one part every paint runs.
 #include "anno/core/anno_container.h"
 
+// std
+#include <algorithm>
+// Qt
+#include <QByteArray>
 // Local
 #include "anno/core/anno.h"
+#include "anno/core/anno_kept_pictures.h"
+#include "anno/core/anno_result_panel_utils.h"
+#include "anno/core/anno_paint_key.h"
+#include "platform/qpainter_graphics.h"
 
 void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &imageArea,
                           const platform::Rect &imageRect)
@@ -30,8 +38,81 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
 
     for (const auto &shutter : Shutters)
         DrawAnnotation(graphics, imageArea, imageRect, shutter.get());
+    // Pictures are kept of what a painter on an image shows; other surfaces record or measure.
+    auto *surface = dynamic_cast<platform::QPainterGraphics *>(&graphics);
+    AnnoKeptPictures *pictures = surface ? &AnnoKeptPictures::of(this) : nullptr;
+    if (pictures)
+        ++pictures->pass;
+    // A listed annotation is drawn as DrawAnnotation draws it; one at rest that tells its paint
+    // key, from the pictures kept of it while the key holds.
+    const auto drawListed = [&](CAnno *object) {
+        // A selected object follows the mouse while the button is down and in the edit mode; every
+        // other complete object is drawn as at rest.
+        const bool atRest = !EditMode && !ButtonDown;
+        if (!object || !surface || object->IsIncomplete() || (!atRest && object->IsSelected())) {
+            DrawAnnotation(graphics, imageArea, imageRect, object);
+            return;
+        }
+        // What DrawAnnotation sets before drawing, so that the key holds the drawn state.
+        if (atRest)
+            HandleDragLatch = false;
+        object->SetScale(Scale);
+        object->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
+        const auto *measurement = dynamic_cast<const CAnnoResultPanelUtils *>(object);
+        QByteArray key;
+        if (!measurement || !measurement->AppendPaintKey(key)) {
+            DrawAnnotation(graphics, imageArea, imageRect, object);
+            return;
+        }
+        annokey::appendAll(key, imageArea, imageRect, ViewData.ImageWidth, ViewData.ImageHeight, ViewData.ShowResultPanels,
+                           ViewData.ShowLabels, ViewData.NumberColor);
+        std::unique_ptr<AnnoKeptPictures::Entry> &slot = pictures->entries[object];
+        if (!slot)
+            slot = std::make_unique<AnnoKeptPictures::Entry>();
+        AnnoKeptPictures::Entry *kept = slot.get();
+        kept->pass = pictures->pass;
+        // A picture is made of what was drawn twice alike: a state that changes at every paint (a
+        // row followed by the mouse, two views painting in turn) is drawn as it always was, and
+        // what the annotation's drawing leaves for its hit tests is that of the view in question.
+        if (kept->lastKey != key) {
+            kept->lastKey = key;
+            kept->body.clear();
+            kept->labels.clear();
+            DrawAnnotation(graphics, imageArea, imageRect, object);
+            return;
+        }
+        // A body blended from its picture brings no labels: both pictures, or the drawing anew.
+        if (kept->labels.holds(key))
+            kept->labels.touch();
+        else
+            kept->body.clear();
+        std::vector<std::function<void(platform::Graphics &)>> own;
+        bool drawn = false;
+        surface->drawKept(kept->body, key, [&](platform::Graphics &into) {
+            drawn = true;
+            own.clear();
+            std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData.DeferredLabels;
+            ViewData.DeferredLabels = &own;
+            DrawAnnotation(into, imageArea, imageRect, object);
+            ViewData.DeferredLabels = pass;
+        });
+        // The labels in the place the annotation's own would take: after every line of the image.
+        ViewData.DeferredLabels->push_back([kept, key, drawn, labels = std::move(own)](platform::Graphics &into) {
+            const auto paint = [&labels](platform::Graphics &g) {
+                for (const auto &label : labels)
+                    label(g);
+            };
+            auto *keeping = dynamic_cast<platform::QPainterGraphics *>(&into);
+            if (!drawn && !kept->labels.holds(key))
+                kept->lastKey.clear(); // its labels' picture gave way to others: drawn anew next time
+            else if (keeping)
+                keeping->drawKept(kept->labels, key, paint);
+            else
+                paint(into);
+        });
+    };
     for (const auto &annotation : Annotations)
-        DrawAnnotation(graphics, imageArea, imageRect, annotation.get());
+        drawListed(annotation.get());
     for (const auto &copy : FadedCopies)
         drawFadedCopy(graphics, imageArea, imageRect, copy.get());
 
@@ -50,7 +131,38 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     ViewData.DeferredLabels = nullptr;
     for (const auto &paint : labels)
         paint(graphics);
+    if (pictures) {
+        // The pictures of annotations not drawn lately (gone, or off the list) go.
+        const quint64 pass = pictures->pass;
+        std::erase_if(pictures->entries, [pass](const auto &entry) {
+            return entry.second->pass + AnnoKeptPictures::kKeptPasses < pass;
+        });
+    }
 }
+
+namespace {
+
+std::unordered_map<const CAnnoContainer *, std::unique_ptr<AnnoKeptPictures>> &keptByContainer()
+{
+    static std::unordered_map<const CAnnoContainer *, std::unique_ptr<AnnoKeptPictures>> table;
+    return table;
+}
+
+} // namespace
+
+AnnoKeptPictures &AnnoKeptPictures::of(const CAnnoContainer *container)
+{
+    std::unique_ptr<AnnoKeptPictures> &pictures = keptByContainer()[container];
+    if (!pictures)
+        pictures = std::make_unique<AnnoKeptPictures>();
+    return *pictures;
+}
+
+void AnnoKeptPictures::forget(const CAnnoContainer *container)
+{
+    keptByContainer().erase(container);
+}
+
 
 void CAnnoContainer::drawFadedCopy(platform::Graphics &graphics, const platform::Rect &display,
                                    const platform::Rect &image, CAnno *copy)

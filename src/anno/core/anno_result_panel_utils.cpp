@@ -4,6 +4,7 @@
 // std
 #include <algorithm>
 // Local
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_text_table.h"
 #include "anno/core/anno_view_data.h"
 
@@ -113,4 +114,15 @@ bool CAnnoResultPanelUtils::IsPanelShown()
     if (ViewData && !ViewData->ShowResultPanels)
         return false;
     return PanelShown || PanelAnchored;
+}
+
+void CAnnoResultPanelUtils::AppendPanelPaintKey(QByteArray &key) const
+{
+    const platform::Font font = TextFont();
+    annokey::appendAll(key, ToString(), Type, Mode, Points, RequiredPoints, IndexList, IndexList2, Selected, Creating,
+                       State, SelectedPoint, Faded, Scale, CarriedFlag, AnchorSize, AnchorColor, AnchorTransparency,
+                       AnchorShape, FontName, FontSize, FontColor, Thickness, DashStyle, LineColor, ExtraColor,
+                       SecondColor, SpacingX, SpacingY, OrientationAngle, ShutterTransparency, LengthUnit, Tolerance,
+                       FlipState, RotateState, SmoothingMode, TextRenderingHint, TextAlignment, m_crRegion, m_bEnded,
+                       font.family, font.size, font.bold, PanelAnchored, AnchorRow, PanelValue);
 }

@@ -2,10 +2,12 @@
 #include "anno/general/anno_fragment_shapes.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 // Qt
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/image_box.h"
 #include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;
@@ -198,6 +200,14 @@ bool CAnnoFragmentEllipse::HitBody(QPoint screen, const platform::Rect &display,
     const double rx = std::fabs(b.x() - a.x()) / 2, ry = std::fabs(b.y() - a.y()) / 2;
     const QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
+    // The turned outline lies within the circle of its larger half axis about its turned middle
+    // (and the samples' rounding): a point beyond the box of that circle is not on it.
+    const QPointF centre = HasCentre() ? RotatePointAboutF(Centre, mid, -Angle) : mid;
+    const double radius = std::max(rx, ry) + 1;
+    geo::ImageBox box;
+    box.add(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
+    if (!box.reaches(screen, display, image, tolerance + 1))
+        return false;
     QPointF previous;
     for (int k = 0; k <= 50; ++k) {
         const double t = k * 7.2 * M_PI / 180;

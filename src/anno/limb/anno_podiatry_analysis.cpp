@@ -6,6 +6,7 @@
 #include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/image_box.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 #include "anno/limb/limb_record.h"
@@ -480,7 +481,10 @@ int CAnnoPodiatryAnalysis::HitTest(QPoint screen, const platform::Rect &display,
     }
     AdoptViewGeometry(display, image);
     const int h = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < GetPointCount(); ++i) {
+    // The handles lie within the box of the points (its axes run on to the image's edges).
+    geo::ImageBox box;
+    box.addAll(Points);
+    for (int i = 0; box.reaches(screen, display, image, h + 1) && i < GetPointCount(); ++i) {
         if (i == kPanelPoint)
             continue;
         const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);

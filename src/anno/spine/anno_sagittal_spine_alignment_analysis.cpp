@@ -8,6 +8,8 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
+#include "anno/core/image_box.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 
@@ -1115,6 +1117,30 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
     SelectedPoint = -1;
     SelectedCornerIndex = SelectedBoxIndex = -1;
     const int h = geo::truncToInt(GetAnchorSize() / 2);
+    // Everything it hits lies within the box of its points, boxes and curves, or in a head
+    // circle (which may reach far past its three points), or on its panel.
+    geo::ImageBox box;
+    box.addAll(Points);
+    if (Edited)
+        for (const std::optional<sagittal::Box> &b : *Edited)
+            if (b)
+                box.addAll(*b);
+    for (const auto *curve : {&Curves.lumbar, &Curves.thoracic, &Curves.cervical})
+        box.addAll(*curve);
+    const auto inHead = [&](int first) {
+        const QPoint a = geo::ImageToScreenPoint(Points[size_t(first)].x(), Points[size_t(first)].y(), display, image);
+        const QPoint b = geo::ImageToScreenPoint(Points[size_t(first + 1)].x(), Points[size_t(first + 1)].y(), display, image);
+        const QPoint c = geo::ImageToScreenPoint(Points[size_t(first + 2)].x(), Points[size_t(first + 2)].y(), display, image);
+        return PtInCircleThrough3Points(a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), screen.x(), screen.y());
+    };
+    const int reach = std::max(h, ViewData ? ViewData->HitTolerance : 5) + 1;
+    if (!box.reaches(screen, display, image, reach) && !((!ViewData || ViewData->ShowResultPanels) && PanelRect.contains(screen))
+        && !inHead(0) && !inHead(3)) {
+        HoveredRow = -1;
+        PanelAnchored = false;
+        State = StateIdle;
+        return StateIdle;
+    }
     const auto handle = [&](QPointF at) {
         const QPoint s(geo::truncToInt(at.x()), geo::truncToInt(at.y()));
         platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
@@ -1228,5 +1254,13 @@ bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
     Computed = {};
     Edited.reset();
     State = StateIdle;
+    return true;
+}
+
+bool CAnnoSagittalSpineAlignmentAnalysis::AppendPaintKey(QByteArray &key) const
+{
+    // The curves, boxes, values and rows are built again from these at every paint.
+    AppendPanelPaintKey(key);
+    annokey::appendAll(key, ShowSpineShape, KeepSpineShape, Edited, SelectedCornerIndex, SelectedBoxIndex, HoveredRow);
     return true;
 }

@@ -141,6 +141,7 @@ public:
     bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
                                  const platform::Rect &image) const override;
     QString ToString() const override { return FormatRecord(); }
+    bool AppendPaintKey(QByteArray &key) const override;
     // False, nothing changed, for a version above 2, a record without exactly 15 points or with
     // states out of range.
     bool FromString(const QString &record) override;

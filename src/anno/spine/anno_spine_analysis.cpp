@@ -9,6 +9,8 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
+#include "anno/core/image_box.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 #include "view/cell/anno_property_data.h"
@@ -518,6 +520,16 @@ int CAnnoSpineAnalysis::HitTest(QPoint screen, const platform::Rect &display, co
         return StateCollecting;
     }
     const int h = geo::truncToInt(GetAnchorSize() / 2);
+    // Its handles and bodies lie within the box of its points; its panel and labels apart.
+    geo::ImageBox box;
+    box.addAll(Points);
+    const bool onPanel = IsPanelShown() && PanelRect.contains(screen);
+    if (!box.reaches(screen, display, image, h + 1) && !onPanel
+        && std::none_of(LabelBoxes.begin(), LabelBoxes.end(),
+                        [screen](const platform::Rect &r) { return r.contains(screen); })) {
+        State = StateIdle;
+        return StateIdle;
+    }
     for (int i = 0; i < n; ++i) {
         if (i % kPer > 3)
             continue;
@@ -610,5 +622,17 @@ bool CAnnoSpineAnalysis::FromString(const QString &record)
     TextAnchor = QPoint(ax, ay);
     LabelBoxes.assign(size_t(segments), platform::Rect());
     State = StateIdle;
+    return true;
+}
+
+bool CAnnoSpineAnalysis::AppendPaintKey(QByteArray &key) const
+{
+    // The rows and their lines are built again from these at every paint.
+    AppendPanelPaintKey(key);
+    annokey::appendAll(key, DiscLabels, IncludeC8, IncludeL6, FirstLevel, NextLevel, SegmentCount, MovingSegment,
+                       MovingLabel, TentativeCentre, FirstVertebraChosen, FirstVertebra, ShowExtendedLine,
+                       ShowCenterLine, CenterLineThickness, HoveredRow, TextAnchor, ReachedLevel);
+    for (const _LABEL_INFO_ &label : Labels)
+        annokey::appendAll(key, label.level, label.fontName, label.fontSize, label.fontColor);
     return true;
 }

@@ -75,6 +75,7 @@ public:
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
+    bool AppendPaintKey(QByteArray &key) const override;
     // False, nothing changed, for a record that does not fit: a mode above 2, a segment count
     // outside 1..1000 or not a sixth of the points, a flip or rotate state out of range,
     // fields missing or left over.

@@ -1,0 +1,33 @@
+#pragma once
+
+// The pictures containers keep of their annotations between paints (anno_container_draw.cpp).
+// Private to the container's sources. User-interface thread only, as painting is.
+// std
+#include <memory>
+#include <unordered_map>
+// Qt
+#include <QByteArray>
+// Local
+#include "platform/kept_picture.h"
+
+class CAnno;
+class CAnnoContainer;
+
+struct AnnoKeptPictures {
+    struct Entry {
+        QByteArray lastKey;           // the paint key of the last paint
+        platform::KeptPicture body;   // the lines, shapes and handles, in the annotation's turn
+        platform::KeptPicture labels; // its labels, painted after every annotation's lines
+        quint64 pass = 0;             // the last drawing pass that drew it
+    };
+    static constexpr quint64 kKeptPasses = 16; // passes the pictures of an undrawn annotation stay
+    // By annotation. The pictures of an annotation not drawn for a few passes go, so the address
+    // of a deleted annotation does not stay here long; were it used again by another, that
+    // one's key would have to equal the old one's to draw from its pictures.
+    std::unordered_map<const CAnno *, std::unique_ptr<Entry>> entries;
+    quint64 pass = 0;
+
+    // The pictures of a container, made on first use; forget drops them with the container.
+    static AnnoKeptPictures &of(const CAnnoContainer *container);
+    static void forget(const CAnnoContainer *container);
+};

@@ -1,0 +1,148 @@
+// Local
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_result_panel_utils.h"
+#include "platform/qpainter_graphics.h"
+#include "platform/recording_graphics.h"
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QImage>
+#include <QPainter>
+// std
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A labelled line that lets the container keep its picture, and counts its drawings.
+class KeptLine : public CAnnoResultPanelUtils {
+public:
+    KeptLine(QPoint a, QPoint b)
+    {
+        SetType(CAnno::AnnoLine);
+        CopyPoints({a, b});
+        SetLine(0x00FFFF, 3);
+        SetFont(QStringLiteral("Segoe UI"), 90, 0xFFFFFF);
+    }
+    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    {
+        ++draws;
+        const QPointF a = annogeometry::ImageToScreenPointF(Points[0].x(), Points[0].y(), d, i);
+        const QPointF b = annogeometry::ImageToScreenPointF(Points[1].x(), Points[1].y(), d, i);
+        DrawStyledLineF(g, a, b, 0);
+        DrawTextF(g, (a + b) / 2, QStringLiteral("%1 mm").arg(Points[1].x() - Points[0].x()));
+        return true;
+    }
+    bool DrawTrackingPoint(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
+    {
+        return Draw(g, d, i);
+    }
+    bool DrawTrackingMove(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
+    {
+        return Draw(g, d, i);
+    }
+    int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }
+    QString ToString() const override { return FormatRecord(); }
+    bool FromString(const QString &record) override { return ParseRecord(record); }
+    bool IsComplete() const override { return true; }
+    bool AppendPaintKey(QByteArray &key) const override
+    {
+        AppendPanelPaintKey(key);
+        return true;
+    }
+    int draws = 0;
+};
+
+const platform::Rect kArea(0, 0, 400, 300);
+
+// A horizontal line with its label in the middle, and a vertical one through that label: the
+// label is painted over the second line, as every label is over every line.
+struct Scene {
+    CAnnoContainer container;
+    KeptLine *first = nullptr;
+    KeptLine *second = nullptr;
+    Scene()
+    {
+        first = static_cast<KeptLine *>(container.AddAnnotation(std::make_unique<KeptLine>(QPoint(60, 150), QPoint(340, 150))));
+        second = static_cast<KeptLine *>(container.AddAnnotation(std::make_unique<KeptLine>(QPoint(200, 40), QPoint(200, 260))));
+    }
+    QImage paint()
+    {
+        QImage frame(400, 300, QImage::Format_RGB32);
+        frame.fill(QColor(40, 60, 80));
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, kArea, kArea);
+        return frame;
+    }
+};
+
+// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                              std::abs(qBlue(p[x]) - qBlue(q[x]))});
+    }
+    return most;
+}
+
+} // namespace
+
+TEST(KeptPictures, WhatWasDrawnTwiceAlikeIsShownFromItsPictureUntilItChanges)
+{
+    Scene scene;
+    const QImage drawn = scene.paint(); // drawn as always
+    EXPECT_EQ(scene.first->draws, 1);
+    const QImage kept = scene.paint(); // drawn again into its pictures
+    const int afterKeeping = scene.first->draws;
+    EXPECT_GT(afterKeeping, 1);
+    const QImage shown = scene.paint(); // from its pictures alone
+    EXPECT_EQ(scene.first->draws, afterKeeping);
+    EXPECT_EQ(scene.second->draws, afterKeeping);
+    // The same pixels but for rounding, the label still over the crossing line.
+    EXPECT_LE(largestDifference(drawn, kept), 2);
+    EXPECT_LE(largestDifference(drawn, shown), 2);
+    EXPECT_NE(drawn.pixel(200, 150), drawn.pixel(200, 60)); // the label covers the crossing
+
+    // A moved point is drawn anew, and only that annotation.
+    scene.first->GetPoint(1)->rx() -= 100;
+    const QImage moved = scene.paint();
+    EXPECT_EQ(scene.first->draws, afterKeeping + 1);
+    EXPECT_EQ(scene.second->draws, afterKeeping);
+    Scene fresh;
+    fresh.first->GetPoint(1)->rx() -= 100;
+    EXPECT_LE(largestDifference(moved, fresh.paint()), 2);
+
+    // So is a selection, a new zoom, and a hidden panel.
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const int before = scene.second->draws;
+        if (step == 0)
+            scene.second->SetSelected(true);
+        QImage frame(400, 300, QImage::Format_RGB32);
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        const platform::Rect image = step == 1 ? platform::Rect(0, 0, 200, 150) : kArea;
+        if (step == 2)
+            scene.container.GetViewData().ShowResultPanels = false;
+        scene.container.Draw(graphics, kArea, image);
+        EXPECT_EQ(scene.second->draws, before + 1);
+    }
+}
+
+TEST(KeptPictures, SurfacesThatRecordAreDrawnOnEveryPaint)
+{
+    Scene scene;
+    for (int paint = 0; paint < 3; ++paint) {
+        platform::RecordingGraphics recording;
+        scene.container.Draw(recording, kArea, kArea);
+        EXPECT_FALSE(recording.texts().isEmpty());
+    }
+    EXPECT_EQ(scene.first->draws, 3);
+}
