@@ -135,6 +135,13 @@ QString withoutCommentLines(const QString &source)
     return lines.join(u'\n');
 }
 
+// A picture's file name, pic("distance"), is never shown to the user.
+QString withoutPictureNames(QString code)
+{
+    static const QRegularExpression pictureName(QStringLiteral(R"((?<![\w])pic\s*\(\s*"[^"]*"\s*\))"));
+    return code.replace(pictureName, QStringLiteral("pic()"));
+}
+
 // The text between the bracket at `open` ('(' or '{') and its match, string and character
 // literals skipped over; empty when it does not close.
 QString argumentsOf(const QString &code, qsizetype open)
@@ -164,7 +171,7 @@ void collectCalls(const QString &source, const QString &file, const QStringList 
 {
     const QRegularExpression call(QStringLiteral(R"((?<![\w])(?:%1)\s*(?:\[[^\]]*\]\s*)?(?:=\s*)?[({])").arg(calls.join(u'|')));
     static const QRegularExpression literals(QStringLiteral(R"((?:%1\s*)+)").arg(kLiteral));
-    const QString code = withoutCommentLines(source);
+    const QString code = withoutPictureNames(withoutCommentLines(source));
     for (auto it = call.globalMatch(code); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const qsizetype open = m.capturedEnd() - 1;
@@ -209,7 +216,7 @@ void collectTables(const QString &source, const QString &file, std::map<QString,
         if (trimmed.startsWith(QLatin1String("//")) || trimmed.endsWith(QLatin1String("// untranslated")))
             range += u'\n';
         else
-            range += lines[i] + u'\n';
+            range += withoutPictureNames(lines[i]) + u'\n';
     }
     EXPECT_FALSE(inside) << file.toStdString() << ": \"// language table: begin\" without its end line";
 }
