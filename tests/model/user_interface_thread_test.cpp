@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 // std
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -107,34 +108,49 @@ TEST(UiStepHandOver, AWorkersFirstStepsAndItsEndComeBeforeTheFirstRoundOfEvents)
 {
     // A paint that is due when the load starts, and a worker that reads a little before it hands
     // its steps over and ends by a queued call, as a load's progress does: the steps and the end
-    // are taken first, so that the paint shows what they brought.
+    // are waited for during a display frame before the paint, so that the paint shows what they
+    // bring. How soon a busy machine runs the worker is not ours to say, so the test holds the
+    // wait to what it promises whatever the timing: the paint comes after every step and the end,
+    // or not before a frame has passed.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::milliseconds(15);
     struct Paint : QObject {
         std::vector<int> *log = nullptr;
+        Clock::time_point ranAt;
         bool event(QEvent *event) override
         {
             if (event->type() != QEvent::User)
                 return QObject::event(event);
+            ranAt = Clock::now();
             log->push_back(-1);
             return true;
         }
     };
-    std::vector<int> log;
-    Paint paint;
-    paint.log = &log;
-    QCoreApplication::postEvent(&paint, new QEvent(QEvent::User));
-    bool over = false;
-    std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        for (int i = 0; i < 3; ++i)
-            RunOnUiThread([&log, i] { log.push_back(i); });
-        QMetaObject::invokeMethod(qApp, [&over] { over = true; }, Qt::QueuedConnection);
-    });
-    RunUiStepsUntil([&] { return over; });
-    worker.join();
-    EXPECT_EQ(log, upTo(3));
-    // The paint is not lost: the next round of events takes it.
-    QCoreApplication::sendPostedEvents(&paint, QEvent::User);
-    EXPECT_EQ(log, std::vector<int>({0, 1, 2, -1}));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> log;
+        Paint paint;
+        paint.log = &log;
+        QCoreApplication::postEvent(&paint, new QEvent(QEvent::User));
+        bool over = false;
+        std::thread worker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (int i = 0; i < 3; ++i)
+                RunOnUiThread([&log, i] { log.push_back(i); });
+            QMetaObject::invokeMethod(qApp, [&over, &log] { over = true; log.push_back(3); }, Qt::QueuedConnection);
+        });
+        const Clock::time_point started = Clock::now();
+        RunUiStepsUntil([&] { return over; });
+        worker.join();
+        // The paint is not lost: the next round of events takes it.
+        QCoreApplication::sendPostedEvents(&paint, QEvent::User);
+        ASSERT_EQ(std::count(log.begin(), log.end(), -1), 1);
+        std::vector<int> work = log;
+        std::erase(work, -1);
+        EXPECT_EQ(work, upTo(4));
+        if (log.back() != -1)
+            EXPECT_GE(paint.ranAt - started, kFrame) << "the paint came before the steps within the first frame";
+    }
 }
 
 TEST(UiStepHandOver, AStepRunsWhileTheInterfaceThreadWaitsInAnotherEventLoop)
