@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 // Local
-#include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/settings_preset_sheet.h"
@@ -16,13 +15,15 @@
 #include "platform/dicom/prefetched_file.h"
 #include "platform/font_config_preload.h"
 #include "platform/platform.h"
+#include "platform/private_folder.h"
 #include "view/cell/ui_instance_base.h"
 
 int main(int argc, char *argv[])
 {
-    // A crash from here on leaves its report in the user's data folder, never on the medium.
-    CMyCrashDumpWriter crashDumpWriter(GetUserDataFolder(), QString::fromLatin1(platform::kProgramName),
-                                       QStringLiteral("X86"));
+    // A crash from here on leaves its report in the private work folder, never on the medium or
+    // in a folder other users share.
+    CMyCrashDumpWriter crashDumpWriter(CZavrixClinicViewerApp::WorkFolderIn(platform::userCacheFolder()),
+                                       QString::fromLatin1(platform::kProgramName), QStringLiteral("X86"));
     // DCMTK's dictionary files are read while the application and its windows are made.
     const platform::dicom::DicomDictionary::Preload dictionary;
     // A lone file to open is read and its first image decoded while the windows are made; the

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -19,8 +20,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include "app/path_utils.h"
 #include "application/application_log.h"
+#include "platform/private_folder.h"
 
 // Everything the crash path touches is static and sized up front: after a fault the heap and any
 // lock may be in a broken state, so the handlers only read these buffers and make system calls.
@@ -188,7 +189,16 @@ void writeReport(const CrashDetails &details)
                                                    texts->platform))
         return;
 
-    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Only in the private folder, and only as a new file: whatever stands at the name (a link
+    // above all) is never followed or written through.
+    int fd = -1;
+    if (texts->folder[0] != '\0') {
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        fd = ::open(g_path, kCreate, 0600);
+        // Two crashes within a second share a name: the later report takes the name.
+        if (fd < 0 && errno == EEXIST && ::unlink(g_path) == 0)
+            fd = ::open(g_path, kCreate, 0600);
+    }
     if (fd < 0) {
         writeText(STDERR_FILENO, "Failed to create dump file (");
         writeText(STDERR_FILENO, g_path);
@@ -326,12 +336,14 @@ CMyCrashDumpWriter::CMyCrashDumpWriter(const QString &folder, const QString &nam
     : m_platform(platform)
 {
     m_name = QString(name).replace(u' ', u'_');
-    m_folder = folder;
-    if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
-        m_folder += u'/';
-    if (!IsFolderWritable(m_folder)) {
-        qCWarning(lcApplication) << "Crash reports go to the temporary folder: cannot write" << folder;
-        m_folder = QDir::tempPath() + u'/';
+    // A report holds the process's memory map and what it was doing: it goes only where no other
+    // user can read it or plant a link, never into a shared temporary folder.
+    if (!folder.isEmpty()) {
+        const QFileInfo where(QDir::cleanPath(folder));
+        QString why;
+        m_folder = platform::makePrivateFolder(where.absolutePath(), where.fileName(), &why);
+        if (m_folder.isEmpty())
+            qCWarning(lcApplication) << "No crash report can be written:" << why;
     }
     if (g_writer) {
         qCWarning(lcApplication) << "A crash writer is installed already; this one stays inactive";
@@ -390,7 +402,7 @@ void CMyCrashDumpWriter::publish()
         return;
     CrashTexts &slot = g_texts[g_nextSlot];
     g_nextSlot ^= 1;
-    copyText(slot.folder, sizeof slot.folder, QFile::encodeName(m_folder), "/tmp/");
+    copyText(slot.folder, sizeof slot.folder, QFile::encodeName(m_folder), "");
     copyText(slot.name, sizeof slot.name, QFile::encodeName(m_name), "");
     copyText(slot.platform, sizeof slot.platform, QFile::encodeName(m_platform), "");
     const std::time_t now = std::time(nullptr);

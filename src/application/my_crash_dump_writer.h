@@ -8,7 +8,8 @@
 // Writes a crash report when the program dies: a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT, SIGSYS) on any thread, or std::terminate. The report is a text file named
 // "<name>_<time>_<platform>.dmp" (time "%Y_%m_%d_%H_%M_%S", local; "<time>.dmp" when name and
-// platform are both empty) in the folder given at construction, and holds the signal, the fault
+// platform are both empty) in the private folder given at construction, created there as a new
+// file (a link at its name is never followed; a report of the same second is replaced), and holds the signal, the fault
 // address, the faulting instruction, a symbolised backtrace and the process's memory map. After
 // writing, the signal's default action ends the process, so it still dies by that signal.
 //
@@ -21,8 +22,9 @@
 // destructor puts the previous handlers back). Setters run on the user-interface thread.
 class CMyCrashDumpWriter {
 public:
-    // `folder` is created when missing; when it cannot be written the temporary folder is used.
-    // Blanks of `name` become "_".
+    // `folder` is made private to this user (mode 0700, created when missing) and must not be a
+    // link; its parent must be a folder of this user. When it cannot be had no report is written
+    // (the crash path says so on standard error). Blanks of `name` become "_".
     explicit CMyCrashDumpWriter(const QString &folder, const QString &name = QString(),
                                 const QString &platform = QString());
     ~CMyCrashDumpWriter();
@@ -33,7 +35,7 @@ public:
     void SetPlatform(const QString &platform);
     QString GetName() const { return m_name; }
     QString GetPlatform() const { return m_platform; }
-    // The folder reports go into, ending with '/'.
+    // The folder reports go into, ending with '/'; empty when there is none.
     QString GetFolder() const { return m_folder; }
 
     // The pieces the crash path builds the file name from, usable without allocation.

@@ -162,6 +162,11 @@ bool CZavrixClinicViewerApp::fail(const QString &message)
     return false;
 }
 
+QString CZavrixClinicViewerApp::WorkFolderIn(const QString &base)
+{
+    return base.isEmpty() ? QString() : withSlash(base) + QStringLiteral("Zavri.PV/");
+}
+
 bool CZavrixClinicViewerApp::InitInstance()
 {
     m_startupExitCode = 1;
@@ -209,7 +214,7 @@ bool CZavrixClinicViewerApp::InitInstance()
     }
     step(QStringLiteral("work folders"));
     // In the user's own folder, made private (CreateWorkFolders refuses links and other owners).
-    m_workFolder = workBase.isEmpty() ? QString() : workBase + QStringLiteral("Zavri.PV/");
+    m_workFolder = WorkFolderIn(workBase);
     if (m_workFolder.isEmpty() || !m_windows->ViewerManager().CreateWorkFolders(m_workFolder))
         qCWarning(lcApplication) << "The work folders could not be made below" << m_workFolder;
 

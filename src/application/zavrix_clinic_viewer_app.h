@@ -99,6 +99,10 @@ public:
     // The texts start-up translated once for the study drop target of the print layout.
     const QHash<QString, QString> &GetPrintLayoutMessages() const { return m_printLayoutMessages; }
     QString GetWorkFolder() const { return m_workFolder; }
+    // The private work folder below `base` (this user's cache folder, or the environment's
+    // temporary folder), ending with '/'; empty when `base` is. It outlives the run: only its
+    // cache is removed at the end, and crash reports stay in it.
+    static QString WorkFolderIn(const QString &base);
     ApplicationWindows *GetWindows() const { return m_windows.get(); }
     CMyNoticeMessageBox *GetNoticeBox() const;
     TaskbarProgress &GetTaskbarProgress() { return *m_taskbar; }

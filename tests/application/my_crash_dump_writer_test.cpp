@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -84,6 +85,60 @@ TEST(CrashDumpWriter, FatalErrorOnAWorkerLeavesANamedReportAndEndsByTheSignal)
         for (const QString &text : c.mustContain)
             EXPECT_TRUE(report.contains(text)) << text.toStdString() << "\n" << report.left(3000).toStdString();
     }
+}
+
+TEST(CrashDumpWriter, ReportNeverWritesThroughALinkNorIntoAFolderThatIsOne)
+{
+    // Links at the report's names of the next seconds, to a file another user might want
+    // overwritten: the report replaces the link and leaves the file as it was.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("untouched");
+    }
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 8; ++s) {
+        const QString name = QStringLiteral("Zavrix_Viewer_%1_X86.dmp")
+                                 .arg(now.addSecs(s).toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss")));
+        ASSERT_TRUE(QFile::link(victim, QDir(folder).filePath(name)));
+    }
+    EXPECT_EXIT(
+        {
+            CMyCrashDumpWriter writer(folder, QStringLiteral("Zavrix Viewer"), QStringLiteral("X86"));
+            ZavrixCrashProbeWriteThroughNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(readAll(victim), QStringLiteral("untouched"));
+    int reports = 0;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::System)) {
+        if (!entry.isSymLink()) {
+            ++reports;
+            EXPECT_TRUE(readAll(entry.filePath()).contains(QStringLiteral("Signal: 11 SIGSEGV")));
+            EXPECT_EQ(entry.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+
+    // A report folder that is a link is refused: nothing lands where it points, and the crash
+    // path says so on standard error.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    EXPECT_EXIT(
+        {
+            CMyCrashDumpWriter writer(linked, QStringLiteral("Zavrix Viewer"), QStringLiteral("X86"));
+            EXPECT_TRUE(writer.GetFolder().isEmpty());
+            ZavrixCrashProbeWriteThroughNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "Failed to create dump file");
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files).isEmpty());
 }
 
 TEST(CrashDumpWriter, TimeStampMatchesTheCalendar)
