@@ -82,16 +82,20 @@ TEST(UiStepHandOver, StepsRunOnTheInterfaceThreadInOrderWithTheirErrorsCarriedBa
 
 TEST(UiStepHandOver, EventsGoOnWhileStepsKeepComing)
 {
-    // A worker that never stops handing steps over until a timer of this thread has fired.
+    // A worker that never stops handing steps over until a timer of this thread has fired. The
+    // timer starts with the first step, so that it runs out while steps keep coming however late
+    // a busy machine lets the worker start.
     std::atomic<bool> fired = false;
     std::atomic<bool> ended = false;
     std::atomic<int> steps = 0;
     std::thread worker([&] {
         while (!fired)
-            RunOnUiThread([&] { ++steps; });
+            RunOnUiThread([&] {
+                if (steps++ == 0)
+                    QTimer::singleShot(20, [&] { fired = true; });
+            });
         ended = true;
     });
-    QTimer::singleShot(20, [&] { fired = true; });
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(5000);
