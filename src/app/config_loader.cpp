@@ -175,6 +175,12 @@ int ReadUserConfigFiles(_USER_PARAM_ *param)
         if (!ReadAnnoDefaultData(&*ini, &config.AnnoDefaultData))
             return 0;
     }
+    // Save Template writes every template into the user copy, so a copy holds the whole list.
+    if (auto ini = userCopy("annotation_template.ini")) {
+        config.AnnotationTemplates.clear();
+        if (!ReadAnnotationTemplates(&*ini, &config.AnnotationTemplates))
+            return 0;
+    }
     if (auto ini = userCopy("window_level_presets.ini")) {
         config.WindowLevelPresets.Reset();
         if (!ReadWindowLevelPresets(&*ini, &config.WindowLevelPresets))
@@ -190,6 +196,8 @@ int ReadUserConfigFiles(_USER_PARAM_ *param)
         if (sectionNames(*ini).contains(QStringLiteral("VIEWER_SUPER_MAIN_FRAME_PARAM"), Qt::CaseInsensitive))
             ReadViewerSuperFrame(&*ini, &config.ViewerSuperFrame);
         if (!ReadViewerWindowStates(&*ini, config.ViewerFrames, true))
+            return 0;
+        if (!ReadViewerToolbarButtons(&*ini, config.ViewerFrames))
             return 0;
     }
 

@@ -46,6 +46,18 @@ int ReadPaneLayoutData(const CIni *ini, _PANE_LAYOUT_DATA_ *layout, const QStrin
 int SetDefaultPaneLayout(_PANE_LAYOUT_DATA_ *layout);
 int ReadStudyViewerToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const QString &section);
 int ReadRealSizeViewerToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const QString &section);
+// Where a frame's study (or real-size) toolbar buttons are kept in viewer.ini, and the list as
+// it is written there: the command ids joined by ";".
+struct ViewerToolbarListPlace {
+    QString section;
+    QString key;
+};
+ViewerToolbarListPlace ViewerToolbarPlace(int screen, bool realSize);
+QString ViewerToolbarIdList(const _TOOLBAR_PARAM_ &toolbar);
+// The buttons the user put on each frame's study and real-size toolbars, from the user copy of
+// viewer.ini (WriteWindowStates writes them): a list the copy holds, also an empty one, replaces
+// the frame's; a list it lacks leaves the frame's alone.
+int ReadViewerToolbarButtons(const CIni *ini, ViewerFrameArray &frames);
 // Largest docking layout a file may ask for; a larger "DataSize" is taken as damage.
 constexpr int kMaxPaneLayoutBytes = 1 << 20;
 
@@ -83,7 +95,8 @@ int ReadAnnotationTemplates(const CIni *ini, AnnotationTemplateArray *templates)
 // the file could not be written (the previous file then stays as it was).
 bool WriteAnnotationTemplates(const QString &path, const AnnotationTemplateArray &templates);
 // The frames' window state into the user copies "worklist.ini" and "viewer.ini" of `folder`, as
-// ReadWorklistWindowState, ReadViewerSuperFrame and ReadViewerWindowStates read it, for the
+// ReadWorklistWindowState, ReadViewerSuperFrame, ReadViewerWindowStates and
+// ReadViewerToolbarButtons read it, for the
 // viewer frames 0 to viewerFrames - 1; only values that differ from the file are written, and
 // every other line of the files stays. False when a value could not be written.
 bool WriteWindowStates(const QString &folder, const _USER_CONFIG_DATA_ &config, int viewerFrames);

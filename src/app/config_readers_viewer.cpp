@@ -69,21 +69,29 @@ void mapZoomCommands(std::vector<std::uint32_t> &list)
     std::replace(list.begin(), list.end(), std::uint32_t(14800), std::uint32_t(14910));
 }
 
+// The buttons a toolbar section lists, appended in order; the tools that only templates paste
+// are left out. An empty or missing list appends nothing.
+void readToolbarButtons(const CIni &ini, const QString &section, const QString &key,
+                        std::list<_CUSTOM_TOOLBAR_ELEMENT_> &buttons)
+{
+    const QString text = readText(ini, section, key, QString());
+    if (text.isEmpty())
+        return;
+    for (std::uint32_t id : parseIdList(text, QStringLiteral(";"))) {
+        _CUSTOM_TOOLBAR_ELEMENT_ element;
+        element.CommandId = id;
+        buttons.push_back(element);
+    }
+    std::erase_if(buttons, [](const _CUSTOM_TOOLBAR_ELEMENT_ &e) { return IsExcludedToolId(e.CommandId); });
+}
+
 int readToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const QString &section, const QString &key,
                 const std::uint32_t *offered, std::size_t offeredCount)
 {
     if (!ini || !toolbar)
         return 0;
     toolbar->CommandIDs.insert(toolbar->CommandIDs.end(), offered, offered + offeredCount);
-    const QString text = readText(*ini, section, key, QString());
-    if (text.isEmpty())
-        return 1;
-    for (std::uint32_t id : parseIdList(text, QStringLiteral(";"))) {
-        _CUSTOM_TOOLBAR_ELEMENT_ element;
-        element.CommandId = id;
-        toolbar->Buttons.push_back(element);
-    }
-    std::erase_if(toolbar->Buttons, [](const _CUSTOM_TOOLBAR_ELEMENT_ &e) { return IsExcludedToolId(e.CommandId); });
+    readToolbarButtons(*ini, section, key, toolbar->Buttons);
     return 1;
 }
 
@@ -137,13 +145,13 @@ int ReadPaneLayoutData(const CIni *ini, _PANE_LAYOUT_DATA_ *layout, const QStrin
 
 int ReadStudyViewerToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const QString &section)
 {
-    return readToolbar(ini, toolbar, section, QStringLiteral("StudyToolbarIDs"), kStudyViewerOffered,
+    return readToolbar(ini, toolbar, section, ViewerToolbarPlace(0, false).key, kStudyViewerOffered,
                        std::size(kStudyViewerOffered));
 }
 
 int ReadRealSizeViewerToolbar(const CIni *ini, _TOOLBAR_PARAM_ *toolbar, const QString &section)
 {
-    return readToolbar(ini, toolbar, section, QStringLiteral("RealSizeToolbarIDs"), kRealSizeOffered,
+    return readToolbar(ini, toolbar, section, ViewerToolbarPlace(0, true).key, kRealSizeOffered,
                        std::size(kRealSizeOffered));
 }
 
@@ -174,6 +182,40 @@ int ReadViewerWindowStates(const CIni *ini, ViewerFrameArray &frames, bool prese
             return 0;
         if (take(section("THUMB_VIEWER_PARAM_")))
             readInto(*ini, section("THUMB_VIEWER_PARAM_"), QStringLiteral("RefLayout"), frame.RefLayout);
+    }
+    return 1;
+}
+
+ViewerToolbarListPlace ViewerToolbarPlace(int screen, bool realSize)
+{
+    if (realSize)
+        return {QStringLiteral("REAL_SIZE_VIEWER_TOOLBAR_PARAM_") + QString::number(screen),
+                QStringLiteral("RealSizeToolbarIDs")};
+    return {QStringLiteral("STUDY_VIEWER_TOOLBAR_PARAM_") + QString::number(screen), QStringLiteral("StudyToolbarIDs")};
+}
+
+QString ViewerToolbarIdList(const _TOOLBAR_PARAM_ &toolbar)
+{
+    QStringList items;
+    for (const _CUSTOM_TOOLBAR_ELEMENT_ &button : toolbar.Buttons)
+        items << QString::number(button.CommandId);
+    return items.join(u';');
+}
+
+int ReadViewerToolbarButtons(const CIni *ini, ViewerFrameArray &frames)
+{
+    if (!ini)
+        return 0;
+    const QStringList present = sectionNames(*ini);
+    for (int i = 0; i < 4; ++i) {
+        for (const bool realSize : {false, true}) {
+            const ViewerToolbarListPlace place = ViewerToolbarPlace(i, realSize);
+            if (!present.contains(place.section, Qt::CaseInsensitive))
+                continue;
+            _TOOLBAR_PARAM_ &toolbar = realSize ? frames[i].RealSizeViewerToolbar : frames[i].StudyViewerToolbar;
+            toolbar.Buttons.clear();
+            readToolbarButtons(*ini, place.section, place.key, toolbar.Buttons);
+        }
     }
     return 1;
 }
@@ -214,8 +256,8 @@ int ReadViewerFrames(const CIni *ini, ViewerFrameArray &frames)
             area.RealSizeBottom = readInt(*ini, areas, key("RealSizeBottom_"), 0);
         }
 
-        if (!ReadStudyViewerToolbar(ini, &frame.StudyViewerToolbar, section("STUDY_VIEWER_TOOLBAR_PARAM_"))
-            || !ReadRealSizeViewerToolbar(ini, &frame.RealSizeViewerToolbar, section("REAL_SIZE_VIEWER_TOOLBAR_PARAM_")))
+        if (!ReadStudyViewerToolbar(ini, &frame.StudyViewerToolbar, ViewerToolbarPlace(i, false).section)
+            || !ReadRealSizeViewerToolbar(ini, &frame.RealSizeViewerToolbar, ViewerToolbarPlace(i, true).section))
             return 0;
         const std::vector<std::uint32_t> &common = commonOfferedIds();
         for (_TOOLBAR_PARAM_ *toolbar : {&frame.Toolbar, &frame.StudyViewerToolbar, &frame.RealSizeViewerToolbar})

@@ -128,6 +128,12 @@ bool WriteWindowStates(const QString &folder, const _USER_CONFIG_DATA_ &config, 
         viewer.text(layout, QStringLiteral("Data"),
                     storable ? QString::fromLatin1(frame.PaneLayout.Data.toHex().toUpper()) : QString());
         viewer.number(section("THUMB_VIEWER_PARAM_"), QStringLiteral("RefLayout"), frame.RefLayout);
+        // The buttons the user added to the study and real-size toolbars (the ribbon's menu).
+        for (const bool realSize : {false, true}) {
+            const ViewerToolbarListPlace place = ViewerToolbarPlace(i, realSize);
+            viewer.text(place.section, place.key,
+                        ViewerToolbarIdList(realSize ? frame.RealSizeViewerToolbar : frame.StudyViewerToolbar));
+        }
     }
     return worklist.ok() && viewer.ok();
 }
