@@ -1,9 +1,13 @@
 #include "ui/my_splash_screen_shell_wnd.h"
 
 // Qt
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QPainter>
 // Local
 #include "platform/qpainter_graphics.h"
+#include "ui/my_notice_message_box.h"
 #include "ui/my_splash_screen_wnd.h"
 
 CMySplashScreenShellWnd::CMySplashScreenShellWnd(QWidget *owner)
@@ -20,7 +24,31 @@ bool CMySplashScreenShellWnd::Create(QWidget *parent, int id)
     splash->Create(this, id);
     AddOwnedWindow(splash);
     m_splash = splash;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     return true;
+}
+
+bool CMySplashScreenShellWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window != this && window != m_splash.data() && isVisible()
+            && (window->isModal() || qobject_cast<QDialog *>(window) || qobject_cast<CMyNoticeMessageBox *>(window)))
+            stepAside();
+    }
+    return CMyWnd::eventFilter(watched, event);
+}
+
+void CMySplashScreenShellWnd::stepAside()
+{
+    m_steppedAside = true;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    if (m_splash)
+        m_splash->hide();
+    hide();
+    deleteLater();
 }
 
 CMySplashScreenWnd *CMySplashScreenShellWnd::GetSplash() const
@@ -51,6 +79,8 @@ void CMySplashScreenShellWnd::StartSplash()
 
 void CMySplashScreenShellWnd::StopSplash()
 {
+    if (m_steppedAside)
+        return;
     if (!m_splash || !m_splash->IsRunning()) {
         hide();
         deleteLater();

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+// std
+#include <functional>
+#include <memory>
 // Local
 #include "app/desktop_geometry.h"
 #include "platform/clock.h"
 #include "platform/recording_graphics.h"
+#include "ui/my_notice_message_box.h"
 #include "ui/my_splash_screen_shell_wnd.h"
 #include "ui/my_splash_screen_wnd.h"
 #include "ui/startup_screens_rect.h"
@@ -47,6 +53,56 @@ TEST(SplashScreen, CentredOnTheLeftmostMonitorCoveringTheShell)
     EXPECT_EQ(shell.SplashRect(), QRect(1280 + 960 - 270, 600 - 270, 540, 540));
     ASSERT_NE(shell.GetSplash(), nullptr);
     EXPECT_EQ(shell.GetSplash()->geometry(), shell.SplashRect());
+}
+
+TEST(SplashScreen, AMessageShownDuringTheStartIsNotHiddenUnderTheCover_issue73)
+{
+    // Started on an empty folder, the start's warning box sat under the top-most cover, which
+    // stayed until the box was answered blind. A window that is no message (a main window)
+    // leaves the cover; a dialog, modal or not, and the notice box each make it step aside.
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        bool coverStays;
+    } cases[] = {
+        {"main window", [] { return std::make_unique<QWidget>(); }, true},
+        {"dialog", [] { return std::make_unique<QDialog>(); }, false},
+        {"modal window",
+         [] {
+             auto w = std::make_unique<QWidget>();
+             w->setWindowModality(Qt::ApplicationModal);
+             return w;
+         },
+         false},
+        {"notice box",
+         [] {
+             auto box = std::make_unique<CMyNoticeMessageBox>();
+             box->Create(nullptr);
+             return std::unique_ptr<QWidget>(std::move(box));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<CMySplashScreenShellWnd> shell = new CMySplashScreenShellWnd;
+        shell->Create(nullptr, 0);
+        shell->setGeometry(0, 0, 800, 600);
+        shell->show();
+        shell->StartSplash();
+        QPointer<CMySplashScreenWnd> splash = shell->GetSplash();
+        ASSERT_TRUE(splash && splash->isVisible());
+
+        const std::unique_ptr<QWidget> window = c.make();
+        window->show();
+        EXPECT_EQ(shell->isVisible(), c.coverStays);
+        EXPECT_EQ(splash->isVisible(), c.coverStays);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell.isNull(), !c.coverStays);
+        if (shell) {
+            shell->StopSplash();
+            delete shell.data();
+        }
+    }
 }
 
 TEST(SplashScreen, StartTwiceRunsOneAnimationAndStopFinishesThePhase)
