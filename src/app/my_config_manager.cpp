@@ -116,7 +116,7 @@ void CMyConfigManager::SetReviewSaveFolder(const QString &folder)
     ReviewSaveFolder = folder;
 }
 
-int CMyConfigManager::SaveReviewStudyStatus(QString *error)
+int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy)
 {
     if (BuiltInUser.UserName.isEmpty())
         return 0;
@@ -127,7 +127,7 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error)
         QDir().mkpath(ReviewSaveFolder);
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.
-    return saveReviewStudyFile(path, GetUserParam()->Config.ReviewStudyTable, error) ? 1 : 0;
+    return saveReviewStudyFile(path, GetUserParam()->Config.ReviewStudyTable, error, busy) ? 1 : 0;
 }
 
 bool CMyConfigManager::Save()

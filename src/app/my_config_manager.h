@@ -45,7 +45,9 @@ public:
     // processes saved there (saveReviewStudyFile). 1 when the file holds the table, 0 when
     // nothing was done (no built-in user name) or the file could not be read or written: the
     // previous file then stays as it was and `error` says why (empty when nothing was done).
-    int SaveReviewStudyStatus(QString *error = nullptr);
+    // `busy`: 0 because other processes kept the file's lock for the whole wait; the table keeps
+    // its changes for the next save.
+    int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr);
     // The file SaveReviewStudyStatus writes.
     QString ReviewStudyFilePath();
     // From now on the review table is saved in `folder` (made when missing): the user's own data

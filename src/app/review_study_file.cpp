@@ -2,11 +2,15 @@
 
 // std
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
+#include <thread>
 
 // Qt
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -27,8 +31,26 @@ constexpr QStringView kStudyStatusKey = u"StudyStatus";
 
 // Far beyond any review file (a few hundred bytes per image), short of what one buffer holds.
 constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
-// How long a save waits for another process's save of the same file.
-constexpr int kFileLockWaitMs = 10000;
+// How long a save waits for another process's save of the same file, and how often it looks.
+std::atomic<int> g_fileLockWaitMs {10000};
+constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
+
+// QLockFile::tryLock with a time-out doubles its pause after each failed look (to seconds): with
+// several processes saving one file in turn, a waiter kept sleeping through the short gaps
+// between their saves and gave up. Short, even pauses take the lock at the next gap. A stale lock
+// (its process gone) is taken over as tryLock does.
+bool takeFileLock(QLockFile &lock)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= g_fileLockWaitMs.load())
+            return false;
+        std::this_thread::sleep_for(kFileLockPoll);
+    }
+}
 
 std::mutex &saveMutex()
 {
@@ -311,8 +333,10 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table)
     return serialize(doc);
 }
 
-bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error)
+bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error, bool *busy)
 {
+    if (busy)
+        *busy = false;
     const auto refuse = [&](const QString &why) {
         qCWarning(lcReviewFile) << "review file not saved:" << why;
         if (error)
@@ -326,8 +350,12 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     std::lock_guard saving(saveMutex());
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.setStaleLockTime(30000);
-    if (!fileLock.tryLock(kFileLockWaitMs) && fileLock.error() == QLockFile::LockFailedError)
+    if (!takeFileLock(fileLock) && fileLock.error() == QLockFile::LockFailedError) {
+        // Not a failure: the table keeps its changes, and the next save writes them.
+        if (busy)
+            *busy = true;
         return refuse(QStringLiteral("%1 is being saved by another program").arg(path));
+    }
     // Read again now: another process may have saved since, and a file that cannot be read
     // is never written over.
     QByteArray onDisk;
@@ -365,11 +393,16 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     return true;
 }
 
-bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error)
+bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error, bool *busy)
 {
     _REVIEW_STUDY_TABLE_ copy(table);
     copy.FileBasePath.clear();
-    return saveReviewStudyFile(path, copy, error);
+    return saveReviewStudyFile(path, copy, error, busy);
+}
+
+void setReviewFileLockWaitForTesting(int milliseconds)
+{
+    g_fileLockWaitMs = milliseconds;
 }
 
 QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedFolder)

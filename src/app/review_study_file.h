@@ -45,11 +45,17 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // written. A file that exists but cannot be read (no permission, not a regular file, over the
 // size limit) is never written over. Saves of this process are serialised and may be called
 // from any thread, also while holding the table's lock. False, with the file untouched, when
-// it cannot be read or written; `error` then says why.
-bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr);
+// it cannot be read or written; `error` then says why. Also false, with `busy` set, when other
+// processes kept the file's lock for the whole wait (ten seconds): that is no failure of the
+// file, and the table keeps its changes for the next save.
+bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
+                         bool *busy = nullptr);
 // The same for a table that is not kept (a copy is saved with no base: its records are
 // written over the file's, none is deleted).
-bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr);
+bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
+                         bool *busy = nullptr);
+// How long saves wait for the lock from now on, for tests that hold it.
+void setReviewFileLockWaitForTesting(int milliseconds);
 
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"

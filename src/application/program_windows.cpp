@@ -37,6 +37,12 @@ ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
     m_listHost.openPendingFiles = [this] { openHandedOverFiles(0); };
     m_listHost.showViewerWindow = [this] { m_viewer.bringMainViewerToFront(); };
     m_listHost.closeAllStudies = [this] { CloseAllScreens(); };
+    m_reviewRetry.setSingleShot(true);
+    m_reviewRetry.setInterval(kReviewRetryMs);
+    connect(&m_reviewRetry, &QTimer::timeout, this, [this] {
+        if (CMainFrameViewer *main = m_viewer.MainWindow())
+            main->ReviewRecords().SaveInBackground();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -447,9 +453,29 @@ void ProgramWindows::saveReview()
 {
     // Called on the user-interface thread, or on the worker of the idle-time saves.
     QString error;
-    if (theConfigManager().SaveReviewStudyStatus(&error) || error.isEmpty())
-        return;
+    bool busy = false;
+    // At the end no later save comes: another process's saves are waited out a little longer.
+    for (int attempt = 0;; ++attempt) {
+        if (theConfigManager().SaveReviewStudyStatus(&error, &busy) || error.isEmpty())
+            return;
+        if (!busy || !m_shuttingDown || attempt >= kReviewAttemptsAtTheEnd - 1)
+            break;
+    }
     const QString path = theConfigManager().ReviewStudyFilePath();
+    if (busy) {
+        // Other processes saving the same file kept it for the whole wait: nothing is wrong with
+        // the file and nothing is lost (the table keeps the records), so nothing is asked. The
+        // next save writes them, or the retry.
+        qCInfo(lcApplication) << "The measurements wait for" << path << "; saved again soon";
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_takenDown && !m_reviewRetry.isActive())
+                    m_reviewRetry.start();
+            },
+            Qt::AutoConnection);
+        return;
+    }
     if (QThread::currentThread() == thread())
         reviewSaveFailed(path, error);
     else

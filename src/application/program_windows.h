@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 // std
+#include <atomic>
 #include <memory>
 // Local
 #include "application/application_windows.h"
@@ -82,7 +84,9 @@ private:
     void afterViewerClose();
     void afterStudyListClose();
     void shutDown();
-    // The review table written where it is kept; a failure is told (reviewSaveFailed).
+    // The review table written where it is kept; a failure is told (reviewSaveFailed). A file
+    // that other processes keep saving is no failure: the save is tried again a few seconds
+    // later (m_reviewRetry), or a few times at once during the end.
     void saveReview();
     // Tells the user once, with the path, that the measurements could not be saved, and
     // offers the user's data folder; later failures go to the log only, and so do all during
@@ -104,9 +108,12 @@ private:
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;
     QPointer<QWidget> m_notice;
-    bool m_shuttingDown = false;
+    std::atomic<bool> m_shuttingDown = false;
     bool m_takenDown = false;
     bool m_quietEnd = false;
     bool m_reviewFailureTold = false;
+    static constexpr int kReviewRetryMs = 3000;
+    static constexpr int kReviewAttemptsAtTheEnd = 3;
+    QTimer m_reviewRetry;
     QString m_userDataFolder;
 };

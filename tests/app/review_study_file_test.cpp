@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <sys/file.h>
@@ -616,4 +618,123 @@ TEST(ReviewFile, AFileThatCannotBeReadIsNeverWrittenOverAndDamageComesBackAsItWa
     ASSERT_TRUE(saveReviewStudyFile(saved, table));
     EXPECT_EQ(readAll(saved), after);
     EXPECT_EQ(QFileInfo(saved).lastModified(), stamp);
+}
+
+// The other half of the contention test: a viewer that adds a study and saves, again and again,
+// while others save the same file. A save that finds the file busy is no failure: its study
+// stays in the table and goes with the next save.
+TEST(ReviewFileChild, DISABLED_Contend)
+{
+    const QString folder = qEnvironmentVariable("ZAVRIX_REVIEW_CONTEND_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started without a folder";
+    const int first = qEnvironmentVariableIntValue("ZAVRIX_REVIEW_CONTEND_FIRST");
+    const int count = qEnvironmentVariableIntValue("ZAVRIX_REVIEW_CONTEND_COUNT");
+    const QString saved = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(saved, table));
+    ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go"), 30000));
+    int busyCount = 0;
+    bool pending = false;
+    for (int key = first; key < first + count; ++key) {
+        addStudy(table, key, QStringLiteral("by %1").arg(first), {image(1, 1, key, QStringLiteral("Line|1|2|3|;"))});
+        QString error;
+        bool busy = false;
+        pending = !saveReviewStudyFile(saved, table, &error, &busy);
+        ASSERT_TRUE(!pending || busy) << error.toStdString();
+        busyCount += busy ? 1 : 0;
+    }
+    for (int attempt = 0; pending && attempt < 10; ++attempt) {
+        bool busy = false;
+        pending = !saveReviewStudyFile(saved, table, nullptr, &busy);
+        ASSERT_TRUE(!pending || busy);
+    }
+    EXPECT_FALSE(pending);
+    std::printf("busy saves: %d of %d\n", busyCount, count);
+}
+
+// Issue 73: four viewers saving one file 150 times each gave up on 3-8 of the 600 saves after the
+// ten-second wait for the lock (the lock's own wait sleeps longer after each try and slept through
+// the others' short gaps), and the viewer took that for a file it cannot write. Fixture: four
+// processes of this binary, each adding and saving 150 studies of its own at the same moment.
+// Every save succeeds or finds the file busy (never fails), and at the end the file holds all 600
+// studies.
+TEST(ReviewFile, SavesOfFourProcessesAtOnceAreNeverFailuresAndLoseNothing_issue73)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = filePath(dir);
+    ASSERT_TRUE(saveReviewStudyFile(saved, manyStudies(50)));
+    constexpr int kProcesses = 4;
+    constexpr int kSaves = 150;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int p = 0; p < kProcesses; ++p) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_CONTEND_FOLDER"), dir.path());
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_CONTEND_FIRST"), QString::number(10000 * (p + 1)));
+        env.insert(QStringLiteral("ZAVRIX_REVIEW_CONTEND_COUNT"), QString::number(kSaves));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Contend"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child->waitForStarted(10000));
+        processes.push_back(std::move(child));
+    }
+    writeAll(dir.path() + QStringLiteral("/go"), "");
+    for (const auto &child : processes) {
+        ASSERT_TRUE(child->waitForFinished(300000));
+        const QString output = QString::fromLocal8Bit(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        const qsizetype at = output.indexOf(QLatin1String("busy saves:"));
+        if (at >= 0)
+            std::printf("%s\n", qPrintable(output.mid(at, output.indexOf(u'\n', at) - at)));
+    }
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(saved, table));
+    EXPECT_EQ(table.count(), 50 + kProcesses * kSaves);
+    for (int p = 0; p < kProcesses; ++p)
+        for (int key = 10000 * (p + 1); key < 10000 * (p + 1) + kSaves; ++key)
+            ASSERT_NE(FindReviewStudyInfo(&table, key), nullptr) << key;
+}
+
+// A save that waits in vain for the lock says the file is busy, keeps its changes, and the next
+// save writes them.
+TEST(ReviewFile, ABusyFileIsToldApartFromAFailureAndTheNextSaveWritesWhatWaited_issue73)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = filePath(dir);
+    _REVIEW_STUDY_TABLE_ table;
+    addStudy(table, 7, QStringLiteral("first"), {image(1, 1, 7, QStringLiteral("Line|1|2|3|;"))});
+    ASSERT_TRUE(saveReviewStudyFile(saved, table));
+    addStudy(table, 8, QStringLiteral("waited"), {image(1, 1, 8, QString())});
+    setReviewFileLockWaitForTesting(200);
+    {
+        QLockFile other(saved + QStringLiteral(".lock"));
+        ASSERT_TRUE(other.tryLock(0));
+        QString error;
+        bool busy = false;
+        EXPECT_FALSE(saveReviewStudyFile(saved, table, &error, &busy));
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    setReviewFileLockWaitForTesting(10000);
+    _REVIEW_STUDY_TABLE_ onDisk;
+    ASSERT_TRUE(readReviewStudyFile(saved, onDisk));
+    EXPECT_EQ(FindReviewStudyInfo(&onDisk, 8), nullptr);
+    bool busy = true;
+    ASSERT_TRUE(saveReviewStudyFile(saved, table, nullptr, &busy));
+    EXPECT_FALSE(busy);
+    _REVIEW_STUDY_TABLE_ after;
+    ASSERT_TRUE(readReviewStudyFile(saved, after));
+    EXPECT_NE(FindReviewStudyInfo(&after, 8), nullptr);
+    // A file that cannot be written is a failure, not a busy file.
+    const QString folder = dir.path() + QStringLiteral("/folder/") + QLatin1String(kReviewStudyFileName);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    busy = true;
+    EXPECT_FALSE(saveReviewStudyFile(folder, table, nullptr, &busy));
+    EXPECT_FALSE(busy);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -30,6 +31,8 @@
 #include "app/ini.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
+#include "app/review_study_file.h"
+#include "app/review_study_table.h"
 #include "app/tag_label_table.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
@@ -1042,6 +1045,57 @@ int distanceCount(const CAnnoContainer &container)
 }
 
 } // namespace
+
+// Issue 73: a review file that other viewers kept saving for the whole lock wait was taken for
+// one that cannot be written: the user was told the measurements could not be saved and offered
+// to move every later save for good. Fixture: CT_small open and the review file's lock held by
+// another holder while the viewer saves; then released.
+TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree_issue73)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    const QString review = programFolder + QStringLiteral("review_study.ini");
+    CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+    records.SaveNow();
+    CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
+    ASSERT_NE(container, nullptr);
+    auto distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
+    ASSERT_NE(distance, nullptr);
+    distance->CopyPoints({QPoint(10, 10), QPoint(60, 40)});
+    container->AddAnnotation(std::move(distance));
+    // Whether the file on disk holds the distance (the only annotation of the program's run).
+    const auto saved = [&] {
+        _REVIEW_STUDY_TABLE_ table;
+        if (!readReviewStudyFile(review, table))
+            return false;
+        for (const auto &[key, study] : table.studies())
+            for (const auto &[imageKey, image] : study->Images)
+                if (!image->Annotation.isEmpty())
+                    return true;
+        return false;
+    };
+    boxes.calls.clear();
+    setReviewFileLockWaitForTesting(100);
+    {
+        QLockFile other(review + QStringLiteral(".lock"));
+        ASSERT_TRUE(other.tryLock(0));
+        windows->Viewer().MainWindow()->CollectReviewStates(false, true);
+        records.SaveNow();
+        EXPECT_FALSE(saved()) << "the lock was held";
+    }
+    setReviewFileLockWaitForTesting(10000);
+    // Saved again a little later without anyone asking, and nothing said about a failure.
+    EXPECT_TRUE(QTest::qWaitFor(saved, 15000));
+    EXPECT_EQ(theConfigManager().ReviewStudyFilePath(), review) << "saves stay where they were";
+    for (const auto &call : boxes.calls)
+        EXPECT_FALSE(call.text.contains(QStringLiteral("could not be saved"))) << call.text.toStdString();
+    theApp.ExitInstance();
+}
 
 // The review file saves moved to stayed unread at the next start when the program folder could
 // be written, so the measurements saved there seemed lost. Fixture: the end of the test above (a
