@@ -15,11 +15,13 @@
 #include "app/user_param.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/template_placement.h"
 #include "frames/viewer/viewer_annotation_notices.h"
 #include "model/instance.h"
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ CAnnoContainer *containerOf(const CInstance *instance)
 bool isCalibrationType(int type)
 {
     return type == CAnno::AnnoCalibrationLine || type == CAnno::AnnoCalibrationCircle;
+}
+
+// How much of the visible part of the image a template moved into it may take.
+constexpr double kTemplateFill = 0.8;
+
+// The part of the image its cell shows (image space), from the cell's last layout; the whole
+// image when it has not been laid out.
+QRectF visibleImagePart(const CAnnoContainer &container, QSize image)
+{
+    const QRectF whole(0, 0, image.width(), image.height());
+    const platform::Rect shown = container.GetImageRect();
+    if (shown.width() <= 0 || shown.height() <= 0 || container.GetDisplayRect().isEmpty())
+        return whole;
+    const QRectF part = QRectF(shown.left, shown.top, shown.width(), shown.height()).intersected(whole);
+    return part.isEmpty() ? whole : part;
 }
 
 // The template tools and the annotation types they paste.
@@ -368,12 +385,20 @@ void CMainFrameViewer::ChangeAnnotationOrder(int id)
 
 int CMainFrameViewer::SaveAnnotationTemplates(int id)
 {
-    CUIInstanceBase *cell = GetContextCell();
-    CAnnoContainer *container = containerOf(cell ? cell->GetInstance() : nullptr);
-    if (!container || !m_config)
+    if (!m_config)
         return 0;
+    // A ribbon command (the image menu has none): the image the user works on is the focused
+    // cell of the active screen's study; the context cell only when no study has one.
+    CUIInstanceBase *cell = nullptr;
+    if (CSubFrameViewer *frame = GetActiveSubFrame())
+        if (CUIStudyBase *study = frame->GetActiveStudyView())
+            cell = study->GetFocusedCell();
+    if (!cell)
+        cell = GetContextCell();
+    CAnnoContainer *container = containerOf(cell ? cell->GetInstance() : nullptr);
     std::vector<CAnno *> selected;
-    container->GetSelectedAnnotations(selected);
+    if (container)
+        container->GetSelectedAnnotations(selected);
     int stored = 0;
     for (const CAnno *annotation : selected) {
         const int key = templateKeyOf(annotation->GetType(), id);
@@ -382,8 +407,12 @@ int CMainFrameViewer::SaveAnnotationTemplates(int id)
         SetAnnotationTemplate(m_config->Config.AnnotationTemplates, key, annotation->ToString());
         ++stored;
     }
-    if (stored == 0)
+    if (stored == 0) {
+        // Said, or the command would seem to do nothing: no plan a template is made of is selected.
+        platform::messageBox(Translate(QStringLiteral("No selected item.")),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
         return 0;
+    }
     // Kept in the user's settings so that the next start offers the same plans.
     if (!m_config->ConfigFolder.isEmpty()
         && !WriteAnnotationTemplates(m_config->ConfigFolder + QStringLiteral("annotation_template.ini"),
@@ -423,6 +452,7 @@ bool CMainFrameViewer::ApplyAnnotationTemplate(const QString &text)
         const QSize size = ImageSizeOf(*instance);
         plan.SetImageSizeInt(size.width(), size.height());
         plan.RescalePoints(size.width(), size.height());
+        PlaceTemplateWithin(plan, visibleImagePart(*target, size), kTemplateFill);
         double x = 0;
         double y = 0;
         // The spacing of the frame the image is turned to now, as its own annotations have.

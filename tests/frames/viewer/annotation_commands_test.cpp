@@ -13,6 +13,7 @@
 #include "anno/basic/anno_calibration_line.h"
 #include "anno/basic/my_calibration_setting_dlg.h"
 #include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
 #include "anno/core/anno_type_registry.h"
 #include "anno_test_classes.h"
 #include "app/config_ini_reads.h"
@@ -268,11 +269,12 @@ TEST(AnnotationCommands, TemplatesAreSavedUnderTheirToolAndPastedIntoTheSelected
     templates.clear();
     pointAt(viewer, cell);
 
-    // A distance has no template: nothing stored, nothing said.
+    // A distance has no template: nothing stored, and the user is told.
     CAnno *distance = addAnnotation(*container, CAnno::AnnoDist, true);
     EXPECT_EQ(viewer.main->SaveAnnotationTemplates(15645), 0);
     EXPECT_TRUE(templates.empty());
-    EXPECT_TRUE(boxes.calls.empty());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("No selected item."));
     distance->SetSelected(false);
 
     struct Row {
@@ -400,4 +402,132 @@ TEST(AnnotationCommands, PasteAndTemplatesOnATurnedImageTakeTheTurnedSpacing)
     ASSERT_EQ(container->GetAnnotationCount(), 1);
     EXPECT_FLOAT_EQ(container->GetAnnotation(0)->GetSpacingX(), 0.5f);
     EXPECT_FLOAT_EQ(container->GetAnnotation(0)->GetSpacingY(), 0.25f);
+}
+
+// Issue 75: Save Template from the ribbon took its image from the context cell, which only a
+// context menu sets (and the image menu has no Save Template), so with a Norberg angle selected
+// it stored nothing and said nothing. Fixture: CT_small with no context menu opened; the command
+// reaches the frame as the ribbon sends it.
+TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection_issue75)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    registerPlanStandIns();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ViewerFixture viewer;
+    viewer.config.ConfigFolder = folder.path() + QLatin1Char('/');
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(viewer.main->GetContextCell(), nullptr);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    auto &templates = viewer.config.Config.AnnotationTemplates;
+    templates.clear();
+
+    const struct {
+        const char *name;
+        int type; // 0: nothing selected
+        const char *told;
+        int key;
+    } rows[] = {
+        {"nothing selected", 0, "No selected item.", 0},
+        {"a distance has no template", CAnno::AnnoDist, "No selected item.", 0},
+        {"a Norberg angle", 210, "Save Complete", 17001},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        container->DeleteAll();
+        if (row.type != 0)
+            addAnnotation(*container, row.type, true, {20, 30}, {70, 90});
+        boxes.calls.clear();
+        EXPECT_TRUE(viewer.frame(0)->onCommand(15645));
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, QLatin1String(row.told));
+        EXPECT_EQ(templates.size(), row.key ? 1u : 0u);
+        if (row.key) {
+            EXPECT_EQ(boxes.calls[0].type, platform::MB_OK | platform::MB_ICONINFORMATION);
+            EXPECT_EQ(GetAnnotationTemplateText(templates, row.key), container->GetAnnotation(0)->ToString());
+        } else {
+            EXPECT_EQ(boxes.calls[0].type, platform::MB_OK | platform::MB_ICONWARNING);
+        }
+    }
+}
+
+namespace {
+
+QRectF pointBounds(const CAnno &annotation)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < annotation.GetPointCount(); ++i)
+        points.emplace_back(*const_cast<CAnno &>(annotation).GetPoint(i));
+    return annogeometry::GetBoundsF(points.data(), int(points.size()));
+}
+
+QRectF shownPart(const CAnnoContainer &container, QSize image)
+{
+    const platform::Rect shown = container.GetImageRect();
+    return QRectF(shown.left, shown.top, shown.width(), shown.height())
+        .intersected(QRectF(0, 0, image.width(), image.height()));
+}
+
+} // namespace
+
+// Issue 75: the shipped templates hold points from about 170 to 1930 image pixels; applied on a
+// 512 x 512 image they fell outside it and the user saw nothing. Fixture: a blank 512 x 512 image
+// with the shipped Norberg template (points 793..1568 x 1293..1568), applied from the ribbon at
+// fit zoom and zoomed in; and a template inside the image, which stays where it was drawn.
+TEST(AnnotationCommands, AnAppliedTemplateLandsInThePartOfTheImageTheCellShows_issue75)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    registerPlanStandIns();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = writeBlankImage(folder.path(), 512, 512);
+    ASSERT_FALSE(path.isEmpty());
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.openPath(path);
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    auto &templates = viewer.config.Config.AnnotationTemplates;
+    templates.clear();
+    const CIni none(folder.path() + QStringLiteral("/none.ini"));
+    ASSERT_TRUE(ReadAnnotationTemplates(&none, &templates)); // the shipped ones
+    CAnnoContainer plan;
+    plan.LoadAnnotations(GetAnnotationTemplateText(templates, 17001));
+    ASSERT_EQ(plan.GetAnnotationCount(), 1);
+    const QRectF drawn = pointBounds(*plan.GetAnnotation(0));
+    ASSERT_GT(drawn.left(), 512);
+
+    // A template that the image shows stays where it was drawn.
+    addAnnotation(*container, 210, true, {100, 120}, {300, 260});
+    ASSERT_TRUE(viewer.main->SaveAnnotationTemplates(15645));
+    container->DeleteAll();
+    boxes.calls.clear();
+    EXPECT_TRUE(viewer.frame(0)->onCommand(17001));
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    EXPECT_EQ(pointBounds(*container->GetAnnotation(0)), QRectF(100, 120, 200, 140));
+
+    // The shipped one, at fit zoom and zoomed in.
+    SetAnnotationTemplate(templates, 17001, plan.GetAnnotation(0)->ToString());
+    for (const double zoom : {1.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        cell->SetZoom(zoom);
+        cell->repaint();
+        container->DeleteAll();
+        const QRectF shown = shownPart(*container, QSize(512, 512));
+        ASSERT_FALSE(shown.isEmpty());
+        if (zoom > 1)
+            ASSERT_LT(shown.width(), 500) << "the zoom shows only a part";
+        EXPECT_TRUE(viewer.frame(0)->onCommand(17001));
+        EXPECT_TRUE(boxes.calls.empty());
+        ASSERT_EQ(container->GetAnnotationCount(), 1);
+        const QRectF placed = pointBounds(*container->GetAnnotation(0));
+        EXPECT_TRUE(shown.contains(placed)) << "placed within what the cell shows";
+        EXPECT_NEAR(placed.center().x(), shown.center().x(), 1.5);
+        EXPECT_NEAR(placed.center().y(), shown.center().y(), 1.5);
+        EXPECT_LE(placed.width(), 0.8 * shown.width() + 1);
+        EXPECT_LE(placed.height(), 0.8 * shown.height() + 1);
+        EXPECT_NEAR(placed.width() / placed.height(), drawn.width() / drawn.height(), 0.03) << "in proportion";
+    }
 }
