@@ -270,6 +270,9 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
     ASSERT_TRUE(item(15663));
     EXPECT_EQ(item(15663)->text, QStringLiteral("Show Spine Shape"));
     EXPECT_FALSE(item(15663)->checked);
+    // The menu offers the reset while the edited shape is kept.
+    ASSERT_TRUE(item(15664));
+    EXPECT_TRUE(item(15664)->enabled);
     // Reset acts only while the shape shows.
     EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_EQ(a->GetKeepSpineShape(), 1);
@@ -277,9 +280,11 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
     EXPECT_EQ(a->GetShowSpineShape(), 1);
     EXPECT_TRUE(item(15663)->checked);
     EXPECT_FALSE(item(15664)->checked);
+    EXPECT_TRUE(item(15664)->enabled);
     EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_EQ(a->GetKeepSpineShape(), 0);
     EXPECT_TRUE(item(15664)->checked);
+    EXPECT_FALSE(item(15664)->enabled);
     EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
     EXPECT_EQ(a->GetShowSpineShape(), 0);
 }
