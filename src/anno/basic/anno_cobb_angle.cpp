@@ -20,7 +20,7 @@ CAnnoCobbAngle::CAnnoCobbAngle()
 double CAnnoCobbAngle::CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const
 {
     const auto m = [this](QPoint p) { return geo::ToMeasureSpaceF(QPointF(p), SpacingX, SpacingY); };
-    return geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2));
+    return geo::AcuteAngle(geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2)));
 }
 
 QString CAnnoCobbAngle::CobbText(double degrees)

@@ -431,9 +431,27 @@ double CalcCobbAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2, double *dir
         *dir1 = first;
     if (dir2)
         *dir2 = second;
-    const double d = std::fabs(first - second);
-    // Two lines meet at d and at 180 - d; the Cobb angle is the smaller.
-    return std::min(d, 180 - d);
+    return std::fabs(first - second);
+}
+
+double AcuteAngle(double degrees)
+{
+    return std::min(degrees, 180 - degrees);
+}
+
+double CrossingRayAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2)
+{
+    const QPointF u = a2 - a1, v = b2 - b1, w = b1 - a1;
+    const auto cross = [](QPointF p, QPointF q) { return p.x() * q.y() - p.y() * q.x(); };
+    const double c = cross(u, v);
+    if (c == 0)
+        return 0;
+    // The crossing is a1 + t u = b1 + s v; the ray to a2 runs along (1 - t) u, the one to b2
+    // along (1 - s) v. Only the signs matter, so the crossing itself is never rounded.
+    const double towardA2 = (c - cross(w, v)) * c; // sign of 1 - t
+    const double towardB2 = (c - cross(w, u)) * c; // sign of 1 - s
+    const double sign = (towardA2 > 0 ? 1 : -1) * (towardB2 > 0 ? 1 : -1);
+    return std::atan2(std::fabs(c), sign * QPointF::dotProduct(u, v)) * kRadToDeg;
 }
 
 QPointF ToMeasureSpaceF(QPointF p, float spacingX, float spacingY)

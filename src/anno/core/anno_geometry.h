@@ -101,10 +101,17 @@ QPoint PointBackAlong(QPointF from, double degrees, double length);
 double GetAngleBetweenF(QPointF v, QPointF p1, QPointF p2, double *ray1 = nullptr, double *ray2 = nullptr);
 
 // The Cobb angle between the lines a1-a2 and b1-b2: each line's normal direction in [0, 180)
-// (a vertical line gives 0, a horizontal one 90), and the angle between the two normals folded
-// onto [0, 90]: lines inclined at 80 and 100 degrees give 20, parallel lines 0. The normal
+// (a vertical line gives 0, a horizontal one 90), and the difference of the two normals in
+// [0, 180]: lines inclined at 80 and 100 degrees give 160, parallel lines 0. The normal
 // directions come back in dir1 <= dir2 when given.
 double CalcCobbAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2, double *dir1 = nullptr, double *dir2 = nullptr);
+// The smaller of the two angles two lines make, for an angle in [0, 180]: 160 gives 20.
+double AcuteAngle(double degrees);
+// The angle in [0, 180] at the exact crossing of the lines a1-a2 and b1-b2, between the rays from
+// the crossing to a2 and to b2: which of the two angles the lines make follows from the order
+// in which their ends were given. A crossing that lies on a2 (b2) takes the ray towards a1 (b1),
+// the line itself. Parallel lines, and a line of no length, give 0.
+double CrossingRayAngle(QPointF a1, QPointF a2, QPointF b1, QPointF b2);
 // Where a measured angle is taken: p with x times spacingX and y times spacingY when both are
 // above 0 and they differ (so that an angle on the patient reads the same on any pixel shape),
 // else p itself.

@@ -33,7 +33,7 @@ CAnnoCobbAngleEx::~CAnnoCobbAngleEx() = default;
 double CAnnoCobbAngleEx::CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const
 {
     const auto m = [this](QPoint p) { return geo::ToMeasureSpaceF(QPointF(p), SpacingX, SpacingY); };
-    return geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2));
+    return geo::CrossingRayAngle(m(a1), m(a2), m(b1), m(b2));
 }
 
 platform::Rect CAnnoCobbAngleEx::GetAngleLabelBox(int k) const

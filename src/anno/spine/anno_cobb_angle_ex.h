@@ -10,8 +10,10 @@
 // carries the Cobb angle between itself and the line before it as a label the user can move;
 // the first and the last line carry a dotted perpendicular from their middle to opposite sides
 // (turned over with the image's rotate state), the lines between one on each side. The angle
-// between two lines is folded onto 0 to 90 (parallel lines 0.00°, lines at 80 and 100 degrees
-// 20.00°) and measured on the points scaled by the pixel spacings when they differ.
+// between two lines is the one at their crossing between the rays to the lines' second ends,
+// 0 to 180 degrees, so that the curves of a severe scoliosis read past 90 (endplates tilted
+// 50 degrees either way read 100.00°); parallel lines read 0.00°. It is measured on the points
+// scaled by the pixel spacings when they differ.
 //
 // Points (image frame), three per line: 3k and 3k + 1 the ends of line k, 3k + 2 the point of
 // the label of the angle between line k and line k + 1 (the last line's is carried, never
@@ -47,7 +49,7 @@ public:
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;
 
-    // The Cobb angle between lines a1-a2 and b1-b2 (image points), degrees 0 to 90.
+    // The Cobb angle between lines a1-a2 and b1-b2 (image points), degrees 0 to 180.
     double CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const;
     // The copy for cloning: the CAnno part and the lines.
     void CopyFrom(const CAnnoCobbAngleEx &other);

@@ -50,8 +50,9 @@ public:
     // The copy for cloning (not the hovered row).
     void CopyFrom(const CAnnoSpineAnalysis &other);
 
-    // The Cobb angle between two lines, 0 to 90: the normal directions of the lines (a vertical
-    // line 0, a horizontal one 90) come back in dir1 <= dir2 when given.
+    // The Cobb angle between two lines, 0 to 180 (the difference of their normal directions,
+    // not folded): the normal directions (a vertical line 0, a horizontal one 90) come back in
+    // dir1 <= dir2 when given.
     static double CalcCobbAngle(int x1a, int y1a, int x1b, int y1b, int x2a, int y2a, int x2b, int y2b,
                                 double *dir1 = nullptr, double *dir2 = nullptr);
     // The corners of vertebra k classified in the image frame; false for a vertebra not placed.

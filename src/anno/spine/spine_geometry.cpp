@@ -192,8 +192,7 @@ double SegmentAngle(const Corners &first, const Corners &second, int flipState, 
     const auto a = Edge(first, AngleEdgeOfFirst(flipState));
     const auto b = Edge(second, AngleEdgeOfSecond(flipState));
     const auto m = [&](QPointF p) { return geo::ToMeasureSpaceF(p, spacingX, spacingY); };
-    const double angle = geo::CalcCobbAngle(m(a.first), m(a.second), m(b.first), m(b.second));
-    return angle > 90 ? 180 - angle : angle;
+    return geo::AcuteAngle(geo::CalcCobbAngle(m(a.first), m(a.second), m(b.first), m(b.second)));
 }
 
 Gap GapJoins(const Corners &first, const Corners &second, int rotateState)

@@ -67,6 +67,8 @@ TEST(SpineAnalysis, CobbAngleOfTwoLines)
         {"parallel", {0, 0, 10, 5, 0, 7, 10, 12}, 0.00},
         {"rising 1/5 and falling 3/10", {0, 0, 10, 2, 0, 0, 10, -3}, 28.01},
         {"a point for a line", {5, 5, 5, 5, 0, 0, 10, 0}, 90.00},
+        // Normals at 174.29 and 5.71 degrees: the difference, not the smaller angle 11.42.
+        {"steep, leaning either way", {0, 0, 1, 10, 0, 0, -1, 10}, 168.58},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
