@@ -1,5 +1,7 @@
 #include "dialogs/editors/item_editors.h"
 
+// Qt
+#include <QGuiApplication>
 // Local
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
@@ -29,19 +31,41 @@ void configure(CMyFlatDialogEx &dialog, const QString &title, const Limits &limi
     dialog.SetApplyDefaultFont(true);
 }
 
+// The ordered text list editor over a copy of the list; the list takes the edited copy only
+// when the editor ends with OK.
+bool editTexts(QWidget *parent, const QString &title, const Limits &limits, QStringList &list)
+{
+    CMyItemEditDlg dialog(parent);
+    configure(dialog, Translate(title), limits);
+    dialog.SetItems(list);
+    if (dialog.DoModal() != 1)
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    list = dialog.GetItems();
+    QGuiApplication::restoreOverrideCursor();
+    return true;
+}
+
+// What the study list's search texts may not hold.
+const QString kSearchTextForbidden = QStringLiteral("'\"|");
+
 } // namespace
+
+bool EditModalityList(QWidget *parent, QStringList &modalities)
+{
+    return editTexts(parent, QStringLiteral("Edit Modality"), {kSearchTextForbidden, 1, 0, 64}, modalities);
+}
+
+bool EditSourceAETitleList(QWidget *parent, QStringList &titles)
+{
+    return editTexts(parent, QStringLiteral("Edit Source AETitle"), {kSearchTextForbidden, 0, 0, 16}, titles);
+}
 
 void RegisterItemEditors()
 {
     ViewerFrameHooks &hooks = viewerFrameHooks();
     hooks.editMarks = [](QWidget *parent, QStringList &marks) {
-        CMyItemEditDlg dialog(parent);
-        configure(dialog, Translate(QStringLiteral("Edit Mark")), {QStringLiteral(";"), 1, 100, 16});
-        dialog.SetItems(marks);
-        if (dialog.DoModal() != 1)
-            return false;
-        marks = dialog.GetItems();
-        return true;
+        return editTexts(parent, QStringLiteral("Edit Mark"), {QStringLiteral(";"), 1, 100, 16}, marks);
     };
     hooks.editPresets = [](QWidget *parent, _WINDOW_LEVEL_PRESET_LIST_ &presets) {
         CMyWindowLevelPresetEditDlg dialog(parent);

@@ -7,8 +7,11 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 // Local
+#include "app/multi_language.h"
+#include "app/process_objects.h"
 #include "config_test_support.h"
 #include "dialogs/editors/editor_list_view.h"
 #include "dialogs/editors/item_editors.h"
@@ -235,4 +238,78 @@ TEST(EditorOpeners, CancelChangesNothing)
     EXPECT_EQ(menuTexts(f.viewer.frame(1), 15370), marks);
     EXPECT_TRUE(f.boxes.calls.empty());
     EXPECT_EQ(digests(f.folder.base()), f.before);
+}
+
+TEST(EditorOpeners, TheStudyListsModalityAndSourceAETitleLists)
+{
+    platform::ScriptedMessageBoxService boxes;
+    const auto typeNewRow = [](CMyItemEditDlg &d, const QString &text) {
+        click(d.Button(3));
+        ASSERT_TRUE(d.List()->Editor());
+        d.List()->Editor()->setText(text);
+        QTest::keyClick(d.List()->Editor(), Qt::Key_Return);
+    };
+
+    // Modalities: a second MR in another case is refused, a new one taken.
+    QStringList modalities = {QStringLiteral("CT"), QStringLiteral("MR")};
+    bool ran = false;
+    whenModal<CMyItemEditDlg>([&](CMyItemEditDlg &d) {
+        ran = true;
+        expectLimits(d, {"Edit Modality", "'\"|", 1, 0, 64});
+        typeNewRow(d, QStringLiteral("mr"));
+        typeNewRow(d, QStringLiteral("US"));
+        click(d.Button(1));
+    });
+    EXPECT_TRUE(EditModalityList(nullptr, modalities));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(modalities, QStringList({"CT", "MR", "US"}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Do not allow same item."));
+
+    // Source AE titles: none needed; a title with a quotation mark is refused.
+    QStringList titles;
+    ran = false;
+    boxes.calls.clear();
+    whenModal<CMyItemEditDlg>([&](CMyItemEditDlg &d) {
+        ran = true;
+        expectLimits(d, {"Edit Source AETitle", "'\"|", 0, 0, 16});
+        typeNewRow(d, QStringLiteral("STORE\"SCP"));
+        typeNewRow(d, QStringLiteral("STORESCP"));
+        click(d.Button(1));
+    });
+    EXPECT_TRUE(EditSourceAETitleList(nullptr, titles));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(titles, QStringList({"STORESCP"}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.startsWith(QStringLiteral("An item name can't contain")));
+
+    // Cancel keeps the list as it was.
+    whenModal<CMyItemEditDlg>([](CMyItemEditDlg &d) {
+        d.List()->SelectRow(0);
+        click(d.Button(5));
+        click(d.Button(2));
+    });
+    EXPECT_FALSE(EditSourceAETitleList(nullptr, titles));
+    EXPECT_EQ(titles, QStringList({"STORESCP"}));
+
+    // The titles pass through the language table.
+    const ProcessObjectsScope objects;
+    QTemporaryDir dir;
+    QFile table(dir.filePath(QStringLiteral("MultiLanguage_Deutsch.ini")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("[1]\nID=1\nTEXT=Edit Modality\nTRANS=Modalitaeten bearbeiten\n"
+                "[2]\nID=2\nTEXT=Edit Source AETitle\nTRANS=Quell-AE-Titel bearbeiten\n");
+    table.close();
+    theMultiLanguage().SetFolder(dir.path());
+    ASSERT_EQ(theMultiLanguage().Load(QStringLiteral("Deutsch")), 1);
+    QStringList shown;
+    const auto cancelNoting = [&](CMyItemEditDlg &d) {
+        shown << d.windowTitle();
+        click(d.Button(2));
+    };
+    whenModal<CMyItemEditDlg>(cancelNoting);
+    EditModalityList(nullptr, modalities);
+    whenModal<CMyItemEditDlg>(cancelNoting);
+    EditSourceAETitleList(nullptr, titles);
+    EXPECT_EQ(shown, QStringList({"Modalitaeten bearbeiten", "Quell-AE-Titel bearbeiten"}));
 }
