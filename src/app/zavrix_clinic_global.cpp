@@ -1,6 +1,22 @@
 #include "app/zavrix_clinic_global.h"
 
+// std
+#include <cstdlib>
+
 #include <sys/sysinfo.h>
+
+bool _APP_BUSY_STATE_::SwitchCursorTarget(const Rect &from, const Rect &to, int *x, int *y)
+{
+    if (from.IsEmpty() || to.IsEmpty())
+        return false;
+    const int fromX = (from.Left + from.Right) / 2;
+    const int toX = (to.Left + to.Right) / 2;
+    if (std::abs(fromX - toX) <= 10)
+        return false;
+    *x = toX;
+    *y = (to.Top + to.Bottom) / 2;
+    return true;
+}
 
 void CMemoryStatus::Refresh()
 {

@@ -40,6 +40,11 @@ struct _APP_BUSY_STATE_ {
             || LoadingDroppedFiles;
     }
     bool IsNoModalOpen() const { return !ModalDialogOpen && !MessageBoxOpen && !PresetsOpen && !OpenDialogOpen; }
+    // Where the cursor goes when the user switches windows with the study list's viewer button
+    // or the viewer's "Study List" button: the centre of the other window's button, when both
+    // buttons' rectangles are known and their centres lie more than 10 pixels apart across (the
+    // windows on different monitors). False: the cursor stays.
+    static bool SwitchCursorTarget(const Rect &from, const Rect &to, int *x, int *y);
 };
 
 // Snapshot of the memory the process can still use before images are loaded.

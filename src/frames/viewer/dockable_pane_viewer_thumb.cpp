@@ -92,6 +92,17 @@ QToolButton *CDockablePaneViewerThumb::addButton(int id, const QString &text)
     return button;
 }
 
+void CDockablePaneViewerThumb::SetLargeIcons(bool large)
+{
+    m_largeIcons = large;
+    const int side = large ? 32 : 16;
+    for (QToolButton *button : m_toolbar->findChildren<QToolButton *>()) {
+        button->setIconSize(QSize(side, side));
+        button->setMinimumHeight(side + 6);
+    }
+    m_bodyLayout->activate();
+}
+
 bool CDockablePaneViewerThumb::CreatePane(QMainWindow *frame, _VIEWER_FRAME_PARAM_ *settings)
 {
     if (!frame)

@@ -98,6 +98,10 @@ public:
     void SetToolbarVisible(bool visible);
     bool IsToolbarVisible() const { return m_toolbarVisible; }
     QWidget *GetToolbar() const { return m_toolbar; }
+    // The toolbar's buttons in the large (32 pixels) or small (16) size the "UseLargeToolbar"
+    // setting asks of every toolbar; the pane lays itself out again.
+    void SetLargeIcons(bool large);
+    bool HasLargeIcons() const { return m_largeIcons; }
 
     // The toolbar's and the caption menu's commands; false for other ids.
     bool OnCommand(int id);
@@ -113,6 +117,7 @@ private:
     int m_screen = 0;
     _VIEWER_FRAME_PARAM_ *m_settings = nullptr;
     bool m_toolbarVisible = true;
+    bool m_largeIcons = false;
     Actions m_actions;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;

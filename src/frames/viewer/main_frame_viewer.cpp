@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 // std
 #include <algorithm>
@@ -260,6 +261,14 @@ void CMainFrameViewer::resizeEvent(QResizeEvent *event)
         ApplyScreenLayout(0, 0);
 }
 
+void CMainFrameViewer::moveEvent(QMoveEvent *event)
+{
+    CMyMainWnd::moveEvent(event);
+    for (const auto &frame : m_frames)
+        if (frame)
+            frame->OnMove();
+}
+
 void CMainFrameViewer::changeEvent(QEvent *event)
 {
     CMyMainWnd::changeEvent(event);
@@ -347,7 +356,7 @@ bool CMainFrameViewer::OpenNonImageObject(const CInstance *instance, QWidget *ce
     const _INSTANCE_ATTRIBUTE_INFO_ *info = instance ? instance->GetAttributeInfo() : nullptr;
     if (!info || info->objectKind != 2) {
         platform::messageBox(Translate(QStringLiteral("Not possible to review your requested operation.")),
-                             platform::MB_OK, this);
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
         return false;
     }
     return CMyDicomStructuredReportDlg::Open(info->filePath,

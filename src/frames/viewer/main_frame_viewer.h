@@ -209,7 +209,8 @@ public:
 
     // --- study-view notices (main_frame_viewer_notices.cpp) ---
     // A study window received images (0x86B): its study is offered to the review table, which
-    // keeps a study with keys whatever its source; the next save writes it. 0 without a study.
+    // keeps a study with keys whatever its source; when the table takes it, the file is saved.
+    // 0 without a study.
     int OnStudyImagesShown(CUIStudyBase *view, int indexInManager);
     // A study window became current (0x86C): for the image kind, its current image's modality
     // becomes the one the window/level presets follow, and the frames rebuild their preset
@@ -219,9 +220,9 @@ public:
     void OnCloseStudiesBegin();
     void OnCloseStudiesEnd();
     // A study is about to close (0x86F): its record is collected and kept (saved when that
-    // changed it), its pending pixel data dropped, its tag and report dialogs closed, and, unless
-    // another screen still shows it, the study list told it is no longer read. 0 without a study
-    // (it stays open).
+    // changed it), its pending pixel data dropped, its tag and report dialogs closed, the same
+    // study closed on the other screens (with its open-mode-6 companions, closeStudiesAlong), and
+    // the study list told it is no longer read. 0 without a study (it stays open).
     int OnStudyClosing(CUIStudyBase *view);
     // A study has closed (0x870): the other screens list their available studies again.
     int OnStudyClosed(const _INSTANCE_ATTRIBUTE_INFO_ *record);
@@ -392,12 +393,18 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The frames move on the screen with the window without moving in it: each hears of it.
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     class LayoutHost;
     // Another screen holds a study of the same Study Instance UID.
     bool isShownElsewhere(const CStudy *study) const;
+    // A closing study leaves every screen: its copies on the other screens close with it, and
+    // when it was assembled from several studies (open mode 6), every other such study of every
+    // screen closes too. The study list hears of each companion that it is no longer read.
+    void closeStudiesAlong(const CStudy *closing, int ownScreen);
     bool deleteOrMoveOnKey(int key);
     bool pageOrEditKey(int key, Qt::KeyboardModifiers modifiers);
     void retire();

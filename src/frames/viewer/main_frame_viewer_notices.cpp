@@ -35,10 +35,15 @@ int CMainFrameViewer::OnStudyImagesShown(CUIStudyBase *view, int)
     if (!CollectStudyViewState(study, &offered))
         return 1;
     _REVIEW_STUDY_TABLE_ &table = m_config->Config.ReviewStudyTable;
-    const auto lock = table.lock();
-    // Taken only when the key is free; a record already there stays as it is. A study with no
-    // image records yet is written with the next save, not on its own.
-    AddReviewStudyInfo(&table, &offered);
+    bool taken = false;
+    {
+        const auto lock = table.lock();
+        // Taken only when the key is free; a record already there stays as it is.
+        taken = AddReviewStudyInfo(&table, &offered);
+    }
+    // A study new to the table is in the file from its first showing on.
+    if (taken)
+        m_reviewRecords.SaveInBackground();
     return 1;
 }
 
@@ -97,9 +102,54 @@ int CMainFrameViewer::OnStudyClosing(CUIStudyBase *view)
     // A header or report left open would go on showing a study that is gone from the screens.
     CMyDicomHeaderInfoDlg::CloseOfStudy(&m_tagDialogs, uid);
     CMyDicomStructuredReportDlg::CloseStructuredReportsOfStudy(&m_reportDialogs, uid);
+    closeStudiesAlong(study, view->GetDisplayStatus().baseWord);
     if (m_studyUnread && !isShownElsewhere(study))
         m_studyUnread(uid);
     return 1;
+}
+
+void CMainFrameViewer::closeStudiesAlong(const CStudy *closing, int ownScreen)
+{
+    const QString uid = closing->GetAttributeInfo()->studyInstanceUid;
+    const bool grouped = closing->GetAttributeInfo()->originCode == 6;
+    QStringList companions; // closed along, each told to the study list once
+    bool reviewChanged = false;
+    for (int screen = 0; screen < int(m_frames.size()); ++screen) {
+        CUIStudyViewerManager *manager = m_frames[screen] ? m_frames[screen]->GetStudyViewerManager() : nullptr;
+        const CStudyManager *studies = m_viewerManager ? m_viewerManager->GetStudyManager(screen) : nullptr;
+        if (!manager || !studies)
+            continue;
+        QStringList along;
+        if (grouped) {
+            manager->CollectStudyUidsByState(along);
+            along.removeIf([&](const QString &other) { return other.compare(uid, Qt::CaseInsensitive) == 0; });
+        }
+        if (screen != ownScreen)
+            along.append(uid);
+        bool closed = false;
+        for (const QString &other : along) {
+            const auto found = std::find_if(studies->GetStudyList().begin(), studies->GetStudyList().end(),
+                                            [&](const CStudy *s) { return s->GetAttributeInfo()->studyInstanceUid == other; });
+            if (found == studies->GetStudyList().end() || *found == closing)
+                continue;
+            // Its annotations and layout stay in the review table, as the closing study's do.
+            reviewChanged = CollectStudyReview(*found) || reviewChanged;
+            if (m_viewerManager)
+                m_viewerManager->CancelPending(other);
+            if (!manager->CloseStudyByUid(other))
+                continue;
+            closed = true;
+            if (other != uid && !companions.contains(other))
+                companions.append(other);
+        }
+        if (closed)
+            manager->UpdateAvailableExams();
+    }
+    if (reviewChanged)
+        m_reviewRecords.SaveNow();
+    if (m_studyUnread)
+        for (const QString &other : companions)
+            m_studyUnread(other);
 }
 
 bool CMainFrameViewer::isShownElsewhere(const CStudy *study) const

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 // std
@@ -11,6 +12,7 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "frames/viewer/display_layout_manager.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
@@ -18,6 +20,7 @@
 #include "model/study.h"
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "app/zavrix_clinic_global.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
@@ -132,7 +135,32 @@ bool CSubFrameViewer::EnableBars(bool enable)
     // The status bar stays live: it holds the "Stop" pane of the run that disables the ribbon.
     if (m_bar)
         m_bar->setEnabled(enable);
+    if (m_thumbPane)
+        m_thumbPane->setEnabled(enable);
     return true;
+}
+
+void CSubFrameViewer::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    OnMove();
+}
+
+void CSubFrameViewer::OnMove()
+{
+    // "Study List" (14010).
+    CMyRibbonBaseElement *button = m_bar ? m_bar->FindByID(14010, true, true) : nullptr;
+    if (button && dynamic_cast<CMyRibbonButton *>(button) && ProcessObjectsExist()) {
+        _APP_BUSY_STATE_ &busy = *theGlobal().GetBusyState();
+        const QPoint origin = m_bar->mapToGlobal(QPoint(0, 0));
+        const QRect rect = button->GetRect().translated(origin);
+        if (origin.x() < 0 || rect.isEmpty())
+            busy.ViewerRect = {};
+        else
+            busy.ViewerRect = {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    }
+    if (CUIStudyViewerManager *manager = GetStudyViewerManager())
+        manager->KeepExpansiveWindowOnArea();
 }
 
 bool CSubFrameViewer::SelectAnnotationTool(int mode, const QString &toolName)

@@ -95,8 +95,14 @@ public:
     CUIStudyViewerManager *GetStudyViewerManager() const;
     // The active study window of the screen while the viewer is ready, else null.
     CUIStudyBase *GetActiveStudyView() const;
-    // The ribbon on or off; the status bar, with the Stop pane of a run, stays enabled.
+    // The ribbon and the thumbnail pane on or off; the status bar, with the Stop pane of a run,
+    // stays enabled.
     bool EnableBars(bool enable);
+    // The frame or the main viewer window moved: the place of the "Study List" button on the
+    // screen is kept for the cursor's jump between the two windows (the busy state's
+    // ViewerRect, emptied while the ribbon starts left of the screens), and a real-size window
+    // in a fixed mode is laid over the screen's study viewer manager again.
+    void OnMove();
 
     // Tools and operations on the screen's study viewer; false when the viewer is not ready.
     bool SelectAnnotationTool(int mode, const QString &toolName);
@@ -151,8 +157,8 @@ public:
     void RefreshSavedToolbarElements();
     // Removes the first button of the command from a saved list; false when there is none.
     static bool RemoveCustomToolbarElement(_TOOLBAR_PARAM_ &list, int id);
-    // The toolbar icon size: the study toolbars and the real-size window's toolbar are made
-    // again (its user buttons after the fixed ones).
+    // The toolbar icon size: the thumbnail pane's toolbar takes it, and the study toolbars and
+    // the real-size window's toolbar are made again (its user buttons after the fixed ones).
     void SetLargeIcons(bool large);
 
     // RibbonHost
@@ -225,6 +231,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 signals:

@@ -23,12 +23,14 @@
 #include "app/process_objects.h"
 #include "app/user_item_lists.h"
 #include "app/user_param.h"
+#include "app/zavrix_clinic_global.h"
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/ui_expansive_window_manager.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "model/instance.h"
 #include "model/my_viewer_manager.h"
+#include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
 #include "app/frame_params.h"
 #include "ui/ribbon/my_ribbon_bar.h"
@@ -299,6 +301,8 @@ qintptr CSubFrameViewer::onMessage(const platform::Message &message)
 
 void CSubFrameViewer::SetLargeIcons(bool large)
 {
+    if (m_thumbPane)
+        m_thumbPane->SetLargeIcons(large);
     CUIStudyViewerManager *manager = GetStudyViewerManager();
     if (!manager)
         return;
@@ -455,8 +459,19 @@ bool CSubFrameViewer::dispatch(int id)
         if (m_main)
             QMetaObject::invokeMethod(m_main, &QWidget::close, Qt::QueuedConnection);
         return m_main != nullptr;
-    case kCmdStudyList:
-        return viewerFrameHooks().showStudyList && viewerFrameHooks().showStudyList();
+    case kCmdStudyList: {
+        if (!viewerFrameHooks().showStudyList || !viewerFrameHooks().showStudyList())
+            return false;
+        // From one monitor to the other, the cursor goes along to the study list's button.
+        OnMove();
+        int x = 0, y = 0;
+        if (ProcessObjectsExist()) {
+            const _APP_BUSY_STATE_ &busy = *theGlobal().GetBusyState();
+            if (_APP_BUSY_STATE_::SwitchCursorTarget(busy.ViewerRect, busy.StudyListRect, &x, &y))
+                CursorService::instance().moveTo(QPoint(x, y));
+        }
+        return true;
+    }
     case kCmdOpen: {
         ViewerFrameHooks &hooks = viewerFrameHooks();
         return m_main && hooks.openFiles && hooks.openFiles(*m_main, m_screen);

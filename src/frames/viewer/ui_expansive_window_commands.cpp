@@ -35,7 +35,7 @@ constexpr int kCmdRatioMenu = 14490;
 constexpr int kCmdSpineLabelMenu = 14200;
 constexpr int kCmdPresetMenu = 14760;
 constexpr int kCmdHideAnnotation = 15580;
-constexpr int kCmdForwardToRoot = 14650;
+constexpr int kCmdForwardToFrame = 14650;
 constexpr int kPresetFirst = 14920;
 constexpr int kPresetLast = 14929;
 
@@ -122,6 +122,11 @@ MenuSpec spineLabelMenu()
 
 } // namespace
 
+CSubFrameViewer *CUIExpansiveWindowManager::GetOwnerFrame() const
+{
+    return m_owner ? platform::nearestAncestor<CSubFrameViewer>(m_owner) : nullptr;
+}
+
 void CUIExpansiveWindowManager::showMenu(const MenuSpec &menu)
 {
     if (menu.IsEmpty())
@@ -180,11 +185,9 @@ void CUIExpansiveWindowManager::runCommand(int id, qintptr lParam)
                 owner->onMessage(platform::Message {0x9A06, m_pendingButton, 0x10001});
         }
         return;
-    case kCmdForwardToRoot:
-        if (m_owner) {
-            if (auto *root = dynamic_cast<platform::CommandTarget *>(m_owner->window()))
-                root->onCommand(id);
-        }
+    case kCmdForwardToFrame:
+        if (CSubFrameViewer *frame = GetOwnerFrame())
+            frame->onCommand(id);
         return;
     default:
         break;

@@ -52,6 +52,9 @@ public:
     bool Create(QWidget *parent, int id) override;
     void SetOwnerManager(CUIStudyViewerManager *manager);
     CUIStudyViewerManager *GetOwnerManager() const { return m_owner.data(); }
+    // The viewer frame of the owner's screen, which takes the commands that belong to the frame
+    // (14650): the main viewer window around it handles no commands. Null without an owner.
+    CSubFrameViewer *GetOwnerFrame() const;
     void SetConfigManager(_USER_PARAM_ *config) { m_config = config; }
     _USER_PARAM_ *GetConfigManager() const { return m_config; }
     // The screen's real-size toolbar record: its "shown" word and the user's buttons, which are

@@ -217,10 +217,15 @@ void CUIStudyViewerManager::resizeEvent(QResizeEvent *event)
 {
     CUIStudyBaseManager::resizeEvent(event);
     if (width() > 0 && height() > 0) {
-        if (IsExpansiveWindowVisible() && IsFixedWindowMode())
-            m_expansiveWidget->setGeometry(globalRect());
+        KeepExpansiveWindowOnArea();
         m_logo = ViewerLogo(width() > 1920);
     }
+}
+
+void CUIStudyViewerManager::KeepExpansiveWindowOnArea()
+{
+    if (width() > 0 && height() > 0 && IsExpansiveWindowVisible() && IsFixedWindowMode())
+        m_expansiveWidget->setGeometry(globalRect());
 }
 
 bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)

@@ -124,6 +124,9 @@ public:
     CUIExpansiveViewer *GetExpansiveViewer() const;
     bool IsFixedWindowMode() const;
     bool IsFittedSizeMode() const;
+    // A shown real-size window in a fixed mode (1, 3) is laid over the manager's area again:
+    // after the manager was resized, or moved on the screen with its frame or the main window.
+    void KeepExpansiveWindowOnArea();
 
     // --- fan-out to the study windows and the real-size window's cell ---
     // The real-size window's cell keeps its own mode through both.

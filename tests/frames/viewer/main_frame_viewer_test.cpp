@@ -10,7 +10,14 @@
 // Local
 #include "dicom/my_dicom_header_info_dlg.h"
 #include "dicom/my_dicom_structured_report_dlg.h"
+#include "app/frame_params.h"
+#include "app/process_objects.h"
+#include "app/zavrix_clinic_global.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_frame_hooks.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/ribbon_element.h"
 #include "platform/message_box_service.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
@@ -238,6 +245,7 @@ TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
     viewer.frame(0)->OnOpenNonImageObject(image);
     ASSERT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(boxes.calls[1].text, QStringLiteral("Not possible to review your requested operation."));
+    EXPECT_EQ(boxes.calls[1].type, unsigned(platform::MB_OK | platform::MB_ICONWARNING));
     EXPECT_TRUE(viewer.main->findChildren<CMyDicomStructuredReportDlg *>().isEmpty());
 
     // Closing the dialogs leaves none behind.
@@ -247,9 +255,9 @@ TEST(MainFrameViewer, TagInformationAndReportCommandsOpenTheirDialogs)
     EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 0);
 }
 
-// A study that closes takes its tag dialogs with it, and the study list hears it is no longer
-// read once no screen shows it.
-TEST(MainFrameViewer, ClosingAStudyClosesItsTagDialogsAndUnmarksItWhenNoScreenShowsIt)
+// A study that closes leaves every screen and takes its tag dialogs with it, and the study list
+// hears it is no longer read.
+TEST(MainFrameViewer, ClosingAStudyClosesItOnEveryScreenWithItsTagDialogs)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     ViewerFixture viewer(2);
@@ -282,16 +290,111 @@ TEST(MainFrameViewer, ClosingAStudyClosesItsTagDialogsAndUnmarksItWhenNoScreenSh
         ASSERT_TRUE(viewer.manager(screen)->CloseActiveStudy());
         QCoreApplication::processEvents();
     };
-    // The CT leaves the first screen: its dialog goes, the MR's stays, and the second screen
-    // still shows the CT.
+    // The CT closed on the first screen leaves the second one too: its dialog goes, the MR's
+    // stays.
     closeActive(0, ctUid);
     EXPECT_EQ(openDialogs(), QStringList {mrUid});
-    EXPECT_TRUE(unread.isEmpty());
-    // The MR goes, and with it its dialog; then the CT leaves the second screen.
+    EXPECT_EQ(unread, QStringList {ctUid});
+    EXPECT_EQ(viewer.viewerManager.GetStudyManager(0)->GetStudyCount(), 1);
+    EXPECT_EQ(viewer.viewerManager.GetStudyManager(1)->GetStudyCount(), 0);
+    // The MR goes, and with it its dialog.
     closeActive(0, mrUid);
     EXPECT_TRUE(openDialogs().isEmpty());
-    EXPECT_EQ(unread, QStringList {mrUid});
-    closeActive(1, ctUid);
-    EXPECT_EQ(unread, (QStringList {mrUid, ctUid}));
+    EXPECT_EQ(unread, (QStringList {ctUid, mrUid}));
     EXPECT_EQ(viewer.main->GetDialogCount(CMainFrameViewer::DialogKind::Header), 0);
+}
+
+// Studies opened together as one (open mode 6) close together, on every screen; a study opened
+// on its own stays.
+TEST(MainFrameViewer, ClosingOneOfAGroupOfStudiesClosesTheGroupOnEveryScreen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer(2);
+    QStringList unread;
+    viewer.main->SetStudyUnreadHandler([&](const QString &uid) { unread << uid; });
+    for (const char *name : {"CT_small.dcm", "MR_small.dcm", "liver_1frame.dcm"})
+        ASSERT_TRUE(viewer.open(QString::fromLatin1(name)));
+    ASSERT_TRUE(viewer.open(QStringLiteral("MR_small.dcm"), 1));
+    ASSERT_TRUE(viewer.open(QStringLiteral("liver_1frame.dcm"), 1));
+    const auto uidsOf = [&](int screen) {
+        QStringList uids;
+        for (const CStudy *study : viewer.viewerManager.GetStudyManager(screen)->GetStudyList())
+            uids << study->GetAttributeInfo()->studyInstanceUid;
+        return uids;
+    };
+    const QStringList first = uidsOf(0);
+    ASSERT_EQ(first.size(), 3);
+    const QString ct = first[0], mr = first[1], lone = first[2];
+    // The CT and the MR belong together, on both screens.
+    for (int screen = 0; screen < 2; ++screen)
+        for (CStudy *study : viewer.viewerManager.GetStudyManager(screen)->GetStudyList())
+            if (study->GetAttributeInfo()->studyInstanceUid != lone)
+                study->GetAttributeInfo()->originCode = 6;
+
+    CUIStudyViewerManager *manager = viewer.manager(0);
+    manager->SelectStudyAt(0);
+    ASSERT_EQ(manager->GetActiveStudy()->GetStudy()->GetAttributeInfo()->studyInstanceUid, ct);
+    ASSERT_TRUE(manager->CloseActiveStudy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(uidsOf(0), QStringList {lone});
+    EXPECT_EQ(uidsOf(1), QStringList {lone});
+    EXPECT_EQ(unread, (QStringList {mr, ct}));
+}
+
+// The frame keeps where its "Study List" button lies on the screen whenever the frame or the
+// main window moves; "Study List" then takes the cursor along to the study list's button when
+// that lies on another monitor. The thumbnail pane goes off and on with the ribbon and takes
+// the toolbar icon size.
+TEST(MainFrameViewer, MovesKeepTheStudyListButtonForTheCursorAndThePaneFollowsTheBars)
+{
+    ProcessObjectsScope objects;
+    ScriptedCursorAt cursor;
+    ViewerFixture viewer;
+    CSubFrameViewer *frame = viewer.frame(0);
+    _APP_BUSY_STATE_ &busy = *theGlobal().GetBusyState();
+    const auto buttonOnScreen = [&] {
+        CMyRibbonBaseElement *button = frame->GetRibbonBar()->FindByID(14010, true, true);
+        const QRect r = button ? button->GetRect().translated(frame->GetRibbonBar()->mapToGlobal(QPoint(0, 0))) : QRect();
+        return _APP_BUSY_STATE_::Rect {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    };
+    const auto same = [](const _APP_BUSY_STATE_::Rect &a, const _APP_BUSY_STATE_::Rect &b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    };
+    viewer.main->move(viewer.main->pos() + QPoint(37, 11));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(busy.ViewerRect.IsEmpty());
+    EXPECT_TRUE(same(busy.ViewerRect, buttonOnScreen()));
+    frame->move(frame->pos() + QPoint(5, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(same(busy.ViewerRect, buttonOnScreen()));
+
+    const ViewerFrameHooks saved = viewerFrameHooks();
+    int shown = 0;
+    viewerFrameHooks().showStudyList = [&shown] { return ++shown > 0; };
+    // The study list's button on the same monitor: the cursor stays.
+    const int x = (busy.ViewerRect.Left + busy.ViewerRect.Right) / 2;
+    busy.StudyListRect = {x - 5, 2000, x + 25, 2020};
+    cursor.at = QPoint(1, 1);
+    EXPECT_TRUE(frame->onCommand(14010));
+    EXPECT_EQ(cursor.at, QPoint(1, 1));
+    // On the monitor to the right: the cursor goes to its centre.
+    busy.StudyListRect = {3000, 40, 3060, 100};
+    EXPECT_TRUE(frame->onCommand(14010));
+    EXPECT_EQ(cursor.at, QPoint(3030, 70));
+    EXPECT_EQ(shown, 2);
+    viewerFrameHooks() = saved;
+
+    _VIEWER_FRAME_PARAM_ settings;
+    ASSERT_TRUE(frame->CreateThumbnailPane(&viewer.viewerManager, &settings));
+    frame->EnableBars(false);
+    EXPECT_FALSE(frame->GetRibbonBar()->isEnabled());
+    EXPECT_FALSE(frame->GetThumbnailPane()->isEnabled());
+    frame->EnableBars(true);
+    EXPECT_TRUE(frame->GetThumbnailPane()->isEnabled());
+    const int small = frame->GetThumbnailPane()->GetToolbar()->sizeHint().height();
+    frame->SetLargeIcons(true);
+    EXPECT_TRUE(frame->GetThumbnailPane()->HasLargeIcons());
+    EXPECT_GT(frame->GetThumbnailPane()->GetToolbar()->sizeHint().height(), small);
+    frame->SetLargeIcons(false);
+    EXPECT_EQ(frame->GetThumbnailPane()->GetToolbar()->sizeHint().height(), small);
 }

@@ -501,3 +501,20 @@ TEST(RealSizeCommands, BadInputDoesNothingButRefresh)
         EXPECT_EQ(s.window->GetInteractionMode(), s.window->GetHostedViewer()->GetInteractionMode()) << id;
     }
 }
+
+TEST(RealSizeCommands, TheFramesOwnCommandGoesToTheFrameOfTheWindowsScreen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture f(2);
+    f.config.Config.DefaultViewOptions.MouseEventLeftButtonDoubleClick = 3;
+    CUIInstanceBase *cell = f.open(QStringLiteral("CT_small.dcm"), 1);
+    ASSERT_TRUE(cell);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.manager(1)->ShowExpansiveWindow(cell));
+    auto *window = dynamic_cast<CUIExpansiveWindowManager *>(f.manager(1)->GetExpansiveWindowManager());
+    ASSERT_TRUE(window);
+    // 14650 belongs to the frame of the second screen, not to the main window around it.
+    EXPECT_EQ(window->GetOwnerFrame(), f.frame(1));
+    EXPECT_TRUE(window->RunCommand(14650, 0));
+    EXPECT_TRUE(window->isVisible());
+}

@@ -250,6 +250,13 @@ TEST(RealSizeWindow, FixedModesCoverTheManagerAndMovableOnesOpenWhereTheyWereHid
         manager->resize(before.width() - 100, before.height() - 50);
         EXPECT_EQ(window->geometry(), globalRectOf(manager));
         manager->resize(before);
+        // It follows the screen when the main window or the frame moves.
+        f.main->move(f.main->pos() + QPoint(30, 20));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->geometry(), globalRectOf(manager));
+        f.frame(0)->move(f.frame(0)->pos() + QPoint(-10, 5));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->geometry(), globalRectOf(manager));
         manager->CloseExpansiveWindow();
     }
     for (int mode : {2, 4}) {
@@ -261,6 +268,10 @@ TEST(RealSizeWindow, FixedModesCoverTheManagerAndMovableOnesOpenWhereTheyWereHid
         EXPECT_TRUE(window->IsCaptionDrag());
         const QRect moved(120, 80, 700, 520);
         window->setGeometry(moved);
+        // Dragged where the user wants it, it stays there when the main window moves.
+        f.main->move(f.main->pos() + QPoint(15, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->geometry(), moved);
         window->close(); // hides it; the manager keeps where it was
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(manager->GetDisplayStatus().m_rcRealSize.toQRect(), moved);

@@ -83,6 +83,9 @@ TEST(ReviewCollector, CollectsOnlyAfterMoreThanTwoSecondsWithoutInput)
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
     CInstance *image = firstImage(f.viewerManager, 0);
     ASSERT_NE(image, nullptr);
+    // The study, new to the table, is written as soon as it shows.
+    f.main->ReviewRecords().WaitForSaves();
+    EXPECT_EQ(saves, 1);
     addAnnotation(image, CAnno::AnnoDist);
     f.main->NoteUserInput();
     clock.advance(1999);
@@ -99,12 +102,12 @@ TEST(ReviewCollector, CollectsOnlyAfterMoreThanTwoSecondsWithoutInput)
     const _REVIEW_IMAGE_INFO_ *record = recordOf(f.config, image);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->Annotation, dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations());
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves, 2);
     // Nothing changed since: the next pause writes nothing.
     clock.advance(3000);
     EXPECT_TRUE(f.main->OnIdleTick());
     f.main->ReviewRecords().WaitForSaves();
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves, 2);
 }
 
 TEST(ReviewCollector, ALongAnnotationTextIsKeptAndComesBackOnTheNextLoad)
@@ -261,7 +264,9 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     const QString uid = image->GetAttributeInfo()->studyInstanceUid;
     EXPECT_EQ(f.manager(0)->CloseAllStudies(true), 1);
     EXPECT_EQ(f.manager(0)->GetStudyCount(), 0);
-    EXPECT_EQ(saves, 1);
+    // Saved when the study first showed, and again as it closed.
+    f.main->ReviewRecords().WaitForSaves();
+    EXPECT_EQ(saves, 2);
     const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, studyKey);
     ASSERT_NE(kept, nullptr);
     ASSERT_EQ(kept->Images.size(), 1u);
