@@ -4,7 +4,10 @@
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
+// std
+#include <vector>
 // Local
+#include "model/study_info.h"
 #include "platform/rect.h"
 
 class CMyViewerManager;
@@ -81,6 +84,9 @@ public:
     // The study list marks a study read or unread, or opens another one (0xC26 to 0xC29).
     virtual void DeliverStudyMark(const QString &studyInstanceUid, bool read) = 0;
     virtual void DeliverStudyRequest(int id, qintptr value) = 0;
+    // The study list's studies as the viewer's study-switch menu offers them; null without a
+    // study-list window.
+    virtual const std::vector<KSTUDYInfo> *StudyListOpenStudies() const { return nullptr; }
 
     // --- shut-down ---
     // Every screen's studies closed without asking; the number of viewer frames.

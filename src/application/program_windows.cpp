@@ -232,6 +232,11 @@ QWidget *ProgramWindows::StudyListWindow() const
     return StudyList();
 }
 
+const std::vector<KSTUDYInfo> *ProgramWindows::StudyListOpenStudies() const
+{
+    return StudyList() ? &StudyList()->GetOpenStudyList() : nullptr;
+}
+
 QWidget *ProgramWindows::MainViewerWindow() const
 {
     return m_viewer.mainViewerWindow();
@@ -294,15 +299,26 @@ void ProgramWindows::HandleMouseButton(bool down, Qt::MouseButton button, QPoint
 void ProgramWindows::DeliverToMainViewer(const ViewerHandOver &handOver)
 {
     switch (handOver.id) {
+    case 0x205C:
     case 0x205D:
     case 0x207A: {
-        // The study list has filled the viewer manager's pending files: they open on the screen.
+        // The study list has filled the viewer manager's pending files (a path list, with or
+        // without image states, or the files of its studies): they open on the screen.
         openHandedOverFiles(handOver.screen);
         m_viewer.bringMainViewerToFront();
         break;
     }
+    case 0x207C: {
+        // Single images: the pending files open as images of the screen.
+        CMainFrameViewer *main = m_viewer.MainWindow();
+        const QStringList files = m_viewer.ViewerManager().GetFileList();
+        if (main && !files.isEmpty())
+            main->OpenImages(files, {handOver.screen, handOver.mode, 0, 0});
+        break;
+    }
     default:
-        // 0x205C, 0x207B, 0x207C and 0x207D have no action in this viewer yet.
+        // 0x207B finds no pending series (the study list hands over files only); 0x207D is
+        // taken without an action.
         qCDebug(lcApplication) << "hand-over" << Qt::hex << handOver.id << "for screen" << handOver.screen;
         break;
     }

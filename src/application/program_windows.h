@@ -59,6 +59,7 @@ public:
     int OpenPath(const QString &path, int screen) override;
     void BringMainViewerToFront() override;
     QWidget *StudyListWindow() const override;
+    const std::vector<KSTUDYInfo> *StudyListOpenStudies() const override;
     QWidget *MainViewerWindow() const override;
     int ViewerFrameCount() const override;
     int MainViewerActiveScreen() const override;

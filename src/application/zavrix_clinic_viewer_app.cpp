@@ -359,6 +359,16 @@ bool CZavrixClinicViewerApp::initWindows()
     // A study chosen in a study-switch menu is opened by the study list.
     frameHooks.openStudyByKey = [this](int key) { return RequestWorklistStudyByKey(key); };
     frameHooks.openStudyByIndex = [this](int index) { return RequestWorklistStudyByIndex(index); };
+    // The study toolbar's requests of a study the study list handed over: its previous or next
+    // study of the list opened by the study list (0x90C, 0x90D), or the switch menu of the
+    // list's studies (0x910, 0x911).
+    frameHooks.openStudyList = [this] { return GetWorklistOpenStudyList(); };
+    if (auto *main = qobject_cast<CMainFrameViewer *>(m_windows->MainViewerWindow()))
+        main->SetStudyListRequestHandler([this](int message, int studyNumber) {
+            return message == 0x90C ? RequestWorklistStudy(studyNumber)
+                : message == 0x90D  ? RequestWorklistStudyEx(studyNumber)
+                                    : false;
+        });
     frameHooks.openDroppedFiles = [this](CMainFrameViewer &, int screen, const QStringList &files) {
         int queued = 0;
         for (const QString &file : files)

@@ -14,6 +14,7 @@
 // Local
 #include "app/dicom_nodes.h"
 #include "application/preset_sheet.h"
+#include "model/study_info.h"
 
 class ApplicationWindows;
 class CDocViewer;
@@ -123,6 +124,9 @@ public:
     bool RequestWorklistStudyEx(qintptr value);
     bool RequestWorklistStudyByIndex(qintptr index);
     bool RequestWorklistStudyByKey(qintptr key);
+    // The study list's studies that the viewer's study-switch menu offers; null without a
+    // study-list window.
+    const std::vector<KSTUDYInfo> *GetWorklistOpenStudyList() const;
     // Opens a path handed over by a later start, or named on the command line, on screen 0
     // and brings the viewer forward; a path without DICOM files is reported.
     bool OpenHandedOverPath(const QString &path);

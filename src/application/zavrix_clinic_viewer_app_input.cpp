@@ -320,3 +320,8 @@ bool CZavrixClinicViewerApp::RequestWorklistStudyByKey(qintptr key)
 {
     return postToStudyList(0xC29, key);
 }
+
+const std::vector<KSTUDYInfo> *CZavrixClinicViewerApp::GetWorklistOpenStudyList() const
+{
+    return m_windows && m_windows->StudyListWindow() ? m_windows->StudyListOpenStudies() : nullptr;
+}

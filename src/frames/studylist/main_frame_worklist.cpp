@@ -18,6 +18,7 @@
 #include "app/font_style.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
+#include "app/review_study_table.h"
 #include "app/utilities.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
@@ -528,20 +529,7 @@ int CMainFrameWorklist::OpenSelectedStudies()
             return 0;
         }
         // Files of the selected entries, each once by what its path resolves to.
-        QStringList files = SelectedImageFiles(m_results);
-        if (files.isEmpty() || !m_host)
-            return 0;
-        // A medium taken out since the search leaves nothing to open.
-        files.removeIf([](const QString &file) { return !QFileInfo::exists(file); });
-        if (files.isEmpty()) {
-            showMessage("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
-            return 0;
-        }
-        if (m_host->ViewerManager().SetFileList(files))
-            m_host->RequestOpenPendingFiles();
-        if (_APP_BUSY_STATE_ *busy = busyState())
-            busy->LoadingOpenedFiles = 0;
-        return 1;
+        return handOverFiles(SelectedImageFiles(m_results));
     } catch (const std::bad_alloc &) {
         showMessage("Not enough memory.\r\nPlease close some open exams or reselect fewer images and try again.",
                     platform::MB_OK | platform::MB_ICONWARNING, this);
@@ -549,6 +537,67 @@ int CMainFrameWorklist::OpenSelectedStudies()
         showMessage("An unknown error has occurred.", platform::MB_OK | platform::MB_ICONERROR, this);
     }
     return 0;
+}
+
+int CMainFrameWorklist::handOverFiles(QStringList files)
+{
+    if (files.isEmpty() || !m_host)
+        return 0;
+    // A medium taken out since the search leaves nothing to open.
+    files.removeIf([](const QString &file) { return !QFileInfo::exists(file); });
+    if (files.isEmpty()) {
+        showMessage("Study not found.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
+        return 0;
+    }
+    if (m_host->ViewerManager().SetFileList(files))
+        m_host->RequestOpenPendingFiles();
+    if (_APP_BUSY_STATE_ *busy = busyState())
+        busy->LoadingOpenedFiles = 0;
+    return 1;
+}
+
+const std::vector<KSTUDYInfo> &CMainFrameWorklist::GetOpenStudyList()
+{
+    m_openStudies.clear();
+    for (const auto &entry : m_results) {
+        if (entry->level != CMyDicomItemEx::LevelStudy || entry->info.studyInstanceUid.toString().isEmpty())
+            continue;
+        KSTUDYInfo study;
+        study.Keys[0] = ReviewKeyFromUid(entry->info.studyInstanceUid);
+        study.Names = {entry->info.patientName, entry->info.patientId};
+        study.Texts1[3] = entry->info.studyInstanceUid;
+        study.StudyDateTime = entry->info.studyDateTime;
+        const auto series = std::find_if(m_results.begin(), m_results.end(), [&](const auto &other) {
+            return other->level == CMyDicomItemEx::LevelSeries && other->parent == entry.get();
+        });
+        if (series != m_results.end())
+            study.Texts3[0] = (*series)->info.modality;
+        m_openStudies.push_back(std::move(study));
+    }
+    return m_openStudies;
+}
+
+const CMyDicomItemEx *CMainFrameWorklist::studyNumbered(int number) const
+{
+    for (const auto &entry : m_results)
+        if (entry->level == CMyDicomItemEx::LevelStudy && !entry->info.studyInstanceUid.toString().isEmpty()
+            && ReviewKeyFromUid(entry->info.studyInstanceUid) == number)
+            return entry.get();
+    return nullptr;
+}
+
+int CMainFrameWorklist::openNeighbourStudy(int number, int step)
+{
+    const std::vector<KSTUDYInfo> &studies = GetOpenStudyList();
+    const auto current = std::find_if(studies.begin(), studies.end(), [&](const KSTUDYInfo &s) { return s.Keys[0] == number; });
+    const long at = current == studies.end() ? -1 : long(current - studies.begin()) + step;
+    if (current == studies.end() || at < 0 || at >= long(studies.size())) {
+        // The viewer asked: the answer shows over the window the user works in, not over this
+        // list behind it.
+        showMessage("No more study.", platform::MB_OK | platform::MB_ICONINFORMATION, nullptr);
+        return 0;
+    }
+    return openStudyNumbers({studies[std::size_t(at)].Keys[0]});
 }
 
 void CMainFrameWorklist::setReadMark(const QString &studyInstanceUid, int mark)
@@ -589,9 +638,15 @@ int CMainFrameWorklist::openStudyNumbers(const std::vector<int> &numbers)
         return 0;
     if (openingRefused(true))
         return 0;
-    // The DICOMDIR list keeps no numbered studies for the viewer.
-    showMessage("No selected study.", platform::MB_OK | platform::MB_ICONWARNING, this);
-    return 0;
+    QStringList files;
+    for (const int number : numbers)
+        if (const CMyDicomItemEx *study = studyNumbered(number))
+            files += FilesOfEntry(m_results, *study);
+    if (files.isEmpty()) {
+        showMessage("No selected study.", platform::MB_OK | platform::MB_ICONWARNING, this);
+        return 0;
+    }
+    return handOverFiles(UniqueFilePaths(files));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -727,14 +782,9 @@ void CMainFrameWorklist::ShowViewerWindow()
     if (m_host)
         m_host->ShowViewerWindow();
     const _APP_BUSY_STATE_ *busy = busyState();
-    if (!busy || busy->StudyListRect.IsEmpty() || busy->ViewerRect.IsEmpty())
-        return;
-    const auto centre
-        = [](const _APP_BUSY_STATE_::Rect &r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
-    const QPoint own = centre(busy->StudyListRect);
-    const QPoint viewer = centre(busy->ViewerRect);
-    if (std::abs(own.x() - viewer.x()) > 10)
-        CursorService::instance().moveTo(viewer);
+    int x = 0, y = 0;
+    if (busy && _APP_BUSY_STATE_::SwitchCursorTarget(busy->StudyListRect, busy->ViewerRect, &x, &y))
+        CursorService::instance().moveTo(QPoint(x, y));
 }
 
 void CMainFrameWorklist::ShowMaximizedOnNearestMonitor()
@@ -867,6 +917,7 @@ qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
     case kMsgRibbonReady:
         m_ribbonReady = true;
         m_builder.AdjustDateRowWidth();
+        recordViewerButtonRect();
         return 1;
     case DcmDirListDoubleClicked:
         OpenSelectedStudies();
@@ -886,8 +937,7 @@ qintptr CMainFrameWorklist::onMessage(const platform::Message &message)
     case kMsgNextStudy:
         if (message.wParam > quintptr(INT_MAX))
             return 0;
-        showMessage("No more study.", platform::MB_OK | platform::MB_ICONINFORMATION, this);
-        return 0;
+        return openNeighbourStudy(int(message.wParam), message.id == kMsgPreviousStudy ? -1 : 1);
     case kMsgStudyAt:
         return message.wParam > quintptr(INT_MAX) ? 0 : 1;
     case kMsgStudyNumber:
@@ -971,6 +1021,8 @@ void CMainFrameWorklist::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (m_ribbonReady && width() > 0 && height() > 0)
         m_builder.AdjustDateRowWidth();
+    // A window maximised where it was created never moves: its button is placed by the size.
+    recordViewerButtonRect();
 }
 
 void CMainFrameWorklist::moveEvent(QMoveEvent *event)

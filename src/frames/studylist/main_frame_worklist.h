@@ -15,6 +15,7 @@
 #include "frames/studylist/study_list_ribbon_builder.h"
 #include "frames/studylist/study_list_search.h"
 #include "frames/studylist/worklist_view.h"
+#include "model/study_info.h"
 #include "platform/command_target.h"
 #include "platform/message.h"
 #include "ui/ribbon/ribbon_host.h"
@@ -55,8 +56,10 @@ StudyListStart ResolveStudyListStart(const QString &argument, const CDeviceManag
 // - 0x9A01 the ribbon laid out: the date row is fitted (also posted after the first show);
 // - 0x0B0B double click (opens the selection), 0x0B0D right click (menu 6 through 0x0C20);
 // - 0x0C24/0x0C25 answer 0: marks arrive through PostStudyMark with a copy of the UID;
-// - 0x0C26-0x0C29 requests for other studies by number in wParam; 0x206B with the count of
-//   numbers in lParam; the list keeps no numbered studies and says so;
+// - 0x0C26/0x0C27 open the study before or after the one numbered wParam in the open-study
+//   list ("No more study." when there is none), 0x0C28 does nothing, 0x0C29 opens the study
+//   numbered wParam (through 0x206B, whose lParam counts the numbers: "No selected study."
+//   when the list has none of them);
 // - 0x0BFB and 0x0C10 answer 0, every other message 1.
 // User-interface thread only.
 class CMainFrameWorklist : public QMainWindow,
@@ -128,6 +131,12 @@ public:
 
     // --- opening and marks ---
     int OpenSelectedStudies();
+    // The studies of the list in list order, as the viewer's study-switch menu offers them: one
+    // record per study entry, numbered (Keys[0]) by its Study Instance UID's review key, the
+    // number the viewer's study of that UID carries; with the patient's name and ID (Names),
+    // the modality of its first series (Texts3[0]), the study date (StudyDateTime) and the UID
+    // (Texts1[3]). Rebuilt from the list at each call.
+    const std::vector<KSTUDYInfo> &GetOpenStudyList();
     // The viewer opened (read) or closed (unread) a study: its entry's mark follows. Unknown
     // studies change nothing.
     void NotifyStudyRead(const QString &studyInstanceUid);
@@ -209,6 +218,12 @@ private:
     void refreshDrives();
     void setReadMark(const QString &studyInstanceUid, int mark);
     int openStudyNumbers(const std::vector<int> &numbers);
+    // The study entry numbered so (GetOpenStudyList), or null.
+    const CMyDicomItemEx *studyNumbered(int number) const;
+    // 0x0C26 (step -1) and 0x0C27 (step 1).
+    int openNeighbourStudy(int number, int step);
+    // Hands the files over to the viewer; 0 when none is left or the viewer manager refuses.
+    int handOverFiles(QStringList files);
     bool openingRefused(bool checkPreviews);
     void storeSelectors();
     void recordViewerButtonRect();
@@ -228,6 +243,7 @@ private:
     CMyRibbonStatusBar *m_statusBar = nullptr; // child
     bool m_ribbonReady = false;
     DicomItemList m_results;
+    std::vector<KSTUDYInfo> m_openStudies;
     std::unique_ptr<StudyListSearch> m_search;
     CDocWorklist m_document;
     CViewWorklist *m_view = nullptr; // child

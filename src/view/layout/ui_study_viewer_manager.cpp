@@ -137,6 +137,9 @@ bool CUIStudyViewerManager::CreateToolbar(bool large)
     bar->EnableCustomizeButton(true, 0, QString());
     bar->SetLongPressCommand(kCmdGeneratedStudyFirst, kCmdGeneratedStudyFirst + 1);
     bar->SetLongPressCommand(kCmdGeneratedStudyFirst + 2, kCmdGeneratedStudyFirst + 3);
+    // Held down, the arrows offer the study list's studies before and after the active one.
+    bar->SetLongPressCommand(kCmdPreviousStudy, kCmdGeneratedStudyFirst + 1);
+    bar->SetLongPressCommand(kCmdNextStudy, kCmdGeneratedStudyFirst + 3);
     bar->setEnabled(true);
     for (CUIStudyBase *study : m_studies) {
         if (qobject_cast<CUIStudyViewer *>(study)) {
@@ -416,9 +419,14 @@ bool CUIStudyViewerManager::onCommand(int id)
         CloseAllExams();
         return true;
     case kCmdPreviousStudy:
+        // Past the screen's first study, the study list's study before it.
+        if (!GetPreviousStudy())
+            return onCommand(kCmdGeneratedStudyFirst);
         SelectPreviousStudy();
         return true;
     case kCmdNextStudy:
+        if (!GetNextStudy())
+            return onCommand(kCmdGeneratedStudyFirst + 2);
         SelectNextStudy();
         return true;
     case kCmdStudyCounter:
@@ -431,7 +439,9 @@ bool CUIStudyViewerManager::onCommand(int id)
         const CUIStudyBase *active = GetActiveStudy();
         const CStudy *study = active ? active->GetStudy() : nullptr;
         LayoutFrameSink *sink = GetFrameSink();
-        if (study && sink && study->GetAttributeInfo()->sourceKind == 2)
+        // The studies the study list hands over: generated ones, and its path lists.
+        const int source = study ? study->GetAttributeInfo()->sourceKind : 0;
+        if (study && sink && (source == 2 || source == 3 || source == 4))
             sink->OnGeneratedStudyCommand(messages[id - kCmdGeneratedStudyFirst], study->GetAttributeInfo()->studyKey);
         return true;
     }

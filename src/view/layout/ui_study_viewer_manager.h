@@ -23,7 +23,11 @@ enum StudyViewerManagerCommand : int {
     kCmdStudyLayout = 19610,    // the rows-by-columns picker (its pick carries rows | columns << 16)
     kCmdAvailableExams = 19620, // the list of the screen's studies
     kCmdCloseAllExams = 19630,
-    kCmdGeneratedStudyFirst = 19642, // 19642..19645: commands of a study with generated images
+    // 19642..19645: the study list's studies around the active one (a study the study list
+    // handed over): its previous study, the switch menu back to it, its next study, the switch
+    // menu on from it. "Previous Study" and "Next Study" send 19642 and 19644 when the screen
+    // has no study before or after the active one, and 19643 and 19645 when held down.
+    kCmdGeneratedStudyFirst = 19642,
     kCmdGeneratedStudyLast = 19645,
     kCmdPreviousStudy = 19680,
     kCmdNextStudy = 19690,
