@@ -299,6 +299,9 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     Viewer host(&config);
     host.SetReviewSaver([&] { ++saves; });
     open(host);
+    // The study, new to the review table, is saved as it first shows; the counts below follow.
+    static_cast<void>(QTest::qWaitFor([&] { return saves > 0; }, 3000));
+    const int base = saves;
     CInstance *instance = instanceOf(host, files().at(0));
     auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
     auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
@@ -316,7 +319,7 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     QTest::mouseMove(cell->Surface(), screen(100, 60));
     QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(100, 60));
     // The completed distance ended the tool, was selected and went into the review table.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == base + 1; }, 10000));
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);
     EXPECT_EQ(annotations->GetCurrentTool(), 0);
     EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
@@ -327,16 +330,16 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     // Cut and paste change the record as drawing and deleting do.
     QTest::keyClick(host.window(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, base + 2);
     EXPECT_EQ(recorded(), QString());
     QTest::keyClick(host.window(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);
-    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(saves, base + 3);
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
 
     host.key(Qt::Key_Delete);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, 4);
+    EXPECT_EQ(saves, base + 4);
     EXPECT_EQ(recorded(), QString());
 }
 
