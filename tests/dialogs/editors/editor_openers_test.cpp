@@ -245,7 +245,8 @@ TEST(EditorOpeners, TheStudyListsModalityAndSourceAETitleLists)
     platform::ScriptedMessageBoxService boxes;
     const auto typeNewRow = [](CMyItemEditDlg &d, const QString &text) {
         click(d.Button(3));
-        ASSERT_TRUE(d.List()->Editor());
+        // The new row's editor opens from the event loop; a busy machine may take a while to get there.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.List()->Editor() != nullptr; }, 5000));
         d.List()->Editor()->setText(text);
         QTest::keyClick(d.List()->Editor(), Qt::Key_Return);
     };
