@@ -12,23 +12,18 @@
 // std
 #include <algorithm>
 // Local
-#include "anno/basic/anno_basic_registration.h"
-#include "anno/basic/anno_line_registration.h"
-#include "anno/basic/anno_note_registration.h"
 #include "dialogs/editors/annotation_dialogs.h"
 #include "dialogs/editors/item_editors.h"
 #include "dialogs/editors/my_multi_frame_tool_bar_dlg.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
-#include "anno/general/anno_general_registration.h"
-#include "anno/spine/anno_spine_registration.h"
-#include "anno/limb/anno_limb_registration.h"
 #include "app/my_config_manager.h"
 #include "app/path_utils.h"
 #include "app/process_objects.h"
 #include "app/tag_label_table.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
+#include "application/annotation_families.h"
 #include "application/application_log.h"
 #include "application/application_windows.h"
 #include "application/core_startup.h"
@@ -79,12 +74,7 @@ void registerLibraries()
     done = true;
     platform::dicom::registerCodecs();
     CAnnoContainer::InstallAsModelContainer();
-    RegisterBasicAnnotations();
-    RegisterSpineAnnotations();
-    RegisterLimbAnnotations();
-    RegisterGeneralAnnotations();
-    RegisterNoteAnnotations();
-    RegisterLineAnnotations();
+    RegisterAnnotationFamilies();
     RegisterFrameRatePopup();
     RegisterItemEditors();
     RegisterAnnotationDialogs();

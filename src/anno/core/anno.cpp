@@ -105,6 +105,44 @@ constexpr TypeName kTypeNames[] = {
     {950, "Limb Deformity Analysis"},
 };
 
+// The stored points of a finished annotation of these types, where they are not exactly the
+// count its class requires while placing: boxes keep four corners (the rectangle shutter
+// eight), the angle and the old Cobb angle keep the points they derive, the open figures and
+// the chains of segments or vertebrae keep as many as were drawn (least -1: the required
+// count). Every other type stores exactly its required count.
+struct RecordCounts {
+    int type;
+    int least;
+    int most;
+};
+constexpr int kOpen = CAnno::UnboundedPointCount;
+constexpr RecordCounts kRecordCounts[] = {
+    {CAnno::AnnoRect, 4, 4},
+    {CAnno::AnnoEllipse, 4, 4},
+    {CAnno::AnnoAngle, 7, 7},
+    {CAnno::AnnoCobbAngle, 5, 8},
+    {CAnno::AnnoText, 4, 4},
+    {CAnno::AnnoMark, 4, 4},
+    {CAnno::AnnoFreeLine, 2, kOpen},
+    {CAnno::AnnoCurveLine, 2, kOpen},
+    {CAnno::AnnoShutterRect, 8, 8},
+    {CAnno::AnnoShutterEllipse, 4, 4},
+    {CAnno::AnnoShutterPolygon, 3, kOpen},
+    {CAnno::AnnoShutterFreeDraw, 2, kOpen},
+    {CAnno::AnnoFragmentPolygon, 3, kOpen},
+    {CAnno::AnnoFragmentFreeDraw, 3, kOpen},
+    {CAnno::AnnoFragmentLasso, 3, kOpen},
+    {CAnno::AnnoPoint, 1, kOpen},
+    {CAnno::AnnoHorizontalLine, 1, kOpen},
+    {CAnno::AnnoVerticalLine, 1, kOpen},
+    {CAnno::AnnoConjunctiveLine, 2, kOpen},
+    {CAnno::AnnoFreeCrossAngle, 2, kOpen},
+    {CAnno::AnnoGeorgesLine, -1, kOpen},
+    {CAnno::AnnoSpineLabel, -1, kOpen},
+    {CAnno::AnnoSpineAnalysis, -1, kOpen},
+    {CAnno::AnnoGeorgesLineWithLabel, -1, kOpen},
+};
+
 // New values of a state field, indexed by the old one; the second table of each pair is for
 // the flag set. Flip and turn act on the two fields together.
 constexpr int kFlipStateOnFlip[2][4] = {{0, 1, 3, 2}, {1, 0, 2, 3}};
@@ -215,12 +253,52 @@ int CAnno::GetPointCountExcludingIndexList() const
 
 QPoint *CAnno::GetPoint(int i)
 {
-    return i >= 0 && i < GetPointCount() ? &Points[size_t(i)] : nullptr;
+    // The stored points bound it, whatever GetPointCount counts besides them.
+    return i >= 0 && i < int(Points.size()) ? &Points[size_t(i)] : nullptr;
 }
 
 const QPoint *CAnno::GetPoint(int i) const
 {
     return i >= 0 && i < int(Points.size()) ? &Points[size_t(i)] : nullptr;
+}
+
+QPoint CAnno::PointAt(int i) const
+{
+    return i >= 0 && i < int(Points.size()) ? Points[size_t(i)] : QPoint();
+}
+
+CAnno::PointCountRange CAnno::RecordPointCounts() const
+{
+    const int required = std::max(GetRequiredPointCount(), 1);
+    for (const RecordCounts &entry : kRecordCounts) {
+        if (entry.type == Type)
+            return {entry.least < 0 ? required : entry.least, entry.most};
+    }
+    return {required, required};
+}
+
+QString CAnno::CheckRecord() const
+{
+    const PointCountRange range = RecordPointCounts();
+    const int count = int(Points.size());
+    if (count < range.least || count > range.most || (range.step > 1 && (count - range.least) % range.step != 0)) {
+        if (range.least == range.most)
+            return QStringLiteral("%1 points where the type needs %2").arg(count).arg(range.least);
+        return QStringLiteral("%1 points where the type needs %2 to %3 in steps of %4")
+            .arg(count)
+            .arg(range.least)
+            .arg(range.most)
+            .arg(range.step);
+    }
+    if (std::any_of(Points.begin(), Points.end(),
+                    [](const QPoint &p) { return !IsSaneCoordinate(p.x()) || !IsSaneCoordinate(p.y()); }))
+        return QStringLiteral("a point beyond %1 image pixels").arg(MaxCoordinate);
+    // Pens and fonts far beyond any a user can choose: their sizes enter the drawing arithmetic.
+    if (Thickness < 0 || Thickness > 1000)
+        return QStringLiteral("a line thickness of %1").arg(Thickness);
+    if (FontSize < 0 || FontSize > 100000)
+        return QStringLiteral("a font size of %1").arg(FontSize);
+    return QString();
 }
 
 bool CAnno::SetSelected(bool selected)

@@ -182,6 +182,29 @@ public:
     const QPoint *GetPoint(int i) const;
     virtual int GetRequiredPointCount() const { return RequiredPoints; }
     const std::vector<QPoint> &GetPoints() const { return Points; }
+    // The point at i, or (0, 0) for an index the annotation does not hold: what drawing and
+    // hit tests read, so that no short point list can lead them past its end.
+    QPoint PointAt(int i) const;
+
+    // Records are input. A coordinate further than this from the image origin (image pixels)
+    // comes from no image and is refused: it would overflow the display arithmetic at any zoom.
+    static constexpr int MaxCoordinate = 1 << 20;
+    static bool IsSaneCoordinate(double v) { return v >= -MaxCoordinate && v <= MaxCoordinate; }
+    // The stored point counts a record of the class may hold: least, least + step, ... up to
+    // most.
+    struct PointCountRange {
+        int least = 0;
+        int most = 0;
+        int step = 1;
+    };
+    static constexpr int UnboundedPointCount = 100000;
+    // The base: at least the required count and at least one point (read after the record,
+    // as some classes need more points by a flag of the record).
+    virtual PointCountRange RecordPointCounts() const;
+    // Why the annotation just read from a record cannot stand: a point count outside
+    // RecordPointCounts or a coordinate beyond MaxCoordinate; empty when it can. Classes that
+    // keep points or numbers of their own beside the point list add their checks.
+    virtual QString CheckRecord() const;
     virtual bool IsSelected() const { return Selected; }
     virtual bool SetSelected(bool selected);
     // False with fewer than 2 points; else every point inside r (normalised; right and bottom

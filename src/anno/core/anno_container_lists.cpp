@@ -35,6 +35,25 @@ QString recordHead(const QString &record)
     return record.section(annorecord::kFieldSeparator, 0, 0).left(16);
 }
 
+// The annotation of a record whose class reads it; null, with the reason logged, when the
+// record does not read or holds what its type cannot stand on (too few or too many points,
+// a coordinate off any image): the caller keeps such a record as written.
+std::unique_ptr<CAnno> readRecord(std::unique_ptr<CAnno> annotation, const QString &record)
+{
+    if (!annotation->FromString(record)) {
+        qCWarning(lcAnnoContainer, "Unreadable annotation record \"%s...\" kept as written",
+                  qPrintable(recordHead(record)));
+        return nullptr;
+    }
+    const QString refusal = annotation->CheckRecord();
+    if (!refusal.isEmpty()) {
+        qCWarning(lcAnnoContainer, "A record of type %d (%s) refused, kept as written: %s", annotation->GetType(),
+                  qPrintable(annotation->GetOwnTypeName()), qPrintable(refusal));
+        return nullptr;
+    }
+    return annotation;
+}
+
 } // namespace
 
 QString CAnnoContainer::SaveAnnotations() const
@@ -82,9 +101,8 @@ void CAnnoContainer::LoadAnnotations(const QString &list)
             KeptAnnotations.append(record);
             continue;
         }
-        if (!annotation->FromString(record)) {
-            qCWarning(lcAnnoContainer, "Unreadable annotation record \"%s...\" kept as written",
-                      qPrintable(recordHead(record)));
+        annotation = readRecord(std::move(annotation), record);
+        if (!annotation) {
             KeptAnnotations.append(record);
             continue;
         }
@@ -98,7 +116,9 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
     std::unique_ptr<CAnno> old = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngle, AnnoListKind::Annotation);
     std::unique_ptr<CAnno> cobb = CAnnoTypeRegistry::Create(CAnno::AnnoCobbAngleEx, AnnoListKind::Annotation);
     // Read by the old class itself: its record carries a field of its own before the points.
-    if (!old || !cobb || !old->FromString(record) || old->GetPointCount() < 5) {
+    if (old)
+        old = readRecord(std::move(old), record);
+    if (!old || !cobb || old->GetPointCount() < 5) {
         qCWarning(lcAnnoContainer, "An old Cobb angle record could not be converted; it is kept as written");
         KeptAnnotations.append(record);
         return;
@@ -127,9 +147,12 @@ void CAnnoContainer::LoadShutters(const QString &list)
         std::unique_ptr<CAnno> shutter;
         if (reader.readInt(&type))
             shutter = CAnnoTypeRegistry::Create(type, AnnoListKind::Shutter);
-        if (!shutter || !shutter->FromString(record)) {
+        if (!shutter)
             qCWarning(lcAnnoContainer, "Shutter record \"%s...\" has no class to read it; kept as written",
                       qPrintable(recordHead(record)));
+        else
+            shutter = readRecord(std::move(shutter), record);
+        if (!shutter) {
             KeptShutters.append(record);
             continue;
         }
@@ -153,7 +176,9 @@ std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, Anno
         // No clone for the type: a copy through the record, or the record itself.
         copy = CAnnoTypeRegistry::Create(annotation.GetType(), kind);
         const QString record = annotation.ToString();
-        if (!copy || !copy->FromString(record)) {
+        if (copy)
+            copy = readRecord(std::move(copy), record);
+        if (!copy) {
             kept->append(record);
             return nullptr;
         }

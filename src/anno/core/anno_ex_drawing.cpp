@@ -190,9 +190,11 @@ bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::
 
     int n = 0;
     for (int i = 0; i < GetPointCount(); ++i) {
-        if (IsIndexListed(i))
+        // A class may count points it keeps elsewhere (GetPoint answers for them) or not yet.
+        const QPoint *point = GetPoint(i);
+        if (IsIndexListed(i) || !point)
             continue;
-        const QPoint S = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        const QPoint S = geo::ImageToScreenPoint(point->x(), point->y(), display, image);
         const QRectF square(float(S.x()) - s / 2, float(S.y()) - s / 2, s, s);
         if (AnchorShape == 0)
             graphics.fillRectangle(handle, square);

@@ -65,7 +65,9 @@ platform::Rect toRect(const QRectF &r)
 {
     const int x = truncToInt(r.x());
     const int y = truncToInt(r.y());
-    return platform::Rect(x, y, truncToInt(r.width()) + x, truncToInt(r.height()) + y);
+    // Summed wide: a box far off the display must not wrap around to its other side.
+    return platform::Rect(x, y, truncToInt(double(truncToInt(r.width())) + x),
+                          truncToInt(double(truncToInt(r.height())) + y));
 }
 
 // --- image <-> display ---

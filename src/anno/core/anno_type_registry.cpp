@@ -39,6 +39,15 @@ const CAnnoTypeRegistry::Entry *CAnnoTypeRegistry::Find(int type)
     return it == entries().end() ? nullptr : &it->second;
 }
 
+std::vector<int> CAnnoTypeRegistry::Types()
+{
+    std::vector<int> types;
+    types.reserve(entries().size());
+    for (const auto &entry : entries())
+        types.push_back(entry.first);
+    return types;
+}
+
 std::unique_ptr<CAnno> CAnnoTypeRegistry::Create(int type, AnnoListKind kind)
 {
     const Entry *entry = Find(type);

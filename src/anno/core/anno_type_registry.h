@@ -3,6 +3,7 @@
 // std
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CAnno;
 
@@ -46,6 +47,8 @@ public:
     static void RegisterToolConstructor(int type, ToolConstructor create);
     // Null when the id is not registered.
     static const Entry *Find(int type);
+    // Every registered id, ascending.
+    static std::vector<int> Types();
     // A new object for a record of the given list; null when the type has no class for it.
     static std::unique_ptr<CAnno> Create(int type, AnnoListKind kind);
     // A new object for a creating tool: its tool constructor with the argument, else create();

@@ -19,7 +19,7 @@ CAnnoPointsRatio::~CAnnoPointsRatio() = default;
 
 QPoint CAnnoPointsRatio::Screen(int i, const platform::Rect &display, const platform::Rect &image) const
 {
-    return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+    return geo::ImageToScreenPoint(PointAt(i).x(), PointAt(i).y(), display, image);
 }
 
 void CAnnoPointsRatio::Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
@@ -86,7 +86,7 @@ int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, cons
         const QPoint e = geo::ImageToScreenPoint(b.x(), b.y(), display, image);
         return PointToSegmentDistance(screen.x(), screen.y(), s.x(), s.y(), e.x(), e.y(), false) <= tolerance;
     };
-    if (near(Points[0], Points[1]))
+    if (near(PointAt(0), PointAt(1)))
         return SetHitResult(-3, StateWhole);
     if (near(SecondSegmentStart(), SecondSegmentEnd()))
         return SetHitResult(-4, StateWhole);
@@ -174,7 +174,7 @@ void CAnno3PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
     if (n == 1) {
         DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
         Bar(graphics, display, image, p0, P);
-        const QString text = FormatSegmentLength(Points[0], Pi);
+        const QString text = FormatSegmentLength(PointAt(0), Pi);
         const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
         LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
     } else if (n >= 2) {
@@ -184,10 +184,10 @@ void CAnno3PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
             DrawStyledLine(graphics, p1.x(), p1.y(), P.x(), P.y(), 0);
             const QPoint mid = GetMidPoint(p0, p1), p2 = Screen(2, display, image);
             LabelRects[0] = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(),
-                                         FormatSegmentLength(Points[0], Points[1])
-                                             + FormatSegmentShare(Points[0], Points[1], Pi, false));
+                                         FormatSegmentLength(PointAt(0), PointAt(1))
+                                             + FormatSegmentShare(PointAt(0), PointAt(1), Pi, false));
             const QString text
-                = FormatSegmentLength(Points[1], Pi) + FormatSegmentShare(Points[0], Points[1], Pi, true);
+                = FormatSegmentLength(PointAt(1), Pi) + FormatSegmentShare(PointAt(0), PointAt(1), Pi, true);
             const QPoint at = GetMidPoint(p1, P) + QPoint(0, MeasureText(graphics, text).height());
             LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
         }
@@ -235,14 +235,14 @@ bool CAnno3PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect 
             Bar(graphics, display, image, p0, p1);
             QPoint mid = GetMidPoint(p0, p1);
             LabelRects[0] = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(),
-                                         FormatSegmentLength(Points[0], Points[1])
-                                             + FormatSegmentShare(Points[0], Points[1], Points[3], false));
+                                         FormatSegmentLength(PointAt(0), PointAt(1))
+                                             + FormatSegmentShare(PointAt(0), PointAt(1), PointAt(3), false));
             DrawStyledLine(graphics, p1.x(), p1.y(), p3.x(), p3.y(), 0);
             Bar(graphics, display, image, p3, p1);
             mid = GetMidPoint(p1, p3);
             LabelRects[1] = DrawLabelBox(graphics, mid.x(), mid.y(), p4.x(), p4.y(),
-                                         FormatSegmentLength(Points[1], Points[3])
-                                             + FormatSegmentShare(Points[0], Points[1], Points[3], true));
+                                         FormatSegmentLength(PointAt(1), PointAt(3))
+                                             + FormatSegmentShare(PointAt(0), PointAt(1), PointAt(3), true));
         }
         generalanno::DrawDraggedHandle(*this, graphics, display, image);
         return true;
@@ -295,7 +295,7 @@ void CAnno4PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
     if (n == 1) {
         DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
         Bar(graphics, display, image, p0, P);
-        const QString text = FormatSegmentLength(Points[0], Pi);
+        const QString text = FormatSegmentLength(PointAt(0), Pi);
         const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
         LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
     } else if (n >= 2) {
@@ -305,17 +305,17 @@ void CAnno4PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
         Bar(graphics, display, image, p1, p0);
         const QPoint mid = GetMidPoint(p0, p1);
         LabelRects[0]
-            = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(), FormatSegmentLength(Points[0], Points[1]));
+            = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(), FormatSegmentLength(PointAt(0), PointAt(1)));
         if (n == 4) {
             const QPoint p3 = Screen(3, display, image);
             DrawStyledLine(graphics, p3.x(), p3.y(), P.x(), P.y(), 0);
             Bar(graphics, display, image, p3, P);
-            const QString text = FormatSegmentLength(Points[3], Pi);
+            const QString text = FormatSegmentLength(PointAt(3), Pi);
             const QPoint at = GetMidPoint(p3, P) + QPoint(0, MeasureText(graphics, text).height());
             LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
             const QPoint ratio = GetMidPoint(mid, GetMidPoint(p3, P));
             LabelRects[2] = DrawLabelBox(graphics, ratio.x(), ratio.y(), ratio.x(), ratio.y(),
-                                         FormatRatioText(Points[0], Points[1], Points[3], Pi));
+                                         FormatRatioText(PointAt(0), PointAt(1), PointAt(3), Pi));
         }
     }
     PreviewDrawn = true;
@@ -365,11 +365,11 @@ bool CAnno4PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect 
                 Bar(graphics, display, image, pb, pa);
                 const QPoint mid = GetMidPoint(pa, pb);
                 LabelRects[size_t(box)] = DrawLabelBox(graphics, mid.x(), mid.y(), pl.x(), pl.y(),
-                                                       FormatSegmentLength(Points[size_t(a)], Points[size_t(b)]));
+                                                       FormatSegmentLength(PointAt(a), PointAt(b)));
             }
             const QPoint p6 = Screen(6, display, image);
             LabelRects[2] = DrawLabelBox(graphics, p6.x(), p6.y(), p6.x(), p6.y(),
-                                         FormatRatioText(Points[0], Points[1], Points[3], Points[4]));
+                                         FormatRatioText(PointAt(0), PointAt(1), PointAt(3), PointAt(4)));
         }
         generalanno::DrawDraggedHandle(*this, graphics, display, image);
         return true;

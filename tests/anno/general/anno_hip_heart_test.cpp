@@ -395,6 +395,8 @@ TEST(SegmentRatios, SharesAndRatio)
     EXPECT_EQ(f.draw()->texts(), (QStringList {"50.00 mm", "200.00 mm", "25.00 %"}));
 }
 
+// Records short of their type's points (the first three) are kept as written, the rest drawn
+// as far as sound; all are saved back as read.
 TEST(HipHeartRecords, OddRecordsLoadAsFarAsSound)
 {
     const QString style = QStringLiteral("45123.500000|admin|%1|60|Segoe UI|16777215|2|16777215|");
@@ -413,15 +415,12 @@ TEST(HipHeartRecords, OddRecordsLoadAsFarAsSound)
     d.c.SetPixelSpacing(0.2f, 0.2f);
     const QString list = records.join(u';') + u';';
     d.c.LoadAnnotations(list);
-    EXPECT_EQ(d.c.GetAnnotationCount(), records.size());
+    EXPECT_EQ(d.c.GetAnnotationCount(), records.size() - 3);
     for (const platform::Rect &D : {d.D, platform::Rect()}) {
         platform::RecordingGraphics g;
         d.c.Draw(g, D, d.I);
         for (int i = 0; i < d.c.GetAnnotationCount(); ++i)
             const_cast<CAnno *>(d.c.GetAnnotation(i))->HitTest({200, 400}, D, d.I);
     }
-    // Saved back as read, but for the vertebra count of 0, which reads as 1.
-    QString expected = list;
-    expected.replace(QStringLiteral("16777215|0|150|300|"), QStringLiteral("16777215|1|150|300|"));
-    EXPECT_EQ(d.c.SaveAnnotations(), expected);
+    EXPECT_EQ(sortedRecords(d.c.SaveAnnotations()), sortedRecords(list));
 }

@@ -508,7 +508,10 @@ TEST(GeneralRecords, OddRecordsDrawAsFarAsSoundAndSaveBackAsRead)
     Desk d;
     d.c.SetPixelSpacing(0.5f, 0.5f);
     d.c.LoadAnnotations(list);
-    EXPECT_EQ(d.c.GetAnnotationCount(), records.size() - 1);
+    // Kept as written: the record without a number and the five whose point counts their
+    // types cannot draw (a circle of two points, a level of four, a middle angle of three, an
+    // orthogonal angle of two, an extended line of one).
+    EXPECT_EQ(d.c.GetAnnotationCount(), records.size() - 6);
     for (const platform::Rect &D : {d.D, platform::Rect()}) {
         platform::RecordingGraphics g;
         d.c.Draw(g, D, d.I);
@@ -517,5 +520,5 @@ TEST(GeneralRecords, OddRecordsDrawAsFarAsSoundAndSaveBackAsRead)
             const_cast<CAnno *>(d.c.GetAnnotation(i))->HitTest({150, 300}, D, d.I);
     }
     // The 1e9 mm spacing makes rings far wider than anything drawn: only the dot and circle.
-    EXPECT_EQ(d.c.SaveAnnotations(), list);
+    EXPECT_EQ(sortedRecords(d.c.SaveAnnotations()), sortedRecords(list));
 }

@@ -107,6 +107,14 @@ inline std::vector<QLineF> linesDashed(const platform::RecordingGraphics &g, pla
     }
     return lines;
 }
+// The records of a list in sorted order: a container saves the records it took first and
+// those it kept as written after them, so a list saved back as read holds the same records.
+inline QStringList sortedRecords(const QString &list)
+{
+    QStringList records = list.split(u';', Qt::SkipEmptyParts);
+    records.sort();
+    return records;
+}
 // A new object of the type read from the record; null when it does not read.
 inline std::unique_ptr<CAnno> reread(const CAnno &a)
 {

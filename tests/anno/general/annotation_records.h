@@ -1,0 +1,245 @@
+#pragma once
+
+// Records are input: a review or template file may hold any record. The table of records over
+// every registered annotation type (too few, exactly enough and too many points; numbers NaN,
+// huge or negative) and the run that a record goes through once read: drawn on a real painter
+// at zoom 1 and 20, hit-tested and hovered at every point, selected, dragged, flipped, turned,
+// saved and read again. The table test checks its outcomes; the annotation fuzz target runs
+// the same exercise on its inputs and starts from the same rows.
+
+// Qt
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
+// std
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+// Local
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
+#include "anno/core/anno_type_registry.h"
+#include "platform/qpainter_graphics.h"
+
+namespace annorecords {
+
+// The image and the cell: 1:1 at zoom 1.
+inline constexpr int kWidth = 160;
+inline constexpr int kHeight = 120;
+
+// n points spread over the image, no two alike and no three on a line.
+inline std::vector<QPoint> spread(int n)
+{
+    std::vector<QPoint> points;
+    points.reserve(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        points.emplace_back(10 + (i * 37) % 140 + i / 11, 10 + (i * 23) % 100 + (i * i) % 7);
+    return points;
+}
+
+// The record the type's own writer makes of these points: every layout comes from its class.
+// Empty for an unregistered type and for a class that writes nothing.
+inline QString recordOf(int type, const std::vector<QPoint> &points)
+{
+    const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(type);
+    std::unique_ptr<CAnno> a = entry && entry->create ? entry->create() : nullptr;
+    if (!a)
+        return QString();
+    a->CopyPoints(points);
+    return a->ToString();
+}
+
+// Every numeric field after the type id changed by change(field).
+inline QString mutated(const QString &record, const std::function<QString(const QString &)> &change)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    QStringList fields = record.split(u'|');
+    for (int i = 1; i < fields.size(); ++i) {
+        if (number.match(fields[i]).hasMatch())
+            fields[i] = change(fields[i]);
+    }
+    return fields.join(u'|');
+}
+
+struct Row {
+    std::string name;
+    QString record;
+    int loads = -1; // 1 taken, 0 kept as written, -1 either
+};
+
+// The rows of one type, the empty ones (a bound the type lacks) left out.
+inline std::vector<Row> rowsOf(int type)
+{
+    const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(type);
+    std::unique_ptr<CAnno> a = entry && entry->create ? entry->create() : nullptr;
+    if (!a)
+        return {};
+    const CAnno::PointCountRange need = a->RecordPointCounts();
+    const int exact = std::max(need.least, 1);
+    const QString record = recordOf(type, spread(exact));
+    if (record.isEmpty())
+        return {};
+    const bool unbounded = need.most > 10000;
+    // A record of points alone reads for most classes; the chains of vertebrae and segments
+    // also want names and groups that agree with the points, which spread points do not give.
+    const auto readable = [type, entry](const QString &r) {
+        std::unique_ptr<CAnno> b = entry->create();
+        return b->FromString(r) ? 1 : -1;
+    };
+    const QString most = recordOf(type, spread(unbounded ? need.least + 300 : need.most));
+    const std::vector<Row> all {
+        {"too few", need.least > 0 ? recordOf(type, spread(need.least - 1)) : QString(), 0},
+        {"exact", record, readable(record)},
+        {"most", most, readable(most)},
+        {"too many", unbounded ? QString() : recordOf(type, spread(need.most + 1)), 0},
+        {"NaN", mutated(record, [](const QString &f) { return f.contains(u'.') ? QStringLiteral("nan") : f; }), -1},
+        {"huge", mutated(record, [](const QString &f) {
+             return f.contains(u'.') ? QStringLiteral("1e300") : QString::number(std::numeric_limits<int>::max());
+         }), 0},
+        {"negative", mutated(record, [](const QString &f) { return f.startsWith(u'-') ? f.mid(1) : u'-' + f; }), -1},
+        // Far off the image but within the bound, also once flipped and turned.
+        {"near the bound",
+         recordOf(type, std::vector<QPoint>(size_t(exact), QPoint(CAnno::MaxCoordinate - 1000, 1000 - CAnno::MaxCoordinate))),
+         -1},
+    };
+    std::vector<Row> rows;
+    for (const Row &row : all) {
+        if (!row.record.isEmpty())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// Records that crashed, froze or overflowed the viewer, found by hand and by the fuzzer.
+inline std::vector<Row> faultRows()
+{
+    return {
+        // A four-point ratio of two points: its placing preview read the third.
+        {"4-point ratio with 2 points", QStringLiteral("504|0|46369.317723||2|60|Segoe UI|0|1|16777215|20|30|38|48|"), 0},
+        // A plateau levelling plan with its circle flag and five points: its numbered handles
+        // counted three circle clicks it never stored.
+        {"TPLO with the circle and 5 points",
+         QStringLiteral("200|1|460|-120.000000|5|0|16777215|16777215|20|30|38|48|56|44|59|62|77|58|95|76|98|72|116|"
+                        "90|134|86|137|104|155|100|173|118|176|114|194|132|"),
+         0},
+        // Fragments with one far point: every paint cut and filled the whole unclipped box.
+        {"polygon fragment reaching (20000, 20000)",
+         QStringLiteral("252|1|45123.5|admin|3|60|Segoe UI|16777215|2|16777215|0.000000|30|30|100|40|20000|20000|"
+                        "30.0|30.0|100.0|40.0|20000.0|20000.0|-1|-1|30.0|30.0|100.0|40.0|20000.0|20000.0|"),
+         1},
+        {"ellipse fragment reaching (5000, 5000)",
+         QStringLiteral("251|1|45123.5|admin|4|60|Segoe UI|16777215|2|16777215|0.000000|30|30|5000|30|30|5000|5000|"
+                        "5000|30.0|30.0|5000.0|30.0|30.0|5000.0|5000.0|5000.0|-1|-1|30.0|30.0|5000.0|30.0|30.0|"
+                        "5000.0|5000.0|5000.0|"),
+         1},
+        {"lasso fragment reaching (5000, 5000)",
+         QStringLiteral("254|1|45123.5|admin|3|60|Segoe UI|16777215|2|16777215|0.000000|30|30|100|40|5000|5000|"
+                        "30.0|30.0|100.0|40.0|5000.0|5000.0|-1|-1|30.0|30.0|100.0|40.0|5000.0|5000.0|"),
+         1},
+        // Coordinates that overflowed the label and handle placement.
+        {"acetabular angle off any image",
+         QStringLiteral("700|0|45123.5|admin|6|60|Segoe UI|16777215|2|16777215|2000000000|10|-2000000000|20|30|40|"
+                        "50|60|70|80|90|100|"),
+         0},
+    };
+}
+
+struct Outcome {
+    int loaded = 0; // objects made of the records
+    int kept = 0;   // records kept as written
+    int reloaded = 0;
+    int rekept = 0;
+};
+
+inline void paint(CAnnoContainer &c, const platform::Rect &display, const platform::Rect &image)
+{
+    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    frame.fill(Qt::darkGray);
+    QPainter painter(&frame);
+    platform::QPainterGraphics graphics(painter);
+    c.Draw(graphics, display, image);
+}
+
+inline CellAnnotationHost::Mouse mouseAt(QPoint p, const platform::Rect &display, const platform::Rect &image)
+{
+    CellAnnotationHost::Mouse m;
+    m.point = p;
+    m.imageArea = display;
+    m.imageRect = image;
+    return m;
+}
+
+// An image's annotation and shutter lists through everything a user and a paint do to them.
+inline Outcome exercise(const QString &annotations, const QString &shutters)
+{
+    const platform::Rect D(0, 0, kWidth, kHeight), I(0, 0, kWidth, kHeight);
+    CAnnoContainer c;
+    c.SetDisplayRect(D);
+    c.SetImageRect(I);
+    c.SetImageSizeInt(kWidth, kHeight);
+    c.LoadShutters(shutters);
+    c.LoadAnnotations(annotations);
+    Outcome outcome;
+    outcome.loaded = c.GetAnnotationCount() + c.GetShutterCount();
+    outcome.kept = int(c.GetKeptAnnotationRecords().size() + c.GetKeptShutterRecords().size());
+    paint(c, D, I);
+
+    // The screen positions of the objects' points (a few), and the cell's middle.
+    std::vector<QPoint> probes {QPoint(kWidth / 2, kHeight / 2)};
+    for (const auto *list : {&c.GetAnnotations(), &c.GetShutters()})
+        for (const auto &a : *list)
+            for (const QPoint &p : a->GetPoints())
+                if (probes.size() < 16)
+                    probes.push_back(annogeometry::ImageToScreenPoint(p.x(), p.y(), D, I));
+    for (const QPoint p : probes) {
+        for (const auto *list : {&c.GetAnnotations(), &c.GetShutters()})
+            for (const auto &a : *list)
+                a->HitTest(p, D, I);
+        c.OnMouseMove(mouseAt(p, D, I));
+        paint(c, D, I);
+    }
+    c.SelectAll();
+    paint(c, D, I);
+    // A short drag from every probe: handles, bodies and rubber bands.
+    for (const QPoint p : probes) {
+        c.OnMouseMove(mouseAt(p, D, I));
+        c.OnLButtonDown(mouseAt(p, D, I));
+        c.OnMouseMove(mouseAt(p + QPoint(5, -3), D, I));
+        paint(c, D, I);
+        c.OnLButtonUp(mouseAt(p + QPoint(5, -3), D, I));
+    }
+    c.SelectAll();
+    c.FlipAll(0, kWidth, kHeight);
+    c.FlipAll(1, kWidth, kHeight);
+    c.RotateAll(0, kWidth, kHeight);
+    paint(c, D, I);
+    c.RotateAll(1, kHeight, kWidth);
+    // Zoom 20 about the middle of the image: the cell shows an 8 x 6 pixel part of it.
+    paint(c, D, platform::Rect(kWidth / 2 - 4, kHeight / 2 - 3, kWidth / 2 + 4, kHeight / 2 + 3));
+
+    CAnnoContainer again;
+    again.SetDisplayRect(D);
+    again.SetImageRect(I);
+    again.LoadShutters(c.SaveShutters());
+    again.LoadAnnotations(c.SaveAnnotations());
+    outcome.reloaded = again.GetAnnotationCount() + again.GetShutterCount();
+    outcome.rekept = int(again.GetKeptAnnotationRecords().size() + again.GetKeptShutterRecords().size());
+    again.SelectAll();
+    paint(again, D, I);
+    return outcome;
+}
+
+// One record as the list of its type's kind.
+inline Outcome exerciseRecord(const QString &record)
+{
+    const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(record.section(u'|', 0, 0).toInt());
+    const bool shutter = entry && entry->kind == AnnoListKind::Shutter;
+    return shutter ? exercise(QString(), record + u';') : exercise(record + u';', QString());
+}
+
+} // namespace annorecords
