@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
 # Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
-#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records
+#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records | fuzz_annotations
 # The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
 # files or the shipped configuration); inputs that crash, leak or hang land in
 # build/fuzz/findings/TARGET. Run by hand; CI never runs it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?target: fuzz_dicom_load, fuzz_ini or fuzz_records}"
+target="${1:?target: fuzz_dicom_load, fuzz_ini, fuzz_records or fuzz_annotations}"
 seconds="${2:?seconds to run}"
 shift 2
 dir="$here/build/fuzz"
@@ -36,6 +36,11 @@ if [ -z "$(ls -A "$corpus")" ]; then
       printf '1|1|0|1|-1|1|0|0|' > "$corpus/study_state"
       printf '[7]\nStudyStatus=1|1|0|1|-1|1|0|0|\n13=13@%%#$3@%%#$7@%%#$0|0|1|0|1.0|0|0|0|0|2.5|1,2,3|-1|4,5|0.1|@%%#$S|1|@%%#$Text|1|a;b%%0Ac;@%%#$\n' \
         > "$corpus/review_records" ;;
+    fuzz_annotations)
+      # The records table of every registered type, written by the target itself, and the
+      # shipped templates' records.
+      ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen ZAVRIX_FUZZ_WRITE_SEEDS="$corpus" "$dir/fuzz/$target"
+      grep -h '=' "$here/config/annotation_template.ini" | cut -d= -f2- | split -l 1 - "$corpus/template-" ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
 fi

@@ -1,0 +1,65 @@
+// The annotation readers of every family and what runs on what they read: the input is an
+// image's annotation list (records joined by ";"), then, after the first line break, its
+// shutter list. Both go through the exercise of the records table test
+// (tests/anno/general/annotation_records.h): read into a container with every family
+// registered, drawn through the real painter at zoom 1 and 20, hit-tested and hovered,
+// selected, dragged, flipped and turned, saved and read again.
+//
+// With ZAVRIX_FUZZ_WRITE_SEEDS=<folder> the target writes the rows of that table there, one
+// seed each, and ends (scripts/fuzz.sh seeds the corpus so).
+
+// std
+#include <cstdlib>
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+// Local
+#include "anno/general/annotation_records.h"
+#include "application/annotation_families.h"
+
+namespace {
+
+void writeSeeds(const QString &folder)
+{
+    QDir().mkpath(folder);
+    std::vector<annorecords::Row> rows = annorecords::faultRows();
+    for (const int type : CAnnoTypeRegistry::Types()) {
+        for (annorecords::Row &row : annorecords::rowsOf(type))
+            rows.push_back(std::move(row));
+    }
+    int n = 0;
+    for (const annorecords::Row &row : rows) {
+        const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(row.record.section(u'|', 0, 0).toInt());
+        const bool shutter = entry && entry->kind == AnnoListKind::Shutter;
+        QFile file(QStringLiteral("%1/row-%2").arg(folder).arg(++n, 4, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write((shutter ? u'\n' + row.record + u';' : row.record + u';').toUtf8());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    // Every refused or unreadable record is logged: millions of lines slow the run down.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+    CAnnoContainer::InstallAsModelContainer();
+    RegisterAnnotationFamilies();
+    const QByteArray seeds = qgetenv("ZAVRIX_FUZZ_WRITE_SEEDS");
+    if (!seeds.isEmpty()) {
+        writeSeeds(QString::fromLocal8Bit(seeds));
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    annorecords::exercise(text.section(u'\n', 0, 0), text.section(u'\n', 1));
+    return 0;
+}
