@@ -1,17 +1,24 @@
 // The bone fragments and the stifle plans as a clinician plans with them: a repaint of a
 // 1600 x 1000 cell holding five fragments of 400 x 400 pixels, each moved and turned, or a
-// rotating saw and a moved advancement, all cut anew from the painted picture at every paint,
+// rotating saw and a moved advancement, all cut from the painted picture at every paint,
 // should stay inside half a 60 Hz frame (8 ms); the lasso's first tracer call, made inside a
-// paint while the button is held, inside 1 ms.
+// paint while the button is held, inside 1 ms. At any zoom a cut reads only what the cell
+// shows: a fragment at zoom 1 to 20 and a turning saw at zoom 16 should repaint within twice
+// the time of the same cell without them, adding less than 20 MiB at the peak.
 // Google Benchmark
 #include <benchmark/benchmark.h>
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 // std
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+// glibc
+#include <malloc.h>
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/general/anno_fragment_free.h"
@@ -113,6 +120,132 @@ void RepaintRotatingSawAndMovedAdvancement(benchmark::State &state)
         state.SkipWithError("the fragments were not cut");
 }
 BENCHMARK(RepaintRotatingSawAndMovedAdvancement)->Unit(benchmark::kMillisecond);
+
+// --- cuts at any zoom ---------------------------------------------------------------------
+
+// Resident and peak resident memory of this process, in MiB.
+double statusMiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// A 512 x 512 image shown in a 1600 x 1000 cell at a zoom about its middle, as the cell shows
+// it: the display rectangle is the cell's area at every zoom and the image rectangle the part
+// of the image it shows (fitted by height at zoom 1). The cell paints that part scaled into
+// its area, then the container.
+struct ZoomedCell {
+    const QImage picture = grey(QSize(512, 512));
+    const platform::Rect display {0, 0, 1600, 1000};
+    platform::Rect image;
+    QImage frame {1600, 1000, QImage::Format_RGB32};
+    CAnnoContainer container;
+
+    explicit ZoomedCell(int zoom)
+    {
+        const int w = 819 / zoom, h = 512 / zoom;
+        image = platform::Rect(256 - w / 2, 256 - h / 2, 256 - w / 2 + w, 256 - h / 2 + h);
+        container.SetDisplayRect(display);
+        container.SetImageRect(image);
+    }
+    void paint()
+    {
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        // Image rows count upward: the part's top row on screen is its upper bound.
+        painter.drawImage(QRectF(display.toQRect()), picture,
+                          QRectF(image.left, 512 - image.bottom, image.width(), image.height()));
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, display, image);
+    }
+    static QImage grey(QSize size)
+    {
+        QImage out(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const int v = (x * 3 + y * 5) % 256;
+                row[x] = qRgb(v, v, v);
+            }
+        }
+        return out;
+    }
+};
+
+// Paints the cell; reports the growth of resident memory at the peak of the first paints.
+void paintCell(benchmark::State &state, ZoomedCell &cell)
+{
+    malloc_trim(0);
+    const double before = statusMiB("VmRSS:");
+    resetPeak();
+    for (int i = 0; i < 3; ++i)
+        cell.paint();
+    state.counters["peak_added_MiB"] = statusMiB("VmHWM:") - before;
+    for (auto _ : state) {
+        cell.paint();
+        benchmark::DoNotOptimize(cell.frame.constBits());
+    }
+}
+
+// A 300-pixel ellipse fragment about the image's middle, moved by 40 pixels and turned by 15
+// degrees, at the zoom of the first argument; the second argument 0 paints the same cell
+// without it.
+void RepaintEllipseFragmentAtZoom(benchmark::State &state)
+{
+    ZoomedCell cell(int(state.range(0)));
+    if (state.range(1) != 0) {
+        auto e = std::make_unique<CAnnoFragmentEllipse>();
+        e->SetLine(0xFFFFFF, 2);
+        e->FromString(QStringLiteral("251|1|45123.5|admin|4|60|Segoe UI|16777215|2|16777215|15.0|"
+                                     "106|106|406|106|106|406|406|406|"
+                                     "146|106|446|106|146|406|446|406|-1|-1|"
+                                     "106|106|406|106|106|406|406|406|"));
+        cell.container.AddAnnotation(std::move(e));
+        if (cell.container.GetAnnotationCount() != 1) {
+            state.SkipWithError("the fragment did not load");
+            return;
+        }
+    }
+    paintCell(state, cell);
+}
+BENCHMARK(RepaintEllipseFragmentAtZoom)
+    ->ArgsProduct({{1, 4, 16, 20}, {0, 1}})
+    ->ArgNames({"zoom", "fragment"})
+    ->Unit(benchmark::kMillisecond);
+
+// A plateau levelling plan whose saw of about 110 image pixels turns its fragment, at zoom 16
+// (second argument 0: the same cell without it).
+void RepaintRotatingPlanAtZoom16(benchmark::State &state)
+{
+    ZoomedCell cell(16);
+    if (state.range(0) != 0) {
+        auto plan = std::make_unique<CAnnoTibialPlateauLevelingOsteotomy>();
+        plan->FromString(QStringLiteral("200|1|45123.5|admin|8|60|Segoe UI|16777215|2|16777215|1|0|1|1|5.0|-120.0|1|"
+                                        "0|16777215|16777215|160|300|360|330|250|100|250|380|250|207|250|316|200|"
+                                        "240|300|200|"));
+        auto *p = dynamic_cast<CAnnoTibialPlateauLevelingOsteotomy *>(cell.container.AddAnnotation(std::move(plan)));
+        if (!p || !p->IsComplete()) {
+            state.SkipWithError("the plan did not load complete");
+            return;
+        }
+    }
+    paintCell(state, cell);
+}
+BENCHMARK(RepaintRotatingPlanAtZoom16)->Arg(0)->Arg(1)->ArgName("plan")->Unit(benchmark::kMillisecond);
 
 void FirstTracerCall(benchmark::State &state)
 {

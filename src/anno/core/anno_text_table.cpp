@@ -44,6 +44,8 @@ constexpr const char *kResultLabels[] = {
     "Difference",
     "Radius",
     "Distraction Index",
+    "Pre TPA",
+    "Post TPA",
 };
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <cmath>
 // Qt
 #include <QPainter>
-#include <QRegion>
 // Local
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
@@ -42,7 +41,8 @@ bool readAngle(annorecord::Reader &reader, double *angle)
     const double v = text.trimmed().toDouble(&ok);
     if (!ok)
         return false;
-    *angle = finiteOrZero(v);
+    // A turn is the same every 360 degrees; kept below a full turn it stays a float.
+    *angle = std::fmod(finiteOrZero(v), 360.0);
     return true;
 }
 
@@ -138,6 +138,18 @@ int CAnnoFragment::OffsetPoints(int d)
     return count;
 }
 
+QString CAnnoFragment::CheckRecord() const
+{
+    const QString refusal = CAnnoEx::CheckRecord();
+    if (!refusal.isEmpty())
+        return refusal;
+    const auto far = [](const QPointF &p) { return !IsSaneCoordinate(p.x()) || !IsSaneCoordinate(p.y()); };
+    if (std::any_of(SourceOutline.begin(), SourceOutline.end(), far)
+        || std::any_of(BaseOutline.begin(), BaseOutline.end(), far) || far(Centre))
+        return QStringLiteral("an outline point beyond %1 image pixels").arg(MaxCoordinate);
+    return QString();
+}
+
 bool CAnnoFragment::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
                                             const platform::Rect &image) const
 {
@@ -191,19 +203,35 @@ platform::Pen CAnnoFragment::OutlinePen() const
     return platform::Pen::of(FadedColor(LineColor), float(Thickness));
 }
 
-void CAnnoFragment::CutOutPolygon(platform::Graphics &graphics, const QPolygon &screen)
+void CAnnoFragment::CutOutPolygon(platform::Graphics &graphics, const platform::Rect &display,
+                                  const QPolygon &screen)
 {
     if (screen.isEmpty())
         return;
-    DeleteCutBitmap();
-    const QRegion region(screen, Qt::WindingFill);
-    if (region.isEmpty())
-        return; // a polygon without area has no picture until a later paint
-    const QRect box = region.boundingRect();
+    // A polygon whose corners all lie on one line has no area: no picture until a later paint.
+    const QPoint a = screen.first();
+    const auto other = std::find_if(screen.begin(), screen.end(), [a](const QPoint &p) { return p != a; });
+    const bool flat = other == screen.end() || std::all_of(screen.begin(), screen.end(), [a, b = *other](const QPoint &p) {
+        return (qint64(b.x()) - a.x()) * (qint64(p.y()) - a.y()) == (qint64(b.y()) - a.y()) * (qint64(p.x()) - a.x());
+    });
+    if (flat) {
+        DeleteCutBitmap();
+        return;
+    }
+    CutOutBox(graphics, display, screen.boundingRect());
+}
+
+void CAnnoFragment::CutOutBox(platform::Graphics &graphics, const platform::Rect &display, const QRect &box)
+{
+    if (box.width() <= 0 || box.height() <= 0) {
+        DeleteCutBitmap();
+        return;
+    }
     CutBox = platform::Rect::fromQRect(box);
-    // The whole box: the copy is drawn clipped to its outline, so what lies around the polygon
-    // never shows, and a turned copy's edge takes the true neighbours, not black.
-    CutPicture = graphics.readBack(box);
+    // The whole box as far as it is shown: the copy is drawn clipped to its outline, so what
+    // lies around the polygon never shows, and a turned copy's edge takes the true neighbours,
+    // not black.
+    Cut.take(graphics, box, display.toQRect());
 }
 
 void CAnnoFragment::DarkenSource(platform::Graphics &graphics, const QPolygon &screen)
@@ -237,7 +265,7 @@ void CAnnoFragment::UpdateOutlines(const platform::Rect &display, const platform
 void CAnnoFragment::DrawCutFragment(platform::Graphics &graphics, const platform::Rect &display,
                                     const platform::Rect &image, const QPolygonF &baseScreen)
 {
-    if (CutPicture.isNull())
+    if (Cut.isNull())
         return;
     UpdateOutlines(display, image, baseScreen);
     const QPolygonF shown(Truncated(ToScreen(ShownOutline, display, image)));
@@ -268,21 +296,24 @@ QRgb coveredBy(QRgb p, uint a)
 
 void CAnnoFragment::DrawCutPictureWithin(platform::Graphics &graphics, const QPainterPath &clip)
 {
-    if (CutPicture.isNull() || Bounds.width() <= 0 || Bounds.height() <= 0)
+    if (Cut.isNull() || Bounds.width() <= 0 || Bounds.height() <= 0)
         return;
     // One transformed image with the outline in its alpha, not the picture under a clip of
     // the outline: a clip is rasterised and blended span by span at every paint, and five
     // large copies under clips took several milliseconds.
-    const QSize size = CutPicture.size();
+    const QImage &cut = Cut.image();
+    const QSize size = cut.size();
+    const QRectF target = Cut.placedIn(Bounds);
     const QTransform toSurface
-        = QTransform(Bounds.width() / size.width(), 0, 0, Bounds.height() / size.height(), Bounds.x(), Bounds.y())
+        = QTransform(target.width() / size.width(), 0, 0, target.height() / size.height(), target.x(), target.y())
         * graphics.transform();
     bool invertible = false;
     const QTransform toPicture = toSurface.inverted(&invertible);
     if (!invertible)
         return;
     const QPainterPath outline = toPicture.map(clip);
-    if (OutlineCoverage.size() != size || outline != CoverageOutline) {
+    const bool newOutline = OutlineCoverage.size() != size || outline != CoverageOutline;
+    if (newOutline) {
         OutlineCoverage = QImage(size, QImage::Format_Alpha8);
         OutlineCoverage.fill(0);
         QPainter paint(&OutlineCoverage);
@@ -290,24 +321,27 @@ void CAnnoFragment::DrawCutPictureWithin(platform::Graphics &graphics, const QPa
         paint.fillPath(outline, Qt::black);
         CoverageOutline = outline;
     }
-    const QImage picture
-        = CutPicture.format() == QImage::Format_RGB32 ? CutPicture : CutPicture.convertToFormat(QImage::Format_RGB32);
-    if (ShownPicture.size() != size || ShownPicture.format() != QImage::Format_ARGB32_Premultiplied)
-        ShownPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        const uchar *cover = OutlineCoverage.constScanLine(y);
-        auto *to = reinterpret_cast<QRgb *>(ShownPicture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const uint a = cover[x];
-            to[x] = a == 255 ? from[x] | 0xFF000000u : a == 0 ? 0u : coveredBy(from[x] | 0xFF000000u, a);
+    // Built again only when the picture under the cut or the outline on it changed: a still
+    // image at any zoom repaints from the kept copy.
+    if (newOutline || Cut.changed() || ShownPicture.size() != size) {
+        const QImage picture = cut.format() == QImage::Format_RGB32 ? cut : cut.convertToFormat(QImage::Format_RGB32);
+        if (ShownPicture.size() != size || ShownPicture.format() != QImage::Format_ARGB32_Premultiplied)
+            ShownPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            const uchar *cover = OutlineCoverage.constScanLine(y);
+            auto *to = reinterpret_cast<QRgb *>(ShownPicture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const uint a = cover[x];
+                to[x] = a == 255 ? from[x] | 0xFF000000u : a == 0 ? 0u : coveredBy(from[x] | 0xFF000000u, a);
+            }
         }
     }
     // The alpha holds the outline's smooth edge; smoothing the picture's own edges as well would
     // send every span through Qt's slower path for no visible change.
     const platform::SmoothingMode smoothing = graphics.smoothingMode();
     graphics.setSmoothingMode(platform::SmoothingMode::None);
-    graphics.drawImage(ShownPicture, Bounds, QRectF(ShownPicture.rect()));
+    graphics.drawImage(ShownPicture, target, QRectF(ShownPicture.rect()));
     graphics.setSmoothingMode(smoothing);
 }
 
@@ -519,12 +553,12 @@ bool CAnnoOutlinedFragment::DrawOutlined(platform::Graphics &graphics, const pla
                                          const platform::Rect &image, bool polygonPen)
 {
     const QPolygon source = Truncated(ToScreen(SourceOutline, display, image));
-    CutOutPolygon(graphics, source);
+    CutOutPolygon(graphics, display, source);
     DarkenSource(graphics, source);
     if (BaseOutline.empty())
         return true;
     const QPolygonF base = ToScreen(BaseOutline, display, image);
-    if (CutPicture.isNull())
+    if (Cut.isNull())
         UpdateOutlines(display, image, base); // the outline still follows the copy
     else
         DrawCutFragment(graphics, display, image, base);

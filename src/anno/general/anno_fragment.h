@@ -9,6 +9,7 @@
 #include <QPolygonF>
 // Local
 #include "anno/core/anno_ex.h"
+#include "anno/general/painted_cut.h"
 
 // A bone fragment: a region of the picture as painted is cut out at every paint and its copy
 // is shown moved and turned over the image, the place it came from shaded. Only geometry is
@@ -49,7 +50,7 @@ public:
     virtual void ResetPosition();
     // The cut follows the copy: the source takes the base's points.
     virtual void MovePosition();
-    void DeleteCutBitmap() { CutPicture = QImage(); }
+    void DeleteCutBitmap() { Cut.clear(); }
     // The dashed frame about the copy, the rotation handle above it and the angle label.
     virtual void DrawRotationFrame(platform::Graphics &graphics, const platform::Rect &display,
                                    const platform::Rect &image);
@@ -63,7 +64,7 @@ public:
     QPointF GetCentre() const { return Centre; }
     QRectF GetBounds() const { return Bounds; }
     const platform::Rect &GetRotateHandle() const { return RotateHandle; }
-    const QImage &GetCutPicture() const { return CutPicture; }
+    const QImage &GetCutPicture() const { return Cut.image(); }
     const platform::Rect &GetCutBox() const { return CutBox; }
 
     // The family's commands: cut state, position, and whether the copy is being turned.
@@ -71,22 +72,28 @@ public:
     // The point list, then the outlines and the centre, by (d, -d): a paste over an equal
     // fragment lands beside it whole.
     int OffsetPoints(int d) override;
+    // The outlines and the centre within the bound of the point list too.
+    QString CheckRecord() const override;
     // About the selected outline point's handle, or else the rotation handle.
     bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
                                  const platform::Rect &image) const override;
 
 protected:
-    // The picture under the polygon's box (screen, whole pixels) as painted so far into
-    // CutPicture; CutBox the box. Nothing for a polygon without area.
-    void CutOutPolygon(platform::Graphics &graphics, const QPolygon &screen);
+    // The picture under the polygon's box (screen, whole pixels) as painted so far, as far as
+    // it lies in the display rectangle, into Cut; CutBox the box. Nothing for a polygon
+    // without area.
+    void CutOutPolygon(platform::Graphics &graphics, const platform::Rect &display, const QPolygon &screen);
+    // The same for any box: the ellipse cuts its own.
+    void CutOutBox(platform::Graphics &graphics, const platform::Rect &display, const QRect &box);
     // The source shaded with black at half alpha.
     void DarkenSource(platform::Graphics &graphics, const QPolygon &screen);
     // Centre (found on the first picture), ShownOutline (or BaseOutline after a centre drag),
     // Bounds, then the picture turned about Centre into Bounds, clipped to the shown outline.
     void DrawCutFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                          const QPolygonF &baseScreen);
-    // CutPicture drawn into Bounds under the present transform, showing only what lies inside
-    // `clip` (surface coordinates, as Graphics::setClip keeps it).
+    // The cut picture drawn into Bounds (its shown part into that part of Bounds) under the
+    // present transform, showing only what lies inside `clip` (surface coordinates, as
+    // Graphics::setClip keeps it).
     void DrawCutPictureWithin(platform::Graphics &graphics, const QPainterPath &clip);
     // Steps 2 to 4 and 6 of DrawCutFragment: what the copy's outlines and bounds are now.
     void UpdateOutlines(const platform::Rect &display, const platform::Rect &image, const QPolygonF &baseScreen);
@@ -110,7 +117,7 @@ protected:
 
     std::vector<QPointF> SourceOutline;
     bool CutActive = true;
-    QImage CutPicture;
+    PaintedCut Cut;
     platform::Rect CutBox;
     float Angle = 0;
     QRectF Bounds;
@@ -120,8 +127,8 @@ protected:
     std::vector<QPointF> ShownOutline;
     float AngleOffset = 0;
     bool RebuildBase = false;
-    // The copy as drawn: CutPicture with the outline's coverage as its alpha. The coverage is
-    // kept while the outline stays where it is on the picture.
+    // The copy as drawn: the cut picture with the outline's coverage as its alpha. It is kept
+    // while the picture and the outline on it stay; the coverage while the outline stays.
     QImage ShownPicture;
     QImage OutlineCoverage;
     QPainterPath CoverageOutline;

@@ -97,7 +97,7 @@ void CAnnoFragmentLine::DrawHingedFragment(platform::Graphics &graphics, const Q
     graphics.fillPolygon(platform::Brush::solid(QColor(0, 0, 0, 128)), q, platform::FillMode::Winding);
     MovedEnd = r[0];
     Bounds = q.boundingRect();
-    if (CutPicture.isNull())
+    if (Cut.isNull())
         return;
     platform::Path clip(platform::FillMode::Winding);
     clip.addPolygon(QPolygonF(r));
@@ -138,7 +138,7 @@ bool CAnnoFragmentLine::Draw(platform::Graphics &graphics, const platform::Rect 
         const float w = float(Thickness + 5);
         if (CutActive) {
             const QPolygonF q = BuildCutPolygon(display, image);
-            CutOutPolygon(graphics, Truncated(q));
+            CutOutPolygon(graphics, display, Truncated(q));
             DrawHingedFragment(graphics, q);
         }
         const auto screen = [&](int i) {
@@ -352,8 +352,8 @@ bool CAnnoFragmentLine::FromString(const QString &record)
         angle = text.trimmed().toDouble(&ok);
         if (!ok)
             return false;
-        if (!std::isfinite(angle))
-            angle = 0;
+        // A turn is the same every 360 degrees; kept below a full turn it stays a float.
+        angle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0;
     }
     if (!annobasic::readPoints(reader, head.pointCount, &points))
         return false;

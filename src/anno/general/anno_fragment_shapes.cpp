@@ -88,15 +88,12 @@ bool CAnnoFragmentEllipse::IsComplete() const
         && std::abs(Points[3].y() - Points[0].y()) > Tolerance;
 }
 
-void CAnnoFragmentEllipse::CutOutEllipse(platform::Graphics &graphics, QPoint a, QPoint b)
+void CAnnoFragmentEllipse::CutOutEllipse(platform::Graphics &graphics, const platform::Rect &display, QPoint a,
+                                         QPoint b)
 {
-    DeleteCutBitmap();
-    const QRect box(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-    if (box.width() <= 0 || box.height() <= 0)
-        return;
-    CutBox = platform::Rect::fromQRect(box);
     // The whole box: the copy is drawn clipped to the turned ellipse.
-    CutPicture = graphics.readBack(box);
+    CutOutBox(graphics, display,
+              QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
 }
 
 void CAnnoFragmentEllipse::DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b)
@@ -108,7 +105,7 @@ void CAnnoFragmentEllipse::DarkenEllipse(platform::Graphics &graphics, QPoint a,
 void CAnnoFragmentEllipse::DrawEllipseFragment(platform::Graphics &graphics, const platform::Rect &display,
                                                const platform::Rect &image, const QPolygonF &baseScreen)
 {
-    if (CutPicture.isNull())
+    if (Cut.isNull())
         return;
     UpdateOutlines(display, image, baseScreen);
     graphics.save();
@@ -150,12 +147,12 @@ bool CAnnoFragmentEllipse::Draw(platform::Graphics &graphics, const platform::Re
             return true;
         const QPoint s0 = Whole(ToScreen(SourceOutline[0], display, image));
         const QPoint s3 = Whole(ToScreen(SourceOutline[3], display, image));
-        CutOutEllipse(graphics, s0, s3);
+        CutOutEllipse(graphics, display, s0, s3);
         DarkenEllipse(graphics, s0, s3);
         if (BaseOutline.size() != 4)
             return true;
         const QPolygonF base = ToScreen(BaseOutline, display, image);
-        if (CutPicture.isNull())
+        if (Cut.isNull())
             UpdateOutlines(display, image, base);
         else
             DrawEllipseFragment(graphics, display, image, base);

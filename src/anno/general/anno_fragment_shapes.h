@@ -38,7 +38,7 @@ protected:
 
 private:
     // The picture under the rectangle a-b (screen, whole pixels) of the ellipse.
-    void CutOutEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
+    void CutOutEllipse(platform::Graphics &graphics, const platform::Rect &display, QPoint a, QPoint b);
     void DarkenEllipse(platform::Graphics &graphics, QPoint a, QPoint b);
     // The copy clipped to the turned ellipse of its bounds.
     void DrawEllipseFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,

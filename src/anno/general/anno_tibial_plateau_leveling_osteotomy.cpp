@@ -8,6 +8,7 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_text_table.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 #include "anno/general/general_support.h"
@@ -62,7 +63,7 @@ void CAnnoTibialPlateauLevelingOsteotomy::LockToCenter()
 void CAnnoTibialPlateauLevelingOsteotomy::StopSawBladeRotation()
 {
     Rotating = 0;
-    Fragment = QImage();
+    Fragment.clear();
     PostTpa = 0;
 }
 
@@ -762,14 +763,16 @@ void CAnnoTibialPlateauLevelingOsteotomy::DrawSawHandles(platform::Graphics &gra
     graphics.fillEllipse(platform::Brush::solid(brush), RotationHandleBox.toQRect());
 }
 
-void CAnnoTibialPlateauLevelingOsteotomy::CaptureFragmentBitmap(platform::Graphics &graphics, const platform::Rect &saw)
+void CAnnoTibialPlateauLevelingOsteotomy::CaptureFragmentBitmap(platform::Graphics &graphics,
+                                                                const platform::Rect &display, const platform::Rect &saw)
 {
-    Fragment = QImage();
-    if (saw.isEmpty())
+    if (saw.isEmpty()) {
+        Fragment.clear();
         return;
-    // The whole box: the turned copy is clipped to its sector, so what lies outside the saw
-    // never shows.
-    Fragment = graphics.readBack(saw.toQRect());
+    }
+    // The whole box as far as it is shown: the turned copy is clipped to its sector, so what
+    // lies outside the saw never shows.
+    Fragment.take(graphics, saw.toQRect(), display.toQRect());
     CaptureRect = saw;
 }
 
@@ -792,7 +795,7 @@ void CAnnoTibialPlateauLevelingOsteotomy::DrawRotatedFragment(platform::Graphics
     graphics.save();
     graphics.rotateAt(GetFragmentAngle(), c);
     graphics.setClip(outline, platform::ClipMode::Intersect); // turns with the picture
-    graphics.drawImage(Fragment, rf, QRectF(Fragment.rect()));
+    graphics.drawImage(Fragment.image(), Fragment.placedIn(rf), QRectF(Fragment.image().rect()));
     graphics.restore();
 }
 
@@ -811,7 +814,7 @@ void CAnnoTibialPlateauLevelingOsteotomy::DrawFinished(platform::Graphics &graph
     const QPoint sawCentre = saw.center(), s4 = s(4);
     SawPointAngle = GetLineAngle(sawCentre.x(), sawCentre.y(), s4.x(), s4.y());
     if (SawShown && Rotating) {
-        CaptureFragmentBitmap(graphics, saw);
+        CaptureFragmentBitmap(graphics, display, saw);
         DrawRotatedFragment(graphics, display, image, saw);
     }
     const QPoint s0 = s(0), s1 = s(1);
@@ -836,8 +839,9 @@ void CAnnoTibialPlateauLevelingOsteotomy::DrawFinished(platform::Graphics &graph
             anchor = DrawTpaArc(graphics, display, image, x, true);
         }
     }
-    const QString text = Rotating ? QStringLiteral("Pre TPA: ") + angleText(GetTPA()) + QStringLiteral("\r\n")
-            + QStringLiteral("Post TPA: ") + angleText(PostTpaInRange())
+    const QString text = Rotating ? TranslateAnnoText(QStringLiteral("Pre TPA")) + QStringLiteral(": ")
+            + angleText(GetTPA()) + QStringLiteral("\r\n") + TranslateAnnoText(QStringLiteral("Post TPA"))
+            + QStringLiteral(": ") + angleText(PostTpaInRange())
                                   : angleText(GetTPA());
     const QPoint s6 = s(6);
     TpaLabelBox = DrawLabelBox(graphics, anchor.x(), anchor.y(), s6.x(), s6.y(), text);
@@ -919,7 +923,7 @@ bool CAnnoTibialPlateauLevelingOsteotomy::FromString(const QString &record)
     AxisColor = axis;
     for (int i = 0; i < 3; ++i)
         CircleImage[i] = CircleScreen[i] = QPoint(-1, -1);
-    Fragment = QImage();
+    Fragment.clear();
     return true;
 }
 

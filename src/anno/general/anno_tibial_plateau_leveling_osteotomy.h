@@ -7,6 +7,7 @@
 // Local
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_ex.h"
+#include "anno/general/painted_cut.h"
 
 // The plan of a tibial plateau levelling osteotomy on a lateral radiograph: the plateau line
 // (points 0, 1) and the tibial axis (2, 3; or the centre of a circle through three clicks), the
@@ -62,7 +63,7 @@ public:
     double GetPostTpa() const { return PostTpa; }
     void SetPostTpa(double degrees) { PostTpa = degrees; }
     double GetDirection() const { return Direction; }
-    const QImage &GetFragmentPicture() const { return Fragment; }
+    const QImage &GetFragmentPicture() const { return Fragment.image(); }
 
     // --- geometry (image points) ---
     // Where plateau and axis cross, truncated; none for parallel lines or too few points.
@@ -134,7 +135,8 @@ private:
     void DrawSawBlade(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                       const platform::Rect &saw);
     void DrawSawHandles(platform::Graphics &graphics, QPointF centre, QPointF sawPoint);
-    void CaptureFragmentBitmap(platform::Graphics &graphics, const platform::Rect &saw);
+    // The picture under the saw's box as far as it lies in the display rectangle.
+    void CaptureFragmentBitmap(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &saw);
     void DrawRotatedFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                              const platform::Rect &saw);
     void DrawGuideCircle(platform::Graphics &graphics, const QRectF &box);
@@ -151,7 +153,8 @@ private:
     int SawShown = 1;
     int Rotating = 0;
     platform::Rect CaptureRect;
-    QImage Fragment;
+    // What the saw cut of the picture painted under it, kept from paint to paint.
+    PaintedCut Fragment;
     double PostTpa = 0;
     double Direction = -120;
     QRectF InflatedSaw;

@@ -46,7 +46,7 @@ CAnnoTibialTuberosityAdvancement::~CAnnoTibialTuberosityAdvancement() = default;
 void CAnnoTibialTuberosityAdvancement::RestoreFragment()
 {
     Moved = 0;
-    Fragment = QImage();
+    Fragment.clear();
 }
 
 QPointF CAnnoTibialTuberosityAdvancement::ThreeQuarterPointF(QPointF a, QPointF b)
@@ -438,14 +438,15 @@ void CAnnoTibialTuberosityAdvancement::FitAndDrawFragment(platform::Graphics &gr
 {
     if (outline.isEmpty())
         return;
-    Fragment = QImage();
     QPolygon corners;
     for (const QPointF &p : outline)
         corners << whole(p);
     const QRect box = corners.boundingRect();
     if (box.width() > 1 && box.height() > 1) {
         CaptureBox = platform::Rect::fromQRect(box);
-        Fragment = graphics.readBack(box);
+        Fragment.take(graphics, box, display.toQRect());
+    } else {
+        Fragment.clear();
     }
     graphics.fillPolygon(platform::Brush::solid(QColor(0, 0, 0, 128)), QPolygonF(corners), platform::FillMode::Winding);
 
@@ -478,7 +479,7 @@ void CAnnoTibialTuberosityAdvancement::FitAndDrawFragment(platform::Graphics &gr
     graphics.save();
     graphics.setClip(clip, platform::ClipMode::Intersect);
     graphics.rotateAt(FittedAngle, hinge);
-    graphics.drawImage(Fragment, QRectF(box), QRectF(Fragment.rect()));
+    graphics.drawImage(Fragment.image(), Fragment.placedIn(QRectF(box)), QRectF(Fragment.image().rect()));
     graphics.restore();
 }
 
@@ -590,7 +591,7 @@ bool CAnnoTibialTuberosityAdvancement::FromString(const QString &record)
     Moved = moved;
     MovedPoint7 = QPoint(x, y);
     FlipFlag = flip;
-    Fragment = QImage();
+    Fragment.clear();
     return true;
 }
 

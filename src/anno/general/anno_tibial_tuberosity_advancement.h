@@ -8,6 +8,7 @@
 // Local
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_ex.h"
+#include "anno/general/painted_cut.h"
 
 // The plan of a tibial tuberosity advancement on a lateral radiograph: two circles of three
 // clicks each (points 0 to 5), the measured line 6-7, the cut line 8-10 with its hinge 9 three
@@ -38,7 +39,7 @@ public:
     int GetFlipFlag() const { return FlipFlag; }
     float GetFittedAngle() const { return FittedAngle; }
     QPoint GetMovedPoint7() const { return MovedPoint7; }
-    const QImage &GetFragmentPicture() const { return Fragment; }
+    const QImage &GetFragmentPicture() const { return Fragment.image(); }
     const platform::Rect &GetCaptureBox() const { return CaptureBox; }
 
     // The point three quarters of the way from a to b.
@@ -93,7 +94,8 @@ private:
     int FillAlpha() const;
 
     int Moved = 0;
-    QImage Fragment;
+    // What the saw cut of the picture painted under it, kept from paint to paint.
+    PaintedCut Fragment;
     platform::Rect CaptureBox;
     QPoint MovedPoint7;
     platform::Rect AngleLabelBox;

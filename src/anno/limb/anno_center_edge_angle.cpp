@@ -27,10 +27,15 @@ bool CAnnoCenterEdgeAngle::AddPoint(QPoint screen, const platform::Rect &display
         || (n == 9 && !limbgeo::CircleThrough(ImageOf(7), ImageOf(8), QPointF(p), nullptr)))
         return false; // a third rim point on a line with the first two: no head
     Points.push_back(p);
+    // The label starts where the automatic label stood; a side whose drawing stopped (its third
+    // rim point on the second) showed none, and its label starts at the edge just placed.
+    const auto labelPoint = [&](const platform::Rect &label) {
+        return label.isEmpty() ? p : LabelPointOf(label, display, image);
+    };
     if (GetPointCount() == 6)
-        Points.push_back(LabelPointOf(firstLabelRect, display, image));
+        Points.push_back(labelPoint(firstLabelRect));
     else if (GetPointCount() == 11)
-        Points.push_back(LabelPointOf(secondLabelRect, display, image));
+        Points.push_back(labelPoint(secondLabelRect));
     return true;
 }
 
@@ -90,8 +95,10 @@ void CAnnoCenterEdgeAngle::DrawPlacingFigure(platform::Graphics &graphics, const
     const auto side = [&](int first, platform::Rect &label) {
         const QPointF rc = n >= first + 3 ? s(first + 2) : T;
         const QPointF rb = s(first + 1);
-        if (!IsPointMovedF(&rb, &rc))
+        if (!IsPointMovedF(&rb, &rc)) {
+            label = platform::Rect(); // no label is shown
             return false;
+        }
         if (n < first + 3) {
             DrawSide(graphics, display, image, s(first), rb, rc, nullptr, QPointF());
             return true;

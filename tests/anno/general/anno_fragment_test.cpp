@@ -92,6 +92,35 @@ TEST(FragmentBase, AngleLabels)
         EXPECT_EQ(CAnnoFragment::FormatAngleLabel(r.angle), QLatin1String(r.label) + kDegree) << r.angle;
 }
 
+// A fragment far larger than the cell at a high zoom (a record may hold one that reaches far
+// off the image): the cut reads only the part of its box the cell shows, a repaint of the same
+// picture keeps the very same cut, and a changed picture (a window change) is cut anew.
+TEST(FragmentBase, CutsOnlyWhatTheCellShowsAtAnyZoomAndKeepsThePicture)
+{
+    const QRect cell(0, 0, 1200, 700);
+    for (const int zoom : {1, 4, 16, 20}) {
+        SCOPED_TRACE(zoom);
+        Big d(zoom);
+        d.c.LoadAnnotations(QStringLiteral("251|1|45123.5|admin|4|60|Segoe UI|16777215|2|16777215|15.0|"
+                                           "10|10|5000|10|10|5000|5000|5000|40.0|10.0|5030.0|10.0|40.0|5000.0|"
+                                           "5030.0|5000.0|-1|-1|10.0|10.0|5000.0|10.0|10.0|5000.0|5000.0|5000.0|;"));
+        auto *e = d.lastAs<CAnnoFragmentEllipse>();
+        ASSERT_TRUE(e);
+        const auto g = d.paint(ramp());
+        ASSERT_EQ(g->readBacks().size(), 1u);
+        EXPECT_TRUE(cell.contains(g->readBacks().front()));
+        EXPECT_EQ(e->GetCutPicture().size(), g->readBacks().front().size());
+        ASSERT_FALSE(e->GetCutPicture().isNull());
+        const qint64 first = e->GetCutPicture().cacheKey();
+        d.paint(ramp());
+        EXPECT_EQ(e->GetCutPicture().cacheKey(), first);
+        QImage darker = ramp();
+        darker.invertPixels();
+        d.paint(darker);
+        EXPECT_NE(e->GetCutPicture().cacheKey(), first);
+    }
+}
+
 TEST(FragmentBase, CutShadeCopyAndRotationHandle)
 {
     Big d;

@@ -7,6 +7,7 @@
 // Qt
 #include <QImage>
 // Local
+#include "anno/core/anno_text_table.h"
 #include "anno/general/anno_tibial_plateau_leveling_osteotomy.h"
 #include "anno/general/anno_tibial_tuberosity_advancement.h"
 #include "anno/general/planning_geometry.h"
@@ -70,6 +71,24 @@ struct Knee : Desk {
 } // namespace
 
 // --- plateau levelling osteotomy ---
+
+// A turning saw at zoom 16, where its box is many times the cell: the cut reads only what the
+// cell shows, and the turned copy is drawn from it.
+TEST(TploDrawing, CutsOnlyWhatTheCellShowsAtZoom16)
+{
+    Desk d(16, 600, 600);
+    d.c.LoadAnnotations(QStringLiteral("200|1|45123.5|admin|8|60|Segoe UI|16777215|2|16777215|1|0|1|1|5.0|-120.0|"
+                                       "1|0|16777215|16777215|10|20|30|25|20|5|20|35|20|53|20|23|15|30|25|30|;"));
+    auto *plan = d.lastAs<CAnnoTibialPlateauLevelingOsteotomy>();
+    ASSERT_TRUE(plan);
+    auto g = std::make_unique<platform::RecordingGraphics>();
+    g->setBackdrop(ramp(QSize(600, 600)));
+    d.c.Draw(*g, d.D, d.I);
+    ASSERT_EQ(g->readBacks().size(), 1u);
+    EXPECT_TRUE(QRect(0, 0, 600, 600).contains(g->readBacks().front()));
+    EXPECT_FALSE(plan->GetFragmentPicture().isNull());
+    EXPECT_FALSE(g->ofKind(platform::Primitive::Kind::Image).empty());
+}
 
 TEST(TploGeometry, SawSizesAnglesAndCrossing)
 {
@@ -190,6 +209,26 @@ TEST(TploPlacement, RecordsAndClones)
     strange.Draw(g, k.D, k.I);
     EXPECT_TRUE(givenTexts(g).join("").contains(QStringLiteral("Post TPA:  0.0") + kDegree));
     EXPECT_EQ(strange.ToString(), odd);
+}
+
+// The two lines of a turning plan speak the user's language.
+TEST(TploDrawing, PreAndPostTpaThroughTheLanguageTable)
+{
+    FillAnnoTextTable([](const QString &text) {
+        return text == QLatin1String("Pre TPA")    ? QStringLiteral("TPA vorher")
+             : text == QLatin1String("Post TPA") ? QStringLiteral("TPA nachher")
+                                                  : QString();
+    });
+    Knee k;
+    auto *plan = k.place({347, 326});
+    ASSERT_TRUE(plan);
+    plan->StartSawBladeRotation();
+    plan->SetPostTpa(5);
+    const auto g = k.paint();
+    GetAnnoTextTable().clear();
+    EXPECT_TRUE(givenTexts(*g).contains(QStringLiteral("TPA vorher: 10.0") + kDegree
+                                        + QStringLiteral("\r\nTPA nachher:  5.0") + kDegree))
+        << givenTexts(*g).join(" / ").toStdString();
 }
 
 TEST(TploEditing, SawDragsLocksAndRotation)
@@ -453,22 +492,22 @@ TEST(PlanningRecords, OddRecordsLoadAsFarAsSound)
     const QString stifle = QStringLiteral("100|400|200|400|150|450|300|400|400|400|350|450|100|150|400|259|"
                                           "700|450|700|150|700|50|30|150|");
     const QStringList readable = {
-        // The circle shape wants eleven points; eight leave it incomplete.
-        "200|1|" + head.arg(8) + "1|0|1|0|0.000000|-120.000000|1|1|255|65280|" + plateau,
-        // Twelve points of an advancement; one moved without a picture cut yet.
-        "201|0|" + head.arg(12) + "0|0|0|1|" + stifle,
+        // An advancement moved without a picture cut yet.
         "201|0|" + head.arg(13) + "1|0|0|1|" + stifle + "600|250|",
     };
-    const QStringList unreadable = {
+    const QStringList kept = {
+        // The circle shape wants eleven points: eight are refused, as are twelve of an
+        // advancement.
+        "200|1|" + head.arg(8) + "1|0|1|0|0.000000|-120.000000|1|1|255|65280|" + plateau,
+        "201|0|" + head.arg(12) + "0|0|0|1|" + stifle,
+        // Records that do not read.
         "200|1|" + head.arg(8) + "1|0|1|0|0.000000|-120.000000|1|1|255|" + plateau.left(20), // cut short
         "201|0|" + head.arg(13) + "1|x|0|1|" + stifle,
     };
-    const QString list = (readable + unreadable).join(u';') + u';';
+    const QString list = (readable + kept).join(u';') + u';';
     Knee k;
     k.c.LoadAnnotations(list);
     ASSERT_EQ(k.c.GetAnnotationCount(), readable.size());
-    EXPECT_FALSE(k.c.GetAnnotation(0)->IsComplete());
-    EXPECT_FALSE(k.c.GetAnnotation(1)->IsComplete());
     for (const platform::Rect &D : {k.D, platform::Rect()}) {
         platform::RecordingGraphics g;
         g.setBackdrop(ramp(QSize(600, 600)));
@@ -479,7 +518,7 @@ TEST(PlanningRecords, OddRecordsLoadAsFarAsSound)
     }
     // The moved advancement cut its picture at the paint, and the screen place of its turned
     // point 7, which the record keeps as last drawn, is the fitted one.
-    const auto *moved = dynamic_cast<const CAnnoTibialTuberosityAdvancement *>(k.c.GetAnnotation(2));
+    const auto *moved = dynamic_cast<const CAnnoTibialTuberosityAdvancement *>(k.c.GetAnnotation(0));
     ASSERT_TRUE(moved);
     EXPECT_FALSE(moved->GetFragmentPicture().isNull());
     EXPECT_NE(moved->GetMovedPoint7(), QPoint(0, 0));

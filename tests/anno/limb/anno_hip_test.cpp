@@ -446,6 +446,18 @@ TEST(CenterEdgeAngle, TheAngleFromTheHeadsCentreToTheEdge)
     EXPECT_TRUE(dashed);
 }
 
+// A third rim point within the tolerance of the second stops the side's preview, so no label
+// stood anywhere when the edge was clicked: the label starts at the edge, not at the display's
+// top-left corner.
+TEST(CenterEdgeAngle, ALabelWithoutAPreviewStartsAtItsEdge)
+{
+    Board board(300, 200, kCenterEdge, 2);
+    const auto at = [&](int x, int y) { return board.ImageAt(QPoint(x, y)); };
+    board.Clicks({at(0, 100), at(200, 100), at(20, 60), at(50, 30), at(54, 33), at(90, 20)});
+    ASSERT_EQ(board.Current()->GetPointCount(), 7);
+    EXPECT_EQ(*board.Current()->GetPoint(6), at(90, 20));
+}
+
 TEST(CenterEdgeAngle, RefusalUndoRecordAndAHeadWithoutACircle)
 {
     Board board(300, 200, kCenterEdge, 2);
