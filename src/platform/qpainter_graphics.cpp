@@ -144,6 +144,32 @@ void rasterLine(QPoint a, const QPoint &b, QList<QPoint> &out)
     }
 }
 
+// The part of the segment a-b inside r (Liang-Barsky), its ends rounded to pixels; false when
+// none of it is. A line from a point far off the device would otherwise be walked pixel by
+// pixel over millions of pixels that never show.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const auto edge = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(-dx, a.x() - r.left()) || !edge(dx, r.right() - a.x()) || !edge(-dy, a.y() - r.top())
+        || !edge(dy, r.bottom() - a.y()))
+        return false;
+    const QPointF from = a;
+    a = QPointF(std::round(from.x() + t0 * dx), std::round(from.y() + t0 * dy));
+    b = t1 < 1 ? QPointF(std::round(from.x() + t1 * dx), std::round(from.y() + t1 * dy)) : b;
+    return true;
+}
+
 } // namespace
 
 QPainterGraphics::QPainterGraphics(QPainter &painter, const TextMeasurer *measurer)
@@ -631,9 +657,18 @@ void QPainterGraphics::renderRaster(const Primitive &p)
         return;
     case Primitive::Kind::GdiLines: {
         if (width == 1) {
+            // Segments wholly on the device are walked from end to end, pixel for pixel as
+            // always; the rest only over their part on it (with a pixel to spare).
+            QRectF device(0, 0, m_painter.device()->width(), m_painter.device()->height());
+            bool invertible = false;
+            const QTransform toSurface = m_baseTransform.inverted(&invertible);
+            device = invertible ? toSurface.mapRect(device).adjusted(-2, -2, 2, 2) : QRectF();
             QList<QPoint> pixels;
-            for (qsizetype i = 1; i < p.points.size(); ++i)
-                rasterLine(p.points.at(i - 1).toPoint(), p.points.at(i).toPoint(), pixels);
+            for (qsizetype i = 1; i < p.points.size(); ++i) {
+                QPointF a = p.points.at(i - 1), b = p.points.at(i);
+                if (clipSegment(a, b, device))
+                    rasterLine(a.toPoint(), b.toPoint(), pixels);
+            }
             for (const QPoint &px : pixels)
                 m_painter.fillRect(QRect(px, QSize(1, 1)), penColor);
         } else {
