@@ -105,11 +105,12 @@ constexpr TypeName kTypeNames[] = {
     {950, "Limb Deformity Analysis"},
 };
 
-// The stored points of a finished annotation of these types, where they are not exactly the
+// The stored points of a finished annotation of these types, where they are not at least the
 // count its class requires while placing: boxes keep four corners (the rectangle shutter
 // eight), the angle and the old Cobb angle keep the points they derive, the open figures and
 // the chains of segments or vertebrae keep as many as were drawn (least -1: the required
-// count). Every other type stores exactly its required count.
+// count). Every other type stores at least its required count; what a class keeps beyond it
+// (labels, older layouts) it reads by the count.
 struct RecordCounts {
     int type;
     int least;
@@ -138,7 +139,7 @@ constexpr RecordCounts kRecordCounts[] = {
     {CAnno::AnnoConjunctiveLine, 2, kOpen},
     {CAnno::AnnoFreeCrossAngle, 2, kOpen},
     {CAnno::AnnoGeorgesLine, -1, kOpen},
-    {CAnno::AnnoSpineLabel, -1, kOpen},
+    {CAnno::AnnoSpineLabel, 1, kOpen},
     {CAnno::AnnoSpineAnalysis, -1, kOpen},
     {CAnno::AnnoGeorgesLineWithLabel, -1, kOpen},
 };
@@ -274,7 +275,7 @@ CAnno::PointCountRange CAnno::RecordPointCounts() const
         if (entry.type == Type)
             return {entry.least < 0 ? required : entry.least, entry.most};
     }
-    return {required, required};
+    return {required, kOpen};
 }
 
 QString CAnno::CheckRecord() const

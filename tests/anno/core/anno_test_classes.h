@@ -16,6 +16,8 @@ namespace annotest {
 
 class TestAnno : public CAnnoEx {
 public:
+    // The container's own tests load records of any size through it.
+    PointCountRange RecordPointCounts() const override { return {1, UnboundedPointCount}; }
     explicit TestAnno(int type, int required = 2);
     ~TestAnno() override;
 

@@ -144,7 +144,7 @@ inline std::vector<Row> faultRows()
         // A free-draw shutter across the whole image and far beyond: its one-pixel outline was
         // walked pixel by pixel over millions of pixels off the cell (found by the fuzzer).
         {"free-draw shutter from far to far",
-         QStringLiteral("103|46369.5||2|16777215|1047576|-1047576|-1047576|1047576|"), 1},
+         QStringLiteral("103|46369.5||2|16777215|1047576|-1047576|-1047576|1047576|"), -1},
         // Coordinates that overflowed the label and handle placement.
         {"acetabular angle off any image",
          QStringLiteral("700|0|45123.5|admin|6|60|Segoe UI|16777215|2|16777215|2000000000|10|-2000000000|20|30|40|"

@@ -305,8 +305,13 @@ TEST(PelvisAnalysis, RecordsRoundTripAndOtherCountsLoadAsWritten)
             text += QStringLiteral("%1|%2|").arg(10 * i).arg(5 * i);
         CAnnoContainer c;
         c.LoadAnnotations(text + QLatin1Char(';'));
-        ASSERT_EQ(c.GetAnnotationCount(), 1);
+        // Short of the 27 points the analysis draws from: kept as written.
         EXPECT_EQ(c.SaveAnnotations(), text + QLatin1Char(';'));
+        if (count < 27) {
+            EXPECT_EQ(c.GetAnnotationCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(c.GetAnnotationCount(), 1);
         const platform::Rect area(0, 0, kWidth, kHeight);
         platform::RecordingGraphics g;
         c.GetAnnotation(0)->Draw(g, area, area);
