@@ -369,7 +369,7 @@ TEST_F(AppFixture, StartsInOrderWithTheProgramsIdentityAndTranslatedCaches)
     EXPECT_EQ(viewerTexts.size(), ViewerTextKeys().size());
     EXPECT_EQ(viewerTexts.value("Cine"), "Kino");
     EXPECT_EQ(viewerTexts.value("Stop"), "Stop") << "an untranslated key keeps its text";
-    EXPECT_EQ(GetAnnoTextTable().size(), 40);
+    EXPECT_EQ(GetAnnoTextTable().size(), 42);
     EXPECT_EQ(TranslateAnnoText("Angle"), "Winkel");
     EXPECT_EQ(theApp.GetPrintLayoutMessages().size(), 8);
     EXPECT_FALSE(theApp.GetLocalNode().HostName.isEmpty());
@@ -1044,6 +1044,16 @@ int distanceCount(const CAnnoContainer &container)
     return count;
 }
 
+// A finished distance as the tool leaves it: its two ends, its label's centre and the label box's
+// three other corners (a record of fewer points is refused when read back).
+void addDistance(CAnnoContainer &container)
+{
+    auto distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
+    ASSERT_NE(distance, nullptr);
+    distance->CopyPoints({QPoint(10, 10), QPoint(60, 40), QPoint(35, 25), QPoint(75, 25), QPoint(35, 15),
+                          QPoint(75, 15)});
+    container.AddAnnotation(std::move(distance));
+}
 } // namespace
 
 // Issue 73: a review file that other viewers kept saving for the whole lock wait was taken for
@@ -1064,10 +1074,7 @@ TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree_i
     records.SaveNow();
     CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
     ASSERT_NE(container, nullptr);
-    auto distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
-    ASSERT_NE(distance, nullptr);
-    distance->CopyPoints({QPoint(10, 10), QPoint(60, 40)});
-    container->AddAnnotation(std::move(distance));
+    addDistance(*container);
     // Whether the file on disk holds the distance (the only annotation of the program's run).
     const auto saved = [&] {
         _REVIEW_STUDY_TABLE_ table;
@@ -1131,6 +1138,10 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue
             QFile file(inProgram);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
+        // Answered from the start: a study new to the review table is saved when it first shows,
+        // so the first failed save can come before the test's own.
+        boxes.calls.clear();
+        boxes.answers = {platform::IDYES};
         CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
@@ -1140,13 +1151,8 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue
         CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(distanceCount(*container), run.expectedDistances);
-        boxes.calls.clear();
-        boxes.answers = {platform::IDYES};
         if (run.expectedDistances == 0 && !run.programFolderWritable) {
-            auto distance = CAnnoTypeRegistry::Create(CAnno::AnnoDist, AnnoListKind::Annotation);
-            ASSERT_NE(distance, nullptr);
-            distance->CopyPoints({QPoint(10, 10), QPoint(60, 40)});
-            container->AddAnnotation(std::move(distance));
+            addDistance(*container);
         }
         if (run.deleteThem)
             container->DeleteAll();
