@@ -300,7 +300,7 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     host.SetReviewSaver([&] { ++saves; });
     open(host);
     // The study, new to the review table, is saved as it first shows; the counts below follow.
-    static_cast<void>(QTest::qWaitFor([&] { return saves > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves > 0; }, 30000));
     const int base = saves;
     CInstance *instance = instanceOf(host, files().at(0));
     auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());

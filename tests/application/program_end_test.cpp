@@ -91,9 +91,12 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
         const char *name;
         QByteArray bytes;
         qint64 size; // past the bytes, as a sparse file
+        const char *shown; // the log line the start reaches
     } cases[] = {
-        {"damaged", damaged, 0},
-        {"over the size limit", records, (qint64(1) << 30) + 1},
+        {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished"},
+        // A file the viewer cannot save into: it says so at the study's first save, which
+        // comes before the open ends, and waits for the answer.
+        {"over the size limit", records, (qint64(1) << 30) + 1, "The measurements could not be saved"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,8 +113,7 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
         file.close();
         const QFileInfo before(review);
         ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
-        ASSERT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), 30000))
-            << viewer.log().toStdString();
+        ASSERT_TRUE(viewer.waitForLog(QString::fromLatin1(c.shown), 30000)) << viewer.log().toStdString();
         expectCleanEnd(viewer, viewer.terminate(2000));
         const QFileInfo after(review);
         if (c.size) {

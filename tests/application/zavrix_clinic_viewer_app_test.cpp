@@ -1000,14 +1000,15 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     for (const int answer : {platform::IDNO, platform::IDYES}) {
         SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        // Answered from the start: the study's first save, when it first shows, may come first.
+        boxes.calls.clear();
+        boxes.answers = {answer};
         CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
         CZavrixClinicViewerApp theApp(nullptr, env);
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
-        boxes.calls.clear();
-        boxes.answers = {answer};
         CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
         records.SaveNow();
         records.SaveNow();

@@ -250,7 +250,7 @@ TEST(AnnoPropertyDlg, TypeRowsApplyTheirOwnSettings)
     EXPECT_EQ(text->GetFontSize(), 120);
 
     // An extended distance: "Enable Dash Style" No turns "Dash Style" off at once.
-    CAnno *extended = add(*container, CAnno::AnnoExtendedDist, {{20, 60}, {90, 60}});
+    CAnno *extended = add(*container, CAnno::AnnoExtendedDist, {{20, 60}, {90, 60}, {55, 50}});
     ASSERT_TRUE(extended);
     open(extended, [&](CMyAnnoPropertyDlg &d) {
         EXPECT_EQ(rowNames(d).size(), 8);
@@ -262,7 +262,7 @@ TEST(AnnoPropertyDlg, TypeRowsApplyTheirOwnSettings)
         choose(d, EnableDashStyle, QStringLiteral("No"));
     });
     // A grid line: transparency 50 taken, a typed 95 and "abc" refused (50 stays).
-    CAnno *grid = add(*container, CAnno::AnnoGridLine, {{30, 30}, {90, 90}});
+    CAnno *grid = add(*container, CAnno::AnnoGridLine, {{30, 30}, {90, 30}, {30, 90}, {90, 90}});
     ASSERT_TRUE(grid);
     open(grid, [&](CMyAnnoPropertyDlg &d) {
         EXPECT_EQ(rowNames(d).size(), 6);
@@ -286,7 +286,8 @@ TEST(AnnoPropertyDlg, TypeRowsApplyTheirOwnSettings)
     open(arrow, [&](CMyAnnoPropertyDlg &d) {
         EXPECT_EQ(rowNames(d), QStringList({"Line Thickness", "Line Color"}));
     });
-    CAnno *note = add(*container, CAnno::AnnoDist, {{20, 120}, {60, 120}});
+    CAnno *note = add(*container, CAnno::AnnoDist, {{20, 120}, {60, 120}, {40, 130}, {50, 130}, {40, 125}, {50, 125}});
+    ASSERT_TRUE(note);
     note->SetFont(QStringLiteral("No Such Face"), 60, 0xFFFFFF);
     open(note, [&](CMyAnnoPropertyDlg &d) {
         CMyPropertyGridProperty *font = d.StyleRow(FontName);

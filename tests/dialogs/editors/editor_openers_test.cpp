@@ -244,6 +244,10 @@ TEST(EditorOpeners, TheStudyListsModalityAndSourceAETitleLists)
 {
     platform::ScriptedMessageBoxService boxes;
     const auto typeNewRow = [](CMyItemEditDlg &d, const QString &text) {
+        // The in-place editor ends when its window loses focus: the dialog must be the active one,
+        // as it is for a user, also when this test runs alone.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 5000));
         click(d.Button(3));
         // The new row's editor opens from the event loop; a busy machine may take a while to get there.
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.List()->Editor() != nullptr; }, 5000));
