@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <QWindow>
 // DCMTK
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdicdir.h>
@@ -75,6 +76,12 @@ void BM_SearchEventLoop(benchmark::State &state)
     frame.GetDicomDirCtrl()->SetLocation(m.dicomDir);
     frame.resize(1280, 800);
     frame.show();
+    // The program searches once its window has painted on the screen; on a display that is a
+    // while after the show, and the first paint is not the search's.
+    QElapsedTimer shown;
+    shown.start();
+    while (!(frame.windowHandle() && frame.windowHandle()->isExposed()) && shown.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     // What making the medium freed is tidied away before the figures start.
     malloc_trim(0);
