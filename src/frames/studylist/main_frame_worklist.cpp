@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 // std
 #include <algorithm>
 #include <new>
@@ -101,6 +102,12 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
     setMouseTracking(true);
     m_search = std::make_unique<StudyListSearch>(m_settings->SearchCond, *m_clock);
     m_search->SetMessageOwner(this);
+    m_countsRepaint.setSingleShot(true);
+    m_countsRepaint.setInterval(kCountsRepaintMs);
+    connect(&m_countsRepaint, &QTimer::timeout, this, [this] {
+        if (CMyDcmDirListCtrl *list = GetListCtrl())
+            list->GetTreeCtrl()->viewport()->update();
+    });
 }
 
 CMainFrameWorklist::~CMainFrameWorklist()
@@ -309,6 +316,8 @@ StudyListSearch::Hooks CMainFrameWorklist::searchHooks()
 
 int CMainFrameWorklist::SearchDicomDir()
 {
+    // Any search meets the wait for the first paint.
+    m_searchAfterPaint = false;
     CMyDicomDirCtrl *control = GetDicomDirCtrl();
     if (!control)
         return 0;
@@ -346,6 +355,14 @@ void CMainFrameWorklist::SearchAfterFirstPaint()
         return;
     }
     m_searchAfterPaint = true;
+    // A window the desktop never lets paint (kept covered) still reads its medium.
+    QTimer::singleShot(kFirstPaintWaitMs, this, &CMainFrameWorklist::searchAwaitingPaint);
+}
+
+void CMainFrameWorklist::searchAwaitingPaint()
+{
+    if (m_searchAfterPaint)
+        SearchDicomDir();
 }
 
 void CMainFrameWorklist::StopSearch()
@@ -384,9 +401,10 @@ void CMainFrameWorklist::insertEntries()
         if (busy || emptied)
             break;
     } while (slice.nsecsElapsed() < kInsertSliceNs);
-    // The rows shown count the images that came under them.
-    if (list && list->GetTreeCtrl())
-        list->GetTreeCtrl()->viewport()->update();
+    // The rows shown count the images that came under them: repainted once a frame, not after
+    // every slice, which would spend as long painting as inserting.
+    if (list && !m_countsRepaint.isActive())
+        m_countsRepaint.start();
     if (emptied && m_job->IsDone() && !m_job->HasEntries()) {
         finishSearch();
         return;
@@ -977,20 +995,6 @@ void CMainFrameWorklist::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool CMainFrameWorklist::event(QEvent *event)
-{
-    const bool handled = QMainWindow::event(event);
-    // The window has painted once it has answered its first update request.
-    if (event->type() == QEvent::UpdateRequest && !m_painted) {
-        m_painted = true;
-        if (m_searchAfterPaint) {
-            m_searchAfterPaint = false;
-            QTimer::singleShot(0, this, [this] { SearchDicomDir(); });
-        }
-    }
-    return handled;
-}
-
 void CMainFrameWorklist::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -998,6 +1002,24 @@ void CMainFrameWorklist::showEvent(QShowEvent *event)
     // first show, and the date row is fitted after it.
     if (!m_ribbonReady && !event->spontaneous())
         platform::postMessage(this, {kMsgRibbonReady, 0, 0});
+    // The window paints first when the desktop has put it on the screen; update requests
+    // before that paint nothing.
+    if (!m_painted && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool CMainFrameWorklist::eventFilter(QObject *watched, QEvent *event)
+{
+    // The exposure paints the window as it is handled, after this: the search waits for it.
+    if (!m_painted && watched == windowHandle() && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] {
+            if (m_painted || !windowHandle() || !windowHandle()->isExposed())
+                return;
+            m_painted = true;
+            windowHandle()->removeEventFilter(this);
+            searchAwaitingPaint();
+        });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrameWorklist::focusNextPrevChild(bool next)

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 // std
 #include <array>
 #include <functional>
@@ -119,8 +120,8 @@ public:
     // "Stop" pane (10430). A search running is ended by the next one, by Stop, by Clear and
     // by closing. 1 when the search started, 0 when refused (its message shown).
     int SearchDicomDir();
-    // The first search of the program: it starts once the frame has painted, so that the
-    // window shows before the read (at once when the frame is not shown).
+    // The first search of the program: it starts once the frame has painted on the screen,
+    // so that the window shows before the read (at once when the frame is not shown).
     void SearchAfterFirstPaint();
     // Ends the running read; what it listed so far stays.
     void StopSearch();
@@ -184,6 +185,10 @@ public:
 
     // The longest the interface thread spends inserting entries before it lets events run.
     static constexpr qint64 kInsertSliceNs = 3'000'000;
+    // While the list fills, its rows are repainted at most this often.
+    static constexpr int kCountsRepaintMs = 16;
+    // How long the first search waits for the window's first paint at most.
+    static constexpr int kFirstPaintWaitMs = 2000;
 
 signals:
     // A search has ended (read to its end, stopped, or failed part way) and its list is
@@ -191,10 +196,10 @@ signals:
     void searchFinished();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Until the application's key filter exists the frame takes its two keys itself: Tab
     // walks the search inputs, F2 switches to the viewer.
     bool focusNextPrevChild(bool next) override;
@@ -211,6 +216,8 @@ private:
     StudyListSearch::Hooks searchHooks();
     void insertEntries();
     void finishSearch();
+    // The first search, once the window has painted (or waited long enough).
+    void searchAwaitingPaint();
     // Ends the search job at once, keeping nothing it has not handed over.
     void endSearchJob();
     void showSearchProgress(bool shown);
@@ -250,6 +257,7 @@ private:
     bool m_created = false;
     std::unique_ptr<DicomDirSearchJob> m_job;
     bool m_insertPending = false;
+    QTimer m_countsRepaint;
     bool m_painted = false;
     bool m_searchAfterPaint = false;
     std::function<QString()> m_chooseCopyFolder;
