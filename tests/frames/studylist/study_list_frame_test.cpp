@@ -815,6 +815,38 @@ TEST(StudyListFrame, AFreshWindowsSearchListsTheMedium)
     EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
 }
 
+// The program's first search waits for the window's first paint on the screen. A display asks
+// the window to update before it has put it on the screen, and that request paints nothing:
+// the search must not start on it.
+TEST(StudyListFrame, TheFirstSearchStartsAfterTheWindowHasPainted)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Frame f(nullptr, false);
+    struct PaintWatch : QObject {
+        CMainFrameWorklist *frame = nullptr;
+        bool painted = false, searchBeforePaint = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                searchBeforePaint = frame->IsSearching() || !frame->GetResults().empty();
+            }
+            return false;
+        }
+    } watch;
+    watch.frame = f.frame.get();
+    f.frame->installEventFilter(&watch);
+    f.frame->resize(1280, 800);
+    f.frame->show();
+    QEvent request(QEvent::UpdateRequest);
+    QApplication::sendEvent(f.frame.get(), &request);
+    f.frame->SearchAfterFirstPaint();
+    EXPECT_FALSE(f.frame->IsSearching());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.painted; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.studies() == 6 && !f.frame->IsSearching(); }, 20000));
+    EXPECT_FALSE(watch.searchBeforePaint);
+}
+
 TEST(StudyListFrame, DatesStartFromTheSearchPeriod)
 {
     // The clock stands on 10 March 2024; period 1 is "1 Year".
