@@ -1010,16 +1010,30 @@ void CMainFrameWorklist::showEvent(QShowEvent *event)
 
 bool CMainFrameWorklist::eventFilter(QObject *watched, QEvent *event)
 {
-    // The exposure paints the window as it is handled, after this: the search waits for it.
+    // The exposure paints the window as it is handled, after this.
     if (!m_painted && watched == windowHandle() && event->type() == QEvent::Expose)
-        QTimer::singleShot(0, this, [this] {
-            if (m_painted || !windowHandle() || !windowHandle()->isExposed())
-                return;
-            m_painted = true;
-            windowHandle()->removeEventFilter(this);
-            searchAwaitingPaint();
-        });
+        QTimer::singleShot(0, this, &CMainFrameWorklist::notePaint);
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CMainFrameWorklist::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // Painting held back while the window showed (the viewer's first image first) comes as an
+    // update request once it is let go.
+    if (event->type() == QEvent::UpdateRequest)
+        notePaint();
+    return handled;
+}
+
+void CMainFrameWorklist::notePaint()
+{
+    if (m_painted || !updatesEnabled() || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    m_painted = true;
+    windowHandle()->removeEventFilter(this);
+    if (m_searchAfterPaint)
+        QTimer::singleShot(0, this, &CMainFrameWorklist::searchAwaitingPaint);
 }
 
 bool CMainFrameWorklist::focusNextPrevChild(bool next)

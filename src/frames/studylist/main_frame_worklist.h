@@ -199,6 +199,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Until the application's key filter exists the frame takes its two keys itself: Tab
     // walks the search inputs, F2 switches to the viewer.
@@ -218,6 +219,9 @@ private:
     void finishSearch();
     // The first search, once the window has painted (or waited long enough).
     void searchAwaitingPaint();
+    // After an exposure or an update request: the window has painted on the screen when it is
+    // there and lets itself be painted.
+    void notePaint();
     // Ends the search job at once, keeping nothing it has not handed over.
     void endSearchJob();
     void showSearchProgress(bool shown);
