@@ -2,6 +2,7 @@
 
 // Qt
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 // Local
@@ -125,6 +126,16 @@ void CMyAnnoSpineAnalysisDlg::OnCategoryChanged()
     m_listLevel->addItems(LevelsOf(category, m_bC8, m_bL6));
     if (m_listLevel->count() > 0)
         m_listLevel->setCurrentRow(0);
+}
+
+void CMyAnnoSpineAnalysisDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        OnOK();
+        return;
+    }
+    CMyFlatDialog::keyPressEvent(event);
 }
 
 void CMyAnnoSpineAnalysisDlg::OnOK()

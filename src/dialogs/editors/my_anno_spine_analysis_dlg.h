@@ -11,9 +11,9 @@ class QListWidget;
 // discs 31-60 (C1-C2 ... S4-S5), each category starting at its base (0, 8, 20, 26, 31, 39, 51,
 // 57). With C8 offered 7 is C8 and 37 "C7-C8"; with L6 offered 25 is L6 and 55 "L5-L6". An index
 // that names nothing the dialog offers selects no category, and OK then hands it back as it
-// came. Controls: categories "id1139", levels "id1141", "id1064" OK; Escape and the close
-// button end with IDCANCEL. Texts of categories and levels are not translated. User-interface
-// thread only.
+// came. Controls: categories "id1139", levels "id1141", "id1064" OK; Return confirms as OK does,
+// whichever control has the focus; Escape and the close button end with IDCANCEL. Texts of
+// categories and levels are not translated. User-interface thread only.
 class CMyAnnoSpineAnalysisDlg : public CMyFlatDialog {
     Q_OBJECT
 public:
@@ -41,6 +41,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Return and Enter confirm from any control, the lists included (they pass the key on).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void OnCategoryChanged();

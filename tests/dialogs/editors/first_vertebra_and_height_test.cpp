@@ -166,6 +166,55 @@ TEST(FirstVertebraDlg, AGeorgesLineWithLabelsTakesTheLevelChosen)
     EXPECT_EQ(line->RunCommand(AnnoCommand::GetFirstSpine, {}), 55);
 }
 
+// Keys reach the dialog the frame opens for a selected spine analysis: Return from the level
+// list confirms the level moved to with the arrow keys, Escape keeps the first vertebra.
+TEST(FirstVertebraDlg, ReturnConfirmsAndEscapeCancelsFromTheImageMenu)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    Installed installed;
+    ViewerFixture viewer;
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    // A spine analysis of two vertebrae starting at T12 (19).
+    container->LoadAnnotations(QStringLiteral("607|2|45000.5|admin|12|60|Segoe UI|0|1|16777215|2|1|19|0|0|1|2|0|"
+                                              "25|75|40|75|25|65|40|65|32|70|47|70|"
+                                              "25|62|40|61|25|51|40|49|32|56|47|56|62|70|;"));
+    ASSERT_EQ(container->GetAnnotationCount(), 1);
+    CAnno *analysis = container->GetAnnotation(0);
+    analysis->SetSelected(true);
+    const struct {
+        const char *name;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"Return confirms T11", Qt::Key_Return, 18},
+        {"Enter confirms T10", Qt::Key_Enter, 17},
+        {"Escape keeps T10", Qt::Key_Escape, 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        whenModal<CMyAnnoSpineAnalysisDlg>([&](CMyAnnoSpineAnalysisDlg &d) {
+            shown = true;
+            d.Levels()->setFocus();
+            QTest::keyClick(d.Levels(), Qt::Key_Up);
+            QTest::keyClick(d.Levels(), c.key);
+            if (d.isVisible()) {
+                ADD_FAILURE() << "the key left the dialog open";
+                d.reject();
+            }
+        });
+        // As the user opens it: the image menu over the cell, then its entry.
+        MenuSpec menu;
+        ASSERT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+        ASSERT_TRUE(menu.FindItem(15662));
+        ASSERT_TRUE(viewer.frame(0)->onCommand(15662));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(analysis->RunCommand(AnnoCommand::GetFirstSpine, {}), c.expected);
+    }
+}
+
 TEST(SpecifiedImageHeightDlg, TheHeightIsAWholeNumberInRange)
 {
     platform::ScriptedMessageBoxService boxes;
