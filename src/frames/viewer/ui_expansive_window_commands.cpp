@@ -24,6 +24,7 @@
 #include "ui/my_popup_menu.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/window_codes.h"
+#include "view/layout/study_viewer_commands.h"
 #include "anno/core/anno_container.h"
 
 using namespace viewercmd;
@@ -77,47 +78,10 @@ bool isStudyOnlyCommand(int id)
     }
 }
 
-QString tr(const char *text)
+// Through the language table; a member's plain tr() would be QObject's, which bypasses it.
+QString translated(const char *text)
 {
     return Translate(QString::fromLatin1(text));
-}
-
-// The spine-label menu: the vertebrae and then the discs by region; an entry's id carries its
-// first label through the frame's table.
-MenuSpec spineLabelMenu()
-{
-    struct Region {
-        const char *name;
-        const char *prefix;
-        int first, last;  // vertebra numbers
-        int vertebraId;   // id of the first vertebra
-        int discId;       // id of the first disc
-        const char *next; // the region after it, for the last disc's lower vertebra
-    };
-    static constexpr Region regions[] = {{"Cervical Spine", "C", 1, 7, 14210, 14245, "T"},
-                                         {"Thoracic Spine", "T", 1, 12, 14218, 14254, "L"},
-                                         {"Lumbar Spine", "L", 1, 5, 14231, 14266, "S"},
-                                         {"Sacral Spine", "S", 1, 5, 14238, 14273, ""}};
-    MenuSpec menu;
-    for (const Region &r : regions) {
-        MenuSpec sub;
-        for (int n = r.first; n <= r.last; ++n)
-            sub.AppendItem(r.vertebraId + n - r.first, QStringLiteral("%1%2").arg(QLatin1String(r.prefix)).arg(n));
-        menu.AppendSubmenu(tr(r.name), sub);
-    }
-    menu.AppendSeparator();
-    for (const Region &r : regions) {
-        MenuSpec sub;
-        const int last = QLatin1String(r.next).isEmpty() ? r.last - 1 : r.last;
-        for (int n = r.first; n <= last; ++n) {
-            const QString lower = n < r.last ? QStringLiteral("%1%2").arg(QLatin1String(r.prefix)).arg(n + 1)
-                                             : QStringLiteral("%1%2").arg(QLatin1String(r.next)).arg(1);
-            sub.AppendItem(r.discId + n - r.first,
-                           QStringLiteral("%1%2-%3").arg(QLatin1String(r.prefix)).arg(n).arg(lower));
-        }
-        menu.AppendSubmenu(tr(r.name), sub);
-    }
-    return menu;
 }
 
 } // namespace
@@ -247,14 +211,17 @@ void CUIExpansiveWindowManager::runCommand(int id, qintptr lParam)
     }
     if (id == kCmdRatioMenu) {
         MenuSpec menu;
-        menu.AppendItem(14491, tr("4 Points Ratio"));
-        menu.AppendItem(14493, tr("3 Points Ratio"));
-        menu.AppendItem(14495, tr("CT Ratio"));
+        menu.AppendItem(14491, translated("4 Points Ratio"));
+        menu.AppendItem(14493, translated("3 Points Ratio"));
+        menu.AppendItem(14495, translated("CT Ratio"));
         showMenu(menu);
         return;
     }
     if (id == kCmdSpineLabelMenu) {
-        showMenu(spineLabelMenu());
+        showMenu(studyviewer::SpineLabelMenu({translated("Cervical Spine"), translated("Thoracic Spine"),
+                                              translated("Lumbar Spine"), translated("Sacral Spine"),
+                                              translated("Cervical Disc"), translated("Thoracic Disc"),
+                                              translated("Lumbar Disc"), translated("Sacral Disc")}));
         return;
     }
     if (const std::optional<FirstVertebra> vertebra = FirstVertebraOf(id)) {
@@ -309,7 +276,7 @@ void CUIExpansiveWindowManager::userItem(int id, const UserItemCommand &item, qi
             // The family's current entry carries the check while its tool is the cell's.
             const bool current = m_viewer && m_viewer->GetInteractionMode() == range.mode;
             MenuSpec menu;
-            menu.AppendItem(range.defaultId, tr("Default"), current && selected == -1);
+            menu.AppendItem(range.defaultId, translated("Default"), current && selected == -1);
             for (int i = 0; i < count && i < range.entries; ++i)
                 menu.AppendItem(range.firstEntry + i,
                                 EscapeMenuText(lines ? lines->Entries.at(size_t(i)).Name : faces->Faces.at(size_t(i)).Name),
@@ -356,7 +323,7 @@ qintptr CUIExpansiveWindowManager::onMessage(const platform::Message &message)
                 if (element.CommandId != 0 && element.CommandId == button) {
                     m_pendingButton = button;
                     MenuSpec menu;
-                    menu.AppendItem(kCmdRemoveCustomButton, tr("Remove from Real Size Toolbar..."));
+                    menu.AppendItem(kCmdRemoveCustomButton, translated("Remove from Real Size Toolbar..."));
                     showMenu(menu);
                     return 1;
                 }

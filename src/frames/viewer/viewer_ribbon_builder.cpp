@@ -390,7 +390,8 @@ std::vector<ViewerRibbonPanelSpec> veterinaryPanels()
 MenuSpec spineLabelMenu(std::vector<Item> *hidden)
 {
     // language table: begin
-    static const char *const kRegions[] = {"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"};
+    static const char *const kRegions[2][4] = {{"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"},
+                                               {"Cervical Disc", "Thoracic Disc", "Lumbar Disc", "Sacral Disc"}};
     // language table: end
     struct Entry {
         int id;
@@ -424,7 +425,7 @@ MenuSpec spineLabelMenu(std::vector<Item> *hidden)
                 if (hidden)
                     hidden->push_back({entry.id, nullptr, kImgSpineLabel, "", ""});
             }
-            menu.AppendSubmenu(tr(kRegions[r]), sub);
+            menu.AppendSubmenu(tr(kRegions[pass][r]), sub);
         }
     }
     return menu;

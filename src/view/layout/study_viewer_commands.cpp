@@ -285,7 +285,7 @@ MenuSpec RatioMenu(const QStringList &texts)
     return menu;
 }
 
-MenuSpec SpineLabelMenu(const QStringList &regionTexts)
+MenuSpec SpineLabelMenu(const QStringList &submenuTexts)
 {
     struct Region {
         QChar letter;
@@ -304,7 +304,7 @@ MenuSpec SpineLabelMenu(const QStringList &regionTexts)
         MenuSpec sub;
         for (int v = 0; v < regions[r].count; ++v)
             sub.AppendItem(vertebraIds[r] + v, QStringLiteral("%1%2").arg(regions[r].letter).arg(v + 1));
-        menu.AppendSubmenu(r < regionTexts.size() ? regionTexts[r] : QString(), sub);
+        menu.AppendSubmenu(submenuTexts.value(r), sub);
     }
     menu.AppendSeparator();
     for (int r = 0; r < 4; ++r) {
@@ -315,7 +315,7 @@ MenuSpec SpineLabelMenu(const QStringList &regionTexts)
                                                            : regions[r].next;
             sub.AppendItem(discIds[r] + d, QStringLiteral("%1%2-%3").arg(regions[r].letter).arg(d + 1).arg(lower));
         }
-        menu.AppendSubmenu(r < regionTexts.size() ? regionTexts[r] : QString(), sub);
+        menu.AppendSubmenu(submenuTexts.value(4 + r), sub);
     }
     return menu;
 }

@@ -161,8 +161,9 @@ MenuSpec UserListMenu(int defaultId, int lastId, const QString &defaultText, con
 // "[%d] %s - %s (W:%d L:%d)" for the first ten presets (number index + 1, the tenth 0).
 MenuSpec WindowLevelMenu(const std::vector<_WINDOW_LEVEL_DATA_> &presets);
 MenuSpec RatioMenu(const QStringList &texts);
-// Vertebrae and discs of the four spine regions (14210..14276).
-MenuSpec SpineLabelMenu(const QStringList &regionTexts);
+// Vertebrae and discs of the four spine regions (14210..14276); submenuTexts names the four
+// vertebra submenus and then the four disc submenus (cervical, thoracic, lumbar, sacral).
+MenuSpec SpineLabelMenu(const QStringList &submenuTexts);
 // "Remove from Study Toolbar..." (19951).
 MenuSpec ToolbarButtonMenu(const QString &text);
 

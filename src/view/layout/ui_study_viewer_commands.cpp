@@ -155,8 +155,9 @@ MenuSpec CUIStudyViewer::ElementMenu(int id) const
     case kCmdRatio:
         return RatioMenu({uiText("4 Points Ratio"), uiText("3 Points Ratio"), uiText("CT Ratio")});
     case kCmdSpineLabel:
-        return SpineLabelMenu(
-            {uiText("Cervical Spine"), uiText("Thoracic Spine"), uiText("Lumbar Spine"), uiText("Sacral Spine")});
+        return SpineLabelMenu({uiText("Cervical Spine"), uiText("Thoracic Spine"), uiText("Lumbar Spine"),
+                               uiText("Sacral Spine"), uiText("Cervical Disc"), uiText("Thoracic Disc"),
+                               uiText("Lumbar Disc"), uiText("Sacral Disc")});
     default:
         return {};
     }

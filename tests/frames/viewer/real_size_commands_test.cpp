@@ -246,6 +246,14 @@ TEST(RealSizeCommands, SpineLabelsStartFromTheChosenLabel)
     EXPECT_EQ(s.mode(), 9);
     s.window->onCommand(14200);
     EXPECT_EQ(s.mode(), 63);
+    QStringList submenus;
+    if (CMyPopupMenu *popup = GetMyContextMenuManager().ActivePopupMenu())
+        for (QAction *action : popup->actions())
+            if (action->menu())
+                submenus << action->text();
+    EXPECT_EQ(submenus,
+              QStringList({"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine", "Cervical Disc",
+                           "Thoracic Disc", "Lumbar Disc", "Sacral Disc"}));
     const QStringList menu = openMenu();
     EXPECT_TRUE(menu.contains(QStringLiteral("14231 L1")));
     EXPECT_TRUE(menu.contains(QStringLiteral("14276 S4-S5")));

@@ -336,6 +336,29 @@ TEST(ViewerRibbon, PresetAndUserItemMenusFollowTheConfiguration)
     EXPECT_EQ(presetHidden, 0);
 }
 
+// The spine-label button's menu names its second group of submenus after the discs they hold,
+// as the first-vertebra dialog does, and each of them starts on its region's first disc.
+TEST(ViewerRibbon, SpineLabelMenuNamesTheDiscSubmenusAsDiscs)
+{
+    ViewerFixture viewer;
+    CSubFrameViewer *frame = viewer.frame(0);
+    frame->RefreshCommandStates();
+    auto *button = dynamic_cast<CMyRibbonButton *>(frame->GetRibbonBar()->FindByID(14200, false, true));
+    ASSERT_TRUE(button);
+    const MenuSpec menu = button->BuildMenu();
+    QStringList titles;
+    QList<int> firstIds;
+    for (const MenuSpec::Item &item : menu.items)
+        if (item.isSubmenu) {
+            titles << item.text;
+            firstIds << (item.submenu.empty() ? 0 : item.submenu.front().id);
+        }
+    EXPECT_EQ(titles,
+              QStringList({"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine", "Cervical Disc",
+                           "Thoracic Disc", "Lumbar Disc", "Sacral Disc"}));
+    EXPECT_EQ(firstIds, QList<int>({14210, 14218, 14231, 14238, 14245, 14254, 14266, 14273}));
+}
+
 TEST(ViewerRibbon, EveryCommandWithADispatchRowIsReachable)
 {
     ViewerFixture viewer;

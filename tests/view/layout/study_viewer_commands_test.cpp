@@ -209,8 +209,17 @@ TEST(StudyViewerCommands, MenusAndBoxes)
     EXPECT_FALSE(pages.items[1].enabled);
     EXPECT_TRUE(PageMenu(0, 0).IsEmpty());
 
-    const MenuSpec spine = SpineLabelMenu({"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine"});
+    const QStringList submenus = {"Cervical Spine", "Thoracic Spine", "Lumbar Spine", "Sacral Spine",
+                                  "Cervical Disc",  "Thoracic Disc",  "Lumbar Disc",  "Sacral Disc"};
+    const MenuSpec spine = SpineLabelMenu(submenus);
     ASSERT_EQ(spine.items.size(), 9u);
+    // The disc submenus are named as the discs they hold, not again as the vertebrae.
+    QStringList titles;
+    for (const MenuSpec::Item &item : spine.items)
+        if (item.isSubmenu)
+            titles << item.text;
+    EXPECT_EQ(titles, submenus);
+    EXPECT_EQ(spine.items[5].submenu.front().id, 14245);
     EXPECT_EQ(spine.FindItem(14216)->text, QStringLiteral("C7"));
     EXPECT_EQ(spine.FindItem(14229)->text, QStringLiteral("T12"));
     EXPECT_EQ(spine.FindItem(14251)->text, QStringLiteral("C7-T1"));
