@@ -153,9 +153,11 @@ bool CAnnoShutterFreeDraw::Draw(platform::Graphics &graphics, const platform::Re
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;
-    const QPolygon stroke = ToScreen(Points, display, image, false);
-    FillOutside(graphics, display, stroke, false);
-    DrawOutline(graphics, stroke);
+    // The outline closes the gap between the last and the first point as the mask does, so
+    // that the masked edge there is outlined like the rest.
+    const QPolygon closed = ToScreen(Points, display, image, true);
+    FillOutside(graphics, display, closed, false);
+    DrawOutline(graphics, closed);
     return true;
 }
 
@@ -180,9 +182,9 @@ bool CAnnoShutterFreeDraw::DrawTrackingMove(platform::Graphics &graphics, int x,
         return false;
     CopyMoved(QPoint(x, y));
     if (!m_copy.empty()) {
-        const QPolygon stroke = ToScreen(m_copy, display, image, false);
-        FillOutside(graphics, display, stroke, x != 0 || y != 0);
-        DrawOutline(graphics, stroke);
+        const QPolygon closed = ToScreen(m_copy, display, image, true);
+        FillOutside(graphics, display, closed, x != 0 || y != 0);
+        DrawOutline(graphics, closed);
     }
     return true;
 }

@@ -36,8 +36,8 @@ public:
 // The free-hand shutter (type 103): one stroke drawn while the button is held, every mouse
 // point appended. Complete with at least three points and its middle or last point more than
 // the tolerance (6) from the first in x or y. It can be moved, not reshaped; selected, it shows
-// a grey frame. Its outline stays open between the last and the first point while the mask
-// closes that gap. The record is "%d|" type, stamp, style, points.
+// a grey frame. Mask and outline close the stroke from the last point back to the first; only
+// the stroke itself is hit. The record is "%d|" type, stamp, style, points.
 class CAnnoShutterFreeDraw : public CAnnoPointShape {
 public:
     CAnnoShutterFreeDraw();

@@ -356,7 +356,7 @@ TEST(AnnoShutter, PolygonOfAClickAndADoubleClickIsDroppedAndTheOldOneStays)
     EXPECT_EQ(damaged.SaveShutters(), QStringLiteral("102|0.000000|admin|2|0|10|10|150|10|;"));
 }
 
-TEST(AnnoShutter, FreeHandStrokeMasksAcrossItsGapButIsHitOnlyAlongIt)
+TEST(AnnoShutter, FreeHandStrokeIsOutlinedAcrossItsGapButIsHitOnlyAlongIt)
 {
     CAnnoShutterFreeDraw stroke;
     stroke.CopyPoints({image(20, 20), image(150, 20), image(150, 150), image(20, 150)});
@@ -365,7 +365,9 @@ TEST(AnnoShutter, FreeHandStrokeMasksAcrossItsGapButIsHitOnlyAlongIt)
     stroke.Draw(g, kArea, kArea);
     const auto outlines = g.ofKind(Kind::GdiLines);
     ASSERT_EQ(outlines.size(), 1u);
-    EXPECT_EQ(outlines[0].points.size(), 4); // open: no stroke back to the start
+    // Closed as the mask is: the outline runs back to the start.
+    ASSERT_EQ(outlines[0].points.size(), 5);
+    EXPECT_EQ(outlines[0].points.back(), outlines[0].points.front());
     EXPECT_EQ(stroke.HitTest({150, 80}, kArea, kArea), 1);
     EXPECT_EQ(stroke.HitTest({20, 80}, kArea, kArea), 0); // the gap
     // Selected, a grey frame one pixel outside the stroke.
