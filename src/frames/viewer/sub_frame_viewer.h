@@ -255,6 +255,13 @@ private:
     CUIExpansiveWindowManager *shownRealSizeWindow() const;
     bool sortImages(int kind);
     void saveImageLater(CUIInstanceBase *cell);
+    // The tool mode a tool-choosing command selects, and the name the ribbon gives that tool;
+    // -1 and empty for another command.
+    int toolModeOfCommand(int id) const;
+    QString toolNameOfCommand(int id) const;
+    // The status bar's text pane names the tool chosen last while it is the frame's mode, else
+    // it is empty.
+    void updateToolPane();
 
     CMyViewerManager *m_viewerManager = nullptr;
     QPointer<CMainFrameViewer> m_main;
@@ -262,6 +269,7 @@ private:
     int m_categoryKey = 0;
     QWidget *m_view = nullptr;
     CMyRibbonStatusBar *m_statusBar = nullptr;
+    int m_toolCommand = 0; // the tool-choosing command given last
     CViewerAnnotationNotices m_notices;
     // The builder's image holders outlive the bar's elements: the bar goes first (destructor).
     CViewerRibbonBuilder m_ribbon;

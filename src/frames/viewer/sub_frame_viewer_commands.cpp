@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QLayout>
+// std
+#include <algorithm>
 // Local
 #include "anno/core/anno_container.h"
 #include "app/my_config_manager.h"
@@ -54,6 +56,7 @@ namespace {
 
 constexpr int kCmdPresets = 10350;
 constexpr int kCmdThumbnail = 10504;
+constexpr int kToolPaneId = 10500;
 constexpr int kCmdMagnifier = 10506;
 constexpr int kCmdExit = 14000;
 constexpr int kCmdStudyList = 14010;
@@ -388,7 +391,9 @@ void CSubFrameViewer::ToggleThumbnailPane()
 
 bool CSubFrameViewer::onCommand(int id)
 {
-    dispatch(id);
+    if (dispatch(id) && toolModeOfCommand(id) >= 0)
+        m_toolCommand = id;
+    updateToolPane();
     ScheduleCommandStates();
     // The frame takes every command of its ranges, whether it acted or not.
     return id >= 10000 && id <= 35000;
@@ -677,4 +682,47 @@ bool CSubFrameViewer::applyTemplate(int id)
     if (!m_main->ApplyAnnotationTemplate(GetAnnotationTemplateText(config->Config.AnnotationTemplates, id)))
         return false;
     return SelectAnnotationTool(0, QString());
+}
+
+int CSubFrameViewer::toolModeOfCommand(int id) const
+{
+    if (FirstVertebraOf(id))
+        return kSpineLabelMode;
+    if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None)
+        return item.kind == UserItemCommand::Edit ? -1 : RangeOf(item.family).mode;
+    return ToolModeOf(id);
+}
+
+QString CSubFrameViewer::toolNameOfCommand(int id) const
+{
+    if (!m_bar || toolModeOfCommand(id) < 0)
+        return QString();
+    // A first vertebra or a user item names its entry; the tool is the button's.
+    int named = id;
+    if (FirstVertebraOf(id)) {
+        const auto row = std::find_if(ToolTable().begin(), ToolTable().end(),
+                                      [](const ToolRow &r) { return r.mode == kSpineLabelMode; });
+        named = row != ToolTable().end() ? row->id : id;
+    } else if (const UserItemCommand item = UserItemOf(id); item.family != UserItemFamily::None) {
+        named = RangeOf(item.family).button;
+    }
+    if (CMyRibbonBaseElement *element = m_bar->FindByID(named, false))
+        return element->GetText();
+    return QString();
+}
+
+void CSubFrameViewer::updateToolPane()
+{
+    // The text pane the ribbon builder puts first in the status bar.
+    CMyRibbonBaseElement *pane = m_statusBar ? m_statusBar->FindElement(kToolPaneId) : nullptr;
+    if (!pane)
+        return;
+    const int mode = GetMouseMode();
+    const QString name
+        = m_toolCommand && mode == toolModeOfCommand(m_toolCommand) ? toolNameOfCommand(m_toolCommand) : QString();
+    if (pane->GetText() == name)
+        return;
+    pane->SetText(name);
+    m_statusBar->RecalcLayout();
+    m_statusBar->update();
 }

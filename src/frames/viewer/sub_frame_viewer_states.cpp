@@ -266,5 +266,6 @@ void CSubFrameViewer::RefreshCommandStates()
         }
         m_statusBar->update();
     }
+    updateToolPane();
     m_passSnapshot.reset();
 }

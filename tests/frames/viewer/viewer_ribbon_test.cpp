@@ -479,6 +479,49 @@ TEST(SubFrameViewer, RibbonClickSelectsTheToolAndTheStatePassChecksIt)
 
 }
 
+// The status bar names the tool chosen from any ribbon control, also one behind a split button
+// whose picture looks like its neighbours', and forgets it when the frame leaves the tool.
+TEST(SubFrameViewer, TheStatusBarNamesTheToolChosenOnTheRibbon)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ViewerFixture viewer;
+    ASSERT_TRUE(viewer.open(QStringLiteral("CT_small.dcm")));
+    CSubFrameViewer *frame = viewer.frame(0);
+    CMyRibbonBar *bar = frame->GetRibbonBar();
+    const auto shown = [frame] {
+        CMyRibbonStatusBar *status = frame->GetStatusBar();
+        CMyRibbonBaseElement *pane = status->FindElement(10500);
+        return pane && !pane->GetRect().isEmpty() ? pane->GetText() : QStringLiteral("(no pane)");
+    };
+    // A click on a button of the ribbon.
+    ASSERT_TRUE(bar->ActivateCategoryByKey(10851));
+    QCoreApplication::processEvents();
+    CMyRibbonBaseElement *distance = categoryOf(bar, 10851)->FindByID(15310, true);
+    ASSERT_TRUE(distance);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, distance->GetRect().center());
+    EXPECT_EQ(shown(), QStringLiteral("Distance"));
+    // Entries of split-button menus, the face of one, a vertebra of the spine-label menu.
+    const struct {
+        int command;
+        const char *name;
+    } chosen[] = {
+        {14572, "Hallux Valgus Interphalangeus Angle"},
+        {14570, "Hallux Valgus Angle"},
+        {14560, "Podiatry Analysis"},
+        {14247, "Spine Label"},
+        {14493, "3 Points Ratio"},
+    };
+    for (const auto &c : chosen) {
+        SCOPED_TRACE(c.command);
+        bar->SendCommand(c.command);
+        EXPECT_EQ(shown(), QString::fromLatin1(c.name));
+    }
+    // Back to no tool: the name goes.
+    frame->ResetMouseMode();
+    frame->RefreshCommandStates();
+    EXPECT_EQ(shown(), QString());
+}
+
 TEST(SubFrameViewer, DroppedFilesKeepOnlyDicomInDropOrder)
 {
     QTemporaryDir dir;
