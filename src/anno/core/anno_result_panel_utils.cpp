@@ -3,10 +3,13 @@
 
 // std
 #include <algorithm>
+#include <cmath>
 // Local
 #include "anno/core/anno_paint_key.h"
+#include "anno/core/anno_geometry.h"
 #include "anno/core/anno_text_table.h"
 #include "anno/core/anno_view_data.h"
+#include "platform/color_ref.h"
 
 namespace {
 
@@ -17,6 +20,24 @@ QString angleText(double degrees)
 {
     return QStringLiteral("%1").arg(degrees, 4, 'f', 1);
 }
+
+// Relative luminance of a colour on the screen (sRGB).
+double luminance(const QColor &c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadableContrast = 4.5;
 
 } // namespace
 
@@ -125,4 +146,68 @@ void CAnnoResultPanelUtils::AppendPanelPaintKey(QByteArray &key) const
                        SecondColor, SpacingX, SpacingY, OrientationAngle, ShutterTransparency, LengthUnit, Tolerance,
                        FlipState, RotateState, SmoothingMode, TextRenderingHint, TextAlignment, m_crRegion, m_bEnded,
                        font.family, font.size, font.bold, PanelAnchored, AnchorRow, PanelValue);
+}
+
+platform::ColorRef CAnnoResultPanelUtils::PanelTextColor()
+{
+    // The backdrop of the letters: the black halo at its alpha over a box of the line colour.
+    const QColor line = platform::colorFromRef(LineColor);
+    const double keep = 1.0 - HaloColor().alphaF();
+    const QColor backdrop(int(line.red() * keep), int(line.green() * keep), int(line.blue() * keep));
+    const platform::ColorRef inverse = InvertColorRef(FontColor);
+    if (contrast(platform::colorFromRef(FontColor), backdrop) >= kReadableContrast)
+        return FontColor;
+    if (contrast(platform::colorFromRef(inverse), backdrop) >= kReadableContrast)
+        return inverse;
+    return 0xFFFFFF;
+}
+
+platform::Rect CAnnoResultPanelUtils::DrawPanelText(platform::Graphics &graphics, QPointF centre, const QString &text)
+{
+    const platform::ColorRef font = FontColor;
+    FontColor = PanelTextColor();
+    const platform::Rect drawn = DrawTextF(graphics, centre, text);
+    FontColor = font;
+    return drawn;
+}
+
+platform::Rect CAnnoResultPanelUtils::DrawResultRows(platform::Graphics &graphics, const QStringList &rows,
+                                                     QPointF centre)
+{
+    RowRects.clear();
+    if (rows.isEmpty())
+        return platform::Rect();
+    const QSize size = MeasureText(graphics, rows.join(QLatin1Char('\n')));
+    const int W = size.width(), H = size.height();
+    const int top = annogeometry::truncToInt(centre.y()) - H / 2;
+    std::vector<QPointF> rowCentres;
+    for (int j = 0; j < rows.size(); ++j) {
+        const QSizeF row = MeasureTextF(graphics, rows[j]);
+        platform::Rect r(0, 0, annogeometry::truncToInt(row.width()), annogeometry::truncToInt(row.height()));
+        r.offset(annogeometry::truncToInt(centre.x() - row.width() / 2),
+                 annogeometry::truncToInt(j * row.height() + top));
+        rowCentres.emplace_back(centre.x(), top + j * row.height() + row.height() / 2);
+        // Widened towards the figure, where the leader starts.
+        if (LeaderToRight)
+            r.right += 3;
+        else
+            r.left -= 3;
+        RowRects.push_back(r);
+    }
+    const int cx = annogeometry::truncToInt(centre.x()), cy = annogeometry::truncToInt(centre.y());
+    if (ViewData && !ViewData->ShowResultPanels)
+        return platform::Rect(cx, cy, cx + W, cy + H);
+    QColor box = platform::colorFromRef(LineColor);
+    ApplyFadeAlpha(box);
+    DrawRoundedTextBox(graphics, QRectF(centre.x() - W / 2, centre.y() - H / 2, W, H), box);
+    // Row by row, each over its own halo: one halo as tall as the panel would be a disc that
+    // leaves the corner letters on the box.
+    platform::Rect drawn;
+    for (int j = 0; j < rows.size(); ++j) {
+        if (rows[j].isEmpty())
+            continue;
+        const platform::Rect r = DrawPanelText(graphics, rowCentres[size_t(j)], rows[j]);
+        drawn = drawn.isEmpty() ? r : drawn.united(r);
+    }
+    return drawn;
 }

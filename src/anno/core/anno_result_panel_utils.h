@@ -65,6 +65,19 @@ protected:
     // The value alone, or after the translated label and " : ".
     QString WithLabel(const QString &label, const QString &value) const;
 
+    // The rows one under another, centred on `centre` (display pixels), laid out in RowRects
+    // (each widened by 3 on the leader's side). While the view shows result panels it draws the
+    // rounded box in the line colour and each row over its own halo with DrawPanelText, and
+    // returns the bounds of the rows drawn; else the rectangle from the truncated centre as large
+    // as the joined rows. Nothing, and an empty rectangle, without rows.
+    platform::Rect DrawResultRows(platform::Graphics &graphics, const QStringList &rows, QPointF centre);
+    // One text of a panel at `centre`, in PanelTextColor.
+    platform::Rect DrawPanelText(platform::Graphics &graphics, QPointF centre, const QString &text);
+    // The font colour as a panel shows it. The text stands on the labels' dark halo laid over the
+    // box, so a font colour without a contrast of 4.5:1 there takes its inverse, or white when the
+    // inverse has none either.
+    platform::ColorRef PanelTextColor();
+
     platform::ColorRef SavedLineColor;
     int SavedThickness;
 };

@@ -94,9 +94,7 @@ platform::Rect CAnnoDistractionIndex::DrawValuePanel(platform::Graphics &graphic
     RowRects.clear();
     if (rows.isEmpty())
         return platform::Rect();
-    const QString text = rows.join(QStringLiteral("\r\n"));
-    const QSize size = MeasureText(graphics, text);
-    const int tw = size.width(), th = size.height();
+    const int tw = MeasureText(graphics, rows.join(QLatin1Char('\n'))).width();
     if (GetPointCount() >= 5) {
         const auto screen = [&](QPoint p) { return geo::ImageToScreenPoint(p.x(), p.y(), display, image); };
         platform::Rect s1, s2;
@@ -116,34 +114,10 @@ platform::Rect CAnnoDistractionIndex::DrawValuePanel(platform::Graphics &graphic
             LeaderToRight = !(side <= 90 || side >= 270);
         }
     }
-    const int y0 = geo::truncToInt(position.y()) - th / 2;
-    for (int j = 0; j < rows.size(); ++j) {
-        const QSizeF row = MeasureTextF(graphics, rows[j]);
-        platform::Rect box(geo::truncToInt(position.x() - row.width() / 2), geo::truncToInt(j * row.height() + y0), 0,
-                           0);
-        box.right = box.left + geo::truncToInt(row.width());
-        box.bottom = box.top + geo::truncToInt(row.height());
-        if (LeaderToRight)
-            box.right += 3;
-        else
-            box.left -= 3;
-        RowRects.push_back(box);
-    }
-    if (!ViewData || ViewData->ShowResultPanels) {
-        QColor line = platform::colorFromRef(LineColor);
-        ApplyFadeAlpha(line);
-        DrawRoundedTextBox(graphics, QRectF(position.x() - tw / 2, position.y() - th / 2, tw, th), line);
-        const platform::ColorRef font = FontColor;
-        if (IsSimilarColorRef(FontColor, LineColor))
-            FontColor = InvertColorRef(FontColor);
-        const platform::Rect drawn
-            = DrawText(graphics, geo::truncToInt(position.x()), geo::truncToInt(position.y()), text);
-        FontColor = font;
+    const platform::Rect drawn = DrawResultRows(graphics, rows, position);
+    if (!ViewData || ViewData->ShowResultPanels)
         PanelShown = true;
-        return drawn;
-    }
-    return platform::Rect(geo::truncToInt(position.x()), geo::truncToInt(position.y()),
-                          geo::truncToInt(position.x() + tw), geo::truncToInt(position.y() + th));
+    return drawn;
 }
 
 bool CAnnoDistractionIndex::Draw(platform::Graphics &graphics, const platform::Rect &display,

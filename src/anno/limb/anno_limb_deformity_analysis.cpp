@@ -186,29 +186,7 @@ platform::Rect CAnnoLimbDeformityAnalysis::DrawResultPanelBox(platform::Graphics
         }
         LeaderToRight = position.x() < K.x();
     }
-    const int top = geo::truncToInt(position.y()) - H / 2;
-    for (int j = 0; j < rows.size(); ++j) {
-        const QSizeF row = MeasureTextF(graphics, rows[j]);
-        platform::Rect r(0, 0, geo::truncToInt(row.width()), geo::truncToInt(row.height()));
-        r.offset(geo::truncToInt(position.x() - row.width() / 2), geo::truncToInt(j * row.height() + top));
-        if (LeaderToRight)
-            r.right += 3;
-        else
-            r.left -= 3;
-        RowRects.push_back(r);
-    }
-    const int px = geo::truncToInt(position.x()), py = geo::truncToInt(position.y());
-    if (ViewData && !ViewData->ShowResultPanels)
-        return platform::Rect(px, py, px + W, py + H);
-    QColor box = platform::colorFromRef(LineColor);
-    ApplyFadeAlpha(box);
-    DrawRoundedTextBox(graphics, QRectF(position.x() - W / 2, position.y() - H / 2, W, H), box);
-    const platform::ColorRef font = FontColor;
-    if (IsSimilarColorRef(FontColor, LineColor))
-        FontColor = InvertColorRef(FontColor);
-    const platform::Rect drawn = DrawTextF(graphics, QPointF(px, py), text);
-    FontColor = font;
-    return drawn;
+    return DrawResultRows(graphics, rows, position);
 }
 
 platform::ColorRef CAnnoLimbDeformityAnalysis::HighlightColor()

@@ -294,42 +294,13 @@ platform::Rect CAnnoPodiatryAnalysis::GetPanelRect(platform::Graphics &graphics,
                                                    const platform::Rect &image, const QStringList &rows,
                                                    QPointF anchor)
 {
-    RowRects.clear();
-    if (rows.isEmpty())
-        return platform::Rect();
-    const QString text = rows.join(QLatin1Char('\n'));
-    const QSize size = MeasureText(graphics, text);
-    const int W = size.width(), H = size.height();
     if (GetPointCount() >= 7) {
         if (anchor == QPointF(-1, -1))
             anchor = DefaultPanelPlace(display, image);
         const double a = GetLineAngleF(ScreenOf(0, display, image), anchor);
         LeaderToRight = !((a >= 0 && a <= 90) || (a >= 270 && a <= 360));
     }
-    const int y0 = geo::truncToInt(anchor.y()) - H / 2;
-    for (int j = 0; j < rows.size(); ++j) {
-        const QSizeF row = MeasureTextF(graphics, rows[j]);
-        platform::Rect r(0, 0, geo::truncToInt(row.width()), geo::truncToInt(row.height()));
-        r.offset(geo::truncToInt(anchor.x() - row.width() / 2), geo::truncToInt(j * row.height() + y0));
-        // Widened towards the figure, where the leader starts.
-        if (LeaderToRight)
-            r.right += 3;
-        else
-            r.left -= 3;
-        RowRects.push_back(r);
-    }
-    const int ax = geo::truncToInt(anchor.x()), ay = geo::truncToInt(anchor.y());
-    if (ViewData && !ViewData->ShowResultPanels)
-        return platform::Rect(ax, ay, ax + W, ay + H);
-    QColor box = platform::colorFromRef(LineColor);
-    ApplyFadeAlpha(box);
-    DrawRoundedTextBox(graphics, QRectF(anchor.x() - W / 2, anchor.y() - H / 2, W, H), box);
-    const platform::ColorRef font = FontColor;
-    if (IsSimilarColorRef(FontColor, LineColor))
-        FontColor = InvertColorRef(FontColor);
-    const platform::Rect drawn = DrawTextF(graphics, QPointF(ax, ay), text);
-    FontColor = font;
-    return drawn;
+    return DrawResultRows(graphics, rows, anchor);
 }
 
 bool CAnnoPodiatryAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,

@@ -558,18 +558,12 @@ platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graph
         return PanelRect;
     }
     DrawRoundedTextBox(graphics, box, FadedColor(LineColor));
-    // Each row stands on the labels' dark halo, not on the box: a font as dark as the halo is
-    // turned light.
-    const platform::ColorRef fontColor = FontColor;
-    if (IsSimilarColorRef(FontColor, 0x000000))
-        FontColor = InvertColorRef(FontColor);
     // Row by row, each over its own halo: one halo as tall as the panel would be a disc.
     PanelRect = platform::Rect();
     for (int i = 0; i < Strings.size(); ++i) {
-        const platform::Rect drawn = DrawTextF(graphics, rowCentres[size_t(i)], Strings.at(i));
+        const platform::Rect drawn = DrawPanelText(graphics, rowCentres[size_t(i)], Strings.at(i));
         PanelRect = PanelRect.isEmpty() ? drawn : PanelRect.united(drawn);
     }
-    FontColor = fontColor;
     PanelShown = true;
     return PanelRect;
 }

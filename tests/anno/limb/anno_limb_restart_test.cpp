@@ -16,6 +16,7 @@
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_result_panel_utils.h"
 #include "anno/limb/anno_limb_registration.h"
 #include "app/desktop_geometry.h"
 #include "app/process_objects.h"
@@ -30,6 +31,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "panel_contrast.h"
 #include "platform/command_target.h"
 #include "platform/recording_graphics.h"
 #include "queued_calls.h"
@@ -260,4 +262,52 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-restart.png")));
+}
+
+// The podiatry and limb-deformity panels placed by their ribbon commands on the viewer's cell
+// read in the default style (white font and line): every row of each stands out from its halo.
+TEST(AnnoLimbPanels, EveryRowReadsOnItsHalo)
+{
+    QTemporaryDir folder;
+    const QString image = limbtest::MarkerImage(folder.path(), QStringLiteral("panels.dcm"), 512, 512,
+                                                QStringLiteral("0.5\\0.5"), {}, {});
+    ASSERT_FALSE(image.isEmpty());
+    const ProcessObjectsScope processObjects;
+    registerMeasurements();
+    _USER_PARAM_ config;
+    Viewer host(&config);
+    open(host, image);
+    CInstance *instance = theInstance(host);
+    auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
+    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
+    CSubFrameViewer *frame = host.window()->GetSubFrame(0);
+    int placed = 0;
+    for (const Tool &tool : tools()) {
+        if (tool.command != 14560 && tool.command != 14590)
+            continue;
+        SCOPED_TRACE(tool.command);
+        ASSERT_TRUE(frame->onCommand(tool.command));
+        for (const QPoint p : tool.clicks) {
+            const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+            const QPoint at = geo::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
+            QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, at);
+        }
+        ASSERT_TRUE(testdata::runQueuedCalls());
+        ASSERT_EQ(annotations->GetAnnotationCount(), ++placed);
+    }
+    cell->Redraw(0);
+    const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        shot.save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-panels.png")));
+    for (int i = 0; i < annotations->GetAnnotationCount(); ++i) {
+        auto *panel = dynamic_cast<CAnnoResultPanelUtils *>(annotations->GetAnnotation(i));
+        ASSERT_TRUE(panel);
+        SCOPED_TRACE(panel->GetType());
+        ASSERT_FALSE(panel->RowRects.empty());
+        for (const platform::Rect &row : panel->RowRects)
+            if (row.width() > 8) // an empty row has only its widening
+                EXPECT_GE(panelcontrast::rowTextContrast(shot, row.toQRect().adjusted(3, 0, -3, 0)), 4.5)
+                    << row.left << "," << row.top;
+    }
 }
