@@ -969,4 +969,38 @@ bool PtInEllipse(const platform::Rect &r, int x, int y)
     return u * u + v * v <= 1.0;
 }
 
+QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, double start, const QRectF &avoid, double reach,
+                         double margin)
+{
+    const double length = std::hypot(direction.x(), direction.y());
+    const QPointF unit = length > 0 ? direction / length : QPointF(1, 0);
+    const auto boxAt = [&](double d) {
+        const QPointF c = from + unit * d;
+        return QRectF(c.x() - size.width() / 2 - margin, c.y() - size.height() / 2 - margin, size.width() + 2 * margin,
+                      size.height() + 2 * margin);
+    };
+    const auto crosses = [](const QRectF &box, const QLineF &line) {
+        if (box.contains(line.p1()) || box.contains(line.p2()))
+            return true;
+        const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                                {box.topRight(), box.bottomRight()},
+                                {box.bottomRight(), box.bottomLeft()},
+                                {box.bottomLeft(), box.topLeft()}};
+        for (const QLineF &edge : edges)
+            if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+                return true;
+        return false;
+    };
+    for (double d = std::max(0.0, start); d <= reach; d += 2) {
+        const QRectF box = boxAt(d);
+        const bool clear = std::none_of(points.begin(), points.end(), [&](QPointF p) { return box.contains(p); })
+            && std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(box, l); })
+            && (avoid.isEmpty() || !box.intersects(avoid));
+        if (clear)
+            return from + unit * d;
+    }
+    return from + unit * std::max(0.0, start);
+}
+
 } // namespace annogeometry

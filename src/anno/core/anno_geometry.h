@@ -2,9 +2,13 @@
 
 // Qt
 #include <QPoint>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+// std
+#include <vector>
 // Local
 #include "platform/rect.h"
 
@@ -198,6 +202,16 @@ bool SegmentsIntersect(QPoint a, QPoint b, QPoint c, QPoint d);
 QPoint GetLongerJoinMidpoint(QPoint a, QPoint b, QPoint c, QPoint d);
 // Bounds of n points as (x, y, w, h); empty for none.
 QRectF GetBoundsF(const QPointF *points, int n);
+
+// --- label places --------------------------------------------------------------------------
+// Where a box of `size` stands beside what it labels, without covering it: its centre on the
+// ray from `from` along `direction`, `start` out and then further in steps of 2 until the box,
+// grown by `margin` on every side, holds none of `points` and crosses none of `lines` (nor
+// `avoid`, a box already placed). At most `reach` out; past it the first place. A direction
+// without length points right. All in one space (display pixels, as the boxes are text).
+QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, double start, const QRectF &avoid = QRectF(),
+                         double reach = 800, double margin = 4);
 
 // --- hit tests -----------------------------------------------------------------------------
 // left <= x < right and top <= y < bottom.

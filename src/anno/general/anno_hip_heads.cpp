@@ -1,6 +1,8 @@
 // Self
 #include "anno/general/anno_hip_heads.h"
 
+// std
+#include <algorithm>
 // Local
 #include "anno/core/anno_geometry.h"
 
@@ -78,4 +80,34 @@ bool CAnnoHipHeads::IsComplete() const
         return false;
     const QPoint c1 = r1.center(), c2 = r2.center();
     return IsBeyondTolerance(&c1, &c2) && IsBeyondTolerance(GetPoint(3), GetPoint(7));
+}
+
+int CAnnoHipHeads::HitHead(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    QRectF box1, box2;
+    QPointF c1, c2;
+    if (GetFirstCircleF(display, image, &box1, &c1) && PtInEllipse(geo::toRect(box1), screen.x(), screen.y()))
+        return 1;
+    if (GetSecondCircleF(display, image, &box2, &c2) && PtInEllipse(geo::toRect(box2), screen.x(), screen.y()))
+        return 2;
+    return 0;
+}
+
+bool CAnnoHipHeads::TrackMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                              const platform::Rect &image, const std::vector<MovedPart> &parts)
+{
+    if (Creating)
+        SelectedPoint = -2;
+    const QPoint d = QPoint(x, y) - LastTrackPoint;
+    const auto part
+        = std::find_if(parts.begin(), parts.end(), [&](const MovedPart &p) { return p.code == SelectedPoint; });
+    if (part == parts.end()) {
+        for (QPoint &p : Points)
+            p += d;
+    } else {
+        for (const int i : part->points)
+            MovePoint(i, d);
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// std
+#include <vector>
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -24,4 +26,16 @@ public:
 
 protected:
     bool CircleF(int first, const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
+
+    // 1 when the screen point lies in the first head's circle, 2 in the second's, else 0.
+    int HitHead(QPoint screen, const platform::Rect &display, const platform::Rect &image);
+    // A drag of the part that was hit: the points listed for the selected code move by the
+    // pointer's step (every point for a code not listed, and while the figure is created), then
+    // the figure is drawn.
+    struct MovedPart {
+        int code;
+        std::vector<int> points;
+    };
+    bool TrackMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                   const platform::Rect &image, const std::vector<MovedPart> &parts);
 };

@@ -78,6 +78,13 @@ bool CAnnoNorbergAngle::AddPoint(QPoint screen, const platform::Rect &display, c
     const int k = geo::truncToInt(GetScaledDistance(c1, c2, 1, 1) / 3);
     QPoint p8(geo::truncToInt(c1.x() + k), geo::truncToInt(c1.y() + k));
     QPoint p9(geo::truncToInt(c2.x() - k), geo::truncToInt(c2.y() + k));
+    // Where the preview showed the labels, when it was drawn for this click.
+    if (LabelPlacesFor == 7 && geo::AreValidRects(display, image)) {
+        p8 = geo::ScreenToImagePoint(geo::truncToInt(LabelPlaces[0].x()), geo::truncToInt(LabelPlaces[0].y()), display,
+                                     image);
+        p9 = geo::ScreenToImagePoint(geo::truncToInt(LabelPlaces[1].x()), geo::truncToInt(LabelPlaces[1].y()), display,
+                                     image);
+    }
     KeepPointWithinRect(&p8, image);
     KeepPointWithinRect(&p9, image);
     Points.push_back(p8);
@@ -116,16 +123,29 @@ bool CAnnoNorbergAngle::Draw(platform::Graphics &graphics, const platform::Rect 
                 return true;
             }
             DrawStyledLineF(graphics, c1, c2, 0);
-            const int k = geo::truncToInt(GetPixelDistanceF(c1, c2) / 3.0);
             const QPointF w1 = DrawAngleArcF(graphics, c1, screen(3), c2, 0, 0);
-            FirstLabel = DrawLabelBoxF(graphics, w1, QPointF(geo::truncToInt(c1.x() + k), geo::truncToInt(c1.y() - k)),
-                                       CAnnoAngle::AngleText(a1));
+            QPointF w2;
             if (n >= 7) {
                 DrawStyledLineF(graphics, c2, AnchorPointF, 0);
-                const QPointF w2 = DrawAngleArcF(graphics, c2, AnchorPointF, c1, 0, 0);
-                SecondLabel
-                    = DrawLabelBoxF(graphics, w2, QPointF(geo::truncToInt(c2.x() - k), geo::truncToInt(c2.y() - k)),
-                                    CAnnoAngle::AngleText(a2));
+                w2 = DrawAngleArcF(graphics, c2, AnchorPointF, c1, 0, 0);
+            }
+            // Each label beside its angle, out from the centre through the arc's middle, off
+            // every placed point, the pointer and the lines: the eighth click keeps them there.
+            std::vector<QPointF> placed = {c1, c2, AnchorPointF};
+            for (int i = 0; i < n; ++i)
+                placed.push_back(screen(i));
+            std::vector<QLineF> lines = {{c1, c2}, {c1, screen(3)}};
+            if (n >= 7)
+                lines.emplace_back(c2, AnchorPointF);
+            const QString text1 = CAnnoAngle::AngleText(a1);
+            LabelPlaces[0] = generalanno::PlaceLabel(*this, graphics, w1, w1 - c1, text1, placed, lines);
+            FirstLabel = DrawLabelBoxF(graphics, w1, LabelPlaces[0], text1);
+            LabelPlacesFor = n;
+            if (n >= 7) {
+                const QString text2 = CAnnoAngle::AngleText(a2);
+                LabelPlaces[1] = generalanno::PlaceLabel(*this, graphics, w2, w2 - c2, text2, placed, lines,
+                                                         QRectF(FirstLabel.toQRect()));
+                SecondLabel = DrawLabelBoxF(graphics, w2, LabelPlaces[1], text2);
             }
         } else if (n == 10 && first && second) {
             DrawStyledLineF(graphics, c2, c1, 0);
@@ -159,29 +179,7 @@ bool CAnnoNorbergAngle::DrawTrackingPoint(platform::Graphics &graphics, int x, i
 bool CAnnoNorbergAngle::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                          const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -2;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    switch (SelectedPoint) {
-    case -6:
-        MovePoints({0, 1, 2, 8}, d);
-        break;
-    case -5:
-        MovePoints({4, 5, 6, 9}, d);
-        break;
-    case -4:
-        MovePoints({8}, d);
-        break;
-    case -3:
-        MovePoints({9}, d);
-        break;
-    default:
-        for (QPoint &p : Points)
-            p += d;
-        break;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackMove(graphics, x, y, display, image, {{-6, {0, 1, 2, 8}}, {-5, {4, 5, 6, 9}}, {-4, {8}}, {-3, {9}}});
 }
 
 int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -199,15 +197,11 @@ int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, con
         return SetHitResult(-4, StateWhole);
     if (SecondLabel.contains(screen))
         return SetHitResult(-3, StateWhole);
+    if (const int head = HitHead(screen, display, image))
+        return SetHitResult(head == 1 ? -6 : -5, StateWhole);
     QRectF box1, box2;
     QPointF c1, c2;
-    const bool first = GetFirstCircleF(display, image, &box1, &c1);
-    const bool second = GetSecondCircleF(display, image, &box2, &c2);
-    if (first && PtInEllipse(geo::toRect(box1), screen.x(), screen.y()))
-        return SetHitResult(-6, StateWhole);
-    if (second && PtInEllipse(geo::toRect(box2), screen.x(), screen.y()))
-        return SetHitResult(-5, StateWhole);
-    if (first && second) {
+    if (GetFirstCircleF(display, image, &box1, &c1) && GetSecondCircleF(display, image, &box2, &c2)) {
         const int tolerance = ViewData ? ViewData->HitTolerance : 5;
         const auto near = [&](QPointF a, QPointF b) {
             return PointToSegmentDistance(screen.x(), screen.y(), geo::truncToInt(a.x()), geo::truncToInt(a.y()),

@@ -287,47 +287,17 @@ bool CAnnoPercentCoverage::DrawTrackingPoint(platform::Graphics &graphics, int x
 bool CAnnoPercentCoverage::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                             const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -2;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    switch (SelectedPoint) {
-    case -3:
-        MovePoints({3, 8}, d);
-        break;
-    case -4:
-        MovePoints({0, 1, 2, 3, 8, 9, 10}, d);
-        break;
-    case -5:
-        MovePoints({8}, d);
-        break;
-    case -6:
-        MovePoints({9}, d);
-        break;
-    case -7:
-        MovePoints({10}, d);
-        break;
-    case -8:
-        MovePoints({7, 11}, d);
-        break;
-    case -9:
-        MovePoints({4, 5, 6, 7, 11, 12, 13}, d);
-        break;
-    case -10:
-        MovePoints({11}, d);
-        break;
-    case -11:
-        MovePoints({12}, d);
-        break;
-    case -12:
-        MovePoints({13}, d);
-        break;
-    default:
-        for (QPoint &p : Points)
-            p += d;
-        break;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackMove(graphics, x, y, display, image,
+                     {{-3, {3, 8}},
+                      {-4, {0, 1, 2, 3, 8, 9, 10}},
+                      {-5, {8}},
+                      {-6, {9}},
+                      {-7, {10}},
+                      {-8, {7, 11}},
+                      {-9, {4, 5, 6, 7, 11, 12, 13}},
+                      {-10, {11}},
+                      {-11, {12}},
+                      {-12, {13}}});
 }
 
 int CAnnoPercentCoverage::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -346,14 +316,12 @@ int CAnnoPercentCoverage::HitTest(QPoint screen, const platform::Rect &display, 
         if (LabelRects[size_t(i)].contains(screen))
             return SetHitResult(kLabelCodes[i], StateWhole);
     }
+    if (const int head = HitHead(screen, display, image))
+        return SetHitResult(head == 1 ? -4 : -9, StateWhole);
     QRectF box1, box2;
     QPointF c1, c2;
     const bool first = GetFirstCircleF(display, image, &box1, &c1);
     const bool second = GetSecondCircleF(display, image, &box2, &c2);
-    if (first && PtInEllipse(geo::toRect(box1), screen.x(), screen.y()))
-        return SetHitResult(-4, StateWhole);
-    if (second && PtInEllipse(geo::toRect(box2), screen.x(), screen.y()))
-        return SetHitResult(-9, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const int flip = tableState(FlipState, 4);
     for (const bool isSecond : {false, true}) {

@@ -64,7 +64,14 @@ bool CAnnoVertebralHeartScore::AddPoint(QPoint screen, const platform::Rect &dis
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
     if (GetPointCount() != 6)
         return true;
-    Points.push_back(AverageLabelPoint(Points[0], Points[1], image));
+    QPoint average = AverageLabelPoint(Points[0], Points[1], image);
+    // Where the preview showed the label, when it was drawn for this click.
+    if (AveragePlaceFor == 5 && geo::AreValidRects(display, image)) {
+        average = geo::ScreenToImagePoint(geo::truncToInt(AveragePlace.x()), geo::truncToInt(AveragePlace.y()), display,
+                                          image);
+        KeepPointWithinRect(&average, image);
+    }
+    Points.push_back(average);
     const QPoint I = geo::GetIntersection(Points[2], Points[3], Points[4], Points[5]);
     const double S = GetPixelDistance(Points[2].x(), Points[2].y(), Points[3].x(), Points[3].y());
     QPoint p7(geo::truncToInt(I.x() + S / 2.0), I.y());
@@ -80,13 +87,24 @@ bool CAnnoVertebralHeartScore::IsComplete() const
 }
 
 void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average,
-                                             QPoint label)
+                                             std::optional<QPointF> label, const std::vector<QPointF> &placed,
+                                             const std::vector<QLineF> &lines)
 {
     DrawLine(graphics, a.x(), a.y(), b.x(), b.y(), LineColor, 80, float(Thickness), 0);
     const QPoint U = a + QPoint((b.x() - a.x()) / VertebraCount, (b.y() - a.y()) / VertebraCount);
     DrawDimensionLine(graphics, a.x(), a.y(), U.x(), U.y(), Thickness + 10.0, 0);
     const QPoint mid = GetMidPoint(a, U);
-    FirstLabel = DrawLabelBox(graphics, mid.x(), mid.y(), label.x(), label.y(), AverageText(average));
+    const QString text = AverageText(average);
+    if (!label) {
+        // Across the reference on the side of the larger x (below a level one), far enough out
+        // that the box leaves the line, its ends and every other placed point free.
+        QPointF side(-(b.y() - a.y()), b.x() - a.x());
+        if (side.x() < 0 || (side.x() == 0 && side.y() < 0))
+            side = -side;
+        label = generalanno::PlaceLabel(*this, graphics, QPointF(mid), side, text, placed, lines);
+        AveragePlace = *label;
+    }
+    FirstLabel = DrawLabelBoxF(graphics, QPointF(mid), *label, text);
 }
 
 bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform::Rect &display,
@@ -107,8 +125,15 @@ bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform
             if (n >= 1) {
                 const QPoint endImage = n == 1 ? Pi : Points[1];
                 const double average = D(QPointF(Points[0]), QPointF(endImage)) / VertebraCount;
-                DrawReference(graphics, screen(Points[0]), screen(endImage), average,
-                              screen(AverageLabelPoint(Points[0], endImage, image)));
+                std::vector<QPointF> placed = {QPointF(P)};
+                for (int i = 0; i < n; ++i)
+                    placed.emplace_back(screen(Points[size_t(i)]));
+                std::vector<QLineF> lines = {{QPointF(screen(Points[0])), QPointF(screen(endImage))}};
+                for (int axis = 2; axis + 1 <= n; axis += 2)
+                    lines.emplace_back(QPointF(screen(Points[size_t(axis)])),
+                                       axis + 1 < n ? QPointF(screen(Points[size_t(axis + 1)])) : QPointF(P));
+                DrawReference(graphics, screen(Points[0]), screen(endImage), average, std::nullopt, placed, lines);
+                AveragePlaceFor = n;
                 if (n == 3) {
                     const QPoint a = screen(Points[2]);
                     DrawDimensionLine(graphics, a.x(), a.y(), P.x(), P.y(), W, 0);
@@ -140,7 +165,7 @@ bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform
         }
         if (n == 8) {
             const double average = D(QPointF(Points[0]), QPointF(Points[1])) / VertebraCount;
-            DrawReference(graphics, screen(Points[0]), screen(Points[1]), average, screen(Points[6]));
+            DrawReference(graphics, screen(Points[0]), screen(Points[1]), average, QPointF(screen(Points[6])));
             const QPoint p2 = screen(Points[2]), p3 = screen(Points[3]), p4 = screen(Points[4]), p5 = screen(Points[5]);
             DrawDimensionLine(graphics, p2.x(), p2.y(), p3.x(), p3.y(), W, 0);
             DrawDimensionLine(graphics, p4.x(), p4.y(), p5.x(), p5.y(), W, 0);

@@ -1,5 +1,11 @@
 #pragma once
 
+// std
+#include <optional>
+#include <vector>
+// Qt
+#include <QLineF>
+
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -51,8 +57,15 @@ public:
 private:
     QPoint AverageLabelPoint(QPoint a, QPoint b, const platform::Rect &image);
     // The reference a-b (display) with its first-vertebra dimension line and average label.
-    void DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average, QPoint label);
+    // The reference line, its first division and the average's label at `label` (display
+    // pixels); without a label place, beside the division, off `placed` and `lines`.
+    void DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average, std::optional<QPointF> label,
+                       const std::vector<QPointF> &placed = {}, const std::vector<QLineF> &lines = {});
 
     int VertebraCount = 5;
     platform::Rect FirstLabel, SecondLabel;
+    // Where the last placing draw put the average's label (display pixels), and at how many
+    // points: the sixth click keeps it there.
+    QPointF AveragePlace;
+    int AveragePlaceFor = 0;
 };

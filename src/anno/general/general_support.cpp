@@ -152,4 +152,15 @@ bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead 
     return true;
 }
 
+QPointF PlaceLabel(CAnnoEx &annotation, platform::Graphics &graphics, QPointF from, QPointF direction,
+                   const QString &text, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+                   const QRectF &avoid)
+{
+    // The label box: the text on a bar as tall as the text with round ends, in its halo.
+    const QSizeF measured = annotation.MeasureTextF(graphics, text);
+    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
+    return geo::LabelPlaceBeside(from, direction, size, points, lines, std::hypot(size.width(), size.height()) / 2,
+                                 avoid);
+}
+
 } // namespace generalanno

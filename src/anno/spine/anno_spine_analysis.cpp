@@ -80,6 +80,7 @@ void CAnnoSpineAnalysis::CopyFrom(const CAnnoSpineAnalysis &other)
     ShowCenterLine = other.ShowCenterLine;
     CenterLineThickness = other.CenterLineThickness;
     TextAnchor = other.TextAnchor;
+    TextPlaced = other.TextPlaced;
     PanelRect = other.PanelRect;
     LabelBoxes = other.LabelBoxes;
 }
@@ -336,22 +337,37 @@ void CAnnoSpineAnalysis::DrawTextBlock(platform::Graphics &graphics, const platf
         h = std::max(h, sizes.back().height());
     }
     const qreal H = h * lines;
+    if (!TextPlaced && SegmentCount >= 1) {
+        // The first block goes beside the spine, on the side the anchor was put, as far out as
+        // it takes to leave every corner, centre and vertebra label free.
+        TextPlaced = true;
+        const QPoint &c = Points[4];
+        const QPointF from = geo::ImageToScreenPointF(c.x(), c.y(), display, image);
+        const QPointF to = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
+        std::vector<QPointF> placed;
+        for (const QPoint &p : Points)
+            placed.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
+        for (const platform::Rect &box : LabelBoxes) {
+            if (box.isEmpty())
+                continue;
+            const QRectF r(box.toQRect());
+            placed.insert(placed.end(), {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()});
+        }
+        // The box is drawn 10 pixels out of the text.
+        const QPointF at = geo::LabelPlaceBeside(from, to - from, QSizeF(W + 20, H + 20), placed, {},
+                                                 std::hypot(to.x() - from.x(), to.y() - from.y()));
+        TextAnchor = geo::ScreenToImagePoint(geo::truncToInt(at.x()), geo::truncToInt(at.y()), display, image);
+    }
     const QPointF a = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
     const qreal left = a.x() - geo::truncToInt(W / 2), top = a.y() - geo::truncToInt(H / 2);
     DrawRoundedTextBox(graphics, QRectF(left, top, W, H), FadedColor(LineColor));
-    // Each row stands on the labels' dark halo, not on the box: a font as dark as the halo is
-    // turned light.
-    const platform::ColorRef fontColor = FontColor;
-    if (IsSimilarColorRef(FontColor, 0x000000))
-        FontColor = InvertColorRef(FontColor);
     for (int i = 0; i < Strings.size(); ++i) {
         const qreal rowTop = top + h * RowLines[size_t(i)];
-        DrawTextF(graphics, QPointF(a.x(), rowTop + h / 2), Strings.at(i));
+        DrawPanelText(graphics, QPointF(a.x(), rowTop + h / 2), Strings.at(i));
         const qreal w = sizes[size_t(i)].width();
         const int l = geo::truncToInt(left + (W - w) / 2), t = geo::truncToInt(rowTop);
         RowRects.emplace_back(l, t, l + geo::truncToInt(w), t + geo::truncToInt(h));
     }
-    FontColor = fontColor;
     PanelRect = platform::Rect(geo::truncToInt(left), geo::truncToInt(top), geo::truncToInt(left + W),
                                geo::truncToInt(top + H));
     PanelShown = true;
@@ -501,6 +517,7 @@ bool CAnnoSpineAnalysis::DrawTrackingMove(platform::Graphics &graphics, int x, i
         TextAnchor += d;
     } else if (SelectedPoint == -3) {
         TextAnchor += d;
+        TextPlaced = true;
     } else if (SelectedPoint == -2) {
         move(kPer * MovingLabel + 5);
     } else if (SelectedPoint == -1) {
@@ -620,6 +637,7 @@ bool CAnnoSpineAnalysis::FromString(const QString &record)
     CenterLineThickness = thickness;
     RotateState = rotate;
     TextAnchor = QPoint(ax, ay);
+    TextPlaced = true;
     LabelBoxes.assign(size_t(segments), platform::Rect());
     State = StateIdle;
     return true;

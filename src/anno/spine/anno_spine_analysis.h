@@ -113,6 +113,9 @@ private:
     int CenterLineThickness = 2;
     int HoveredRow = -1;
     QPoint TextAnchor;
+    // The text block has stood somewhere already (drawn, read, copied or dragged): only a new
+    // analysis's first block is moved off the vertebrae.
+    bool TextPlaced = false;
     int ReachedLevel = -1;  // the level of the last labelled vertebra
     std::vector<Row> RowKinds;
     std::vector<int> RowLines; // the line of the text block each row stands on

@@ -112,8 +112,10 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
                 << i << ": " << points[i].x() << "," << points[i].y();
         }
         if (r.styleItem == 89) {
-            EXPECT_EQ(points[8], QPoint(300, 400));
-            EXPECT_EQ(points[9], QPoint(400, 400));
+            // The labels beside their angles, apart from one another.
+            EXPECT_GT((points[8] - points[9]).manhattanLength(), 60);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_GT((points[8] - points[size_t(i)]).manhattanLength(), 10) << i;
         }
         if (di) {
             // The whole panel lies in the image.

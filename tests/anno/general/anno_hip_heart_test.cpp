@@ -68,9 +68,14 @@ TEST(NorbergAngle, AnglesAtTheHeadCentres)
         ASSERT_EQ(d.c.GetAnnotationCount(), 1);
         auto *n = d.lastAs<CAnnoNorbergAngle>();
         ASSERT_EQ(n->GetPointCount(), 10);
-        // The labels a third of the centres' distance (k = 100) diagonally below each centre.
-        EXPECT_EQ(n->GetPoints()[8], QPoint(300, 400));
-        EXPECT_EQ(n->GetPoints()[9], QPoint(400, 400));
+        // The labels where the preview showed them: out from each centre through its arc, apart
+        // from one another and off the heads' and rims' points.
+        const std::vector<QPoint> &p = n->GetPoints();
+        EXPECT_GT((p[8] - p[9]).manhattanLength(), 60);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_GT((p[8] - p[size_t(i)]).manhattanLength(), 10) << i;
+            EXPECT_GT((p[9] - p[size_t(i)]).manhattanLength(), 10) << i;
+        }
         const QString angle = QString::fromLatin1(mm ? "101.5" : "105.4") + kDegree;
         EXPECT_EQ(d.draw()->texts(), (QStringList {angle, angle}));
     }

@@ -4,6 +4,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // std
+#include <algorithm>
 #include <cmath>
 // Local
 #include "anno/core/anno_view_data.h"
@@ -53,14 +54,29 @@ const QStringList kFootRows = {QStringLiteral("10.5°"), QStringLiteral("24.0°"
                                QStringLiteral(" 9.9°"), QStringLiteral("101.9°"), QStringLiteral("92.6°"),
                                QStringLiteral("17.4°"), QStringLiteral("27.3°")};
 
-// The panel's text, one line a row: the last text with a value (the handles' numbers have none).
-QStringList panelRows(const QStringList &texts)
+// The panel's rows: each row is a text of its own, all centred on the panel's middle; the
+// last text with a value (the handles' numbers have none) is the panel's last row.
+QStringList panelRows(const platform::RecordingGraphics &g)
 {
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-        if (it->contains(QChar(0x00B0)) || it->contains(QLatin1String(" pt")) || it->contains(QLatin1String(" mm")))
-            return it->split(QLatin1Char('\n'));
-    }
-    return QStringList();
+    const auto hasValue = [](const QString &t) {
+        return t.contains(QChar(0x00B0)) || t.contains(QLatin1String(" pt")) || t.contains(QLatin1String(" mm"));
+    };
+    const std::vector<platform::Primitive> texts = g.ofKind(platform::Primitive::Kind::Text);
+    auto last = std::find_if(texts.rbegin(), texts.rend(), [&](const platform::Primitive &p) { return hasValue(p.text); });
+    if (last == texts.rend())
+        return QStringList();
+    const double middle = last->rect.center().x();
+    QStringList rows;
+    for (const platform::Primitive &p : texts)
+        if (hasValue(p.text) && std::abs(p.rect.center().x() - middle) < 1)
+            rows << p.text;
+    return rows;
+}
+
+QStringList paintedRows(Board &board)
+{
+    board.Paint();
+    return panelRows(board.Last);
 }
 
 } // namespace
@@ -78,7 +94,7 @@ TEST(PodiatryAnalysis, EightAnglesInThePanel)
         const auto expected = rowsAt.find(int(i + 1));
         if (expected != rowsAt.end()) {
             board.Move(clicks[i] + QPoint(3, 3));
-            EXPECT_EQ(panelRows(board.Paint()).size(), expected->second)
+            EXPECT_EQ(paintedRows(board).size(), expected->second)
                 << "points " << i + 1;
         }
     }
@@ -93,7 +109,7 @@ TEST(PodiatryAnalysis, EightAnglesInThePanel)
     ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
     auto *a = dynamic_cast<CAnnoPodiatryAnalysis *>(board.Completed());
     EXPECT_EQ(a->GetPointCount(), 31);
-    EXPECT_EQ(panelRows(board.Paint()), kFootRows);
+    EXPECT_EQ(paintedRows(board), kFootRows);
     const limbgeo::PodiatryValues v = a->Values();
     const double hand[8] = {10.4599, 23.9625, 15.6368, 9.9262, 101.8752, 92.6026, 17.4394, 27.2924};
     for (int k = 0; k < 8; ++k)
@@ -116,7 +132,7 @@ TEST(PodiatryAnalysis, EightAnglesInThePanel)
             copy->UpdateViewGeometry(area, area, w, h);
             platform::RecordingGraphics g;
             copy->Draw(g, area, area);
-            EXPECT_EQ(panelRows(g.texts()), kFootRows);
+            EXPECT_EQ(panelRows(g), kFootRows);
         }
     }
 }
@@ -129,7 +145,7 @@ TEST(PodiatryAnalysis, AZeroRowKeepsItsPlaceAndItsRowLightsItsOwnAngle)
     board.Clicks(footClicks({290, 640}, {285, 560}));
     ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
     auto *a = dynamic_cast<CAnnoPodiatryAnalysis *>(board.Completed());
-    QStringList rows = panelRows(board.Paint());
+    QStringList rows = paintedRows(board);
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows[0], QStringLiteral(" 0.0°"));
     const platform::Rect second = a->RowRects[1];
@@ -237,9 +253,9 @@ TEST(LimbDeformityAnalysis, AnglesLengthsAndAxes)
         ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
         EXPECT_EQ(board.Completed()->GetPointCount(), 15);
         const QStringList texts = board.Paint();
-        ASSERT_EQ(texts.size(), 5);
+        ASSERT_EQ(texts.size(), 4 + c.rows.size());
         EXPECT_EQ(texts.mid(0, 4), c.labels);
-        EXPECT_EQ(panelRows(texts), c.rows);
+        EXPECT_EQ(panelRows(board.Last), c.rows);
     }
     // A third head click in line with the first two is refused.
     Board board(600, 1000, kLimbDeformity, 2);
@@ -257,7 +273,7 @@ TEST(LimbDeformityAnalysis, AStraightLimbKeepsItsZeroRows)
     board.Clicks({{275, 900}, {300, 925}, {325, 900}, {372, 905}, {260, 500}, {340, 500}, {260, 490}, {340, 490},
                   {280, 100}, {320, 100}});
     ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
-    const QStringList rows = panelRows(board.Paint());
+    const QStringList rows = paintedRows(board);
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[0], QStringLiteral(" 0.0°"));
     EXPECT_EQ(rows[5], QStringLiteral("180.0° (180.0°)"));
@@ -301,7 +317,7 @@ TEST(LimbDeformityAnalysis, RecordsAndAHeadWithoutACircle)
     for (const platform::Primitive &p : g.primitives())
         for (const QPointF &q : p.points)
             EXPECT_TRUE(std::isfinite(q.x()) && std::isfinite(q.y()) && q != QPointF(0, 0));
-    EXPECT_EQ(panelRows(g.texts()), QStringList({QStringLiteral(" 7.2°"), QStringLiteral("389 pt")}));
+    EXPECT_EQ(panelRows(g), QStringList({QStringLiteral(" 7.2°"), QStringLiteral("389 pt")}));
 }
 
 // --- 901 ---

@@ -279,6 +279,10 @@ TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)
         shown.cell()->SelectTool(row.code, QString());
         shown.clicks(row.clicks);
         ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
-        EXPECT_EQ(labels(shown.window).last(), row.last);
+        // A panel draws its rows one by one, last of all.
+        const QStringList texts = labels(shown.window);
+        const qsizetype n = row.last.count(QLatin1Char('\n')) + 1;
+        ASSERT_GE(texts.size(), n);
+        EXPECT_EQ(texts.mid(texts.size() - n).join(QLatin1Char('\n')), row.last);
     }
 }

@@ -232,9 +232,10 @@ TEST(SpineAnalysis, HoverHitsAndMoves)
     EXPECT_TRUE(joined);
     EXPECT_EQ(g.ofKind(platform::Primitive::Kind::Beziers).back().pen->color, QColor(255, 255, 0));
     // Dragging the text block moves it alone, out of the labels' way.
+    const QPoint anchor = a->GetTextAnchor();
     a->ResetTrackPoint();
     a->DrawTrackingMove(g, 150, 0, s.imageArea, s.imageRect);
-    EXPECT_EQ(a->GetTextAnchor(), QPoint(400, 280));
+    EXPECT_EQ(a->GetTextAnchor(), anchor + QPoint(150, 0));
     EXPECT_EQ(a->GetPoints()[0], QPoint(100, 300));
     // A corner handle, a label, a body.
     EXPECT_EQ(a->HitTest(cell.screen({160, 244}), s.imageArea, s.imageRect), CAnno::StateHandle);
