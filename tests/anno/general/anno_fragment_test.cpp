@@ -505,6 +505,40 @@ TEST(LassoTracer, StepEdgeUniformAndCorners)
     EXPECT_EQ(shortBuffer.GetPointCount(), 0);
 }
 
+// A bright disc on a dark ground: with the pointer going round a quarter of its edge, one
+// paint every few degrees, the outline stays on the edge between the first and the last place.
+TEST(LassoTracer, FollowsTheEdgeOfABrightDisc)
+{
+    using namespace fragmenttracer;
+    constexpr int kSize = 240, kCentre = 120, kRadius = 60;
+    std::vector<uint8_t> disc(size_t(kSize) * kSize);
+    for (int r = 0; r < kSize; ++r)
+        for (int c = 0; c < kSize; ++c)
+            disc[size_t(r * kSize + c)] = std::hypot(c - kCentre, r - kCentre) <= kRadius ? 200 : 30;
+    const GreyView view(disc.data(), kSize, kSize, kSize);
+    // Image y runs up: row r is image y = kSize - 1 - r.
+    const auto onEdge = [&](double degrees) {
+        const double t = degrees * M_PI / 180;
+        return QPoint(int(std::lround(kCentre + kRadius * std::cos(t))),
+                      kSize - 1 - int(std::lround(kCentre - kRadius * std::sin(t))));
+    };
+    const auto angleOf = [&](QPoint p) {
+        return std::atan2(double(kCentre - (kSize - 1 - p.y())), double(p.x() - kCentre)) * 180 / M_PI;
+    };
+    CAnnoFragmentLasso lasso;
+    for (int degrees = 0; degrees <= 90; degrees += 3)
+        lasso.TraceEdge(onEdge(degrees), view, kSize, kSize);
+    ASSERT_GE(lasso.GetPointCount(), 10);
+    for (const QPoint p : lasso.GetPoints())
+        EXPECT_NEAR(std::hypot(p.x() - kCentre, (kSize - 1 - p.y()) - kCentre), kRadius, 2) << p.x() << "," << p.y();
+    // The first point is the strongest edge pixel of the window about the first place (where
+    // the edge runs diagonally), the last beside the last place.
+    const QPoint first = lasso.GetPoints().front() - onEdge(0);
+    EXPECT_TRUE(std::abs(first.x()) <= 50 && std::abs(first.y()) <= 50) << first.x() << "," << first.y();
+    EXPECT_GT(angleOf(lasso.GetPoints().back()), 85);
+    EXPECT_EQ(view.outsideReads(), 0);
+}
+
 TEST(LassoTracer, GreyViewsOfTheCellBuffers)
 {
     using namespace fragmenttracer;
