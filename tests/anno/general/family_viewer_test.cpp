@@ -159,9 +159,8 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
     // At fit zoom: heads of 50 px radius 300 px apart, rims above them.
     host.place(hips, 17000,
                {{150, 300}, {250, 300}, {200, 350}, {184, 358}, {450, 300}, {550, 300}, {500, 350}, {516, 358}});
-    // The distraction index below them.
-    host.place(hips, 17010,
-               {{150, 700}, {250, 700}, {200, 750}, {180, 770}, {450, 700}, {550, 700}, {500, 750}, {520, 770}});
+    // A distraction index of its own clicks: three on the head, three on the acetabulum.
+    host.place(hips, 17013, {{150, 560}, {250, 560}, {200, 610}, {152, 568}, {272, 568}, {212, 628}});
     // A heart score on a short reference line.
     host.place(chest, 17020, {{100, 600}, {220, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}});
     ASSERT_EQ(annotationsOf(host, hips)->GetAnnotationCount(), 2);
@@ -193,7 +192,8 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
     ASSERT_FALSE(distraction->RowRects.empty());
     for (const platform::Rect &row : distraction->RowRects)
         if (row.width() > 8)
-            EXPECT_GE(panelcontrast::rowTextContrast(hipShot, row.toQRect().adjusted(3, 0, -3, 0)), 4.5);
+            EXPECT_GE(panelcontrast::rowTextContrast(hipShot, row.toQRect().adjusted(3, 0, -3, 0)), 4.5)
+                << row.left << "," << row.top << " " << row.width() << "x" << row.height() << " in " << hipShot.width() << "x" << hipShot.height();
 
     CUIInstanceBase *chestCell = host.cellOf(chest);
     shotOf(chestCell, "heart-labels.png");
