@@ -59,6 +59,14 @@ QBrush qtBrush(const Brush &brush, const QTransform &painterTransform)
     return q;
 }
 
+// The pixels a box covers, the box first cut to where ints hold its edges and size: the outline
+// of a point far off the device (a handle at the edge of the int range) reaches past them.
+QRect alignedWithin(const QRectF &box)
+{
+    constexpr qreal kFar = 1 << 24;
+    return (box & QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar)).toAlignedRect();
+}
+
 QPointF unit(const QPointF &v)
 {
     const qreal len = std::hypot(v.x(), v.y());
@@ -144,13 +152,13 @@ void rasterLine(QPoint a, const QPoint &b, QList<QPoint> &out)
     }
 }
 
-// The part of the segment a-b inside r (Liang-Barsky), its ends rounded to pixels; false when
-// none of it is. A line from a point far off the device would otherwise be walked pixel by
-// pixel over millions of pixels that never show.
-bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+// Where the segment a-b runs inside r (Liang-Barsky): from a + t0 (b - a) to a + t1 (b - a);
+// false when none of it does.
+bool clipInterval(const QPointF &a, const QPointF &b, const QRectF &r, double &t0, double &t1)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double t0 = 0, t1 = 1;
+    t0 = 0;
+    t1 = 1;
     const auto edge = [&](double p, double q) {
         if (p == 0)
             return q >= 0;
@@ -161,13 +169,55 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
             t1 = std::min(t1, t);
         return t0 <= t1;
     };
-    if (!edge(-dx, a.x() - r.left()) || !edge(dx, r.right() - a.x()) || !edge(-dy, a.y() - r.top())
-        || !edge(dy, r.bottom() - a.y()))
+    return edge(-dx, a.x() - r.left()) && edge(dx, r.right() - a.x()) && edge(-dy, a.y() - r.top())
+        && edge(dy, r.bottom() - a.y());
+}
+
+// The part of the segment a-b inside r, its ends rounded to pixels; false when none of it is.
+// A line from a point far off the device would otherwise be walked pixel by pixel over
+// millions of pixels that never show.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+{
+    double t0 = 0, t1 = 1;
+    if (!clipInterval(a, b, r, t0, t1))
         return false;
-    const QPointF from = a;
-    a = QPointF(std::round(from.x() + t0 * dx), std::round(from.y() + t0 * dy));
-    b = t1 < 1 ? QPointF(std::round(from.x() + t1 * dx), std::round(from.y() + t1 * dy)) : b;
+    const QPointF from = a, d = b - a;
+    a = QPointF(std::round(from.x() + t0 * d.x()), std::round(from.y() + t0 * d.y()));
+    b = t1 < 1 ? QPointF(std::round(from.x() + t1 * d.x()), std::round(from.y() + t1 * d.y())) : b;
     return true;
+}
+
+// A stretch of an open line inside an area, and how much of the line comes before it.
+struct Stretch {
+    QPolygonF points;
+    qreal before = 0;
+};
+
+// The stretches of an open line inside r. A dashed line from a point far off the device is
+// cut into millions of dashes that never show; its stretches, each dashed from where it lies
+// on the whole line, show the same dashes.
+std::vector<Stretch> stretchesWithin(const QPolygonF &line, const QRectF &r)
+{
+    std::vector<Stretch> out;
+    qreal walked = 0;
+    bool open = false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line.at(i - 1), b = line.at(i), d = b - a;
+        const qreal length = std::hypot(d.x(), d.y());
+        double t0 = 0, t1 = 1;
+        if (clipInterval(a, b, r, t0, t1)) {
+            if (!open || t0 > 0) {
+                out.push_back({QPolygonF {a + d * t0}, walked + length * t0});
+                open = true;
+            }
+            out.back().points << a + d * t1;
+            open = t1 >= 1;
+        } else {
+            open = false;
+        }
+        walked += length;
+    }
+    return out;
 }
 
 } // namespace
@@ -227,7 +277,7 @@ protected:
             }
         }
         const QTransform t = raster ? m_base : p.transform * m_base;
-        m_box |= t.mapRect(covered.adjusted(-margin, -margin, margin, margin)).toAlignedRect();
+        m_box |= alignedWithin(t.mapRect(covered.adjusted(-margin, -margin, margin, margin)));
     }
 
 private:
@@ -391,7 +441,7 @@ void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &ou
     constexpr qint64 kMostArea = 512 * 512;
     const QTransform transform = m_painter.transform();
     const QRect device = colour.alpha() < 255 && transform.isAffine()
-        ? transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1)
+        ? alignedWithin(transform.mapRect(bounds).adjusted(-1, -1, 1, 1))
         : QRect();
     const int bands = (device.height() + kBandRows - 1) / kBandRows;
     if (bands < 2 || bands * std::max<qsizetype>(outline.elementCount(), 8) > kMostWork
@@ -468,7 +518,7 @@ bool QPainterGraphics::fillFromLayer(const QPainterPath &outline, const QColor &
         || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     QPainterPath onDevice = transform.map(outline);
-    const QRect box = onDevice.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(device->rect());
+    const QRect box = alignedWithin(onDevice.controlPointRect().adjusted(-1, -1, 1, 1)).intersected(device->rect());
     const qint64 area = qint64(box.width()) * box.height();
     if (area < kLeastLayerArea || area > kMostLayerArea)
         return false;
@@ -529,7 +579,22 @@ void QPainterGraphics::stroke(const Primitive &p)
             d /= std::min<qreal>(lineWidth, 1);
         stroker.setDashPattern(dashes);
     }
-    QPainterPath body, extra;
+    // The device where this draws, widened past what a cut's cap, a join or a miter reaches:
+    // an open line beyond it is stroked only over its stretches inside.
+    const qreal reach = 16 + 10 * lineWidth;
+    bool invertible = false;
+    const QTransform toOutline = m_painter.transform().inverted(&invertible);
+    const QRectF shown = invertible && m_painter.device()
+        ? toOutline.mapRect(QRectF(0, 0, m_painter.device()->width(), m_painter.device()->height()))
+              .adjusted(-reach, -reach, reach, reach)
+        : QRectF();
+    const qreal patternLength = [&] {
+        qreal sum = 0;
+        for (const qreal d : stroker.dashPattern())
+            sum += d;
+        return sum;
+    }();
+    QPainterPath body, extra, stretches;
     for (QPolygonF poly : p.outline.toSubpathPolygons()) {
         if (poly.size() < 2)
             continue;
@@ -547,10 +612,28 @@ void QPainterGraphics::stroke(const Primitive &p)
         std::reverse(poly.begin(), poly.end());
         addEndShape(extra, pen.startArrow, pen.startCap, start, startDir, width, lineWidth);
         addEndShape(extra, pen.endArrow, pen.endCap, end, endDir, width, lineWidth);
-        if (poly.size() >= 2)
+        if (poly.size() < 2)
+            continue;
+        if (shown.isEmpty() || shown.contains(poly.boundingRect())) {
             body.addPolygon(poly);
+            continue;
+        }
+        for (const Stretch &s : stretchesWithin(poly, shown)) {
+            if (patternLength <= 0) {
+                body.addPolygon(s.points);
+                continue;
+            }
+            // The stroker counts the offset in line widths.
+            stroker.setDashOffset(std::fmod(s.before / lineWidth, patternLength));
+            QPainterPath line;
+            line.addPolygon(s.points);
+            stretches.addPath(stroker.createStroke(line));
+        }
     }
+    stroker.setDashOffset(0);
     QPainterPath shape = stroker.createStroke(body);
+    if (!stretches.isEmpty())
+        shape.addPath(stretches);
     // Only a translucent colour needs the union (a dotted curve's is costly); an opaque one
     // looks the same filled piece by piece.
     const bool opaque = pen.color.alpha() == 255;

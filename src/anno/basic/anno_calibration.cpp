@@ -99,6 +99,18 @@ void CAnnoCalibration::ClearPoints()
     ClearFloatPoints();
 }
 
+QString CAnnoCalibration::CheckRecord() const
+{
+    const QString refusal = CAnnoEx::CheckRecord();
+    if (!refusal.isEmpty())
+        return refusal;
+    // Drawing and hit tests read the float points: one far off overflowed the handles' boxes.
+    if (std::any_of(FloatPoints.begin(), FloatPoints.end(),
+                    [](const QPointF &p) { return !IsSaneCoordinate(p.x()) || !IsSaneCoordinate(p.y()); }))
+        return QStringLiteral("a float point beyond %1 image pixels").arg(MaxCoordinate);
+    return QString();
+}
+
 void CAnnoCalibration::CopyFloatPoints(const std::vector<QPointF> &points)
 {
     SyncFloatPoints();

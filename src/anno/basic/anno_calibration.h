@@ -35,6 +35,8 @@ public:
     bool AddImagePoint(int x, int y) override;
     void CopyPoints(const std::vector<QPoint> &points) override;
     void ClearPoints() override;
+    // The base's checks, and every float point within the records' bound.
+    QString CheckRecord() const override;
     // The label of the segment p1-p2 (image points): empty below 10, the length by the unit
     // with a pixel spacing, else "%d pt" of the whole pixels. Keeps the segment's pixel length
     // as the live measured length.

@@ -145,6 +145,24 @@ inline std::vector<Row> faultRows()
         // walked pixel by pixel over millions of pixels off the cell (found by the fuzzer).
         {"free-draw shutter from far to far",
          QStringLiteral("103|46369.5||2|16777215|1047576|-1047576|-1047576|1047576|"), -1},
+        // A podiatry analysis near the bound with its panel in the cell: hovering a row drew
+        // the dotted leader from the far angle to the panel, millions of dots at every paint
+        // (found by the fuzzer).
+        {"podiatry analysis far off with its panel in the cell",
+         QStringLiteral("800|2|46369.648504||2|31|60|Segoe UI|0|1|16777215|0|0|1040010|-1039990|1040047|-1039966|"
+                        "1040084|-1039940|1040121|-1039919|1040018|-1039896|1040055|-1039971|1040092|-1039951|"
+                        "1040129|-1039929|1040026|-1039905|1040063|-1039979|1040100|-1039958|1040138|-1039935|"
+                        "1040035|-1039910|1040072|-1039890|1040109|-1039968|1040146|-1039944|1040043|-1039918|"
+                        "1040080|-1039897|1040117|-1039974|1040014|-1039949|1040051|-1039929|1040088|-1039907|"
+                        "1040126|-1039983|1040023|-1039957|1040060|-1039936|1040097|-1039913|1040134|-1039888|"
+                        "1040031|-1039968|1040068|-1039946|1040105|-1039922|80|60|"),
+         1},
+        // A calibration circle whose float point lies far beyond its whole-number one: the
+        // handle's box overflowed the device arithmetic (found by the fuzzer).
+        {"calibration circle with a float point far off",
+         QStringLiteral("2147483638|0|46369.5||3|60|Segoe UI|0|1|16777215|40|40|80|40|60|70|40.5|-104757047576.0|"
+                        "80.0|40.0|60.0|70.0|"),
+         0},
         // Coordinates that overflowed the label and handle placement.
         {"acetabular angle off any image",
          QStringLiteral("700|0|45123.5|admin|6|60|Segoe UI|16777215|2|16777215|2000000000|10|-2000000000|20|30|40|"
