@@ -10,6 +10,7 @@
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
+#include "anno/spine/gap_chain.h"
 #include "anno/spine/measuring_graphics.h"
 
 namespace geo = annogeometry;
@@ -117,22 +118,8 @@ bool CAnnoGeorgesLine::IsComplete() const
 platform::Rect CAnnoGeorgesLine::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
                                                const platform::Rect &image, bool draw)
 {
-    const int k = SegmentCount - 1;
-    const QPoint &end = Points[size_t(kPer * k + 1)];
-    const QPoint &start = Points[size_t(kPer * SegmentCount)];
-    const QString text = GetGapText(QPointF(end), QPointF(start));
-    const QSizeF size = MeasureTextF(graphics, text);
-    const int offset = geo::truncToInt(std::sqrt(size.width() * size.width() + size.height() * size.height()));
-    const QPointF b = geo::ImageToScreenPointF(end.x(), end.y(), display, image);
-    const QPointF a = geo::ImageToScreenPointF(start.x(), start.y(), display, image);
-    const QPointF label = GetPointOnMidPerpendicularF(b, a, offset, LabelsOnLeft);
-    Points[size_t(kPer * k + 2)]
-        = geo::ScreenToImagePoint(geo::truncToInt(label.x()), geo::truncToInt(label.y()), display, image);
-    if (!draw)
-        return platform::Rect();
-    const QPoint at = Points[size_t(kPer * k + 2)];
-    return DrawLeaderLabelF(graphics, GetMidPointF(b, a), geo::ImageToScreenPointF(at.x(), at.y(), display, image),
-                            text);
+    return gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, SegmentCount, LabelsOnLeft, display, image, draw)
+        .box;
 }
 
 bool CAnnoGeorgesLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
@@ -142,22 +129,12 @@ bool CAnnoGeorgesLine::Draw(platform::Graphics &graphics, const platform::Rect &
     return WithOwnRendering(graphics, [&] {
         SegmentCount = std::min(SegmentCount, GetPointCount() / kPer);
         GapBoxes.resize(size_t(SegmentCount));
-        const auto screen = [&](int i) {
-            const QPoint &p = Points[size_t(i)];
-            return geo::ImageToScreenPointF(p.x(), p.y(), display, image);
-        };
-        for (int k = 0; k < SegmentCount; ++k) {
-            DrawStyledLineF(graphics, screen(kPer * k), screen(kPer * k + 1), 0);
-            if (k == 0)
-                continue;
-            const QString text = GetGapText(QPointF(Points[size_t(kPer * k)]), QPointF(Points[size_t(kPer * k - 2)]));
-            GapBoxes[size_t(k - 1)]
-                = DrawLeaderLabelF(graphics, GetMidPointF(screen(kPer * k - 2), screen(kPer * k)), screen(kPer * k - 1),
-                                   text);
-        }
+        gapchain::DrawLines(*this, graphics, Points, kPer, SegmentCount, display, image, GapBoxes);
         if (IsIncomplete()) {
             if (GetPointCount() % kPer == 1) {
-                DrawStyledLineF(graphics, screen(GetPointCount() - 1), QPointF(AnchorPoint), 0);
+                const QPoint &last = Points.back();
+                DrawStyledLineF(graphics, geo::ImageToScreenPointF(last.x(), last.y(), display, image),
+                                QPointF(AnchorPoint), 0);
                 if (SegmentCount >= 1)
                     GapBoxes[size_t(SegmentCount - 1)] = PlaceGapLabel(graphics, display, image, true);
             }
@@ -178,14 +155,8 @@ bool CAnnoGeorgesLine::DrawAnchors(platform::Graphics &graphics, const platform:
 {
     if (!geo::AreValidRects(display, image))
         return false;
-    if (!Selected)
-        return true;
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (i % kPer == 2)
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-        DrawAnchor(graphics, s.x(), s.y());
-    }
+    if (Selected)
+        gapchain::DrawEnds(*this, graphics, Points, kPer, display, image);
     return true;
 }
 
@@ -246,46 +217,24 @@ bool CAnnoGeorgesLine::DrawTrackingMove(platform::Graphics &graphics, int x, int
 
 int CAnnoGeorgesLine::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    const int n = GetPointCount();
-    if (n % kPer != 0) {
+    if (GetPointCount() % kPer != 0) {
         State = StateCollecting;
         return StateCollecting;
     }
-    const auto at = [&](int i) {
-        return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-    };
-    const int h = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < n; ++i) {
-        if (i % kPer == 2)
-            continue;
-        const QPoint s = at(i);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (HitTestHandle(box, screen)) {
-            SelectedPoint = i;
-            State = StateHandle;
-            return StateHandle;
-        }
-    }
-    const auto picked = [&](int code, int k) {
-        SelectedPoint = code;
-        SelectedSegment = k;
-        State = StateWhole;
-        return StateWhole;
-    };
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
-    const int segments = std::min(SegmentCount, n / kPer);
-    for (int k = 0; k < segments; ++k) {
-        const QPoint a = at(kPer * k), b = at(kPer * k + 1);
-        if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
-            return picked(-1, k);
+    const gapchain::Hit hit
+        = gapchain::HitTest(*this, screen, Points, kPer, SegmentCount, GapBoxes, tolerance, display, image);
+    if (hit.part == StateHandle) {
+        SelectedPoint = hit.index;
+        State = StateHandle;
+    } else if (hit.part != 0) {
+        SelectedPoint = hit.part;
+        SelectedSegment = hit.index;
+        State = StateWhole;
+    } else {
+        State = StateIdle;
     }
-    for (int k = 0; k < std::min(segments, int(GapBoxes.size())); ++k) {
-        if (GapBoxes[size_t(k)].contains(screen))
-            return picked(-2, k);
-    }
-    State = StateIdle;
-    return StateIdle;
+    return State;
 }
 
 QString CAnnoGeorgesLine::ToString() const

@@ -9,6 +9,7 @@
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
+#include "anno/spine/gap_chain.h"
 #include "anno/spine/measuring_graphics.h"
 #include "anno/spine/spine_geometry.h"
 
@@ -165,23 +166,10 @@ bool CAnnoGeorgesLineWithLabel::IsComplete() const
 platform::Rect CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
                                                         const platform::Rect &image, bool draw)
 {
-    const int k = LineCount - 1;
-    const QPoint &end = Points[size_t(kPer * k + 1)];
-    const QPoint &start = Points[size_t(kPer * LineCount)];
-    const QString text = GetGapText(f(end), f(start));
-    const QSizeF size = MeasureTextF(graphics, text);
-    const int offset = geo::truncToInt(std::sqrt(size.width() * size.width() + size.height() * size.height()));
-    const QPointF a = geo::ImageToScreenPointF(end.x(), end.y(), display, image);
-    const QPointF b = geo::ImageToScreenPointF(start.x(), start.y(), display, image);
-    const QPointF label = GetPointOnMidPerpendicularF(a, b, offset, LabelsOnLeft);
-    Points[size_t(kPer * k + 2)]
-        = geo::ScreenToImagePoint(geo::truncToInt(label.x()), geo::truncToInt(label.y()), display, image);
-    LabelOffset = geo::truncToInt(offset * double(image.width()) / display.width() * 1.1);
-    if (!draw)
-        return platform::Rect();
-    const QPoint at = Points[size_t(kPer * k + 2)];
-    return DrawLeaderLabelF(graphics, GetMidPointF(a, b), geo::ImageToScreenPointF(at.x(), at.y(), display, image),
-                            text);
+    const gapchain::GapLabel placed
+        = gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, LineCount, LabelsOnLeft, display, image, draw);
+    LabelOffset = geo::truncToInt(placed.offset * double(image.width()) / display.width() * 1.1);
+    return placed.box;
 }
 
 void CAnnoGeorgesLineWithLabel::DrawLevelLabels(platform::Graphics &graphics, const platform::Rect &display,
@@ -209,23 +197,14 @@ bool CAnnoGeorgesLineWithLabel::Draw(platform::Graphics &graphics, const platfor
     return WithOwnRendering(graphics, [&] {
         LineCount = std::min(LineCount, GetPointCount() / kPer);
         GapBoxes.resize(size_t(LineCount));
-        const auto screen = [&](int i) {
-            const QPoint &p = Points[size_t(i)];
-            return geo::ImageToScreenPointF(p.x(), p.y(), display, image);
-        };
-        for (int k = 0; k < LineCount; ++k) {
-            DrawStyledLineF(graphics, screen(kPer * k), screen(kPer * k + 1), 0);
-            if (k == 0)
-                continue;
-            const QString text = GetGapText(f(Points[size_t(kPer * k - 3)]), f(Points[size_t(kPer * k)]));
-            GapBoxes[size_t(k - 1)] = DrawLeaderLabelF(
-                graphics, GetMidPointF(screen(kPer * k - 3), screen(kPer * k)), screen(kPer * k - 2), text);
-        }
+        gapchain::DrawLines(*this, graphics, Points, kPer, LineCount, display, image, GapBoxes);
         if (FirstLevelChosen)
             DrawLevelLabels(graphics, display, image);
         if (IsIncomplete()) {
             if (GetPointCount() % kPer == 1) {
-                DrawStyledLineF(graphics, screen(GetPointCount() - 1), f(AnchorPoint), 0);
+                const QPoint &last = Points.back();
+                DrawStyledLineF(graphics, geo::ImageToScreenPointF(last.x(), last.y(), display, image),
+                                f(AnchorPoint), 0);
                 if (LineCount >= 1)
                     GapBoxes[size_t(LineCount - 1)] = PlaceGapLabel(graphics, display, image, true);
             }
@@ -246,14 +225,8 @@ bool CAnnoGeorgesLineWithLabel::DrawAnchors(platform::Graphics &graphics, const 
 {
     if (!geo::AreValidRects(display, image))
         return false;
-    if (!Selected)
-        return true;
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (i % kPer > 1)
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-        DrawAnchor(graphics, s.x(), s.y());
-    }
+    if (Selected)
+        gapchain::DrawEnds(*this, graphics, Points, kPer, display, image);
     return true;
 }
 
@@ -332,43 +305,23 @@ int CAnnoGeorgesLineWithLabel::HitTest(QPoint screen, const platform::Rect &disp
         State = StateCollecting;
         return StateCollecting;
     }
-    const auto at = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
-    const int h = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < n; ++i) {
-        if (i % kPer > 1)
-            continue;
-        const QPoint s = at(i);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (HitTestHandle(box, screen)) {
-            SelectedPoint = i;
-            State = StateHandle;
-            return StateHandle;
-        }
-    }
-    const auto picked = [&](int code, int k) {
-        SelectedPoint = code;
-        PickedLine = k;
-        State = StateWhole;
-        return StateWhole;
-    };
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
-    const int lines = std::min(LineCount, n / kPer);
-    for (int k = 0; k < lines; ++k) {
-        const QPoint a = at(kPer * k), b = at(kPer * k + 1);
-        if (PointToSegmentDistance(screen.x(), screen.y(), a.x(), a.y(), b.x(), b.y(), false) <= tolerance)
-            return picked(-1, k);
-    }
-    for (int k = 0; k < std::min(lines, int(GapBoxes.size())); ++k) {
-        if (GapBoxes[size_t(k)].contains(screen))
-            return picked(-2, k);
-    }
-    for (int k = 0; k < std::min(lines, int(LabelBoxes.size())); ++k) {
+    gapchain::Hit hit = gapchain::HitTest(*this, screen, Points, kPer, LineCount, GapBoxes, tolerance, display, image);
+    for (int k = 0; hit.part == 0 && k < std::min({LineCount, n / kPer, int(LabelBoxes.size())}); ++k) {
         if (LabelBoxes[size_t(k)].contains(screen))
-            return picked(-3, k);
+            hit = {-3, k};
     }
-    State = StateIdle;
-    return StateIdle;
+    if (hit.part == StateHandle) {
+        SelectedPoint = hit.index;
+        State = StateHandle;
+    } else if (hit.part != 0) {
+        SelectedPoint = hit.part;
+        PickedLine = hit.index;
+        State = StateWhole;
+    } else {
+        State = StateIdle;
+    }
+    return State;
 }
 
 // --- the record ---
