@@ -446,3 +446,59 @@ TEST(QPainterGraphics, TranslucentShapesDrawAsTheyDoWhole)
         EXPECT_NE(drawn, render([](Graphics &) {}, drawn.size())) << "something was drawn";
     }
 }
+
+TEST(QPainterGraphics, DashesALineFromFarOffWhereTheWholeLineDashesIt)
+{
+    // A dashed line with an arrow or mixed caps that reaches far off the device is dashed only
+    // over its part on the device: the dashes there are where the whole line puts them. The
+    // same drawing on a device wide enough for all of it is the reference.
+    const auto arrowed = [](float width, DashStyle dash) {
+        Pen pen = Pen::of(kInk, width, dash);
+        pen.endArrow = ArrowCap{3, 3, true};
+        return pen;
+    };
+    Pen capped = Pen::of(kInk, 2, DashStyle::Dash);
+    capped.startCap = LineCap::Round;
+    const struct {
+        const char *name;
+        std::function<void(Graphics &)> draw;
+    } rows[] = {
+        {"a dotted leader with an arrow",
+         [&](Graphics &g) { g.drawLine(arrowed(0.5f, DashStyle::Dot), {-5000.3, 20}, {90, 75}); }},
+        {"a dashed line with an arrow",
+         [&](Graphics &g) { g.drawLine(arrowed(2, DashStyle::DashDot), {-4321, 80}, {70, 30}); }},
+        {"a dashed line with a round start cap", [&](Graphics &g) { g.drawLine(capped, {-3333, 40}, {95, 55}); }},
+        {"a dotted curve with an arrow",
+         [&](Graphics &g) {
+             g.drawBeziers(arrowed(0.5f, DashStyle::Dot), QPolygonF {{-5000, 60}, {-4000, 90}, {0, 10}, {80, 40}});
+         }},
+        {"leaving and coming back",
+         [&](Graphics &g) {
+             g.drawLines(arrowed(1, DashStyle::Dot), QPolygonF {{10, 10}, {-2000, 50}, {-1800, 70}, {90, 90}});
+         }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QImage cell = render(r.draw);
+        QImage whole(5200, 100, QImage::Format_ARGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.translate(5100, 0);
+            QPainterGraphics g(painter);
+            r.draw(g);
+        }
+        const QImage shown = whole.copy(5100, 0, 100, 100);
+        int inkedPixels = 0, differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                inkedPixels += inked(cell, {x, y});
+                differing += cell.pixel(x, y) != shown.pixel(x, y);
+            }
+        EXPECT_GT(inkedPixels, 20);
+        EXPECT_EQ(differing, 0);
+    }
+    // From twenty million pixels off: dashed over the device alone, the dots still come.
+    const QImage far = render([&](Graphics &g) { g.drawLine(arrowed(0.5f, DashStyle::Dot), {-2e7, 50}, {90, 50}); });
+    EXPECT_GT(runs(far, 50, 0, 80).size(), 30u);
+}
