@@ -238,7 +238,9 @@ void RepaintCell(benchmark::State &state)
     cell.RecalcLayout();
     cell.AttachInstance(image.get());
     QImage frame(1600, 1000, QImage::Format_RGB32);
-    cell.Paint(frame);
+    // The paints after the first ones, which make the pictures kept between paints.
+    for (int i = 0; i < 4; ++i)
+        cell.Paint(frame);
     for (auto _ : state) {
         cell.Paint(frame);
         benchmark::DoNotOptimize(frame.constBits());

@@ -1,9 +1,14 @@
 #pragma once
 
+// std
+#include <array>
+#include <optional>
 // Qt
 #include <QByteArray>
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
+#include <QRect>
 #include <QTransform>
 
 namespace platform {
@@ -29,12 +34,25 @@ public:
     // Bytes held by all kept pictures together, and the most they may hold.
     static qint64 keptBytes();
     static constexpr qint64 kBudgetBytes = 96LL * 1024 * 1024;
+    // The clock of the uses (touch): pictures used after a value it had are in use since then.
+    static quint64 useClock();
+    // The picture under key found no room at its last try, and would find none now.
+    bool refused(const QByteArray &key) const;
+
+    // A fingerprint of pixels: equal for equal pixels; different pixels print alike only if
+    // all four 64-bit lanes collide by chance.
+    using Print = std::array<quint64, 4>;
 
 private:
     friend class QPainterGraphics;
-    // Keeps image (premultiplied, device pixels) at `at` for key under placement; false,
-    // nothing kept, when it alone is over the budget.
-    bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement);
+    // Keeps image (premultiplied, device pixels) at `at` for key under placement, pictures
+    // used at or before inUseAfter giving way; false, nothing kept (refused), when those free
+    // too little.
+    bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter);
+    // Keeps the device pixels a drawing left in box (drawKeptOver), drawn over pixels that
+    // printed `under`.
+    bool keepOver(const QByteArray &key, QImage after, const QRect &box, const QTransform &placement,
+                  const std::optional<QPainterPath> &clip, const Print &under, quint64 inUseAfter);
 
     QByteArray m_key;
     QImage m_image;      // null for a picture that drew nothing
@@ -42,6 +60,21 @@ private:
     QTransform m_placement; // the painter's transform it was drawn under
     quint64 m_lastUse = 0;
     bool m_kept = false;
+    // Drawn over the pixels it read (drawKeptOver): m_image replaces the device pixels of m_box
+    // while those print m_under.
+    bool m_over = false;
+    Print m_under {};
+    QRect m_box;
+    std::optional<QPainterPath> m_clip; // the surface's clip it was drawn under
+    // The key whose drawing covered m_box at its last paint, before a picture is kept of it.
+    QByteArray m_boxKey;
+    QTransform m_boxPlacement;
+    // The key and size of the last picture that found no room.
+    QByteArray m_refusedKey;
+    qint64 m_refusedBytes = 0;
 };
+
+// The print of the pixels of a 32-bit image within r (which must lie inside it).
+KeptPicture::Print pixelPrint(const QImage &image, const QRect &r);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 // Qt
 #include <QFontMetricsF>
@@ -226,6 +227,7 @@ QPainterGraphics::QPainterGraphics(QPainter &painter, const TextMeasurer *measur
     : Graphics(measurer ? *measurer : QtTextMeasurer::instance()), m_painter(painter)
 {
     m_painter.save();
+    m_usesBefore = KeptPicture::useClock();
     m_baseTransform = painter.transform();
     if (painter.hasClipping())
         m_baseClip = painter.transform().map(painter.clipPath());
@@ -238,9 +240,40 @@ QPainterGraphics::~QPainterGraphics()
 
 namespace {
 
-// A surface that draws nothing and finds the device pixels a drawing would cover: each
-// primitive's outline or text box, widened by what its pen, joins, caps, arrows and glyphs may
-// add, through the painter's transform the drawing would be made under.
+// The device pixels a primitive may cover: its outline or text box, widened by what its pen,
+// joins, caps, arrows and glyphs may add, through the painter's transform it is drawn under.
+QRect deviceCover(const Primitive &p, const QTransform &base)
+{
+    using Kind = Primitive::Kind;
+    const bool raster = p.kind == Kind::GdiFill || p.kind == Kind::GdiLines || p.kind == Kind::GdiRectangle
+                     || p.kind == Kind::GdiEllipse;
+    QRectF covered;
+    qreal margin = 2;
+    if (p.kind == Kind::Text) {
+        if (p.layout.lines.empty())
+            return QRect();
+        covered = p.layout.bounds;
+        margin += p.font.pixelSize();
+    } else if (p.kind == Kind::Image) {
+        covered = p.rect;
+    } else {
+        covered = raster ? QRectF(p.rect).united(p.points.boundingRect()) : p.outline.controlPointRect();
+        if (p.pen) {
+            const qreal width = std::max<qreal>(p.pen->width, 1);
+            // Miter joins (limit 10) reach 5 widths past a corner; a single segment has none,
+            // only its caps, half a width past its ends.
+            qreal reach = p.outline.elementCount() > 2 ? 6 : 1;
+            for (const auto &arrow : {p.pen->startArrow, p.pen->endArrow})
+                if (arrow)
+                    reach = std::max<qreal>(reach, std::max(arrow->width, arrow->height));
+            margin += width * reach;
+        }
+    }
+    const QTransform t = raster ? base : p.transform * base;
+    return alignedWithin(t.mapRect(covered.adjusted(-margin, -margin, margin, margin)));
+}
+
+// A surface that draws nothing and finds the device pixels a drawing would cover.
 class DeviceBounds : public Graphics
 {
 public:
@@ -251,39 +284,35 @@ public:
     QRect box() const { return m_box; }
 
 protected:
-    void render(const Primitive &p) override
-    {
-        using Kind = Primitive::Kind;
-        const bool raster = p.kind == Kind::GdiFill || p.kind == Kind::GdiLines || p.kind == Kind::GdiRectangle
-                         || p.kind == Kind::GdiEllipse;
-        QRectF covered;
-        qreal margin = 2;
-        if (p.kind == Kind::Text) {
-            if (p.layout.lines.empty())
-                return;
-            covered = p.layout.bounds;
-            margin += p.font.pixelSize();
-        } else if (p.kind == Kind::Image) {
-            covered = p.rect;
-        } else {
-            covered = raster ? QRectF(p.rect).united(p.points.boundingRect()) : p.outline.controlPointRect();
-            if (p.pen) {
-                const qreal width = std::max<qreal>(p.pen->width, 1);
-                qreal reach = 6; // miter joins (limit 10) reach 5 widths past a corner
-                for (const auto &arrow : {p.pen->startArrow, p.pen->endArrow})
-                    if (arrow)
-                        reach = std::max<qreal>(reach, std::max(arrow->width, arrow->height));
-                margin += width * reach;
-            }
-        }
-        const QTransform t = raster ? m_base : p.transform * m_base;
-        m_box |= alignedWithin(t.mapRect(covered.adjusted(-margin, -margin, margin, margin)));
-    }
+    void render(const Primitive &p) override { m_box |= deviceCover(p, m_base); }
 
 private:
     QTransform m_base;
     QRect m_box;
 };
+
+// The smallest rectangle holding every pixel of a premultiplied image that is not transparent.
+QRect paintedPart(const QImage &image)
+{
+    int top = -1, bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 bool wholePixelShift(const QTransform &t)
 {
@@ -297,7 +326,7 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
 {
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
-        || device->devicePixelRatio() != 1) {
+        || device->devicePixelRatio() != 1 || kept.refused(key)) {
         kept.clear();
         paint(*this);
         return;
@@ -327,20 +356,89 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
         return;
     }
     QImage layer;
+    QPoint at = box.topLeft();
     if (!box.isEmpty()) {
         layer = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
         layer.setDotsPerMeterX(device->dotsPerMeterX());
         layer.setDotsPerMeterY(device->dotsPerMeterY());
         layer.fill(Qt::transparent);
-        QPainter painter(&layer);
-        painter.setTransform(m_baseTransform * QTransform::fromTranslate(-box.left(), -box.top()));
-        QPainterGraphics into(painter, &measurer());
-        into.setSmoothingMode(smoothingMode());
-        into.setTextRenderingHint(textRenderingHint());
-        paint(into);
+        {
+            QPainter painter(&layer);
+            painter.setTransform(m_baseTransform * QTransform::fromTranslate(-box.left(), -box.top()));
+            QPainterGraphics into(painter, &measurer());
+            into.setSmoothingMode(smoothingMode());
+            into.setTextRenderingHint(textRenderingHint());
+            paint(into);
+        }
+        // Kept as large as what was drawn: the box of what a drawing may cover is wide (joins,
+        // glyphs), and a kept layer costs its area in memory and at every blend.
+        const QRect drawn = paintedPart(layer);
+        if (drawn != layer.rect()) {
+            layer = drawn.isEmpty() ? QImage() : layer.copy(drawn);
+            at += drawn.topLeft();
+        }
     }
-    blend(layer, box.topLeft());
-    kept.keep(key, std::move(layer), box.topLeft(), m_baseTransform);
+    blend(layer, at);
+    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore);
+}
+
+void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
+                                    const std::function<void(Graphics &)> &paint)
+{
+    const auto *device = dynamic_cast<const QImage *>(m_painter.device());
+    // Pixels copied back as they were read: formats that keep every value as it is.
+    if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
+        || device->devicePixelRatio() != 1
+        || (device->format() != QImage::Format_RGB32 && device->format() != QImage::Format_ARGB32_Premultiplied)) {
+        kept.clear();
+        paint(*this);
+        return;
+    }
+    const auto sameView = [&](const QTransform &placement, const std::optional<QPainterPath> &clip) {
+        return placement == m_baseTransform && clip == m_baseClip && device->rect().contains(kept.m_box);
+    };
+    if (kept.holds(key) && kept.m_over && sameView(kept.m_placement, kept.m_clip)
+        && pixelPrint(*device, kept.m_box) == kept.m_under) {
+        // The same drawing over the same pixels: the pixels it left, copied back. The raster
+        // engine paints straight into the image's pixels, which are written here alike.
+        kept.touch();
+        auto *target = dynamic_cast<QImage *>(m_painter.device());
+        const QImage &from = kept.m_image;
+        if (target && target->isDetached() && from.format() == target->format()) {
+            const size_t bytes = size_t(from.width()) * 4;
+            for (int y = 0; y < from.height(); ++y)
+                std::memcpy(target->scanLine(kept.m_box.top() + y) + size_t(kept.m_box.left()) * 4,
+                            from.constScanLine(y), bytes);
+            return;
+        }
+        m_painter.save();
+        m_painter.resetTransform();
+        m_painter.setClipping(false);
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter.drawImage(kept.m_box.topLeft(), from);
+        m_painter.restore();
+        m_appliedState = -1;
+        return;
+    }
+    // The box a drawing under this key covered is learnt at one paint; the next one under the
+    // same key reads the pixels under that box before it draws, and keeps what it leaves.
+    const bool boxKnown = kept.m_boxKey == key && sameView(kept.m_boxPlacement, kept.m_clip) && !kept.refused(key);
+    const QRect box = boxKnown ? kept.m_box : QRect();
+    const KeptPicture::Print under = box.isEmpty() ? KeptPicture::Print() : pixelPrint(*device, box);
+    const std::optional<QRect> outer = m_touched;
+    m_touched = QRect();
+    paint(*this);
+    const QRect touched = m_touched->intersected(device->rect());
+    m_touched = outer ? std::optional<QRect>(*outer | touched) : std::nullopt;
+    if (!box.isEmpty() && box.contains(touched)) {
+        kept.keepOver(key, device->copy(box), box, m_baseTransform, m_baseClip, under, m_usesBefore);
+        return;
+    }
+    kept.clear();
+    kept.m_boxKey = key;
+    kept.m_box = touched;
+    kept.m_boxPlacement = m_baseTransform;
+    kept.m_clip = m_baseClip;
 }
 
 QImage QPainterGraphics::readBack(const QRect &rect)
@@ -372,6 +470,8 @@ QImage QPainterGraphics::readBack(const QRect &rect)
 
 void QPainterGraphics::render(const Primitive &p)
 {
+    if (m_touched)
+        *m_touched |= deviceCover(p, m_baseTransform);
     using Kind = Primitive::Kind;
     const Space space = p.kind == Kind::Image ? Space::Image
                       : (p.kind == Kind::GdiFill || p.kind == Kind::GdiLines || p.kind == Kind::GdiRectangle

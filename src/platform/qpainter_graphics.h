@@ -4,6 +4,10 @@
 #include "platform/kept_picture.h"
 
 #include <functional>
+#include <optional>
+
+#include <QPainterPath>
+#include <QRect>
 
 class QPainter;
 
@@ -32,6 +36,12 @@ public:
     // clip and do not call paint (the same pixels but for rounding). paint must draw nothing
     // that reads the pixels under it, and may be called twice (once to find what it covers).
     void drawKept(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint);
+    // Draws what paint draws, which may read the pixels under it (readBack) and blend with them.
+    // Once paint has been drawn twice under key with the same placement and clip, kept holds the
+    // device pixels it left and a print of those it found; while key, placement and clip stay
+    // and the pixels under it print the same, later calls copy the kept pixels back and do not
+    // call paint (the very pixels paint would leave). Same conditions on the device as drawKept.
+    void drawKeptOver(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint);
 
 protected:
     void render(const Primitive &primitive) override;
@@ -55,6 +65,9 @@ private:
     std::optional<QPainterPath> m_baseClip; // device coordinates
     int m_appliedState = -1;
     int m_appliedSpace = -1;
+    quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
+    // The device pixels the primitives rendered since drawKeptOver began may cover.
+    std::optional<QRect> m_touched;
 };
 
 } // namespace platform

@@ -10,7 +10,7 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_kept_pictures.h"
-#include "anno/core/anno_result_panel_utils.h"
+#include "anno/core/anno_ex.h"
 #include "anno/core/anno_paint_key.h"
 #include "platform/qpainter_graphics.h"
 
@@ -58,9 +58,9 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             HandleDragLatch = false;
         object->SetScale(Scale);
         object->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
-        const auto *measurement = dynamic_cast<const CAnnoResultPanelUtils *>(object);
+        const auto *keyed = dynamic_cast<const CAnnoEx *>(object);
         QByteArray key;
-        if (!measurement || !measurement->AppendPaintKey(key)) {
+        if (!keyed || !keyed->AppendPaintKey(key)) {
             DrawAnnotation(graphics, imageArea, imageRect, object);
             return;
         }
@@ -78,34 +78,34 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             kept->lastKey = key;
             kept->body.clear();
             kept->labels.clear();
+            kept->labelPaints.clear();
             DrawAnnotation(graphics, imageArea, imageRect, object);
             return;
         }
-        // A body blended from its picture brings no labels: both pictures, or the drawing anew.
-        if (kept->labels.holds(key))
-            kept->labels.touch();
-        else
-            kept->body.clear();
         std::vector<std::function<void(platform::Graphics &)>> own;
         bool drawn = false;
-        surface->drawKept(kept->body, key, [&](platform::Graphics &into) {
+        const auto draw = [&](platform::Graphics &into) {
             drawn = true;
             own.clear();
             std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData.DeferredLabels;
             ViewData.DeferredLabels = &own;
             DrawAnnotation(into, imageArea, imageRect, object);
             ViewData.DeferredLabels = pass;
-        });
-        // The labels in the place the annotation's own would take: after every line of the image.
-        ViewData.DeferredLabels->push_back([kept, key, drawn, labels = std::move(own)](platform::Graphics &into) {
-            const auto paint = [&labels](platform::Graphics &g) {
-                for (const auto &label : labels)
+        };
+        if (keyed->PaintsOverPixels())
+            surface->drawKeptOver(kept->body, key, draw);
+        else
+            surface->drawKept(kept->body, key, draw);
+        if (drawn)
+            kept->labelPaints = std::move(own); // the same labels while the key holds
+        // The labels in the place the annotation's own would take: after every line of the image,
+        // from their picture, or drawn again when it cannot be kept.
+        ViewData.DeferredLabels->push_back([kept, key](platform::Graphics &into) {
+            const auto paint = [kept](platform::Graphics &g) {
+                for (const auto &label : kept->labelPaints)
                     label(g);
             };
-            auto *keeping = dynamic_cast<platform::QPainterGraphics *>(&into);
-            if (!drawn && !kept->labels.holds(key))
-                kept->lastKey.clear(); // its labels' picture gave way to others: drawn anew next time
-            else if (keeping)
+            if (auto *keeping = dynamic_cast<platform::QPainterGraphics *>(&into))
                 keeping->drawKept(kept->labels, key, paint);
             else
                 paint(into);

@@ -5,6 +5,7 @@
 #include <algorithm>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;
@@ -51,6 +52,17 @@ void CAnnoEx::RecordPoints(const QPolygonF &points) const
     if (!IsIncomplete())
         return;
     RecordedPointList().insert(RecordedPointList().end(), points.begin(), points.end());
+}
+
+void CAnnoEx::AppendDrawingPaintKey(QByteArray &key) const
+{
+    const platform::Font font = TextFont();
+    annokey::appendAll(key, Type, Mode, Points, RequiredPoints, IndexList, IndexList2, Selected, Creating, State,
+                       SelectedPoint, Faded, Scale, CarriedFlag, AnchorSize, AnchorColor, AnchorTransparency, AnchorShape,
+                       FontName, FontSize, FontColor, Thickness, DashStyle, LineColor, ExtraColor, SecondColor, SpacingX,
+                       SpacingY, OrientationAngle, ShutterTransparency, LengthUnit, Tolerance, FlipState, RotateState,
+                       SmoothingMode, TextRenderingHint, TextAlignment, m_crRegion, m_bEnded, font.family, font.size,
+                       font.bold);
 }
 
 // --- turns and flips ---

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 // Qt
+#include <QByteArray>
 #include <QPolygon>
 #include <QSize>
 #include <QSizeF>
@@ -54,6 +55,16 @@ public:
 
     virtual void MarkEnded() { m_bEnded = true; }
     virtual bool IsEnded() const { return m_bEnded; }
+
+    // The state a paint at rest reads besides the view record, appended to key, so that the
+    // container may keep the pictures of the annotation between paints until it changes
+    // (anno_container_draw.cpp). False, the default, draws it anew at every paint. A class that
+    // answers appends AppendDrawingPaintKey and every member of its own its Draw and
+    // DrawAnchors read.
+    virtual bool AppendPaintKey(QByteArray &key) const { return false; }
+    // Its drawing reads the pixels painted under it (a cut), so that what is kept of it holds
+    // for those pixels only.
+    virtual bool PaintsOverPixels() const { return false; }
     // i is listed in IndexList.
     virtual bool IsIndexListed(int i) const;
 
@@ -320,6 +331,9 @@ public:
     virtual bool PtInCircleThrough3PointArray(const QPoint points[3], int x, int y);
 
 protected:
+    // What every annotation is drawn by: its points and type, the state of its drawing
+    // (selection, hit state, handles, pens, font, turns, fading, scale).
+    void AppendDrawingPaintKey(QByteArray &key) const;
     // Appends points to RecordedPointList while the annotation is incomplete.
     void RecordPoints(const QPolygonF &points) const;
     // The colour opaque, or at FadeAlpha for a faded copy.

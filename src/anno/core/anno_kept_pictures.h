@@ -3,21 +3,30 @@
 // The pictures containers keep of their annotations between paints (anno_container_draw.cpp).
 // Private to the container's sources. User-interface thread only, as painting is.
 // std
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 // Qt
 #include <QByteArray>
 // Local
 #include "platform/kept_picture.h"
 
 class CAnno;
+namespace platform {
+class Graphics;
+}
 class CAnnoContainer;
 
 struct AnnoKeptPictures {
     struct Entry {
         QByteArray lastKey;           // the paint key of the last paint
-        platform::KeptPicture body;   // the lines, shapes and handles, in the annotation's turn
-        platform::KeptPicture labels; // its labels, painted after every annotation's lines
+        platform::KeptPicture body; // the lines, shapes and handles, in the annotation's turn
+        // Its labels as the last drawing under lastKey left them, painted after every
+        // annotation's lines (so they can be painted again while the body is blended from its
+        // picture), and their picture.
+        std::vector<std::function<void(platform::Graphics &)>> labelPaints;
+        platform::KeptPicture labels;
         quint64 pass = 0;             // the last drawing pass that drew it
     };
     static constexpr quint64 kKeptPasses = 16; // passes the pictures of an undrawn annotation stay

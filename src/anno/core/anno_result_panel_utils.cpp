@@ -139,13 +139,9 @@ bool CAnnoResultPanelUtils::IsPanelShown()
 
 void CAnnoResultPanelUtils::AppendPanelPaintKey(QByteArray &key) const
 {
-    const platform::Font font = TextFont();
-    annokey::appendAll(key, ToString(), Type, Mode, Points, RequiredPoints, IndexList, IndexList2, Selected, Creating,
-                       State, SelectedPoint, Faded, Scale, CarriedFlag, AnchorSize, AnchorColor, AnchorTransparency,
-                       AnchorShape, FontName, FontSize, FontColor, Thickness, DashStyle, LineColor, ExtraColor,
-                       SecondColor, SpacingX, SpacingY, OrientationAngle, ShutterTransparency, LengthUnit, Tolerance,
-                       FlipState, RotateState, SmoothingMode, TextRenderingHint, TextAlignment, m_crRegion, m_bEnded,
-                       font.family, font.size, font.bold, PanelAnchored, AnchorRow, PanelValue);
+    annokey::append(key, ToString());
+    AppendDrawingPaintKey(key);
+    annokey::appendAll(key, PanelAnchored, AnchorRow, PanelValue);
 }
 
 platform::ColorRef CAnnoResultPanelUtils::PanelTextColor()

@@ -50,17 +50,11 @@ public:
     bool LeaderToRight = false;
     int PanelValue = 0; // for the subclasses
 
-    // The state a paint at rest reads besides the view record, appended to key, so that the
-    // container may keep the picture of the measurement between paints until it changes
-    // (anno_container_draw.cpp). False, the default, draws it anew at every paint. A class that
-    // answers appends AppendPanelPaintKey and every member of its own its Draw and DrawAnchors
-    // read.
-    virtual bool AppendPaintKey(QByteArray &key) const { return false; }
 
 protected:
-    // What every such measurement is drawn by: its record, the state of its drawing (selection,
-    // hit state, handles, pens, font, turns) and the panel's anchored row and value (where the
-    // panel stands, its rows and its leader are laid out again at every paint).
+    // What every such measurement is drawn by: its record, the state of its drawing
+    // (AppendDrawingPaintKey) and the panel's anchored row and value (where the panel stands,
+    // its rows and its leader are laid out again at every paint).
     void AppendPanelPaintKey(QByteArray &key) const;
     // The value alone, or after the translated label and " : ".
     QString WithLabel(const QString &label, const QString &value) const;

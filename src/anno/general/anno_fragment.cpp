@@ -10,6 +10,7 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_record.h"
 #include "platform/color_ref.h"
 
@@ -148,6 +149,13 @@ QString CAnnoFragment::CheckRecord() const
         || std::any_of(BaseOutline.begin(), BaseOutline.end(), far) || far(Centre))
         return QStringLiteral("an outline point beyond %1 image pixels").arg(MaxCoordinate);
     return QString();
+}
+
+bool CAnnoFragment::AppendPaintKey(QByteArray &key) const
+{
+    AppendDrawingPaintKey(key);
+    annokey::appendAll(key, SourceOutline, BaseOutline, Centre, Angle, AngleOffset, RebuildBase, CutActive);
+    return true;
 }
 
 bool CAnnoFragment::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,

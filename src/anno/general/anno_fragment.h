@@ -74,6 +74,10 @@ public:
     int OffsetPoints(int d) override;
     // The outlines and the centre within the bound of the point list too.
     QString CheckRecord() const override;
+    // What its paint reads: the outlines, the turn and the cut's state; it paints over the
+    // picture it cuts.
+    bool AppendPaintKey(QByteArray &key) const override;
+    bool PaintsOverPixels() const override { return true; }
     // About the selected outline point's handle, or else the rotation handle.
     bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
                                  const platform::Rect &image) const override;

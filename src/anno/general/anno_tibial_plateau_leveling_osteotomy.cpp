@@ -8,6 +8,7 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_text_table.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
@@ -941,4 +942,12 @@ void CAnnoTibialPlateauLevelingOsteotomy::CopyFrom(const CAnnoTibialPlateauLevel
     // A clone of a mirrored or unlocked plan stays so: it cuts the way its original does.
     LockedToCenter = other.LockedToCenter;
     FlipFlag = other.FlipFlag;
+}
+
+bool CAnnoTibialPlateauLevelingOsteotomy::AppendPaintKey(QByteArray &key) const
+{
+    AppendDrawingPaintKey(key);
+    annokey::appendAll(key, ToString(), MousePoint, SnappedSawPoint, LockedToCenter, SawSizeLocked, SawShown, Rotating, PostTpa, Direction,
+                       DragMode, FlipFlag, CircleShape, PlateauColor, AxisColor, CircleScreen, CircleImage, FillTransparency);
+    return true;
 }

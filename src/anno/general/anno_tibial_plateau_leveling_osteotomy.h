@@ -110,6 +110,9 @@ public:
                                  const platform::Rect &image) const override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override;
+    // What its paint reads; a turned or moved fragment paints over the picture it cuts.
+    bool AppendPaintKey(QByteArray &key) const override;
+    bool PaintsOverPixels() const override { return SawShown && Rotating; }
     bool IsComplete() const override;
     QString FormatExtra() const override;
     bool IsIndexListed(int) const override { return false; }

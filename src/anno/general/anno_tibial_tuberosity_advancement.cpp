@@ -6,6 +6,7 @@
 // Local
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
 #include "anno/general/general_support.h"
@@ -601,4 +602,11 @@ void CAnnoTibialTuberosityAdvancement::CopyFrom(const CAnnoTibialTuberosityAdvan
     Moved = other.Moved;
     MovedPoint7 = other.MovedPoint7;
     FlipFlag = other.FlipFlag;
+}
+
+bool CAnnoTibialTuberosityAdvancement::AppendPaintKey(QByteArray &key) const
+{
+    AppendDrawingPaintKey(key);
+    annokey::appendAll(key, ToString(), Moved, MovedPoint7, MovedPoint8, FittedAngle, FlipFlag, FillTransparency);
+    return true;
 }

@@ -71,6 +71,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override;
+    // What its paint reads; a turned or moved fragment paints over the picture it cuts.
+    bool AppendPaintKey(QByteArray &key) const override;
+    bool PaintsOverPixels() const override { return Moved != 0; }
     bool IsComplete() const override;
     QString FormatExtra() const override;
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;

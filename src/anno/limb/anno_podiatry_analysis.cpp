@@ -6,6 +6,7 @@
 #include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_paint_key.h"
 #include "anno/core/image_box.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
@@ -558,5 +559,13 @@ bool CAnnoPodiatryAnalysis::FromString(const QString &record)
     FlipState = flip;
     RotateState = rotate;
     Points = std::move(points);
+    return true;
+}
+
+bool CAnnoPodiatryAnalysis::AppendPaintKey(QByteArray &key) const
+{
+    // The axes, lines, arcs and rows are built again from these at every paint.
+    AppendPanelPaintKey(key);
+    annokey::appendAll(key, drawMask, GetAxisCount(), IsAngleFromPerpendicular());
     return true;
 }

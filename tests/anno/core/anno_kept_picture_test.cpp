@@ -54,6 +54,47 @@ public:
     int draws = 0;
 };
 
+// A band that paints what it finds under its left end, inverted, over its whole length: what
+// it leaves depends on the pixels under it, as a fragment's cut does.
+class ReadingBand : public CAnnoEx {
+public:
+    explicit ReadingBand(QPoint at)
+        : CAnnoEx(CAnno::AnnoLine)
+    {
+        CopyPoints({at, at + QPoint(120, 0)});
+    }
+    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    {
+        ++draws;
+        const QPointF a = annogeometry::ImageToScreenPointF(Points[0].x(), Points[0].y(), d, i);
+        const QPointF b = annogeometry::ImageToScreenPointF(Points[1].x(), Points[1].y(), d, i);
+        const QImage under = g.readBack(QRect(a.toPoint(), QSize(1, 1)));
+        const QRgb found = under.isNull() ? 0 : under.pixel(0, 0);
+        g.fillRectangle(platform::Brush::solid(QColor(255 - qRed(found), 255 - qGreen(found), 255 - qBlue(found))),
+                        QRectF(a - QPointF(0, 10), b + QPointF(0, 10)));
+        return true;
+    }
+    bool DrawTrackingPoint(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
+    {
+        return Draw(g, d, i);
+    }
+    bool DrawTrackingMove(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
+    {
+        return Draw(g, d, i);
+    }
+    int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }
+    QString ToString() const override { return FormatRecord(); }
+    bool FromString(const QString &record) override { return ParseRecord(record); }
+    bool IsComplete() const override { return true; }
+    bool AppendPaintKey(QByteArray &key) const override
+    {
+        AppendDrawingPaintKey(key);
+        return true;
+    }
+    bool PaintsOverPixels() const override { return true; }
+    int draws = 0;
+};
+
 const platform::Rect kArea(0, 0, 400, 300);
 
 // A horizontal line with its label in the middle, and a vertical one through that label: the
@@ -145,4 +186,58 @@ TEST(KeptPictures, SurfacesThatRecordAreDrawnOnEveryPaint)
         EXPECT_FALSE(recording.texts().isEmpty());
     }
     EXPECT_EQ(scene.first->draws, 3);
+}
+
+// What an annotation that reads the pixels under it leaves is kept with the pixels it found: the
+// very same pixels while those stay, drawn anew when the picture under it, its points or the
+// zoom change.
+TEST(KeptPictures, WhatIsDrawnOverThePixelsUnderItHoldsWhileThosePixelsStay)
+{
+    struct Case {
+        const char *name;
+        QColor background;
+        QPoint moveBy;
+        platform::Rect image;
+        bool drawnAnew;
+    };
+    const QColor grey(40, 60, 80);
+    const Case cases[] = {
+        {"the same picture", grey, {0, 0}, kArea, false},
+        {"another window on the picture", QColor(90, 20, 200), {0, 0}, kArea, true},
+        {"a moved point", grey, {5, 0}, kArea, true},
+        {"another zoom", grey, {0, 0}, platform::Rect(0, 0, 200, 150), true},
+    };
+    const auto paintOn = [](CAnnoContainer &container, QColor background, const platform::Rect &image) {
+        QImage frame(400, 300, QImage::Format_RGB32);
+        frame.fill(background);
+        // A gradient across the band's left end, so that another place reads another colour.
+        for (int x = 0; x < 400; ++x)
+            frame.setPixel(x, 100, qRgb(x % 256, 255 - x % 256, 128));
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, kArea, image);
+        return frame;
+    };
+    const auto freshPaint = [&](QPoint at, QColor background, const platform::Rect &image) {
+        CAnnoContainer fresh;
+        fresh.AddAnnotation(std::make_unique<ReadingBand>(at));
+        return paintOn(fresh, background, image);
+    };
+    const QPoint start(100, 200); // on the gradient's row
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnnoContainer container;
+        auto *band = static_cast<ReadingBand *>(container.AddAnnotation(std::make_unique<ReadingBand>(start)));
+        for (int paint = 0; paint < 4; ++paint)
+            paintOn(container, grey, kArea);
+        const int settled = band->draws;
+        EXPECT_TRUE(paintOn(container, grey, kArea) == freshPaint(start, grey, kArea));
+        EXPECT_EQ(band->draws, settled); // copied back, not drawn
+
+        *band->GetPoint(0) += c.moveBy;
+        *band->GetPoint(1) += c.moveBy;
+        const QImage shown = paintOn(container, c.background, c.image);
+        EXPECT_EQ(band->draws > settled, c.drawnAnew);
+        EXPECT_TRUE(shown == freshPaint(start + c.moveBy, c.background, c.image)); // pixel for pixel
+    }
 }

@@ -3,15 +3,19 @@
 // backdrop where the picture matters. The lasso's tracer runs on grey views made here.
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <functional>
 // Qt
 #include <QImage>
+#include <QPainter>
 // Local
 #include "anno/general/anno_fragment_free.h"
 #include "anno/general/anno_fragment_line.h"
 #include "anno/general/anno_fragment_shapes.h"
 #include "anno/general/fragment_tracer.h"
 #include "general_test_support.h"
+#include "platform/qpainter_graphics.h"
 #include "view/cell/cell_cursors.h"
 // GoogleTest
 #include <gtest/gtest.h>
@@ -49,6 +53,19 @@ QImage ramp(QSize size = QSize(1200, 700))
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
     return image;
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
 }
 
 bool near(QPointF a, QPointF b, double tolerance = 0.01)
@@ -118,6 +135,61 @@ TEST(FragmentBase, CutsOnlyWhatTheCellShowsAtAnyZoomAndKeepsThePicture)
         darker.invertPixels();
         d.paint(darker);
         EXPECT_NE(e->GetCutPicture().cacheKey(), first);
+    }
+}
+
+// The cell repaints a fragment from what it kept of it while nothing under it changed: each
+// repaint shows, pixel for pixel, what a fresh container paints, also after a turn, a move, a
+// window change (other pixels under it), a zoom, or a selection.
+TEST(FragmentBase, RepaintsShowWhatAFreshPaintShows)
+{
+    const QString record = QStringLiteral("251|1|45123.5|admin|4|60|Segoe UI|16777215|2|16777215|15.0|"
+                                          "200|200|500|200|200|400|500|400|240|200|540|200|240|400|540|400|-1|-1|"
+                                          "200|200|500|200|200|400|500|400|;");
+    struct Case {
+        const char *name;
+        std::function<void(Big &)> change;
+        bool darker;
+    };
+    const Case cases[] = {
+        {"nothing", [](Big &) {}, false},
+        {"a turn", [](Big &d) { d.lastAs<CAnnoFragment>()->SetAngle(40); }, false},
+        {"a move", [](Big &d) { d.lastAs<CAnnoFragment>()->OffsetBaseOutline(7); }, false},
+        {"a window change", [](Big &) {}, true},
+        {"a zoom", [](Big &d) { d.I = platform::Rect(100, 100, 700, 450); }, false},
+        {"a selection", [](Big &d) { d.lastAs<CAnnoFragment>()->SetSelected(true); }, false},
+    };
+    const auto painted = [](Big &d, const QImage &backdrop) {
+        QImage frame = backdrop.copy();
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        d.c.Draw(graphics, d.D, d.I);
+        return frame;
+    };
+    QImage darker = ramp();
+    darker.invertPixels();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Big d(2);
+        d.c.LoadAnnotations(record);
+        ASSERT_TRUE(d.lastAs<CAnnoFragment>());
+        for (int paint = 0; paint < 5; ++paint)
+            painted(d, ramp());
+        c.change(d);
+        const QImage &backdrop = c.darker ? darker : ramp();
+        const QImage first = painted(d, backdrop);
+        const QImage later = painted(d, backdrop);
+        // A fresh container takes the changed fragment's record, with the centre it found.
+        Big fresh(2);
+        fresh.I = d.I;
+        fresh.c.LoadAnnotations(d.lastAs<CAnnoFragment>()->ToString() + QLatin1Char(';'));
+        ASSERT_TRUE(fresh.lastAs<CAnnoFragment>());
+        fresh.lastAs<CAnnoFragment>()->SetSelected(d.lastAs<CAnnoFragment>()->IsSelected());
+        const QImage expected = painted(fresh, backdrop);
+        // The same pixels; a label kept as a layer of its own may round a shade apart.
+        EXPECT_LE(largestDifference(first, expected), 2);
+        EXPECT_LE(largestDifference(later, expected), 2);
+        EXPECT_LE(largestDifference(painted(d, backdrop), expected), 2);
     }
 }
 
