@@ -173,6 +173,26 @@ int CAnnoFragmentEllipse::HitTest(QPoint screen, const platform::Rect &display, 
         State = StateIdle;
         return State;
     }
+    if (BaseOutline.size() == 4 && !ShownOutline.empty()) {
+        // Its corner handles and rim lie within the circle through its turned corners about its
+        // turned middle; past that box only the centre and rotation handles can be hit.
+        const QPointF a = BaseOutline[0], b = BaseOutline[3];
+        const QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+        const QPointF turned = HasCentre() ? RotatePointAboutF(Centre, mid, -Angle) : mid;
+        const double radius = std::hypot(b.x() - a.x(), b.y() - a.y()) / 2 + 1;
+        geo::ImageBox box;
+        box.add(QRectF(turned.x() - radius, turned.y() - radius, 2 * radius, 2 * radius));
+        const int h = int(GetAnchorSize() / 2) + 1;
+        const int reach = std::max(h, ViewData ? ViewData->HitTolerance : 5) + 1;
+        const QPoint c = HasCentre() ? Whole(ToScreen(Centre, display, image)) : QPoint();
+        const bool nearCentre = HasCentre() && std::abs(screen.x() - c.x()) <= h && std::abs(screen.y() - c.y()) <= h;
+        const bool nearRotation = !RotateHandle.isEmpty() && RotateHandle.toQRect().adjusted(-1, -1, 1, 1).contains(screen);
+        if (!nearCentre && !nearRotation && !box.reaches(screen, display, image, reach)) {
+            SelectedPoint = -1;
+            State = StateIdle;
+            return State;
+        }
+    }
     return CAnnoOutlinedFragment::HitTest(screen, display, image);
 }
 
@@ -206,17 +226,33 @@ bool CAnnoFragmentEllipse::HitBody(QPoint screen, const platform::Rect &display,
     if (!box.reaches(screen, display, image, tolerance + 1))
         return false;
     QPointF previous;
-    for (int k = 0; k <= 50; ++k) {
-        const double t = k * 7.2 * M_PI / 180;
-        const QPointF sample(std::trunc(mid.x() + rx * std::cos(t) + 0.5),
-                             std::trunc(mid.y() + ry * std::sin(t) + 0.5));
-        const QPointF turned = HasCentre() ? RotatePointAboutF(Centre, sample, -Angle) : sample;
-        const QPointF s = ToScreen(turned, display, image);
+    const std::vector<QPointF> &rim = RimSamples();
+    for (size_t k = 0; k < rim.size(); ++k) {
+        const QPointF s = ToScreen(rim[k], display, image);
         if (k > 0 && PointToSegmentDistanceF(screen.x(), screen.y(), previous, s, false) <= tolerance)
             return true;
         previous = s;
     }
     return false;
+}
+
+const std::vector<QPointF> &CAnnoFragmentEllipse::RimSamples()
+{
+    const QPointF a = BaseOutline[0], b = BaseOutline[3];
+    const std::array<QPointF, 4> from {a, b, Centre, QPointF(Angle, 0)};
+    if (from == RimFrom && !Rim.empty())
+        return Rim;
+    RimFrom = from;
+    Rim.clear();
+    const double rx = std::fabs(b.x() - a.x()) / 2, ry = std::fabs(b.y() - a.y()) / 2;
+    const QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    for (int k = 0; k <= 50; ++k) {
+        const double t = k * 7.2 * M_PI / 180;
+        const QPointF sample(std::trunc(mid.x() + rx * std::cos(t) + 0.5),
+                             std::trunc(mid.y() + ry * std::sin(t) + 0.5));
+        Rim.push_back(HasCentre() ? RotatePointAboutF(Centre, sample, -Angle) : sample);
+    }
+    return Rim;
 }
 
 void CAnnoFragmentEllipse::Square(std::vector<QPointF> &c, int moved)

@@ -1,5 +1,7 @@
 #pragma once
 
+// std
+#include <array>
 // Local
 #include "anno/general/anno_fragment.h"
 
@@ -47,6 +49,12 @@ private:
                             QPointF a, QPointF b, float turn);
     // Keeps the four corners an upright rectangle after corner i moved.
     static void Square(std::vector<QPointF> &corners, int moved);
+    // The turned rim's samples (image) HitBody tests, built again when the corners, the
+    // centre or the turn they were built from change.
+    const std::vector<QPointF> &RimSamples();
+
+    std::vector<QPointF> Rim;
+    std::array<QPointF, 4> RimFrom; // corners 0 and 3, the centre, and the turn as x
 };
 
 class CAnnoFragmentPolygon : public CAnnoFragmentShape {

@@ -115,11 +115,19 @@ int CAnnoSagittalSpineAlignmentAnalysis::VertebraLabelFontSize(int fontSize, dou
 
 // --- placing and the shape ---
 
+void CAnnoSagittalSpineAlignmentAnalysis::SetCurves(sagittal::Curves curves)
+{
+    Curves = std::move(curves);
+    CurvesBox = {};
+    for (const auto *curve : {&Curves.lumbar, &Curves.thoracic, &Curves.cervical})
+        CurvesBox.addAll(*curve);
+}
+
 QPoint CAnnoSagittalSpineAlignmentAnalysis::RemoveLastPoint()
 {
     const QPoint removed = CAnno::RemoveLastPoint();
     if (GetPointCount() > 4) {
-        Curves = {};
+        SetCurves({});
         Computed = {};
         Edited.reset();
     }
@@ -314,7 +322,7 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawPreview(platform::Graphics &graphi
         DrawStyledLineF(graphics, a, b, 0);
     }
     std::vector<QPointF> stand(points.begin(), points.begin() + std::min<size_t>(points.size(), 14));
-    Curves = sagittal::BuildCurves(stand, RotateState, false);
+    SetCurves(sagittal::BuildCurves(stand, RotateState, false));
     if (n >= 9) {
         if (!endplate(8, &a, &b))
             return stop();
@@ -355,7 +363,7 @@ void CAnnoSagittalSpineAlignmentAnalysis::DrawComplete(platform::Graphics &graph
     }
     for (int i : {6, 8, 10, 12})
         DrawStyledLineF(graphics, S(i), S(i + 1), 0);
-    Curves = sagittal::BuildCurves(ImagePoints(), RotateState, true);
+    SetCurves(sagittal::BuildCurves(ImagePoints(), RotateState, true));
     if (!ShowSpineShape) {
         DrawLumbarCurve(graphics, display, image);
         DrawThoracicCurve(graphics, display, image);
@@ -1119,8 +1127,10 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         for (const std::optional<sagittal::Box> &b : *Edited)
             if (b)
                 box.addAll(*b);
-    for (const auto *curve : {&Curves.lumbar, &Curves.thoracic, &Curves.cervical})
-        box.addAll(*curve);
+    if (!CurvesBox.isEmpty()) {
+        box.add(QPointF(CurvesBox.left, CurvesBox.top));
+        box.add(QPointF(CurvesBox.right, CurvesBox.bottom));
+    }
     const auto inHead = [&](int first) {
         const QPoint a = geo::ImageToScreenPoint(Points[size_t(first)].x(), Points[size_t(first)].y(), display, image);
         const QPoint b = geo::ImageToScreenPoint(Points[size_t(first + 1)].x(), Points[size_t(first + 1)].y(), display, image);
@@ -1244,7 +1254,7 @@ bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
     RotateState = rotate;
     ShowSpineShape = show != 0 ? 1 : 0;
     KeepSpineShape = keep != 0 ? 1 : 0;
-    Curves = {};
+    SetCurves({});
     Computed = {};
     Edited.reset();
     State = StateIdle;

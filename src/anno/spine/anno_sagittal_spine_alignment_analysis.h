@@ -5,6 +5,7 @@
 #include <vector>
 // Local
 #include "anno/core/anno_result_panel_utils.h"
+#include "anno/core/image_box.h"
 #include "anno/spine/sagittal_geometry.h"
 
 // The sagittal spine alignment analysis (type 604): on a lateral image of spine and pelvis the
@@ -192,6 +193,8 @@ private:
     int ShowSpineShape = 0;
     int KeepSpineShape = 1;
     sagittal::Curves Curves;
+    annogeometry::ImageBox CurvesBox; // of every point of Curves: hover tests it at every mouse move
+    void SetCurves(sagittal::Curves curves);
     sagittal::Boxes Computed;
     std::optional<sagittal::Boxes> Edited;
     int SelectedCornerIndex = -1; // 4 x box + corner
