@@ -318,28 +318,31 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     QTest::mouseMove(cell->Surface(), screen(60, 60));
     QTest::mouseMove(cell->Surface(), screen(100, 60));
     QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(100, 60));
-    // The completed distance ended the tool, was selected and went into the review table.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == base + 1; }, 10000));
-    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
-    EXPECT_EQ(annotations->GetCurrentTool(), 0);
-    EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
+    // The completed distance ended the tool, was selected and went into the review table. A
+    // save of the study's first show may still come in between on a busy machine, so the counts
+    // below start from the distance's own save.
     const auto recorded = [&] { return recordedAnnotations(config, instance); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return annotations->GetCurrentTool() == 0 && recorded().startsWith(QStringLiteral("2|")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves > base; }, 10000));
+    const int drawn = saves;
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    EXPECT_TRUE(annotations->GetAnnotation(0)->IsSelected());
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
-    EXPECT_TRUE(recorded().startsWith(QStringLiteral("2|")));
 
     // Cut and paste change the record as drawing and deleting do.
     QTest::keyClick(host.window(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, base + 2);
+    EXPECT_EQ(saves, drawn + 1);
     EXPECT_EQ(recorded(), QString());
     QTest::keyClick(host.window(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);
-    EXPECT_EQ(saves, base + 3);
+    EXPECT_EQ(saves, drawn + 2);
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
 
     host.key(Qt::Key_Delete);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, base + 4);
+    EXPECT_EQ(saves, drawn + 3);
     EXPECT_EQ(recorded(), QString());
 }
 
