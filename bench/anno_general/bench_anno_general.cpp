@@ -27,8 +27,12 @@
 #include "anno/general/anno_tibial_plateau_leveling_osteotomy.h"
 #include "anno/general/anno_tibial_tuberosity_advancement.h"
 #include "platform/qpainter_graphics.h"
+#include "../process_memory.h"
 
 namespace {
+
+using benchmemory::resetPeak;
+using benchmemory::statusMiB;
 
 // The rendered image the cell shows before its annotations.
 QImage picture()
@@ -122,27 +126,6 @@ void RepaintRotatingSawAndMovedAdvancement(benchmark::State &state)
 BENCHMARK(RepaintRotatingSawAndMovedAdvancement)->Unit(benchmark::kMillisecond);
 
 // --- cuts at any zoom ---------------------------------------------------------------------
-
-// Resident and peak resident memory of this process, in MiB.
-double statusMiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
 
 // A 512 x 512 image shown in a 1600 x 1000 cell at a zoom about its middle, as the cell shows
 // it: the display rectangle is the cell's area at every zoom and the image rectangle the part

@@ -41,8 +41,12 @@
 #include "dicom/my_dicom_header_info_dlg.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
 #include "ui/my_header_ctrl.h"
+#include "../process_memory.h"
 
 namespace {
+
+using benchmemory::resetPeak;
+using benchmemory::statusMiB;
 
 QTemporaryDir &folder()
 {
@@ -124,26 +128,6 @@ const QString &largeFile()
     return path;
 }
 
-// Resident and peak resident memory of this process, in MiB.
-double statusMiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
 
 void BM_FillRows(benchmark::State &state, const QString &(*file)())
 {

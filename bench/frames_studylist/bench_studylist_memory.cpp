@@ -23,9 +23,13 @@
 #include "app/date_time_format.h"
 #include "bench_medium.h"
 #include "dicomdir_media.h"
+#include "../process_memory.h"
 #include "frames/studylist/dicom_dir_reader.h"
 
 namespace {
+
+using benchmemory::resetPeak;
+using benchmemory::statusKiB;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -35,24 +39,6 @@ double heapInUse()
     return double(mallinfo2().uordblks);
 }
 
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-double statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 std::size_t readInto(DicomItemList &list, const QString &location)
 {
