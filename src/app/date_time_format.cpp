@@ -96,8 +96,11 @@ QString FormatWithPattern(const QDateTime &value, const QString &pattern)
 {
     if (!value.isValid())
         return QString();
-    const QDate date = value.date();
-    const QTime time = value.time();
+    return FormatWithPattern(value.date(), value.time(), pattern);
+}
+
+QString FormatWithPattern(const QDate &date, const QTime &time, const QString &pattern)
+{
     QString out;
     out.reserve(pattern.size() + 8);
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -147,7 +150,7 @@ QString FormatDicomDate(const QString &dicomDate)
     const QDate date(year, month, day);
     if (!date.isValid())
         return QString();
-    return FormatWithPattern(QDateTime(date, QTime(0, 0)), formats().date);
+    return FormatWithPattern(date, QTime(0, 0), formats().date);
 }
 
 QString FormatDicomTime(const QString &dicomTime)
@@ -164,7 +167,7 @@ QString FormatDicomTime(const QString &dicomTime)
         minute = 0;
     if (second < 0 || second > 59)
         second = 0;
-    return FormatWithPattern(QDateTime(QDate::currentDate(), QTime(hour, minute, second)), formats().time);
+    return FormatWithPattern(QDate::currentDate(), QTime(hour, minute, second), formats().time);
 }
 
 QString DatePatternFromRegional(const QString &shortDate)

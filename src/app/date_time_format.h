@@ -32,6 +32,9 @@ QString FormatDicomTime(const QString &dicomTime);
 
 // Rendering of a pattern; also used for the ISO patterns.
 QString FormatWithPattern(const QDateTime &value, const QString &pattern);
+// The same for a day and a time of day as they stand, with no time zone to consult (a
+// wall-clock value read from a file is shown as written, also in a daylight-saving gap).
+QString FormatWithPattern(const QDate &date, const QTime &time, const QString &pattern);
 
 // Rewriting of regional patterns (letters y, M, d, h, H, m, s and the day-half designator).
 QString DatePatternFromRegional(const QString &shortDate);

@@ -106,7 +106,7 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
     m_countsRepaint.setInterval(kCountsRepaintMs);
     connect(&m_countsRepaint, &QTimer::timeout, this, [this] {
         if (CMyDcmDirListCtrl *list = GetListCtrl())
-            list->GetTreeCtrl()->viewport()->update();
+            list->RepaintCountRows();
     });
 }
 

@@ -400,6 +400,9 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record)
     case CMyDicomItemEx::LevelImage:
         parent = nodeOf(record->parent);
         leaf = true;
+        if (const CMyDicomItemEx *study = record->parent ? record->parent->parent : nullptr)
+            if (m_countRows.empty() || m_countRows.back() != study)
+                m_countRows.push_back(study);
         break;
     default:
         return;
@@ -409,10 +412,33 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record)
     record->treeItem = m_model->Insert(record, parent, leaf);
 }
 
+void CMyDcmDirListCtrl::RepaintCountRows()
+{
+    std::vector<const CMyDicomItemEx *> rows;
+    rows.swap(m_countRows);
+    // Images come study after study: a study seldom appears twice.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const CMyDicomItemEx *study : rows)
+        UpdateItem(reinterpret_cast<quintptr>(study));
+}
+
+void CMyDcmDirListCtrl::UpdateItem(quintptr itemData)
+{
+    const QModelIndex index = IndexOf(reinterpret_cast<const CMyDicomItemEx *>(itemData));
+    if (!index.isValid())
+        return;
+    CMyTreeCtrl *tree = GetTreeCtrl();
+    const QRect row = tree->RowGeometry(index).rowRect;
+    if (!row.isEmpty() && row.intersects(tree->viewport()->rect()))
+        tree->viewport()->update(row);
+}
+
 void CMyDcmDirListCtrl::Clear()
 {
     m_rowCounter = 0;
     m_anchor = nullptr;
+    m_countRows.clear();
     // The rows go; handles to them must not outlive them.
     for (CMyDicomItemEx *record : m_items)
         record->treeItem = nullptr;

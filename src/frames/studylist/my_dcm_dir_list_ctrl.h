@@ -62,7 +62,13 @@ public:
 
     // Gives the entry a row: a study at the top, a series under its study, an image under its
     // series (at the top when the entry above has no row). Entries of other levels get none.
+    // An image's study row, which counts the images under it, is noted for RepaintCountRows.
     void AddItem(CMyDicomItemEx *record);
+    // Repaints the rows of the studies whose image counts changed since the last call, those
+    // on the screen alone: while a search fills the list, the rest of it stays as painted.
+    void RepaintCountRows();
+    // Repaints the entry's row where it is on the screen (nothing for a hidden row).
+    void UpdateItem(quintptr itemData) override;
     // Removes every row (the entries stay the frame's) and returns to the study columns.
     void Clear();
     // Without a top row to select, removes the caret.
@@ -122,6 +128,8 @@ private:
     int m_insertionCounter = 0;
     int m_rowCounter = 0;
     CMyDicomItemEx *m_anchor = nullptr;
+    // Studies whose image counts changed since the last RepaintCountRows, in arrival order.
+    std::vector<const CMyDicomItemEx *> m_countRows;
     int m_level = 0;
     bool m_columnsSettled[kLevels] = {false, false, false}; // fitted, or widths from the settings
 };

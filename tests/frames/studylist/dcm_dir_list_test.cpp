@@ -540,3 +540,53 @@ TEST(DcmDirList, FirstFillFitsColumnsUnlessTheSettingsChoseWidths)
     }
     CMyListCtrl::SetConfigManager(nullptr);
 }
+
+TEST(DcmDirList, ImagesArrivingRepaintTheirStudysCountOnTheScreen)
+{
+    // What the window shows is what its backing store holds: only the rows asked for are
+    // painted again, so a row left out keeps its old count there.
+    ListFixture f;
+    // Wide enough for the count column.
+    f.host.resize(1600, 300);
+    f.list->setGeometry(f.host.rect());
+    const auto study = [&f](const char *name) {
+        CMyDicomItemEx *s = f.add(CMyDicomItemEx::LevelStudy);
+        s->info.patientName = QString::fromLatin1(name);
+        s->info.relatedInstances = QStringLiteral("0");
+        f.list->AddItem(s);
+        CMyDicomItemEx *series = f.add(CMyDicomItemEx::LevelSeries, s);
+        f.list->AddItem(series);
+        return series;
+    };
+    CMyDicomItemEx *first = study("FIRST^STUDY");
+    CMyDicomItemEx *second = study("SECOND^STUDY");
+    const auto addImages = [&f](CMyDicomItemEx *series, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto image = std::make_unique<CMyDicomItemEx>();
+            image->level = CMyDicomItemEx::LevelImage;
+            image->parent = series;
+            CMyDicomItemEx *kept = image.get();
+            AppendDicomItem(f.entries, std::move(image));
+            f.list->AddItem(kept);
+        }
+    };
+    addImages(first, 3);
+    f.list->RepaintCountRows();
+    QApplication::processEvents();
+    const auto screen = [&f] {
+        QApplication::processEvents();
+        return f.host.screen()->grabWindow(f.host.winId()).toImage().copy(f.list->geometry());
+    };
+    const auto fresh = [&f] { return f.list->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(screen().convertToFormat(QImage::Format_RGB32), fresh());
+
+    addImages(first, 2);
+    addImages(second, 40);
+    EXPECT_EQ(first->parent->info.relatedInstances.toString(), QStringLiteral("5"));
+    // Nothing on the screen changes until the counts are repainted ...
+    const QImage before = screen().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(before, fresh());
+    // ... and then both rows show their new counts, as a whole new paint would.
+    f.list->RepaintCountRows();
+    EXPECT_EQ(screen().convertToFormat(QImage::Format_RGB32), fresh());
+}
