@@ -218,6 +218,17 @@ void fill(CAnnoContainer &c, Family family)
     }
 }
 
+// The measured steps apart from the set-up's, so that a profile of the benchmark can count
+// them alone (callgrind --toggle-collect).
+[[gnu::noinline]] void measuredRepaint(CUIInstanceBase &cell, QImage &frame)
+{
+    cell.Paint(frame);
+}
+[[gnu::noinline]] void measuredMove(CAnnoContainer &c, QPoint at, const platform::Rect &display)
+{
+    c.OnMouseMove({0, at, display, kWhole, nullptr});
+}
+
 // A repaint of the cell with a family's annotations (as many as the 130-annotation cell holds
 // of it; 200 distances), or with nothing (-1).
 void RepaintCell(benchmark::State &state)
@@ -242,7 +253,7 @@ void RepaintCell(benchmark::State &state)
     for (int i = 0; i < 4; ++i)
         cell.Paint(frame);
     for (auto _ : state) {
-        cell.Paint(frame);
+        measuredRepaint(cell, frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
     const int count = container->GetAnnotationCount();
@@ -277,7 +288,7 @@ void HoverOver200(benchmark::State &state)
     for (auto _ : state) {
         // A pointer wandering over the display, mostly between the annotations.
         const QPoint at((i * 37) % 1024, (i * 53) % 1024);
-        c.OnMouseMove({0, at, display, kWhole, nullptr});
+        measuredMove(c, at, display);
         benchmark::DoNotOptimize(c.GetCurrentTool());
         ++i;
     }

@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 namespace platform {
@@ -121,39 +122,75 @@ bool KeptPicture::keepOver(const QByteArray &key, QImage after, const QRect &box
     return true;
 }
 
-KeptPicture::Print pixelPrint(const QImage &image, const QRect &r)
-{
-    // Four lanes of 64-bit words, each word spread by a multiply and a rotation before it is
-    // added (the round of the xxHash family), rows one after another; the lanes are
-    // independent, so the multiplies overlap.
-    constexpr quint64 kP1 = 0x9E3779B185EBCA87ULL, kP2 = 0xC2B2AE3D27D4EB4FULL;
-    const auto round = [](quint64 acc, quint64 word) {
-        acc += word * kP2;
-        acc = (acc << 31) | (acc >> 33);
-        return acc * kP1;
-    };
-    KeptPicture::Print lanes {kP1 + kP2, kP2, 0, quint64(0) - kP1};
-    if (r.isEmpty())
-        return lanes;
-    const size_t bytes = size_t(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const uchar *row = image.constScanLine(y) + size_t(r.left()) * 4;
-        size_t at = 0;
-        for (; at + 32 <= bytes; at += 32) {
-            quint64 w[4];
-            std::memcpy(w, row + at, 32);
-            lanes[0] = round(lanes[0], w[0]);
-            lanes[1] = round(lanes[1], w[1]);
-            lanes[2] = round(lanes[2], w[2]);
-            lanes[3] = round(lanes[3], w[3]);
-        }
-        for (size_t lane = 0; at < bytes; at += 4, lane = (lane + 1) % 4) {
-            quint32 w;
-            std::memcpy(&w, row + at, 4);
-            lanes[lane] = round(lanes[lane], w);
+namespace {
+
+// One row's pass of the print: lanes (two SSE2 registers of two 64-bit lanes each) take 32
+// bytes at a step. Each 16-byte block is mixed with a key that moves on at every block, its
+// halves multiplied (32 x 32 -> 64 bits) and added together with the block's words crossed
+// over; two blocks that trade places, or equal blocks at other places, so print otherwise. Two
+// 64-bit multiplies per lane and word made the print, not the reading, the cost of a repaint
+// that copies back what was kept over a cut (a fragment filling the cell at a high zoom).
+struct PrintLanes {
+    __m128i acc[2];
+    __m128i key[2];
+    [[gnu::always_inline]] void block(int i, __m128i v)
+    {
+        const __m128i k = _mm_xor_si128(v, key[i]);
+        key[i] = _mm_add_epi64(key[i], _mm_set1_epi64x(qint64(0x9E3779B97F4A7C15ULL)));
+        acc[i] = _mm_add_epi64(acc[i], _mm_mul_epu32(k, _mm_srli_epi64(k, 32)));
+        acc[i] = _mm_add_epi64(acc[i], _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    }
+    // After every row: each lane through a bijection (shift-xor, a constant, an odd multiply),
+    // so that rows count in their order and a sum of one row cannot undo another's.
+    [[gnu::always_inline]] void scramble()
+    {
+        const __m128i prime = _mm_set1_epi32(int(0x9E3779B1U));
+        for (__m128i &a : acc) {
+            const __m128i x = _mm_xor_si128(_mm_xor_si128(a, _mm_srli_epi64(a, 47)),
+                                            _mm_set1_epi64x(qint64(0xC2B2AE3D27D4EB4FULL)));
+            const __m128i lo = _mm_mul_epu32(x, prime);
+            const __m128i hi = _mm_mul_epu32(_mm_srli_epi64(x, 32), prime);
+            a = _mm_add_epi64(lo, _mm_slli_epi64(hi, 32));
         }
     }
-    return lanes;
+};
+
+} // namespace
+
+// Also built with the VEX encoding, chosen where the processor has it: after the C library's
+// wide copies, the older encoding of the same instructions waits on the registers' upper
+// halves and ran three times slower than the scalar print it replaced.
+[[gnu::target_clones("avx2", "default")]] KeptPicture::Print pixelPrint(const QImage &image, const QRect &r)
+{
+    PrintLanes lanes {{_mm_set_epi64x(qint64(0x9E3779B185EBCA87ULL), qint64(0xC2B2AE3D27D4EB4FULL)),
+                       _mm_set_epi64x(0, qint64(0x165667B19E3779F9ULL))},
+                      {_mm_set_epi64x(qint64(0x27D4EB2F165667C5ULL), qint64(0x85EBCA77C2B2AE63ULL)),
+                       _mm_set_epi64x(qint64(0x94D049BB133111EBULL), qint64(0xBF58476D1CE4E5B9ULL))}};
+    if (!r.isEmpty()) {
+        const size_t bytes = size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar *row = image.constScanLine(y) + size_t(r.left()) * 4;
+            size_t at = 0;
+            for (; at + 32 <= bytes; at += 32) {
+                lanes.block(0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at)));
+                lanes.block(1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at + 16)));
+            }
+            if (at + 16 <= bytes) {
+                lanes.block(0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at)));
+                at += 16;
+            }
+            for (; at < bytes; at += 4) {
+                quint32 pixel;
+                std::memcpy(&pixel, row + at, 4);
+                lanes.block(1, _mm_cvtsi32_si128(int(pixel)));
+            }
+            lanes.scramble();
+        }
+    }
+    KeptPicture::Print print;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(print.data()), lanes.acc[0]);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(print.data() + 2), lanes.acc[1]);
+    return print;
 }
 
 } // namespace platform

@@ -60,6 +60,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         object->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
         const auto *keyed = dynamic_cast<const CAnnoEx *>(object);
         QByteArray key;
+        key.reserve(2048); // most keys fit: one allocation, not one per doubling
         if (!keyed || !keyed->AppendPaintKey(key)) {
             DrawAnnotation(graphics, imageArea, imageRect, object);
             return;

@@ -65,6 +65,17 @@ void CAnnoEx::AppendDrawingPaintKey(QByteArray &key) const
                        font.bold);
 }
 
+void CAnnoEx::AppendRecordFieldsPaintKey(QByteArray &key) const
+{
+    annokey::appendAll(key, Type, Mode, CreationTime, Creator, GetPointCount(), FontSize, FontName, FontColor, Thickness,
+                       LineColor, Points);
+}
+
+void CAnnoEx::AppendRecordPaintKey(QByteArray &key) const
+{
+    annokey::append(key, ToString());
+}
+
 // --- turns and flips ---
 
 bool CAnnoEx::FlipPointF(QPointF *p, bool vertical, int w, int h)

@@ -334,6 +334,12 @@ protected:
     // What every annotation is drawn by: its points and type, the state of its drawing
     // (selection, hit state, handles, pens, font, turns, fading, scale).
     void AppendDrawingPaintKey(QByteArray &key) const;
+    // The fields of the record's head, stamp, style and points (FormatRecord less FormatExtra)
+    // as they are: formatting the whole record as text at every paint cost more than the
+    // drawing it let a paint skip.
+    void AppendRecordFieldsPaintKey(QByteArray &key) const;
+    // What the record holds: its text, unless a class appends its fields themselves.
+    virtual void AppendRecordPaintKey(QByteArray &key) const;
     // Appends points to RecordedPointList while the annotation is incomplete.
     void RecordPoints(const QPolygonF &points) const;
     // The colour opaque, or at FadeAlpha for a faded copy.

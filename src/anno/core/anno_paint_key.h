@@ -26,6 +26,23 @@ template<class T, std::size_t N> struct isArray<std::array<T, N>> : std::true_ty
 // optionals of those.
 template<class... T> void appendAll(QByteArray &key, const T &...values);
 
+template<class T> void append(QByteArray &key, const T &value);
+
+// Items whose bytes are their values, in one piece: the same bytes as appending each item, for
+// a fraction of the calls. A point of reals is its two coordinates, x first.
+template<class T> constexpr bool isPlainBytes = (std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>)
+    || std::is_floating_point_v<T> || (std::is_same_v<T, QPointF> && sizeof(QPointF) == 2 * sizeof(qreal));
+
+template<class T> void appendItems(QByteArray &key, const T *items, std::size_t count)
+{
+    if constexpr (isPlainBytes<T>) {
+        key.append(reinterpret_cast<const char *>(items), qsizetype(count * sizeof(T)));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            append(key, items[i]);
+    }
+}
+
 template<class T> void append(QByteArray &key, const T &value)
 {
     if constexpr (std::is_same_v<T, QString>) {
@@ -37,11 +54,14 @@ template<class T> void append(QByteArray &key, const T &value)
         appendAll(key, value.x(), value.y(), value.width(), value.height());
     } else if constexpr (isVector<T>::value) {
         append(key, value.size());
-        for (const auto &item : value)
-            append(key, item);
+        if constexpr (std::is_same_v<typename T::value_type, bool>) {
+            for (const bool item : value)
+                append(key, item);
+        } else {
+            appendItems(key, value.data(), value.size());
+        }
     } else if constexpr (isArray<T>::value) {
-        for (const auto &item : value)
-            append(key, item);
+        appendItems(key, value.data(), value.size());
     } else if constexpr (isOptional<T>::value) {
         append(key, value.has_value());
         if (value)

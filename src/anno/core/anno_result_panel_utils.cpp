@@ -139,7 +139,7 @@ bool CAnnoResultPanelUtils::IsPanelShown()
 
 void CAnnoResultPanelUtils::AppendPanelPaintKey(QByteArray &key) const
 {
-    annokey::append(key, ToString());
+    AppendRecordPaintKey(key);
     AppendDrawingPaintKey(key);
     annokey::appendAll(key, PanelAnchored, AnchorRow, PanelValue);
 }

@@ -946,8 +946,10 @@ void CAnnoTibialPlateauLevelingOsteotomy::CopyFrom(const CAnnoTibialPlateauLevel
 
 bool CAnnoTibialPlateauLevelingOsteotomy::AppendPaintKey(QByteArray &key) const
 {
+    // The record's extra fields are among the members below.
     AppendDrawingPaintKey(key);
-    annokey::appendAll(key, ToString(), MousePoint, SnappedSawPoint, LockedToCenter, SawSizeLocked, SawShown, Rotating, PostTpa, Direction,
+    AppendRecordFieldsPaintKey(key);
+    annokey::appendAll(key, MousePoint, SnappedSawPoint, LockedToCenter, SawSizeLocked, SawShown, Rotating, PostTpa, Direction,
                        DragMode, FlipFlag, CircleShape, PlateauColor, AxisColor, CircleScreen, CircleImage, FillTransparency);
     return true;
 }

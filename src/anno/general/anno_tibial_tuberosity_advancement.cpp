@@ -606,7 +606,9 @@ void CAnnoTibialTuberosityAdvancement::CopyFrom(const CAnnoTibialTuberosityAdvan
 
 bool CAnnoTibialTuberosityAdvancement::AppendPaintKey(QByteArray &key) const
 {
+    // The record's extra fields are among the members below.
     AppendDrawingPaintKey(key);
-    annokey::appendAll(key, ToString(), Moved, MovedPoint7, MovedPoint8, FittedAngle, FlipFlag, FillTransparency);
+    AppendRecordFieldsPaintKey(key);
+    annokey::appendAll(key, Moved, MovedPoint7, MovedPoint8, FittedAngle, FlipFlag, FillTransparency);
     return true;
 }

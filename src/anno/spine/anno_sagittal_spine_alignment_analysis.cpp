@@ -1261,6 +1261,12 @@ bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
     return true;
 }
 
+void CAnnoSagittalSpineAlignmentAnalysis::AppendRecordPaintKey(QByteArray &key) const
+{
+    AppendRecordFieldsPaintKey(key);
+    annokey::appendAll(key, FlipState, ShowSpineShape, KeepSpineShape, RotateState); // FormatExtra's fields
+}
+
 bool CAnnoSagittalSpineAlignmentAnalysis::AppendPaintKey(QByteArray &key) const
 {
     // The curves, boxes, values and rows are built again from these at every paint.

@@ -143,6 +143,7 @@ public:
                                  const platform::Rect &image) const override;
     QString ToString() const override { return FormatRecord(); }
     bool AppendPaintKey(QByteArray &key) const override;
+    void AppendRecordPaintKey(QByteArray &key) const override;
     // False, nothing changed, for a version above 2, a record without exactly 15 points or with
     // states out of range.
     bool FromString(const QString &record) override;
