@@ -1,6 +1,7 @@
 #include "bench_medium.h"
 
 // std
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,9 +16,6 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 namespace {
-
-constexpr int kSeriesPerStudy = 10;
-constexpr int kImagesPerSeries = 100;
 
 std::string uid(const char *kind, int a, int b = 0, int c = 0)
 {
@@ -35,12 +33,15 @@ DcmDirectoryRecord *record(E_DirRecType type, DcmDirectoryRecord &above)
 
 } // namespace
 
-Medium::Medium(int images)
+Medium::Medium(int images, int imagesPerStudy)
 {
+    imagesPerStudy = std::max(imagesPerStudy, 1);
+    const int seriesPerStudy = imagesPerStudy >= 100 ? 10 : 1;
+    const int imagesPerSeries = imagesPerStudy / seriesPerStudy;
     dicomDir = dir.filePath(QStringLiteral("DICOMDIR"));
     const QByteArray path = QFile::encodeName(dicomDir);
     DcmDicomDir writer(path.constData(), "BENCH");
-    const int studies = images / (kSeriesPerStudy * kImagesPerSeries);
+    const int studies = images / (seriesPerStudy * imagesPerSeries);
     for (int p = 0; p < studies; ++p) {
         DcmDirectoryRecord *patient = record(ERT_Patient, writer.getRootRecord());
         patient->putAndInsertString(DCM_PatientName,
@@ -58,7 +59,7 @@ Medium::Medium(int images)
         study->putAndInsertString(DCM_StudyInstanceUID, uid("1", p).c_str());
         study->putAndInsertString(DCM_StudyID, std::to_string(p).c_str());
         study->putAndInsertString(DCM_AccessionNumber, ("A" + std::to_string(p)).c_str());
-        for (int s = 0; s < kSeriesPerStudy; ++s) {
+        for (int s = 0; s < seriesPerStudy; ++s) {
             DcmDirectoryRecord *series = record(ERT_Series, *study);
             series->putAndInsertString(DCM_Modality, "CT");
             series->putAndInsertString(DCM_SeriesInstanceUID, uid("2", p, s).c_str());
@@ -66,7 +67,7 @@ Medium::Medium(int images)
             const QString folder
                 = QStringLiteral("P%1/S%2").arg(p, 4, 10, QLatin1Char('0')).arg(s, 3, 10, QLatin1Char('0'));
             QDir(dir.path()).mkpath(folder);
-            for (int i = 0; i < kImagesPerSeries; ++i) {
+            for (int i = 0; i < imagesPerSeries; ++i) {
                 const QString name = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
                 QFile(dir.filePath(folder + u'/' + name)).open(QIODevice::WriteOnly);
                 auto *image = new DcmDirectoryRecord(ERT_Image, nullptr, OFFilename());
@@ -85,11 +86,11 @@ Medium::Medium(int images)
         dicomDir.clear();
 }
 
-const Medium &medium(int images)
+const Medium &medium(int images, int imagesPerStudy)
 {
-    static std::map<int, std::unique_ptr<Medium>> made;
-    auto &slot = made[images];
+    static std::map<std::pair<int, int>, std::unique_ptr<Medium>> made;
+    auto &slot = made[{images, imagesPerStudy}];
     if (!slot)
-        slot = std::make_unique<Medium>(images);
+        slot = std::make_unique<Medium>(images, imagesPerStudy);
     return *slot;
 }

@@ -58,9 +58,8 @@ public:
     CMyViewerManager viewer;
 };
 
-void BM_SearchEventLoop(benchmark::State &state)
+void searchEventLoop(benchmark::State &state, const Medium &m)
 {
-    const Medium &m = medium(int(state.range(0)));
     if (m.dicomDir.isEmpty()) {
         state.SkipWithError("no DICOMDIR");
         return;
@@ -134,6 +133,23 @@ void BM_SearchEventLoop(benchmark::State &state)
     state.counters["dcmdicomdir_ms"] = dcmtk;
     state.counters["search_per_dcmdicomdir"] = dcmtk > 0 ? search / dcmtk : 0;
 }
+
+void BM_SearchEventLoop(benchmark::State &state)
+{
+    searchEventLoop(state, medium(int(state.range(0))));
+}
 BENCHMARK(BM_SearchEventLoop)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on a medium of many small studies (range(1) images each): as many rows to sort and
+// fit at the end of the search as there are studies.
+void BM_SearchEventLoopManyStudies(benchmark::State &state)
+{
+    searchEventLoop(state, medium(int(state.range(0)), int(state.range(1))));
+}
+BENCHMARK(BM_SearchEventLoopManyStudies)
+    ->Args({20000, 10})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

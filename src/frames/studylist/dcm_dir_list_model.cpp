@@ -6,7 +6,9 @@
 
 DcmDirListModel::DcmDirListModel(QObject *parent)
     : QAbstractItemModel(parent)
-{ }
+{
+    m_root.told = true;
+}
 
 DcmDirListModel::~DcmDirListModel() = default;
 
@@ -17,30 +19,75 @@ DcmDirListModel::Node *DcmDirListModel::NodeOf(const QModelIndex &index) const
 
 QModelIndex DcmDirListModel::IndexOf(const Node *node, int column) const
 {
-    if (!node || node == &m_root)
+    if (!node || node == &m_root || !node->told)
         return QModelIndex();
     return createIndex(node->row, column, const_cast<Node *>(node));
 }
 
-DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf)
+DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait)
 {
     Node *above = parent ? parent : &m_root;
     const int row = int(above->children.size());
-    beginInsertRows(IndexOf(above), row, row);
     Node &node = m_nodes.emplace_back();
     node.record = record;
     node.parent = above;
     node.leaf = leaf;
     node.row = row;
     above->children.push_back(&node);
-    endInsertRows();
+    // Below a row they do not know, it comes with that row. Below a row the views know with
+    // children (collapsed, it costs them nothing), it is told at once.
+    if (!above->told)
+        return &node;
+    if (!wait || (above != &m_root && above->shown == row && row > 0))
+        tell(above);
+    else if (above->shown == row)
+        m_waiting.push_back(above);
     return &node;
+}
+
+void DcmDirListModel::tell(Node *above)
+{
+    const int first = above->shown;
+    const int last = int(above->children.size()) - 1;
+    if (last < first)
+        return;
+    beginInsertRows(IndexOf(above), first, last);
+    for (int row = first; row <= last; ++row)
+        markTold(above->children[row]);
+    above->shown = last + 1;
+    endInsertRows();
+}
+
+void DcmDirListModel::markTold(Node *node)
+{
+    std::vector<Node *> stack {node};
+    while (!stack.empty()) {
+        Node *n = stack.back();
+        stack.pop_back();
+        n->told = true;
+        n->shown = int(n->children.size());
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+}
+
+bool DcmDirListModel::Publish()
+{
+    std::vector<Node *> waiting;
+    waiting.swap(m_waiting);
+    bool any = false;
+    for (Node *above : waiting) {
+        any = any || above->shown < int(above->children.size());
+        tell(above);
+    }
+    return any;
 }
 
 void DcmDirListModel::Clear()
 {
     beginResetModel();
     m_root.children.clear();
+    m_root.shown = 0;
+    m_waiting.clear();
     m_nodes.clear();
     endResetModel();
 }
@@ -62,7 +109,7 @@ void DcmDirListModel::SetColumnCount(int count)
 void DcmDirListModel::Reorder(Node *parent, const std::vector<int> &order)
 {
     Node *above = parent ? parent : &m_root;
-    if (order.size() != above->children.size())
+    if (order.size() != above->children.size() || above->shown != int(order.size()))
         return;
     const QPersistentModelIndex parentIndex(IndexOf(above));
     emit layoutAboutToBeChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
@@ -97,7 +144,7 @@ QModelIndex DcmDirListModel::index(int row, int column, const QModelIndex &paren
     if (column < 0 || column >= m_columnCount || (parent.isValid() && parent.column() != 0))
         return QModelIndex();
     const Node *above = parent.isValid() ? NodeOf(parent) : &m_root;
-    if (row < 0 || row >= int(above->children.size()))
+    if (row < 0 || row >= above->shown)
         return QModelIndex();
     return createIndex(row, column, above->children[row]);
 }
@@ -113,7 +160,7 @@ int DcmDirListModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid() && parent.column() != 0)
         return 0;
     const Node *above = parent.isValid() ? NodeOf(parent) : &m_root;
-    return int(above->children.size());
+    return above->shown;
 }
 
 int DcmDirListModel::columnCount(const QModelIndex &) const
@@ -124,7 +171,7 @@ int DcmDirListModel::columnCount(const QModelIndex &) const
 bool DcmDirListModel::hasChildren(const QModelIndex &parent) const
 {
     if (!parent.isValid())
-        return !m_root.children.empty();
+        return m_root.shown > 0;
     const Node *node = NodeOf(parent);
     return parent.column() == 0 && node && !node->leaf;
 }

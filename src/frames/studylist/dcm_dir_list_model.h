@@ -14,6 +14,11 @@ class CMyDicomItemEx;
 // owns: one node per inserted entry, under the node of the row it was inserted under. Nothing
 // is copied out of the entries; the texts are asked for (CellText) when the view needs them.
 // Nodes live until Clear. User-interface thread only.
+//
+// Rows inserted to wait reach the views in batches: a top-level row, or the first rows under a
+// row the views know without children, waits for Publish (a view lays out and repaints all of
+// itself for each of those); rows below a row that waits come with it. Rows under a row the
+// views already know with children are told at once.
 class DcmDirListModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -23,6 +28,8 @@ public:
         std::vector<Node *> children;
         int row = 0;       // place under the parent
         bool leaf = false; // an image row: no children indicator
+        int shown = 0;     // children the views were told of (the first ones)
+        bool told = false; // the views know this row
     };
 
     explicit DcmDirListModel(QObject *parent = nullptr);
@@ -33,14 +40,17 @@ public:
     // The header text of a logical column.
     std::function<QString(int column)> HeaderText;
 
-    // Appends a row for the entry as the last child of parent (null: a top-level row).
-    Node *Insert(CMyDicomItemEx *record, Node *parent, bool leaf);
+    // Appends a row for the entry as the last child of parent (null: a top-level row); told to
+    // the views at once, with the rows that waited under parent, unless it may wait.
+    Node *Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait = false);
+    // Tells the views of the rows that wait. False when none waited.
+    bool Publish();
     // Removes every row.
     void Clear();
     // Changes the number of columns without touching the rows (expansion stays).
     void SetColumnCount(int count);
-    // Reorders the children of parent (null: the top-level rows): order[i] is the old row of
-    // the child that goes to row i. Indexes the view keeps follow their rows.
+    // Reorders the children of parent (null: the top-level rows), all told (Publish): order[i] is
+    // the old row of the child that goes to row i. Indexes the view keeps follow their rows.
     void Reorder(Node *parent, const std::vector<int> &order);
     // Tells the views that every text may have changed.
     void TextsChanged();
@@ -48,6 +58,7 @@ public:
     Node *Root() { return &m_root; }
     const Node *Root() const { return &m_root; }
     Node *NodeOf(const QModelIndex &index) const;
+    // Invalid for the root and for a row the views were not told of yet.
     QModelIndex IndexOf(const Node *node, int column = 0) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -60,7 +71,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The node and the rows below it as the views will see them from now on.
+    static void markTold(Node *node);
+    // Tells the views of the rows under above they do not know yet.
+    void tell(Node *above);
+
     Node m_root;
+    // Rows the views know, with rows under them still to be told of.
+    std::vector<Node *> m_waiting;
     // In blocks that hold many nodes: a list of a hundred thousand rows is made and freed
     // without as many small allocations, whose deferred freeing the allocator would catch up
     // with in one long step later.

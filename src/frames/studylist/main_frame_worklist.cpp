@@ -105,8 +105,14 @@ CMainFrameWorklist::CMainFrameWorklist(StudyListHost *host, _WORKLIST_PARAM_ *se
     m_countsRepaint.setSingleShot(true);
     m_countsRepaint.setInterval(kCountsRepaintMs);
     connect(&m_countsRepaint, &QTimer::timeout, this, [this] {
-        if (CMyDcmDirListCtrl *list = GetListCtrl())
-            list->RepaintCountRows();
+        CMyDcmDirListCtrl *list = GetListCtrl();
+        if (!list || !list->ShowNewRows() || m_paintFirst)
+            return;
+        m_paintFirst = true;
+        QTimer::singleShot(kPaintFirstMs, this, [this] {
+            m_paintFirst = false;
+            insertEntries();
+        });
     });
 }
 
@@ -374,7 +380,8 @@ void CMainFrameWorklist::StopSearch()
 void CMainFrameWorklist::insertEntries()
 {
     m_insertPending = false;
-    if (!m_job)
+    // The wait ends with a call of its own.
+    if (!m_job || m_paintFirst)
         return;
     CMyDcmDirListCtrl *list = GetListCtrl();
     QElapsedTimer slice;
@@ -395,7 +402,7 @@ void CMainFrameWorklist::insertEntries()
             }
             AppendDicomItem(m_results, std::move(entry));
             if (list)
-                list->AddItem(kept);
+                list->AddItem(kept, true);
         }
         emptied = !busy && moved < chunk;
         if (busy || emptied)

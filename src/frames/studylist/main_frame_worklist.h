@@ -184,9 +184,12 @@ public:
     qintptr onMessage(const platform::Message &message) override;
 
     // The longest the interface thread spends inserting entries before it lets events run.
-    static constexpr qint64 kInsertSliceNs = 3'000'000;
-    // While the list fills, its rows are repainted at most this often.
+    static constexpr qint64 kInsertSliceNs = 2'000'000;
+    // While the list fills, its new rows show and its rows are repainted at most this often.
     static constexpr int kCountsRepaintMs = 16;
+    // After new rows showed, the list lays out and paints before the next slice, at most this
+    // long: each then has its own turn of the event loop.
+    static constexpr int kPaintFirstMs = 3;
     // How long the first search waits for the window's first paint at most.
     static constexpr int kFirstPaintWaitMs = 2000;
 
@@ -262,6 +265,7 @@ private:
     std::unique_ptr<DicomDirSearchJob> m_job;
     bool m_insertPending = false;
     QTimer m_countsRepaint;
+    bool m_paintFirst = false; // slices wait while the list paints the rows just shown
     bool m_painted = false;
     bool m_searchAfterPaint = false;
     std::function<QString()> m_chooseCopyFolder;

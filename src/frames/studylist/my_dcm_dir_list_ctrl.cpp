@@ -2,6 +2,7 @@
 
 // Qt
 #include <QScrollBar>
+#include <QSet>
 // std
 #include <algorithm>
 #include <cmath>
@@ -383,7 +384,7 @@ bool CMyDcmDirListCtrl::onCommand(int id)
 
 // ---- rows -----------------------------------------------------------------------------------
 
-void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record)
+void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record, bool batched)
 {
     if (!record)
         return;
@@ -393,6 +394,20 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record)
     Node *parent = nullptr;
     switch (record->level) {
     case CMyDicomItemEx::LevelStudy:
+        // Measured now for the first fit of the study columns (FitColumnsOnce), a few at a
+        // time as the rows come, not all at once at the end.
+        if (!m_columnsSettled[0] && m_measuringStudies) {
+            // All in the same fonts, or the fit measures them all itself.
+            std::pair<platform::Font, platform::Font> fonts {ListRegularFont().toFont(), ListItalicFont().toFont()};
+            if (m_measuredStudies.empty())
+                m_measuredFonts = std::move(fonts);
+            else if (fonts != m_measuredFonts)
+                m_measuringStudies = false;
+            if (m_measuringStudies)
+                measureStudy(record);
+            else
+                m_measuredStudies.clear();
+        }
         break;
     case CMyDicomItemEx::LevelSeries:
         parent = nodeOf(record->parent);
@@ -409,11 +424,12 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record)
     }
     record->insertionNumber = m_insertionCounter++;
     m_items.push_back(record);
-    record->treeItem = m_model->Insert(record, parent, leaf);
+    record->treeItem = m_model->Insert(record, parent, leaf, batched);
 }
 
-void CMyDcmDirListCtrl::RepaintCountRows()
+bool CMyDcmDirListCtrl::ShowNewRows()
 {
+    const bool shown = m_model->Publish();
     std::vector<const CMyDicomItemEx *> rows;
     rows.swap(m_countRows);
     // Images come study after study: a study seldom appears twice.
@@ -421,6 +437,7 @@ void CMyDcmDirListCtrl::RepaintCountRows()
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (const CMyDicomItemEx *study : rows)
         UpdateItem(reinterpret_cast<quintptr>(study));
+    return shown;
 }
 
 void CMyDcmDirListCtrl::UpdateItem(quintptr itemData)
@@ -439,12 +456,32 @@ void CMyDcmDirListCtrl::Clear()
     m_rowCounter = 0;
     m_anchor = nullptr;
     m_countRows.clear();
+    m_measuredStudies.clear();
+    m_measuringStudies = true;
     // The rows go; handles to them must not outlive them.
     for (CMyDicomItemEx *record : m_items)
         record->treeItem = nullptr;
     m_model->Clear();
     m_items.clear();
     ResetColumns(0, 0);
+}
+
+int CMyDcmDirListCtrl::textAdvance(const platform::Font &font, const QString &text)
+{
+    return int(std::ceil(platform::QtTextMeasurer::instance().advance(font, text)));
+}
+
+void CMyDcmDirListCtrl::measureStudy(const CMyDicomItemEx *record)
+{
+    const int count = GetColumnCount(0);
+    MeasuredStudy measured;
+    measured.record = record;
+    measured.readMark = record->readMark;
+    const platform::Font &font = record->readMark ? m_measuredFonts.second : m_measuredFonts.first;
+    for (int column = 0; column < count && column < kColumnsPerLevel; ++column)
+        if (column != kStudyCountColumn)
+            measured.advances[std::size_t(column)] = textAdvance(font, FieldText(*record, 0, column));
+    m_measuredStudies.push_back(measured);
 }
 
 bool CMyDcmDirListCtrl::FitColumnsOnce(int level)
@@ -460,21 +497,44 @@ bool CMyDcmDirListCtrl::FitColumnsOnce(int level)
         widths[std::size_t(column)]
             = header.horizontalAdvance(TranslateUiText(m_columns[level][column].name)) + 2 * GetColumnTextMargin() + markRoom;
     // Measured as the rows draw their texts.
-    const platform::TextMeasurer &measure = platform::QtTextMeasurer::instance();
     const platform::Font regular = ListRegularFont().toFont();
     const platform::Font italic = ListItalicFont().toFont();
     const CMyTreeCtrl *tree = GetTreeCtrl();
+    // A level's first column also holds the row's indentation and tree button.
+    const auto room
+        = [&](int column) { return column == 0 ? (level + 1) * tree->indentation() + 8 : GetColumnTextMargin() + 4; };
+    const auto fit = [&](int column, int advance) {
+        widths[std::size_t(column)] = std::max(widths[std::size_t(column)], advance + room(column));
+    };
     bool any = false;
-    for (const CMyDicomItemEx *record : m_items) {
-        if (LevelOf(*record) != level)
-            continue;
+    if (level == 0 && m_measuringStudies && !m_measuredStudies.empty()
+        && m_measuredFonts == std::make_pair(regular, italic)) {
+        // The study rows were measured as they came; a row whose read mark changed since is
+        // measured again, and the image counts, which grew while the list filled, now.
         any = true;
-        const platform::Font &font = record->readMark ? italic : regular;
-        for (int column = 0; column < count; ++column) {
-            int width = int(std::ceil(measure.advance(font, FieldText(*record, level, column))));
-            // A level's first column also holds the row's indentation and tree button.
-            width += column == 0 ? (level + 1) * tree->indentation() + 8 : GetColumnTextMargin() + 4;
-            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], width);
+        QSet<QString> counts[2];
+        for (const MeasuredStudy &measured : m_measuredStudies) {
+            const CMyDicomItemEx &record = *measured.record;
+            const platform::Font &font = record.readMark ? italic : regular;
+            for (int column = 0; column < count && column < kColumnsPerLevel; ++column)
+                if (column != kStudyCountColumn)
+                    fit(column,
+                        record.readMark == measured.readMark ? measured.advances[std::size_t(column)]
+                                                             : textAdvance(font, FieldText(record, 0, column)));
+            if (kStudyCountColumn < count)
+                counts[record.readMark ? 1 : 0].insert(FieldText(record, 0, kStudyCountColumn));
+        }
+        for (int mark = 0; mark < 2; ++mark)
+            for (const QString &text : counts[mark])
+                fit(kStudyCountColumn, textAdvance(mark ? italic : regular, text));
+    } else {
+        for (const CMyDicomItemEx *record : m_items) {
+            if (LevelOf(*record) != level)
+                continue;
+            any = true;
+            const platform::Font &font = record->readMark ? italic : regular;
+            for (int column = 0; column < count; ++column)
+                fit(column, textAdvance(font, FieldText(*record, level, column)));
         }
     }
     if (!any)
@@ -482,6 +542,8 @@ bool CMyDcmDirListCtrl::FitColumnsOnce(int level)
     for (int column = 0; column < count; ++column)
         m_columns[level][column].width = std::min(widths[std::size_t(column)], kMaxFittedWidth);
     m_columnsSettled[level] = true;
+    m_measuredStudies.clear();
+    m_measuredStudies.shrink_to_fit();
     if (level == m_level)
         ResetColumns(0, level);
     return true;
@@ -592,6 +654,7 @@ void CMyDcmDirListCtrl::SortRows()
 {
     const bool wasLocked = IsRedrawLocked();
     SetRedraw(false);
+    m_model->Publish();
     CMyHeaderCtrl *header = GetHeaderCtrl();
     const QModelIndex caret = GetTreeCtrl()->currentIndex();
     Node *caretNode = m_model->NodeOf(caret.siblingAtColumn(0));

@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 // std
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 // Local
 #include "platform/command_target.h"
+#include "platform/graphics.h"
 #include "ui/my_list_ctrl.h"
 
 class CMyDicomItemEx;
@@ -62,11 +65,16 @@ public:
 
     // Gives the entry a row: a study at the top, a series under its study, an image under its
     // series (at the top when the entry above has no row). Entries of other levels get none.
-    // An image's study row, which counts the images under it, is noted for RepaintCountRows.
-    void AddItem(CMyDicomItemEx *record);
-    // Repaints the rows of the studies whose image counts changed since the last call, those
-    // on the screen alone: while a search fills the list, the rest of it stays as painted.
-    void RepaintCountRows();
+    // With `batched`, a new study row, and the first rows under a row shown without any, show
+    // at the next ShowNewRows or SortRows (or the next row added without it). An image's study
+    // row, which counts the images under it, is noted for ShowNewRows.
+    void AddItem(CMyDicomItemEx *record, bool batched = false);
+    // Shows the rows added since the last call, and repaints the rows of the studies whose
+    // image counts changed, those on the screen alone: while a search fills the list, the
+    // list is laid out and painted whole only when rows came that it shows at the top (or as
+    // the first rows under a row), and then once for all of them. True when rows came that
+    // way (the list lays itself out and paints whole a moment later).
+    bool ShowNewRows();
     // Repaints the entry's row where it is on the screen (nothing for a hidden row).
     void UpdateItem(quintptr itemData) override;
     // Removes every row (the entries stay the frame's) and returns to the study columns.
@@ -116,6 +124,16 @@ protected:
     bool FillsRows() const override { return true; }
 
 private:
+    // The study column that counts the images under the study.
+    static constexpr int kStudyCountColumn = 8;
+    // A study row's text widths, as FitColumnsOnce measures them, taken when it was added.
+    struct MeasuredStudy {
+        const CMyDicomItemEx *record = nullptr;
+        int readMark = 0; // the font it was measured in
+        std::array<int, kColumnsPerLevel> advances {};
+    };
+    static int textAdvance(const platform::Font &font, const QString &text);
+    void measureStudy(const CMyDicomItemEx *record);
     void loadSettings();
     void sendToRoot(int id, qintptr lParam);
     void rebuildItemList();
@@ -128,8 +146,13 @@ private:
     int m_insertionCounter = 0;
     int m_rowCounter = 0;
     CMyDicomItemEx *m_anchor = nullptr;
-    // Studies whose image counts changed since the last RepaintCountRows, in arrival order.
+    // Studies whose image counts changed since the last ShowNewRows, in arrival order.
     std::vector<const CMyDicomItemEx *> m_countRows;
+    // The study rows added while the study columns wait for their first fit, and the regular
+    // and italic fonts they were measured in.
+    std::vector<MeasuredStudy> m_measuredStudies;
+    std::pair<platform::Font, platform::Font> m_measuredFonts;
+    bool m_measuringStudies = true; // every study row since Clear is in m_measuredStudies
     int m_level = 0;
     bool m_columnsSettled[kLevels] = {false, false, false}; // fitted, or widths from the settings
 };

@@ -4,6 +4,7 @@
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 
 // Qt
+#include <QAbstractItemModelTester>
 #include <QContextMenuEvent>
 #include <QLocale>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include "frames/studylist/dicom_dir_reader.h"
 #include "platform/mouse_flags.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "test_data.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_header_ctrl.h"
@@ -571,7 +573,7 @@ TEST(DcmDirList, ImagesArrivingRepaintTheirStudysCountOnTheScreen)
         }
     };
     addImages(first, 3);
-    f.list->RepaintCountRows();
+    f.list->ShowNewRows();
     QApplication::processEvents();
     const auto screen = [&f] {
         QApplication::processEvents();
@@ -587,6 +589,91 @@ TEST(DcmDirList, ImagesArrivingRepaintTheirStudysCountOnTheScreen)
     const QImage before = screen().convertToFormat(QImage::Format_RGB32);
     EXPECT_NE(before, fresh());
     // ... and then both rows show their new counts, as a whole new paint would.
-    f.list->RepaintCountRows();
+    f.list->ShowNewRows();
     EXPECT_EQ(screen().convertToFormat(QImage::Format_RGB32), fresh());
+}
+
+TEST(DcmDirList, RowsArrivingShowInBatchesAsTheModelTellsThem)
+{
+    // The model is checked at every change it tells; the rows the tree shows after each batch
+    // are those added so far, wherever they came.
+    ListFixture f;
+    QAbstractItemModelTester tester(f.tree()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto add = [&f](int level, CMyDicomItemEx *parent, const QString &name) {
+        CMyDicomItemEx *r = f.add(level, parent);
+        r->info.patientName = name;
+        f.list->AddItem(r, true);
+        return r;
+    };
+    // Every row the tree shows, depth first, each study and series opened.
+    const auto shown = [&f] {
+        QApplication::processEvents();
+        f.tree()->expandAll();
+        QStringList rows;
+        for (QModelIndex i = f.tree()->model()->index(0, 0); i.isValid(); i = f.tree()->indexBelow(i)) {
+            const auto *r = reinterpret_cast<const CMyDicomItemEx *>(f.tree()->ItemData(i));
+            rows << QString(QString(2 * CMyDcmDirListCtrl::LevelOf(*r), u' ') + r->info.patientName.toString());
+        }
+        return rows;
+    };
+    using L = CMyDicomItemEx;
+    CMyDicomItemEx *s1 = add(L::LevelStudy, nullptr, QStringLiteral("S1"));
+    EXPECT_EQ(shown(), QStringList()) << "a study waits for the batch";
+    f.list->ShowNewRows();
+    EXPECT_EQ(shown(), QStringList({"S1"}));
+    CMyDicomItemEx *a = add(L::LevelSeries, s1, QStringLiteral("A"));
+    add(L::LevelImage, a, QStringLiteral("a1"));
+    EXPECT_EQ(shown(), QStringList({"S1"})) << "the first series of a shown study waits";
+    f.list->ShowNewRows();
+    EXPECT_EQ(shown(), QStringList({"S1", "  A", "    a1"}));
+    add(L::LevelImage, a, QStringLiteral("a2"));
+    CMyDicomItemEx *b = add(L::LevelSeries, s1, QStringLiteral("B"));
+    EXPECT_EQ(shown(), QStringList({"S1", "  A", "    a1", "    a2", "  B"})) << "more rows under shown ones at once";
+    add(L::LevelImage, b, QStringLiteral("b1"));
+    CMyDicomItemEx *s2 = add(L::LevelStudy, nullptr, QStringLiteral("S2"));
+    add(L::LevelImage, add(L::LevelSeries, s2, QStringLiteral("C")), QStringLiteral("c1"));
+    f.list->ShowNewRows();
+    EXPECT_EQ(shown(), QStringList({"S1", "  A", "    a1", "    a2", "  B", "    b1", "S2", "  C", "    c1"}));
+    add(L::LevelStudy, nullptr, QStringLiteral("S3"));
+    f.list->SortRows();
+    EXPECT_EQ(shown().size(), 10) << "the sort shows what waited";
+    add(L::LevelStudy, nullptr, QStringLiteral("S4"));
+    CMyDicomItemEx *s5 = f.add(L::LevelStudy);
+    s5->info.patientName = QStringLiteral("S5");
+    f.list->AddItem(s5);
+    EXPECT_EQ(shown().mid(10), QStringList({"S4", "S5"})) << "a row added at once brings those that waited";
+    f.list->Clear();
+    EXPECT_EQ(shown(), QStringList());
+}
+
+TEST(DcmDirList, FirstFitOfTheStudiesMeasuresWhatTheyShowWhenItFits)
+{
+    // Study rows are measured as they come; what changed since, an image count that grew or
+    // the list's font, the fit measures as it is then.
+    for (const bool fontChanged : {false, true}) {
+        ListFixture f;
+        const auto study = [&f](const char *name) {
+            CMyDicomItemEx *s = f.add(CMyDicomItemEx::LevelStudy);
+            s->info.patientName = QString::fromLatin1(name);
+            s->info.relatedInstances = QStringLiteral("1");
+            f.list->AddItem(s);
+            return s;
+        };
+        CMyDicomItemEx *first = study("A NAME OF SOME LENGTH");
+        study("B");
+        first->info.relatedInstances = QStringLiteral("123456789012345678901234567890");
+        if (fontChanged)
+            f.list->SetListFont(QStringLiteral("DejaVu Sans"), 20);
+        study("C");
+        f.list->SortRows();
+        ASSERT_TRUE(f.list->FitColumnsOnce(0));
+        const platform::TextMeasurer &measure = platform::QtTextMeasurer::instance();
+        const platform::Font font = f.list->ListRegularFont().toFont();
+        EXPECT_GE(f.list->GetColumnDefinition(0, 0).width,
+                  measure.advance(font, QStringLiteral("A NAME OF SOME LENGTH")))
+            << "the name in the font the rows show in now; font changed: " << fontChanged;
+        EXPECT_GE(f.list->GetColumnDefinition(0, 8).width,
+                  measure.advance(font, QStringLiteral("123456789012345678901234567890")))
+            << "the count as it grew; font changed: " << fontChanged;
+    }
 }
