@@ -2,16 +2,20 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "application/application_log.h"
@@ -102,18 +106,31 @@ void SingleInstanceGuard::setAnswerTimeout(int milliseconds)
 
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
 {
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
-    // A live owner keeps its lock however long it runs; only a dead owner's lock is stale.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    const QByteArray name = QFile::encodeName(lockFilePath());
+    const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0) {
+        qCWarning(lcApplication) << "Running without the single-instance guard: cannot create" << lockFilePath()
+                                 << qt_error_string(errno);
+        return Outcome::Unguarded;
+    }
+    int locked = -1;
+    do
+        locked = ::flock(file, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        m_lockFile = file;
+        // For a person looking at the folder: which process holds it.
+        const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(file, 0) != 0 || ::write(file, owner.constData(), size_t(owner.size())) < 0)
+            qCDebug(lcApplication) << "The lock file does not name its owner:" << qt_error_string(errno);
         listen();
         return Outcome::Owner;
     }
-    const QLockFile::LockError error = m_lock->error();
-    m_lock.reset();
-    if (error != QLockFile::LockFailedError) {
-        qCWarning(lcApplication) << "Running without the single-instance guard: cannot create" << lockFilePath()
-                                 << "error" << error;
+    const int why = errno;
+    ::close(file);
+    if (why != EWOULDBLOCK) {
+        qCWarning(lcApplication) << "Running without the single-instance guard: cannot lock" << lockFilePath()
+                                 << qt_error_string(why);
         return Outcome::Unguarded;
     }
     if (!path.isEmpty() && handOver(QFileInfo(path).absoluteFilePath()))
@@ -130,9 +147,11 @@ void SingleInstanceGuard::release()
         delete m_server;
         m_server = nullptr;
     }
-    if (m_lock) {
-        m_lock->unlock();
-        m_lock.reset();
+    // The file stays: removing it could let a start that has just opened it lock a file no
+    // other start finds any more.
+    if (m_lockFile >= 0) {
+        ::close(m_lockFile);
+        m_lockFile = -1;
     }
 }
 

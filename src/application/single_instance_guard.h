@@ -7,13 +7,13 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 // One running viewer per user. The first start takes the lock file
 // "Zavrix.Portable.Viewer.3-<user>.lock" in the folder (the temporary folder in the program) and
 // listens on a user-only local socket beside it; a later start hands its path over through the
-// socket and ends, so that the first instance opens the path and comes to the front. A lock left
-// by an owner that died is taken over.
+// socket and ends, so that the first instance opens the path and comes to the front. The lock is
+// the system's lock on the open file, which ends with its process: a file left by an owner that
+// died is simply taken, and taking it writes nothing to the disk that start-up would wait for.
 //
 // Protocol: the later start writes the path as one UTF-8 line; the owner answers "OK" once it has
 // taken the path. A line longer than kMaxHandOverBytes, not UTF-8, or naming nothing (empty,
@@ -68,7 +68,7 @@ private:
     void acceptConnections();
 
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1; // open and locked while this process is the owner
     QLocalServer *m_server = nullptr;
     MessageHook m_messageHook;
     int m_answerTimeoutMs = kAnswerTimeoutMs;

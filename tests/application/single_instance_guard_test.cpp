@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -17,7 +16,29 @@
 #include <functional>
 #include <future>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
+
+// Holds the instance lock as an owner does, without listening for hand-overs.
+class SilentOwner {
+public:
+    bool lock(const QString &path)
+    {
+        m_file = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return m_file >= 0 && ::flock(m_file, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~SilentOwner()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
+    }
+
+private:
+    int m_file = -1;
+};
 
 struct ShownMessage {
     QString text;
@@ -114,11 +135,11 @@ TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWi
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         SingleInstanceGuard owner(dir.path());
-        QLockFile silentOwner(owner.lockFilePath());
+        SilentOwner silentOwner;
         if (c.ownerListens)
             ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
         else
-            ASSERT_TRUE(silentOwner.tryLock(0));
+            ASSERT_TRUE(silentOwner.lock(owner.lockFilePath()));
         QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
 
         const LaterStart later = startLater(dir.path(), c.path, 300);
