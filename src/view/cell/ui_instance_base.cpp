@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 // Qt
@@ -225,7 +226,7 @@ void CUIInstanceBase::CalcTextScale()
 
 // --- display buffer ---
 
-bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g) const
+bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g, bool blank) const
 {
     if (g.Width <= 0 || g.Height <= 0 || (g.SamplesPerPixel != 1 && g.SamplesPerPixel != 3))
         return false;
@@ -235,7 +236,13 @@ bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g) c
         return false;
     if (image.bytesPerLine() != _IMAGE_PIXEL_INFO_::CalcAlignedRowBytes(unsigned(g.Width * g.SamplesPerPixel), 8))
         return false;
-    image.fill(0);
+    if (blank) {
+        image.fill(0);
+    } else if (const qsizetype used = qsizetype(g.Width) * g.SamplesPerPixel; used < image.bytesPerLine()) {
+        // The render writes the pixels; the rows' alignment bytes are set here once.
+        for (int y = 0; y < image.height(); ++y)
+            std::memset(image.scanLine(y) + used, 0, size_t(image.bytesPerLine() - used));
+    }
     if (g.SamplesPerPixel == 1)
         image.setColorTable(m_colorTable);
     buffer = image;

@@ -483,7 +483,9 @@ protected:
     void propagate(const std::function<void(CInstance *)> &change);
     bool isViewerKind() const { return isCellKind(m_status.kindCode, kCellKindViewer); }
     bool isPrintKind() const { return isCellKind(m_status.kindCode, kCellKindPrint); }
-    bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry) const;
+    // A buffer about to be rendered whole is left as it comes: blanking megabytes first only
+    // to write them again is the costliest step of showing a large image.
+    bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry, bool blank = true) const;
     void layoutClient();
     // Orientation state and display size the cross points and lines are turned with.
     unsigned displayedOrientation() const;

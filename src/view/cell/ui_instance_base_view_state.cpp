@@ -259,7 +259,7 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
     // refusal leaves the cell showing what it showed.
     const _IMAGE_PIXEL_INFO_ geometry = pixels->Info;
     QImage buffer;
-    if (!allocBuffer(buffer, geometry))
+    if (!allocBuffer(buffer, geometry, !pixels->Loaded))
         return 0;
     QList<QRgb> colours = windowpalette::grayRamp();
     if (instance->HasColorMap()) {
