@@ -3,7 +3,8 @@
 # against a bare Qt window that ends on its first paint, as whole processes, in turns (viewer,
 # bare, viewer, bare ...), with the ratio of each pair. Then the same for the start-up floor
 # (startup_floor.cpp: the viewer's windows and DICOM libraries with nothing else), the ratio below
-# which the viewer cannot go while its start-up shows what it shows. Usage (from the project's root, after a
+# which the viewer cannot go while its start-up shows what it shows; and the viewer against the
+# floor directly, pair by pair. Usage (from the project's root, after a
 # build):
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
@@ -77,13 +78,15 @@ for image in ct512 cr3000; do
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "${run_viewer[@]}" || true
         echo "== $image: A = start-up floor to first image, B = bare window to first paint"
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "$floor" "$work/$image.dcm" || true
+        echo "== $image: A = viewer to first image, B = start-up floor to first image"
+        $PAIR_TIMER -n "$runs" --timeout 600 --vs "$floor $work/$image.dcm" -- "${run_viewer[@]}" || true
         continue
     fi
     # A warm-up of each, not counted.
     one "$work/t" "${run_viewer[@]}" >/dev/null
     one "$work/t" "$bare" >/dev/null
     one "$work/t" "$floor" "$work/$image.dcm" >/dev/null
-    : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"; : >"$work/f"; : >"$work/fr"
+    : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"; : >"$work/f"; : >"$work/fr"; : >"$work/vf"
     for ((i = 0; i < runs; i++)); do
         read -r vt vm < <(one "$work/t" "${run_viewer[@]}")
         read -r bt bm < <(one "$work/t" "$bare")
@@ -91,8 +94,10 @@ for image in ct512 cr3000; do
         echo "$vt" >>"$work/v"; echo "$bt" >>"$work/b"; echo "$vm" >>"$work/m"; echo "$ft" >>"$work/f"
         awk -v a="$vt" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/r"
         awk -v a="$ft" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/fr"
+        awk -v a="$vt" -v b="$ft" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/vf"
     done
     printf '%-7s viewer %ss  bare window %ss  ratio %s (median of %d pairs; viewer peak %s KB)\n' "$image" \
         "$(median <"$work/v")" "$(median <"$work/b")" "$(median <"$work/r")" "$runs" "$(median <"$work/m")"
-    printf '%-7s start-up floor %ss  ratio %s\n' "$image" "$(median <"$work/f")" "$(median <"$work/fr")"
+    printf '%-7s start-up floor %ss  ratio %s  viewer / floor %s\n' "$image" "$(median <"$work/f")" \
+        "$(median <"$work/fr")" "$(median <"$work/vf")"
 done
