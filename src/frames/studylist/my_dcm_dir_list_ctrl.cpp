@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 // Local
 #include "app/date_time_format.h"
 #include "app/frame_params.h"
@@ -49,8 +50,27 @@ struct SortKey {
     int level = 0;
     bool numeric = false;
     qint64 number = 0;
-    QString text;
+    std::u32string text; // foldedForOrder
 };
+
+// The units of a text as a case-insensitive QString::compare weighs them: each unit folded
+// alone, but the second unit of a surrogate pair as the whole character folded. Comparing
+// these unit by unit (a shorter text first on a tie) orders texts as that comparison does, at
+// a fraction of its cost: a sort compares each key many times, folding it only once here.
+std::u32string foldedForOrder(const QString &text)
+{
+    std::u32string out;
+    out.reserve(std::size_t(text.size()));
+    char16_t last = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char32_t whole
+            = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last) ? QChar::surrogateToUcs4(last, unit) : unit;
+        out.push_back(QChar::toCaseFolded(whole));
+        last = unit;
+    }
+    return out;
+}
 
 SortKey sortKeyOf(const CMyDicomItemEx &record, int level, int column)
 {
@@ -59,11 +79,11 @@ SortKey sortKeyOf(const CMyDicomItemEx &record, int level, int column)
     const DicomItemFields &info = record.info;
     static const QString dateTime = QStringLiteral("%Y-%m-%d (%H:%M:%S)");
     if (level == 0 && column == 2) {
-        key.text = FormatWithPattern(info.patientBirthDateTime, QStringLiteral("%Y-%m-%d"));
+        key.text = foldedForOrder(FormatWithPattern(info.patientBirthDateTime, QStringLiteral("%Y-%m-%d")));
     } else if (level == 0 && column == 4) {
-        key.text = FormatWithPattern(info.studyDateTime, dateTime);
+        key.text = foldedForOrder(FormatWithPattern(info.studyDateTime, dateTime));
     } else if (level == 1 && column == 1) {
-        key.text = FormatWithPattern(info.seriesDateTime, dateTime);
+        key.text = foldedForOrder(FormatWithPattern(info.seriesDateTime, dateTime));
     } else if (level == 0 && column == 8) {
         key.numeric = true;
         key.number = info.relatedInstances.toString().trimmed().toLongLong();
@@ -74,7 +94,7 @@ SortKey sortKeyOf(const CMyDicomItemEx &record, int level, int column)
         key.numeric = true;
         key.number = info.instanceNumber;
     } else {
-        key.text = CMyDcmDirListCtrl::FieldText(record, level, column);
+        key.text = foldedForOrder(CMyDcmDirListCtrl::FieldText(record, level, column));
     }
     return key;
 }
@@ -84,7 +104,7 @@ int compareKeys(const SortKey &a, const SortKey &b)
 {
     if (a.numeric && b.numeric)
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
+    const int c = a.text.compare(b.text);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -673,7 +693,7 @@ void CMyDcmDirListCtrl::SortRows()
         const int level = std::max(LevelOf(*child->record), 0);
         const int column = position < CMyHeaderCtrl::kMaxItems ? orders[level][position] : -1;
         keys.push_back(position < GetColumnCount(level) ? sortKeyOf(*child->record, level, column)
-                                                        : SortKey {level, false, 0, QString()});
+                                                        : SortKey {level, false, 0, {}});
     }
     // A strict weak order: levels apart (rows left without their parent's row may share the top
     // with studies), then the key in the chosen direction, then insertion order.

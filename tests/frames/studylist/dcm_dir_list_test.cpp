@@ -366,6 +366,60 @@ TEST(DcmDirList, BirthDatesSortAsDatesWhateverTheShownFormat)
     EXPECT_EQ(f.list->GetItems(), (std::vector<CMyDicomItemEx *> {s[2], s[0], s[3], s[1]}));
 }
 
+TEST(DcmDirList, NamesSortAsTheirCaseInsensitiveComparisonOrdersThem)
+{
+    // Names that fold in every way a character can: accents, the sharp s and its capital,
+    // final sigma, dotted capital I, a ligature that folds to two letters, title case, letters
+    // beyond the basic plane and surrogates left alone, equal names in other cases.
+    using namespace Qt::StringLiterals;
+    const QString names[] = {u"m\u00FCller"_s,
+                             u"M\u00DCLLER"_s,
+                             u"Muller"_s,
+                             u"stra\u00DFe"_s,
+                             u"STRASSE"_s,
+                             u"STRA\u1E9EE"_s,
+                             u"strasse"_s,
+                             u"\u01C5a"_s,
+                             u"\u01C4A"_s,
+                             u"\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"_s,
+                             u"\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C3"_s,
+                             u"\u0130stanbul"_s,
+                             u"istanbul"_s,
+                             u"\uFB00ix"_s,
+                             u"ffix"_s,
+                             u"\U00010400bc"_s,
+                             u"\U00010428bc"_s,
+                             u"\U00010400"_s,
+                             QString(QChar(0xD801)) + u"x"_s,
+                             QString(QChar(0xDC00)) + u"x"_s,
+                             u"a\U00010400"_s,
+                             u"A\uFFFD"_s,
+                             u""_s,
+                             u"Z"_s,
+                             u"z"_s,
+                             u"a\u00E9"_s,
+                             u"A\u00C9"_s};
+    ListFixture f;
+    std::vector<CMyDicomItemEx *> rows;
+    for (const QString &name : names) {
+        rows.push_back(f.add(CMyDicomItemEx::LevelStudy));
+        rows.back()->info.patientName = name;
+    }
+    f.fill();
+    for (const bool descending : {false, true}) {
+        std::vector<CMyDicomItemEx *> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [descending](const CMyDicomItemEx *a, const CMyDicomItemEx *b) {
+                             const int c
+                                 = QString::compare(a->info.patientName, b->info.patientName, Qt::CaseInsensitive);
+                             return descending ? c > 0 : c < 0;
+                         });
+        f.header()->SetSortState(descending ? 0x10000 : 0); // "Patient Name"
+        f.list->SortRows();
+        EXPECT_EQ(f.names(f.list->GetItems()), f.names(expected)) << "descending: " << descending;
+    }
+}
+
 TEST(DcmDirList, EqualNumbersKeepInsertionOrderBothWaysAndOnlyTheCaretsSiblingsMove)
 {
     ListFixture f;
