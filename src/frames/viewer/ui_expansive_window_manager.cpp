@@ -37,7 +37,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return Translate(QString::fromLatin1(text));
 }
@@ -121,16 +121,16 @@ bool CUIExpansiveWindowManager::BuildToolbar(bool large)
     m_toolbar = bar;
     using picture_tables::ViewerImage;
     bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"), tr("Fit Window to Screen")));
+        std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"), translated("Fit Window to Screen")));
     bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"), tr("Restore Window")));
+        std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"), translated("Restore Window")));
     bar->InsertSeparator();
     bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"), tr("Previous Image")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), tr("Next Image")));
+        std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"), translated("Previous Image")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), translated("Next Image")));
     bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), tr("Selector")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), tr("Pan")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), translated("Selector")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), translated("Pan")));
     bar->InsertSeparator();
     bar->setVisible(isVisible());
     Relayout();
@@ -216,7 +216,7 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
     if (!record || record->IsNonImageObject() || !m_viewer)
         return false;
     if (instance->IsMultiFrame()) {
-        platform::messageBox(tr("This multiframe image cannot be displayed to real size."),
+        platform::messageBox(translated("This multiframe image cannot be displayed to real size."),
                              platform::MB_OK | platform::MB_ICONWARNING, this);
         return false;
     }
@@ -239,7 +239,7 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
         m_viewer->SetViewerOptions(cell->GetViewerOptions());
         const _DEFAULT_VIEW_OPTIONS_ *options = m_viewer->GetViewerOptions();
         const int mode = options ? options->MouseEventLeftButtonDoubleClick : 0;
-        const QString word = mode == 1 || mode == 2 ? tr("Real Size") : mode == 3 || mode == 4 ? tr("Screen Size")
+        const QString word = mode == 1 || mode == 2 ? translated("Real Size") : mode == 3 || mode == 4 ? translated("Screen Size")
                                                                                              : QString();
         setWindowTitle(QStringLiteral("%1 - %2 - %3 - %4").arg(word, record->patientName, record->patientId, date));
         const _IMAGE_PIXEL_INFO_ *window = cell->GetImageGeometry();
@@ -248,7 +248,7 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
         attached = m_viewer->AttachInstance(instance) != 0;
     } catch (const std::bad_alloc &) {
         m_viewer->ForgetSource();
-        platform::messageBox(tr("Not enough memory.\r\nPlease close some open exams and try again."),
+        platform::messageBox(translated("Not enough memory.\r\nPlease close some open exams and try again."),
                              platform::MB_OK | platform::MB_ICONWARNING, this);
         m_source = nullptr;
         return false;

@@ -20,12 +20,6 @@
 
 namespace {
 
-QColor withAlpha(QColor c, int alpha)
-{
-    c.setAlpha(alpha);
-    return c;
-}
-
 // Interaction modes of the measuring tools that need a pixel spacing.
 bool isCalibratedToolMode(int mode)
 {
