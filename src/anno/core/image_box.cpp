@@ -8,19 +8,6 @@
 
 namespace annogeometry {
 
-void ImageBox::add(QPointF p)
-{
-    if (isEmpty()) {
-        left = right = p.x();
-        top = bottom = p.y();
-        return;
-    }
-    left = std::min(left, p.x());
-    right = std::max(right, p.x());
-    top = std::min(top, p.y());
-    bottom = std::max(bottom, p.y());
-}
-
 void ImageBox::add(const QRectF &r)
 {
     add(r.topLeft());

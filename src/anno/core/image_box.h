@@ -14,7 +14,19 @@ namespace annogeometry {
 // cheap test: a point the box does not reach hits nothing of a figure built within it.
 struct ImageBox {
     double left = 0, top = 0, right = -1, bottom = -1; // empty until a point comes
-    void add(QPointF p);
+    // Inline: hover adds a hundred points of an annotation at every mouse move.
+    void add(QPointF p)
+    {
+        if (isEmpty()) {
+            left = right = p.x();
+            top = bottom = p.y();
+            return;
+        }
+        left = p.x() < left ? p.x() : left;
+        right = p.x() > right ? p.x() : right;
+        top = p.y() < top ? p.y() : top;
+        bottom = p.y() > bottom ? p.y() : bottom;
+    }
     void add(const QRectF &r);
     template<class Points> void addAll(const Points &points)
     {

@@ -1131,11 +1131,13 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         box.add(QPointF(CurvesBox.left, CurvesBox.top));
         box.add(QPointF(CurvesBox.right, CurvesBox.bottom));
     }
+    // Each head's test at most once a move.
+    std::array<std::optional<bool>, 2> heads;
     const auto inHead = [&](int first) {
-        const QPoint a = geo::ImageToScreenPoint(Points[size_t(first)].x(), Points[size_t(first)].y(), display, image);
-        const QPoint b = geo::ImageToScreenPoint(Points[size_t(first + 1)].x(), Points[size_t(first + 1)].y(), display, image);
-        const QPoint c = geo::ImageToScreenPoint(Points[size_t(first + 2)].x(), Points[size_t(first + 2)].y(), display, image);
-        return PtInCircleThrough3Points(a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), screen.x(), screen.y());
+        std::optional<bool> &in = heads[size_t(first / 3)];
+        if (!in)
+            in = InHeadCircle(first / 3, screen, display, image);
+        return *in;
     };
     const int reach = std::max(h, ViewData ? ViewData->HitTolerance : 5) + 1;
     if (!box.reaches(screen, display, image, reach) && !((!ViewData || ViewData->ShowResultPanels) && PanelRect.contains(screen))
@@ -1159,23 +1161,42 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         }
     }
     if (ShowSpineShape && KeepSpineShape && Edited) {
+        // Each box's corners on the screen, and whether the pointer lies within their box (a
+        // handle's reach more for the corners' handles): a box it does not reach is not tested.
+        std::array<std::array<QPointF, 4>, sagittal::kBoxCount> corners;
+        std::array<bool, sagittal::kBoxCount> reached {};
+        std::array<bool, sagittal::kBoxCount> within {};
         for (int k = 0; k < sagittal::kBoxCount; ++k) {
             const auto &box = (*Edited)[size_t(k)];
-            for (int c = 0; box && c < 4; ++c) {
-                if (handle(geo::MapImageToScreenF((*box)[size_t(c)], display, image))) {
+            if (!box)
+                continue;
+            geo::ImageBox screenBox;
+            for (int c = 0; c < 4; ++c) {
+                corners[size_t(k)][size_t(c)] = geo::MapImageToScreenF((*box)[size_t(c)], display, image);
+                screenBox.add(corners[size_t(k)][size_t(c)]);
+            }
+            const double reach = h + 2;
+            reached[size_t(k)] = screen.x() >= screenBox.left - reach && screen.x() <= screenBox.right + reach
+                              && screen.y() >= screenBox.top - reach && screen.y() <= screenBox.bottom + reach;
+            within[size_t(k)] = screen.x() >= screenBox.left && screen.x() <= screenBox.right
+                             && screen.y() >= screenBox.top && screen.y() <= screenBox.bottom;
+        }
+        for (int k = 0; k < sagittal::kBoxCount; ++k) {
+            for (int c = 0; reached[size_t(k)] && c < 4; ++c) {
+                if (handle(corners[size_t(k)][size_t(c)])) {
                     SelectedCornerIndex = 4 * k + c;
                     State = StateHandle;
                     return StateHandle;
                 }
             }
         }
+        QPolygonF quad;
         for (int k = 0; k < sagittal::kBoxCount; ++k) {
-            const auto &box = (*Edited)[size_t(k)];
-            if (!box)
+            if (!within[size_t(k)])
                 continue;
-            QPolygonF quad;
-            for (const QPointF &corner : *box)
-                quad << geo::MapImageToScreenF(corner, display, image);
+            quad.clear();
+            for (const QPointF &corner : corners[size_t(k)])
+                quad << corner;
             if (quad.containsPoint(QPointF(screen), Qt::WindingFill)) {
                 SelectedBoxIndex = k;
                 State = StateWhole;
@@ -1195,18 +1216,14 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         return StateWhole;
     }
     const auto S = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
-    const auto inCircle = [&](int first) {
-        const QPoint a = S(first), b = S(first + 1), c = S(first + 2);
-        return PtInCircleThrough3Points(a.x(), a.y(), b.x(), b.y(), c.x(), c.y(), screen.x(), screen.y());
-    };
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     const auto nearSegment = [&](QPointF a, QPointF b) {
         return PointToSegmentDistanceF(screen.x(), screen.y(), a, b, false) <= tolerance;
     };
     int code = 0;
-    if (inCircle(0))
+    if (inHead(0))
         code = -3;
-    else if (inCircle(3))
+    else if (inHead(3))
         code = -4;
     for (int e = 0; code == 0 && e < 4; ++e) {
         if (nearSegment(QPointF(S(6 + 2 * e)), QPointF(S(7 + 2 * e))))
@@ -1226,6 +1243,21 @@ int CAnnoSagittalSpineAlignmentAnalysis::HitTest(QPoint screen, const platform::
         return StateIdle;
     }
     return SetHitResult(code, StateWhole);
+}
+
+bool CAnnoSagittalSpineAlignmentAnalysis::InHeadCircle(int head, QPoint screen, const platform::Rect &display,
+                                                       const platform::Rect &image)
+{
+    const std::array<QPoint, 3> points {Points[size_t(3 * head)], Points[size_t(3 * head + 1)], Points[size_t(3 * head + 2)]};
+    std::optional<HeadCircle> &circle = HeadCircles[size_t(head)];
+    if (!circle || circle->points != points || circle->display != display || circle->image != image) {
+        circle = HeadCircle {points, display, image, false, {}};
+        std::array<QPoint, 3> s;
+        for (int i = 0; i < 3; ++i)
+            s[size_t(i)] = geo::ImageToScreenPoint(points[size_t(i)].x(), points[size_t(i)].y(), display, image);
+        circle->found = GetCircumcircleRect(s[0].x(), s[0].y(), s[1].x(), s[1].y(), s[2].x(), s[2].y(), &circle->box);
+    }
+    return circle->found && PtInEllipse(circle->box, screen.x(), screen.y());
 }
 
 // --- the record ---

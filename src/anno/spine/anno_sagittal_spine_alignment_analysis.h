@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <array>
 #include <optional>
 #include <vector>
 // Local
@@ -195,6 +196,16 @@ private:
     int KeepSpineShape = 1;
     sagittal::Curves Curves;
     annogeometry::ImageBox CurvesBox; // of every point of Curves: hover tests it at every mouse move
+    // The circle through a head's three points on the screen, as hover tests it at every mouse
+    // move: found again only when the points or the view change.
+    struct HeadCircle {
+        std::array<QPoint, 3> points; // image points
+        platform::Rect display, image;
+        bool found = false;
+        platform::Rect box;
+    };
+    std::array<std::optional<HeadCircle>, 2> HeadCircles;
+    bool InHeadCircle(int head, QPoint screen, const platform::Rect &display, const platform::Rect &image);
     void SetCurves(sagittal::Curves curves);
     sagittal::Boxes Computed;
     std::optional<sagittal::Boxes> Edited;

@@ -203,3 +203,32 @@ TEST(SagittalAnalysis, PlacingHitsAndMovesInACell)
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(a->GetPoints()[size_t(i)], before[size_t(i)] + (i == 6 || i == 7 ? QPoint(5, 7) : QPoint())) << i;
 }
+
+// Hover finds a head's circle again when the view or the head's points change: the circle
+// hover tests is the one shown now, not the one of an earlier move.
+TEST(SagittalAnalysis, HeadCircleHoverFollowsTheViewAndTheHead)
+{
+    std::unique_ptr<CAnnoSagittalSpineAlignmentAnalysis> a = sagittaltest::MakeFixture();
+    platform::RecordingGraphics g;
+    const platform::Rect display(0, 0, 640, 800);
+    const platform::Rect whole(0, 0, 640, 800), zoomed(200, 0, 520, 400); // twice as large
+    const auto headHit = [&](QPointF image, const platform::Rect &view) {
+        a->Draw(g, display, view);
+        const int state = a->HitTest(geo::MapImageToScreenF(image, display, view).toPoint(), display, view);
+        return state == CAnno::StateWhole && a->GetSelectedPoint() == -3;
+    };
+    // Inside the first head's circle (centre (330, 70), radius 40), clear of its points.
+    const QPointF inside(330, 85);
+    EXPECT_TRUE(headHit(inside, whole));
+    EXPECT_TRUE(headHit(inside, zoomed));
+    // Where the circle stood on the screen before the zoom, the zoomed view shows other pixels.
+    const QPoint before = geo::MapImageToScreenF(inside, display, whole).toPoint();
+    a->Draw(g, display, zoomed);
+    a->HitTest(before, display, zoomed);
+    EXPECT_NE(a->GetSelectedPoint(), -3);
+    // The head moved 100 pixels right: its circle went with it.
+    for (int i = 0; i < 3; ++i)
+        *a->GetPoint(i) += QPoint(100, 0);
+    EXPECT_FALSE(headHit(inside, whole));
+    EXPECT_TRUE(headHit(inside + QPointF(100, 0), whole));
+}
