@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 // Qt
 #include <QFile>
@@ -119,9 +120,11 @@ CellAnnotationHost *CUIInstanceBase::GetAnnotationHost() const
 
 void CUIInstanceBase::resizeEvent(QResizeEvent *)
 {
+    waitForFrame();
     if (width() > 0 && height() > 0) {
         if (CellAnnotationHost *host = GetAnnotationHost())
             host->EndTextEdit();
+        prepareFrame();
     } else {
         // A cell moved off its page keeps no picture of itself: a study of thousands of
         // images would otherwise hold one back buffer per image ever shown.
@@ -363,8 +366,40 @@ void CUIInstanceBase::AddFirstImagePaintedHandler(std::function<void()> handler)
         firstImagePainted().push_back(std::move(handler));
 }
 
+namespace {
+// A quarter of a screen of 1920 x 1080: smaller frames cost little to write the first time.
+constexpr qint64 kPreparedFramePixels = 512 * 1024;
+} // namespace
+
+// A large cell's frame is made as the cell takes its size, and its pages are written the first
+// time on another thread while the cell is laid out and its image attached: on a fresh frame of
+// megabytes, those first writes cost more than the rest of the first paint.
+void CUIInstanceBase::prepareFrame()
+{
+    if (m_frame.size() == size() || qint64(width()) * height() < kPreparedFramePixels)
+        return;
+    QImage frame(size(), QImage::Format_RGB32);
+    if (frame.isNull())
+        return;
+    auto *pixels = reinterpret_cast<quint32 *>(frame.bits());
+    const size_t count = size_t(frame.sizeInBytes()) / sizeof(quint32);
+    m_frame = std::move(frame);
+    try {
+        m_frameBlanking = std::async(std::launch::async, [pixels, count] { std::fill_n(pixels, count, 0xFF000000u); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the paint writes the frame, as it always can.
+    }
+}
+
+void CUIInstanceBase::waitForFrame()
+{
+    if (m_frameBlanking.valid())
+        m_frameBlanking.get();
+}
+
 void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
+    waitForFrame();
     if (m_frame.size() != size())
         m_frame = QImage(size(), QImage::Format_RGB32);
     if (m_frame.isNull())

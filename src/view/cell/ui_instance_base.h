@@ -12,6 +12,7 @@
 #include <QWidget>
 // std
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -486,6 +487,8 @@ protected:
     // A buffer about to be rendered whole is left as it comes: blanking megabytes first only
     // to write them again is the costliest step of showing a large image.
     bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry, bool blank = true) const;
+    void prepareFrame();
+    void waitForFrame();
     void layoutClient();
     // Orientation state and display size the cross points and lines are turned with.
     unsigned displayedOrientation() const;
@@ -499,6 +502,9 @@ protected:
     QImage m_buffer; // the display buffer
     QList<QRgb> m_colorTable;
     QImage m_frame;  // the painted cell
+    // The first writes of a new large frame, made beside the interface thread (prepareFrame);
+    // declared after the frame so that it is waited for before the frame goes.
+    std::future<void> m_frameBlanking;
     CInstance *m_instance = nullptr;
     CInstance *m_alternate = nullptr;
     QPointer<QWidget> m_studyWindow;
