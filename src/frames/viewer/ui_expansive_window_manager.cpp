@@ -120,16 +120,18 @@ bool CUIExpansiveWindowManager::BuildToolbar(bool large)
     CMyToolBar *bar = CreateViewerToolBar(this, CViewerRibbonBuilder::kImageCount, CViewerRibbonBuilder::Picture, size);
     m_toolbar = bar;
     using picture_tables::ViewerImage;
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"),
+                                                         translated("Fit Window to Screen")));
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"),
+                                                         translated("Restore Window")));
+    bar->InsertSeparator();
+    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"),
+                                                         translated("Previous Image")));
     bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"), translated("Fit Window to Screen")));
-    bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"), translated("Restore Window")));
+        std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), translated("Next Image")));
     bar->InsertSeparator();
     bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"), translated("Previous Image")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), translated("Next Image")));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), translated("Selector")));
+        std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), translated("Selector")));
     bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), translated("Pan")));
     bar->InsertSeparator();
     bar->setVisible(isVisible());
@@ -230,8 +232,9 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
     try {
         // The date and the time in the user's patterns, side by side.
         const auto dated = [](const QDateTime &value) {
-            return value.isValid() ? FormatWithPattern(value, GetDateFormatString() + QLatin1Char(' ') + GetTimeFormatString())
-                                   : QString();
+            return value.isValid()
+                ? FormatWithPattern(value, GetDateFormatString() + QLatin1Char(' ') + GetTimeFormatString())
+                : QString();
         };
         QString date = dated(record->contentDateTime);
         if (date.isEmpty())
@@ -239,8 +242,9 @@ bool CUIExpansiveWindowManager::ShowInstance(CUIInstanceViewer *cell)
         m_viewer->SetViewerOptions(cell->GetViewerOptions());
         const _DEFAULT_VIEW_OPTIONS_ *options = m_viewer->GetViewerOptions();
         const int mode = options ? options->MouseEventLeftButtonDoubleClick : 0;
-        const QString word = mode == 1 || mode == 2 ? translated("Real Size") : mode == 3 || mode == 4 ? translated("Screen Size")
-                                                                                             : QString();
+        const QString word = mode == 1 || mode == 2 ? translated("Real Size")
+            : mode == 3 || mode == 4                ? translated("Screen Size")
+                                                    : QString();
         setWindowTitle(QStringLiteral("%1 - %2 - %3 - %4").arg(word, record->patientName, record->patientId, date));
         const _IMAGE_PIXEL_INFO_ *window = cell->GetImageGeometry();
         m_viewer->SetStartingWindow(window->WindowLow, window->WindowHigh);
