@@ -371,9 +371,10 @@ namespace {
 constexpr qint64 kPreparedFramePixels = 512 * 1024;
 } // namespace
 
-// A large cell's frame is made as the cell takes its size, and its pages are written the first
-// time on another thread while the cell is laid out and its image attached: on a fresh frame of
-// megabytes, those first writes cost more than the rest of the first paint.
+// A large cell's frame is made as the cell takes its size, and each of its memory pages is
+// written once on another thread while the cell is laid out and its image attached: on a fresh
+// frame of megabytes, those first writes cost more than the rest of the first paint. The paint
+// fills the frame itself, so one byte a page is all the other thread writes.
 void CUIInstanceBase::prepareFrame()
 {
     if (m_frame.size() == size() || qint64(width()) * height() < kPreparedFramePixels)
@@ -381,11 +382,15 @@ void CUIInstanceBase::prepareFrame()
     QImage frame(size(), QImage::Format_RGB32);
     if (frame.isNull())
         return;
-    auto *pixels = reinterpret_cast<quint32 *>(frame.bits());
-    const size_t count = size_t(frame.sizeInBytes()) / sizeof(quint32);
+    uchar *bytes = frame.bits();
+    const size_t count = size_t(frame.sizeInBytes());
     m_frame = std::move(frame);
     try {
-        m_frameBlanking = std::async(std::launch::async, [pixels, count] { std::fill_n(pixels, count, 0xFF000000u); });
+        m_framePages = std::async(std::launch::async, [bytes, count] {
+            constexpr size_t kPage = 4096;
+            for (size_t at = 0; at < count; at += kPage)
+                bytes[at] = 0;
+        });
     } catch (const std::system_error &) {
         // No thread to be had: the paint writes the frame, as it always can.
     }
@@ -393,8 +398,8 @@ void CUIInstanceBase::prepareFrame()
 
 void CUIInstanceBase::waitForFrame()
 {
-    if (m_frameBlanking.valid())
-        m_frameBlanking.get();
+    if (m_framePages.valid())
+        m_framePages.get();
 }
 
 void CUIInstanceBase::paintEvent(QPaintEvent *)

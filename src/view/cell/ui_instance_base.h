@@ -502,9 +502,9 @@ protected:
     QImage m_buffer; // the display buffer
     QList<QRgb> m_colorTable;
     QImage m_frame;  // the painted cell
-    // The first writes of a new large frame, made beside the interface thread (prepareFrame);
+    // The first write of each page of a new large frame, made beside the interface thread;
     // declared after the frame so that it is waited for before the frame goes.
-    std::future<void> m_frameBlanking;
+    std::future<void> m_framePages;
     CInstance *m_instance = nullptr;
     CInstance *m_alternate = nullptr;
     QPointer<QWidget> m_studyWindow;
