@@ -1,9 +1,10 @@
 // The study list searching a medium of 20,000 images (bench_medium.h) as the user starts it:
 // the frame's Search reads on its worker and fills the list in slices while a precise 1 ms
 // timer runs on the interface thread. Per search:
-//   - longest_gap_ms: the longest time between two ticks of that timer (from the Search to the
-//     end of the fill, both included): how long the window could not answer; on a machine
-//     whose cores are all busy this also holds the time the thread waited for a core;
+//   - longest_gap_ms: the longest time between two ticks of that timer (from the Search to
+//     kSettleMs after the complete list, so that its last layout and paint count too): how long
+//     the window could not answer; on a machine whose cores are all busy this also holds the
+//     time the thread waited for a core;
 //   - longest_ui_work_ms: the most processor time the interface thread used between two
 //     ticks: its own part of the longest gap, whatever else the machine runs;
 //   - search_ms: from the Search to the complete list (read, fill, sort);
@@ -38,6 +39,10 @@
 #include "model/my_viewer_manager.h"
 
 namespace {
+
+// How long the window is watched after the list is complete: its last layout and paint come
+// within a frame or two.
+constexpr int kSettleMs = 50;
 
 // CPU time the calling thread has used.
 qint64 threadCpuNs()
@@ -99,7 +104,11 @@ void searchEventLoop(benchmark::State &state, const Medium &m)
             dcmtk = double(load.nsecsElapsed()) / 1e6;
         }).join();
         QEventLoop loop;
-        QObject::connect(&frame, &CMainFrameWorklist::searchFinished, &loop, &QEventLoop::quit);
+        qint64 end = 0;
+        QObject::connect(&frame, &CMainFrameWorklist::searchFinished, &loop, [&] {
+            end = clock.nsecsElapsed();
+            QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
+        });
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         qint64 last = 0, gap = 0, lastCpu = 0, work = 0;
@@ -117,8 +126,7 @@ void searchEventLoop(benchmark::State &state, const Medium &m)
         lastCpu = threadCpuNs();
         frame.SearchDicomDir();
         loop.exec();
-        const qint64 end = clock.nsecsElapsed();
-        gap = std::max(gap, end - last);
+        gap = std::max(gap, clock.nsecsElapsed() - last);
         work = std::max(work, threadCpuNs() - lastCpu);
         longestWork = std::max(longestWork, double(work) / 1e6);
         ticker.stop();
@@ -141,13 +149,14 @@ void BM_SearchEventLoop(benchmark::State &state)
 BENCHMARK(BM_SearchEventLoop)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on a medium of many small studies (range(1) images each): as many rows to sort and
-// fit at the end of the search as there are studies.
+// fit at the end of the search as there are studies (2,000, and 20,000 of one image each).
 void BM_SearchEventLoopManyStudies(benchmark::State &state)
 {
     searchEventLoop(state, medium(int(state.range(0)), int(state.range(1))));
 }
 BENCHMARK(BM_SearchEventLoopManyStudies)
     ->Args({20000, 10})
+    ->Args({20000, 1})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
