@@ -106,11 +106,11 @@ void DcmDirListModel::SetColumnCount(int count)
     }
 }
 
-void DcmDirListModel::Reorder(Node *parent, const std::vector<int> &order)
+bool DcmDirListModel::Reorder(Node *parent, const std::vector<int> &order)
 {
     Node *above = parent ? parent : &m_root;
     if (order.size() != above->children.size() || above->shown != int(order.size()))
-        return;
+        return false;
     const QPersistentModelIndex parentIndex(IndexOf(above));
     emit layoutAboutToBeChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
     std::vector<Node *> sorted;
@@ -131,6 +131,35 @@ void DcmDirListModel::Reorder(Node *parent, const std::vector<int> &order)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+DcmDirListModel::ListOrderWalk::ListOrderWalk(const DcmDirListModel &model, const std::vector<int> *order)
+    : m_top(model.m_root.children)
+    , m_order(order)
+{ }
+
+bool DcmDirListModel::ListOrderWalk::next(std::vector<CMyDicomItemEx *> &items)
+{
+    while (!m_stack.empty()) {
+        auto &[node, next] = m_stack.back();
+        if (next == node->children.size()) {
+            m_stack.pop_back();
+            continue;
+        }
+        const Node *child = node->children[next++];
+        items.push_back(child->record);
+        if (!child->children.empty())
+            m_stack.emplace_back(child, 0);
+        return true;
+    }
+    if (m_placed == m_top.size())
+        return false;
+    const Node *row = m_top[m_order ? std::size_t((*m_order)[m_placed]) : m_placed];
+    ++m_placed;
+    items.push_back(row->record);
+    m_stack.emplace_back(row, 0);
+    return true;
 }
 
 void DcmDirListModel::TextsChanged()

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMyDicomItemEx;
@@ -51,9 +52,39 @@ public:
     void SetColumnCount(int count);
     // Reorders the children of parent (null: the top-level rows), all told (Publish): order[i] is
     // the old row of the child that goes to row i. Indexes the view keeps follow their rows.
-    void Reorder(Node *parent, const std::vector<int> &order);
+    // False (nothing changed) when order does not fit the children or some are not told yet.
+    bool Reorder(Node *parent, const std::vector<int> &order);
     // Tells the views that every text may have changed.
     void TextsChanged();
+
+    // The entries of the rows in list order, each row followed by the rows below it, the
+    // top-level rows taken in a given order; a part at a time. The rows must stay as they are
+    // until the walk is done.
+    class ListOrderWalk {
+    public:
+        // order[i]: the top-level row that comes i-th (null: as they stand); kept, not copied.
+        explicit ListOrderWalk(const DcmDirListModel &model, const std::vector<int> *order = nullptr);
+        // Appends entries until over() answers true (asked every few dozen rows). True once
+        // every row is in items.
+        template<typename Over> bool run(std::vector<CMyDicomItemEx *> &items, Over over)
+        {
+            for (std::size_t rows = 1;; ++rows) {
+                if (!next(items))
+                    return true;
+                if (rows % 32 == 0 && over())
+                    return false;
+            }
+        }
+
+    private:
+        // Appends one entry; false when there is none left.
+        bool next(std::vector<CMyDicomItemEx *> &items);
+
+        const std::vector<Node *> &m_top;
+        const std::vector<int> *m_order;
+        std::size_t m_placed = 0;
+        std::vector<std::pair<const Node *, std::size_t>> m_stack;
+    };
 
     Node *Root() { return &m_root; }
     const Node *Root() const { return &m_root; }

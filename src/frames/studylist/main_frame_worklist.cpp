@@ -432,22 +432,34 @@ void CMainFrameWorklist::finishSearch()
     // Its signal may be on the way up the stack: the job goes once it has returned.
     job->deleteLater();
     showSearchProgress(false);
-    if (CMyDcmDirListCtrl *list = GetListCtrl()) {
-        list->SelectTopItem();
-        list->SortRows();
-        list->FitColumnsOnce(0);
+    m_ending = true;
+    const auto end = [this, errors, stopped] {
+        // A search, Clear or close since has ended this one.
+        if (!m_ending)
+            return;
+        m_ending = false;
+        if (!errors.isEmpty())
+            platform::messageBox(Translate(QStringLiteral("The DICOMDIR could not be read to its end.")) + u'\n'
+                                     + errors.join(u'\n'),
+                                 platform::MB_OK | platform::MB_ICONWARNING, this);
+        else if (!stopped)
+            m_search->EndSearch(m_results);
+        emit searchFinished();
+    };
+    CMyDcmDirListCtrl *list = GetListCtrl();
+    if (!list) {
+        end();
+        return;
     }
-    if (!errors.isEmpty())
-        platform::messageBox(Translate(QStringLiteral("The DICOMDIR could not be read to its end.")) + u'\n'
-                                 + errors.join(u'\n'),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
-    else if (!stopped)
-        m_search->EndSearch(m_results);
-    emit searchFinished();
+    // Sorted and fitted a few milliseconds at a time: on a list of thousands of studies that
+    // work in one piece would hold the window for several frames.
+    list->SelectTopItem();
+    list->FinishFill(end);
 }
 
 void CMainFrameWorklist::endSearchJob()
 {
+    m_ending = false;
     if (!m_job)
         return;
     m_job->disconnect(this);

@@ -125,7 +125,8 @@ public:
     void SearchAfterFirstPaint();
     // Ends the running read; what it listed so far stays.
     void StopSearch();
-    bool IsSearching() const { return m_job != nullptr; }
+    // Until the list is complete: read, sorted and fitted.
+    bool IsSearching() const { return m_job != nullptr || m_ending; }
     void ClearStudyList(int flag);
     void ResetSearchConditions();
     int UpdateConditionValueBox(int selectorId);
@@ -263,6 +264,7 @@ private:
     CViewWorklist *m_view = nullptr; // child
     bool m_created = false;
     std::unique_ptr<DicomDirSearchJob> m_job;
+    bool m_ending = false; // read; the list is sorted and fitted in steps
     bool m_insertPending = false;
     QTimer m_countsRepaint;
     bool m_paintFirst = false; // slices wait while the list paints the rows just shown

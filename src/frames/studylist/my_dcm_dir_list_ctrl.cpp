@@ -1,6 +1,7 @@
 #include "frames/studylist/my_dcm_dir_list_ctrl.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSet>
 // std
@@ -14,6 +15,7 @@
 #include "app/my_config_manager.h"
 #include "frames/studylist/dcm_dir_list_model.h"
 #include "frames/studylist/my_dicom_item_ex.h"
+#include "frames/studylist/stepped_sort.h"
 #include "platform/graphics.h"
 #include "platform/text_measurer.h"
 #include "platform/message.h"
@@ -108,7 +110,77 @@ int compareKeys(const SortKey &a, const SortKey &b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// What the rows sort by: the header's sort state, and the column each level shows at its
+// position.
+struct SortSpec {
+    int position = 0;
+    bool descending = false;
+    int orders[CMyDcmDirListCtrl::kLevels][CMyHeaderCtrl::kMaxItems] {};
+    int counts[CMyDcmDirListCtrl::kLevels] {}; // columns of each level
+};
+
+// A row as the sort weighs it: its key, then its insertion number.
+struct RowKey {
+    SortKey key;
+    int insertion = 0;
+};
+
+RowKey rowKeyOf(const CMyDicomItemEx &record, const SortSpec &spec)
+{
+    const int level = std::max(CMyDcmDirListCtrl::LevelOf(record), 0);
+    const int column = spec.position < CMyHeaderCtrl::kMaxItems ? spec.orders[level][spec.position] : -1;
+    RowKey row;
+    row.key = spec.position < spec.counts[level] ? sortKeyOf(record, level, column) : SortKey {level, false, 0, {}};
+    row.insertion = record.insertionNumber;
+    return row;
+}
+
+// A strict weak order: levels apart (rows left without their parent's row may share the top
+// with studies), then the key in the chosen direction, then insertion order.
+bool rowBefore(const RowKey &a, const RowKey &b, bool descending)
+{
+    if (a.key.level != b.key.level)
+        return a.key.level < b.key.level;
+    int c = compareKeys(a.key, b.key);
+    if (descending)
+        c = -c;
+    if (c != 0)
+        return c < 0;
+    return a.insertion < b.insertion;
+}
+
+// How often a loop of small units asks its step's clock.
+constexpr std::size_t kUnitsPerLook = 32;
+
 } // namespace
+
+// A step's time: spent once the limit has passed (never, without one).
+class CMyDcmDirListCtrl::StepClock {
+public:
+    explicit StepClock(qint64 limitNs = 0)
+        : m_limit(limitNs)
+    {
+        m_clock.start();
+    }
+    bool over() const { return m_limit > 0 && m_clock.nsecsElapsed() >= m_limit; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_limit;
+};
+
+// The end of a fill under way (FinishFill).
+struct CMyDcmDirListCtrl::FillEnd {
+    enum class Phase { Keys, Sort, Walk, Place, Measure, Fit, Done };
+    Phase phase = Phase::Keys;
+    std::function<void()> done;
+    SortSpec spec;
+    std::vector<RowKey> keys; // of the top-level rows as they stand
+    SteppedSort sort;
+    std::vector<CMyDicomItemEx *> items; // the entries in list order once sorted
+    std::unique_ptr<DcmDirListModel::ListOrderWalk> walk;
+    ColumnFit fit;
+};
 
 CMyDcmDirListCtrl::CMyDcmDirListCtrl(QWidget *parent)
     : CMyListCtrl(parent)
@@ -125,6 +197,9 @@ CMyDcmDirListCtrl::CMyDcmDirListCtrl(QWidget *parent)
     m_model->HeaderText = [this](int column) { return m_headerNames.value(column); };
     SetModel(m_model.get());
     ResetColumns(0, 0);
+    m_fillEndTimer.setSingleShot(true);
+    m_fillEndTimer.setInterval(0);
+    connect(&m_fillEndTimer, &QTimer::timeout, this, &CMyDcmDirListCtrl::finishFillStep);
 }
 
 CMyDcmDirListCtrl::~CMyDcmDirListCtrl()
@@ -408,6 +483,8 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record, bool batched)
 {
     if (!record)
         return;
+    // A pending sort would leave the new row out.
+    dropPendingSort();
     record->listed = 1;
     record->rowNumber = m_rowCounter++;
     bool leaf = false;
@@ -473,6 +550,8 @@ void CMyDcmDirListCtrl::UpdateItem(quintptr itemData)
 
 void CMyDcmDirListCtrl::Clear()
 {
+    m_fillEnd.reset();
+    m_fillEndTimer.stop();
     m_rowCounter = 0;
     m_anchor = nullptr;
     m_countRows.clear();
@@ -506,61 +585,90 @@ void CMyDcmDirListCtrl::measureStudy(const CMyDicomItemEx *record)
 
 bool CMyDcmDirListCtrl::FitColumnsOnce(int level)
 {
+    ColumnFit fit;
+    if (!beginFit(level, fit))
+        return false;
+    measureFit(fit, StepClock());
+    return endFit(fit);
+}
+
+bool CMyDcmDirListCtrl::beginFit(int level, ColumnFit &fit) const
+{
     if (level < 0 || level >= kLevels || m_columnsSettled[level])
         return false;
+    fit = ColumnFit();
+    fit.level = level;
     const int count = GetColumnCount(level);
-    std::vector<int> widths(std::size_t(count), 0);
+    fit.widths.assign(std::size_t(count), 0);
     const QFontMetrics header(GetHeaderCtrl()->font());
     // Room for the header's sort mark beside its text.
     const int markRoom = header.height();
     for (int column = 0; column < count; ++column)
-        widths[std::size_t(column)]
-            = header.horizontalAdvance(TranslateUiText(m_columns[level][column].name)) + 2 * GetColumnTextMargin() + markRoom;
+        fit.widths[std::size_t(column)] = header.horizontalAdvance(TranslateUiText(m_columns[level][column].name))
+            + 2 * GetColumnTextMargin() + markRoom;
     // Measured as the rows draw their texts.
-    const platform::Font regular = ListRegularFont().toFont();
-    const platform::Font italic = ListItalicFont().toFont();
-    const CMyTreeCtrl *tree = GetTreeCtrl();
+    fit.regular = ListRegularFont().toFont();
+    fit.italic = ListItalicFont().toFont();
+    fit.fromMeasured = level == 0 && m_measuringStudies && !m_measuredStudies.empty()
+        && m_measuredFonts == std::make_pair(fit.regular, fit.italic);
+    return true;
+}
+
+void CMyDcmDirListCtrl::widen(ColumnFit &fit, int column, int advance) const
+{
     // A level's first column also holds the row's indentation and tree button.
-    const auto room
-        = [&](int column) { return column == 0 ? (level + 1) * tree->indentation() + 8 : GetColumnTextMargin() + 4; };
-    const auto fit = [&](int column, int advance) {
-        widths[std::size_t(column)] = std::max(widths[std::size_t(column)], advance + room(column));
-    };
-    bool any = false;
-    if (level == 0 && m_measuringStudies && !m_measuredStudies.empty()
-        && m_measuredFonts == std::make_pair(regular, italic)) {
+    const int room = column == 0 ? (fit.level + 1) * GetTreeCtrl()->indentation() + 8 : GetColumnTextMargin() + 4;
+    int &width = fit.widths[std::size_t(column)];
+    width = std::max(width, advance + room);
+}
+
+bool CMyDcmDirListCtrl::measureFit(ColumnFit &fit, const StepClock &clock)
+{
+    const int count = int(fit.widths.size());
+    if (fit.fromMeasured) {
         // The study rows were measured as they came; a row whose read mark changed since is
-        // measured again, and the image counts, which grew while the list filled, now.
-        any = true;
-        QSet<QString> counts[2];
-        for (const MeasuredStudy &measured : m_measuredStudies) {
+        // measured again, and the image counts, which grew while the list filled, at the end.
+        fit.any = true;
+        while (fit.next < m_measuredStudies.size()) {
+            const MeasuredStudy &measured = m_measuredStudies[fit.next++];
             const CMyDicomItemEx &record = *measured.record;
-            const platform::Font &font = record.readMark ? italic : regular;
+            const platform::Font &font = record.readMark ? fit.italic : fit.regular;
             for (int column = 0; column < count && column < kColumnsPerLevel; ++column)
                 if (column != kStudyCountColumn)
-                    fit(column,
-                        record.readMark == measured.readMark ? measured.advances[std::size_t(column)]
-                                                             : textAdvance(font, FieldText(record, 0, column)));
+                    widen(fit, column,
+                          record.readMark == measured.readMark ? measured.advances[std::size_t(column)]
+                                                               : textAdvance(font, FieldText(record, 0, column)));
             if (kStudyCountColumn < count)
-                counts[record.readMark ? 1 : 0].insert(FieldText(record, 0, kStudyCountColumn));
+                fit.counts[record.readMark ? 1 : 0].insert(FieldText(record, 0, kStudyCountColumn));
+            if (fit.next % kUnitsPerLook == 0 && clock.over())
+                return false;
         }
-        for (int mark = 0; mark < 2; ++mark)
-            for (const QString &text : counts[mark])
-                fit(kStudyCountColumn, textAdvance(mark ? italic : regular, text));
-    } else {
-        for (const CMyDicomItemEx *record : m_items) {
-            if (LevelOf(*record) != level)
-                continue;
-            any = true;
-            const platform::Font &font = record->readMark ? italic : regular;
-            for (int column = 0; column < count; ++column)
-                fit(column, textAdvance(font, FieldText(*record, level, column)));
-        }
+        return true;
     }
-    if (!any)
+    while (fit.next < m_items.size()) {
+        const CMyDicomItemEx *record = m_items[fit.next++];
+        if (LevelOf(*record) == fit.level) {
+            fit.any = true;
+            const platform::Font &font = record->readMark ? fit.italic : fit.regular;
+            for (int column = 0; column < count; ++column)
+                widen(fit, column, textAdvance(font, FieldText(*record, fit.level, column)));
+        }
+        if (fit.next % kUnitsPerLook == 0 && clock.over())
+            return false;
+    }
+    return true;
+}
+
+bool CMyDcmDirListCtrl::endFit(ColumnFit &fit)
+{
+    for (int mark = 0; mark < 2; ++mark)
+        for (const QString &text : fit.counts[mark])
+            widen(fit, kStudyCountColumn, textAdvance(mark ? fit.italic : fit.regular, text));
+    if (!fit.any)
         return false;
-    for (int column = 0; column < count; ++column)
-        m_columns[level][column].width = std::min(widths[std::size_t(column)], kMaxFittedWidth);
+    const int level = fit.level;
+    for (int column = 0; column < int(fit.widths.size()); ++column)
+        m_columns[level][column].width = std::min(fit.widths[std::size_t(column)], kMaxFittedWidth);
     m_columnsSettled[level] = true;
     m_measuredStudies.clear();
     m_measuredStudies.shrink_to_fit();
@@ -651,70 +759,172 @@ void CMyDcmDirListCtrl::rebuildItemList()
 {
     std::vector<CMyDicomItemEx *> items;
     items.reserve(m_items.size());
-    // Depth first, each row followed by the rows below it.
-    std::vector<std::pair<const Node *, std::size_t>> stack {{m_model->Root(), 0}};
-    while (!stack.empty()) {
-        auto &[node, next] = stack.back();
-        if (next == node->children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Node *child = node->children[next++];
-        items.push_back(child->record);
-        if (!child->children.empty())
-            stack.emplace_back(child, 0);
-    }
+    DcmDirListModel::ListOrderWalk(*m_model).run(items, [] { return false; });
     m_items = std::move(items);
+    numberTopRows();
+}
+
+void CMyDcmDirListCtrl::numberTopRows()
+{
     const auto &top = m_model->Root()->children;
     for (int row = 0; row < int(top.size()); ++row)
         top[row]->record->rowNumber = row;
 }
 
+namespace {
+
+SortSpec sortSpecOf(const CMyHeaderCtrl &header, const CMyDcmDirListCtrl &list)
+{
+    SortSpec spec;
+    const int state = header.GetSortState();
+    spec.position = state & 0xFFFF;
+    spec.descending = (state >> 16) & 0xFFFF;
+    for (int level = 0; level < CMyDcmDirListCtrl::kLevels; ++level) {
+        header.GetColumnOrder(spec.orders[level], 0, level);
+        spec.counts[level] = list.GetColumnCount(level);
+    }
+    return spec;
+}
+
+} // namespace
+
 void CMyDcmDirListCtrl::SortRows()
 {
+    // This sort takes the place of one under way.
+    dropPendingSort();
     const bool wasLocked = IsRedrawLocked();
     SetRedraw(false);
     m_model->Publish();
-    CMyHeaderCtrl *header = GetHeaderCtrl();
     const QModelIndex caret = GetTreeCtrl()->currentIndex();
     Node *caretNode = m_model->NodeOf(caret.siblingAtColumn(0));
     Node *parent = caretNode ? caretNode->parent : m_model->Root();
 
-    const int state = header->GetSortState();
-    const int position = state & 0xFFFF;
-    const bool descending = (state >> 16) & 0xFFFF;
+    const SortSpec spec = sortSpecOf(*GetHeaderCtrl(), *this);
     const std::vector<Node *> &children = parent->children;
-    std::vector<SortKey> keys;
+    std::vector<RowKey> keys;
     keys.reserve(children.size());
-    int orders[kLevels][CMyHeaderCtrl::kMaxItems];
-    for (int level = 0; level < kLevels; ++level)
-        header->GetColumnOrder(orders[level], 0, level);
-    for (const Node *child : children) {
-        const int level = std::max(LevelOf(*child->record), 0);
-        const int column = position < CMyHeaderCtrl::kMaxItems ? orders[level][position] : -1;
-        keys.push_back(position < GetColumnCount(level) ? sortKeyOf(*child->record, level, column)
-                                                        : SortKey {level, false, 0, {}});
-    }
-    // A strict weak order: levels apart (rows left without their parent's row may share the top
-    // with studies), then the key in the chosen direction, then insertion order.
+    for (const Node *child : children)
+        keys.push_back(rowKeyOf(*child->record, spec));
     std::vector<int> order(children.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (keys[a].level != keys[b].level)
-            return keys[a].level < keys[b].level;
-        int c = compareKeys(keys[a], keys[b]);
-        if (descending)
-            c = -c;
-        if (c != 0)
-            return c < 0;
-        return children[a]->record->insertionNumber < children[b]->record->insertionNumber;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return rowBefore(keys[std::size_t(a)], keys[std::size_t(b)], spec.descending); });
     m_model->Reorder(parent == m_model->Root() ? nullptr : parent, order);
-    header->UpdateSortMark();
+    GetHeaderCtrl()->UpdateSortMark();
     rebuildItemList();
     if (!wasLocked)
         SetRedraw(true);
     GetTreeCtrl()->viewport()->update();
+}
+
+void CMyDcmDirListCtrl::FinishFill(std::function<void()> done)
+{
+    m_fillEnd.reset();
+    // The rows that wait are sorted too.
+    m_model->Publish();
+    m_fillEnd = std::make_unique<FillEnd>();
+    m_fillEnd->done = std::move(done);
+    m_fillEnd->spec = sortSpecOf(*GetHeaderCtrl(), *this);
+    m_fillEnd->keys.reserve(m_model->Root()->children.size());
+    m_fillEndTimer.start();
+}
+
+void CMyDcmDirListCtrl::dropPendingSort()
+{
+    if (m_fillEnd && m_fillEnd->phase <= FillEnd::Phase::Place)
+        beginFillFit(*m_fillEnd);
+}
+
+void CMyDcmDirListCtrl::beginFillFit(FillEnd &end)
+{
+    end.keys = {};
+    end.items = {};
+    end.walk.reset();
+    end.phase = beginFit(0, end.fit) ? FillEnd::Phase::Measure : FillEnd::Phase::Done;
+}
+
+void CMyDcmDirListCtrl::finishFillStep()
+{
+    if (!m_fillEnd)
+        return;
+    FillEnd &end = *m_fillEnd;
+    const StepClock clock(kFinishStepNs);
+    const auto over = [&clock] { return clock.over(); };
+    const std::vector<Node *> &top = m_model->Root()->children;
+    // Each phase ends its step: the heavier single moves (the rows placed, the columns set)
+    // start a step of their own.
+    switch (end.phase) {
+    case FillEnd::Phase::Keys:
+        while (end.keys.size() < top.size()) {
+            end.keys.push_back(rowKeyOf(*top[end.keys.size()]->record, end.spec));
+            if (end.keys.size() % kUnitsPerLook == 0 && over())
+                break;
+        }
+        if (end.keys.size() == top.size()) {
+            end.sort.reset(top.size());
+            end.phase = FillEnd::Phase::Sort;
+        }
+        break;
+    case FillEnd::Phase::Sort: {
+        const auto before = [&end](int a, int b) {
+            return rowBefore(end.keys[std::size_t(a)], end.keys[std::size_t(b)], end.spec.descending);
+        };
+        if (end.sort.run(before, over)) {
+            end.keys = {};
+            end.items.reserve(m_items.size());
+            end.walk = std::make_unique<DcmDirListModel::ListOrderWalk>(*m_model, &end.sort.order());
+            end.phase = FillEnd::Phase::Walk;
+        }
+        break;
+    }
+    case FillEnd::Phase::Walk:
+        if (end.walk->run(end.items, over))
+            end.phase = FillEnd::Phase::Place;
+        break;
+    case FillEnd::Phase::Place: {
+        // As SortRows places them, with the list order already walked.
+        const bool wasLocked = IsRedrawLocked();
+        SetRedraw(false);
+        const bool placed = m_model->Reorder(nullptr, end.sort.order());
+        GetHeaderCtrl()->UpdateSortMark();
+        if (placed) {
+            m_items = std::move(end.items);
+            numberTopRows();
+        } else {
+            rebuildItemList();
+        }
+        if (!wasLocked)
+            SetRedraw(true);
+        GetTreeCtrl()->viewport()->update();
+        beginFillFit(end);
+        break;
+    }
+    case FillEnd::Phase::Measure:
+        // Fitted meanwhile (a click on a study row), or measured in fonts that are no longer the
+        // list's: begun again.
+        if (m_columnsSettled[0] || end.fit.regular != ListRegularFont().toFont()
+            || end.fit.italic != ListItalicFont().toFont() || (end.fit.fromMeasured && !m_measuringStudies)) {
+            beginFillFit(end);
+            break;
+        }
+        if (measureFit(end.fit, clock))
+            end.phase = FillEnd::Phase::Fit;
+        break;
+    case FillEnd::Phase::Fit:
+        endFit(end.fit);
+        end.phase = FillEnd::Phase::Done;
+        break;
+    case FillEnd::Phase::Done:
+        break;
+    }
+    if (end.phase != FillEnd::Phase::Done) {
+        m_fillEndTimer.start();
+        return;
+    }
+    const std::function<void()> done = std::move(end.done);
+    m_fillEnd.reset();
+    if (done)
+        done();
 }
 
 // ---- notifications --------------------------------------------------------------------------

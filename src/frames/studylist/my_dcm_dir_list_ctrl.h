@@ -1,10 +1,13 @@
 #pragma once
 
 // Qt
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 // std
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -62,6 +65,14 @@ public:
     // sort state; ties keep insertion order. The list order then follows the display order.
     void SortRows();
     void SortItems() override { SortRows(); }
+    // The end of a fill in steps: the top-level rows sorted as SortRows sorts them (by the
+    // header's sort state now), then the study columns fitted as FitColumnsOnce(0) fits them,
+    // each step at most about kFinishStepNs of work on its own turn of the event loop; then
+    // done. Until the sorted rows show they stay in the order they came. A SortRows or a row
+    // added meanwhile takes the place of the pending sort; Clear ends the steps without done.
+    void FinishFill(std::function<void()> done);
+    bool IsFinishingFill() const { return m_fillEnd != nullptr; }
+    static constexpr qint64 kFinishStepNs = 2'000'000;
 
     // Gives the entry a row: a study at the top, a series under its study, an image under its
     // series (at the top when the entry above has no row). Entries of other levels get none.
@@ -132,11 +143,36 @@ private:
         int readMark = 0; // the font it was measured in
         std::array<int, kColumnsPerLevel> advances {};
     };
+    // A column fit under way (FitColumnsOnce), measured a part at a time.
+    struct ColumnFit {
+        int level = 0;
+        bool fromMeasured = false; // from m_measuredStudies, else every row of the level
+        std::size_t next = 0;      // the next study or row to measure
+        bool any = false;
+        std::vector<int> widths;
+        QSet<QString> counts[2]; // the study image counts, in the regular and italic font
+        platform::Font regular, italic;
+    };
+    struct FillEnd;
+    class StepClock;
     static int textAdvance(const platform::Font &font, const QString &text);
     void measureStudy(const CMyDicomItemEx *record);
+    // False when the level was fitted or kept before.
+    bool beginFit(int level, ColumnFit &fit) const;
+    // Measures rows until the clock runs out; true when all are measured.
+    bool measureFit(ColumnFit &fit, const StepClock &clock);
+    // The measured widths become the level's; false when there was no row to measure.
+    bool endFit(ColumnFit &fit);
+    // A column at least as wide as a text of this advance needs.
+    void widen(ColumnFit &fit, int column, int advance) const;
+    void finishFillStep();
+    // The end of a fill goes on to the column fit without its sort.
+    void dropPendingSort();
+    void beginFillFit(FillEnd &end);
     void loadSettings();
     void sendToRoot(int id, qintptr lParam);
     void rebuildItemList();
+    void numberTopRows();
     CMyDicomItemEx *recordOf(const QModelIndex &index) const;
 
     std::unique_ptr<DcmDirListModel> m_model;
@@ -155,4 +191,6 @@ private:
     bool m_measuringStudies = true; // every study row since Clear is in m_measuredStudies
     int m_level = 0;
     bool m_columnsSettled[kLevels] = {false, false, false}; // fitted, or widths from the settings
+    std::unique_ptr<FillEnd> m_fillEnd;
+    QTimer m_fillEndTimer;
 };

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+// std
+#include <functional>
 // GoogleTest
 #include <gtest/gtest.h>
 
@@ -469,6 +471,117 @@ TEST(DcmDirList, EqualNumbersKeepInsertionOrderBothWaysAndOnlyTheCaretsSiblingsM
     EXPECT_TRUE(f.tree()->isExpanded(f.list->IndexOf(series)));
     EXPECT_EQ(f.tree()->currentIndex().siblingAtColumn(0), f.list->IndexOf(images[0]));
     EXPECT_EQ(f.header()->ItemFormat(0) & (HDF_SORTUP | HDF_SORTDOWN), HDF_SORTDOWN);
+}
+
+TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
+{
+    // The end of a search sorts and fits a few milliseconds at a time; the list it leaves is the
+    // one the sort and fit at once leave: rows, their order (ties in insertion order), the
+    // alternate row colours, the columns' widths, an opened row still open and no caret. What
+    // comes between the steps (a Clear, the user's own sort, a new row) leaves no stale row.
+    enum class Between { Nothing, Clear, UsersSort, NewRow };
+    using L = CMyDicomItemEx;
+    const auto fillWith = [](ListFixture &f) {
+        // Many studies of a series and an image each, in a few names spelled in either case,
+        // and a series whose study has no row, listed at the top.
+        const char *names[] = {"SMITH^JOHN", "smith^john", "Adams", "ADAMS^B", "o'brien", "Zeta", "zeta"};
+        for (int i = 0; i < 3000; ++i) {
+            CMyDicomItemEx *study = f.add(L::LevelStudy);
+            study->info.patientName = QString::fromLatin1(names[(i * 7919) % 7]) + QString::number((i * 31) % 13);
+            study->info.studyId = QString::number(i);
+            study->info.relatedInstances = QString::number(1 + i % 3);
+            CMyDicomItemEx *series = f.add(L::LevelSeries, study);
+            f.list->AddItem(study, true);
+            f.list->AddItem(series, true);
+            f.list->AddItem(f.add(L::LevelImage, series), true);
+        }
+        f.list->AddItem(f.add(L::LevelSeries, f.add(L::LevelStudy)), true);
+        f.list->ShowNewRows();
+    };
+    // Each row as level, study number and row colour, in the order the tree holds them.
+    const auto rows = [](const ListFixture &f) {
+        QStringList out;
+        const QAbstractItemModel *model = f.tree()->model();
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                const auto *r = reinterpret_cast<const CMyDicomItemEx *>(f.tree()->ItemData(index));
+                out << QStringLiteral("%1:%2:%3")
+                           .arg(r->level)
+                           .arg(r->info.studyId)
+                           .arg(r->parent ? 0 : r->rowNumber % 2);
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        return out;
+    };
+    const auto items = [](const ListFixture &f) {
+        QStringList out;
+        for (const CMyDicomItemEx *r : f.list->GetItems())
+            out << QStringLiteral("%1:%2:%3").arg(r->level).arg(r->info.studyId).arg(r->parent ? 0 : r->rowNumber % 2);
+        return out;
+    };
+    for (const Between between : {Between::Nothing, Between::Clear, Between::UsersSort, Between::NewRow}) {
+        SCOPED_TRACE(int(between));
+        ListFixture stepped;
+        ListFixture atOnce;
+        QAbstractItemModelTester tester(stepped.tree()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        fillWith(stepped);
+        fillWith(atOnce);
+        const CMyDicomItemEx *opened = stepped.list->GetItems()[30];
+        stepped.tree()->expand(stepped.list->IndexOf(opened));
+        stepped.tree()->setCurrentIndex(stepped.list->IndexOf(opened));
+        int done = 0;
+        stepped.list->SelectTopItem();
+        stepped.list->FinishFill([&done] { ++done; });
+        EXPECT_EQ(done, 0);
+        EXPECT_TRUE(stepped.list->IsFinishingFill());
+        QApplication::processEvents();
+        const auto newRow = [](ListFixture &f) {
+            CMyDicomItemEx *study = f.add(L::LevelStudy);
+            study->info.patientName = QStringLiteral("AARDVARK");
+            study->info.studyId = QStringLiteral("new");
+            f.list->AddItem(study);
+        };
+        switch (between) {
+        case Between::Nothing:
+            break;
+        case Between::Clear:
+            stepped.list->Clear();
+            break;
+        case Between::UsersSort:
+            stepped.header()->SetSortState(0x10000); // "Patient Name", descending
+            stepped.list->SortRows();
+            atOnce.header()->SetSortState(0x10000);
+            break;
+        case Between::NewRow:
+            newRow(stepped);
+            newRow(atOnce);
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stepped.list->IsFinishingFill(); }, 20000));
+        QApplication::processEvents();
+        EXPECT_EQ(done, between == Between::Clear ? 0 : 1);
+        EXPECT_EQ(items(stepped), rows(stepped)) << "the list order is the tree's";
+        if (between == Between::Clear) {
+            EXPECT_TRUE(rows(stepped).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rows(stepped).size(), 3 * 3000 + 1 + (between == Between::NewRow ? 1 : 0));
+        EXPECT_TRUE(stepped.tree()->isExpanded(stepped.list->IndexOf(opened)));
+        EXPECT_FALSE(stepped.tree()->currentIndex().isValid());
+        atOnce.list->SelectTopItem();
+        atOnce.list->SortRows();
+        atOnce.list->FitColumnsOnce(0);
+        for (int column = 0; column < stepped.list->GetColumnCount(0); ++column)
+            EXPECT_EQ(stepped.header()->sectionSize(column), atOnce.header()->sectionSize(column)) << column;
+        // A row that came while the rows were sorted in steps may stay where it came; the
+        // order is the sort's in the other cases.
+        if (between != Between::NewRow) {
+            EXPECT_EQ(rows(stepped), rows(atOnce));
+        }
+    }
 }
 
 TEST(DcmDirList, RowsDrawInTheirColoursAndFonts)

@@ -6,6 +6,7 @@
 // Qt
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QCalendarWidget>
@@ -1023,6 +1024,47 @@ TEST(StudyListSearchWorker, ANewSearchEndsTheRunningOne)
     EXPECT_FALSE(f.frame->IsSearching());
     EXPECT_TRUE(f.frame->GetResults().empty());
     EXPECT_EQ(f.studies(), 0);
+}
+
+// The list of a search that has read its medium is sorted and fitted in steps; a search, a
+// Clear or a close before its last step ends it: no row of it stays and nothing is told of it.
+TEST(StudyListSearchWorker, WhatComesWhileTheListIsSortedEndsItsEnd)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    BigMedium big(2000);
+    for (const int what : {0, 1, 2}) {
+        SCOPED_TRACE(what);
+        Frame f;
+        int finished = 0;
+        QObject::connect(f.frame.get(), &CMainFrameWorklist::searchFinished, [&finished] { ++finished; });
+        f.frame->GetDicomDirCtrl()->SetLocation(big.dir.path());
+        ASSERT_EQ(f.frame->SearchDicomDir(), 1);
+        CMyDcmDirListCtrl *list = f.frame->GetListCtrl();
+        QElapsedTimer waited;
+        waited.start();
+        while (f.frame->IsSearching() && !list->IsFinishingFill() && waited.elapsed() < 20000)
+            QApplication::processEvents();
+        ASSERT_TRUE(list->IsFinishingFill());
+        EXPECT_TRUE(f.frame->IsSearching()) << "until the list is complete";
+        if (what == 0) {
+            f.frame->GetDicomDirCtrl()->SetLocation(medium());
+            EXPECT_EQ(f.search({}), 6);
+            EXPECT_EQ(finished, 1);
+            for (const CMyDicomItemEx *entry : list->GetItems())
+                EXPECT_NE(entry->info.patientName, QStringLiteral("CRAFTED PATIENT"));
+        } else if (what == 1) {
+            f.frame->onCommand(StudyListSearch::kClearId);
+            EXPECT_FALSE(f.frame->IsSearching());
+            EXPECT_TRUE(list->GetItems().empty());
+            EXPECT_FALSE(list->IsFinishingFill());
+        } else {
+            EXPECT_TRUE(f.frame->close());
+            EXPECT_FALSE(f.frame->IsSearching());
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(finished, what == 0 ? 1 : 0);
+        EXPECT_TRUE(f.boxes.calls.empty()) << qPrintable(texts(f.boxes).join(u'|'));
+    }
 }
 
 // Closing the study list during a read ends the read with it.
