@@ -171,8 +171,9 @@ private:
 
 // The end of a fill under way (FinishFill).
 struct CMyDcmDirListCtrl::FillEnd {
-    enum class Phase { Keys, Sort, Walk, Place, Measure, Fit, Done };
+    enum class Phase { Keys, Sort, Walk, Place, Show, Measure, Fit, Done };
     Phase phase = Phase::Keys;
+    bool heldRedraw = false; // the list's painting, held from Place to Show
     std::function<void()> done;
     SortSpec spec;
     std::vector<RowKey> keys; // of the top-level rows as they stand
@@ -198,7 +199,7 @@ CMyDcmDirListCtrl::CMyDcmDirListCtrl(QWidget *parent)
     SetModel(m_model.get());
     ResetColumns(0, 0);
     m_fillEndTimer.setSingleShot(true);
-    m_fillEndTimer.setInterval(0);
+    m_fillEndTimer.setInterval(kFinishStepGapMs);
     connect(&m_fillEndTimer, &QTimer::timeout, this, &CMyDcmDirListCtrl::finishFillStep);
 }
 
@@ -550,8 +551,7 @@ void CMyDcmDirListCtrl::UpdateItem(quintptr itemData)
 
 void CMyDcmDirListCtrl::Clear()
 {
-    m_fillEnd.reset();
-    m_fillEndTimer.stop();
+    dropFillEnd();
     m_rowCounter = 0;
     m_anchor = nullptr;
     m_countRows.clear();
@@ -819,7 +819,7 @@ void CMyDcmDirListCtrl::SortRows()
 
 void CMyDcmDirListCtrl::FinishFill(std::function<void()> done)
 {
-    m_fillEnd.reset();
+    dropFillEnd();
     // The rows that wait are sorted too.
     m_model->Publish();
     m_fillEnd = std::make_unique<FillEnd>();
@@ -827,6 +827,14 @@ void CMyDcmDirListCtrl::FinishFill(std::function<void()> done)
     m_fillEnd->spec = sortSpecOf(*GetHeaderCtrl(), *this);
     m_fillEnd->keys.reserve(m_model->Root()->children.size());
     m_fillEndTimer.start();
+}
+
+void CMyDcmDirListCtrl::dropFillEnd()
+{
+    if (m_fillEnd && m_fillEnd->heldRedraw)
+        SetRedraw(true);
+    m_fillEnd.reset();
+    m_fillEndTimer.stop();
 }
 
 void CMyDcmDirListCtrl::dropPendingSort()
@@ -882,8 +890,9 @@ void CMyDcmDirListCtrl::finishFillStep()
             end.phase = FillEnd::Phase::Place;
         break;
     case FillEnd::Phase::Place: {
-        // As SortRows places them, with the list order already walked.
-        const bool wasLocked = IsRedrawLocked();
+        // As SortRows places them, with the list order already walked; the tree lays its rows
+        // out now and paints them at the next step, not both in one.
+        end.heldRedraw = !IsRedrawLocked();
         SetRedraw(false);
         const bool placed = m_model->Reorder(nullptr, end.sort.order());
         GetHeaderCtrl()->UpdateSortMark();
@@ -893,12 +902,17 @@ void CMyDcmDirListCtrl::finishFillStep()
         } else {
             rebuildItemList();
         }
-        if (!wasLocked)
+        GetTreeCtrl()->doItemsLayout();
+        end.phase = FillEnd::Phase::Show;
+        break;
+    }
+    case FillEnd::Phase::Show:
+        if (end.heldRedraw)
             SetRedraw(true);
+        end.heldRedraw = false;
         GetTreeCtrl()->viewport()->update();
         beginFillFit(end);
         break;
-    }
     case FillEnd::Phase::Measure:
         // Fitted meanwhile (a click on a study row), or measured in fonts that are no longer the
         // list's: begun again.

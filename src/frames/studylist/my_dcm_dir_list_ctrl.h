@@ -72,7 +72,10 @@ public:
     // added meanwhile takes the place of the pending sort; Clear ends the steps without done.
     void FinishFill(std::function<void()> done);
     bool IsFinishingFill() const { return m_fillEnd != nullptr; }
-    static constexpr qint64 kFinishStepNs = 2'000'000;
+    static constexpr qint64 kFinishStepNs = 1'000'000;
+    // Between two steps the event loop runs at least this long: what a step leaves to paint
+    // is painted before the next step.
+    static constexpr int kFinishStepGapMs = 1;
 
     // Gives the entry a row: a study at the top, a series under its study, an image under its
     // series (at the top when the entry above has no row). Entries of other levels get none.
@@ -168,6 +171,8 @@ private:
     void finishFillStep();
     // The end of a fill goes on to the column fit without its sort.
     void dropPendingSort();
+    // The end of a fill stops where it is, the list's painting let go.
+    void dropFillEnd();
     void beginFillFit(FillEnd &end);
     void loadSettings();
     void sendToRoot(int id, qintptr lParam);

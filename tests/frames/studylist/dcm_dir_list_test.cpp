@@ -478,8 +478,9 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
     // The end of a search sorts and fits a few milliseconds at a time; the list it leaves is the
     // one the sort and fit at once leave: rows, their order (ties in insertion order), the
     // alternate row colours, the columns' widths, an opened row still open and no caret. What
-    // comes between the steps (a Clear, the user's own sort, a new row) leaves no stale row.
-    enum class Between { Nothing, Clear, UsersSort, NewRow };
+    // comes between the steps (a Clear, also while the sorted rows wait to be painted, the
+    // user's own sort, a new row) leaves no stale row and a list that paints.
+    enum class Between { Nothing, Clear, ClearBeforePaint, UsersSort, NewRow };
     using L = CMyDicomItemEx;
     const auto fillWith = [](ListFixture &f) {
         // Many studies of a series and an image each, in a few names spelled in either case,
@@ -522,7 +523,8 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
             out << QStringLiteral("%1:%2:%3").arg(r->level).arg(r->info.studyId).arg(r->parent ? 0 : r->rowNumber % 2);
         return out;
     };
-    for (const Between between : {Between::Nothing, Between::Clear, Between::UsersSort, Between::NewRow}) {
+    for (const Between between :
+         {Between::Nothing, Between::Clear, Between::ClearBeforePaint, Between::UsersSort, Between::NewRow}) {
         SCOPED_TRACE(int(between));
         ListFixture stepped;
         ListFixture atOnce;
@@ -537,7 +539,10 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
         stepped.list->FinishFill([&done] { ++done; });
         EXPECT_EQ(done, 0);
         EXPECT_TRUE(stepped.list->IsFinishingFill());
-        QApplication::processEvents();
+        if (between == Between::ClearBeforePaint)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !stepped.list->updatesEnabled(); }, 20000));
+        else
+            QTest::qWait(3); // a step or two
         const auto newRow = [](ListFixture &f) {
             CMyDicomItemEx *study = f.add(L::LevelStudy);
             study->info.patientName = QStringLiteral("AARDVARK");
@@ -548,6 +553,7 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
         case Between::Nothing:
             break;
         case Between::Clear:
+        case Between::ClearBeforePaint:
             stepped.list->Clear();
             break;
         case Between::UsersSort:
@@ -562,9 +568,11 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !stepped.list->IsFinishingFill(); }, 20000));
         QApplication::processEvents();
-        EXPECT_EQ(done, between == Between::Clear ? 0 : 1);
+        const bool cleared = between == Between::Clear || between == Between::ClearBeforePaint;
+        EXPECT_EQ(done, cleared ? 0 : 1);
+        EXPECT_TRUE(stepped.list->updatesEnabled());
         EXPECT_EQ(items(stepped), rows(stepped)) << "the list order is the tree's";
-        if (between == Between::Clear) {
+        if (cleared) {
             EXPECT_TRUE(rows(stepped).isEmpty());
             continue;
         }
