@@ -588,6 +588,8 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
         // order is the sort's in the other cases.
         if (between != Between::NewRow) {
             EXPECT_EQ(rows(stepped), rows(atOnce));
+            QApplication::processEvents();
+            EXPECT_EQ(stepped.list->grab().toImage(), atOnce.list->grab().toImage()) << "the list shows the same";
         }
     }
 }
