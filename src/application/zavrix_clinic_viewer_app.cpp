@@ -11,6 +11,7 @@
 #include <QTimer>
 // std
 #include <algorithm>
+#include <future>
 // Local
 #include "dialogs/editors/annotation_dialogs.h"
 #include "dialogs/editors/item_editors.h"
@@ -215,15 +216,25 @@ bool CZavrixClinicViewerApp::InitInstance()
     m_programInfo.Options = {0, 0, 1, 1, 1};
     SetUserNameText(m_programInfo.ProgramId);
     theConfigManager().SetBaseFolder(m_baseFolder);
+
+    // The configuration files and the DICOM tables are read on another thread while the splash's
+    // windows are made, most of which is waiting on the display; the splash reads neither, and
+    // nothing else runs on this thread until both are in.
+    step(QStringLiteral("configuration"));
+    std::future<bool> configured
+        = std::async(std::launch::async, [this, dataFolder, &param, programId = m_programInfo.ProgramId] {
+              if (!LoadConfiguration(m_baseFolder, dataFolder, programId))
+                  return false;
+              InitDicomEnvironment(param, m_localNode);
+              return true;
+          });
     if (m_env.showSplash)
         ShowSplash();
     if (m_crashWriter) {
         m_crashWriter->SetName(QStringLiteral("Zavrix Viewer"));
         m_crashWriter->SetPlatform(QStringLiteral("X86"));
     }
-
-    step(QStringLiteral("configuration"));
-    if (!LoadConfiguration(m_baseFolder, dataFolder, m_programInfo.ProgramId))
+    if (!configured.get())
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
     m_notice = std::make_unique<CMyNoticeMessageBox>();
     m_notice->Create(nullptr);
@@ -240,7 +251,6 @@ bool CZavrixClinicViewerApp::InitInstance()
     m_windows->Screens().BuildMonitorList();
 
     step(QStringLiteral("dicom environment"));
-    InitDicomEnvironment(param, m_localNode);
     theGlobal().GetEditionFlags()->Clear();
     theGlobal().GetEditionFlags()->PortableMode = 1;
 
