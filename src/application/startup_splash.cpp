@@ -6,7 +6,6 @@
 #include "app/desktop_geometry.h"
 #include "ui/my_splash_screen_shell_wnd.h"
 #include "ui/startup_screens_rect.h"
-#include "ui/ui_text.h"
 
 namespace {
 
@@ -29,12 +28,17 @@ void ShowSplash()
     for (const DesktopRect &m : CurrentDesktopGeometry().Monitors)
         monitors.emplace_back(m.Left, m.Top, m.Width(), m.Height());
     cover->SetMonitorRects(monitors);
-    cover->SetSplashText(TranslateUiText(QStringLiteral("Starting Portable Program")));
     int count = 0;
     cover->setGeometry(GetStartupScreensRect(count));
     cover->show();
     cover->StartSplash();
     shell() = cover;
+}
+
+void SetSplashText(const QString &text)
+{
+    if (CMySplashScreenShellWnd *cover = shell())
+        cover->SetSplashText(text);
 }
 
 void HideSplash()

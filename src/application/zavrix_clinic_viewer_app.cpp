@@ -170,7 +170,24 @@ bool CZavrixClinicViewerApp::InitInstance()
     const QString lockBase = m_env.tempFolder.isEmpty() ? platform::userRuntimeFolder() : withSlash(m_env.tempFolder);
 
     step(QStringLiteral("folders"));
-    m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
+    m_programInfo.ProgramId = QStringLiteral("PortableViewer");
+    m_programInfo.Word = 0;
+    m_programInfo.DisplayName = QStringLiteral("Portable Viewer");
+    m_programInfo.Options = {0, 0, 1, 1, 1};
+    _USER_PARAM_ &param = *theConfigManager().GetUserParam();
+    // The language table, the configuration files and the DICOM tables are read on another thread
+    // while the single-instance guard settles and the splash's windows are made, most of which is
+    // waiting on the display. Neither reads the language or the configuration (the splash takes
+    // its text once they are in), and nothing else runs on this thread before they are.
+    std::future<bool> configured = std::async(
+        std::launch::async, [this, programFolder, dataFolder, &param, programId = m_programInfo.ProgramId] {
+            m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
+            theConfigManager().SetBaseFolder(m_baseFolder);
+            if (!LoadConfiguration(m_baseFolder, dataFolder, programId))
+                return false;
+            InitDicomEnvironment(param, m_localNode);
+            return true;
+        });
 
     // The guard comes before the work folders: a later start must not empty the folders of the
     // instance that runs.
@@ -192,7 +209,6 @@ bool CZavrixClinicViewerApp::InitInstance()
                 [this](const QString &path) { OpenHandedOverPath(path); });
     }
 
-    _USER_PARAM_ &param = *theConfigManager().GetUserParam();
     m_windows = m_env.makeWindows ? m_env.makeWindows(&param) : nullptr;
     if (!m_windows) {
         auto windows = std::make_unique<ProgramWindows>(&param);
@@ -210,31 +226,17 @@ bool CZavrixClinicViewerApp::InitInstance()
         qCWarning(lcApplication) << "The work folders could not be made below" << m_workFolder;
 
     step(QStringLiteral("program info"));
-    m_programInfo.ProgramId = QStringLiteral("PortableViewer");
-    m_programInfo.Word = 0;
-    m_programInfo.DisplayName = QStringLiteral("Portable Viewer");
-    m_programInfo.Options = {0, 0, 1, 1, 1};
-    SetUserNameText(m_programInfo.ProgramId);
-    theConfigManager().SetBaseFolder(m_baseFolder);
-
-    // The configuration files and the DICOM tables are read on another thread while the splash's
-    // windows are made, most of which is waiting on the display; the splash reads neither, and
-    // nothing else runs on this thread until both are in.
-    step(QStringLiteral("configuration"));
-    std::future<bool> configured
-        = std::async(std::launch::async, [this, dataFolder, &param, programId = m_programInfo.ProgramId] {
-              if (!LoadConfiguration(m_baseFolder, dataFolder, programId))
-                  return false;
-              InitDicomEnvironment(param, m_localNode);
-              return true;
-          });
     if (m_env.showSplash)
         ShowSplash();
     if (m_crashWriter) {
         m_crashWriter->SetName(QStringLiteral("Zavrix Viewer"));
         m_crashWriter->SetPlatform(QStringLiteral("X86"));
     }
-    if (!configured.get())
+
+    step(QStringLiteral("configuration"));
+    const bool loaded = configured.get();
+    SetSplashText(Translate(QStringLiteral("Starting Portable Program")));
+    if (!loaded)
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
     m_notice = std::make_unique<CMyNoticeMessageBox>();
     m_notice->Create(nullptr);

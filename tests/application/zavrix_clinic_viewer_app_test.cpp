@@ -60,6 +60,7 @@
 #include "model/my_viewer_manager.h"
 #include <QPushButton>
 #include "ui/my_property_grid_ctrl.h"
+#include "ui/my_splash_screen_wnd.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/ribbon_element.h"
@@ -115,6 +116,7 @@ public:
     }
 
     QStringList calls;
+    std::function<void()> whenMainViewerWindowMade;
     int failingFrame = -1;
     std::array<bool, 4> active {};
     int viewerActiveScreen = 0;
@@ -128,6 +130,8 @@ public:
     bool CreateMainViewerWindow(const platform::Rect &) override
     {
         calls << QStringLiteral("main viewer window");
+        if (whenMainViewerWindowMade)
+            whenMainViewerWindowMade();
         viewer = new QMainWindow;
         return true;
     }
@@ -302,9 +306,11 @@ protected:
     {
         CZavrixClinicViewerApp::Environment env = programEnvironment(arguments);
         env.singleInstance = singleInstance;
+        env.showSplash = showSplash;
         env.makeWindows = [this](_USER_PARAM_ *config) {
             auto windows = std::make_unique<FakeWindows>(config);
             windows->failingFrame = failingFrame;
+            windows->whenMainViewerWindowMade = whenMainViewerWindowMade;
             fake = windows.get();
             return windows;
         };
@@ -333,12 +339,38 @@ protected:
     QString programFolder;
     int failingFrame = -1;
     bool singleInstance = false;
+    bool showSplash = false;
+    std::function<void()> whenMainViewerWindowMade;
     FakeWindows *fake = nullptr;
     QStringList started;
     std::unique_ptr<CZavrixClinicViewerApp> app;
 };
 
 } // namespace
+
+// The language is read while the splash's windows are made: the splash still speaks it from its
+// first paint, and the program starts on the configuration read meanwhile.
+TEST_F(AppFixture, TheSplashSpeaksTheUsersLanguageWhileTheWindowsAreMade)
+{
+    QFile language(programFolder + QStringLiteral("MultiLanguage/MultiLanguage_Test.ini"));
+    ASSERT_TRUE(language.open(QIODevice::Append));
+    language.write("\n[3]\nID=3\nTEXT=Starting Portable Program\nTRANS=Programm startet\n");
+    language.close();
+    setScreens(2);
+    showSplash = true;
+    QStringList splashTexts;
+    QString fromConfiguration;
+    whenMainViewerWindowMade = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *splash = dynamic_cast<CMySplashScreenWnd *>(window); splash && splash->isVisible())
+                splashTexts << splash->GetMessageText();
+        fromConfiguration = QString::number(theConfigManager().GetUserParam()->Config.DisplayConfig.DisplayLayoutType);
+    };
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(splashTexts, QStringList({"Programm startet"}));
+    EXPECT_EQ(fromConfiguration, "2");
+}
 
 TEST_F(AppFixture, StartsInOrderWithTheProgramsIdentityAndTranslatedCaches)
 {
