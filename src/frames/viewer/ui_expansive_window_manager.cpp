@@ -120,20 +120,23 @@ bool CUIExpansiveWindowManager::BuildToolbar(bool large)
     CMyToolBar *bar = CreateViewerToolBar(this, CViewerRibbonBuilder::kImageCount, CViewerRibbonBuilder::Picture, size);
     m_toolbar = bar;
     using picture_tables::ViewerImage;
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"),
-                                                         translated("Fit Window to Screen")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"),
-                                                         translated("Restore Window")));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"),
-                                                         translated("Previous Image")));
-    bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), translated("Next Image")));
-    bar->InsertSeparator();
-    bar->InsertButton(
-        std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), translated("Selector")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), translated("Pan")));
-    bar->InsertSeparator();
+    {
+        const CMyToolBar::LayoutHold hold(bar);
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdFitToScreen, ViewerImage("fit-to-screen"),
+                                                             translated("Fit Window to Screen")));
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdRestoreWindow, ViewerImage("restore-window"),
+                                                             translated("Restore Window")));
+        bar->InsertSeparator();
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousImage, ViewerImage("previous-image"),
+                                                             translated("Previous Image")));
+        bar->InsertButton(
+            std::make_unique<CMyToolBarButton>(kCmdNextImage, ViewerImage("next-image"), translated("Next Image")));
+        bar->InsertSeparator();
+        bar->InsertButton(
+            std::make_unique<CMyToolBarButton>(kCmdSelector, ViewerImage("selector"), translated("Selector")));
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPan, ViewerImage("pan"), translated("Pan")));
+        bar->InsertSeparator();
+    }
     bar->setVisible(isVisible());
     Relayout();
     return true;

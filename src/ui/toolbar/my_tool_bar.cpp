@@ -299,8 +299,27 @@ ToolBarButtonContext CMyToolBar::ButtonContext() const
     return ctx;
 }
 
+CMyToolBar::LayoutHold::LayoutHold(CMyToolBar *bar)
+    : m_bar(bar)
+{
+    if (m_bar)
+        ++m_bar->m_layoutHolds;
+}
+
+CMyToolBar::LayoutHold::~LayoutHold()
+{
+    if (!m_bar || --m_bar->m_layoutHolds > 0 || !m_bar->m_layoutHeld)
+        return;
+    m_bar->m_layoutHeld = false;
+    m_bar->AdjustLayout();
+}
+
 void CMyToolBar::AdjustLayout()
 {
+    if (m_layoutHolds > 0) {
+        m_layoutHeld = true;
+        return;
+    }
     const ToolBarButtonContext ctx = ButtonContext();
     const int rowHeight = ctx.rowHeight;
     const int right = width() - 1;

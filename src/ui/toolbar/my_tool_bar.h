@@ -115,6 +115,18 @@ public:
     int GetRowHeight() const;
     // Places the buttons for the current width; the ones that do not fit are hidden.
     void AdjustLayout();
+    // Holds the layout while many buttons are added or removed in a row: the bar is laid out once,
+    // when the last hold on it ends, instead of at every button (each layout measures every button).
+    class LayoutHold {
+    public:
+        explicit LayoutHold(CMyToolBar *bar);
+        ~LayoutHold();
+        LayoutHold(const LayoutHold &) = delete;
+        LayoutHold &operator=(const LayoutHold &) = delete;
+
+    private:
+        QPointer<CMyToolBar> m_bar;
+    };
     QSize sizeHint() const override;
 
     // --- Tooltips ---
@@ -155,6 +167,8 @@ private:
     bool m_bSizesSet = false;
     bool m_bLocked = false;
     bool m_bTextLabels = false;
+    int m_layoutHolds = 0;
+    bool m_layoutHeld = false; // a layout was asked for during a hold
 
     QPointer<QWidget> m_pOwner;
     QPointer<QObject> m_pWndButtonUpNotify;

@@ -118,28 +118,33 @@ bool CUIStudyViewerManager::CreateToolbar(bool large)
     m_pToolbar = bar;
     bar->installEventFilter(this);
     const float s = m_pStyleInfo ? m_pStyleInfo->ScaleValue : 1.0f;
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdCloseAllExams, 4, uiText("Close All Exams")));
-    bar->InsertButton(std::make_unique<CMyToolBarLayoutButton>(
-        kCmdStudyLayout, -1, uiText("Study Layout"), CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
-        std::max(1, int(70 * s) - bar->GetButtonSize().width()), m_status.m_nStudyRows, m_status.m_nStudyColumns, 4,
-        4));
-    bar->InsertSeparator();
-    auto exams = std::make_unique<CMyToolBarComboBoxButton>(kCmdAvailableExams, -1, uiText("Available Exams"),
-                                                            CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(350 * s));
-    exams->SetSynchronousNotify(true);
-    exams->SetFixedPitchList(true);
-    bar->InsertButton(std::move(exams));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousStudy, 2, uiText("Previous Study")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextStudy, 3, uiText("Next Study")));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarTextButton>(kCmdStudyCounter, -1, counterText()));
-    bar->EnableCustomizeButton(true, 0, QString());
-    bar->SetLongPressCommand(kCmdGeneratedStudyFirst, kCmdGeneratedStudyFirst + 1);
-    bar->SetLongPressCommand(kCmdGeneratedStudyFirst + 2, kCmdGeneratedStudyFirst + 3);
-    // Held down, the arrows offer the study list's studies before and after the active one.
-    bar->SetLongPressCommand(kCmdPreviousStudy, kCmdGeneratedStudyFirst + 1);
-    bar->SetLongPressCommand(kCmdNextStudy, kCmdGeneratedStudyFirst + 3);
+    {
+        const CMyToolBar::LayoutHold hold(bar);
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdCloseAllExams, 4, uiText("Close All Exams")));
+        bar->InsertButton(
+            std::make_unique<CMyToolBarLayoutButton>(kCmdStudyLayout, -1, uiText("Study Layout"),
+                                                     CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
+                                                     std::max(1, int(70 * s) - bar->GetButtonSize().width()),
+                                                     m_status.m_nStudyRows, m_status.m_nStudyColumns, 4, 4));
+        bar->InsertSeparator();
+        auto exams
+            = std::make_unique<CMyToolBarComboBoxButton>(kCmdAvailableExams, -1, uiText("Available Exams"),
+                                                         CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(350 * s));
+        exams->SetSynchronousNotify(true);
+        exams->SetFixedPitchList(true);
+        bar->InsertButton(std::move(exams));
+        bar->InsertSeparator();
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousStudy, 2, uiText("Previous Study")));
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdNextStudy, 3, uiText("Next Study")));
+        bar->InsertSeparator();
+        bar->InsertButton(std::make_unique<CMyToolBarTextButton>(kCmdStudyCounter, -1, counterText()));
+        bar->EnableCustomizeButton(true, 0, QString());
+        bar->SetLongPressCommand(kCmdGeneratedStudyFirst, kCmdGeneratedStudyFirst + 1);
+        bar->SetLongPressCommand(kCmdGeneratedStudyFirst + 2, kCmdGeneratedStudyFirst + 3);
+        // Held down, the arrows offer the study list's studies before and after the active one.
+        bar->SetLongPressCommand(kCmdPreviousStudy, kCmdGeneratedStudyFirst + 1);
+        bar->SetLongPressCommand(kCmdNextStudy, kCmdGeneratedStudyFirst + 3);
+    }
     bar->setEnabled(true);
     for (CUIStudyBase *study : m_studies) {
         if (qobject_cast<CUIStudyViewer *>(study)) {

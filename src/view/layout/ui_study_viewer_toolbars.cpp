@@ -64,32 +64,40 @@ bool CUIStudyViewer::SetLargeToolbarIcons(bool large)
     const int rows = layout ? layout->m_nRows : 1;
     const int columns = layout ? layout->m_nColumns : 1;
 
-    bar->RemoveAllButtons();
-    bar->InsertButton(std::make_unique<CMyToolBarLayoutButton>(kCmdImageLayout, -1, uiText("Image Layout"),
-                                                               CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
-                                                               int(70 * s), rows, columns, 10, 10));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarComboBoxButton>(
-        kCmdViewModeBox, -1, uiText("View Mode"), CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(int(95 * s) * 1.3)));
-    bar->InsertButton(std::make_unique<CMyToolBarComboBoxButton>(
-        kCmdSelectedSeries, -1, uiText("Selected Series"), CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(95 * s)));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdSelectedImagesOnly, 41, uiText("Show Selected Images Only")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdKeyImagesOnly, 42, uiText("Show Key Images Only")));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdApplyThisSeries, 45, uiText("Apply To This Series")));
-    bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdApplySelectedImages, 46, uiText("Apply To Selected Images")));
-    bar->InsertSeparator();
-    m_status.m_strPageText = uiText("1 of 1");
-    bar->InsertButton(std::make_unique<CMyToolBarTextButton>(kCmdPageText, -1, m_status.m_strPageText));
-    bar->InsertSeparator();
-    bar->InsertButton(std::make_unique<CMyToolBarTextButton>(
-        kCmdCountText, -1, studylayout::FillNumbers(uiText("Srs:%d Img:%d"), {0, 0})));
-    bar->InsertSeparator();
-    bar->EnableCustomizeButton(true, 0, QString());
-    // The buttons the user added to every study toolbar of the screen.
-    if (auto *manager = qobject_cast<CUIStudyBaseManager *>(parentWidget()))
-        manager->AddCustomToolbarButtons(this);
+    {
+        const CMyToolBar::LayoutHold hold(bar);
+        bar->RemoveAllButtons();
+        bar->InsertButton(std::make_unique<CMyToolBarLayoutButton>(kCmdImageLayout, -1, uiText("Image Layout"),
+                                                                   CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
+                                                                   int(70 * s), rows, columns, 10, 10));
+        bar->InsertSeparator();
+        bar->InsertButton(std::make_unique<CMyToolBarComboBoxButton>(kCmdViewModeBox, -1, uiText("View Mode"),
+                                                                     CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
+                                                                     int(int(95 * s) * 1.3)));
+        bar->InsertButton(std::make_unique<CMyToolBarComboBoxButton>(kCmdSelectedSeries, -1, uiText("Selected Series"),
+                                                                     CMyToolBarComboBoxButton::CBS_DROPDOWNLIST,
+                                                                     int(95 * s)));
+        bar->InsertSeparator();
+        bar->InsertButton(
+            std::make_unique<CMyToolBarButton>(kCmdSelectedImagesOnly, 41, uiText("Show Selected Images Only")));
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdKeyImagesOnly, 42, uiText("Show Key Images Only")));
+        bar->InsertSeparator();
+        bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdApplyThisSeries, 45, uiText("Apply To This Series")));
+        bar->InsertButton(
+            std::make_unique<CMyToolBarButton>(kCmdApplySelectedImages, 46, uiText("Apply To Selected Images")));
+        bar->InsertSeparator();
+        m_status.m_strPageText = uiText("1 of 1");
+        bar->InsertButton(std::make_unique<CMyToolBarTextButton>(kCmdPageText, -1, m_status.m_strPageText));
+        bar->InsertSeparator();
+        bar->InsertButton(
+            std::make_unique<CMyToolBarTextButton>(kCmdCountText, -1,
+                                                   studylayout::FillNumbers(uiText("Srs:%d Img:%d"), {0, 0})));
+        bar->InsertSeparator();
+        bar->EnableCustomizeButton(true, 0, QString());
+        // The buttons the user added to every study toolbar of the screen.
+        if (auto *manager = qobject_cast<CUIStudyBaseManager *>(parentWidget()))
+            manager->AddCustomToolbarButtons(this);
+    }
 
     EnableToolbars(m_status.m_bToolbarsEnabled != 0);
     RecalcLayout();

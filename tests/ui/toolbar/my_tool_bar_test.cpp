@@ -326,3 +326,46 @@ TEST(CMyToolBarButton, SetButtonTextRepaintsOnlyOnABar)
 }
 
 } // namespace
+
+// A bar filled under a layout hold is laid out once, when the hold ends, exactly as the same bar
+// filled button by button; nested holds wait for the outer one, and a hold outlives its bar.
+TEST(CMyToolBar, ABarFilledUnderALayoutHoldIsPlacedAsOneFilledButtonByButton)
+{
+    const auto fill = [](CMyToolBar *bar) {
+        for (int i = 0; i < 8; ++i) {
+            bar->InsertButton(CMyToolBarButton(100 + i, i));
+            if (i == 3)
+                bar->InsertSeparator();
+        }
+        bar->EnableCustomizeButton(true, -1, QString());
+    };
+    const auto rects = [](CMyToolBar *bar) {
+        std::vector<std::pair<QRect, bool>> placed;
+        for (int i = 0; i < bar->GetCount(); ++i)
+            placed.emplace_back(bar->GetButton(i)->Rect(), bar->GetButton(i)->IsHidden());
+        return placed;
+    };
+    Bench direct(150);
+    direct.show();
+    fill(direct.bar);
+    Bench held(150);
+    held.show();
+    {
+        const CMyToolBar::LayoutHold outer(held.bar);
+        {
+            const CMyToolBar::LayoutHold inner(held.bar);
+            fill(held.bar);
+        }
+        // Still held: nothing placed yet.
+        EXPECT_TRUE(held.bar->GetButton(0)->Rect().isNull());
+    }
+    EXPECT_EQ(rects(held.bar), rects(direct.bar));
+    EXPECT_FALSE(held.bar->GetHiddenButtons().empty());
+
+    auto *gone = new CMyToolBar(nullptr);
+    {
+        const CMyToolBar::LayoutHold hold(gone);
+        gone->InsertButton(CMyToolBarButton(100, 0));
+        delete gone;
+    }
+}
