@@ -82,14 +82,17 @@ bool DcmDirListModel::Publish()
     return any;
 }
 
-void DcmDirListModel::Clear()
+std::shared_ptr<void> DcmDirListModel::Clear()
 {
     beginResetModel();
     m_root.children.clear();
     m_root.shown = 0;
     m_waiting.clear();
+    // The nodes keep their places while the views let go of them.
+    auto nodes = std::make_shared<std::deque<Node>>(std::move(m_nodes));
     m_nodes.clear();
     endResetModel();
+    return nodes;
 }
 
 void DcmDirListModel::SetColumnCount(int count)

@@ -46,8 +46,9 @@ public:
     Node *Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait = false);
     // Tells the views of the rows that wait. False when none waited.
     bool Publish();
-    // Removes every row.
-    void Clear();
+    // Removes every row. Returns the rows' storage, freed where the caller lets it go: a list
+    // of a hundred thousand rows takes milliseconds to free.
+    std::shared_ptr<void> Clear();
     // Changes the number of columns without touching the rows (expansion stays).
     void SetColumnCount(int count);
     // Reorders the children of parent (null: the top-level rows), all told (Publish): order[i] is

@@ -22,6 +22,7 @@ struct DicomDirSearchJob::Shared {
     QString location;
     std::unique_ptr<CMyDicomItemEx> search;
     DicomItemList leftovers; // the worker's to free
+    std::shared_ptr<void> leftoverRows; // the worker's to let go
     std::atomic<bool> stop {false};
     std::atomic<bool> done {false};
 
@@ -44,12 +45,13 @@ struct DicomDirSearchJob::Shared {
 };
 
 DicomDirSearchJob::DicomDirSearchJob(const QString &location, const CMyDicomItemEx *search, DicomItemList leftovers,
-                                     QObject *parent)
+                                     std::shared_ptr<void> leftoverRows, QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
 {
     m_shared->location = location;
     m_shared->leftovers = std::move(leftovers);
+    m_shared->leftoverRows = std::move(leftoverRows);
     m_shared->job = this;
     if (search) {
         m_shared->search = std::make_unique<CMyDicomItemEx>();
@@ -78,6 +80,7 @@ void DicomDirSearchJob::Start()
     m_worker = std::thread([shared] {
         // The window comes first: on a busy machine the read waits, not the interface.
         ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+        shared->leftoverRows.reset();
         DicomItemList().swap(shared->leftovers); // the entries and the list's own storage
         DicomDirReader reader;
         reader.SetLocation(shared->location);

@@ -24,10 +24,10 @@ class DicomDirSearchJob : public QObject {
     Q_OBJECT
 public:
     // The location as the reader takes it (a folder or a DICOMDIR file); the search record is
-    // copied (null: every study). Entries of an earlier search given as leftovers are freed by
-    // the worker before it reads.
+    // copied (null: every study). Entries of an earlier search given as leftovers, and the rows
+    // that listed them (leftoverRows), are freed by the worker before it reads.
     DicomDirSearchJob(const QString &location, const CMyDicomItemEx *search, DicomItemList leftovers = {},
-                      QObject *parent = nullptr);
+                      std::shared_ptr<void> leftoverRows = {}, QObject *parent = nullptr);
     // Stops the read and waits for the worker, which ends at its next record.
     ~DicomDirSearchJob() override;
 

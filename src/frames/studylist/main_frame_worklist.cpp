@@ -335,17 +335,18 @@ int CMainFrameWorklist::SearchDicomDir()
     if (!begun)
         return 0;
     // A new search ends the one running; the list starts again. The entries of the last
-    // search (a million on a large medium) go with the new search's worker, which frees them
-    // before it reads: freed here they would hold the window.
+    // search (a million on a large medium) and the list's rows of them go with the new search's
+    // worker, which frees them before it reads: freed here they would hold the window.
     endSearchJob();
+    std::shared_ptr<void> rows;
     if (CMyDcmDirListCtrl *list = GetListCtrl())
-        list->Clear();
+        rows = list->Clear();
     DicomItemList previous = std::move(m_results);
     m_results.clear();
     m_search->ClearStudyList(0, m_results, hooks);
     const DicomDirReader &reader = control->GetReader();
     const QString location = reader.GetLocation().isEmpty() ? reader.GetMediaRoot() : reader.GetLocation();
-    m_job = std::make_unique<DicomDirSearchJob>(location, &record, std::move(previous));
+    m_job = std::make_unique<DicomDirSearchJob>(location, &record, std::move(previous), std::move(rows));
     connect(m_job.get(), &DicomDirSearchJob::entriesReady, this, &CMainFrameWorklist::insertEntries);
     connect(m_job.get(), &DicomDirSearchJob::finished, this, &CMainFrameWorklist::insertEntries);
     connect(m_job.get(), &DicomDirSearchJob::progressed, this, &CMainFrameWorklist::setSearchProgress);

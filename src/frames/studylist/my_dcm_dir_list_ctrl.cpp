@@ -549,7 +549,7 @@ void CMyDcmDirListCtrl::UpdateItem(quintptr itemData)
         tree->viewport()->update(row);
 }
 
-void CMyDcmDirListCtrl::Clear()
+std::shared_ptr<void> CMyDcmDirListCtrl::Clear()
 {
     dropFillEnd();
     m_rowCounter = 0;
@@ -560,9 +560,10 @@ void CMyDcmDirListCtrl::Clear()
     // The rows go; handles to them must not outlive them.
     for (CMyDicomItemEx *record : m_items)
         record->treeItem = nullptr;
-    m_model->Clear();
+    std::shared_ptr<void> rows = m_model->Clear();
     m_items.clear();
     ResetColumns(0, 0);
+    return rows;
 }
 
 int CMyDcmDirListCtrl::textAdvance(const platform::Font &font, const QString &text)

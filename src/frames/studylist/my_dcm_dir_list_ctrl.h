@@ -91,8 +91,9 @@ public:
     bool ShowNewRows();
     // Repaints the entry's row where it is on the screen (nothing for a hidden row).
     void UpdateItem(quintptr itemData) override;
-    // Removes every row (the entries stay the frame's) and returns to the study columns.
-    void Clear();
+    // Removes every row (the entries stay the frame's) and returns to the study columns. Returns
+    // the rows' storage, freed where the caller lets it go (DcmDirListModel::Clear).
+    std::shared_ptr<void> Clear();
     // Without a top row to select, removes the caret.
     void SelectTopItem();
     // The first time rows of a level (0..2) are shown, its columns take the width of their
