@@ -1,13 +1,47 @@
 #include <benchmark/benchmark.h>
 
+// Qt
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QString>
+// Local
+#include "platform/qpainter_graphics.h"
 
-// Placeholder until the platform layer has something worth measuring.
-static void BM_QStringNumber(benchmark::State &state)
+namespace {
+
+void BM_QStringNumber(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(QString::number(3.14159, 'f', 6));
 }
 BENCHMARK(BM_QStringNumber);
 
-BENCHMARK_MAIN();
+// One cell of a list row: a name on one line, centred, cut with an ellipsis, as a list paints
+// hundreds of them a frame.
+void BM_DrawTextSingleLine(benchmark::State &state)
+{
+    QImage image(200, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    platform::QPainterGraphics g(painter);
+    const platform::Font font = platform::Font::of(QStringLiteral("Segoe UI"), 12);
+    const QString text = QStringLiteral("Doe^Archibald Benjamin Carlisle");
+    const unsigned flags = platform::DtSingleLine | platform::DtVCenter | platform::DtEndEllipsis | platform::DtNoPrefix;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.gdiDrawText(text, font, Qt::white, QRect(0, 0, 120, 20), flags));
+}
+BENCHMARK(BM_DrawTextSingleLine);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Text needs a platform; a benchmark never needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

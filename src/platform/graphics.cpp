@@ -14,6 +14,15 @@ namespace {
 
 constexpr qreal kPi = 3.14159265358979323846;
 
+// The text on one line, each line break a space; most texts have none, and the expression runs
+// only for those that do.
+void joinLines(QString &text)
+{
+    static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        text.replace(kBreaks, QStringLiteral(" "));
+}
+
 // Parametric angle (degrees, clockwise) of the ellipse point that lies in the direction angle.
 qreal parametricAngle(const QRectF &rect, qreal angle)
 {
@@ -811,8 +820,7 @@ QRect Graphics::gdiDrawText(const QString &text, const Font &font, const QColor 
                                           : StringAlignment::Near;
     const bool single = flags & DtSingleLine;
     if (single) {
-        static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
-        shown.replace(kBreaks, QStringLiteral(" "));
+        joinLines(shown);
         // Vertical placement only exists for one line.
         format.lineAlignment = (flags & DtVCenter) ? StringAlignment::Center
                              : (flags & DtBottom)  ? StringAlignment::Far
@@ -872,10 +880,8 @@ void Graphics::gdiTextOut(const QPoint &point, const QString &text, const Font &
         origin.ry() -= m_measurer.metrics(font).ascent;
     else if (vertical == TaBottom)
         format.lineAlignment = StringAlignment::Far;
-    static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
     QString shown = text;
-    if (shown.contains(u'\n') || shown.contains(u'\r'))
-        shown.replace(kBreaks, QStringLiteral(" ")); // one line, as the raster call draws it
+    joinLines(shown); // one line, as the raster call draws it
     const QTransform world = m_state.transform;
     if (!world.isIdentity())
         setTransform(QTransform());

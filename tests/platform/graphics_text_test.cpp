@@ -117,6 +117,8 @@ TEST(RasterText, FollowsTheDrawTextFlags)
          DtWordBreak | DtCalcRect, {}, {5, 5, 30, 40}},
         {"measuring without word break keeps lines whole", "aaa bbb", {5, 5, 50, 10}, DtCalcRect, {}, {5, 5, 70, 20}},
         {"ampersands mark mnemonics", "&File a&&b", {0, 0, 200, 20}, DtSingleLine, {"File a&b"}, {0, 0, 80, 20}},
+        {"a single line joins its lines with spaces", "a\r\nb\rc\nd", {0, 0, 200, 20}, DtSingleLine, {"a b c d"},
+         {0, 0, 70, 20}},
         {"no prefix draws ampersands", "&File", {0, 0, 200, 20}, DtSingleLine | DtNoPrefix, {"&File"},
          {0, 0, 50, 20}},
         {"vertical centring needs a single line", "abc", {0, 0, 100, 40}, 0xA015, {"abc"}, {35, 0, 30, 20}},
