@@ -1,16 +1,9 @@
 // The measuring, note and line benchmarks share one binary; the cells they draw need an
 // application object, and no display.
-// Google Benchmark
-#include <benchmark/benchmark.h>
-// Qt
-#include <QApplication>
+// Local
+#include "offscreen_benchmarks.h"
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // std
 #include <memory>
 // Local
+#include "offscreen_benchmarks.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
@@ -109,12 +110,5 @@ BENCHMARK(AnnotationLayer)->ArgName("annotations")->Arg(200)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CAnnoContainer::InstallAsModelContainer();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] { CAnnoContainer::InstallAsModelContainer(); });
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 // Local
+#include "offscreen_benchmarks.h"
 #include "../view_cell/twelve_bit_image.h"
 #include "model/instance_attribute_info.h"
 #include "anno/basic/anno_basic_registration.h"
@@ -300,16 +301,11 @@ BENCHMARK(HoverOver200)->ArgName("family")->DenseRange(0, int(Fragments))->Unit(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CAnnoContainer::InstallAsModelContainer();
-    RegisterBasicAnnotations();
-    RegisterSpineAnnotations();
-    RegisterLimbAnnotations();
-    RegisterGeneralAnnotations();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        CAnnoContainer::InstallAsModelContainer();
+        RegisterBasicAnnotations();
+        RegisterSpineAnnotations();
+        RegisterLimbAnnotations();
+        RegisterGeneralAnnotations();
+    });
 }

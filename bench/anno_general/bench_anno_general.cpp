@@ -20,6 +20,7 @@
 // glibc
 #include <malloc.h>
 // Local
+#include "offscreen_benchmarks.h"
 #include "anno/core/anno_container.h"
 #include "anno/general/anno_fragment_free.h"
 #include "anno/general/anno_fragment_shapes.h"
@@ -253,10 +254,5 @@ BENCHMARK(FirstTracerCall)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 // std
 #include <memory>
 // Local
+#include "offscreen_benchmarks.h"
 #include "anno/core/anno_container.h"
 #include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
 #include "platform/qpainter_graphics.h"
@@ -66,10 +67,5 @@ BENCHMARK(RepaintSagittalAnalysisWithARowHovered)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

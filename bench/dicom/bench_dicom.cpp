@@ -36,6 +36,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 // Local
+#include "offscreen_benchmarks.h"
 #include "dicom/dicom_header_rows.h"
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/my_dicom_header_info_dlg.h"
@@ -346,15 +347,5 @@ BENCHMARK(BM_TagDialogOfLargeFile)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    // Widgets need a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_scenes.clear();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, {}, [] { g_scenes.clear(); });
 }

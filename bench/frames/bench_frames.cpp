@@ -15,6 +15,7 @@
 // DCMTK
 #include <dcmtk/dcmdata/dctk.h>
 // Local
+#include "offscreen_benchmarks.h"
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
@@ -195,14 +196,8 @@ BENCHMARK(CollectStudy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Widgets need a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CAnnoContainer::InstallAsModelContainer();
-    RegisterBasicAnnotations();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        CAnnoContainer::InstallAsModelContainer();
+        RegisterBasicAnnotations();
+    });
 }

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMouseEvent>
 // Local
+#include "offscreen_benchmarks.h"
 #include "app/date_time_format.h"
 #include "bench_medium.h"
 #include "frames/studylist/dicom_dir_reader.h"
@@ -206,13 +207,5 @@ BENCHMARK(BM_SortBigSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // Widgets need a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_scene.reset();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, {}, [] { g_scene.reset(); });
 }

@@ -10,6 +10,7 @@
 // Qt
 #include <QApplication>
 // Local
+#include "offscreen_benchmarks.h"
 #include "app/user_param.h"
 #include "frames/viewer/command_states.h"
 #include "frames/viewer/command_table.h"
@@ -60,10 +61,5 @@ BENCHMARK(BM_ComputeStateOverEveryCommand)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 // Qt
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 // Local
+#include "offscreen_benchmarks.h"
 #include "platform/qpainter_graphics.h"
 
 namespace {
@@ -36,12 +36,5 @@ BENCHMARK(BM_DrawTextSingleLine);
 
 int main(int argc, char **argv)
 {
-    // Text needs a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // std
 #include <memory>
 // Local
+#include "offscreen_benchmarks.h"
 #include "app/image_layouts.h"
 #include "app/style_info.h"
 #include "model/instance.h"
@@ -152,12 +153,5 @@ BENCHMARK(FrameSwitchWithOverlays)->ArgName("cell")->Arg(512)->Arg(1024)->Unit(b
 
 int main(int argc, char **argv)
 {
-    // Widgets need a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

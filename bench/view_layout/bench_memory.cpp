@@ -18,6 +18,7 @@
 #include <vector>
 #include <unistd.h>
 // Local
+#include "offscreen_benchmarks.h"
 #include "app/user_param.h"
 #include "model/instance_attribute_info.h"
 #include "model/my_viewer_manager.h"
@@ -238,11 +239,5 @@ BENCHMARK(Series2000Of64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 // Local
+#include "offscreen_benchmarks.h"
 #include "model/instance.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/ui_instance_base.h"
@@ -519,12 +520,5 @@ BENCHMARK(CineCellAt99)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    // Widgets need a platform; a benchmark never needs a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
