@@ -22,6 +22,7 @@
 #include "model/instance_pixel_data.h"
 #include "model/pixel_kernels.h"
 #include "platform/color_ref.h"
+#include "platform/large_allocation.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
@@ -234,7 +235,8 @@ bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g, b
     if (g.Width <= 0 || g.Height <= 0 || (g.SamplesPerPixel != 1 && g.SamplesPerPixel != 3))
         return false;
     // Both formats keep rows 4-byte aligned, as the renderers expect of a display buffer.
-    QImage image(g.Width, g.Height, g.SamplesPerPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    QImage image = platform::largeImage(g.Width, g.Height,
+                                        g.SamplesPerPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (image.isNull())
         return false;
     if (image.bytesPerLine() != _IMAGE_PIXEL_INFO_::CalcAlignedRowBytes(unsigned(g.Width * g.SamplesPerPixel), 8))
@@ -379,7 +381,7 @@ void CUIInstanceBase::prepareFrame()
 {
     if (m_frame.size() == size() || qint64(width()) * height() < kPreparedFramePixels)
         return;
-    QImage frame(size(), QImage::Format_RGB32);
+    QImage frame = platform::largeImage(width(), height(), QImage::Format_RGB32);
     if (frame.isNull())
         return;
     uchar *bytes = frame.bits();
@@ -406,7 +408,7 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
     waitForFrame();
     if (m_frame.size() != size())
-        m_frame = QImage(size(), QImage::Format_RGB32);
+        m_frame = platform::largeImage(width(), height(), QImage::Format_RGB32);
     if (m_frame.isNull())
         return;
     Paint(m_frame);
