@@ -6,9 +6,12 @@
 // std
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace platform {
@@ -17,16 +20,41 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
 
+// Memory of the table below straight from malloc: through the program's new and delete, freeing
+// a node under the lock could come back to the lock.
+template<typename T> struct HeapAllocator {
+    using value_type = T;
+    HeapAllocator() = default;
+    template<typename U> HeapAllocator(const HeapAllocator<U> &) noexcept { }
+    T *allocate(std::size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        if (void *memory = std::malloc(count * sizeof(T)))
+            return static_cast<T *>(memory);
+        throw std::bad_alloc();
+    }
+    void deallocate(T *memory, std::size_t) noexcept { std::free(memory); }
+    template<typename U> bool operator==(const HeapAllocator<U> &) const noexcept { return true; }
+};
+
 // The blocks handed out and their lengths. Made once and never destroyed: a block may be freed
 // while the program's statics go.
 struct Blocks {
     std::mutex lock;
-    std::unordered_map<void *, std::size_t> lengths;
+    std::unordered_map<void *, std::size_t, std::hash<void *>, std::equal_to<void *>,
+                       HeapAllocator<std::pair<void *const, std::size_t>>>
+        lengths;
 };
 
 Blocks &blocks()
 {
-    static Blocks *const instance = new Blocks;
+    static Blocks *const instance = [] {
+        void *memory = std::malloc(sizeof(Blocks));
+        if (!memory)
+            std::abort();
+        return new (memory) Blocks;
+    }();
     return *instance;
 }
 
