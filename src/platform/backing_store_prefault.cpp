@@ -2,7 +2,6 @@
 
 // System
 #include <sys/mman.h>
-#include <unistd.h>
 // std
 #include <cstdint>
 #include <system_error>
@@ -13,18 +12,10 @@
 #include <QPaintDevice>
 #include <QWidget>
 #include <QWindow>
+// Local
+#include "platform/large_allocation.h"
 
 namespace platform {
-
-namespace {
-
-size_t pageSize()
-{
-    static const size_t size = size_t(sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-} // namespace
 
 BackingStorePrefault *BackingStorePrefault::Start(QWidget *window)
 {
@@ -45,7 +36,7 @@ BackingStorePrefault *BackingStorePrefault::Start(QWidget *window)
     if (image->isNull())
         return nullptr;
     // The pages the image lies on, whole.
-    const uintptr_t page = pageSize();
+    const uintptr_t page = memoryPageSize();
     const uintptr_t first = uintptr_t(image->constBits()) & ~(page - 1);
     const uintptr_t end = (uintptr_t(image->constBits()) + uintptr_t(image->sizeInBytes()) + page - 1) & ~(page - 1);
     try {
@@ -69,7 +60,7 @@ BackingStorePrefault::BackingStorePrefault(QWidget *window, const char *begin, s
         m_mapped = madvise(const_cast<char *>(begin), length, MADV_POPULATE_WRITE) == 0;
         if (!m_mapped)
             return;
-        const size_t page = pageSize();
+        const size_t page = memoryPageSize();
         for (size_t at = 0; at < length; at += page)
             (void)*static_cast<const volatile char *>(begin + at);
     });

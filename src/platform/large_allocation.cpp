@@ -58,13 +58,13 @@ Blocks &blocks()
     return *instance;
 }
 
-std::uintptr_t pageSize()
+} // namespace
+
+std::size_t memoryPageSize() noexcept
 {
-    static const std::uintptr_t size = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static const std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
     return size;
 }
-
-} // namespace
 
 bool hugePagesOnRequest() noexcept
 {
@@ -91,7 +91,7 @@ void *allocateLarge(std::size_t size) noexcept
 #ifdef MADV_HUGEPAGE
     if (size < kLargeAllocationBytes || size > SIZE_MAX / 2 || !hugePagesOnRequest())
         return nullptr;
-    const std::uintptr_t page = pageSize();
+    const std::uintptr_t page = memoryPageSize();
     const std::size_t length = (size + page - 1) & ~(page - 1);
     // One huge page more than needed, to cut the block from it on a huge-page boundary.
     void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -28,6 +28,9 @@ bool freeLarge(void *block) noexcept;
 // as they share any image's pixels; the last one frees it.
 QImage largeImage(int width, int height, QImage::Format format);
 
+// The size of the system's memory pages (read once).
+std::size_t memoryPageSize() noexcept;
+
 // Whether the system gives huge pages to memory marked for them (read once).
 bool hugePagesOnRequest() noexcept;
 
