@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 // Qt
 #include <QDir>
@@ -27,18 +28,25 @@ static void ensurePictureResources()
 namespace {
 
 const QString kFolder = QStringLiteral(":/pictures/");
+const QString kSmallFolder = QStringLiteral(":/pictures/16/");
 
-// One parsed picture per name and ink; a name without a picture keeps a null entry, so that a
-// missing file is looked for once.
-QSvgRenderer *renderer(const QString &name, QRgb ink)
+// Below this many device pixels a picture is closer to 16 than to 32, and its 16-pixel drawing,
+// where it has one, is the sharper of the two.
+constexpr qreal kSmallBelow = 24.0;
+
+enum class Drawing { Full, Small };
+
+// One parsed picture per name, drawing and ink; a name without a picture keeps a null entry, so
+// that a missing file is looked for once.
+QSvgRenderer *renderer(const QString &name, QRgb ink, Drawing drawing = Drawing::Full)
 {
-    static std::map<std::pair<QString, QRgb>, std::unique_ptr<QSvgRenderer>> parsed;
-    const auto key = std::make_pair(name, ink);
+    static std::map<std::tuple<QString, QRgb, Drawing>, std::unique_ptr<QSvgRenderer>> parsed;
+    const auto key = std::make_tuple(name, ink, drawing);
     if (const auto it = parsed.find(key); it != parsed.end())
         return it->second.get();
     ensurePictureResources();
     std::unique_ptr<QSvgRenderer> svg;
-    QFile file(kFolder + name + QStringLiteral(".svg"));
+    QFile file((drawing == Drawing::Small ? kSmallFolder : kFolder) + name + QStringLiteral(".svg"));
     // A name is a file of the folder, never a path out of it.
     if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && file.open(QIODevice::ReadOnly)) {
         QByteArray text = file.readAll();
@@ -59,6 +67,11 @@ bool Paint(QPainter &painter, const QString &name, const QRectF &box, QRgb ink)
     QSvgRenderer *svg = renderer(name, ink);
     if (!svg || box.isEmpty())
         return false;
+    // The strokes of the full drawing land between pixels at 16: there the one drawn on the
+    // 16-pixel grid takes its place.
+    if (painter.deviceTransform().mapRect(box).width() < kSmallBelow)
+        if (QSvgRenderer *small = renderer(name, ink, Drawing::Small))
+            svg = small;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     svg->render(&painter, box);

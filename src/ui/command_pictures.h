@@ -10,7 +10,9 @@ class QPainter;
 
 // The pictures of the program's commands: one SVG file per picture in the resource folder
 // ":/pictures" (src/ui/pictures), drawn for this program in a 32 x 32 box with round-capped
-// strokes. Their main ink is "currentColor", which a rendering replaces by the ink asked for
+// strokes; a picture may have a second drawing in the subfolder "16", on a 16 x 16 grid with
+// whole-pixel strokes, which is drawn instead wherever the picture takes fewer than 24 device
+// pixels. Their main ink is "currentColor", which a rendering replaces by the ink asked for
 // (light on the dark ribbon); their accents keep their own colours. Which picture an image index
 // of a strip stands for is the business of picture_tables.h. User-interface thread only: the
 // parsed pictures are kept in a process-wide cache without a lock.
