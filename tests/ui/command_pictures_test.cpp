@@ -89,8 +89,9 @@ bool shows(const QImage &image, int x, int y)
     return contrast(image.pixel(x, y), kFace) >= kShows;
 }
 
-// Pictures of neighbouring or related commands that users took for one another.
-const char *const kOftenConfused[] = {
+// Pictures of neighbouring or related commands that users took for one another, and the small
+// buttons of the limb and foot panels, which show only at 16 pixels.
+const char *const kDrawnFor16[] = {
     "calibration",
     "distance",
     "filter",
@@ -111,6 +112,16 @@ const char *const kOftenConfused[] = {
     "open-study",
     "free-line",
     "curve-line",
+    "pelvis-analysis",
+    "leg-length",
+    "femoral-symmetry",
+    "head-shaft-angle",
+    "iliac-angle",
+    "tangential-angle",
+    "limb-deformity",
+    "podiatry",
+    "tibial-sesamoid",
+    "hallux-valgus",
 };
 
 } // namespace
@@ -120,7 +131,7 @@ const char *const kOftenConfused[] = {
 // ink at 4.5:1; at 32 most of them are (curves keep their smoothed edges).
 TEST(CommandPictures, StrokesReadOnTheRibbon)
 {
-    for (const char *name : kOftenConfused) {
+    for (const char *name : kDrawnFor16) {
         SCOPED_TRACE(name);
         const QImage small = onRibbon(QString::fromLatin1(name), 16);
         int ink = 0;
