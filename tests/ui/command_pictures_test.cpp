@@ -162,6 +162,18 @@ TEST(CommandPictures, StrokesReadOnTheRibbon)
     }
 }
 
+// On a screen of ratio 2 a 16-pixel button has 32 device pixels: there the full drawing is the
+// sharper one and is drawn, exactly as at 32 on a screen of ratio 1.
+TEST(CommandPictures, SixteenPixelDrawingOnlyOnSixteenDevicePixels)
+{
+    for (const char *name : {"grid", "shutter-ellipse", "calibration"}) {
+        SCOPED_TRACE(name);
+        QImage sharp = command_pictures::Render(QString::fromLatin1(name), 16, 2.0);
+        sharp.setDevicePixelRatio(1.0);
+        EXPECT_EQ(sharp, command_pictures::Render(QString::fromLatin1(name), 32));
+    }
+}
+
 // Two commands whose pictures draw nearly the same shapes are taken for one another whatever
 // their colours: the ink of each pair overlaps on at most a third of the pixels either shows.
 TEST(CommandPictures, RelatedCommandsDrawDifferentShapes)
