@@ -266,6 +266,9 @@ public:
     virtual void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
                           const platform::Rect &display, const platform::Rect &image)
     { }
+    // At the release, the lasso fragment follows the edge from its last point back to its first
+    // where one leads there. The base does nothing.
+    virtual void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) { }
     // Classes that keep the display or image geometry themselves take it here; the container
     // passes it to the types that ask for it (CAnnoContainer::UpdateViewDependentAnnotations).
     virtual void UpdateViewGeometry(const platform::Rect &display, const platform::Rect &image, int imageWidth,

@@ -77,6 +77,7 @@ void CAnnoContainer::Reset()
     ClockFaces.clear();
     UseMarkBackground = 0;
     LassoBuffer = nullptr;
+    LassoTrail.clear();
     std::fill(std::begin(SpineLabelWords), std::end(SpineLabelWords), 0);
     PlateauColor = AxisColor = 0xFFFFFF;
     UseCircleShape = 0;

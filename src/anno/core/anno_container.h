@@ -465,6 +465,9 @@ private:
     void syncTracking();
     void releasePointerState();
     bool releaseCreatingTool(QPoint point);
+    // The lasso in progress follows every pointer position of its drag not yet followed, in
+    // order, or the pointer itself when none is waiting.
+    void followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image);
     std::unique_ptr<CAnno> createForTool(int tool);
     void applyStandardSettings(CAnno &annotation, int tool);
     // Finishing steps (bits), in the order they run around the stamp.
@@ -529,6 +532,9 @@ private:
     std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> ClockFaces;
     int UseMarkBackground = 0;
     const QImage *LassoBuffer = nullptr; // the owner cell's picture, not owned
+    // Screen positions of the lasso drag since the last paint: the moves come faster than the
+    // paints, and a trace aimed only at the latest would cut across what the pointer went round.
+    std::vector<QPoint> LassoTrail;
     int SpineLabelWords[4] = {};
     platform::ColorRef PlateauColor = 0xFFFFFF;
     platform::ColorRef AxisColor = 0xFFFFFF;

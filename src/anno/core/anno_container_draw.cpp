@@ -122,7 +122,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         if ((Tool < 0 || Tool > 3) && Current) {
             Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
             if (Current->GetType() == CAnno::AnnoFragmentLasso)
-                Current->SeekEdge(last, LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight, imageArea, imageRect);
+                followLassoTrail(last, imageArea, imageRect);
         }
     } else if ((Tool < 0 || Tool > 3) && Current) {
         Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
@@ -139,6 +139,17 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             return entry.second->pass + AnnoKeptPictures::kKeptPasses < pass;
         });
     }
+}
+
+void CAnnoContainer::followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image)
+{
+    if (LassoTrail.empty())
+        LassoTrail.push_back(pointer);
+    if (Current && Current->GetType() == CAnno::AnnoFragmentLasso) {
+        for (const QPoint p : LassoTrail)
+            Current->SeekEdge(p, LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight, display, image);
+    }
+    LassoTrail.clear();
 }
 
 namespace {

@@ -338,6 +338,8 @@ bool CAnnoContainer::pressCreatingTool(unsigned flags, QPoint point)
         break;
     case Creation::EmptyAlways:
         startEmpty(Tool == 89);
+        if (Tool == 89)
+            LassoTrail.assign(1, point);
         break;
     case Creation::Text: {
         DeselectAll();
@@ -432,6 +434,11 @@ void CAnnoContainer::OnMouseMove(const Mouse &mouse)
         break;
     case 88:
         addIfType(CAnno::AnnoFragmentFreeDraw);
+        break;
+    case 89:
+        if (ButtonDown && Current && Current->GetType() == CAnno::AnnoFragmentLasso
+            && (LassoTrail.empty() || LassoTrail.back() != point))
+            LassoTrail.push_back(point);
         break;
     case 93:
         addIfType(CAnno::AnnoShutterFreeDraw);

@@ -336,6 +336,10 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
         return true;
     case Release::Lasso:
         if (Current) {
+            if (LassoTrail.empty() || LassoTrail.back() != point)
+                LassoTrail.push_back(point);
+            followLassoTrail(point, D, I);
+            Current->CloseAlongEdge(LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight);
             Current->SetSelected(true);
             finishCurrentIfComplete(StateIdleBeforeStamp);
         }

@@ -163,6 +163,13 @@ bool CAnnoFragmentLasso::AddTracedPoint(int x, int y)
     return AppendOutlinePoint(QPointF(x, y));
 }
 
+void CAnnoFragmentLasso::CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight)
+{
+    if (!buffer || Points.size() < 2)
+        return;
+    TraceEdge(Points.front(), fragmenttracer::GreyView(*buffer), imageWidth, imageHeight);
+}
+
 void CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth,
                                    int imageHeight)
 {
@@ -170,23 +177,26 @@ void CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
     if (picture.isNull() || picture.width() != imageWidth || picture.height() != imageHeight)
         return;
     const int h = imageHeight;
-    // Rows count down from the top; image y runs up from the last row.
-    const QPoint aim(target.x(), h - 1 - target.y());
+    // Rows count down from the top, image y up from the bottom edge of the last row: the pointer
+    // on screen row r maps to image y = h - r.
+    const auto cellOf = [h](QPoint p) { return QPoint(p.x(), h - p.y()); };
+    const QPoint aim = cellOf(target);
     const Thresholds t = ComputeThresholds(picture, aim.x(), aim.y());
-    int strong = t.strong, weak = t.weak;
     if (!EdgeFound) {
         QPoint first;
-        if (!FindFirstEdge(picture, aim.x(), aim.y(), strong, &first))
+        if (!FindFirstEdge(picture, aim.x(), aim.y(), t.strong, &first))
             return;
         EdgeFound = true;
-        AddTracedPoint(first.x(), h - 1 - first.y());
+        AddTracedPoint(first.x(), h - first.y());
     }
     while (!Points.empty() && int(Points.size()) < kMaxPoints) {
-        const QPoint last = Points.back();
+        // Every step holds to the thresholds of the pointer's neighbourhood: were each to need a
+        // stronger edge than the last, a call would stop after a few pixels, wherever the edge
+        // turns a little weaker, and a quick drag would leave the trace far behind.
         QPoint next;
-        if (!StepTowards(picture, QPoint(last.x(), h - 1 - last.y()), aim, &strong, &weak, &next))
+        if (!StepTowards(picture, cellOf(Points.back()), aim, t.strong, t.weak, &next))
             break;
-        const QPoint b(next.x(), h - 1 - next.y());
+        const QPoint b(next.x(), h - next.y());
         // The last point is pulled halfway to the new one, smoothing the trace.
         if (Points.size() > 1 && SourceOutline.size() > 1 && !BaseOutline.empty()) {
             const QPoint p = Points[Points.size() - 2];

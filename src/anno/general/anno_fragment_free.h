@@ -40,9 +40,13 @@ public:
     void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight, const platform::Rect &display,
                   const platform::Rect &image) override;
 
+    // Follows the edge from the last point back towards the first, as far as one leads there.
+    void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) override;
+
     // Follows the edges of the picture from the last point towards the image pixel target;
     // the picture is the image as displayed, imageWidth x imageHeight, image y running up
-    // from its last row. A picture of another size adds nothing.
+    // from the bottom edge of its last row (row r is y = imageHeight - r). A picture of another
+    // size adds nothing.
     void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight);
     // An image point of the tracer; (-1, -1) is refused, the last point again not added.
     bool AddTracedPoint(int x, int y);

@@ -2,6 +2,7 @@
 #include "anno/general/fragment_tracer.h"
 
 // std
+#include <cmath>
 #include <cstdlib>
 
 namespace fragmenttracer {
@@ -112,14 +113,18 @@ Thresholds ComputeThresholds(const GreyView &view, int c0, int r0)
     return t;
 }
 
-int EdgeStrength(const int values[25])
+int EdgeStrength(const int values[25], int *gx, int *gy)
 {
-    int gx = 0, gy = 0;
+    int x = 0, y = 0;
     for (int k = 0; k < 25; ++k) {
-        gx += kGx[k] * values[k];
-        gy += kGy[k] * values[k];
+        x += kGx[k] * values[k];
+        y += kGy[k] * values[k];
     }
-    return std::abs(gx) + std::abs(gy);
+    if (gx)
+        *gx = x;
+    if (gy)
+        *gy = y;
+    return std::abs(x) + std::abs(y);
 }
 
 int EdgeStrengthAt(const GreyView &view, int c, int r)
@@ -150,8 +155,9 @@ bool FindFirstEdge(const GreyView &view, int c0, int r0, int strong, QPoint *cel
 void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch)
 {
     patch->fill(0);
-    for (int r = lr - 7; r <= lr + 6; ++r) {
-        for (int c = lc - 7; c <= lc + 6; ++c) {
+    // The last row and column too: the crest test of a candidate on the window's edge reads them.
+    for (int r = lr - 7; r <= lr + 7; ++r) {
+        for (int c = lc - 7; c <= lc + 7; ++c) {
             if (!usable(view, c, r))
                 continue;
             int values[25];
@@ -164,10 +170,18 @@ void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch)
     }
 }
 
-bool StepTowards(const GreyView &view, QPoint last, QPoint target, int *strong, int *weak, QPoint *next)
+bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next)
 {
     Patch patch;
     SmoothPatch(view, last.x(), last.y(), &patch);
+    // Edge strength and gradient on the patch about its cell (i, j).
+    const auto strengthAt = [&patch](int i, int j, int *gx, int *gy) {
+        int values[25];
+        for (int k = 0; k < 5; ++k)
+            for (int m = 0; m < 5; ++m)
+                values[k * 5 + m] = patch[size_t((i - 2 + k) * 15 + (j - 2 + m))];
+        return EdgeStrength(values, gx, gy);
+    };
     const qint64 lastDistance = squaredDistance(last, target);
     bool strongFound = false, weakFound = false;
     for (int i = 3; i <= 11; ++i) {
@@ -175,18 +189,24 @@ bool StepTowards(const GreyView &view, QPoint last, QPoint target, int *strong, 
             const QPoint candidate(last.x() - 7 + j, last.y() - 7 + i);
             if (squaredDistance(candidate, target) >= lastDistance)
                 continue;
-            int values[25];
-            for (int k = 0; k < 5; ++k)
-                for (int m = 0; m < 5; ++m)
-                    values[k * 5 + m] = patch[size_t((i - 2 + k) * 15 + (j - 2 + m))];
-            const int g = EdgeStrength(values);
-            if (g > *strong) {
+            int gx = 0, gy = 0;
+            const int g = strengthAt(i, j, &gx, &gy);
+            // Beside the edge the strength still beats the thresholds for a few pixels: a pointer
+            // held beside it would draw the trace off the edge towards itself. Only the crest
+            // across the edge (the gradient's direction, to the nearest of the eight) counts.
+            const double length = std::hypot(double(gx), double(gy));
+            if (length > 0) {
+                const int di = int(std::lround(gy / length)), dj = int(std::lround(gx / length));
+                if (strengthAt(i + di, j + dj, nullptr, nullptr) > g || strengthAt(i - di, j - dj, nullptr, nullptr) > g)
+                    continue;
+            }
+            if (g > strong) {
                 strongFound = true;
-                *strong = g;
+                strong = g;
                 *next = candidate;
-            } else if (!strongFound && g > *weak) {
+            } else if (!strongFound && g > weak) {
                 weakFound = true;
-                *weak = g;
+                weak = g;
                 *next = candidate;
             }
         }

@@ -66,8 +66,9 @@ struct Thresholds {
 };
 Thresholds ComputeThresholds(const GreyView &view, int c0, int r0);
 
-// |sum Gx v| + |sum Gy v| over the 5 x 5 values v about the centre (row-major).
-int EdgeStrength(const int values[25]);
+// |sum Gx v| + |sum Gy v| over the 5 x 5 values v about the centre (row-major); the two sums
+// (across the columns, down the rows) go to gx and gy when given.
+int EdgeStrength(const int values[25], int *gx = nullptr, int *gy = nullptr);
 // The same on the picture about (c, r).
 int EdgeStrengthAt(const GreyView &view, int c, int r);
 
@@ -77,15 +78,15 @@ int EdgeStrengthAt(const GreyView &view, int c, int r);
 bool FindFirstEdge(const GreyView &view, int c0, int r0, int strong, QPoint *cell);
 
 // The 15 x 15 smoothed patch about the last cell (lc, lr): cell (i, j) is the Gaussian of the
-// picture at (lc - 7 + j, lr - 7 + i) over 273, computed for rows and columns of the usable
-// area up to offset +6; the other cells are 0.
+// picture at (lc - 7 + j, lr - 7 + i) over 273, computed for the rows and columns of the usable
+// area; the other cells are 0.
 using Patch = std::array<int, 225>;
 void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch);
 
 // One step from the last cell towards the target: among the candidates of the patch's inner
-// 9 x 9 strictly nearer the target than the last cell, the strongest edge above `strong`, or
-// failing any, the strongest above `weak`; the winner raises its threshold. False when
-// neither is found.
-bool StepTowards(const GreyView &view, QPoint last, QPoint target, int *strong, int *weak, QPoint *next);
+// 9 x 9 strictly nearer the target than the last cell and on the crest of the edge (no weaker
+// than either neighbour across it), the strongest edge above `strong`, or failing any, the
+// strongest above `weak`. False when neither is found.
+bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next);
 
 } // namespace fragmenttracer

@@ -3,6 +3,7 @@
 // the image as displayed. Pixels are read from the painted cell.
 
 // std
+#include <algorithm>
 #include <cmath>
 // Qt
 #include <QTemporaryDir>
@@ -162,4 +163,76 @@ TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
         EXPECT_NEAR(p.x(), 299.5, 3) << p.y();
     QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, press + QPoint(-20, 150));
     painted(v);
+}
+
+// A bright disc of radius 90 away from the image's middle; the pointer goes round it, 5 - 24 px
+// outside its edge, in n moves with a paint after every k of them (0: none before the release,
+// as when the moves come faster than the paints). The outline keeps to the edge all the way
+// round, however few the moves and the paints; a drag let go short of its start closes along
+// the edge.
+TEST(FragmentCell, LassoFollowsTheEdgeTheDragGoesRound)
+{
+    constexpr int kW = 480, kH = 400, kRadius = 90;
+    // The disc's centre as column and row (row 0 on top).
+    constexpr double kCx = 200, kCr = 175;
+    struct Drag {
+        int moves;
+        double degrees; // the turn of the drag, anticlockwise on screen
+        int paintEvery;
+    };
+    for (const Drag drag : {Drag {12, 360, 1}, Drag {36, 360, 6}, Drag {120, 360, 0}, Drag {36, -300, 3}}) {
+        SCOPED_TRACE(testing::Message() << drag.moves << " moves over " << drag.degrees << " degrees, a paint every "
+                                        << drag.paintEvery);
+        QTemporaryDir dir;
+        Viewer v;
+        ASSERT_TRUE(v.open(writeImageOf(dir.filePath("disc.dcm"), kW, kH, nullptr,
+                                        [&](int x, int y) {
+                                            return uint8_t(std::hypot(x - kCx, y - kCr) <= kRadius ? 200 : 30);
+                                        }),
+                           QSize(kW + 8, kH + 120)));
+        ASSERT_EQ(v.status().imageArea.width(), v.status().imageRect.width());
+        CUIInstanceBase *cell = v.window.cell();
+        cell->SelectTool(98, QString());
+        // Image y runs up from the bottom edge of the last row: row r is y = kH - r.
+        const auto screenAt = [&](double degrees) {
+            const double t = degrees * M_PI / 180;
+            const double reach = kRadius + 5 + 19 * (0.5 + 0.5 * std::sin(3 * t));
+            return v.screenOf(QPoint(int(std::lround(kCx + reach * std::cos(t))),
+                                     kH - int(std::lround(kCr - reach * std::sin(t)))));
+        };
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screenAt(0));
+        for (int i = 1; i <= drag.moves; ++i) {
+            QTest::mouseMove(cell->Surface(), screenAt(drag.degrees * i / drag.moves));
+            if (drag.paintEvery && i % drag.paintEvery == 0)
+                cell->repaint();
+        }
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screenAt(drag.degrees));
+        painted(v);
+        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
+        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
+        ASSERT_TRUE(lasso);
+        const std::vector<QPoint> &points = lasso->GetPoints();
+        ASSERT_GE(points.size(), 3u);
+        // Distance from the rim and the degree of arc at a point of the image.
+        const auto offRim = [&](QPointF p) { return std::hypot(p.x() - kCx, (kH - p.y()) - kCr) - kRadius; };
+        const auto degreeOf = [&](QPointF p) {
+            return (int(std::floor(std::atan2(kCr - (kH - p.y()), p.x() - kCx) * 180 / M_PI)) + 360) % 360;
+        };
+        for (const QPoint p : points)
+            EXPECT_LE(std::fabs(offRim(p)), 2.0) << p.x() << "," << p.y();
+        // The closed outline, walked every half pixel: the degrees of the rim it runs along.
+        std::vector<bool> covered(360);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPointF a = points[i], b = points[(i + 1) % points.size()];
+            const int samples = std::max(1, int(std::ceil(2 * std::hypot(b.x() - a.x(), b.y() - a.y()))));
+            for (int k = 0; k <= samples; ++k) {
+                const QPointF p = a + (b - a) * (double(k) / samples);
+                if (std::fabs(offRim(p)) <= 2.0)
+                    covered[size_t(degreeOf(p))] = true;
+            }
+        }
+        EXPECT_GE(std::count(covered.begin(), covered.end(), true), 342); // 95 % of the rim
+        if (drag.paintEvery == 6)
+            shoot(v.window, "fragment-lasso-disc.png");
+    }
 }

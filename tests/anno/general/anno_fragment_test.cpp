@@ -542,8 +542,8 @@ TEST(LassoTracer, StepEdgeUniformAndCorners)
     for (size_t i = 0; i < step.size(); ++i)
         step[i] = (i % 200) < 100 ? 50 : 200;
     const GreyView view(step.data(), 200, 200, 200);
-    // Target image (120, 100): column 120, row 99.
-    const Thresholds t = ComputeThresholds(view, 120, 99);
+    // Target image (120, 100): column 120, row 100.
+    const Thresholds t = ComputeThresholds(view, 120, 100);
     EXPECT_EQ(t.m1, 151); // 100 rows x (30 x 50 + 70 x 200) / 10201
     EXPECT_EQ(t.m2, 200);
     EXPECT_EQ(t.strong, 1152); // 48 x (200 - 151) / 2
@@ -588,21 +588,21 @@ TEST(LassoTracer, FollowsTheEdgeOfABrightDisc)
         for (int c = 0; c < kSize; ++c)
             disc[size_t(r * kSize + c)] = std::hypot(c - kCentre, r - kCentre) <= kRadius ? 200 : 30;
     const GreyView view(disc.data(), kSize, kSize, kSize);
-    // Image y runs up: row r is image y = kSize - 1 - r.
+    // Image y runs up from the bottom edge of the last row: row r is image y = kSize - r.
     const auto onEdge = [&](double degrees) {
         const double t = degrees * M_PI / 180;
         return QPoint(int(std::lround(kCentre + kRadius * std::cos(t))),
-                      kSize - 1 - int(std::lround(kCentre - kRadius * std::sin(t))));
+                      kSize - int(std::lround(kCentre - kRadius * std::sin(t))));
     };
     const auto angleOf = [&](QPoint p) {
-        return std::atan2(double(kCentre - (kSize - 1 - p.y())), double(p.x() - kCentre)) * 180 / M_PI;
+        return std::atan2(double(kCentre - (kSize - p.y())), double(p.x() - kCentre)) * 180 / M_PI;
     };
     CAnnoFragmentLasso lasso;
     for (int degrees = 0; degrees <= 90; degrees += 3)
         lasso.TraceEdge(onEdge(degrees), view, kSize, kSize);
     ASSERT_GE(lasso.GetPointCount(), 10);
     for (const QPoint p : lasso.GetPoints())
-        EXPECT_NEAR(std::hypot(p.x() - kCentre, (kSize - 1 - p.y()) - kCentre), kRadius, 2) << p.x() << "," << p.y();
+        EXPECT_NEAR(std::hypot(p.x() - kCentre, (kSize - p.y()) - kCentre), kRadius, 2) << p.x() << "," << p.y();
     // The first point is the strongest edge pixel of the window about the first place (where
     // the edge runs diagonally), the last beside the last place.
     const QPoint first = lasso.GetPoints().front() - onEdge(0);
