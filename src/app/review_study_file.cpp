@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
+#include <optional>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -280,30 +282,61 @@ struct Changes {
     std::map<qint32, StudyChange> studies;
 };
 
-Changes collectChanges(const StudyMap &studies, const StudyMap &base)
+// Texts that share their storage are equal without a look at their characters: the table and
+// its base share them until one is changed, and the walk over a file of years of records is
+// then a walk over pointers.
+bool sameText(const QString &a, const QString &b)
 {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameImage(const _REVIEW_IMAGE_INFO_ &a, const _REVIEW_IMAGE_INFO_ &b)
+{
+    return a.InstanceKey == b.InstanceKey && a.SeriesKey == b.SeriesKey && a.StudyKey == b.StudyKey
+        && sameText(a.Annotation, b.Annotation) && sameText(a.ImageState, b.ImageState) && sameText(a.Shutter, b.Shutter)
+        && sameText(a.UserID, b.UserID);
+}
+
+// Taken a few studies at a time, the table held for each batch only: a walk over years of
+// records takes longer than a frame, and the interface changes the table meanwhile. Each record
+// is taken as it stands when its batch is; what changes later goes with the next save. Only
+// saves change the base, so it is walked without the table's lock.
+Changes collectChanges(_REVIEW_STUDY_TABLE_ &table, const StudyMap &base)
+{
+    constexpr int kStudiesAtATime = 64;
     Changes out;
-    for (const auto &[key, old] : base)
-        if (!studies.count(key))
-            out.removedStudies.insert(key);
-    for (const auto &[key, study] : studies) {
-        const auto was = base.find(key);
-        const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
-        StudyChange change;
-        change.added = !before;
-        change.status = study->StudyStatus;
-        change.statusChanged = !before || before->StudyStatus != study->StudyStatus;
-        for (const auto &[imageKey, image] : study->Images) {
-            const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-            if (!before || old == before->Images.end() || !(*old->second == *image))
-                change.images.emplace(imageKey, *image);
+    for (auto b = base.begin(); b != base.end();) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        for (int n = 0; n < kStudiesAtATime && b != base.end(); ++n, ++b)
+            if (!table.studies().count(b->first))
+                out.removedStudies.insert(b->first);
+    }
+    std::optional<qint32> from = std::numeric_limits<qint32>::min();
+    while (from) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const StudyMap &studies = table.studies();
+        auto it = studies.lower_bound(*from);
+        for (int n = 0; n < kStudiesAtATime && it != studies.end(); ++n, ++it) {
+            const auto &[key, study] = *it;
+            const auto was = base.find(key);
+            const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
+            StudyChange change;
+            change.added = !before;
+            change.status = study->StudyStatus;
+            change.statusChanged = !before || !sameText(before->StudyStatus, study->StudyStatus);
+            for (const auto &[imageKey, image] : study->Images) {
+                const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+                if (!before || old == before->Images.end() || !sameImage(*old->second, *image))
+                    change.images.emplace(imageKey, *image);
+            }
+            if (before)
+                for (const auto &[imageKey, image] : before->Images)
+                    if (!study->Images.count(imageKey))
+                        change.removedImages.insert(imageKey);
+            if (change.statusChanged || !change.images.empty() || !change.removedImages.empty())
+                out.studies.emplace(key, std::move(change));
         }
-        if (before)
-            for (const auto &[imageKey, image] : before->Images)
-                if (!study->Images.count(imageKey))
-                    change.removedImages.insert(imageKey);
-        if (change.statusChanged || !change.images.empty() || !change.removedImages.empty())
-            out.studies.emplace(key, std::move(change));
+        from = it == studies.end() ? std::nullopt : std::optional<qint32>(it->first);
     }
     return out;
 }
@@ -595,8 +628,8 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         if (table.FileBasePath == path)
             base = &table.fileBase();
-        changes = collectChanges(table.studies(), *base);
     }
+    changes = collectChanges(table, *base);
     if (g_afterChangesTaken)
         g_afterChangesTaken();
     // Nothing there, or a link to a FIFO or a device, which holds no records: the rename
