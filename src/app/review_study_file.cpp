@@ -362,8 +362,8 @@ void applyChanges(Document &doc, const Changes &changes)
         for (const auto &[imageKey, image] : change.images)
             putLine(doc, imageLine(key, image), Line::Kind::Image, key, imageKey);
         if (!change.removedImages.empty())
-            doc.lines.removeIf([key = key, &change](const Line &line) {
-                return line.kind == Line::Kind::Image && line.study == key && change.removedImages.count(line.image);
+            doc.lines.removeIf([key = key, &removed = change.removedImages](const Line &line) {
+                return line.kind == Line::Kind::Image && line.study == key && removed.count(line.image);
             });
     }
 }
