@@ -4,6 +4,7 @@
 #include "app/config_readers.h"
 
 #include "app/ini.h"
+#include "platform/profile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,28 +15,24 @@ Q_DECLARE_LOGGING_CATEGORY(lcConfigLoader)
 
 namespace {
 
-// One file's writes. A value equal to the file's is not written again: each write replaces the
-// file, and an end without changes should not rewrite it a hundred times.
+// One file's writes, gathered and made at the end in one replace of the file. A value equal to
+// the file's is left out: an end without changes leaves the file as it was (every replace
+// waits for the disk, a long wait on a USB stick).
 class StateFile {
 public:
     explicit StateFile(const QString &path)
         : m_ini(path)
         , m_path(path)
     {
-        if (QFileInfo::exists(path))
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
     }
+    StateFile(const StateFile &) = delete;
+    StateFile &operator=(const StateFile &) = delete;
 
     void text(const QString &section, const QString &key, const QString &value)
     {
         const QString marker = QStringLiteral("\x01");
-        if (m_ini.ReadStringAlloc(section, key, marker) == value)
-            return;
-        if (!m_ini.WriteString(section, key, value)) {
-            if (m_ok)
-                qCWarning(lcConfigLoader) << "The window state could not be written to" << m_path;
-            m_ok = false;
-        }
+        if (m_ini.ReadStringAlloc(section, key, marker) != value)
+            m_changes.push_back({section, key, value});
     }
     void number(const QString &section, const QString &key, int value) { text(section, key, QString::number(value)); }
 
@@ -72,12 +69,23 @@ public:
         number(section, QStringLiteral("RecentFloatBottom"), p.RecentFloatBottom);
     }
 
-    bool ok() const { return m_ok; }
+    // Writes what differs; true when the file holds every value.
+    bool commit()
+    {
+        if (m_changes.empty())
+            return true;
+        if (QFileInfo::exists(m_path))
+            QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::WriteOwner);
+        if (platform::Profile(m_path).setValues(m_changes))
+            return true;
+        qCWarning(lcConfigLoader) << "The window state could not be written to" << m_path;
+        return false;
+    }
 
 private:
     CIni m_ini;
     QString m_path;
-    bool m_ok = true;
+    std::vector<platform::Profile::Value> m_changes;
 };
 
 QString idList(const std::vector<std::uint32_t> &ids)
@@ -135,5 +143,6 @@ bool WriteWindowStates(const QString &folder, const _USER_CONFIG_DATA_ &config, 
                         ViewerToolbarIdList(realSize ? frame.RealSizeViewerToolbar : frame.StudyViewerToolbar));
         }
     }
-    return worklist.ok() && viewer.ok();
+    const bool worklistWritten = worklist.commit();
+    return viewer.commit() && worklistWritten;
 }

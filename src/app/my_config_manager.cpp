@@ -52,7 +52,7 @@ bool CMyConfigManager::Load()
     const platform::Profile::ReadBurst burst;
     if (!ReadConfigFiles(&BuiltInUser))
         return false;
-    ReadMovedReviewFile();
+    ReadReviewFilesElsewhere();
     CurrentUser = &BuiltInUser;
     ReadLanguageInfo();
     Loaded = 1;
@@ -73,24 +73,35 @@ bool CMyConfigManager::ReadLanguageInfo()
     return true;
 }
 
-void CMyConfigManager::ReadMovedReviewFile()
+void CMyConfigManager::ReadReviewFilesElsewhere()
 {
-    if (UserDataFolder.isEmpty()
-        || QDir::cleanPath(QDir(UserDataFolder).absolutePath()) == QDir::cleanPath(QDir(BaseFolder).absolutePath()))
-        return;
-    const QString moved = QDir(UserDataFolder).filePath(QLatin1String(kReviewStudyFileName));
-    if (!QFileInfo::exists(moved))
-        return;
-    // Nothing but a failed save in the base folder puts a review file there, and its first save
-    // wrote every record the table held: it is the newer of the two. Saves go on there, so that
-    // a record deleted since does not come back from the base folder's file.
-    ReviewSaveFolder = UserDataFolder;
+    const auto fileIn = [](const QString &folder) {
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    };
+    const auto same = [](const QString &a, const QString &b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    const QString baseFile = fileIn(BaseFolder);
+    const QString dataFile = fileIn(UserDataFolder);
+    const QString programFile = fileIn(ProgramFolder);
     _REVIEW_STUDY_TABLE_ &table = BuiltInUser.Config.ReviewStudyTable;
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    table.RemoveAll();
-    // One that cannot be read (logged by the reader) leaves the table empty, and saves refuse
-    // to write over it.
-    readReviewStudyFile(moved, table);
+    // Nothing but a save the base folder could not take puts a review file in the data folder
+    // beside another base: its records are the newer, and saves go on there.
+    if (!dataFile.isEmpty() && !same(dataFile, baseFile)
+        && (QFileInfo::exists(dataFile) || !isReviewFileWritable(baseFile))) {
+        ReviewSaveFolder = UserDataFolder;
+        table.RemoveAll();
+        table.SetFileBase(QString());
+        // One that cannot be read (logged by the reader) leaves its records out, and saves
+        // refuse to write over it.
+        readReviewStudyFile(dataFile, table);
+        addReviewStudyFile(reviewStudyFileToLoad(BaseFolder, BuiltInUser.ConfigFolder), table);
+    }
+    // A program folder that is not the base (one the user cannot write) still holds the
+    // records saved while it could be written, or brought along with it.
+    if (!programFile.isEmpty() && !same(programFile, baseFile) && (dataFile.isEmpty() || !same(programFile, dataFile)))
+        addReviewStudyFile(programFile, table);
 }
 
 bool CMyConfigManager::LoadUserOverrides()

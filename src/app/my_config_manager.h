@@ -26,10 +26,16 @@ public:
     // The user's own data folder, where saves of the review file move when they failed in the
     // base folder and the user chose so. Set before Load; empty (the default) for none.
     void SetUserDataFolder(const QString &folder) { UserDataFolder = folder; }
+    // The program's folder, where a writable program folder's base keeps the review file. Set
+    // before Load; empty (the default) when it is the base folder or not to be read.
+    void SetProgramFolder(const QString &folder) { ProgramFolder = folder; }
 
-    // Reads the shipped files of "<base>/Config/", then the language file. The review file is
-    // the data folder's when saves had moved there (it then stays where saves go), else the
-    // base folder's, else the shipped one.
+    // Reads the shipped files of "<base>/Config/", then the language file. The review table
+    // holds the records of every place a run of the program saves them: the data folder's
+    // file, the base folder's (else the shipped one), the program folder's; where two hold
+    // a record of one key, the first named wins. Saves go to the data folder when it holds a
+    // file (a save there means the base folder could not take one) or the base folder's file
+    // cannot be written, else to the base folder.
     bool Load();
     // Re-reads the user copies of "<base>/"; from then on the record's folder is the base folder.
     bool LoadUserOverrides();
@@ -64,7 +70,7 @@ public:
 
 private:
     bool ReadLanguageInfo();
-    void ReadMovedReviewFile();
+    void ReadReviewFilesElsewhere();
     bool WriteLanguageInfo();
 
     _USER_PARAM_ *CurrentUser = nullptr;
@@ -74,4 +80,5 @@ private:
     QString BaseFolder;
     QString ReviewSaveFolder;
     QString UserDataFolder;
+    QString ProgramFolder;
 };

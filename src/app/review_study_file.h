@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class _REVIEW_STUDY_TABLE_;
 
 // "review_study.ini": the review table on disk, one section per study:
@@ -27,6 +29,16 @@ inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 // without a byte-order mark), UTF-16LE with a mark, and a line that is not UTF-8 as Latin-1.
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 
+// Adds the records of the file at `path` that the table lacks (the first of a key wins), and
+// leaves the table's base as it was: the next save writes them where saves go. A missing file
+// adds nothing; false, the table unchanged, when it exists but cannot be read.
+bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
+
+// Whether a save may replace the file at `path`: its folder can be written, and the file, when
+// there, is not read-only (for whoever runs the program: a file whose every write permission
+// is off was made read-only on purpose, and the atomic replace would ignore that).
+bool isReviewFileWritable(const QString &path);
+
 // readReviewStudyText() on a file. A missing file adds nothing and is not an error;
 // false only when the file exists but cannot be read (the table is then unchanged).
 // What was read becomes the table's base for later saves of the same path.
@@ -43,7 +55,7 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // file holds, and that becomes its base. A missing file is made (empty for an empty table, so
 // that the next start does not fall back to the shipped file); an unchanged file is not
 // written. A file that exists but cannot be read (no permission, not a regular file, over the
-// size limit) is never written over. Saves of this process are serialised and may be called
+// size limit) or is read-only (isReviewFileWritable) is never written over. Saves of this process are serialised and may be called
 // from any thread, also while holding the table's lock. False, with the file untouched, when
 // it cannot be read or written; `error` then says why. Also false, with `busy` set, when other
 // processes kept the file's lock for the whole wait (ten seconds): that is no failure of the
@@ -56,6 +68,9 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
                          bool *busy = nullptr);
 // How long saves wait for the lock from now on, for tests that hold it.
 void setReviewFileLockWaitForTesting(int milliseconds);
+// Called by each save between taking the table's changes and writing the file (the table then
+// free), for tests that change the table meanwhile; empty: nothing.
+void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken);
 
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"

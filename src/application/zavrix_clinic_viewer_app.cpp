@@ -183,6 +183,7 @@ bool CZavrixClinicViewerApp::InitInstance()
         std::launch::async, [this, programFolder, dataFolder, &param, programId = m_programInfo.ProgramId] {
             m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
             theConfigManager().SetBaseFolder(m_baseFolder);
+            theConfigManager().SetProgramFolder(programFolder);
             if (!LoadConfiguration(m_baseFolder, dataFolder, programId))
                 return false;
             InitDicomEnvironment(param, m_localNode);

@@ -70,7 +70,7 @@ CMyDicomHeaderInfoDlg::~CMyDicomHeaderInfoDlg()
 }
 
 CMyDicomHeaderInfoDlg *CMyDicomHeaderInfoDlg::Open(const QString &filePath, QWidget *parent, OwnerList *owners,
-                                                   int offset)
+                                                   int offset, QWidget *centreOn)
 {
     if (owners) {
         for (const QPointer<CMyDicomHeaderInfoDlg> &open : *owners) {
@@ -85,9 +85,12 @@ CMyDicomHeaderInfoDlg *CMyDicomHeaderInfoDlg::Open(const QString &filePath, QWid
     auto *dialog = new CMyDicomHeaderInfoDlg(filePath, parent);
     if (const _DICOM_INFO_PARAM_ *info = CMyDicomInfoListCtrl::GetDicomInfoSettings())
         dialog->resize(std::max(info->DialogWidth, 320), std::max(info->DialogHeight, 240));
-    if (parent) {
+    // Over the images the user looks at, not over the ribbon; the dialogs of one command step
+    // down and right so that each caption shows.
+    if (QWidget *over = centreOn ? centreOn : parent ? parent->window() : nullptr) {
+        dialog->CentreOver(over);
         const int step = offset * dialog->GetCaptionHeight();
-        dialog->move(parent->window()->geometry().topLeft() + QPoint(step, step));
+        dialog->move(dialog->pos() + QPoint(step, step));
     }
     if (owners) {
         owners->append(dialog);

@@ -38,9 +38,11 @@ public:
 
     // The opener's hook: the open dialog whose file is filePath (compared ignoring case) gets
     // the focus; otherwise a new dialog for it is made, sized from DialogWidth x DialogHeight,
+    // centred over `centreOn` (null: the parent's window; neither: where the system puts it),
     // moved down and right by `offset` caption heights, added to owners (may be null) and
     // shown. Returns the dialog shown.
-    static CMyDicomHeaderInfoDlg *Open(const QString &filePath, QWidget *parent, OwnerList *owners, int offset = 0);
+    static CMyDicomHeaderInfoDlg *Open(const QString &filePath, QWidget *parent, OwnerList *owners, int offset = 0,
+                                       QWidget *centreOn = nullptr);
 
     // Closes every dialog of the list at once and empties it. The owner calls it before its list
     // goes: a dialog leaves the list when it is destroyed.

@@ -89,7 +89,9 @@ void CMyDicomInfoListCtrl::ApplyColumns(int, int view)
         }
         header->setSectionHidden(column, false);
         const int width = m_columns[m_view][column].width;
-        header->resizeSection(column, width > 0 ? width : 100);
+        // The widths were chosen for a narrower face than the one found here may be: each
+        // header shows its name whole.
+        header->resizeSection(column, std::max(width > 0 ? width : 100, header->TextFitWidth(titles.at(column))));
     }
     m_rebuildingColumns = false;
     UpdateColumnWidths();

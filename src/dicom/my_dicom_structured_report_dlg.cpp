@@ -71,10 +71,8 @@ CMyDicomStructuredReportDlg::Open(const QString &sourcePath, const QString &work
         owners->append(dialog);
         dialog->SetOwnerList(owners);
     }
-    if (centreOn) {
-        const QRect area = centreOn->window()->geometry();
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    }
+    if (centreOn)
+        dialog->CentreOver(centreOn->window());
     dialog->CreateModeless(parent);
     dialog->update();
     return dialog;

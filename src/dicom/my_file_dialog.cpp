@@ -2,10 +2,16 @@
 
 // Qt
 #include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTreeView>
+// std
+#include <algorithm>
 // Local
 #include "platform/dicom_file_sniff.h"
 #include "platform/message_box_service.h"
@@ -71,6 +77,33 @@ CMyFileDialog::CMyFileDialog(QWidget *parent)
         connect(types, &QComboBox::currentIndexChanged, this, &CMyFileDialog::applyPatterns, Qt::QueuedConnection);
     if (QLineEdit *name = GetFileNameEdit())
         name->setContextMenuPolicy(Qt::NoContextMenu);
+    // The user's files, not the folder the program happens to run in; the caller puts the last
+    // folder used in its place.
+    setDirectory(QDir::homePath());
+    fitColumns();
+}
+
+void CMyFileDialog::fitColumns()
+{
+    // The details' columns show their names whole, and the dialog shows the columns beside the
+    // places list.
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView *header = details->header();
+    int columns = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        header->resizeSection(section, std::max(header->sectionSize(section), header->sectionSizeHint(section)));
+        columns += header->sectionSize(section);
+    }
+    const auto *places = findChild<QWidget *>(QStringLiteral("sidebar"));
+    // The frames and margins between the lists, and the details' scroll bar.
+    const int room = 4 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin)
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * details->frameWidth();
+    const int wanted = columns + (places ? places->sizeHint().width() : 0) + room;
+    resize(std::max(sizeHint().width(), wanted), sizeHint().height());
 }
 
 CMyFileDialog::~CMyFileDialog() = default;

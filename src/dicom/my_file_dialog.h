@@ -32,5 +32,6 @@ public:
 private:
     class DicomFilter;
     void applyPatterns();
+    void fitColumns();
     DicomFilter *m_filter = nullptr; // child of the dialog
 };

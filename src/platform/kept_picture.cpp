@@ -16,10 +16,13 @@ struct Budget {
     quint64 clock = 0;
 };
 
+// Never destroyed: the pictures are held by objects with lives of their own (the containers'
+// tables, statics of other files, windows Qt tears down late), and a picture cleared at exit
+// after the budget had gone would write into freed memory.
 Budget &budget()
 {
-    static Budget b;
-    return b;
+    static Budget *const b = new Budget;
+    return *b;
 }
 
 qint64 bytesOf(const QImage &image)

@@ -565,12 +565,20 @@ QStringList Profile::keyNames(const QString &section) const
 
 bool Profile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString sectionName = trimmed(section);
-    const QString keyName = trimmed(key);
-    if (m_path.isEmpty() || keyName.isEmpty() || hasLineBreak(sectionName) || hasLineBreak(keyName)
-        || hasLineBreak(value) || keyName.contains(u'=') || keyName.front() == u'['
-        || keyName.front() == u';')
-        return false;
+    return setValues({{section, key, value}});
+}
+
+bool Profile::setValues(const std::vector<Value> &values)
+{
+    if (values.empty())
+        return true;
+    for (const Value &v : values) {
+        const QString keyName = trimmed(v.key);
+        if (m_path.isEmpty() || keyName.isEmpty() || hasLineBreak(trimmed(v.section)) || hasLineBreak(keyName)
+            || hasLineBreak(v.value) || keyName.contains(u'=') || keyName.front() == u'['
+            || keyName.front() == u';')
+            return false;
+    }
 
     std::lock_guard writer(writeMutex());
     const QByteArray native = QFile::encodeName(m_path);
@@ -586,31 +594,47 @@ bool Profile::setValue(const QString &section, const QString &key, const QString
     doc.encoding = current->encoding == Encoding::Utf8Bom ? Encoding::Utf8Bom : Encoding::Utf8;
     doc.text = current->text; // keeps the lines' characters alive
     doc.lines = current->lines;
+    doc.sections = current->sections;
+    doc.index = current->index;
     const QString eol = defaultEol(*current);
-    const QString line = keyName + u'=' + storedValue(value);
-
-    if (const Section *s = findSection(*current, sectionName)) {
-        const int found = lookup(s->index, keyName);
-        if (found >= 0) {
-            const Entry &e = s->entries[size_t(found)];
-            doc.lines[size_t(e.line)].text = e.key + u'=' + storedValue(value);
-        } else {
+    bool changed = false;
+    for (const Value &v : values) {
+        const QString sectionName = trimmed(v.section);
+        const QString keyName = trimmed(v.key);
+        const QString line = keyName + u'=' + storedValue(v.value);
+        if (const Section *s = findSection(doc, sectionName)) {
+            const int found = lookup(s->index, keyName);
+            if (found >= 0) {
+                const Entry &e = s->entries[size_t(found)];
+                QString &text = doc.lines[size_t(e.line)].text;
+                const QString replaced = e.key + u'=' + storedValue(v.value);
+                if (text == replaced)
+                    continue;
+                text = replaced;
+                changed = true;
+                continue; // the lines stay where they were: the index holds
+            }
             const int after = s->lines.empty() ? s->header : s->lines.back();
             Line &prev = doc.lines[size_t(after)];
             if (prev.eol.isEmpty())
                 prev.eol = eol;
             doc.lines.insert(doc.lines.begin() + after + 1, Line{line, eol});
+        } else {
+            if (!doc.lines.empty()) {
+                if (doc.lines.back().eol.isEmpty())
+                    doc.lines.back().eol = eol;
+                if (!trimmed(doc.lines.back().text).isEmpty())
+                    doc.lines.push_back(Line{QString(), eol});
+            }
+            doc.lines.push_back(Line{u'[' + sectionName + u']', eol});
+            doc.lines.push_back(Line{line, eol});
         }
-    } else {
-        if (!doc.lines.empty()) {
-            if (doc.lines.back().eol.isEmpty())
-                doc.lines.back().eol = eol;
-            if (!trimmed(doc.lines.back().text).isEmpty())
-                doc.lines.push_back(Line{QString(), eol});
-        }
-        doc.lines.push_back(Line{u'[' + sectionName + u']', eol});
-        doc.lines.push_back(Line{line, eol});
+        changed = true;
+        buildIndex(&doc); // lines moved
     }
+    // Values the file holds already: nothing to replace, no flush to wait for.
+    if (!changed && current->exists)
+        return true;
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

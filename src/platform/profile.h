@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -58,6 +59,14 @@ public:
     // (line breaks; '=' in a key, ']' in a section, empty names). Values with outer
     // white space or outer quotes are quoted so that they read back unchanged.
     bool setValue(const QString &section, const QString &key, const QString &value);
+    // Several values set as setValue sets each, in order, with one replace of the file (none
+    // when the file holds them all already). Fails, changing nothing, where any one would.
+    struct Value {
+        QString section;
+        QString key;
+        QString value;
+    };
+    bool setValues(const std::vector<Value> &values);
 
     // Drops every cached file.
     static void clearCache();

@@ -387,8 +387,8 @@ void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
 {
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     // Pixels copied back as they were read: formats that keep every value as it is.
-    if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
-        || device->devicePixelRatio() != 1
+    if (!device || key.isEmpty() || m_pixelsChangeEveryPaint || !transform().isIdentity()
+        || !wholePixelShift(m_baseTransform) || device->devicePixelRatio() != 1
         || (device->format() != QImage::Format_RGB32 && device->format() != QImage::Format_ARGB32_Premultiplied)) {
         kept.clear();
         paint(*this);
@@ -450,6 +450,10 @@ QImage QPainterGraphics::readBack(const QRect &rect)
     // only const access, which leaves the painter's image undetached.
     const QRect from = m_baseTransform.mapRect(QRectF(rect)).toAlignedRect();
     const QRect inside = from.intersected(device->rect());
+    // What a drawing reads decides what it leaves (a cut blends what lies under it): the pixels
+    // it read belong to the print its kept picture is checked against.
+    if (m_touched)
+        *m_touched |= inside;
     const QImage::Format format = device->format();
     if (inside == from && from.size() == rect.size()
         && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32

@@ -42,6 +42,10 @@ public:
     // and the pixels under it print the same, later calls copy the kept pixels back and do not
     // call paint (the very pixels paint would leave). Same conditions on the device as drawKept.
     void drawKeptOver(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint);
+    // The pixels under the drawings change at every paint (a cell playing cine): a picture
+    // over them would never be copied back, only made and dropped again, so drawKeptOver
+    // draws and keeps none.
+    void setPixelsChangeEveryPaint(bool changing) { m_pixelsChangeEveryPaint = changing; }
 
 protected:
     void render(const Primitive &primitive) override;
@@ -66,8 +70,10 @@ private:
     int m_appliedState = -1;
     int m_appliedSpace = -1;
     quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
-    // The device pixels the primitives rendered since drawKeptOver began may cover.
+    // The device pixels the primitives rendered since drawKeptOver began may cover, and those
+    // read back meanwhile: a kept picture holds only while both stay as they were.
     std::optional<QRect> m_touched;
+    bool m_pixelsChangeEveryPaint = false;
 };
 
 } // namespace platform

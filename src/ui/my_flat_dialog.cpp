@@ -3,6 +3,7 @@
 // Qt
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 // Local
 #include "platform/qpainter_graphics.h"
 #include "ui/modal_dialog_scope.h"
@@ -41,6 +42,21 @@ bool CMyFlatDialog::CreateModeless(QWidget *parent)
         setParent(parent, windowFlags());
     show();
     return true;
+}
+
+void CMyFlatDialog::CentreOver(const QWidget *over)
+{
+    if (!over)
+        return;
+    const QRect area = over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+    QRect placed(QPoint(0, 0), frameGeometry().size());
+    placed.moveCenter(area.center());
+    if (const QScreen *screen = over->screen()) {
+        const QRect free = screen->availableGeometry();
+        placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
+        placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
 }
 
 QWidget *CMyFlatDialog::body()

@@ -34,6 +34,9 @@ public:
     virtual int DoModal();
     // Shows the dialog without a modal run, over parent.
     bool CreateModeless(QWidget *parent);
+    // Moves the dialog, at its present size, to the middle of `over` (a window or a widget in
+    // one; null: no move), kept on the screen's free area where it fits.
+    void CentreOver(const QWidget *over);
 
     // The area for the dialog's controls; made on first use.
     QWidget *body();

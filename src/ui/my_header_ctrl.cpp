@@ -14,6 +14,7 @@
 // Local
 #include "platform/graphics.h"
 #include "platform/qpainter_graphics.h"
+#include "platform/text_measurer.h"
 
 namespace {
 
@@ -259,6 +260,18 @@ QRect CMyHeaderCtrl::ItemRect(int item) const
     if (item < 0 || item >= count() || isSectionHidden(item))
         return QRect();
     return QRect(sectionViewportPosition(item), 0, sectionSize(item), height());
+}
+
+int CMyHeaderCtrl::TextFitWidth(const QString &text) const
+{
+    // As OnDrawItem lays an item out in the strip the list gives the header (the font's
+    // height): the mark's square (the height less a third above and below) ends a third of the
+    // height from the right, the text ends a pixel before it and is kept 5 pixels from either
+    // end of its area.
+    const int third = m_height / 3;
+    const int mark = third + (m_height - 2 * third) + 1;
+    const int advance = int(std::ceil(platform::QtTextMeasurer::instance().advance(m_font.toFont(), text)));
+    return 5 + advance + 5 + mark;
 }
 
 void CMyHeaderCtrl::OnDrawItem(platform::Graphics &g, int item, const QRect &rect, bool pressed, bool highlighted) const

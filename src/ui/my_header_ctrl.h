@@ -84,6 +84,9 @@ public:
     void OnDrawItem(platform::Graphics &g, int item, const QRect &rect, bool pressed, bool highlighted) const;
     // The item's rectangle in widget coordinates; empty when hidden.
     QRect ItemRect(int item) const;
+    // The least width an item needs to show the text whole in the header font, beside the sort
+    // mark any column gets when it is clicked.
+    int TextFitWidth(const QString &text) const;
     // The item whose divider lies at x (the resize grip), or -1.
     int DividerAt(int x) const;
 

@@ -69,10 +69,23 @@ void CMyNoticeMessageBox::ShowNotice()
     // Another window taking the focus sends the notice away.
     disconnect(m_focusWatch);
     m_focusWatch = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (isVisible() && window != windowHandle())
+        if (isVisible() && !keepsNotice(window))
             platform::postMessage(this, {kHideMessage, 0, 0});
     });
     waitForNextStep();
+}
+
+bool CMyNoticeMessageBox::keepsNotice(const QWindow *window) const
+{
+    // Only another window of the program sends the notice away. No window focused is none: the
+    // moment between a menu and the window it leaves, or another program's window. A menu is
+    // none either, and the focus coming back to the notice's own window is no change of window:
+    // the window system gives it back only once the menu a command came from has gone, which is
+    // after the command has raised its notice.
+    if (!window || window == windowHandle() || window->type() == Qt::Popup)
+        return true;
+    const QWidget *owner = GetOwnerWnd();
+    return owner && owner->window()->windowHandle() == window;
 }
 
 void CMyNoticeMessageBox::placeStep()

@@ -10,6 +10,8 @@
 #include "platform/rect.h"
 #include "ui/my_wnd.h"
 
+class QWindow;
+
 namespace platform {
 class Clock;
 class ClockTimer;
@@ -17,8 +19,8 @@ class ClockTimer;
 
 // The information notice: a borderless, see-through rounded box with the message that slides up
 // into the centre of its owner window while it fades in (six positions, 0 to 25 ms apart), stays
-// five seconds and goes by itself, or at once on a click on it, when another window becomes
-// active, or when the next notice comes. It never takes the focus. Everything runs on the
+// five seconds and goes by itself, or at once on a click on it, when another window of the
+// program becomes active, or when the next notice comes. It never takes the focus. Everything runs on the
 // user-interface thread, timed by the clock given. One instance serves the program.
 class CMyNoticeMessageBox : public CMyWnd {
     Q_OBJECT
@@ -62,6 +64,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Whether the focus going to the window leaves the notice up.
+    bool keepsNotice(const QWindow *window) const;
     void placeStep();
     void waitForNextStep();
     platform::Rect ownerRect() const;

@@ -12,6 +12,13 @@
 #include <QFile>
 #include <QLocale>
 
+#include <functional>
+#include <map>
+#include <string>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 // Names of the files the first pass reads, in its order.
@@ -293,6 +300,54 @@ TEST(ConfigLoader, TheWindowStateWrittenAtTheEndComesBackAtTheNextStart)
     c.Worklist.Ribbon.QATCommands.clear();
     ASSERT_TRUE(WriteWindowStates(fixture.base(), c, 2));
     EXPECT_TRUE(fixture.loadBoth().Config.Worklist.Ribbon.QATCommands.empty());
+}
+
+// The end of a run replaces each window-state file once with all it changed, and leaves a file
+// that already holds every value as it was (each replace waits for the disk).
+TEST(ConfigLoader, TheWindowStateIsOneReplacePerFileAndNoneWhenNothingChanged)
+{
+    ConfigFolderFixture fixture;
+    fixture.copyRepositoryConfig();
+    _USER_PARAM_ param = fixture.loadBoth();
+    _USER_CONFIG_DATA_ &c = param.Config;
+    c.Worklist.Placement = {0, 3, 100, 50, 1100, 850, 0, 0, 1920, 1040, 1};
+    c.ViewerFrames[0].Placement = {2, 5, 0, 0, 1280, 1000, 0, 0, 1920, 1040, 1};
+    c.ViewerFrames[1].ThumbPane.RecentFloatLeft = 300;
+
+    // Each replace puts a finished file in the old one's place (renamed over it, or linked in
+    // where there was none).
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(fixture.base()).constData(), IN_MOVED_TO | IN_CREATE), 0);
+    const auto replaces = [watcher] {
+        std::map<std::string, int> count;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(watcher, buffer, sizeof buffer)) > 0;)
+            for (char *at = buffer; at < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                // Not the temporaries the replaces write first.
+                if (event->len > 0 && (event->mask & (IN_MOVED_TO | IN_CREATE)) && std::string(event->name).ends_with(".ini"))
+                    ++count[event->name];
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    };
+    const struct Step {
+        const char *what;
+        std::function<void()> change;
+        std::map<std::string, int> replaced;
+    } steps[] = {
+        {"the first end", [] {}, {{"viewer.ini", 1}, {"worklist.ini", 1}}},
+        {"an end that changed nothing", [] {}, {}},
+        {"an end that moved a viewer frame", [&] { c.ViewerFrames[0].Placement.NormalLeft = 40; }, {{"viewer.ini", 1}}},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        ASSERT_TRUE(WriteWindowStates(fixture.base(), c, 2)) << step.what;
+        EXPECT_EQ(replaces(), step.replaced) << step.what;
+    }
+    close(watcher);
+    EXPECT_EQ(fixture.loadBoth().Config.ViewerFrames[0].Placement, c.ViewerFrames[0].Placement);
 }
 
 TEST(ConfigLoader, DamagedFilesKeepDefaultsAndNeverStopTheStart)

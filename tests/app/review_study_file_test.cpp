@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -737,4 +738,73 @@ TEST(ReviewFile, ABusyFileIsToldApartFromAFailureAndTheNextSaveWritesWhatWaited_
     busy = true;
     EXPECT_FALSE(saveReviewStudyFile(folder, table, nullptr, &busy));
     EXPECT_FALSE(busy);
+}
+
+// A save holds the table only to take its changes and to take the file back: the interface
+// changes records while the file is read, merged and written, and keeps those changes (the
+// next save writes them) while the table takes what the file holds of every other record.
+TEST(ReviewFile, ChangesMadeWhileASaveWritesStayAndGoWithTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir);
+    _REVIEW_STUDY_TABLE_ table = sampleReviewTable();
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    const auto annotationOf = [&table](qint32 study, qint32 image) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const _REVIEW_STUDY_INFO_ *s = FindReviewStudyInfo(&table, study);
+        const auto i = s ? s->Images.find(image) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        return !s ? QStringLiteral("no study") : i == s->Images.end() ? QStringLiteral("no image") : i->second->Annotation;
+    };
+    const auto setAnnotation = [&table](qint32 study, qint32 image, const QString &text) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        FindReviewStudyInfo(&table, study)->Images.at(image)->Annotation = text;
+    };
+    setAnnotation(7, 0, QStringLiteral("taken;"));
+    // The interface thread, while this save goes on: it would wait for the whole save were the
+    // table held.
+    std::atomic<bool> changed {false};
+    std::thread interface;
+    bool tableWasFree = false;
+    setReviewSaveStepForTesting([&] {
+        interface = std::thread([&] {
+            setAnnotation(7, 1, QStringLiteral("changed meanwhile;"));
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            RemoveReviewStudyInfo(&table, 107);
+            _REVIEW_STUDY_INFO_ added;
+            added.StudyKey = 300;
+            added.StudyStatus = QStringLiteral("added meanwhile");
+            AddReviewStudyInfo(&table, &added);
+            changed = true;
+        });
+        for (int waited = 0; !changed && waited < 30000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tableWasFree = changed;
+    });
+    const bool saved = saveReviewStudyFile(path, table);
+    setReviewSaveStepForTesting({});
+    interface.join();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(tableWasFree) << "the save held the table while it wrote";
+
+    // The file holds what was taken, the table that and what changed meanwhile.
+    _REVIEW_STUDY_TABLE_ file;
+    ASSERT_TRUE(readReviewStudyFile(path, file));
+    EXPECT_EQ(FindReviewStudyInfo(&file, 7)->Images.at(0)->Annotation, QStringLiteral("taken;"));
+    EXPECT_NE(FindReviewStudyInfo(&file, 7)->Images.at(1)->Annotation, QStringLiteral("changed meanwhile;"));
+    EXPECT_NE(FindReviewStudyInfo(&file, 107), nullptr);
+    EXPECT_EQ(FindReviewStudyInfo(&file, 300), nullptr);
+    EXPECT_EQ(annotationOf(7, 0), QStringLiteral("taken;"));
+    EXPECT_EQ(annotationOf(7, 1), QStringLiteral("changed meanwhile;"));
+    EXPECT_EQ(annotationOf(107, 1000), QStringLiteral("no study"));
+    EXPECT_EQ(annotationOf(300, 1), QStringLiteral("no image"));
+
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    _REVIEW_STUDY_TABLE_ next;
+    ASSERT_TRUE(readReviewStudyFile(path, next));
+    EXPECT_EQ(FindReviewStudyInfo(&next, 7)->Images.at(1)->Annotation, QStringLiteral("changed meanwhile;"));
+    EXPECT_EQ(FindReviewStudyInfo(&next, 107), nullptr);
+    ASSERT_NE(FindReviewStudyInfo(&next, 300), nullptr);
+    EXPECT_EQ(FindReviewStudyInfo(&next, 300)->StudyStatus, QStringLiteral("added meanwhile"));
+    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    EXPECT_TRUE(table.studies().size() == next.studies().size());
 }

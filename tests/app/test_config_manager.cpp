@@ -2,11 +2,21 @@
 #include "app/ini.h"
 #include "app/my_config_manager.h"
 #include "app/option_records.h"
+#include "app/config_folders.h"
+#include "app/review_study_file.h"
+#include "app/review_study_table.h"
 #include "app/zavrix_clinic_global.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -444,4 +454,161 @@ TEST(ConfigManager, ReviewRecordsSavedByOneManagerComeBackInTheNext)
     EXPECT_EQ(study->StudyStatus, QStringLiteral("1|0|2"));
     EXPECT_EQ(study->Images.size(), 1u);
     EXPECT_NE(FindReviewStudyInfo(&table, 1), nullptr) << "records read at start are saved along";
+}
+
+namespace {
+
+constexpr char kReviewChildVariable[] = "ZAVRIX_REVIEW_FOLDERS_CHILD";
+
+// A review file's text with one study holding one image record.
+QByteArray reviewText(qint32 studyKey, const QString &status)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    _REVIEW_STUDY_INFO_ study;
+    study.StudyKey = studyKey;
+    study.StudyStatus = status;
+    _REVIEW_IMAGE_INFO_ image;
+    image.InstanceKey = 1;
+    image.StudyKey = studyKey;
+    image.Annotation = QStringLiteral("1|1|distance of study %1;").arg(studyKey);
+    AddReviewImageInfo(&study, &image);
+    AddReviewStudyInfo(&table, &study);
+    return writeReviewStudyText(table);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString studyKeys(_REVIEW_STUDY_TABLE_ &table)
+{
+    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    QStringList keys;
+    for (const auto &[key, study] : table.studies())
+        keys << QString::number(key);
+    return keys.join(u',');
+}
+
+void addStudy(_REVIEW_STUDY_TABLE_ &table, qint32 key)
+{
+    _REVIEW_STUDY_INFO_ study;
+    study.StudyKey = key;
+    study.StudyStatus = QStringLiteral("1|0|2");
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &study));
+}
+
+} // namespace
+
+// The start of another user, run by ProgramFolderTheUserCannotWriteHidesNoMeasurement: the
+// folders as start-up settles them, then a save.
+TEST(ConfigManager, ReviewFoldersChild)
+{
+    const QStringList folders = qEnvironmentVariable(kReviewChildVariable).split(u';');
+    if (folders.size() != 2)
+        GTEST_SKIP() << "run by ProgramFolderTheUserCannotWriteHidesNoMeasurement";
+    const QString program = folders[0], data = folders[1];
+    const QString base = ChooseBaseFolder(program, data);
+    CMyConfigManager manager;
+    manager.SetBaseFolder(base);
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    printf("base=%s\nread=%s\n", qPrintable(base), qPrintable(studyKeys(table)));
+    addStudy(table, 43);
+    QString error;
+    printf("saved=%d to=%s %s\n", manager.SaveReviewStudyStatus(&error), qPrintable(manager.ReviewStudyFilePath()),
+           qPrintable(error));
+}
+
+// A program folder its user cannot write (a medium, a system-wide install): start-up takes the
+// data folder as its base, and the measurements saved beside the program while it could be
+// written still show, with those of the data folder; a save goes to the data folder and leaves
+// the program folder's file as it was. Run as another user: root writes into any folder.
+TEST(ConfigManager, ProgramFolderTheUserCannotWriteHidesNoMeasurement)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")));
+    ASSERT_TRUE(QDir().mkpath(data));
+    touch(program + QStringLiteral("review_study.ini"), reviewText(7, QStringLiteral("beside the program")));
+    touch(data + QStringLiteral("review_study.ini"), reviewText(8, QStringLiteral("in the data folder")));
+    const QByteArray programFile = fileBytes(program + QStringLiteral("review_study.ini"));
+    const auto run = [&](const QStringList &asUser) {
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(root.path(), readOnly);
+        QFile::setPermissions(program, readOnly);
+        QFile::setPermissions(program + QStringLiteral("Config"), readOnly);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kReviewChildVariable), program + u';' + data);
+        env.insert(QStringLiteral("HOME"), data);
+        child.setProcessEnvironment(env);
+        child.start(asUser.first(), asUser.mid(1) + QStringList {QCoreApplication::applicationFilePath(),
+                                                                  QStringLiteral("--gtest_filter=ConfigManager.ReviewFoldersChild")});
+        const bool ended = child.waitForFinished(120000);
+        QFile::setPermissions(program, readOnly | QFile::WriteOwner);
+        return ended ? QString::fromUtf8(child.readAllStandardOutput()) : QString();
+    };
+    // Another user, who may write the data folder only.
+    ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(data + QStringLiteral("review_study.ini")).constData(), 65534, 65534), 0);
+    const QString out = run({QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups")});
+    ASSERT_TRUE(out.contains(QStringLiteral("base=") + data)) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("read=7,8\n"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("saved=1 to=") + data + QStringLiteral("review_study.ini"))) << qPrintable(out);
+
+    EXPECT_EQ(fileBytes(program + QStringLiteral("review_study.ini")), programFile);
+    const QByteArray saved = fileBytes(data + QStringLiteral("review_study.ini"));
+    for (const char *record : {"[7]", "distance of study 7", "[8]", "in the data folder", "[43]"})
+        EXPECT_TRUE(saved.contains(record)) << record << "\n" << saved.constData();
+}
+
+// A review file its user made read-only in a folder that can be written is never replaced: the
+// records go to the data folder, and the file keeps its bytes and its inode.
+TEST(ConfigManager, ReadOnlyReviewFileIsNeverReplaced)
+{
+    QTemporaryDir base, data;
+    QDir(base.path()).mkdir(QStringLiteral("Config"));
+    const QString file = base.filePath(QStringLiteral("review_study.ini"));
+    touch(file, reviewText(5, QStringLiteral("kept read-only")));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(file);
+    const auto inode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t inodeBefore = inode(file);
+
+    // Written straight, the file is refused whatever the caller's rights.
+    {
+        _REVIEW_STUDY_TABLE_ table;
+        addStudy(table, 6);
+        QString error;
+        EXPECT_FALSE(saveReviewStudyFile(file, table, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << qPrintable(error);
+    }
+    CMyConfigManager manager;
+    manager.SetBaseFolder(base.path());
+    manager.SetUserDataFolder(data.path());
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    EXPECT_EQ(studyKeys(table), QStringLiteral("5"));
+    addStudy(table, 43);
+    ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
+    EXPECT_EQ(manager.ReviewStudyFilePath(), data.filePath(QStringLiteral("review_study.ini")));
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(inode(file), inodeBefore);
+    const QByteArray saved = fileBytes(data.filePath(QStringLiteral("review_study.ini")));
+    EXPECT_TRUE(saved.contains("[5]") && saved.contains("[43]")) << saved.constData();
 }

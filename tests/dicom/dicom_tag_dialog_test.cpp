@@ -8,6 +8,8 @@
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
 #include "platform/message_box_service.h"
+#include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "test_data.h"
 #include "ui/my_flat_color_button.h"
 #include "ui/my_header_ctrl.h"
@@ -206,6 +208,46 @@ TEST(DicomTagDialog, NextDialogGetsTheLastSizeWidthsAndSortType)
     EXPECT_TRUE(nextAlive.isNull());
     EXPECT_TRUE(owners.isEmpty());
     EXPECT_EQ(config.info().DialogWidth, 640);
+}
+
+// Dialogs open in the middle of the frame the images are in, each further one of the same
+// command a caption lower and further right, at the size the settings give; each column shows
+// its name whole, whichever column is sorted.
+TEST(DicomTagDialog, OpensCentredOverTheFrameWithWholeColumnNames)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config;
+    config.info().DialogWidth = 400;
+    config.info().DialogHeight = 300;
+    QWidget viewer;
+    viewer.setGeometry(20, 20, 760, 560);
+    QWidget frame(&viewer);
+    frame.setGeometry(100, 60, 600, 450);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    CMyDicomHeaderInfoDlg::OwnerList owners;
+    const QString files[] = {QStringLiteral("CT_small.dcm"), QStringLiteral("MR_small.dcm")};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        CMyDicomHeaderInfoDlg *dialog
+            = CMyDicomHeaderInfoDlg::Open(testdata::pydicomFile(files[k]), &viewer, &owners, k, &frame);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->size(), QSize(400, 300));
+        const int step = k * dialog->GetCaptionHeight();
+        // The frame covers (120, 80) to (719, 529) on the screen: its middle pixel is (419, 304).
+        EXPECT_EQ(dialog->frameGeometry().center(), QPoint(419, 304) + QPoint(step, step));
+    }
+
+    CMyHeaderCtrl *header = owners.first()->GetListCtrl()->GetHeaderCtrl();
+    const QStringList names = {"Tag", "Attribute Name", "VR", "VM", "Length", "Value"};
+    for (int sorted = 0; sorted < int(names.size()); ++sorted) {
+        header->SetSortColumn(sorted, false);
+        header->UpdateSortMark();
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        header->PaintHeader(g, -1, false);
+        EXPECT_EQ(g.texts(), names) << "sorted by " << names.at(sorted).toStdString();
+    }
+    CMyDicomHeaderInfoDlg::CloseAll(&owners);
 }
 
 TEST(DicomTagDialog, EveryFileOpensADialogAndUnreadableOnesAnEmptyOne)

@@ -4,6 +4,8 @@
 // Qt
 #include <QImage>
 #include <QPainter>
+// std
+#include <cstdlib>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -85,4 +87,94 @@ TEST(SurfaceReadBack, RecordingSurfaceAnswersFromItsBackdrop)
     EXPECT_EQ(read.copy(0, 0, 10, 5), backdrop.copy(40, 10, 10, 5));
     EXPECT_TRUE(blackOutside(read, r, backdrop.rect()));
     EXPECT_EQ(g.readBacks(), (std::vector<QRect> {QRect(0, 0, 4, 3), r}));
+}
+
+// A drawing that blends what it reads (a cut) is copied back from its kept picture only while
+// the pixels it read are as they were, also those it read but did not draw over; in a cell
+// whose pixels change at every paint it keeps no picture at all.
+TEST(SurfaceReadBack, KeptPictureOverPixelsFollowsEveryPixelItRead)
+{
+    QImage image = pattern(QSize(120, 80));
+    KeptPicture kept;
+    const QRect read(10, 10, 60, 40);
+    const QPoint farCorner(69, 49); // read, never drawn over
+    int paints = 0;
+    const auto cut = [&](Graphics &g) {
+        ++paints;
+        const QImage under = g.readBack(read);
+        const QPoint at = farCorner - read.topLeft();
+        g.fillRectangle(Brush::solid(QColor(under.pixel(at))), QRectF(12, 12, 4, 4));
+    };
+    bool changing = false;
+    const auto paint = [&] {
+        QPainter painter(&image);
+        QPainterGraphics g(painter);
+        g.setPixelsChangeEveryPaint(changing);
+        g.drawKeptOver(kept, QByteArrayLiteral("cut"), cut);
+    };
+    // Learnt, kept, then copied back.
+    for (int i = 0; i < 3; ++i)
+        paint();
+    EXPECT_EQ(paints, 2);
+    EXPECT_TRUE(kept.holds(QByteArrayLiteral("cut")));
+
+    image.setPixel(farCorner, qRgb(1, 2, 3));
+    paint();
+    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(image.pixel(13, 13), qRgb(1, 2, 3));
+
+    changing = true;
+    const qint64 before = KeptPicture::keptBytes();
+    for (int i = 0; i < 3; ++i) {
+        image.setPixel(farCorner, qRgb(10 * i, 0, 0));
+        paint();
+        EXPECT_EQ(image.pixel(13, 13), qRgb(10 * i, 0, 0));
+    }
+    EXPECT_EQ(paints, 6);
+    EXPECT_FALSE(kept.holds(QByteArrayLiteral("cut")));
+    EXPECT_LE(KeptPicture::keptBytes(), before);
+}
+
+namespace {
+
+// A surface made while the program ran, used once more by a window Qt tears down after the
+// statics of the program: a paint that keeps a (here empty) picture, then its pictures go.
+// Nothing is drawn then: Qt's own statics are gone.
+struct LateSurface {
+    QImage device {40, 30, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter {&device};
+    QPainterGraphics graphics {painter};
+};
+LateSurface *lateSurface = nullptr;
+KeptPicture *lateHolder = nullptr;
+
+void lateTeardown()
+{
+    lateSurface->graphics.drawKept(*lateHolder, QByteArrayLiteral("late"), [](Graphics &) {});
+    lateHolder->clear();
+}
+
+} // namespace
+
+// The budget of the kept pictures serves them to the very end of the process, also pictures
+// kept and cleared after the statics of every file are gone.
+TEST(KeptPictureDeathTest, BudgetOutlivesEveryHolderOfAPicture)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: the budget is first used here
+    EXPECT_EXIT(
+        {
+            // Made in this order, a holder of static storage outlives the budget unless the
+            // budget is never destroyed.
+            std::atexit(lateTeardown);
+            static KeptPicture early;
+            lateHolder = new KeptPicture;
+            lateSurface = new LateSurface;
+            lateSurface->graphics.drawKept(early, QByteArrayLiteral("early"), [](Graphics &on) {
+                on.fillRectangle(Brush::solid(QColor(0, 255, 0)), QRectF(2, 2, 8, 6));
+            });
+            if (!early.holds(QByteArrayLiteral("early")))
+                std::_Exit(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

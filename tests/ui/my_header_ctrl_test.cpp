@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 // Local
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "ui/my_header_ctrl.h"
 #include "ui_test_support.h"
 
@@ -170,4 +171,26 @@ TEST(HeaderCtrl, PaintsFlatItemsWithSortTriangle)
     EXPECT_LT(t[1].x(), 200);
     EXPECT_EQ(triangles[0].smoothing, platform::SmoothingMode::AntiAlias);
     EXPECT_EQ(triangles[0].brush->color, QColor(Qt::white));
+}
+
+// The width a header asks for its text is the least that shows it whole beside a sort mark:
+// a pixel less and the text ends in an ellipsis.
+TEST(HeaderCtrl, TextFitWidthIsTheLeastThatShowsTheTextWhole)
+{
+    HeaderFixture f;
+    f.header.SetSortState(0x00000); // ascending on A: A carries the mark
+    f.header.UpdateSortMark();
+    ASSERT_EQ(f.header.height(), f.header.HeaderHeight());
+    for (const QString text : {"VR", "Length", "Attribute Name", "Accession Number", "Study Instance UID"}) {
+        SCOPED_TRACE(text.toStdString());
+        f.model.setHeaderData(0, Qt::Horizontal, text);
+        const int fit = f.header.TextFitWidth(text);
+        for (const int width : {fit, fit - 1}) {
+            f.header.resizeSection(0, width);
+            platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+            f.header.PaintHeader(g, -1, false);
+            ASSERT_FALSE(g.texts().isEmpty());
+            EXPECT_EQ(g.texts().first() == text, width == fit) << width << ": " << g.texts().first().toStdString();
+        }
+    }
 }

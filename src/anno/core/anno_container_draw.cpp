@@ -156,8 +156,10 @@ namespace {
 
 std::unordered_map<const CAnnoContainer *, std::unique_ptr<AnnoKeptPictures>> &keptByContainer()
 {
-    static std::unordered_map<const CAnnoContainer *, std::unique_ptr<AnnoKeptPictures>> table;
-    return table;
+    // Never destroyed, as the pictures' budget: a container that outlives the statics (a study
+    // Qt tears down at exit) still forgets its pictures here.
+    static auto *const table = new std::unordered_map<const CAnnoContainer *, std::unique_ptr<AnnoKeptPictures>>;
+    return *table;
 }
 
 } // namespace

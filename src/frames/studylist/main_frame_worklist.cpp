@@ -893,6 +893,8 @@ int CMainFrameWorklist::ApplyListFont(const _FONT_STYLE_ *style)
         list->CreateFonts();
     else
         list->SetListFont(style->FontName, style->FontSize);
+    // Headers that are as wide as their names are so in the new font too.
+    list->ResetColumns(0, list->GetLevel());
     return 1;
 }
 

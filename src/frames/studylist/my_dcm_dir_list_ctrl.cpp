@@ -434,8 +434,7 @@ void CMyDcmDirListCtrl::ResetColumns(int, int level)
             continue;
         }
         header->setSectionHidden(column, false);
-        const int width = m_columns[level][column].width;
-        header->resizeSection(column, width > 0 ? width : 100);
+        header->resizeSection(column, shownWidth(level, column));
     }
     m_model->TextsChanged();
     m_rebuildingColumns = false;
@@ -449,11 +448,23 @@ int CMyDcmDirListCtrl::UpdateColumnWidths()
     const int read = CMyListCtrl::UpdateColumnWidths();
     CMyHeaderCtrl *header = GetHeaderCtrl();
     const int count = std::min(GetColumnCount(m_level), header->count());
-    // A hidden column keeps the width it had, to have it back when it is shown again.
+    // A hidden column keeps the width it had, to have it back when it is shown again. A column
+    // only widened to show its header keeps its own width, which the first fill replaces.
     for (int column = 0; column < count; ++column)
-        if (header->IsColumnShown(column) && !header->isSectionHidden(column))
+        if (header->IsColumnShown(column) && !header->isSectionHidden(column)
+            && (m_columnsSettled[m_level] || header->sectionSize(column) != shownWidth(m_level, column)))
             m_columns[m_level][column].width = header->sectionSize(column);
     return read;
+}
+
+int CMyDcmDirListCtrl::shownWidth(int level, int column) const
+{
+    const int width = m_columns[level][column].width > 0 ? m_columns[level][column].width : 100;
+    // Until the rows or the user give the widths, every header shows its text whole: an empty
+    // list has room enough.
+    if (m_columnsSettled[level])
+        return width;
+    return std::max(width, GetHeaderCtrl()->TextFitWidth(TranslateUiText(m_columns[level][column].name)));
 }
 
 void CMyDcmDirListCtrl::OnHeaderRClick(const QPoint &global)
@@ -601,12 +612,8 @@ bool CMyDcmDirListCtrl::beginFit(int level, ColumnFit &fit) const
     fit.level = level;
     const int count = GetColumnCount(level);
     fit.widths.assign(std::size_t(count), 0);
-    const QFontMetrics header(GetHeaderCtrl()->font());
-    // Room for the header's sort mark beside its text.
-    const int markRoom = header.height();
     for (int column = 0; column < count; ++column)
-        fit.widths[std::size_t(column)] = header.horizontalAdvance(TranslateUiText(m_columns[level][column].name))
-            + 2 * GetColumnTextMargin() + markRoom;
+        fit.widths[std::size_t(column)] = GetHeaderCtrl()->TextFitWidth(TranslateUiText(m_columns[level][column].name));
     // Measured as the rows draw their texts.
     fit.regular = ListRegularFont().toFont();
     fit.italic = ListItalicFont().toFont();

@@ -169,6 +169,8 @@ private:
     bool endFit(ColumnFit &fit);
     // A column at least as wide as a text of this advance needs.
     void widen(ColumnFit &fit, int column, int advance) const;
+    // The width a shown column of the level is given.
+    int shownWidth(int level, int column) const;
     void finishFillStep();
     // The end of a fill goes on to the column fit without its sort.
     void dropPendingSort();

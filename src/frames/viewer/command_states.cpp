@@ -291,7 +291,8 @@ bool computeState(int id, const ViewerStateSnapshot &s, platform::CommandState &
         state.enabled = s.singleSawBladeShown;
         break;
     case 15664:
-        state.enabled = s.singleSpineShapeKept;
+        // The reset goes both ways while the outlines show: the user can keep an edit again.
+        state.enabled = s.singleSpineShapeShown;
         break;
     case 15691:
         state.enabled = !s.pixelSpacingZero && s.studySelectedImages <= 1;

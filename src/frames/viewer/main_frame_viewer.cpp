@@ -347,7 +347,7 @@ bool CMainFrameViewer::OpenTagInformation(const std::vector<CInstance *> &instan
         return false;
     }
     for (size_t k = 0; k < paths.size(); ++k)
-        CMyDicomHeaderInfoDlg::Open(paths[k], this, &m_tagDialogs, int(k));
+        CMyDicomHeaderInfoDlg::Open(paths[k], this, &m_tagDialogs, int(k), GetActiveSubFrame());
     return true;
 }
 

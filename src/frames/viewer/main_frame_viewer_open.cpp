@@ -370,9 +370,10 @@ bool showImageOf(const CStudyManager *studies, const QStringList &files)
 
 // The program's own open dialog: every file at first (a medium's files have no extension), its
 // DICOM type telling DICOM files by their first bytes.
-QStringList defaultChooser(QWidget *, const QString &folder)
+QStringList defaultChooser(QWidget *owner, const QString &folder)
 {
-    CMyFileDialog dialog;
+    // Centred over the viewer, as the program's other dialogs.
+    CMyFileDialog dialog(owner);
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     return dialog.DoModal() == platform::IDOK ? dialog.GetPathNames() : QStringList();

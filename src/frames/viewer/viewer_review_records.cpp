@@ -37,9 +37,12 @@ void CViewerReviewRecords::SaveNow()
 
 void CViewerReviewRecords::SaveInBackground()
 {
-    if (!m_saver)
+    if (!m_saver || m_saveWaiting.exchange(true))
         return;
-    m_savePool->start([saver = m_saver] { saver(); });
+    m_savePool->start([this, saver = m_saver] {
+        m_saveWaiting = false;
+        saver();
+    });
 }
 
 void CViewerReviewRecords::WaitForSaves()
@@ -308,13 +311,13 @@ void CViewerReviewRecords::Save(const std::vector<CInstance *> &instances)
         return;
     for (const CInstance *instance : instances)
         Store(instance);
-    SaveNow();
+    SaveInBackground();
 }
 
 void CViewerReviewRecords::SaveLater(QObject *context, CUIInstanceBase *cell)
 {
     QTimer::singleShot(0, context, [this, guard = QPointer<CUIInstanceBase>(cell)] {
         if (guard && Store(guard->GetInstance()))
-            SaveNow();
+            SaveInBackground();
     });
 }

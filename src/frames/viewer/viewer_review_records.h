@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,7 +39,9 @@ public:
     bool HasSaver() const { return bool(m_saver); }
     // The saver now, after any save still running on the worker.
     void SaveNow();
-    // The saver on the worker (one save at a time, in order); nothing without a saver.
+    // The saver on the worker (one save at a time, in order); nothing without a saver. A save
+    // already waiting for the worker is not asked again: it takes the table as it is when it
+    // starts.
     void SaveInBackground();
     void WaitForSaves();
 
@@ -90,7 +93,8 @@ public:
     void Restore(CInstance *instance);
     // The record of the image into the table; false when it could not be collected or has no keys.
     bool Store(const CInstance *instance);
-    // Each image into the table, then the saver once; nothing without a saver.
+    // Each image into the table, then the saver once on the worker (a save re-reads the whole
+    // file: the interface does not wait for it); nothing without a saver.
     void Save(const std::vector<CInstance *> &instances);
     // The cell's image is saved once the event under way is over: annotation notices arrive
     // while the annotation is still listed (deleted) or being selected. Dropped when the cell
@@ -101,4 +105,5 @@ private:
     _USER_PARAM_ *m_configuration;
     std::function<void()> m_saver;
     std::unique_ptr<QThreadPool> m_savePool;
+    std::atomic<bool> m_saveWaiting {false};
 };

@@ -150,7 +150,12 @@ void CMyRibbonComboBox::SetEditFocus()
 QSize CMyRibbonComboBox::GetIntermediateSize(const RibbonMetrics &m)
 {
     m_labelWidth = m_label.isEmpty() || m_quickAccess ? 0 : m.textWidth(m_label) + 6;
-    const int width = int(m_width * std::max(1.0, m.imageScale));
+    int width = int(m_width * std::max(1.0, m.imageScale));
+    // A list the user only chooses from shows each choice whole, as far from the arrow as the
+    // text starts from the box's left edge (3 px); the width asked for is the least.
+    if (!m_hasEditBox)
+        for (const QString &item : m_items)
+            width = std::max(width, 3 + m.textWidth(item) + 3 + kDropWidth);
     return QSize(m_labelWidth + width, std::max(m.textHeight() + 8, 22));
 }
 

@@ -522,17 +522,17 @@ int CUIInstanceBase::Paint(QImage &target)
         return 1;
     }
 
-    bool interpolate = m_status.interpolationFlag != 0;
-    if (!m_status.thumbnailFlag && m_status.isPlaying())
-        interpolate = false;
+    bool playing = !m_status.thumbnailFlag && m_status.isPlaying();
     if (const CellStudyOwner *study = GetStudyOwner()) {
         if (study->GetViewMode() == cellgeometry::kViewModeCine && study->IsCinePlaying())
-            interpolate = false;
+            playing = true;
     }
+    const bool interpolate = m_status.interpolationFlag != 0 && !playing;
     // The image goes straight into the pixels; the overlays follow through the surface.
     RenderImage(target, m_status.imageArea, m_status.imageRect, interpolate ? 1 : 0);
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
+    layers.setPixelsChangeEveryPaint(playing);
 
     const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
     if (record && record->IsNonImageObject())

@@ -666,3 +666,42 @@ TEST(FragmentRecords, OddRecordsLoadAsFarAsSound)
     // The unreadable record is kept as written.
     EXPECT_TRUE(d.c.SaveAnnotations().contains(records[3]));
 }
+
+// Showing a fragment is no change to it: records their classes wrote before any paint (the
+// centre not yet found) read, painted at two zooms and saved, come back byte for byte.
+TEST(FragmentRecords, PaintingLeavesTheRecordsAsWritten)
+{
+    const QString style = QStringLiteral("45123.500000|admin|%1|60|Segoe UI|16777215|2|16777215|");
+    const QStringList records = {
+        "252|1|" + style.arg(3) + "0.000000|100|100|300|120|160|300|100.000000|100.000000|300.000000|120.000000|"
+            + "160.000000|300.000000|-1.000000|-1.000000|100.000000|100.000000|300.000000|120.000000|160.000000|"
+            + "300.000000|",
+        "251|1|" + style.arg(4) + "0.000000|400|100|600|100|400|300|600|300|400.000000|100.000000|600.000000|"
+            + "100.000000|400.000000|300.000000|600.000000|300.000000|-1.000000|-1.000000|400.000000|100.000000|"
+            + "600.000000|100.000000|400.000000|300.000000|600.000000|300.000000|",
+    };
+    // Each record as its class writes it.
+    QString list;
+    for (const QString &record : records) {
+        Big d;
+        d.c.LoadAnnotations(record + u';');
+        ASSERT_EQ(d.c.GetAnnotationCount(), 1) << qPrintable(record);
+        list += d.c.GetAnnotation(0)->ToString() + u';';
+    }
+    ASSERT_TRUE(list.contains(QStringLiteral("|-1.000000|-1.000000|"))) << qPrintable(list);
+    for (const double zoom : {1.0, 2.5}) {
+        Big d(zoom);
+        d.c.LoadAnnotations(list);
+        ASSERT_EQ(d.c.GetAnnotationCount(), 2);
+        QImage frame = ramp();
+        {
+            QPainter painter(&frame);
+            platform::QPainterGraphics g(painter);
+            d.c.Draw(g, d.D, d.I);
+        }
+        d.paint(ramp());
+        EXPECT_EQ(d.c.SaveAnnotations(), list) << zoom;
+        auto *polygon = dynamic_cast<CAnnoFragment *>(const_cast<CAnno *>(d.c.GetAnnotation(0)));
+        ASSERT_TRUE(polygon && polygon->GetCentre() != QPointF(-1, -1)) << "the paint found the centre";
+    }
+}

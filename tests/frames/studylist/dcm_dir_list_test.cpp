@@ -683,6 +683,26 @@ TEST(DcmDirList, SettingsComeBackInTheNextList)
 
 // The first fill gives each level's columns the width of their texts; settings that hold the
 // built-in widths (as shipped) do not stop it, widths someone chose do.
+// Before any row gives the widths, every level's columns show their names whole, whichever is
+// sorted: an empty list has the room.
+TEST(DcmDirList, AnEmptyListShowsEveryColumnNameWhole)
+{
+    ListFixture f;
+    for (int level = 0; level < 3; ++level) {
+        f.list->ResetColumns(0, level);
+        const QStringList names = f.headerTexts();
+        ASSERT_FALSE(names.isEmpty());
+        for (int sorted = 0; sorted < f.header()->count(); ++sorted) {
+            SCOPED_TRACE(QStringLiteral("level %1, sorted by %2").arg(level).arg(sorted).toStdString());
+            f.header()->SetSortColumn(sorted, false);
+            f.header()->UpdateSortMark();
+            platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+            f.header()->PaintHeader(g, -1, false);
+            EXPECT_EQ(g.texts(), names);
+        }
+    }
+}
+
 TEST(DcmDirList, FirstFillFitsColumnsUnlessTheSettingsChoseWidths)
 {
     ZAVRIX_REQUIRE_PYDICOM();

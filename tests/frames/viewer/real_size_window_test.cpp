@@ -437,6 +437,7 @@ TEST(RealSizeWindow, ClosingTheStudyWritesBackFirstAndAGoneSourceIsNeverWritten)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->GetSourceCell());
     EXPECT_FALSE(window->GetHostedViewer()->GetWorkingCopy());
+    f.main->ReviewRecords().WaitForSaves(); // saves run on the worker
     EXPECT_GT(saves, before); // written back and collected while the image lived
 
     // A key with nothing shown is only consumed.

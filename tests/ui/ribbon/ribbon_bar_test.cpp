@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QMenu>
 // Local
+#include "app/process_objects.h"
+#include "platform/clock.h"
+#include "platform/message_box_service.h"
 #include "ribbon_fixture.h"
+#include "ui/my_notice_message_box.h"
 #include "ui/my_popup_menu.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "ui/ribbon/my_ribbon_combo_box.h"
@@ -12,22 +16,24 @@
 #include "ui/ribbon/my_ribbon_panel_menu.h"
 #include "ui/ribbon/my_ribbon_rich_edit_ctrl.h"
 #include "ui/ribbon/my_ribbon_slider.h"
+#include "ui/toolkit_message_box_service.h"
 
 using namespace ribbontest;
 
 namespace {
 
-CMyPopupMenu *openMenu()
+// The popup menu shown, waiting up to timeout ms for one.
+CMyPopupMenu *openMenu(int timeout = 2000)
 {
     CMyPopupMenu *menu = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *m = qobject_cast<CMyPopupMenu *>(w); m && m->isVisible())
                     menu = m;
             return menu != nullptr;
         },
-        2000);
+        timeout);
     return menu;
 }
 
@@ -43,6 +49,52 @@ void pick(QMenu *menu, int id)
 }
 
 } // namespace
+
+// An information message of a command chosen from a split button's menu shows its notice, and
+// the notice stays up once the menu has gone and the frame has the focus back.
+TEST(RibbonBar, ANoticeOfAMenuCommandShows)
+{
+    ProcessObjectsScope objects;
+    platform::ManualClock clock;
+    TestFrame frame;
+    ShowTableRibbon(frame);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 10000));
+    CMyNoticeMessageBox notice(&clock);
+    notice.Create(&frame);
+    ToolkitMessageBoxService service(&clock);
+    service.SetNoticeBox(&notice);
+    service.SetDefaultOwner(&frame);
+    platform::MessageBoxService::install(&service);
+    frame.onCommandRun = [&frame](int id) {
+        if (id == kPreset2)
+            platform::messageBox(QStringLiteral("Save Complete"), platform::MB_OK | platform::MB_ICONINFORMATION,
+                                 &frame);
+    };
+
+    auto *split = dynamic_cast<CMyRibbonButton *>(frame.bar->FindByID(kWindowLevel));
+    ASSERT_NE(split, nullptr);
+    QTest::mousePress(frame.bar, Qt::LeftButton, {}, split->MenuRect().center());
+    CMyPopupMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseRelease(frame.bar, Qt::LeftButton, {}, split->MenuRect().center());
+    pick(menu, kPreset2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.IsShowing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openMenu(0); }, 5000));
+    // The window system gives the focus back to the frame once the menu has gone, which is
+    // after the command has raised its notice; what that posts is then delivered.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }, 5000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // The slide-in to its end.
+    for (int wait : {0, 5, 10, 15, 20, 25})
+        clock.advance(wait);
+    EXPECT_TRUE(notice.IsShowing());
+    EXPECT_EQ(notice.Step(), notice.Steps());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&notice, 5000));
+    EXPECT_EQ(notice.GetMessageText(), QStringLiteral("Save Complete"));
+}
 
 TEST(RibbonBar, ClicksReachTheFrameExceptOnDisabledElements)
 {

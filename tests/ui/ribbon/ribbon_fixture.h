@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     bool onCommand(int id) override
     {
         commands.push_back(id);
+        if (onCommandRun)
+            onCommandRun(id);
         return true;
     }
     bool updateCommand(int id, platform::CommandState &state) override
@@ -83,6 +86,7 @@ public:
 
     CMyRibbonBar *bar = nullptr;
     std::vector<int> commands;
+    std::function<void(int)> onCommandRun; // what a command does besides being recorded
     std::vector<int> activated;
     std::vector<std::pair<int, int>> added, removed;
     std::set<int> disabled {kDisabled};

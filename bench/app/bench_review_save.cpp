@@ -1,0 +1,113 @@
+// A save of the review file while the user works: a distance placed on one image of a file of
+// years of records (0.3, 5 and 50 MB, about 470 bytes an image record). The save runs on a
+// worker while this thread takes the table's lock as the interface does at every change; the
+// longest it waited is what the user feels ("stall_ms", aim: under one frame, 16 ms). When the
+// interface thread saved, it waited for the whole save ("save_ms", the time of an iteration).
+#include <benchmark/benchmark.h>
+
+#include "app/review_study_file.h"
+#include "app/review_study_table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString distance(int image, int step)
+{
+    // A distance record with its label and style, as the tools leave it.
+    return QStringLiteral("1|1|45123.500000|admin|2|60|Segoe UI|16777215|2|16777215|%1|%2|%3|%4|"
+                          "0|0|0|0|0|0|0|0|1|0.500000|0.500000|Distance %5 mm|")
+               .arg(100 + step)
+               .arg(120 + image % 300)
+               .arg(340 + step)
+               .arg(260 + image % 200)
+               .arg(image)
+        + QString(260, QLatin1Char('x')) + u';';
+}
+
+void ReviewSaveWhileTheInterfaceWorks(benchmark::State &state)
+{
+    const double megabytes = double(state.range(0)) / 10;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    {
+        _REVIEW_STUDY_TABLE_ table;
+        const int images = int(megabytes * 1024 * 1024 / 470);
+        for (int i = 0; i < images; ++i) {
+            const qint32 studyKey = 1000 + i / 20;
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            if (!study) {
+                _REVIEW_STUDY_INFO_ fresh;
+                fresh.StudyKey = studyKey;
+                fresh.StudyStatus = QStringLiteral("1|0|2|1.2.840.113619.2.55.3.%1").arg(studyKey);
+                AddReviewStudyInfo(&table, &fresh);
+                study = FindReviewStudyInfo(&table, studyKey);
+            }
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = i % 20 + 1;
+            image.StudyKey = studyKey;
+            image.SeriesKey = 7;
+            image.UserID = QStringLiteral("PortableViewer|1.2.840.113619.2.55.3.%1.%2|").arg(studyKey).arg(i);
+            image.ImageState = QStringLiteral("0|0|1|1.000000|0|0|2048|1024|0|0|");
+            image.Annotation = distance(i, 0);
+            AddReviewImageInfo(study, &image);
+        }
+        if (!saveReviewStudyFile(path, table)) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+    _REVIEW_STUDY_TABLE_ table;
+    if (!readReviewStudyFile(path, table)) {
+        state.SkipWithError("the file could not be read");
+        return;
+    }
+    double longestStall = 0;
+    int step = 0;
+    for (auto _ : state) {
+        {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 1000);
+            study->Images.begin()->second->Annotation = distance(0, ++step);
+        }
+        std::atomic<bool> done {false};
+        bool saved = false;
+        std::thread worker([&] {
+            saved = saveReviewStudyFile(path, table);
+            done = true;
+        });
+        while (!done) {
+            const Clock::time_point asked = Clock::now();
+            {
+                _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+                benchmark::DoNotOptimize(table.count());
+            }
+            longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        worker.join();
+        if (!saved)
+            state.SkipWithError("the save failed");
+    }
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
+    state.counters["stall_ms"] = longestStall;
+}
+
+} // namespace
+
+// Tenths of a megabyte.
+BENCHMARK(ReviewSaveWhileTheInterfaceWorks)
+    ->ArgName("tenths_MB")
+    ->Arg(3)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
