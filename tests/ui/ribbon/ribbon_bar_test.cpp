@@ -20,7 +20,7 @@ namespace {
 CMyPopupMenu *openMenu()
 {
     CMyPopupMenu *menu = nullptr;
-    QTest::qWaitFor(
+    const bool found = QTest::qWaitFor(
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *m = qobject_cast<CMyPopupMenu *>(w); m && m->isVisible())
@@ -28,7 +28,7 @@ CMyPopupMenu *openMenu()
             return menu != nullptr;
         },
         2000);
-    return menu;
+    return found ? menu : nullptr;
 }
 
 void pick(QMenu *menu, int id)

@@ -42,7 +42,7 @@ struct StatusFixture {
         bar->setGeometry(0, 0, 600, 26);
         frame.resize(600, 26);
         frame.show();
-        QTest::qWaitForWindowExposed(&frame);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
     // A progress element over `items` whose work steps once per item, stopping when asked.
     std::unique_ptr<CMyRibbonProgressBar> element(int items, std::atomic<int> &done, int itemMs = 1)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <vector>
+// GoogleTest
+#include <gtest/gtest.h>
 // Qt
 #include <QApplication>
 #include <QImage>
@@ -89,7 +91,7 @@ struct Bench {
     void show()
     {
         owner.show();
-        (void)QTest::qWaitForWindowExposed(&owner);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&owner));
         bar->AdjustLayout();
     }
     QPoint centerOf(int index) const { return bar->GetItemRect(index).center(); }
