@@ -355,8 +355,9 @@ TEST(OpenWithProgress, TheDicomDirStateIsFoundByFileNameWithoutRegardToCase)
     for (const auto &c : cases) {
         const KDcmDirImageStateInfo *state = CMainFrameViewer::FindDicomDirState(states, QString::fromLatin1(c.path));
         EXPECT_EQ(state != nullptr, c.found) << c.path;
-        if (state)
+        if (state) {
             EXPECT_EQ(state, &states.back()) << c.path;
+        }
     }
 }
 
