@@ -210,7 +210,7 @@ TEST(OpenWithProgress, OpenShowsTheProgramsDialogWithEveryFileAtFirst)
     bool ownDialog = false;
     // The dialog is modal: it is looked at and cancelled from the event loop.
     QTimer::singleShot(0, f.main.get(), [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
         auto *dialog = qobject_cast<CMyFileDialog *>(QApplication::activeModalWidget());
         ownDialog = dialog != nullptr;
         if (dialog) {
