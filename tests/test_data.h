@@ -9,6 +9,11 @@
 
 namespace testdata {
 
+// How long a test waits for what another process or a server does (its start, a line of its log,
+// its end) before it calls that a fault: as long as a machine running the whole suite beside
+// other work may need, and well under the 600 s ctest gives one test.
+constexpr int kPatienceMs = 180000;
+
 // Folder of pydicom's test_files (CT_small.dcm, dicomdirtests/, charset_files/ ...),
 // or an empty string when the build was configured without it.
 QString pydicomDir();
@@ -36,7 +41,7 @@ const std::vector<CharsetSample> &charsetSamples();
 
 // Runs the tests of this binary that the filter names in a child process, with the given
 // environment variables added and its output passed through; true when it ended normally
-// within two minutes with exit code 0. Restart tests use it: the child saves, the parent reads.
+// within kPatienceMs with exit code 0. Restart tests use it: the child saves, the parent reads.
 bool runChildTests(const QString &filter, std::initializer_list<std::pair<QString, QString>> variables);
 
 } // namespace testdata

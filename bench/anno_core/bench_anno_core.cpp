@@ -11,6 +11,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
+#include "drawn_test_anno.h"
 #include "../view_cell/twelve_bit_image.h"
 #include "model/instance_attribute_info.h"
 #include "platform/qpainter_graphics.h"
@@ -20,10 +21,10 @@ namespace {
 
 // A measured length as the distance tool draws one: the line, its handles when selected, and
 // a label box with a curved leader.
-class LabelledLine : public CAnnoEx {
+class LabelledLine : public DrawnTestAnno<CAnnoEx> {
 public:
     LabelledLine(QPoint a, QPoint b, bool selected)
-        : CAnnoEx(AnnoDist)
+        : DrawnTestAnno(AnnoDist)
     {
         CopyPoints({a, b});
         SetSelected(selected);
@@ -42,18 +43,6 @@ public:
         DrawLabelBoxF(g, middle, middle + QPointF(40, -25), FormatDistanceF(Points[0], Points[1]));
         return true;
     }
-    bool DrawTrackingPoint(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    bool DrawTrackingMove(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }
-    QString ToString() const override { return FormatRecord(); }
-    bool FromString(const QString &record) override { return ParseRecord(record); }
-    bool IsComplete() const override { return true; }
 };
 
 // n labelled lines spread over a 512 x 512 image, every tenth one selected.

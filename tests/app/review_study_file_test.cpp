@@ -23,6 +23,7 @@
 #include "app/review_study_table.h"
 #include "german_locale_scope.h"
 #include "review_fixture.h"
+#include "test_data.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ QProcess::ExitStatus runChild(const QString &action, const QString &saveFolder,
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Act"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(child.waitForFinished(testdata::kPatienceMs));
     *output = QString::fromLocal8Bit(child.readAll());
     *exitCode = child.exitCode();
     return child.exitStatus();
@@ -489,7 +490,7 @@ TEST(ReviewFileChild, DISABLED_Turns)
     ASSERT_TRUE(readReviewStudyFile(saved, table));
     writeAll(folder + u'/' + name + QStringLiteral(".ready"), "");
     for (const QString &key : qEnvironmentVariable("ZAVRIX_REVIEW_TURNS_KEYS").split(u',')) {
-        ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go.") + key, 30000));
+        ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go.") + key, testdata::kPatienceMs));
         addStudy(table, key.toInt(), QStringLiteral("by ") + name, {image(1, 1, key.toInt(), name)});
         ASSERT_TRUE(saveReviewStudyFile(saved, table));
         writeAll(folder + QStringLiteral("/done.") + key, "");
@@ -520,17 +521,17 @@ TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers_issue40)
         child->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Turns"),
                       QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child->waitForStarted(10000));
+        ASSERT_TRUE(child->waitForStarted(testdata::kPatienceMs));
         processes.push_back(std::move(child));
     }
     for (const auto &[name, keys] : children)
-        ASSERT_TRUE(waitForFile(dir.path() + u'/' + name + QStringLiteral(".ready"), 30000));
+        ASSERT_TRUE(waitForFile(dir.path() + u'/' + name + QStringLiteral(".ready"), testdata::kPatienceMs));
     for (const char *key : {"1", "2", "3", "4"}) {
         writeAll(dir.path() + QStringLiteral("/go.") + QLatin1String(key), "");
-        ASSERT_TRUE(waitForFile(dir.path() + QStringLiteral("/done.") + QLatin1String(key), 30000)) << key;
+        ASSERT_TRUE(waitForFile(dir.path() + QStringLiteral("/done.") + QLatin1String(key), testdata::kPatienceMs)) << key;
     }
     for (const auto &child : processes) {
-        ASSERT_TRUE(child->waitForFinished(30000));
+        ASSERT_TRUE(child->waitForFinished(testdata::kPatienceMs));
         const QString output = QString::fromLocal8Bit(child->readAll());
         EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
@@ -634,7 +635,7 @@ TEST(ReviewFileChild, DISABLED_Contend)
     const QString saved = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
     _REVIEW_STUDY_TABLE_ table;
     ASSERT_TRUE(readReviewStudyFile(saved, table));
-    ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go"), 30000));
+    ASSERT_TRUE(waitForFile(folder + QStringLiteral("/go"), testdata::kPatienceMs));
     int busyCount = 0;
     bool pending = false;
     for (int key = first; key < first + count; ++key) {
@@ -680,7 +681,7 @@ TEST(ReviewFile, SavesOfFourProcessesAtOnceAreNeverFailuresAndLoseNothing_issue7
         child->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--gtest_filter=ReviewFileChild.DISABLED_Contend"),
                       QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child->waitForStarted(10000));
+        ASSERT_TRUE(child->waitForStarted(testdata::kPatienceMs));
         processes.push_back(std::move(child));
     }
     writeAll(dir.path() + QStringLiteral("/go"), "");

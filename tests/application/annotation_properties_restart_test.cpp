@@ -31,6 +31,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "medium_viewer.h"
 #include "platform/recording_graphics.h"
 #include "test_data.h"
 #include "ui/my_flat_color_button.h"
@@ -38,7 +39,6 @@
 #include "ui/my_property_grid_property.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
-#include "scripted_desktop.h"
 
 namespace {
 
@@ -60,38 +60,13 @@ QString file()
     return testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
 }
 
-struct Host {
+struct Host : testdata::MediumViewer {
     explicit Host(_USER_PARAM_ *config)
-        : windows(config)
-    {
-        started = windows.Start();
-        windows.InstallInputFilter();
-    }
-    ~Host() { SetDesktopGeometryOverride(std::nullopt); }
-    CInstance *instance()
-    {
-        const CStudyManager *studies = windows.ViewerManager().GetStudyManager(0);
-        for (int i = 0; studies && i < studies->GetStudyCount(); ++i)
-            for (int j = 0; j < studies->GetStudyAt(i)->GetSeriesCount(); ++j)
-                if (studies->GetStudyAt(i)->GetSeriesAt(j)->GetInstanceCount() > 0)
-                    return studies->GetStudyAt(i)->GetSeriesAt(j)->GetInstanceAt(0);
-        return nullptr;
-    }
-    CUIInstanceBase *cell() { return instance() ? dynamic_cast<CUIInstanceBase *>(instance()->GetImageView()) : nullptr; }
-    CAnnoContainer *annotations()
-    {
-        return instance() ? dynamic_cast<CAnnoContainer *>(instance()->GetAnnoContainer()) : nullptr;
-    }
-    bool open()
-    {
-        if (!started)
-            return false;
-        windows.MainWindow()->show();
-        if (!QTest::qWaitForWindowExposed(windows.MainWindow()))
-            return false;
-        windows.OpenMedium(file());
-        return QTest::qWaitFor([&] { return !windows.IsLoading(); }, 30000) && cell() && annotations();
-    }
+        : MediumViewer(config)
+    { }
+    CUIInstanceBase *cell() { return cellOf(file()); }
+    CAnnoContainer *annotations() { return annotationsOf(file()); }
+    bool open() { return MediumViewer::open({file()}) && annotations(); }
     // The record, and the colour and width of the lines the distance draws.
     QString describe()
     {
@@ -103,10 +78,6 @@ struct Host {
                 pens += QStringLiteral("%1/%2 ").arg(p.pen->color.name()).arg(p.pen->width);
         return annotations()->SaveAnnotations() + QLatin1Char('\n') + pens;
     }
-
-    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 700}});
-    ViewerWindows windows;
-    bool started = false;
 };
 
 } // namespace
@@ -122,12 +93,12 @@ TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
     QString described;
     {
         Host host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open());
         CUIInstanceBase *cell = host.cell();
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
         const auto screen = [&](int x, int y) { return annogeometry::ImageToScreenPoint(x, y, s.imageArea, s.imageRect); };
-        QTest::keyClick(host.windows.MainWindow(), Qt::Key_D);
+        QTest::keyClick(host.window(), Qt::Key_D);
         QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(14, 60));
         QTest::mouseMove(cell->Surface(), screen(60, 60));
         QTest::mouseMove(cell->Surface(), screen(114, 60));
@@ -136,7 +107,7 @@ TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
         ASSERT_EQ(host.annotations()->GetAnnotationCount(), 1);
         ASSERT_EQ(host.annotations()->CountSelected(), 1);
         MenuSpec menu;
-        ASSERT_EQ(host.windows.MainWindow()->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+        ASSERT_EQ(host.window()->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
         QTimer::singleShot(50, qApp, [] {
             auto *d = qobject_cast<CMyAnnoPropertyDlg *>(QApplication::activeModalWidget());
             ASSERT_TRUE(d);
@@ -156,7 +127,7 @@ TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
             }
             QTest::mouseClick(d->OkButton(), Qt::LeftButton);
         });
-        ASSERT_TRUE(host.windows.MainWindow()->RunAnnotationCommand(15615));
+        ASSERT_TRUE(host.window()->RunAnnotationCommand(15615));
         CAnno *distance = host.annotations()->GetAnnotation(0);
         EXPECT_EQ(distance->GetLineColor(), 0x0000FFu);
         EXPECT_EQ(distance->GetThickness(), 4);

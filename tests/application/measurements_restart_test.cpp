@@ -39,6 +39,7 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "medium_viewer.h"
 #include "platform/recording_graphics.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -47,7 +48,6 @@
 #include "view/layout/ui_series_base.h"
 #include "view/layout/ui_study_viewer.h"
 #include "view/layout/ui_study_viewer_manager.h"
-#include "scripted_desktop.h"
 
 namespace geo = annogeometry;
 
@@ -74,63 +74,17 @@ QStringList files()
 
 // The viewer's windows on one monitor, the keys going through the program's input filter as
 // they do in the running program.
-struct Viewer {
+struct Viewer : testdata::MediumViewer {
     explicit Viewer(_USER_PARAM_ *config)
-        : windows(config)
-    {
-        started = windows.Start();
-        windows.InstallInputFilter();
-    }
-    ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
-    CMainFrameViewer *window() const { return windows.MainWindow(); }
-    CMyViewerManager &ViewerManager() { return windows.ViewerManager(); }
-    CUIStudyViewerManager *Manager()
-    {
-        return dynamic_cast<CUIStudyViewerManager *>(windows.ViewerManager().GetStudyViewerManager(0));
-    }
-    void SetReviewSaver(std::function<void()> saver) { windows.SetReviewSaver(std::move(saver)); }
+        : MediumViewer(config)
+    { }
     void key(int key) { QTest::keyClick(window(), Qt::Key(key)); }
-
-    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 700}});
-    ViewerWindows windows;
-    bool started = false;
 };
-
-CInstance *instanceOf(Viewer &host, const QString &file)
-{
-    const CStudyManager *studies = host.ViewerManager().GetStudyManager(0);
-    for (int i = 0; i < studies->GetStudyCount(); ++i) {
-        const CStudy *study = studies->GetStudyAt(i);
-        for (int j = 0; j < study->GetSeriesCount(); ++j) {
-            const CSeries *series = study->GetSeriesAt(j);
-            for (int k = 0; k < series->GetInstanceCount(); ++k) {
-                if (series->GetInstanceAt(k)->GetAttributeInfo()->filePath == file)
-                    return series->GetInstanceAt(k);
-            }
-        }
-    }
-    return nullptr;
-}
 
 // The viewer with both files open, side by side.
 void open(Viewer &host)
 {
-    ASSERT_TRUE(host.started);
-    host.window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
-    for (const QString &file : files())
-        host.windows.OpenMedium(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
-    ASSERT_TRUE(host.Manager()->SetStudyLayout(1, 2));
-    const auto shown = [&] {
-        for (const QString &file : files()) {
-            CInstance *instance = instanceOf(host, file);
-            if (!instance || !dynamic_cast<CUIInstanceBase *>(instance->GetImageView()))
-                return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(shown, 10000)) << "each file in a cell of its own";
+    ASSERT_TRUE(host.open(files())) << "each file in a cell of its own";
 }
 
 // The image's annotations as its record in the review table holds them; "none" without one.
@@ -158,7 +112,7 @@ QString describe(Viewer &host)
 {
     QString text;
     for (const QString &file : files()) {
-        CInstance *instance = instanceOf(host, file);
+        CInstance *instance = host.instanceOf(file);
         auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
         auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
         platform::RecordingGraphics g;
@@ -204,10 +158,10 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
     QString described;
     {
         Viewer host(&config);
-        host.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         open(host);
         const auto cellOf = [&](int file) {
-            return dynamic_cast<CUIInstanceBase *>(instanceOf(host, files().at(file))->GetImageView());
+            return dynamic_cast<CUIInstanceBase *>(host.instanceOf(files().at(file))->GetImageView());
         };
         const auto screen = [&](CUIInstanceBase *cell, QPoint p) {
             const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
@@ -238,7 +192,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         host.key(Qt::Key_L);
         clicks(dfl, {QPoint(20, 40), QPoint(320, 40)});
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration > 0; },
+            QTest::qWaitFor([&] { return host.instanceOf(files().at(1))->GetAttributeInfo()->userCalibration > 0; },
                             10000));
         host.key(Qt::Key_D);
         QTest::mousePress(dfl->Surface(), Qt::LeftButton, {}, screen(dfl, QPoint(20, 200)));
@@ -247,7 +201,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
         QTest::mouseRelease(dfl->Surface(), Qt::LeftButton, {}, screen(dfl, QPoint(120, 200)));
         ASSERT_TRUE(waitUntilRecorded(config, dfl->GetInstance()));
         // A window of the user's own on CT_small: kept at the end with the measurements.
-        CInstance *ctImage = instanceOf(host, files().at(0));
+        CInstance *ctImage = host.instanceOf(files().at(0));
         _IMAGE_PIXEL_INFO_ info = ctImage->GetPixelData()->Info;
         info.WindowLow = -160;
         info.WindowHigh = 240;
@@ -286,7 +240,7 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));
-    EXPECT_GT(instanceOf(host, files().at(1))->GetAttributeInfo()->userCalibration, 0);
+    EXPECT_GT(host.instanceOf(files().at(1))->GetAttributeInfo()->userCalibration, 0);
 }
 
 TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
@@ -297,12 +251,12 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     _USER_PARAM_ config;
     std::atomic<int> saves = 0; // the idle-time saves run on a worker
     Viewer host(&config);
-    host.SetReviewSaver([&] { ++saves; });
+    host.setReviewSaver([&] { ++saves; });
     open(host);
     // The study, new to the review table, is saved as it first shows; the counts below follow.
     ASSERT_TRUE(QTest::qWaitFor([&] { return saves > 0; }, 30000));
     const int base = saves;
-    CInstance *instance = instanceOf(host, files().at(0));
+    CInstance *instance = host.instanceOf(files().at(0));
     auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
     auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
     const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
@@ -361,12 +315,9 @@ TEST(MeasurementsInTheViewer, ADistanceOnACtInTheCrossReferenceView)
     registerMeasurements();
     _USER_PARAM_ config;
     Viewer host(&config);
-    ASSERT_TRUE(host.started);
-    host.window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
-    host.windows.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/98892001")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
-    auto *study = dynamic_cast<CUIStudyViewer *>(host.Manager()->GetStudyAt(0));
+    ASSERT_TRUE(host.show());
+    ASSERT_TRUE(host.load({testdata::pydicomFile(QStringLiteral("dicomdirtests/98892001"))}));
+    auto *study = dynamic_cast<CUIStudyViewer *>(host.manager()->GetStudyAt(0));
     ASSERT_NE(study, nullptr);
     study->SetViewMode(30);
     ASSERT_TRUE(study->SetSeriesLayout(1, 2));

@@ -1,19 +1,21 @@
 // The end of the program as a user or the system asks for it, with the viewer program itself:
 // SIGTERM while a message box waits for an answer and while a medium loads. The program ends in
 // its order (no fault from the C library or a sanitizer in its log) within two seconds, and
-// not by the last-resort deadline. Run with ZAVRIX_VIEWER_PROGRAM naming a build with the
-// sanitizers to have them watch.
+// not by the last-resort deadline. The program's own deadline, under two seconds by its clock,
+// keeps the time; the test only reads whether it struck, so a busy machine that is slow to run
+// the test cannot fail it. Run with ZAVRIX_VIEWER_PROGRAM naming a build with the sanitizers to
+// have them watch.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 // POSIX
 #include <sys/stat.h>
 // Local
@@ -24,8 +26,7 @@ namespace {
 
 void expectCleanEnd(ViewerProcess &viewer, qint64 ms)
 {
-    EXPECT_GE(ms, 0) << "still running after 2 s";
-    EXPECT_LT(ms, 2000);
+    EXPECT_GE(ms, 0) << "still running " << testdata::kPatienceMs / 1000 << " s after SIGTERM";
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     EXPECT_EQ(viewer.faults(), QString());
@@ -45,8 +46,8 @@ TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTwoSeconds_issue40)
     const QString empty = root.path() + QStringLiteral("/empty");
     ASSERT_TRUE(QDir().mkpath(empty));
     ASSERT_TRUE(viewer.start({empty}));
-    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("No DICOM file found"), 30000)) << viewer.log().toStdString();
-    const qint64 ms = viewer.terminate(2000);
+    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("No DICOM file found"), testdata::kPatienceMs)) << viewer.log().toStdString();
+    const qint64 ms = viewer.terminate(testdata::kPatienceMs);
     expectCleanEnd(viewer, ms);
 }
 
@@ -60,8 +61,8 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTwoSeconds_issue40)
     ViewerProcess viewer(root.path());
     ASSERT_TRUE(viewer.isReady());
     ASSERT_TRUE(viewer.start({testdata::pydicomDir()}));
-    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("review record"), 30000)) << viewer.log().toStdString();
-    const qint64 ms = viewer.terminate(2000);
+    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("review record"), testdata::kPatienceMs)) << viewer.log().toStdString();
+    const qint64 ms = viewer.terminate(testdata::kPatienceMs);
     expectCleanEnd(viewer, ms);
 }
 
@@ -108,13 +109,14 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
         QFile file(review);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
-        if (c.size)
+        if (c.size) {
             ASSERT_TRUE(file.resize(c.size));
+        }
         file.close();
         const QFileInfo before(review);
         ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
-        ASSERT_TRUE(viewer.waitForLog(QString::fromLatin1(c.shown), 30000)) << viewer.log().toStdString();
-        expectCleanEnd(viewer, viewer.terminate(2000));
+        ASSERT_TRUE(viewer.waitForLog(QString::fromLatin1(c.shown), testdata::kPatienceMs)) << viewer.log().toStdString();
+        expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs));
         const QFileInfo after(review);
         if (c.size) {
             // Never read, never written.
@@ -160,8 +162,8 @@ TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds_issue40)
     ASSERT_TRUE(viewer.isReady());
     ASSERT_TRUE(viewer.start({medium}));
     // The image opens; the file of zeros after the mark is refused, which a message box says.
-    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("not opened:"), 30000)) << viewer.log().toStdString();
-    expectCleanEnd(viewer, viewer.terminate(2000));
+    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("not opened:"), testdata::kPatienceMs)) << viewer.log().toStdString();
+    expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs));
 }
 
 namespace {
@@ -171,6 +173,7 @@ namespace {
 struct ScratchDisplay {
     QProcess server, manager;
     QString number;
+    bool managing = false;
     explicit ScratchDisplay(bool withManager)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -178,16 +181,33 @@ struct ScratchDisplay {
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
                                               QStringLiteral("tcp")});
-        if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
+        // Xvfb writes the display's number once it takes connections; a loaded machine may be
+        // long about it.
+        if (!server.waitForStarted(testdata::kPatienceMs))
             return;
+        while (!server.canReadLine()) {
+            if (!server.waitForReadyRead(testdata::kPatienceMs))
+                return;
+        }
         number = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
-        if (withManager && !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        if (withManager && canManage()) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("DISPLAY"), number);
             manager.setProcessEnvironment(env);
             manager.start(QStringLiteral("openbox"), {});
-            manager.waitForStarted(5000);
-            QThread::msleep(500);
+            // A window manager announces itself by the window it names on the root window;
+            // until then a close key goes nowhere.
+            const bool canAsk = !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
+            managing = manager.waitForStarted(testdata::kPatienceMs)
+                && QTest::qWaitFor(
+                           [&] {
+                               return manager.state() != QProcess::Running || !canAsk
+                                   || run(QStringLiteral("xprop"),
+                                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                          .contains(QLatin1String("window id"));
+                           },
+                           testdata::kPatienceMs)
+                && manager.state() == QProcess::Running;
         }
     }
     ~ScratchDisplay()
@@ -201,18 +221,20 @@ struct ScratchDisplay {
             }
         }
     }
-    bool hasManager() const { return manager.state() == QProcess::Running; }
-    // xdotool on this display; its output.
-    QString xdotool(const QStringList &arguments) const
+    static bool canManage() { return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(); }
+    bool hasManager() const { return managing && manager.state() == QProcess::Running; }
+    // A tool run on this display; its output.
+    QString run(const QString &program, const QStringList &arguments) const
     {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), number);
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
+        tool.start(program, arguments);
+        tool.waitForFinished(testdata::kPatienceMs);
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
+    QString xdotool(const QStringList &arguments) const { return run(QStringLiteral("xdotool"), arguments); }
     // The window ids whose title is `title` exactly.
     QStringList windows(const QString &title) const
     {
@@ -250,8 +272,11 @@ TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
         ScratchDisplay display(c.act == Act::ManagerCloseViewer);
         ASSERT_FALSE(display.number.isEmpty()) << "Xvfb did not start";
         // The window manager's close needs openbox; without it that case is left out.
-        if (c.act == Act::ManagerCloseViewer && !display.hasManager())
-            continue;
+        if (c.act == Act::ManagerCloseViewer) {
+            if (!ScratchDisplay::canManage())
+                continue;
+            ASSERT_TRUE(display.hasManager()) << "openbox did not start";
+        }
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         ViewerProcess viewer(root.path());
@@ -259,7 +284,7 @@ TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
         viewer.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         viewer.setEnvironment(QStringLiteral("DISPLAY"), display.number);
         ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
-        ASSERT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), 30000))
+        ASSERT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), testdata::kPatienceMs))
             << viewer.log().toStdString();
         QStringList viewerWindows, listWindows;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -268,7 +293,7 @@ TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
                 listWindows = display.windows(listTitle);
                 return !viewerWindows.isEmpty() && !listWindows.isEmpty();
             },
-            10000));
+            testdata::kPatienceMs));
         QStringList targets;
         switch (c.act) {
         case Act::DestroyAll:
@@ -283,15 +308,21 @@ TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
         case Act::ManagerCloseViewer:
             // The manager's close key reaches the window once the manager has made it active,
             // which under load may take more than one try.
-            for (int attempt = 0; attempt < 8 && !viewer.waitForEnd(attempt == 0 ? 0 : 1000); ++attempt) {
-                display.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), viewerWindows.first()});
-                display.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            {
+                QElapsedTimer clock;
+                clock.start();
+                do {
+                    display.xdotool(
+                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), viewerWindows.first()});
+                    display.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+                } while (!viewer.waitForEnd(2000) && clock.elapsed() < testdata::kPatienceMs);
             }
             break;
         }
         for (const QString &id : targets)
             display.xdotool({QStringLiteral("windowclose"), id});
-        ASSERT_TRUE(viewer.waitForEnd(10000)) << "still running 10 s after its windows went";
+        ASSERT_TRUE(viewer.waitForEnd(testdata::kPatienceMs))
+            << "still running " << testdata::kPatienceMs / 1000 << " s after its windows went";
         EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(viewer.exitCode(), 0);
         EXPECT_EQ(viewer.faults(), QString());

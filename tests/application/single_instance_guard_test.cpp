@@ -20,6 +20,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "test_data.h"
+
 namespace {
 
 // Holds the instance lock as an owner does, without listening for hand-overs.
@@ -81,12 +83,14 @@ QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
     return runBesideEventLoop<QByteArray>([=] {
         QLocalSocket socket;
         socket.connectToServer(serverPath);
-        if (!socket.waitForConnected(3000))
+        if (!socket.waitForConnected(testdata::kPatienceMs))
             return QByteArrayLiteral("<no connection>");
         socket.write(bytes);
-        socket.waitForBytesWritten(3000);
+        socket.waitForBytesWritten(testdata::kPatienceMs);
+        // The owner ends every connection (after its answer, on a line it refuses, or when it
+        // idles), so the answer is whole when the reading stops at that end.
         QByteArray answer;
-        while (socket.waitForReadyRead(3000))
+        while (socket.waitForReadyRead(testdata::kPatienceMs))
             answer += socket.readAll();
         return answer + socket.readAll();
     });

@@ -88,7 +88,7 @@ TEST(StudyListOpen, ASeriesOfAnOpenStudyIsBroughtIntoViewWithoutReadingItAgain)
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     const CStudyManager *studies = windows->ViewerManager().GetStudyManager(0);
     ASSERT_TRUE(studies);
     ASSERT_EQ(studies->GetStudyCount(), 6);

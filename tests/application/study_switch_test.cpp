@@ -85,7 +85,7 @@ TEST(StudySwitch, TheStudyToolbarStepsThroughTheStudyListsStudies)
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     CMainFrameWorklist *list = windows->StudyList();
     ASSERT_TRUE(list && list->GetListCtrl());
     ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetWorklistOpenStudyList()->size() == 6; }, 10000));
@@ -110,7 +110,7 @@ TEST(StudySwitch, TheStudyToolbarStepsThroughTheStudyListsStudies)
     const auto press = [&](int id) {
         loaded.clear();
         ASSERT_TRUE(manager->onCommand(id));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && !windows->Viewer().IsLoading(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
         QTest::qWait(50);
     };
 
@@ -147,7 +147,7 @@ TEST(StudySwitch, TheStudyToolbarStepsThroughTheStudyListsStudies)
     // Chosen: the study list opens it.
     loaded.clear();
     items[4]->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && !windows->Viewer().IsLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     QTest::qWait(50);
     EXPECT_EQ(manager->GetStudyCount(), 4);
     EXPECT_EQ(activeUid(manager), listed[4]);

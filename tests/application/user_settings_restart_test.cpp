@@ -128,7 +128,7 @@ struct Started {
         if (!theApp.InitInstance())
             return false;
         windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
-        if (!windows || !QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000))
+        if (!windows || !QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs))
             return false;
         frame = qobject_cast<CSubFrameViewer *>(windows->Viewer().viewerFrame(0));
         manager = frame ? frame->GetStudyViewerManager() : nullptr;

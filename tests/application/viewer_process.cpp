@@ -52,7 +52,7 @@ ViewerProcess::~ViewerProcess()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(testdata::kPatienceMs);
     }
 }
 
@@ -74,7 +74,7 @@ bool ViewerProcess::start(const QStringList &arguments)
     m_log.clear();
     m_process.setArguments(arguments);
     m_process.start();
-    return m_process.waitForStarted(10000);
+    return m_process.waitForStarted(testdata::kPatienceMs);
 }
 
 QString ViewerProcess::log()
@@ -111,7 +111,7 @@ qint64 ViewerProcess::terminate(int limitMs)
     ::kill(pid_t(m_process.processId()), SIGTERM);
     if (!m_process.waitForFinished(limitMs)) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(testdata::kPatienceMs);
         log();
         return -1;
     }

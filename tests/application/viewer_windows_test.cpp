@@ -99,7 +99,7 @@ TEST(ViewerWindows, OneScreenShowsTheLogoWhenEmptyAndTheMediumOnceOpened)
     for (const char *patient : {"77654033", "98892001", "98892003"})
         queued += viewer.OpenMedium(testdata::pydicomFile(QStringLiteral("dicomdirtests/") + QLatin1String(patient)));
     EXPECT_EQ(queued, 31);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.IsLoading(); }, testdata::kPatienceMs));
     auto *manager = dynamic_cast<CUIStudyViewerManager *>(viewer.ViewerManager().GetStudyViewerManager(0));
     ASSERT_TRUE(manager);
     ASSERT_EQ(viewer.ViewerManager().GetStudyManager(0)->GetStudyCount(), 6);

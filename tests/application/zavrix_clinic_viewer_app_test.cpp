@@ -853,7 +853,7 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     ASSERT_NE(windows->StudyListWindow(), nullptr);
     EXPECT_TRUE(windows->MainViewerWindow()->isVisible());
     EXPECT_TRUE(windows->StudyListWindow()->isVisible());
@@ -943,7 +943,7 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
         QPointer<QWidget> viewer = windows->MainViewerWindow();
         QPointer<QWidget> list = windows->StudyListWindow();
         ASSERT_TRUE(viewer && list);
@@ -1040,7 +1040,7 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
         CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
         records.SaveNow();
         records.SaveNow();
@@ -1102,7 +1102,7 @@ TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree_i
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
     records.SaveNow();
     CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
@@ -1180,7 +1180,7 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue
         ASSERT_TRUE(theApp.InitInstance());
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
         CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(distanceCount(*container), run.expectedDistances);
@@ -1370,7 +1370,7 @@ TEST_F(PresetsCommand, TheViewerPaintsAgainAfterTheSheetsCloseBox)
     theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
     auto *frame = qobject_cast<CSubFrameViewer *>(windows->Viewer().viewerFrame(0));
     ASSERT_NE(frame, nullptr);
     CMyRibbonBar *bar = frame->GetRibbonBar();

@@ -417,6 +417,7 @@ TEST(StructuredReport, DialogOfAFailedReportShowsTheMessageAndLeavesNothing)
         EXPECT_TRUE(leftIn(work).isEmpty()) << leftIn(work).join(u' ').toStdString();
     }
     for (const QByteArray &line : readAll(pids).split('\n'))
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_FALSE(processAlive(line.toLongLong())) << line.toStdString();
+        }
 }

@@ -57,8 +57,9 @@ TEST(ImageFilters, ASpotThroughEachFilter)
         EXPECT_EQ(image[3 * 8 + 3], c.lowerRight);
         // A uniform corner stays what it was (its missing neighbours repeat the edge), and the
         // padding past the row is left alone.
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(image[0], 100);
+        }
         for (int y = 0; y < 5; ++y)
             for (int x = 5; x < 8; ++x)
                 EXPECT_EQ(image[std::size_t(y * 8 + x)], 7);

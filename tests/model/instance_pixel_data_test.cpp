@@ -463,8 +463,9 @@ TEST(InstancePixelData, OverlaysBurnIntoCtAndMrOnly)
         const unsigned mask = unsigned(histogram.size() - 1);
         ASSERT_FALSE(histogram.empty());
         EXPECT_EQ(histogram[unsigned(int(base)) & mask], 20u);
-        if (c.burnt != 0)
+        if (c.burnt != 0) {
             EXPECT_EQ(histogram[unsigned(int(c.burnt)) & mask], 0u);
+        }
     }
 }
 

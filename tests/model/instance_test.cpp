@@ -271,8 +271,9 @@ TEST(Instance, AnnotationsGetTheSpacingOfTheCurrentOrientation)
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        if (step.op != kOpNone)
+        if (step.op != kOpNone) {
             ASSERT_EQ(instance->RotateOrFlip(step.op), 1);
+        }
         annotations->log.clear();
         instance->ApplySpacingToAnnotations();
         EXPECT_EQ(annotations->log, QStringList {step.spacing});

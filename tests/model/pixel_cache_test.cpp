@@ -55,8 +55,9 @@ TEST(PixelCache, TwoScreensAcquireAndReleaseInEveryOrder)
             EXPECT_EQ(cache.Contains(PixelCache::CacheKey(record)), users > 0);
             EXPECT_EQ(cache.PendingPixels().size(), users > 0 ? 1u : 0u);
         }
-        if (held[0] && held[1])
+        if (held[0] && held[1]) {
             EXPECT_EQ(held[0], held[1]);
+        }
         EXPECT_EQ(cache.Size(), 0);
     } while (std::next_permutation(events.begin(), events.end()));
     EXPECT_EQ(orders, 6);

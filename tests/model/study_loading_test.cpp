@@ -193,8 +193,9 @@ TEST(StudyLoading, FailuresUndoEverythingTheCallCreated)
         if (c.fail.isEmpty()) {
             StopAfter probe(1000); // counts the frames reached
             EXPECT_EQ(screen.manager->AddStudy(&record), 0);
-            if (!c.path.isEmpty())
+            if (!c.path.isEmpty()) {
                 EXPECT_EQ(probe.count, 2) << "frame 1 decoded, frame 2 failed";
+            }
         } else {
             EXPECT_THROW(screen.manager->AddStudy(&record), std::runtime_error);
         }

@@ -152,8 +152,9 @@ TEST(UiStepHandOver, AWorkersFirstStepsAndItsEndComeBeforeTheFirstRoundOfEvents)
         std::vector<int> work = log;
         std::erase(work, -1);
         EXPECT_EQ(work, upTo(4));
-        if (log.back() != -1)
+        if (log.back() != -1) {
             EXPECT_GE(paint.ranAt - started, kFrame) << "the paint came before the steps within the first frame";
+        }
     }
 }
 

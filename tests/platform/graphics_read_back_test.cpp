@@ -68,8 +68,9 @@ TEST(SurfaceReadBack, OutsideTheDeviceIsBlack)
             ASSERT_EQ(read.size(), r.size());
             EXPECT_TRUE(blackOutside(read, r, image.rect()));
             const QRect inside = r.intersected(image.rect());
-            if (!inside.isEmpty())
+            if (!inside.isEmpty()) {
                 EXPECT_EQ(read.copy(inside.translated(-r.topLeft())), before.copy(inside));
+            }
         }
     }
     // Reading never changed the picture.

@@ -20,7 +20,7 @@ struct NoticeFixture {
         owner.setGeometry(100, 100, 800, 600);
         owner.show();
         // Let the owner's own activation pass before a notice watches for the next one.
-        (void)QTest::qWaitForWindowActive(&owner, 1000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
         notice.Create(&owner);
     }
     void show(const QString &text, float size = 12)

@@ -28,7 +28,7 @@ struct ServiceFixture {
     {
         owner.setGeometry(100, 100, 600, 400);
         owner.show();
-        (void)QTest::qWaitForWindowActive(&owner, 1000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
         notice.Create(&owner);
         service.SetNoticeBox(&notice);
         service.SetDefaultOwner(&owner);

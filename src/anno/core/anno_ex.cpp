@@ -578,6 +578,70 @@ bool CAnnoEx::HitTestHandle(const platform::Rect &handle, QPoint point)
     return false;
 }
 
+int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                            std::initializer_list<int> skipped)
+{
+    const int h = geo::truncToInt(GetAnchorSize() / 2);
+    for (int i = 0; i < std::min(count, int(Points.size())); ++i) {
+        if (std::find(skipped.begin(), skipped.end(), i) != skipped.end())
+            continue;
+        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
+        box.normalize();
+        if (HitTestHandle(box, screen))
+            return i;
+    }
+    return -1;
+}
+
+int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                            int handles)
+{
+    if (GetPointCount() != count) {
+        State = StateCollecting;
+        return State;
+    }
+    if (!geo::AreValidRects(display, image)) {
+        State = StateIdle;
+        return State;
+    }
+    const int handle = HitHandleIndex(screen, display, image, handles);
+    if (handle >= 0) {
+        SelectedPoint = handle;
+        State = StateHandle;
+        return State;
+    }
+    return -1;
+}
+
+bool CAnnoEx::HitLabel(const platform::Rect &box, QPoint screen, int labelPart)
+{
+    if (!box.contains(screen))
+        return false;
+    SelectedPoint = labelPart;
+    State = StateWhole;
+    return true;
+}
+
+bool CAnnoEx::TrackFigureMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                              const platform::Rect &image, int partWhileCreating, QPoint *label, int labelPart,
+                              std::span<QPoint> carried)
+{
+    if (Creating)
+        SelectedPoint = partWhileCreating;
+    const QPoint d = QPoint(x, y) - LastTrackPoint;
+    if (label && SelectedPoint == labelPart) {
+        *label += d;
+    } else {
+        for (QPoint &p : Points)
+            p += d;
+        for (QPoint &p : carried)
+            p += d;
+    }
+    LastTrackPoint = QPoint(x, y);
+    return Draw(graphics, display, image);
+}
+
 bool CAnnoEx::PtInRect(const platform::Rect &r, int x, int y)
 {
     return geo::PtInRect(r, x, y);

@@ -2,6 +2,8 @@
 
 // std
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <vector>
 // Qt
 #include <QByteArray>
@@ -322,6 +324,26 @@ public:
     virtual platform::Rect GetPointsBounds(const std::vector<QPoint> &points);
     // By the annotation's handle shape: 0 rectangle, 1 ellipse, other shapes never.
     virtual bool HitTestHandle(const platform::Rect &handle, QPoint point);
+    // The first of the first count points whose handle holds screen, those in skipped passed
+    // over; -1 for none.
+    int HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                       std::initializer_list<int> skipped = {});
+
+    // --- figures whose value label the user may drag alone ---
+    // The first steps of their hit test: points still being placed while the figure holds other
+    // than count, nothing without a view, a handle among the first handles points (a label
+    // point after them has none). The state so decided, or -1 where the figure's own parts
+    // decide.
+    int HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                       int handles);
+    // screen in the label's box holds the label: selected point labelPart.
+    bool HitLabel(const platform::Rect &box, QPoint screen, int labelPart);
+    // Their drag, then a draw: held by the label part, the label point alone moves; being
+    // created (selected point partWhileCreating) or held by any other part, every point and
+    // every carried point. Without a label every part moves the whole.
+    bool TrackFigureMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
+                         const platform::Rect &image, int partWhileCreating, QPoint *label = nullptr, int labelPart = 0,
+                         std::span<QPoint> carried = {});
     virtual bool PtInRect(const platform::Rect &r, int x, int y);
     virtual bool PtInRectF(const QRectF &r, int x, int y);
     virtual bool PtInEllipse(const platform::Rect &r, int x, int y);

@@ -969,38 +969,89 @@ bool PtInEllipse(const platform::Rect &r, int x, int y)
     return u * u + v * v <= 1.0;
 }
 
+namespace {
+
+bool boxCrosses(const QRectF &box, const QLineF &line)
+{
+    if (box.contains(line.p1()) || box.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    for (const QLineF &edge : edges)
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+// The box of `size` about c, grown by margin on every side.
+QRectF labelBoxAt(QPointF c, QSizeF size, double margin)
+{
+    return QRectF(c.x() - size.width() / 2 - margin, c.y() - size.height() / 2 - margin, size.width() + 2 * margin,
+                  size.height() + 2 * margin);
+}
+
+bool leavesClear(const QRectF &box, const std::vector<QPointF> &points, const std::vector<QLineF> &lines)
+{
+    return std::none_of(points.begin(), points.end(), [&](QPointF p) { return box.contains(p); })
+        && std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return boxCrosses(box, l); });
+}
+
+} // namespace
+
 QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, double start, const QRectF &avoid, double reach,
                          double margin)
 {
     const double length = std::hypot(direction.x(), direction.y());
     const QPointF unit = length > 0 ? direction / length : QPointF(1, 0);
-    const auto boxAt = [&](double d) {
-        const QPointF c = from + unit * d;
-        return QRectF(c.x() - size.width() / 2 - margin, c.y() - size.height() / 2 - margin, size.width() + 2 * margin,
-                      size.height() + 2 * margin);
-    };
-    const auto crosses = [](const QRectF &box, const QLineF &line) {
-        if (box.contains(line.p1()) || box.contains(line.p2()))
-            return true;
-        const QLineF edges[] = {{box.topLeft(), box.topRight()},
-                                {box.topRight(), box.bottomRight()},
-                                {box.bottomRight(), box.bottomLeft()},
-                                {box.bottomLeft(), box.topLeft()}};
-        for (const QLineF &edge : edges)
-            if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
-                return true;
-        return false;
-    };
     for (double d = std::max(0.0, start); d <= reach; d += 2) {
-        const QRectF box = boxAt(d);
-        const bool clear = std::none_of(points.begin(), points.end(), [&](QPointF p) { return box.contains(p); })
-            && std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return crosses(box, l); })
-            && (avoid.isEmpty() || !box.intersects(avoid));
-        if (clear)
+        const QRectF box = labelBoxAt(from + unit * d, size, margin);
+        if (leavesClear(box, points, lines) && (avoid.isEmpty() || !box.intersects(avoid)))
             return from + unit * d;
     }
     return from + unit * std::max(0.0, start);
+}
+
+QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
+                         QPointF prefer, double spread, double reach, double margin)
+{
+    constexpr int kDirections = 16;
+    const double pi = std::acos(-1.0);
+    const double first = std::hypot(prefer.x(), prefer.y()) > 0 ? std::atan2(prefer.y(), prefer.x()) : 0;
+    // The preferred direction, then its neighbours on either side in turn, the opposite last;
+    // those within the spread lead.
+    std::vector<QPointF> directions;
+    int within = 1;
+    directions.emplace_back(std::cos(first), std::sin(first));
+    for (int step = 1; step <= kDirections / 2; ++step) {
+        for (const int sign : {1, -1}) {
+            if (step == kDirections / 2 && sign < 0)
+                break;
+            const double a = first + sign * step * 2 * pi / kDirections;
+            directions.emplace_back(std::cos(a), std::sin(a));
+            if (step * 360.0 / kDirections <= spread + 1e-9)
+                within = int(directions.size());
+        }
+    }
+    const auto fits = [&](QPointF c) {
+        const QRectF box = labelBoxAt(c, size, margin);
+        return (bounds.isEmpty() || bounds.contains(labelBoxAt(c, size, 0))) && leavesClear(box, points, lines)
+            && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
+    };
+    if (fits(from))
+        return from;
+    for (const int count : {within, int(directions.size())}) {
+        for (double d = 2; d <= reach; d += 2) {
+            for (int i = 0; i < count; ++i) {
+                if (fits(from + directions[size_t(i)] * d))
+                    return from + directions[size_t(i)] * d;
+            }
+        }
+    }
+    return from;
 }
 
 } // namespace annogeometry

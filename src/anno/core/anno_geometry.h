@@ -212,6 +212,16 @@ QRectF GetBoundsF(const QPointF *points, int n);
 QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, double start, const QRectF &avoid = QRectF(),
                          double reach = 800, double margin = 4);
+// Where a box of `size` stands nearest to `from` without covering what it labels: its centre at
+// `from`, else on rings about it 2 pixels apart, each tried in 16 directions, the nearest to
+// `prefer` first (when it has a length), until the box, grown by `margin` on every side, holds
+// none of `points`, crosses none of `lines`, meets none of `avoid` and lies inside `bounds`
+// (when that is not empty). The rings are tried first in the directions within `spread`
+// degrees of `prefer` (what the label measures lies that way), then in all. At most `reach`
+// out; past it `from`.
+QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
+                         QPointF prefer = QPointF(), double spread = 180, double reach = 400, double margin = 4);
 
 // --- hit tests -----------------------------------------------------------------------------
 // left <= x < right and top <= y < bottom.

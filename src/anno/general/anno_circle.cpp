@@ -118,14 +118,8 @@ bool CAnnoCircle::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, 
 bool CAnnoCircle::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                    const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -2;
     // The circle has no part that moves alone: whatever part holds it, it moves whole.
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    for (QPoint &p : Points)
-        p += d;
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackFigureMove(graphics, x, y, display, image, -2);
 }
 
 int CAnnoCircle::DistanceFromCircleEdge(QPoint screen, QPoint a, QPoint b, QPoint c) const
@@ -141,20 +135,8 @@ int CAnnoCircle::DistanceFromCircleEdge(QPoint screen, QPoint a, QPoint b, QPoin
 
 int CAnnoCircle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 3) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 3);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 3, 3); decided >= 0)
+        return decided;
     const auto s
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
     // A fixed band, whatever the view's line tolerance.

@@ -210,38 +210,18 @@ bool CAnnoClockFace::DrawTrackingPoint(platform::Graphics &graphics, int x, int 
 bool CAnnoClockFace::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                       const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -2;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    if (SelectedPoint == -3) {
-        if (SelectedLabel >= 0 && SelectedLabel < int(LabelPositions.size()))
-            LabelPositions[size_t(SelectedLabel)] += d;
-    } else {
-        for (QPoint &p : Points)
-            p += d;
-        for (QPoint &label : LabelPositions)
-            label += d;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    // A label part that names no label moves nothing.
+    QPoint none;
+    QPoint *label = SelectedLabel >= 0 && SelectedLabel < int(LabelPositions.size())
+        ? &LabelPositions[size_t(SelectedLabel)]
+        : &none;
+    return TrackFigureMove(graphics, x, y, display, image, -2, label, -3, LabelPositions);
 }
 
 int CAnnoClockFace::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 2) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 2);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 2, 2); decided >= 0)
+        return decided;
     const QPoint a = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
     const QPoint b = geo::ImageToScreenPoint(Points[1].x(), Points[1].y(), display, image);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
@@ -251,10 +231,8 @@ int CAnnoClockFace::HitTest(QPoint screen, const platform::Rect &display, const 
         return State;
     }
     for (int j = 0; j < int(LabelRects.size()); ++j) {
-        if (LabelRects[size_t(j)].contains(screen)) {
-            SelectedPoint = -3;
+        if (HitLabel(LabelRects[size_t(j)], screen, -3)) {
             SelectedLabel = j;
-            State = StateWhole;
             return State;
         }
     }

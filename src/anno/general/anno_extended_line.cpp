@@ -69,31 +69,13 @@ bool CAnnoExtendedLine::DrawTrackingPoint(platform::Graphics &graphics, int x, i
 bool CAnnoExtendedLine::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                          const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -1;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    for (QPoint &p : Points)
-        p += d;
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackFigureMove(graphics, x, y, display, image, -1);
 }
 
 int CAnnoExtendedLine::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 2) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 2);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 2, 2); decided >= 0)
+        return decided;
     const QPoint a = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
     const QPoint b = geo::ImageToScreenPoint(Points[1].x(), Points[1].y(), display, image);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;

@@ -94,46 +94,20 @@ bool CAnnoLabelledPair::DrawTrackingPoint(platform::Graphics &graphics, int x, i
 bool CAnnoLabelledPair::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                          const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -1;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    if (SelectedPoint == -2) {
-        if (QPoint *label = GetPoint(2))
-            *label += d;
-    } else {
-        for (QPoint &p : Points)
-            p += d;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackFigureMove(graphics, x, y, display, image, -1, GetPoint(2), -2);
 }
 
 int CAnnoLabelledPair::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 3) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 2);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 3, 2); decided >= 0)
+        return decided;
     const QPoint p0 = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
     const QPoint p1 = geo::ImageToScreenPoint(Points[1].x(), Points[1].y(), display, image);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     if (NearFigure(screen, p0, p1, tolerance)) {
         SelectedPoint = -1;
         State = StateWhole;
-    } else if (LabelRect.contains(screen)) {
-        SelectedPoint = -2;
-        State = StateWhole;
-    } else {
+    } else if (!HitLabel(LabelRect, screen, -2)) {
         State = StateIdle;
     }
     return State;

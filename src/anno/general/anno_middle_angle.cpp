@@ -147,36 +147,13 @@ bool CAnnoMiddleAngle::DrawTrackingPoint(platform::Graphics &graphics, int x, in
 bool CAnnoMiddleAngle::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                         const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -1;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    if (SelectedPoint == -2) {
-        if (QPoint *label = GetPoint(3))
-            *label += d;
-    } else {
-        for (QPoint &p : Points)
-            p += d;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackFigureMove(graphics, x, y, display, image, -1, GetPoint(3), -2);
 }
 
 int CAnnoMiddleAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 4) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 3);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 4, 3); decided >= 0)
+        return decided;
     const QPointF p0 = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     const QPointF p1 = geo::ImageToScreenPointF(Points[1].x(), Points[1].y(), display, image);
     const QPointF p2 = geo::ImageToScreenPointF(Points[2].x(), Points[2].y(), display, image);
@@ -185,10 +162,7 @@ int CAnnoMiddleAngle::HitTest(QPoint screen, const platform::Rect &display, cons
         || PointToSegmentDistanceF(screen.x(), screen.y(), GetMidPointF(p0, p1), p2, false) <= tolerance) {
         SelectedPoint = -1;
         State = StateWhole;
-    } else if (LabelRect.contains(screen)) {
-        SelectedPoint = -2;
-        State = StateWhole;
-    } else {
+    } else if (!HitLabel(LabelRect, screen, -2)) {
         State = StateIdle;
     }
     return State;

@@ -134,41 +134,15 @@ bool CAnnoOrthogonalAngle::DrawTrackingPoint(platform::Graphics &graphics, int x
 bool CAnnoOrthogonalAngle::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                             const platform::Rect &image)
 {
-    if (Creating)
-        SelectedPoint = -2;
-    const QPoint d = QPoint(x, y) - LastTrackPoint;
-    if (SelectedPoint == -3) {
-        if (QPoint *label = GetPoint(2))
-            *label += d;
-    } else {
-        for (QPoint &p : Points)
-            p += d;
-    }
-    LastTrackPoint = QPoint(x, y);
-    return Draw(graphics, display, image);
+    return TrackFigureMove(graphics, x, y, display, image, -2, GetPoint(2), -3);
 }
 
 int CAnnoOrthogonalAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 3) {
-        State = StateCollecting;
+    if (const int decided = HitFigureStart(screen, display, image, 3, 2); decided >= 0)
+        return decided;
+    if (HitLabel(LabelRect, screen, -3))
         return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 2);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
-    if (LabelRect.contains(screen)) {
-        SelectedPoint = -3;
-        State = StateWhole;
-        return State;
-    }
     const QPointF a = geo::ImageToScreenPointF(Points[0].x(), Points[0].y(), display, image);
     const QPointF b = geo::ImageToScreenPointF(Points[1].x(), Points[1].y(), display, image);
     QPointF ends[2];

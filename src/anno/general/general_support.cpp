@@ -37,18 +37,7 @@ protected:
 int HitHandle(CAnnoEx &annotation, QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
               std::initializer_list<int> skipped)
 {
-    const std::vector<QPoint> &points = annotation.GetPoints();
-    const int h = geo::truncToInt(annotation.GetAnchorSize() / 2);
-    for (int i = 0; i < std::min(count, int(points.size())); ++i) {
-        if (isSkipped(skipped, i))
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(points[size_t(i)].x(), points[size_t(i)].y(), display, image);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (annotation.HitTestHandle(box, screen))
-            return i;
-    }
-    return -1;
+    return annotation.HitHandleIndex(screen, display, image, count, skipped);
 }
 
 void DrawDraggedHandle(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,

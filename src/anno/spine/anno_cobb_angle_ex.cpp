@@ -85,46 +85,123 @@ bool CAnnoCobbAngleEx::IsComplete() const
 }
 
 QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform::Rect &display,
-                                    const platform::Rect &image, QPointF a1, QPointF a2, QPointF b1, QPointF b2,
-                                    const QString &text)
+                                    const platform::Rect &image, int j, QPointF T, int k, platform::Rect *text)
 {
+    const auto screen
+        = [&](int i) { return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    // Line i on the screen; line j ends at the cursor.
+    const auto line = [&](int i) { return QLineF(screen(3 * i), i == j ? T : screen(3 * i + 1)); };
+    const QLineF a = line(k), b = line(k + 1);
+    const QPoint bEnd = k + 1 == j ? CursorPoint : Points[size_t(3 * k + 4)];
+    const QString value
+        = cobbText(CobbOf(Points[size_t(3 * k)], Points[size_t(3 * k + 1)], Points[size_t(3 * k + 3)], bEnd));
+
     // The shown image on the screen: the label is kept inside it.
     QRectF shown;
     if (ViewData && ViewData->ImageWidth > 0 && ViewData->ImageHeight > 0)
         shown = QRectF(geo::ImageToScreenPointF(0, 0, display, image),
                        geo::ImageToScreenPointF(ViewData->ImageWidth, ViewData->ImageHeight, display, image))
                     .normalized();
-    const QSizeF size = MeasureTextF(graphics, text);
+    const QSizeF measured = MeasureTextF(graphics, value);
+    // The text on its bar with round ends, in its halo.
+    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
     // Screen pixels of one image pixel: what the point may move when it is stored.
     const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
                                   double(display.height()) / std::max(1, image.height()));
-    const auto fits = [&](QPointF c) {
-        return shown.isEmpty()
-            || shown.contains(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()));
-    };
 
-    // Where the lines cross, as long as that lies on the image: the crossing of the nearly
-    // parallel end plates of a real spine lies far outside it, where no value can be read.
-    const QPointF u = a2 - a1, v = b2 - b1;
+    // Beside where the lines cross, as long as that lies on the image: the crossing of the
+    // nearly parallel end plates of a real spine lies far outside it, where no value can be read.
+    const QPointF u = a.p2() - a.p1(), v = b.p2() - b.p1();
+    QPointF from = (b.p1() + b.p2()) / 2, prefer;
+    double spread = 90;
+    bool crossing = false;
     if (std::fabs(u.x() * v.y() - u.y() * v.x()) > 1e-9) {
-        const QPointF X = geo::GetIntersectionF(a1, a2, b1, b2);
-        if (shown.isEmpty() || shown.contains(X))
-            return clampedInto(shown, size, pixel, X);
+        const QPointF X = geo::GetIntersectionF(a.p1(), a.p2(), b.p1(), b.p2());
+        crossing = shown.isEmpty() || shown.contains(X);
+        if (crossing) {
+            // Into the angle measured, between the rays to the lines' second ends.
+            from = X;
+            const QLineF toA(X, a.p2()), toB(X, b.p2());
+            if (toA.length() > 1e-9 && toB.length() > 1e-9) {
+                prefer = (a.p2() - X) / toA.length() + (b.p2() - X) / toB.length();
+                spread = toA.angleTo(toB);
+                spread = std::min(spread, 360 - spread) / 2;
+            }
+        }
     }
-    // Else beside the middle of the second line, clear of it, on the side away from the first
-    // line unless only the other side has room.
     const double length = std::hypot(v.x(), v.y());
-    if (length < 1e-9)
-        return clampedInto(shown, size, pixel, b1);
-    QPointF n(-v.y() / length, v.x() / length);
-    const QPointF middle = (b1 + b2) / 2;
-    if (QPointF::dotProduct((a1 + a2) / 2 - middle, n) > 0)
-        n = -n;
-    const double clear = (std::fabs(n.x()) * size.width() + std::fabs(n.y()) * size.height()) / 2 + 8;
-    QPointF c = middle + n * clear;
-    if (!fits(c) && fits(middle - n * clear))
-        c = middle - n * clear;
-    return clampedInto(shown, size, pixel, c);
+    if (!crossing && length > 1e-9) {
+        // Else beside the middle of the second line, on the side away from the first one.
+        QPointF n(-v.y() / length, v.x() / length);
+        if (QPointF::dotProduct((a.p1() + a.p2()) / 2 - from, n) > 0)
+            n = -n;
+        prefer = n;
+    }
+
+    // What the value must leave free: every line with its perpendiculars, every end, the cursor
+    // and the other values as last drawn.
+    std::vector<QLineF> lines;
+    std::vector<QPointF> points = {T};
+    const bool upright = RotateState == 0 || RotateState == 3 || RotateState == 4 || RotateState == 7;
+    for (int i = 0; i <= j && 3 * i < GetPointCount(); ++i) {
+        const QLineF l = line(i);
+        lines.push_back(l);
+        points.push_back(l.p1());
+        points.push_back(l.p2());
+        const double d = l.length();
+        if (d < 1e-9)
+            continue;
+        // Its perpendiculars on the sides Draw gives them.
+        const QPointF m = (l.p1() + l.p2()) / 2, w((l.p1().y() - l.p2().y()) / d, (l.p2().x() - l.p1().x()) / d);
+        const bool side = i == j ? l.p1().x() < l.p2().x() : upright;
+        if (i == 0 || i == LineCount - 1)
+            lines.emplace_back(m, m + w * ((i == 0) == side ? 50 : -50));
+        else
+            lines.emplace_back(m - w * 50, m + w * 50);
+    }
+    std::vector<QRectF> others;
+    for (int i = 0; i < j && i < int(AngleLabelBoxes.size()); ++i) {
+        if (i != k && !AngleLabelBoxes[size_t(i)].isEmpty())
+            others.push_back(QRectF(AngleLabelBoxes[size_t(i)].toQRect()).adjusted(-6, -6, 6, 6));
+    }
+    const double keep = pixel + 1;
+    const QRectF inside = shown.width() > size.width() + 2 * keep && shown.height() > size.height() + 2 * keep
+        ? shown.adjusted(keep, keep, -keep, -keep)
+        : QRectF();
+    const QPointF place = geo::LabelPlaceAround(from, size, points, lines, others, inside, prefer, spread);
+    const QPoint at = clampedInto(shown, size, pixel, place);
+    *text = geo::toRect(
+        QRectF(at.x() - measured.width() / 2, at.y() - measured.height() / 2, measured.width(), measured.height()));
+    return at;
+}
+
+void CAnnoCobbAngleEx::PlaceLabelsWhilePlacing(platform::Graphics &graphics, const platform::Rect &display,
+                                               const platform::Rect &image, int j, QPointF T)
+{
+    // The box stands where the value will be drawn, so that the next placements keep off it.
+    const auto store = [&](int k) {
+        const QPoint at = PlaceLabel(graphics, display, image, j, T, k, &AngleLabelBoxes[size_t(k)]);
+        Points[size_t(3 * k + 2)] = geo::ScreenToImagePoint(at.x(), at.y(), display, image);
+    };
+    if (j < 1 || j - 1 >= int(AngleLabelBoxes.size()))
+        return;
+    store(j - 1);
+    // An earlier value that the line being placed, or the new value, now covers moves aside.
+    const QRectF placed = QRectF(AngleLabelBoxes[size_t(j - 1)].toQRect());
+    for (int k = 0; k + 1 < j; ++k) {
+        const QRectF box = QRectF(AngleLabelBoxes[size_t(k)].toQRect()).adjusted(-4, -4, 4, 4);
+        if (box.isEmpty())
+            continue;
+        const QLineF rubber(geo::ImageToScreenPointF(Points[size_t(3 * j)].x(), Points[size_t(3 * j)].y(), display,
+                                                     image),
+                            T);
+        QPointF hit;
+        const bool crossed = box.contains(rubber.p1()) || box.contains(rubber.p2())
+            || rubber.intersects(QLineF(box.topLeft(), box.bottomRight()), &hit) == QLineF::BoundedIntersection
+            || rubber.intersects(QLineF(box.topRight(), box.bottomLeft()), &hit) == QLineF::BoundedIntersection;
+        if (crossed || box.intersects(placed))
+            store(k);
+    }
 }
 
 QPoint CAnnoCobbAngleEx::clampedInto(const QRectF &shown, QSizeF size, double pixel, QPointF centre)
@@ -163,6 +240,8 @@ bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &
         const auto screen = [&](int i) {
             return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
         };
+        if (State == StateCollecting && GetPointCount() % 3 == 1 && SegmentCount > 0)
+            PlaceLabelsWhilePlacing(graphics, display, image, SegmentCount, QPointF(AnchorPoint));
         // A turn or a flip of the image turns the first and last perpendiculars over.
         const bool upright = RotateState == 0 || RotateState == 3 || RotateState == 4 || RotateState == 7;
         for (int k = 0; k < SegmentCount && 3 * k + 1 < GetPointCount(); ++k) {
@@ -194,14 +273,9 @@ bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &
                 DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), true);
                 DrawPerpendicular(graphics, R.x(), R.y(), T.x(), T.y(), false);
             }
-            if (j > 0) {
-                const QPoint P = Points[size_t(3 * j - 3)], Q = Points[size_t(3 * j - 2)];
-                const QPointF Ps = screen(3 * j - 3), Qs = screen(3 * j - 2);
-                const QString text = cobbText(CobbOf(P, Q, Points[size_t(3 * j)], CursorPoint));
-                const QPoint L = PlaceLabel(graphics, display, image, Ps, Qs, QPointF(R), QPointF(T), text);
-                Points[size_t(3 * j - 1)] = geo::ScreenToImagePoint(L.x(), L.y(), display, image);
-                DrawLabel(graphics, display, image, j - 1, P, Q, Points[size_t(3 * j)], CursorPoint);
-            }
+            if (j > 0)
+                DrawLabel(graphics, display, image, j - 1, Points[size_t(3 * j - 3)], Points[size_t(3 * j - 2)],
+                          Points[size_t(3 * j)], CursorPoint);
         }
         if (State == StateCollecting)
             return DrawNumberedAnchors(graphics, display, image);

@@ -64,10 +64,17 @@ private:
     bool AppendImagePoint(QPoint p);
     void DrawLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int k,
                    QPoint a1, QPoint a2, QPoint b1, QPoint b2);
-    // Where the value of lines a and b (screen) goes: their crossing when it lies on the image,
-    // else beside the middle of line b; the label kept inside the image. Screen point.
-    QPoint PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
-                      QPointF a1, QPointF a2, QPointF b1, QPointF b2, const QString &text);
+    // While line j is placed (its second end at the cursor, screen T): where the value of
+    // line k and line k + 1 goes (screen): beside their crossing when that lies on the image,
+    // else beside the middle of line k + 1 on the side away from line k; off every line,
+    // perpendicular and end of the figure and off the other values, inside the image.
+    // text: the box its text takes there.
+    QPoint PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int j,
+                      QPointF T, int k, platform::Rect *text);
+    // While line j is placed: the value it makes with line j - 1 placed anew, and each earlier
+    // one that the line being placed or that value now covers.
+    void PlaceLabelsWhilePlacing(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image, int j, QPointF T);
     static QPoint clampedInto(const QRectF &shown, QSizeF size, double pixel, QPointF centre);
 
     QPoint CursorPoint;   // the last cursor position given to DrawTrackingPoint, image

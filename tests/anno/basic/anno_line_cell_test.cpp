@@ -5,6 +5,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "grey_image.h"
+#include "label_clearance.h"
 #include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
 #include "test_data.h"
@@ -144,6 +145,8 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     QTest::mouseRelease(v.window.cell()->Surface(), Qt::LeftButton, {}, v.screenOf({90, 104}));
     ASSERT_EQ(v.container->GetAnnotationCount(), 5);
     EXPECT_EQ(v.container->GetAnnotation(4)->GetType(), CAnno::AnnoFreeLine);
+    const auto &shown = v.window.cell()->GetDisplayStatus();
+    EXPECT_EQ(labelclearance::faultsOfAll(*v.container, shown.imageArea, shown.imageRect), "");
     v.window.update();
     shoot(v.window, "grid-free-ct-small.png");
 }

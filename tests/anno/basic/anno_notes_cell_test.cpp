@@ -42,8 +42,7 @@ public:
             return;
         window.show();
         window.activateWindow();
-        opened = QTest::qWaitForWindowExposed(&window);
-        QTest::qWaitForWindowActive(&window);
+        opened = QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
         container = dynamic_cast<CAnnoContainer *>(cell()->GetInstance()->GetAnnoContainer());
     }
     CUIInstanceBase *cell() const { return window.cell(); }
@@ -247,8 +246,9 @@ TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
             if (nearEdge || !inner.contains(s))
                 continue;
             ++probed;
-            if (!inBoth)
+            if (!inBoth) {
                 EXPECT_EQ(QColor(panned.pixel(s)), QColor(Qt::black)) << x << "," << y;
+            }
         }
     }
     EXPECT_GT(probed, 20);

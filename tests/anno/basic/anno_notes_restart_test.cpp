@@ -21,6 +21,7 @@
 #include "anno/core/anno_container.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "test_data.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(AnnoNotesReviewFile, WhatOneProcessSavesWhileTypingAnotherLoadsUnchanged)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=AnnoNotesReviewChild.SavesTheImage")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(testdata::kPatienceMs));
     const QByteArray output = child.readAllStandardOutput();
     ASSERT_EQ(child.exitCode(), 0) << output.constData();
     ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();

@@ -1,7 +1,8 @@
 // The Cobb angle over several lines: the value at the crossing of each pair of lines, past 90
 // degrees for a severe curve; where the value shows while its second line is drawn (on the
 // image for every angle a spine can have, even when the lines cross far outside it); each
-// tool's line count, the records, the undo of a point and the drags of a line and a label.
+// tool's line count, the records, the undo of a point and the drags of a line and a label; the
+// values of one figure apart from each other and off its lines and ends.
 // GoogleTest
 #include <gtest/gtest.h>
 // std
@@ -12,6 +13,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
 
 namespace {
@@ -97,7 +99,7 @@ TEST(CobbLabel, ASmallAngleSitsBesideTheSecondLineAndALargeOneAtTheCrossing)
     ASSERT_NE(cobb, nullptr);
     const platform::Rect box = cobb->GetAngleLabelBox(0);
     const QPointF middle = (QPointF(150, 450) + end) / 2;
-    EXPECT_NEAR(box.center().x(), middle.x(), 4);
+    EXPECT_NEAR(box.center().x(), middle.x(), box.width());
     EXPECT_GT(box.top, middle.y()); // below the line, away from the first one
     EXPECT_LT(box.top - middle.y(), 40);
 
@@ -113,9 +115,12 @@ TEST(CobbLabel, ASmallAngleSitsBesideTheSecondLineAndALargeOneAtTheCrossing)
     d.Draw(g, kArea, kImage);
     auto *steep = dynamic_cast<CAnnoCobbAngleEx *>(d.GetCurrent());
     ASSERT_NE(steep, nullptr);
-    // The second line meets y = 150 at x = 150 + 300 / tan 60 = 323.2.
-    EXPECT_NEAR(steep->GetAngleLabelBox(0).center().x(), 323.2, 4);
-    EXPECT_NEAR(steep->GetAngleLabelBox(0).center().y(), 150, 4);
+    // The second line meets y = 150 at x = 150 + 300 / tan 60 = 323.2: the value stands beside
+    // that crossing, off both lines.
+    const QRectF at = QRectF(steep->GetAngleLabelBox(0).toQRect());
+    EXPECT_LT(QLineF(at.center(), QPointF(323.2, 150)).length(), 2 * at.width());
+    EXPECT_FALSE(at.contains(QPointF(323.2, 150)));
+    EXPECT_TRUE(at.bottom() < 150 || at.top() > 150);
 }
 
 namespace {
@@ -290,14 +295,14 @@ TEST(CobbAngle, DraggingALineMovesItsEndsAndDraggingTheLabelMovesTheLabel)
     ASSERT_EQ(drawnValues(*cobb), std::vector<double> {14.04}); // atan(100 / 400)
     c.SetTool(0);
 
-    // The second line by its middle.
     const auto onImage = [](QPoint screen) {
         return annogeometry::ScreenToImagePoint(screen.x(), screen.y(), kArea, kImage);
     };
     std::vector<QPoint> expected = cobb->GetPoints();
-    press(c, QPoint(300, 350), QPoint(340, 370));
-    expected[3] += onImage(QPoint(340, 370)) - onImage(QPoint(300, 350));
-    expected[4] += onImage(QPoint(340, 370)) - onImage(QPoint(300, 350));
+    // The second line by its middle, away from its value below it.
+    press(c, QPoint(300, 350), QPoint(340, 330));
+    expected[3] += onImage(QPoint(340, 330)) - onImage(QPoint(300, 350));
+    expected[4] += onImage(QPoint(340, 330)) - onImage(QPoint(300, 350));
     EXPECT_EQ(cobb->GetPoints(), expected);
     EXPECT_EQ(drawnValues(*cobb), std::vector<double> {14.04}); // moved, not turned
 
@@ -308,4 +313,90 @@ TEST(CobbAngle, DraggingALineMovesItsEndsAndDraggingTheLabelMovesTheLabel)
     expected[2] += onImage(label + QPoint(30, -20)) - onImage(label);
     EXPECT_EQ(cobb->GetPoints(), expected);
     EXPECT_EQ(drawnValues(*cobb), std::vector<double> {14.04});
+}
+
+TEST(CobbLabel, TheValuesOfOneFigureStandApartOffItsLinesAndEnds)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    // Screen points of each line, first end then second, clicked with a paint before each click
+    // as the viewer paints the pointer's moves.
+    const auto ray = [&](QPointF through, double degrees, double length) {
+        const double a = degrees * kPi / 180;
+        const QPointF u(std::cos(a), -std::sin(a));
+        return std::vector<QPointF> {through - u * length, through + u * length};
+    };
+    const auto join = [](std::vector<std::vector<QPointF>> lines) {
+        std::vector<QPointF> all;
+        for (const auto &l : lines)
+            all.insert(all.end(), l.begin(), l.end());
+        return all;
+    };
+    const QPointF centre(400, 300);
+    const struct {
+        const char *name;
+        int tool;
+        std::vector<QPointF> clicks;
+        std::vector<double> values;
+    } cases[] = {
+        // Three lines through one point, 50 and then 100 degrees apart: both crossings there.
+        {"a fan of three lines",
+         49,
+         join({ray(centre, 0, 200), ray(centre, 50, 200), ray(centre, 150, 200)}),
+         {50.00, 100.00}},
+        // Three end plates of a spine, nearly level: the crossings lie far off the image.
+        {"three end plates",
+         49,
+         join({{{250, 150}, {550, 140}}, {{250, 300}, {550, 300}}, {{250, 450}, {550, 470}}}),
+         {1.91, 3.81}},
+        // The third line runs through where the first value stood beside its crossing.
+        {"a line over the first value",
+         49,
+         join({ray(centre, 0, 220), ray(centre, 40, 220), ray(QPointF(400, 280), 90, 150)}),
+         {40.00, 50.00}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        CAnnoContainer c;
+        c.SetImageSizeInt(400, 300);
+        c.SetTool(t.tool);
+        for (const QPointF p : t.clicks) {
+            c.OnMouseMove(at(p));
+            platform::RecordingGraphics paint;
+            c.Draw(paint, kArea, kImage);
+            c.OnLButtonDown(at(p));
+            c.OnLButtonUp(at(p));
+        }
+        ASSERT_EQ(c.GetAnnotationCount(), 1);
+        auto *cobb = dynamic_cast<CAnnoCobbAngleEx *>(c.GetAnnotation(0));
+        ASSERT_NE(cobb, nullptr);
+        c.SetTool(0);
+        platform::RecordingGraphics g;
+        c.Draw(g, kArea, kImage);
+        std::vector<double> values;
+        for (QString text : g.texts()) {
+            if (text.endsWith(QChar(0x00B0))) {
+                text.chop(1);
+                values.push_back(text.toDouble());
+            }
+        }
+        ASSERT_EQ(values.size(), t.values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(values[i], t.values[i], 0.3) << i;
+
+        std::vector<QPointF> ends;
+        std::vector<QLineF> lines;
+        const std::vector<QPoint> &points = cobb->GetPoints();
+        for (size_t k = 0; k + 1 < points.size(); k += 3) {
+            const QPointF a = annogeometry::ImageToScreenPointF(points[k].x(), points[k].y(), kArea, kImage);
+            const QPointF b = annogeometry::ImageToScreenPointF(points[k + 1].x(), points[k + 1].y(), kArea, kImage);
+            ends.push_back(a);
+            ends.push_back(b);
+            lines.emplace_back(a, b);
+        }
+        EXPECT_EQ(labelclearance::faults(g.primitives(), ends, lines).join(QLatin1Char('\n')).toStdString(), "");
+        for (int k = 0; k < 2; ++k) {
+            const platform::Rect box = cobb->GetAngleLabelBox(k);
+            EXPECT_TRUE(kArea.contains(box.toQRect().topLeft()) && kArea.contains(box.toQRect().bottomRight())) << k;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_result_panel_utils.h"
+#include "drawn_test_anno.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
 // GoogleTest
@@ -16,7 +17,7 @@
 namespace {
 
 // A labelled line that lets the container keep its picture, and counts its drawings.
-class KeptLine : public CAnnoResultPanelUtils {
+class KeptLine : public DrawnTestAnno<CAnnoResultPanelUtils> {
 public:
     KeptLine(QPoint a, QPoint b)
     {
@@ -34,18 +35,6 @@ public:
         DrawTextF(g, (a + b) / 2, QStringLiteral("%1 mm").arg(Points[1].x() - Points[0].x()));
         return true;
     }
-    bool DrawTrackingPoint(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    bool DrawTrackingMove(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }
-    QString ToString() const override { return FormatRecord(); }
-    bool FromString(const QString &record) override { return ParseRecord(record); }
-    bool IsComplete() const override { return true; }
     bool AppendPaintKey(QByteArray &key) const override
     {
         AppendPanelPaintKey(key);
@@ -56,10 +45,10 @@ public:
 
 // A band that paints what it finds under its left end, inverted, over its whole length: what
 // it leaves depends on the pixels under it, as a fragment's cut does.
-class ReadingBand : public CAnnoEx {
+class ReadingBand : public DrawnTestAnno<CAnnoEx> {
 public:
     explicit ReadingBand(QPoint at)
-        : CAnnoEx(CAnno::AnnoLine)
+        : DrawnTestAnno(CAnno::AnnoLine)
     {
         CopyPoints({at, at + QPoint(120, 0)});
     }
@@ -74,18 +63,6 @@ public:
                         QRectF(a - QPointF(0, 10), b + QPointF(0, 10)));
         return true;
     }
-    bool DrawTrackingPoint(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    bool DrawTrackingMove(platform::Graphics &g, int, int, const platform::Rect &d, const platform::Rect &i) override
-    {
-        return Draw(g, d, i);
-    }
-    int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }
-    QString ToString() const override { return FormatRecord(); }
-    bool FromString(const QString &record) override { return ParseRecord(record); }
-    bool IsComplete() const override { return true; }
     bool AppendPaintKey(QByteArray &key) const override
     {
         AppendDrawingPaintKey(key);

@@ -13,6 +13,7 @@
 #include "anno_test_classes.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "test_data.h"
 
 using annotest::TestAnno;
 using annotest::TestText;
@@ -120,7 +121,7 @@ TEST(AnnoReviewFile, WhatOneProcessSavesAnotherLoadsUnchanged)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=AnnoReviewFileChild.SavesTheImage")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(testdata::kPatienceMs));
     const QByteArray output = child.readAllStandardOutput();
     ASSERT_EQ(child.exitCode(), 0) << output.constData();
     ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();

@@ -58,7 +58,7 @@ TEST(FragmentRestartChild, LiftAndQuit)
     QList<QImage> painted;
     {
         Viewer host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open(files));
         CAnnoContainer *annotations = annotationsOf(host, ramp);
         CUIInstanceBase *cell = host.cellOf(ramp);

@@ -42,7 +42,7 @@ TEST(HipHeartRestartChild, PlaceAllAndQuit)
     QString described;
     {
         Viewer host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open(files));
         // The tool commands are enabled over an image.
         CSubFrameViewer *frame = host.window()->GetSubFrame(0);

@@ -44,7 +44,7 @@ TEST(LinesLevelsRestartChild, PlaceAllAndQuit)
     QString described;
     {
         Viewer host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open(files));
         placeAll(host, files[0], 600);
         placeAll(host, files[1], 128);

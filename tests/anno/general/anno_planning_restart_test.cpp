@@ -50,7 +50,7 @@ TEST(PlanningRestartChild, PlanAndQuit)
     QList<QImage> painted;
     {
         Viewer host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open(files));
         host.place(files[0], 17210, {{100, 300}, {400, 353}, {250, 100}, {250, 500}, {347, 326}});
         ASSERT_EQ(annotationsOf(host, files[0])->GetAnnotationCount(), 1);

@@ -191,9 +191,10 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
     ASSERT_TRUE(distraction) << annotationsOf(host, hips)->SaveAnnotations().toStdString();
     ASSERT_FALSE(distraction->RowRects.empty());
     for (const platform::Rect &row : distraction->RowRects)
-        if (row.width() > 8)
+        if (row.width() > 8) {
             EXPECT_GE(panelcontrast::rowTextContrast(hipShot, row.toQRect().adjusted(3, 0, -3, 0)), 4.5)
                 << row.left << "," << row.top << " " << row.width() << "x" << row.height() << " in " << hipShot.width() << "x" << hipShot.height();
+        }
 
     CUIInstanceBase *chestCell = host.cellOf(chest);
     shotOf(chestCell, "heart-labels.png");

@@ -26,6 +26,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "limb_test_image.h"
+#include "medium_viewer.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/series.h"
@@ -38,7 +39,6 @@
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
-#include "scripted_desktop.h"
 
 namespace geo = annogeometry;
 
@@ -58,57 +58,8 @@ void registerMeasurements()
     (void)once;
 }
 
-struct Viewer {
-    explicit Viewer(_USER_PARAM_ *config)
-        : windows(config)
-    {
-        started = windows.Start();
-        windows.InstallInputFilter();
-    }
-    ~Viewer() { SetDesktopGeometryOverride(std::nullopt); }
-    CMainFrameViewer *window() const { return windows.MainWindow(); }
-
-    const bool desktop = testdata::scriptDesktop({{0, 0, 1200, 800}});
-    ViewerWindows windows;
-    bool started = false;
-};
-
-CInstance *theInstance(Viewer &host)
-{
-    const CStudyManager *studies = host.windows.ViewerManager().GetStudyManager(0);
-    if (!studies || studies->GetStudyCount() == 0)
-        return nullptr;
-    const CStudy *study = studies->GetStudyAt(0);
-    if (study->GetSeriesCount() == 0 || study->GetSeriesAt(0)->GetInstanceCount() == 0)
-        return nullptr;
-    return study->GetSeriesAt(0)->GetInstanceAt(0);
-}
-
-void open(Viewer &host, const QString &file)
-{
-    ASSERT_TRUE(host.started);
-    host.window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.window()));
-    host.windows.OpenMedium(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.windows.IsLoading(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            CInstance *instance = theInstance(host);
-            return instance && dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
-        },
-        10000));
-}
-
-// The image's records, then the labels its annotations draw.
-QString describe(Viewer &host)
-{
-    CInstance *instance = theInstance(host);
-    auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
-    auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
-    platform::RecordingGraphics g;
-    annotations->Draw(g, cell->GetDisplayStatus().imageArea, cell->GetDisplayStatus().imageRect);
-    return annotations->SaveAnnotations() + QLatin1Char('\n') + g.texts().join(QLatin1Char('|'));
-}
+// The viewer's windows on a monitor tall enough for the panels below the image.
+constexpr DesktopRect kMonitor {0, 0, 1200, 800};
 
 struct Tool {
     int command;
@@ -199,10 +150,10 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
     _USER_PARAM_ config;
     QString described;
     {
-        Viewer host(&config);
-        host.windows.SetReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
-        open(host, imageFile);
-        CInstance *instance = theInstance(host);
+        testdata::MediumViewer host(&config, kMonitor);
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(host.open({imageFile}));
+        CInstance *instance = host.instanceOf(imageFile);
         auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
         auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
         CSubFrameViewer *frame = host.window()->GetSubFrame(0);
@@ -223,7 +174,7 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
             ASSERT_TRUE(testdata::runQueuedCalls());
             EXPECT_EQ(annotations->GetAnnotationCount(), ++placed);
         }
-        described = describe(host);
+        described = host.describe({imageFile});
     }
     // One label per angle: 1 + 2 + 4 axis angles, one for each of the other seven tools, then
     // 2 + 2 + 3 + 3 + 2 for the hip chain, 16 texts of the pelvis analysis, none of the sesamoid
@@ -256,9 +207,9 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
     registerMeasurements();
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
-    Viewer host(&config);
-    open(host, image);
-    EXPECT_EQ(describe(host), before);
+    testdata::MediumViewer host(&config, kMonitor);
+    ASSERT_TRUE(host.open({image}));
+    EXPECT_EQ(host.describe({image}), before);
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-restart.png")));
@@ -275,9 +226,9 @@ TEST(AnnoLimbPanels, EveryRowReadsOnItsHalo)
     const ProcessObjectsScope processObjects;
     registerMeasurements();
     _USER_PARAM_ config;
-    Viewer host(&config);
-    open(host, image);
-    CInstance *instance = theInstance(host);
+    testdata::MediumViewer host(&config, kMonitor);
+    ASSERT_TRUE(host.open({image}));
+    CInstance *instance = host.instanceOf(image);
     auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
     auto *annotations = dynamic_cast<CAnnoContainer *>(instance->GetAnnoContainer());
     CSubFrameViewer *frame = host.window()->GetSubFrame(0);
@@ -306,8 +257,9 @@ TEST(AnnoLimbPanels, EveryRowReadsOnItsHalo)
         SCOPED_TRACE(panel->GetType());
         ASSERT_FALSE(panel->RowRects.empty());
         for (const platform::Rect &row : panel->RowRects)
-            if (row.width() > 8) // an empty row has only its widening
+            if (row.width() > 8) { // an empty row has only its widening
                 EXPECT_GE(panelcontrast::rowTextContrast(shot, row.toQRect().adjusted(3, 0, -3, 0)), 4.5)
                     << row.left << "," << row.top;
+            }
     }
 }

@@ -252,10 +252,11 @@ TEST(NuccaFaces, Cephalometer)
     for (int i = 0; i <= 80; ++i) {
         const double d = 250 + 0.5 * i;
         ticks += hasLine(g, at(d, 890), at(d, 900));
-        if (i % 10 == 0)
+        if (i % 10 == 0) {
             EXPECT_TRUE(hasLine(g, at(d, 870), at(d, 900))) << i;
-        else if (i % 2 == 0)
+        } else if (i % 2 == 0) {
             EXPECT_TRUE(hasLine(g, at(d, 880), at(d, 900))) << i;
+        }
     }
     EXPECT_EQ(ticks, 81);
     EXPECT_EQ(g.texts(), (QStringList {"20", "15", "10", "5", "0", "5", "10", "15", "20"}));

@@ -237,8 +237,9 @@ TEST(SagittalParameters, OrientationTables)
         } else {
             EXPECT_FALSE(sagittal::GetSlopeReferencePoint(p1, p2, false, r.state));
         }
-        if (r.slope1)
+        if (r.slope1) {
             EXPECT_EQ(sagittal::GetSlopeReferencePoint(p1, p2, true, r.state), r.slope1);
+        }
         EXPECT_EQ(sagittal::GetHorizontalReferencePoint(p1, p2, r.state), r.horizontal);
         EXPECT_EQ(sagittal::GetPlumbFootPoint(p1, p2, r.state), r.plumb);
         const QPointF n = sagittal::GetMidNormalPoint(p1, p2, QPointF(0, 0), QPointF(30, 40), r.state);
@@ -293,8 +294,9 @@ TEST(SagittalParameters, UndefinedValuesHaveNoRow)
     for (int k = 0; k < sagittal::kValueCount; ++k) {
         platform::RecordingGraphics g;
         const auto anchor = same->DrawParameter(g, k, kDisplay, kImage);
-        if (anchor)
+        if (anchor) {
             EXPECT_TRUE(std::isfinite(anchor->x()) && std::isfinite(anchor->y())) << k;
+        }
     }
 }
 

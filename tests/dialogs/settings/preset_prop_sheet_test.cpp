@@ -84,8 +84,9 @@ TEST(PresetsSheet, ShowsOneAboutTabWithOkCancelAndResetAtTheLeft)
     // No Apply, no Help: these three are the sheet's only buttons.
     EXPECT_EQ(sheet.findChildren<QPushButton *>().size(), 3);
     for (int row = 1; row < kPresetPageCount; ++row)
-        if (sheet.GetPage(row))
+        if (sheet.GetPage(row)) {
             EXPECT_FALSE(sheet.GetPage(row)->HasWindow()) << "row " << row << " is held, never shown";
+        }
 }
 
 TEST(PresetsSheet, CaptionsGoThroughTheLanguageTable)

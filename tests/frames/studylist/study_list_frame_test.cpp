@@ -278,8 +278,9 @@ TEST(StudyListFrame, CursorFollowsToTheViewerOnlyBeyondTenPixels)
         busy.ViewerRect = {c.viewerLeft, 500, c.viewerLeft + 40, 540};
         f.frame->onCommand(11010);
         EXPECT_EQ(cursor.moves.size(), c.moved ? 1u : 0u);
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(cursor.moves[0], QPoint(c.viewerLeft + 20, 520));
+        }
     }
     busy.ViewerRect = {};
     f.frame->onCommand(11020);

@@ -517,8 +517,9 @@ TEST(AnnotationCommands, AnAppliedTemplateLandsInThePartOfTheImageTheCellShows_i
         container->DeleteAll();
         const QRectF shown = shownPart(*container, QSize(512, 512));
         ASSERT_FALSE(shown.isEmpty());
-        if (zoom > 1)
+        if (zoom > 1) {
             ASSERT_LT(shown.width(), 500) << "the zoom shows only a part";
+        }
         EXPECT_TRUE(viewer.frame(0)->onCommand(17001));
         EXPECT_TRUE(boxes.calls.empty());
         ASSERT_EQ(container->GetAnnotationCount(), 1);

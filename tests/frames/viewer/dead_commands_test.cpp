@@ -30,13 +30,13 @@ CMyToolTipCtrl *tipOver(CMyRibbonBar *bar, CMyRibbonBaseElement *element)
 {
     QTest::mouseMove(bar, element->GetRect().center());
     CMyToolTipCtrl *shown = nullptr;
-    QTest::qWaitFor([&] {
+    const bool found = QTest::qWaitFor([&] {
         for (CMyToolTipCtrl *tip : bar->findChildren<CMyToolTipCtrl *>())
             if (tip->isVisible())
                 shown = tip;
         return shown != nullptr;
     }, 3000);
-    return shown;
+    return found ? shown : nullptr;
 }
 
 } // namespace

@@ -48,7 +48,7 @@ struct Scratch {
         QProcess make;
         make.setWorkingDirectory(medium);
         make.start(QStringLiteral("dcmmkdir"), {QStringLiteral("--invent"), QStringLiteral("IMAGES/IM000001")});
-        return make.waitForFinished(30000) && make.exitCode() == 0
+        return make.waitForFinished(testdata::kPatienceMs) && make.exitCode() == 0
             && QFileInfo::exists(medium + QStringLiteral("DICOMDIR"));
     }
 };
@@ -175,7 +175,7 @@ TEST(MediaWalk, ADicomDirCutPartWayGivesTheWholeFolder)
     make.setWorkingDirectory(s.medium);
     make.start(QStringLiteral("dcmmkdir"), {QStringLiteral("--invent"), QStringLiteral("IMAGES/IM000001"),
                                             QStringLiteral("IMAGES/IM000002")});
-    ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0) << "dcmmkdir (Debian package dcmtk) is needed";
+    ASSERT_TRUE(make.waitForFinished(testdata::kPatienceMs) && make.exitCode() == 0) << "dcmmkdir (Debian package dcmtk) is needed";
     const QString dicomDir = s.medium + QStringLiteral("DICOMDIR");
     QStringList both = CMainFrameViewer::ExpandOpenPaths({dicomDir});
     both.sort();

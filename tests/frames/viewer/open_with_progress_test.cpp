@@ -210,7 +210,7 @@ TEST(OpenWithProgress, OpenShowsTheProgramsDialogWithEveryFileAtFirst)
     bool ownDialog = false;
     // The dialog is modal: it is looked at and cancelled from the event loop.
     QTimer::singleShot(0, f.main.get(), [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
         auto *dialog = qobject_cast<CMyFileDialog *>(QApplication::activeModalWidget());
         ownDialog = dialog != nullptr;
         if (dialog) {
@@ -355,8 +355,9 @@ TEST(OpenWithProgress, TheDicomDirStateIsFoundByFileNameWithoutRegardToCase)
     for (const auto &c : cases) {
         const KDcmDirImageStateInfo *state = CMainFrameViewer::FindDicomDirState(states, QString::fromLatin1(c.path));
         EXPECT_EQ(state != nullptr, c.found) << c.path;
-        if (state)
+        if (state) {
             EXPECT_EQ(state, &states.back()) << c.path;
+        }
     }
 }
 

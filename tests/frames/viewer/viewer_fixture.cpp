@@ -1,5 +1,7 @@
 #include "viewer_fixture.h"
 
+// GoogleTest
+#include <gtest/gtest.h>
 // Qt
 #include <QTest>
 // Local
@@ -31,7 +33,7 @@ ViewerFixture::ViewerFixture(int screens)
     viewerManager.ConnectScreens();
     main->resize(1000 * screens, 600);
     main->show();
-    QTest::qWaitForWindowExposed(main.get());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 }
 
 ViewerFixture::~ViewerFixture()

@@ -267,8 +267,9 @@ TEST(ViewerRibbon, PicturesDrawnWhenShownAreTheStripsPictures)
         const QImage large = CViewerRibbonBuilder::Strip(c.which, 32);
         for (int i = 0; i < c.count; ++i) {
             ASSERT_EQ(pictures.image(i, false), small.copy(i * 16, 0, 16, 16)) << i;
-            if (c.withLarge)
+            if (c.withLarge) {
                 ASSERT_EQ(pictures.image(i, true), large.copy(i * 32, 0, 32, 32)) << i;
+            }
         }
         EXPECT_FALSE(pictures.hasImage(c.count, false));
         EXPECT_FALSE(pictures.hasImage(-1, false));

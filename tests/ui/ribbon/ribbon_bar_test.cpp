@@ -26,7 +26,7 @@ namespace {
 CMyPopupMenu *openMenu(int timeout = 2000)
 {
     CMyPopupMenu *menu = nullptr;
-    (void)QTest::qWaitFor(
+    const bool found = QTest::qWaitFor(
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *m = qobject_cast<CMyPopupMenu *>(w); m && m->isVisible())
@@ -34,7 +34,7 @@ CMyPopupMenu *openMenu(int timeout = 2000)
             return menu != nullptr;
         },
         timeout);
-    return menu;
+    return found ? menu : nullptr;
 }
 
 void pick(QMenu *menu, int id)

@@ -57,7 +57,7 @@ void ShowTableRibbon(TestFrame &frame, int width)
     frame.bar->GetApplicationButton().SetText(QStringLiteral("File\nF"));
     frame.resize(width, 300);
     frame.show();
-    QTest::qWaitForWindowExposed(&frame);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     frame.bar->ForceRecalcLayout();
     frame.bar->UpdateCommandStates();
 }

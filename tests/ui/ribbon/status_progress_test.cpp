@@ -42,7 +42,7 @@ struct StatusFixture {
         bar->setGeometry(0, 0, 600, 26);
         frame.resize(600, 26);
         frame.show();
-        QTest::qWaitForWindowExposed(&frame);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
     // A progress element over `items` whose work steps once per item, stopping when asked.
     std::unique_ptr<CMyRibbonProgressBar> element(int items, std::atomic<int> &done, int itemMs = 1)
@@ -163,7 +163,7 @@ TEST(RibbonProgress, StopMidRunSecondStartAndFailedStart)
     CMyRibbonProgressBar *running = progress.get();
     ASSERT_TRUE(f.host.Start(std::move(progress), f.host.MakeStopPane()));
     EXPECT_FALSE(running->StartWork()); // an element runs once
-    QTest::qWaitFor([&] { return done.load() >= 3; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() >= 3; }, 10000));
     // The "Stop" pane's command reaches the frame, which asks the host to stop.
     f.host.Stop();
     EXPECT_FALSE(running->IsRunning());
@@ -223,21 +223,21 @@ TEST(RibbonDateTime, FreeEntrySalvagesDigitsAndTwinsFollowOnce)
     EXPECT_EQ(edit->text(), QStringLiteral("YYYY-MM-DD hh:mm:ss")); // the hint
     frame.activateWindow();
     edit->setFocus();
-    QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 10000));
     EXPECT_EQ(edit->text(), QString()); // the hint goes on focus
     QTest::keyClicks(edit, QStringLiteral("20240105103000"));
     frame.bar->setFocus();
-    QTest::qWaitFor([&] { return !edit->hasFocus(); }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->hasFocus(); }, 10000));
     EXPECT_EQ(edit->text(), QStringLiteral("2024-01-05 10:30:00"));
     EXPECT_EQ(date->GetEditText(), QStringLiteral("2024-01-05 10:30:00"));
     EXPECT_FALSE(date->IsFocused());
 
     // Leaving it empty brings the hint back and still clears the focus mark.
     edit->setFocus();
-    QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 10000));
     edit->clear();
     frame.bar->setFocus();
-    QTest::qWaitFor([&] { return !edit->hasFocus(); }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->hasFocus(); }, 10000));
     EXPECT_EQ(edit->text(), QStringLiteral("YYYY-MM-DD hh:mm:ss"));
     EXPECT_FALSE(date->IsFocused());
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <vector>
+// GoogleTest
+#include <gtest/gtest.h>
 // Qt
 #include <QApplication>
 #include <QImage>
@@ -89,7 +91,7 @@ struct Bench {
     void show()
     {
         owner.show();
-        (void)QTest::qWaitForWindowExposed(&owner);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&owner));
         bar->AdjustLayout();
     }
     QPoint centerOf(int index) const { return bar->GetItemRect(index).center(); }
@@ -109,9 +111,9 @@ inline std::vector<QRect> fillsOf(const platform::RecordingGraphics &g, const QC
 template<class T> T *activePopup()
 {
     T *popup = nullptr;
-    (void)QTest::qWaitFor([&] { return (popup = qobject_cast<T *>(ToolBarPopupMenu::GetActiveMenu())) != nullptr; },
-                          1000);
-    return popup;
+    const bool shown = QTest::qWaitFor(
+        [&] { return (popup = qobject_cast<T *>(ToolBarPopupMenu::GetActiveMenu())) != nullptr; }, 1000);
+    return shown ? popup : nullptr;
 }
 
 // Moves the mouse onto a point of the widget. Qt drops a move to the position it last saw, so

@@ -220,14 +220,16 @@ TEST(StudyCine, TheClockStepsTheSelectedSeriesAndMeasuresItsRate)
     for (int tick = 0; tick < 7; ++tick) {
         clock.advance(100);
         shown.push_back(cl.m_pPosition[size_t(angio)]);
-        if (tick == 0)
+        if (tick == 0) {
             EXPECT_EQ(cl.m_dMeasuredRate, 0.0);
+        }
     }
     EXPECT_EQ(shown, std::vector<int>({1, 2, 3, 4, 5, 6, 0}));
     EXPECT_EQ(QString::number(study->GetMeasuredFrameRate(), 'f', 2), QStringLiteral("10.00"));
     for (int i = 0; i < 3; ++i) {
-        if (i != angio)
+        if (i != angio) {
             EXPECT_EQ(cl.m_pPosition[size_t(i)], 0) << i;
+        }
     }
     // The series shown is the one in its cell on the page.
     const CUIInstanceBase *onPage = study->GetCellAt(angio, cl.m_pPosition[size_t(angio)]);

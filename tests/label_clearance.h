@@ -1,0 +1,146 @@
+#pragma once
+
+// Qt
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+// std
+#include <string>
+#include <vector>
+// Local
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
+#include "platform/graphics.h"
+#include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
+
+// What a drawn annotation leaves readable, read from the primitives it drew: its texts (labels
+// and panel rows, each the box its letters take) and its panels (filled outlined paths that hold
+// texts). A text covers none of the given points (the annotation's handles, display pixels) nor
+// another text outside its own panel; a row stays inside its panel, letters and bar; with lines
+// given, no text crosses one of them.
+namespace labelclearance {
+
+struct Drawn {
+    std::vector<QRectF> texts;
+    std::vector<QRectF> bars; // the round-capped bar behind each text, as far as its caps reach
+    std::vector<QRectF> panels;
+};
+
+inline QRectF lineBounds(const platform::Primitive &p)
+{
+    const double w = p.pen ? p.pen->width / 2.0 : 0;
+    return p.points.boundingRect().adjusted(-w, -w, w, w);
+}
+
+inline Drawn read(const std::vector<platform::Primitive> &primitives)
+{
+    Drawn d;
+    for (const platform::Primitive &p : primitives) {
+        if (p.kind == platform::Primitive::Kind::Text && !p.text.trimmed().isEmpty())
+            d.texts.push_back(p.layout.bounds);
+        else if (p.kind == platform::Primitive::Kind::Path && p.brush && !p.outline.isEmpty())
+            d.panels.push_back(p.outline.boundingRect());
+    }
+    // The bars: round-capped level lines whose middle lies in a text.
+    for (const platform::Primitive &p : primitives) {
+        if (p.kind != platform::Primitive::Kind::Line || !p.pen || p.pen->startCap != platform::LineCap::Round
+            || p.points.size() != 2 || p.points[0].y() != p.points[1].y())
+            continue;
+        const QPointF middle = (p.points[0] + p.points[1]) / 2;
+        for (const QRectF &text : d.texts)
+            if (text.adjusted(-1, -1, 1, 2).contains(middle))
+                d.bars.push_back(lineBounds(p));
+    }
+    return d;
+}
+
+inline QString describe(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The faults found, one line each; empty when every text is clear.
+inline QStringList faults(const std::vector<platform::Primitive> &primitives, const std::vector<QPointF> &points,
+                          const std::vector<QLineF> &lines = {})
+{
+    const Drawn d = read(primitives);
+    QStringList found;
+    const auto panelOf = [&](const QRectF &text) {
+        for (int i = 0; i < int(d.panels.size()); ++i)
+            if (d.panels[size_t(i)].contains(text.center()))
+                return i;
+        return -1;
+    };
+    for (int i = 0; i < int(d.texts.size()); ++i) {
+        const QRectF &text = d.texts[size_t(i)];
+        for (const QPointF p : points)
+            if (text.contains(p))
+                found << QStringLiteral("text %1 covers point %2,%3").arg(describe(text)).arg(p.x()).arg(p.y());
+        for (const QLineF &l : lines) {
+            QPointF at;
+            const bool crosses = text.contains(l.p1()) || text.contains(l.p2())
+                || l.intersects(QLineF(text.topLeft(), text.bottomRight()), &at) == QLineF::BoundedIntersection
+                || l.intersects(QLineF(text.topRight(), text.bottomLeft()), &at) == QLineF::BoundedIntersection;
+            if (crosses)
+                found << QStringLiteral("text %1 crosses line %2,%3-%4,%5")
+                             .arg(describe(text))
+                             .arg(l.x1())
+                             .arg(l.y1())
+                             .arg(l.x2())
+                             .arg(l.y2());
+        }
+        const int panel = panelOf(text);
+        for (int j = i + 1; j < int(d.texts.size()); ++j) {
+            const QRectF &other = d.texts[size_t(j)];
+            if (text.intersects(other) && (panel < 0 || panelOf(other) != panel))
+                found << QStringLiteral("text %1 over text %2").arg(describe(text), describe(other));
+        }
+        if (panel >= 0) {
+            const QRectF &box = d.panels[size_t(panel)];
+            if (!box.contains(text))
+                found << QStringLiteral("text %1 out of panel %2").arg(describe(text), describe(box));
+            for (const QRectF &bar : d.bars)
+                if (text.intersects(bar) && !box.contains(bar))
+                    found << QStringLiteral("bar %1 out of panel %2").arg(describe(bar), describe(box));
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// The same for an annotation drawn on its own, with the program's text measures, its points
+// where its handles are drawn when it is selected (label and panel points have none).
+inline QStringList faultsOf(CAnno &annotation, const platform::Rect &display, const platform::Rect &image,
+                            const std::vector<QLineF> &lines = {})
+{
+    platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+    annotation.Draw(drawn, display, image);
+    const bool selected = annotation.IsSelected();
+    annotation.SetSelected(true);
+    platform::RecordingGraphics handles(&platform::QtTextMeasurer::instance());
+    annotation.DrawAnchors(handles, display, image);
+    annotation.SetSelected(selected);
+    std::vector<QPointF> points;
+    for (const platform::Primitive &p : handles.primitives())
+        if ((p.kind == platform::Primitive::Kind::Rectangle || p.kind == platform::Primitive::Kind::Ellipse) && p.brush)
+            points.push_back(p.rect.center());
+    return faults(drawn.primitives(), points, lines);
+}
+
+// Every annotation of the container, each fault led by the annotation's type.
+inline std::string faultsOfAll(const CAnnoContainer &container, const platform::Rect &display,
+                               const platform::Rect &image)
+{
+    QStringList found;
+    for (int i = 0; i < container.GetAnnotationCount(); ++i) {
+        CAnno &annotation = *container.GetAnnotation(i);
+        for (const QString &fault : faultsOf(annotation, display, image))
+            found << QStringLiteral("type %1: %2").arg(annotation.GetType()).arg(fault);
+    }
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace labelclearance
