@@ -15,6 +15,7 @@
 #include "platform/dicom/prefetched_file.h"
 #include "platform/font_config_preload.h"
 #include "platform/platform.h"
+#include "platform/platform_plugin.h"
 #include "platform/private_folder.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
                                                        : QString());
     // The font configuration too: the first text laid out would read it here, on this thread.
     const std::jthread fonts = platform::preloadFontConfig();
+    platform::choosePlatformPlugin(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.

@@ -4,7 +4,6 @@
 #include <QPointer>
 // Local
 #include "app/desktop_geometry.h"
-#include "platform/backing_store_prefault.h"
 #include "ui/my_splash_screen_shell_wnd.h"
 #include "ui/startup_screens_rect.h"
 
@@ -32,8 +31,6 @@ void ShowSplash()
     int count = 0;
     cover->setGeometry(GetStartupScreensRect(count));
     cover->show();
-    // The cover is as large as the screens: its first paint would map its memory page by page.
-    platform::BackingStorePrefault::Start(cover);
     cover->StartSplash();
     shell() = cover;
 }
