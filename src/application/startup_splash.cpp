@@ -15,6 +15,13 @@ QPointer<CMySplashScreenShellWnd> &shell()
     return s;
 }
 
+// The cover until it is deleted, which is after it hid: HideSplash forgets it sooner.
+QPointer<CMySplashScreenShellWnd> &covering()
+{
+    static QPointer<CMySplashScreenShellWnd> s;
+    return s;
+}
+
 } // namespace
 
 void ShowSplash()
@@ -33,6 +40,7 @@ void ShowSplash()
     cover->show();
     cover->StartSplash();
     shell() = cover;
+    covering() = cover;
 }
 
 void SetSplashText(const QString &text)
@@ -47,4 +55,14 @@ void HideSplash()
         shell() = nullptr;
         cover->StopSplash();
     }
+}
+
+void WhenSplashGone(std::function<void()> handler)
+{
+    if (!handler)
+        return;
+    if (CMySplashScreenShellWnd *cover = covering())
+        QObject::connect(cover, &QObject::destroyed, std::move(handler));
+    else
+        handler();
 }
