@@ -547,8 +547,10 @@ int CUIInstanceBase::Paint(QImage &target)
     }
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
-        if (CellAnnotationHost *host = GetAnnotationHost())
+        if (CellAnnotationHost *host = GetAnnotationHost()) {
             host->Draw(layers, m_status.imageArea, m_status.imageRect);
+            tellUnshownRecords(*host);
+        }
     }
     if (const CellStudyOwner *study = GetStudyOwner()) {
         if (study->GetViewMode() == cellgeometry::kViewModeFullMouth)

@@ -496,6 +496,9 @@ protected:
     platform::Rect screenImageArea() const; // the image area in global coordinates
     // The three live texts of the corners.
     void formatValueTexts();
+    // Says in a notice, after the paint, how many records of the image painted no annotation
+    // shows; once per image (CellAnnotationHost::TakeUnshownRecordCount).
+    void tellUnshownRecords(CellAnnotationHost &host);
 
     CUIInstanceDisplayStatus m_status;
     _IMAGE_PIXEL_INFO_ m_geometry;
