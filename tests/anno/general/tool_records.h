@@ -19,6 +19,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_tool_table.h"
 #include "anno/core/anno_type_registry.h"
+#include "general_test_support.h"
 
 namespace toolrecords {
 
@@ -29,47 +30,33 @@ struct Placed {
     QString record;       // empty: the tool left nothing
 };
 
-// The image, its spacing and the mouse over it.
-struct Board {
-    static constexpr int kWidth = 600;
-    static constexpr int kHeight = 400;
-    CAnnoContainer c;
-    platform::Rect D {0, 0, kWidth, kHeight};
-    platform::Rect I {0, 0, kWidth, kHeight};
-
+// The image shown 1:1, its spacing and the mouse over it.
+struct Board : generaltest::Desk {
     Board()
     {
-        c.SetDisplayRect(D);
-        c.SetImageRect(I);
-        c.SetImageSizeInt(kWidth, kHeight);
+        c.SetImageSizeInt(I.width(), I.height());
         c.SetPixelSpacing(0.5f, 0.5f);
         c.SetCreator(QStringLiteral("admin"));
     }
-    CellAnnotationHost::Mouse at(QPoint p) const
-    {
-        CellAnnotationHost::Mouse m;
-        m.point = p;
-        m.imageArea = D;
-        m.imageRect = I;
-        return m;
-    }
     int count() const { return c.GetAnnotationCount() + c.GetShutterCount(); }
     bool finished() const { return count() > 0 && c.CurrentAnnotationType() == 0; }
-    void click(QPoint p)
+    // The pointer moves there first, as a hand brings it.
+    void clickAt(QPoint p)
     {
-        c.OnMouseMove(at(p));
+        hover(p);
+        click(p);
+    }
+    // A click, then the double click in place of the second press, then its release.
+    void doubleClickAt(QPoint p)
+    {
         c.OnLButtonDown(at(p));
+        doubleClick(p);
         c.OnLButtonUp(at(p));
     }
-    void doubleClick(QPoint p)
+    // The button held along the path with the tool in use.
+    void stroke(const std::vector<QPoint> &path)
     {
-        c.OnLButtonDown(at(p));
-        c.OnLButtonDblClk(at(p));
-        c.OnLButtonUp(at(p));
-    }
-    void drag(const std::vector<QPoint> &path)
-    {
-        c.OnMouseMove(at(path.front()));
+        hover(path.front());
         c.OnLButtonDown(at(path.front()));
         for (const QPoint p : path)
             c.OnMouseMove(at(p));
@@ -84,7 +71,7 @@ inline QPoint clickPoint(int i)
 }
 
 // A stroke from the upper left to the lower right, slightly bent.
-inline std::vector<QPoint> stroke()
+inline std::vector<QPoint> bentLine()
 {
     std::vector<QPoint> path;
     for (int i = 0; i <= 12; ++i)
@@ -114,27 +101,27 @@ inline void useTool(Board &b, int tool)
     case Release::PointOrDiscard:
     case Release::Shutter:
         // The free line and the free-draw shutter follow the hand; the others span the stroke.
-        b.drag(tool == 11 || row.creation == Creation::EmptyAlways ? loop() : stroke());
+        b.stroke(tool == 11 || row.creation == Creation::EmptyAlways ? loop() : bentLine());
         break;
     case Release::FreeDraw:
     case Release::Lasso:
-        b.drag(loop());
+        b.stroke(loop());
         break;
     case Release::AddOnly:
     case Release::AddAndSelect:
         for (int i = 0; i < 5; ++i)
-            b.click(clickPoint(i));
-        b.doubleClick(clickPoint(4));
+            b.clickAt(clickPoint(i));
+        b.doubleClickAt(clickPoint(4));
         break;
     case Release::Text:
-        b.click(clickPoint(0));
+        b.clickAt(clickPoint(0));
         if (QWidget *edit = b.c.GetTextEditor())
             QTest::keyClicks(edit, QStringLiteral("note"));
         b.c.EndTextEdit();
         break;
     default:
         for (int i = 0; i < 64 && !b.finished(); ++i)
-            b.click(clickPoint(i));
+            b.clickAt(clickPoint(i));
         break;
     }
 }
