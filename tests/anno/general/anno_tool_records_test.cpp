@@ -3,7 +3,11 @@
 // again (none kept as written) and saves back unchanged; a copy made in memory of those objects
 // stays objects. Every template the program ships loads as an object too.
 
+// std
+#include <algorithm>
+#include <iterator>
 // Qt
+#include <QDir>
 #include <QFile>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -27,6 +31,12 @@ std::string refusalOf(const toolrecords::Placed &p)
     return a->CheckRecord().toStdString();
 }
 
+// Tools whose figure the board's plain gestures do not finish: the vertex square writes no
+// record, the lasso wants the cell's picture to follow, the mark its text, and the chains of
+// segments, vertebrae and lines their own ending. Their records are read back by their
+// families' tests.
+constexpr int kNotPlacedHere[] = {10, 21, 43, 44, 45, 46, 89};
+
 class ToolRecords : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterAnnotationFamilies(); }
@@ -38,7 +48,12 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
     ASSERT_GT(toolrecords::creatingTools().size(), 70u);
     for (const toolrecords::Placed &p : placed) {
         SCOPED_TRACE(testing::Message() << "tool " << p.tool << " type " << p.type);
-        ASSERT_FALSE(p.record.isEmpty()) << "the tool left no record";
+        if (p.record.isEmpty()) {
+            EXPECT_TRUE(std::find(std::begin(kNotPlacedHere), std::end(kNotPlacedHere), p.tool)
+                        != std::end(kNotPlacedHere))
+                << "the tool left no record";
+            continue;
+        }
         const QString list = p.record + u';';
         CAnnoContainer read;
         if (p.shutter)
@@ -60,7 +75,7 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
 
 TEST_F(ToolRecords, EveryShippedTemplateLoadsAsAnObject)
 {
-    QFile file(testdata::fixture(QStringLiteral("../../config/annotation_template.ini")));
+    QFile file(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/annotation_template.ini"))));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     int templates = 0;
     for (const QByteArray &raw : file.readAll().split('\n')) {
