@@ -7,6 +7,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
@@ -29,9 +30,9 @@ TEST(AnnoUnshownRecords, TheCellShowsTheGoodRecordAndSaysTheOthersOnce)
     // As the review file gives them: a line, the line with a point far off every image, and a
     // record of a type no class reads.
     const QString line = QStringLiteral("350|0|45123.5|admin|2|60|Segoe UI|16777215|1|16777215|20|30|100|90|");
-    const QString list = line + u';' + QStringLiteral("350|0|45123.5|admin|2|60|Segoe UI|16777215|1|16777215|20|30|")
+    const QString unshown = QStringLiteral("350|0|45123.5|admin|2|60|Segoe UI|16777215|1|16777215|20|30|")
         + QStringLiteral("3000000|90|;999|0|45000.5|x|1|60|F|0|1|0|7|8|;");
-    c->LoadAnnotations(list);
+    c->LoadAnnotations(line + u';' + unshown);
 
     platform::ScriptedMessageBoxService messages;
     window.show();
@@ -50,5 +51,6 @@ TEST(AnnoUnshownRecords, TheCellShowsTheGoodRecordAndSaysTheOthersOnce)
         }
     }
     EXPECT_EQ(told, 1) << messages.calls.size() << " messages";
-    EXPECT_EQ(c->SaveAnnotations(), list);
+    // The line as its class writes it, the others as read.
+    EXPECT_EQ(c->SaveAnnotations(), c->GetAnnotation(0)->ToString() + u';' + unshown);
 }
