@@ -10,6 +10,7 @@ packages=(
   libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  qt6-wayland weston
 )
 
 missing=()

@@ -10,11 +10,13 @@
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/settings_preset_sheet.h"
+#include "application/startup_splash.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "platform/dicom/dicom_dictionary.h"
 #include "platform/dicom/prefetched_file.h"
 #include "platform/font_config_preload.h"
 #include "platform/platform.h"
+#include "platform/platform_plugin.h"
 #include "platform/private_folder.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -33,6 +35,7 @@ int main(int argc, char *argv[])
                                                        : QString());
     // The font configuration too: the first text laid out would read it here, on this thread.
     const std::jthread fonts = platform::preloadFontConfig();
+    platform::choosePlatformPlugin(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.
@@ -40,15 +43,18 @@ int main(int argc, char *argv[])
     // The core singletons outlive every window and go after them.
     ProcessObjectsScope processObjects;
 
-    // For the start-up measurement: the process ends once the first image has reached the screen.
-    if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_FIRST_IMAGE")) {
-        CUIInstanceBase::AddFirstImagePaintedHandler([] {
-            QTimer::singleShot(0, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
+    // For the start-up measurement: the process ends once the first image has been painted, or
+    // once it is also in sight, the start-up cover gone from over it.
+    const auto endNow = [] {
+        QTimer::singleShot(0, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
         });
-    }
+    };
+    if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_FIRST_IMAGE"))
+        CUIInstanceBase::AddFirstImagePaintedHandler(endNow);
+    else if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_IMAGE_SHOWN"))
+        CUIInstanceBase::AddFirstImagePaintedHandler([endNow] { WhenSplashGone(endNow); });
 
     CZavrixClinicViewerApp::Environment environment;
     environment.arguments = QApplication::arguments().mid(1);

@@ -4,8 +4,10 @@
 # bare, viewer, bare ...), with the ratio of each pair. Then the same for the start-up floor
 # (startup_floor.cpp: the viewer's windows and DICOM libraries with nothing else), the ratio below
 # which the viewer cannot go while its start-up shows what it shows; and the viewer against the
-# floor directly, pair by pair. Usage (from the project's root, after a
-# build):
+# floor directly, pair by pair. Last, launch to the image in the user's sight: the first paint
+# lies under the start-up cover, which goes only once its animation has ended its phase (five times
+# as fast once stopped) and a second more; the floor keeps the same cover the same way
+# (ZAVRIX_EXIT_AFTER_IMAGE_SHOWN). Usage (from the project's root, after a build):
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
 # DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
@@ -70,8 +72,11 @@ for image in ct512 cr3000; do
     home=$work/home-$image
     mkdir -p "$home"
     chmod 700 "$home"
-    run_viewer=(env HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-                TMPDIR="$home" ZAVRIX_EXIT_AFTER_FIRST_IMAGE=1 "$viewer" "$work/$image.dcm")
+    private=(HOME="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+             TMPDIR="$home")
+    run_viewer=(env "${private[@]}" ZAVRIX_EXIT_AFTER_FIRST_IMAGE=1 "$viewer" "$work/$image.dcm")
+    shown_viewer=(env "${private[@]}" ZAVRIX_EXIT_AFTER_IMAGE_SHOWN=1 "$viewer" "$work/$image.dcm")
+    shown_floor=(env ZAVRIX_EXIT_AFTER_IMAGE_SHOWN=1 "$floor" "$work/$image.dcm")
     if [ -n "${PAIR_TIMER:-}" ]; then
         # The bare window's path is one word for the timer's split of the second command.
         echo "== $image: A = viewer to first image, B = bare window to first paint"
@@ -80,6 +85,8 @@ for image in ct512 cr3000; do
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$bare" -- "$floor" "$work/$image.dcm" || true
         echo "== $image: A = viewer to first image, B = start-up floor to first image"
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$floor $work/$image.dcm" -- "${run_viewer[@]}" || true
+        echo "== $image: A = viewer to the image in sight, B = start-up floor to the image in sight"
+        $PAIR_TIMER -n "$runs" --timeout 900 --vs "${shown_floor[*]}" -- "${shown_viewer[@]}" || true
         continue
     fi
     # A warm-up of each, not counted.
@@ -87,6 +94,7 @@ for image in ct512 cr3000; do
     one "$work/t" "$bare" >/dev/null
     one "$work/t" "$floor" "$work/$image.dcm" >/dev/null
     : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"; : >"$work/f"; : >"$work/fr"; : >"$work/vf"
+    : >"$work/sv"; : >"$work/sf"; : >"$work/sr"
     for ((i = 0; i < runs; i++)); do
         read -r vt vm < <(one "$work/t" "${run_viewer[@]}")
         read -r bt bm < <(one "$work/t" "$bare")
@@ -95,9 +103,15 @@ for image in ct512 cr3000; do
         awk -v a="$vt" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/r"
         awk -v a="$ft" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/fr"
         awk -v a="$vt" -v b="$ft" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/vf"
+        read -r st _ < <(one "$work/t" "${shown_viewer[@]}")
+        read -r sft _ < <(one "$work/t" "${shown_floor[@]}")
+        echo "$st" >>"$work/sv"; echo "$sft" >>"$work/sf"
+        awk -v a="$st" -v b="$sft" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/sr"
     done
     printf '%-7s viewer %ss  bare window %ss  ratio %s (median of %d pairs; viewer peak %s KB)\n' "$image" \
         "$(median <"$work/v")" "$(median <"$work/b")" "$(median <"$work/r")" "$runs" "$(median <"$work/m")"
     printf '%-7s start-up floor %ss  ratio %s  viewer / floor %s\n' "$image" "$(median <"$work/f")" \
         "$(median <"$work/fr")" "$(median <"$work/vf")"
+    printf '%-7s image in sight: viewer %ss  floor %ss  viewer / floor %s\n' "$image" "$(median <"$work/sv")" \
+        "$(median <"$work/sf")" "$(median <"$work/sr")"
 done

@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QWidget>
+// System
+#include <sys/resource.h>
 // std
 #include <memory>
 #include <vector>
 // Local
 #include "offscreen_benchmarks.h"
+#include "../view_cell/twelve_bit_image.h"
 #include "model/instance.h"
 #include "model/instance_pixel_data.h"
 #include "view/cell/ui_instance_base.h"
@@ -345,15 +348,23 @@ std::unique_ptr<CInstance> ctSlice(int k, int count)
     return instance;
 }
 
-// A study viewer showing one series of `count` slices in one viewer cell on a 1024 x 768 screen.
+// A radiograph of 3000 x 3000, 12 bits in 16.
+std::unique_ptr<CInstance> radiograph(int, int)
+{
+    return twelveBitImage(3000);
+}
+
+// A study viewer showing one series of `count` images (CT slices unless told) in one viewer cell
+// on a screen of 1024 x 768 unless told.
 struct StackScene {
     std::vector<std::unique_ptr<CInstance>> images;
     Manager manager;
     CUIStudyViewer *study;
 
-    explicit StackScene(int count)
+    explicit StackScene(int count, QSize screen = QSize(1024, 768),
+                        std::unique_ptr<CInstance> (*image)(int, int) = ctSlice)
     {
-        manager.resize(1024, 768);
+        manager.resize(screen);
         study = new CUIStudyViewer(&manager);
         CUIStudyDisplayStatus &s = study->GetDisplayStatus();
         s.m_bOnPage = 1;
@@ -369,7 +380,7 @@ struct StackScene {
         window->Create(study);
         study->AddSeriesCell(window);
         for (int k = 0; k < count; ++k) {
-            images.push_back(ctSlice(k, count));
+            images.push_back(image(k, count));
             auto *cell = new CUIInstanceViewer(study);
             cell->Create(study, window);
             cell->setGeometry(QRect());
@@ -412,6 +423,45 @@ void WheelStep(benchmark::State &state)
     state.counters["changed"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(WheelStep)->ArgName("slices")->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Wheel steps down through 20 radiographs of 3000 x 3000 on a 1600 x 1000 screen and back up:
+// each image is shown twice, the first time windowed into a display buffer of its own. The time
+// and the minor page faults (memory taken fresh from the system) of each pass, per step.
+void LargeImageWheelStep(benchmark::State &state)
+{
+    constexpr int kCount = 20;
+    StackScene scene(kCount, QSize(1600, 1000), radiograph);
+    const _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = scene.study->GetDisplayStatus().m_imageLayout;
+    CUIInstanceBase *first = scene.study->GetLayoutCells().front();
+    const QPoint centre = first->mapToGlobal(first->rect().center());
+    const auto minorFaults = [] {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt);
+    };
+    int step = 0, changed = 0;
+    double passMs[2] = {}, passFaults[2] = {};
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        const bool down = step < kCount - 1;
+        const int before = layout.m_nFirstIndex;
+        const double faults = minorFaults();
+        clock.start();
+        scene.study->WheelPage(down ? -1 : 1, centre);
+        scene.study->repaint();
+        passMs[down ? 0 : 1] += double(clock.nsecsElapsed()) / 1e6;
+        passFaults[down ? 0 : 1] += minorFaults() - faults;
+        changed += layout.m_nFirstIndex != before ? 1 : 0;
+        ++step;
+    }
+    const double steps = kCount - 1;
+    state.counters["changed"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
+    state.counters["down_ms"] = passMs[0] / steps;
+    state.counters["up_ms"] = passMs[1] / steps;
+    state.counters["down_faults"] = passFaults[0] / steps;
+    state.counters["up_faults"] = passFaults[1] / steps;
+}
+BENCHMARK(LargeImageWheelStep)->Iterations(2 * (20 - 1))->Unit(benchmark::kMillisecond);
 
 // A 512 x 512 16-bit frame of a film.
 std::unique_ptr<CInstance> filmFrame(int k)

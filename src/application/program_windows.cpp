@@ -22,7 +22,6 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/study_manager.h"
-#include "platform/backing_store_prefault.h"
 #include "platform/message.h"
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
@@ -168,12 +167,10 @@ void ProgramWindows::ShowMainViewerWindow(bool visible)
             main->setGeometry(rect.toQRect());
         if (visible && stored.ShowCmd == show_command::Maximized) {
             main->showMaximized();
-            platform::BackingStorePrefault::Start(main);
             return;
         }
     }
     main->setVisible(visible);
-    platform::BackingStorePrefault::Start(main);
 }
 
 void ProgramWindows::ShowStudyListMaximized()

@@ -4,13 +4,19 @@
 #include <QPointer>
 // Local
 #include "app/desktop_geometry.h"
-#include "platform/backing_store_prefault.h"
 #include "ui/my_splash_screen_shell_wnd.h"
 #include "ui/startup_screens_rect.h"
 
 namespace {
 
 QPointer<CMySplashScreenShellWnd> &shell()
+{
+    static QPointer<CMySplashScreenShellWnd> s;
+    return s;
+}
+
+// The cover until it is deleted, which is after it hid: HideSplash forgets it sooner.
+QPointer<CMySplashScreenShellWnd> &covering()
 {
     static QPointer<CMySplashScreenShellWnd> s;
     return s;
@@ -32,10 +38,9 @@ void ShowSplash()
     int count = 0;
     cover->setGeometry(GetStartupScreensRect(count));
     cover->show();
-    // The cover is as large as the screens: its first paint would map its memory page by page.
-    platform::BackingStorePrefault::Start(cover);
     cover->StartSplash();
     shell() = cover;
+    covering() = cover;
 }
 
 void SetSplashText(const QString &text)
@@ -50,4 +55,14 @@ void HideSplash()
         shell() = nullptr;
         cover->StopSplash();
     }
+}
+
+void WhenSplashGone(std::function<void()> handler)
+{
+    if (!handler)
+        return;
+    if (CMySplashScreenShellWnd *cover = covering())
+        QObject::connect(cover, &QObject::destroyed, std::move(handler));
+    else
+        handler();
 }

@@ -45,7 +45,11 @@ QPoint QtCursorService::position() const
 
 void QtCursorService::moveTo(QPoint global)
 {
-    QCursor::setPos(global);
+    // A Wayland client may not move the pointer: Qt would only warn, at every move the viewer
+    // asks for (a confined cursor asks at each mouse move), and the pointer stays where it is.
+    static const bool placeable = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (placeable)
+        QCursor::setPos(global);
 }
 
 void QtCursorService::setVisible(bool visible)

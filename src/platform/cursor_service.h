@@ -30,9 +30,9 @@ public:
     static void install(CursorService *service);
 };
 
-// The real service on the Qt platform: moves with QCursor::setPos (honoured on X11), hides
-// with a blank override cursor and keeps a confined cursor inside its rectangle by moving it
-// back whenever the cells see it outside (clampToConfinement).
+// The real service on the Qt platform: moves with QCursor::setPos (on X11; Wayland leaves the
+// pointer where the user put it), hides with a blank override cursor and keeps a confined cursor
+// inside its rectangle by moving it back whenever the cells see it outside (clampToConfinement).
 class QtCursorService : public CursorService {
 public:
     QPoint position() const override;

@@ -39,6 +39,8 @@ public:
     // False, nothing changed, for a record that is short, holds a field that is not a number
     // where one belongs, or promises more points than it holds.
     bool FromString(const QString &record) override;
+    // The three placed points and the four it derives.
+    PointCountRange RecordPointCounts() const override { return {7, 7}; }
     // Seven points, one ray end more than the tolerance from the vertex in x or in y.
     bool IsComplete() const override;
     QString FormatExtra() const override;

@@ -33,6 +33,8 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a damaged record.
     bool FromString(const QString &record) override;
+    // The four corners, two of them derived.
+    PointCountRange RecordPointCounts() const override { return {4, 4}; }
     bool IsComplete() const override;
 
     // The outline between two display corners.

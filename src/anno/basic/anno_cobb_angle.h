@@ -35,6 +35,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     bool FromString(const QString &record) override;
+    // The old records: four placed points and the derived fifth, some with the derived
+    // perpendiculars' feet.
+    PointCountRange RecordPointCounts() const override { return {5, 8}; }
     // Eight points, one of the lines longer than the tolerance in x or in y.
     bool IsComplete() const override;
 

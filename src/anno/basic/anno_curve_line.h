@@ -32,6 +32,8 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override;
+    // As many points as were placed, two at least.
+    PointCountRange RecordPointCounts() const override { return {2, UnboundedPointCount}; }
     bool IsComplete() const override;
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;
 

@@ -23,6 +23,8 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a record that is short or not numeric where it must be.
     bool FromString(const QString &record) override;
+    // As many points as were drawn, two at least.
+    PointCountRange RecordPointCounts() const override { return {2, UnboundedPointCount}; }
     bool IsComplete() const override;
 
     // The box of the last DrawAnchors (display pixels).

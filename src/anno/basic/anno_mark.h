@@ -21,6 +21,8 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a damaged record or one without four points.
     bool FromString(const QString &record) override;
+    // The four corners of its box.
+    PointCountRange RecordPointCounts() const override { return {4, 4}; }
 
     virtual void SetUseBackground(bool use) { m_useBackground = use; }
     bool GetUseBackground() const { return m_useBackground; }

@@ -25,6 +25,8 @@ public:
     QString ToString() const override { return FormatRecord(); }
     // A point read back is ended, as one placed is.
     bool FromString(const QString &record) override;
+    // The point, and what older records keep after it.
+    PointCountRange RecordPointCounts() const override { return {1, UnboundedPointCount}; }
     bool IsComplete() const override { return GetPointCount() >= 1; }
 
     virtual float GetDotSize(const platform::Rect &display, const platform::Rect &image) const;
@@ -101,6 +103,8 @@ public:
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override { return ParseRecord(record); }
     bool IsComplete() const override { return GetPointCount() >= 1; }
+    // The point the line runs through, and what older records keep after it.
+    PointCountRange RecordPointCounts() const override { return {1, UnboundedPointCount}; }
 
 private:
     // The drawn segment in display pixels.

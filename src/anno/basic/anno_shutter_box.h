@@ -60,6 +60,8 @@ protected:
 class CAnnoShutterRect : public CAnnoShutterBox {
 public:
     CAnnoShutterRect();
+    // The corners and the middles of the edges.
+    PointCountRange RecordPointCounts() const override { return {8, 8}; }
     platform::Path Shape(QPointF a, QPointF b) const override;
     void DrawShutterOutline(platform::Graphics &graphics, QPoint a, QPoint b) override;
 
@@ -74,6 +76,8 @@ protected:
 class CAnnoShutterEllipse : public CAnnoShutterBox {
 public:
     CAnnoShutterEllipse();
+    // The four corners of its box.
+    PointCountRange RecordPointCounts() const override { return {4, 4}; }
     platform::Path Shape(QPointF a, QPointF b) const override;
     void DrawShutterOutline(platform::Graphics &graphics, QPoint a, QPoint b) override;
 

@@ -28,6 +28,7 @@ public:
     // False, nothing changed, for a damaged record or one of fewer than three points; a read
     // polygon is ended.
     bool FromString(const QString &record) override;
+    PointCountRange RecordPointCounts() const override { return {3, UnboundedPointCount}; }
     bool IsComplete() const override;
 
     void CopyFrom(const CAnnoShutterPolygon &other);
@@ -54,5 +55,7 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a damaged record.
     bool FromString(const QString &record) override;
+    // As many points as were drawn, two at least.
+    PointCountRange RecordPointCounts() const override { return {2, UnboundedPointCount}; }
     bool IsComplete() const override;
 };

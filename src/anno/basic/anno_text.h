@@ -20,6 +20,8 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a damaged record or one without four points.
     bool FromString(const QString &record) override;
+    // The four corners of its box.
+    PointCountRange RecordPointCounts() const override { return {4, 4}; }
     // PrepareTextBox: 1 when the box is larger than an "A" of the text's font in both
     // directions (args.display, args.image).
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;

@@ -105,45 +105,6 @@ constexpr TypeName kTypeNames[] = {
     {950, "Limb Deformity Analysis"},
 };
 
-// The stored points of a finished annotation of these types, where they are not at least the
-// count its class requires while placing: boxes keep four corners (the rectangle shutter
-// eight), the angle and the old Cobb angle keep the points they derive, the open figures and
-// the chains of segments or vertebrae keep as many as were drawn (least -1: the required
-// count). Every other type stores at least its required count; what a class keeps beyond it
-// (labels, older layouts) it reads by the count.
-struct RecordCounts {
-    int type;
-    int least;
-    int most;
-};
-constexpr int kOpen = CAnno::UnboundedPointCount;
-constexpr RecordCounts kRecordCounts[] = {
-    {CAnno::AnnoRect, 4, 4},
-    {CAnno::AnnoEllipse, 4, 4},
-    {CAnno::AnnoAngle, 7, 7},
-    {CAnno::AnnoCobbAngle, 5, 8},
-    {CAnno::AnnoText, 4, 4},
-    {CAnno::AnnoMark, 4, 4},
-    {CAnno::AnnoFreeLine, 2, kOpen},
-    {CAnno::AnnoCurveLine, 2, kOpen},
-    {CAnno::AnnoShutterRect, 8, 8},
-    {CAnno::AnnoShutterEllipse, 4, 4},
-    {CAnno::AnnoShutterPolygon, 3, kOpen},
-    {CAnno::AnnoShutterFreeDraw, 2, kOpen},
-    {CAnno::AnnoFragmentPolygon, 3, kOpen},
-    {CAnno::AnnoFragmentFreeDraw, 3, kOpen},
-    {CAnno::AnnoFragmentLasso, 3, kOpen},
-    {CAnno::AnnoPoint, 1, kOpen},
-    {CAnno::AnnoHorizontalLine, 1, kOpen},
-    {CAnno::AnnoVerticalLine, 1, kOpen},
-    {CAnno::AnnoConjunctiveLine, 2, kOpen},
-    {CAnno::AnnoFreeCrossAngle, 2, kOpen},
-    {CAnno::AnnoGeorgesLine, -1, kOpen},
-    {CAnno::AnnoSpineLabel, 1, kOpen},
-    {CAnno::AnnoSpineAnalysis, -1, kOpen},
-    {CAnno::AnnoGeorgesLineWithLabel, -1, kOpen},
-};
-
 // New values of a state field, indexed by the old one; the second table of each pair is for
 // the flag set. Flip and turn act on the two fields together.
 constexpr int kFlipStateOnFlip[2][4] = {{0, 1, 3, 2}, {1, 0, 2, 3}};
@@ -270,12 +231,7 @@ QPoint CAnno::PointAt(int i) const
 
 CAnno::PointCountRange CAnno::RecordPointCounts() const
 {
-    const int required = std::max(GetRequiredPointCount(), 1);
-    for (const RecordCounts &entry : kRecordCounts) {
-        if (entry.type == Type)
-            return {entry.least < 0 ? required : entry.least, entry.most};
-    }
-    return {required, kOpen};
+    return {std::max(GetRequiredPointCount(), 1), UnboundedPointCount};
 }
 
 QString CAnno::CheckRecord() const
@@ -294,11 +250,10 @@ QString CAnno::CheckRecord() const
     if (std::any_of(Points.begin(), Points.end(),
                     [](const QPoint &p) { return !IsSaneCoordinate(p.x()) || !IsSaneCoordinate(p.y()); }))
         return QStringLiteral("a point beyond %1 image pixels").arg(MaxCoordinate);
-    // Pens and fonts far beyond any a user can choose: their sizes enter the drawing arithmetic.
-    if (Thickness < 0 || Thickness > 1000)
+    if (Thickness < 0 || Thickness > MaxThickness)
         return QStringLiteral("a line thickness of %1").arg(Thickness);
-    if (FontSize < 0 || FontSize > 100000)
-        return QStringLiteral("a font size of %1").arg(FontSize);
+    if (FontSize < 0 || FontSize > MaxFontSize)
+        return QStringLiteral("a font size of %1 tenths of a point").arg(FontSize);
     return QString();
 }
 

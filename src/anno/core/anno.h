@@ -190,6 +190,10 @@ public:
     // comes from no image and is refused: it would overflow the display arithmetic at any zoom.
     static constexpr int MaxCoordinate = 1 << 20;
     static bool IsSaneCoordinate(double v) { return v >= -MaxCoordinate && v <= MaxCoordinate; }
+    // Pens and fonts far beyond any a user can choose: their sizes enter the drawing
+    // arithmetic. A pen in pixels; a font in tenths of a point, as FontSize (10,000 points).
+    static constexpr int MaxThickness = 1000;
+    static constexpr int MaxFontSize = 100000;
     // The stored point counts a record of the class may hold: least, least + step, ... up to
     // most.
     struct PointCountRange {
@@ -199,11 +203,15 @@ public:
     };
     static constexpr int UnboundedPointCount = 100000;
     // The base: at least the required count and at least one point (read after the record,
-    // as some classes need more points by a flag of the record).
+    // as some classes need more points by a flag of the record). A class whose finished
+    // records hold other counts (boxes with their derived corners, figures of any length)
+    // states them beside its FromString.
     virtual PointCountRange RecordPointCounts() const;
     // Why the annotation just read from a record cannot stand: a point count outside
-    // RecordPointCounts or a coordinate beyond MaxCoordinate; empty when it can. Classes that
-    // keep points or numbers of their own beside the point list add their checks.
+    // RecordPointCounts, a coordinate beyond MaxCoordinate, a pen or font beyond their
+    // bounds; empty when it can. Classes that keep points or numbers of their own beside the
+    // point list add their checks. Only records read from files pass here: copies made in
+    // memory are the program's own.
     virtual QString CheckRecord() const;
     virtual bool IsSelected() const { return Selected; }
     virtual bool SetSelected(bool selected);

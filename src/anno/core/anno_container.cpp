@@ -540,6 +540,9 @@ void CAnnoContainer::DeleteAll()
     Annotations.clear();
     KeptAnnotations.clear();
     KeptShutters.clear();
+    KeptAnnotationPlaces.clear();
+    KeptShutterPlaces.clear();
+    UnshownTold = 0;
 }
 
 void CAnnoContainer::DeleteFadedCopies()

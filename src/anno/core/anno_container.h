@@ -37,9 +37,10 @@ class QObject;
 // is dropped; in the pointer states it refers to a listed annotation instead.
 //
 // Texts it cannot read. A record whose type has no registered class for its list, or which
-// its class cannot read, is not shown but kept as written and saved after the live records of
-// its list, so a save never loses what a load could not read. Kept records cannot follow turns
-// or flips (logged); DeleteAll drops them with everything else.
+// its class cannot read or refuses, is not shown but kept as written and saved back where it
+// stood among the records of its list, so a save never loses or moves what a load could not
+// read. Kept records cannot follow turns or flips (logged); DeleteAll drops them with
+// everything else. The cell tells the user of them once (TakeUnshownRecordCount).
 //
 // Drawing order. The list order is the drawing order: shutters first, then the annotations
 // (the last one on top), the faded copies, and the annotation being created over everything.
@@ -452,6 +453,7 @@ public:
     // an osteotomy's fragment is turned by its handle.
     int SelectionCursor() const override;
     void RemoveLastPoint() override;
+    int TakeUnshownRecordCount() override;
 
 private:
     // The mouse (anno_container_mouse.cpp).
@@ -487,8 +489,10 @@ private:
     CAnno *singleSelected(int type) const;
     int askSingle(int type, AnnoCommand command, int value = 0) const;
 
-    std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept);
-    void cloneList(const std::vector<const CAnno *> &from, const QStringList &fromKept, AnnoListKind kind);
+    std::unique_ptr<CAnno> copyForList(const CAnno &annotation, AnnoListKind kind);
+    void cloneList(const std::vector<const CAnno *> &from, const CAnnoContainer *keptOf, AnnoListKind kind);
+    // Keeps a record as written, at the end of its list's records as read so far.
+    void keepRecord(AnnoListKind kind, const QString &record);
     void bindLoaded(CAnno &annotation);
     void loadOldCobbAngle(const QString &record);
     void warnKeptCannotFollow(const char *operation) const;
@@ -543,5 +547,9 @@ private:
     std::vector<QPoint> DragStartPoints; // the dragged object's points at the press
     QStringList KeptAnnotations;         // records no class could read, as written
     QStringList KeptShutters;
+    // Where each kept record stood: how many records of its list came before it as read.
+    std::vector<int> KeptAnnotationPlaces;
+    std::vector<int> KeptShutterPlaces;
+    int UnshownTold = 0;                            // the kept records the cell has told the user of
     std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
 };

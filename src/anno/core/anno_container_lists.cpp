@@ -4,6 +4,7 @@
 
 // std
 #include <algorithm>
+#include <climits>
 // Qt
 #include <QLoggingCategory>
 // Local
@@ -14,18 +15,30 @@ Q_DECLARE_LOGGING_CATEGORY(lcAnnoContainer)
 
 namespace {
 
+// The live records in list order with each kept record back at its place among them: a list
+// read and saved without a change comes out as it was read.
 QString saveList(const std::vector<std::unique_ptr<CAnno>> &list, const QStringList &kept,
-                 const CAnno *skipped = nullptr)
+                 const std::vector<int> &places, const CAnno *skipped = nullptr)
 {
     QString text;
+    int written = 0;
+    qsizetype k = 0;
+    // The kept records whose place has come, or all that are left.
+    const auto writeKept = [&](bool all) {
+        for (; k < kept.size() && (all || (size_t(k) < places.size() ? places[size_t(k)] : INT_MAX) <= written);
+             ++k, ++written)
+            text += kept[k] + annorecord::kRecordSeparator;
+    };
     for (const auto &a : list) {
         // A class that keeps nothing (the vertex square) writes no record and gets no entry.
         const QString record = a.get() != skipped ? a->ToString() : QString();
-        if (!record.isEmpty())
-            text += record + annorecord::kRecordSeparator;
-    }
-    for (const QString &record : kept)
+        if (record.isEmpty())
+            continue;
+        writeKept(false);
         text += record + annorecord::kRecordSeparator;
+        ++written;
+    }
+    writeKept(true);
     return text;
 }
 
@@ -66,12 +79,30 @@ QString CAnnoContainer::SaveAnnotations() const
         if (TextEditor->isTextEmpty())
             skipped = TextEditor->annotation();
     }
-    return saveList(Annotations, KeptAnnotations, skipped);
+    return saveList(Annotations, KeptAnnotations, KeptAnnotationPlaces, skipped);
 }
 
 QString CAnnoContainer::SaveShutters() const
 {
-    return saveList(Shutters, KeptShutters);
+    return saveList(Shutters, KeptShutters, KeptShutterPlaces);
+}
+
+void CAnnoContainer::keepRecord(AnnoListKind kind, const QString &record)
+{
+    const bool shutters = kind == AnnoListKind::Shutter;
+    QStringList &kept = shutters ? KeptShutters : KeptAnnotations;
+    std::vector<int> &places = shutters ? KeptShutterPlaces : KeptAnnotationPlaces;
+    places.resize(size_t(kept.size()), INT_MAX);
+    places.push_back(int((shutters ? Shutters : Annotations).size()) + int(kept.size()));
+    kept.append(record);
+}
+
+int CAnnoContainer::TakeUnshownRecordCount()
+{
+    const int unshown = int(KeptAnnotations.size() + KeptShutters.size());
+    const int told = UnshownTold;
+    UnshownTold = unshown;
+    return unshown > told ? unshown : 0;
 }
 
 void CAnnoContainer::bindLoaded(CAnno &annotation)
@@ -88,7 +119,7 @@ void CAnnoContainer::LoadAnnotations(const QString &list)
         annorecord::Reader reader(record);
         if (!reader.readInt(&type)) {
             qCWarning(lcAnnoContainer, "Annotation record without a type id kept as written");
-            KeptAnnotations.append(record);
+            keepRecord(AnnoListKind::Annotation, record);
             continue;
         }
         if (type == CAnno::AnnoCobbAngle) {
@@ -98,12 +129,12 @@ void CAnnoContainer::LoadAnnotations(const QString &list)
         std::unique_ptr<CAnno> annotation = CAnnoTypeRegistry::Create(type, AnnoListKind::Annotation);
         if (!annotation) {
             qCWarning(lcAnnoContainer, "No annotation class reads type %d; its record is kept as written", type);
-            KeptAnnotations.append(record);
+            keepRecord(AnnoListKind::Annotation, record);
             continue;
         }
         annotation = readRecord(std::move(annotation), record);
         if (!annotation) {
-            KeptAnnotations.append(record);
+            keepRecord(AnnoListKind::Annotation, record);
             continue;
         }
         bindLoaded(*annotation);
@@ -120,7 +151,7 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
         old = readRecord(std::move(old), record);
     if (!old || !cobb || old->GetPointCount() < 5) {
         qCWarning(lcAnnoContainer, "An old Cobb angle record could not be converted; it is kept as written");
-        KeptAnnotations.append(record);
+        keepRecord(AnnoListKind::Annotation, record);
         return;
     }
     old->SetPixelSpacing(SpacingX, SpacingY);
@@ -153,7 +184,7 @@ void CAnnoContainer::LoadShutters(const QString &list)
         else
             shutter = readRecord(std::move(shutter), record);
         if (!shutter) {
-            KeptShutters.append(record);
+            keepRecord(AnnoListKind::Shutter, record);
             continue;
         }
         bindLoaded(*shutter);
@@ -169,17 +200,20 @@ std::unique_ptr<CAnno> CAnnoContainer::CloneAnnotation(const CAnno &annotation)
     return copy;
 }
 
-std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, AnnoListKind kind, QStringList *kept)
+std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, AnnoListKind kind)
 {
     std::unique_ptr<CAnno> copy = CloneAnnotation(annotation);
     if (!copy) {
-        // No clone for the type: a copy through the record, or the record itself.
+        // No clone for the type: a copy through the record, or the record itself. The record
+        // is the program's own, not input: what stood as an object stays one, unchecked.
         copy = CAnnoTypeRegistry::Create(annotation.GetType(), kind);
         const QString record = annotation.ToString();
-        if (copy)
-            copy = readRecord(std::move(copy), record);
+        if (copy && !copy->FromString(record))
+            copy = nullptr;
         if (!copy) {
-            kept->append(record);
+            qCWarning(lcAnnoContainer, "An annotation of type %d could not be copied; its record is kept as written",
+                      annotation.GetType());
+            keepRecord(kind, record);
             return nullptr;
         }
     }
@@ -239,7 +273,7 @@ int CAnnoContainer::CloneAnnotationsFrom(const CAnnoContainer &other)
         return int(FadedCopies.size());
     EndTextEdit();
     dropAnnotationsFor(entriesOf(other.Annotations, false, true));
-    cloneList(entriesOf(other.Annotations, false, true), other.KeptAnnotations, AnnoListKind::Annotation);
+    cloneList(entriesOf(other.Annotations, false, true), &other, AnnoListKind::Annotation);
     FadedCopies.clear();
     for (const auto &copy : other.FadedCopies) {
         if (std::unique_ptr<CAnno> clone = copy ? CloneAnnotation(*copy) : nullptr)
@@ -251,7 +285,7 @@ int CAnnoContainer::CloneAnnotationsFrom(const CAnnoContainer &other)
 int CAnnoContainer::CloneShuttersFrom(const CAnnoContainer &other)
 {
     if (&other != this)
-        cloneList(entriesOf(other.Shutters, false, true), other.KeptShutters, AnnoListKind::Shutter);
+        cloneList(entriesOf(other.Shutters, false, true), &other, AnnoListKind::Shutter);
     return int(other.Shutters.size());
 }
 
@@ -261,7 +295,7 @@ int CAnnoContainer::CloneSelectedAnnotationsFrom(const CAnnoContainer &other)
         EndTextEdit();
         const std::vector<const CAnno *> selected = entriesOf(other.Annotations, true, false);
         dropAnnotationsFor(selected);
-        cloneList(selected, QStringList(), AnnoListKind::Annotation);
+        cloneList(selected, nullptr, AnnoListKind::Annotation);
     }
     return int(other.Annotations.size());
 }
@@ -269,7 +303,7 @@ int CAnnoContainer::CloneSelectedAnnotationsFrom(const CAnnoContainer &other)
 int CAnnoContainer::CloneSelectedShuttersFrom(const CAnnoContainer &other)
 {
     if (&other != this)
-        cloneList(entriesOf(other.Shutters, true, true), QStringList(), AnnoListKind::Shutter);
+        cloneList(entriesOf(other.Shutters, true, true), nullptr, AnnoListKind::Shutter);
     return int(other.Shutters.size());
 }
 
@@ -318,16 +352,18 @@ void CAnnoContainer::OffsetUntilUnique(CAnno &annotation, int step) const
         annotation.OffsetPoints(step);
 }
 
-void CAnnoContainer::cloneList(const std::vector<const CAnno *> &from, const QStringList &fromKept, AnnoListKind kind)
+void CAnnoContainer::cloneList(const std::vector<const CAnno *> &from, const CAnnoContainer *keptOf, AnnoListKind kind)
 {
     const bool shutters = kind == AnnoListKind::Shutter;
     if (Current && !OwnedCurrent)
         Current = nullptr; // it may be one of the entries replaced here
     (shutters ? Shutters : Annotations).clear();
     QStringList &kept = shutters ? KeptShutters : KeptAnnotations;
-    kept = fromKept;
+    std::vector<int> &places = shutters ? KeptShutterPlaces : KeptAnnotationPlaces;
+    kept = keptOf ? (shutters ? keptOf->KeptShutters : keptOf->KeptAnnotations) : QStringList();
+    places = keptOf ? (shutters ? keptOf->KeptShutterPlaces : keptOf->KeptAnnotationPlaces) : std::vector<int>();
     for (const CAnno *a : from) {
-        if (std::unique_ptr<CAnno> copy = copyForList(*a, kind, &kept)) {
+        if (std::unique_ptr<CAnno> copy = copyForList(*a, kind)) {
             if (shutters)
                 AddShutter(std::move(copy));
             else
@@ -364,6 +400,8 @@ void CAnnoContainer::CopyFrom(const AnnoContainerInterface &other)
     ViewData.CursorPlacer = CursorPlacer.get(); // and its cell is not this one's
     CloneShuttersFrom(*container);
     CloneAnnotationsFrom(*container);
+    // The same image's records: what the other's cell told, this one need not tell again.
+    UnshownTold = container->UnshownTold;
     UpdateViewDependentAnnotations();
 }
 

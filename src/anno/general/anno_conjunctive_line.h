@@ -43,6 +43,8 @@ public:
     // False, nothing changed, for a record that does not read or whose kinds do not fit its
     // points.
     bool FromString(const QString &record) override;
+    // As many segments as were placed, one at least.
+    PointCountRange RecordPointCounts() const override { return {2, UnboundedPointCount}; }
     // No piece open, one finished, and its last two points more than the tolerance apart.
     bool IsComplete() const override;
     // AdvanceSegmentMode (SetOrCycleKind) and IsSegmentOpen.

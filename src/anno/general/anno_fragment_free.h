@@ -20,6 +20,8 @@ public:
                      const platform::Rect &image) const override;
     // More than two points, and the last or the middle one beyond the tolerance from the first.
     bool IsComplete() const override;
+    // As many outline points as were drawn, three at least (the lasso's too).
+    PointCountRange RecordPointCounts() const override { return {3, UnboundedPointCount}; }
 };
 
 class CAnnoFragmentLasso : public CAnnoFragmentFreeDraw {

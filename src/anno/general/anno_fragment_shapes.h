@@ -61,6 +61,9 @@ class CAnnoFragmentPolygon : public CAnnoFragmentShape {
 public:
     CAnnoFragmentPolygon();
 
+    // As many vertices as were placed, three at least.
+    PointCountRange RecordPointCounts() const override { return {3, UnboundedPointCount}; }
+
     // A vertex; one equal to the last is not added twice.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;

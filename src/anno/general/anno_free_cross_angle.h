@@ -40,6 +40,8 @@ public:
     // False, nothing changed, for a record that does not read or whose kinds do not add up to
     // the points they use.
     bool FromString(const QString &record) override;
+    // As many lines as were placed, one at least.
+    PointCountRange RecordPointCounts() const override { return {2, UnboundedPointCount}; }
     // No line open, and the last two points more than the tolerance apart in x or y.
     bool IsComplete() const override;
     bool IsIndexListed(int i) const override;

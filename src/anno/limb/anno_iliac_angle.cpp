@@ -54,7 +54,9 @@ platform::Rect CAnnoIliacAngle::DrawSide(platform::Graphics &graphics, const pla
 {
     DrawExtendedLine(graphics, display, image, a, b);
     QPointF vertex;
-    if (limbgeo::LineCrossing(l, r, a, b, &vertex))
+    // A side line all but parallel to the reference crosses it far off any image: its label
+    // there would overflow the whole-pixel label point the record keeps.
+    if (limbgeo::LineCrossing(l, r, a, b, &vertex) && IsSaneCoordinate(vertex.x()) && IsSaneCoordinate(vertex.y()))
         return DrawAngleWithLabel(graphics, vertex, ref, b, labelPos);
     // Parallel to the reference: no vertex to draw the angle at.
     const QPointF other = ref == l ? r : l;

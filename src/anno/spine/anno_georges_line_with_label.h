@@ -65,6 +65,8 @@ public:
     // False, nothing changed, for a record that does not fit: a line count outside 1..1000 or
     // not a quarter of the points, fields missing or left over.
     bool FromString(const QString &record) override;
+    // Whole lines, as many as were placed: not the labels' rule.
+    PointCountRange RecordPointCounts() const override { return CAnno::RecordPointCounts(); }
     bool IsComplete() const override;
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;

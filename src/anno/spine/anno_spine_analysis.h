@@ -81,6 +81,8 @@ public:
     // outside 1..1000 or not a sixth of the points, a flip or rotate state out of range,
     // fields missing or left over.
     bool FromString(const QString &record) override;
+    // Whole vertebrae, as many as were placed: not the labels' rule.
+    PointCountRange RecordPointCounts() const override { return CAnno::RecordPointCounts(); }
     bool IsComplete() const override;
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;

@@ -79,6 +79,8 @@ public:
     // False, nothing changed, for a record that does not fit: a count outside 1..32, fields
     // missing or left over, a label token that is not "level#font#size#colour".
     bool FromString(const QString &record) override;
+    // One label at least, whatever the first level asks for.
+    PointCountRange RecordPointCounts() const override { return {1, UnboundedPointCount}; }
     bool IsComplete() const override { return true; }
     QString FormatExtra() const override;
 

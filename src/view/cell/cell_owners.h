@@ -209,6 +209,10 @@ public:
     // The cursor the selection asks for while tool 2 is current: 0 the default cross hair,
     // else a cursor id of CellCursors (hand, circular arrow).
     virtual int SelectionCursor() const { return 0; }
+    // How many records of the image no annotation shows (refused on reading, or of a type no
+    // class reads): kept and saved back, but the user sees nothing of them. Answered once: the
+    // next call answers 0 until more such records come.
+    virtual int TakeUnshownRecordCount() { return 0; }
 };
 
 // Yes/no questions the cell asks the user; scripted in tests.

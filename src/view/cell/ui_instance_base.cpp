@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 // Qt
 #include <QFile>
@@ -22,7 +21,6 @@
 #include "model/instance_pixel_data.h"
 #include "model/pixel_kernels.h"
 #include "platform/color_ref.h"
-#include "platform/large_allocation.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
@@ -121,11 +119,9 @@ CellAnnotationHost *CUIInstanceBase::GetAnnotationHost() const
 
 void CUIInstanceBase::resizeEvent(QResizeEvent *)
 {
-    waitForFrame();
     if (width() > 0 && height() > 0) {
         if (CellAnnotationHost *host = GetAnnotationHost())
             host->EndTextEdit();
-        prepareFrame();
     } else {
         // A cell moved off its page keeps no picture of itself: a study of thousands of
         // images would otherwise hold one back buffer per image ever shown.
@@ -235,8 +231,7 @@ bool CUIInstanceBase::allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &g, b
     if (g.Width <= 0 || g.Height <= 0 || (g.SamplesPerPixel != 1 && g.SamplesPerPixel != 3))
         return false;
     // Both formats keep rows 4-byte aligned, as the renderers expect of a display buffer.
-    QImage image = platform::largeImage(g.Width, g.Height,
-                                        g.SamplesPerPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    QImage image(g.Width, g.Height, g.SamplesPerPixel == 3 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
     if (image.isNull())
         return false;
     if (image.bytesPerLine() != _IMAGE_PIXEL_INFO_::CalcAlignedRowBytes(unsigned(g.Width * g.SamplesPerPixel), 8))
@@ -368,47 +363,10 @@ void CUIInstanceBase::AddFirstImagePaintedHandler(std::function<void()> handler)
         firstImagePainted().push_back(std::move(handler));
 }
 
-namespace {
-// A quarter of a screen of 1920 x 1080: smaller frames cost little to write the first time.
-constexpr qint64 kPreparedFramePixels = 512 * 1024;
-} // namespace
-
-// A large cell's frame is made as the cell takes its size, and each of its memory pages is
-// written once on another thread while the cell is laid out and its image attached: on a fresh
-// frame of megabytes, those first writes cost more than the rest of the first paint. The paint
-// fills the frame itself, so one byte a page is all the other thread writes.
-void CUIInstanceBase::prepareFrame()
-{
-    if (m_frame.size() == size() || qint64(width()) * height() < kPreparedFramePixels)
-        return;
-    QImage frame = platform::largeImage(width(), height(), QImage::Format_RGB32);
-    if (frame.isNull())
-        return;
-    uchar *bytes = frame.bits();
-    const size_t count = size_t(frame.sizeInBytes());
-    m_frame = std::move(frame);
-    try {
-        m_framePages = std::async(std::launch::async, [bytes, count] {
-            constexpr size_t kPage = 4096;
-            for (size_t at = 0; at < count; at += kPage)
-                bytes[at] = 0;
-        });
-    } catch (const std::system_error &) {
-        // No thread to be had: the paint writes the frame, as it always can.
-    }
-}
-
-void CUIInstanceBase::waitForFrame()
-{
-    if (m_framePages.valid())
-        m_framePages.get();
-}
-
 void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
-    waitForFrame();
     if (m_frame.size() != size())
-        m_frame = platform::largeImage(width(), height(), QImage::Format_RGB32);
+        m_frame = QImage(size(), QImage::Format_RGB32);
     if (m_frame.isNull())
         return;
     Paint(m_frame);
@@ -547,8 +505,10 @@ int CUIInstanceBase::Paint(QImage &target)
     }
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
-        if (CellAnnotationHost *host = GetAnnotationHost())
+        if (CellAnnotationHost *host = GetAnnotationHost()) {
             host->Draw(layers, m_status.imageArea, m_status.imageRect);
+            tellUnshownRecords(*host);
+        }
     }
     if (const CellStudyOwner *study = GetStudyOwner()) {
         if (study->GetViewMode() == cellgeometry::kViewModeFullMouth)

@@ -12,7 +12,6 @@
 #include <QWidget>
 // std
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -487,8 +486,6 @@ protected:
     // A buffer about to be rendered whole is left as it comes: blanking megabytes first only
     // to write them again is the costliest step of showing a large image.
     bool allocBuffer(QImage &buffer, const _IMAGE_PIXEL_INFO_ &geometry, bool blank = true) const;
-    void prepareFrame();
-    void waitForFrame();
     void layoutClient();
     // Orientation state and display size the cross points and lines are turned with.
     unsigned displayedOrientation() const;
@@ -496,15 +493,15 @@ protected:
     platform::Rect screenImageArea() const; // the image area in global coordinates
     // The three live texts of the corners.
     void formatValueTexts();
+    // Says in a notice, after the paint, how many records of the image painted no annotation
+    // shows; once per image (CellAnnotationHost::TakeUnshownRecordCount).
+    void tellUnshownRecords(CellAnnotationHost &host);
 
     CUIInstanceDisplayStatus m_status;
     _IMAGE_PIXEL_INFO_ m_geometry;
     QImage m_buffer; // the display buffer
     QList<QRgb> m_colorTable;
     QImage m_frame;  // the painted cell
-    // The first write of each page of a new large frame, made beside the interface thread;
-    // declared after the frame so that it is waited for before the frame goes.
-    std::future<void> m_framePages;
     CInstance *m_instance = nullptr;
     CInstance *m_alternate = nullptr;
     QPointer<QWidget> m_studyWindow;

@@ -5,9 +5,11 @@
 #include <QMetaObject>
 #include <QPointer>
 // Local
+#include "app/process_objects.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
+#include "platform/message_box_service.h"
 #include "view/cell/cell_owners.h"
 
 int CUIInstanceBase::RequestContextMenu()
@@ -95,4 +97,22 @@ int CUIInstanceBase::OnAnnotationDeleted(int annotationId)
 {
     CellNotifySink *sink = GetNotifyWnd();
     return sink ? sink->OnAnnotationDeleted(this, annotationId) : 0;
+}
+
+void CUIInstanceBase::tellUnshownRecords(CellAnnotationHost &host)
+{
+    // The image a viewer cell shows; a print or a lens has its own pass over the same records.
+    if (!isViewerKind())
+        return;
+    const int unshown = host.TakeUnshownRecordCount();
+    if (unshown <= 0)
+        return;
+    const QString text = unshown == 1
+        ? Translate(QStringLiteral("An annotation of this image could not be shown."))
+        : Translate(QStringLiteral("%1 annotations of this image could not be shown.")).arg(unshown);
+    // After the paint: a notice raised inside it would paint over the cell being painted.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] { platform::messageBox(text, platform::MB_OK | platform::MB_ICONINFORMATION, DialogParent()); },
+        Qt::QueuedConnection);
 }

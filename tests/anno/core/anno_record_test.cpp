@@ -4,6 +4,7 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_record.h"
+#include "anno/core/anno_type_registry.h"
 #include "anno_test_classes.h"
 #include "app/german_locale_scope.h"
 #include "platform/numbers.h"
@@ -122,7 +123,7 @@ TEST(AnnoRecord, AnyTextRoundTripsAlsoUnderACommaLocale)
     EXPECT_EQ(annotationAt(old, 0)->GetCreator(), "50% of admin");
 }
 
-// What no class reads comes back exactly as it was, after the records that were read.
+// What no class reads comes back exactly as it was, where it was among the records.
 TEST(AnnoRecord, UnreadableAndUnknownRecordsAreKeptAsWritten)
 {
     const QString good = lineRecord("admin", "120|340|180|95|");
@@ -147,7 +148,7 @@ TEST(AnnoRecord, UnreadableAndUnknownRecordsAreKeptAsWritten)
         container.LoadAnnotations(r.record + u';' + good + u';');
         ASSERT_EQ(container.GetAnnotations().size(), 1u);
         EXPECT_EQ(annotationAt(container, 0)->GetListIndex(), 0);
-        EXPECT_EQ(container.SaveAnnotations(), good + u';' + r.record + u';');
+        EXPECT_EQ(container.SaveAnnotations(), r.record + u';' + good + u';');
         EXPECT_EQ(container.GetKeptAnnotationRecords(), QStringList {r.record});
     }
 
@@ -159,6 +160,63 @@ TEST(AnnoRecord, UnreadableAndUnknownRecordsAreKeptAsWritten)
     EXPECT_EQ(split.SaveAnnotations(), torn + u';');
     split.DeleteAll();
     EXPECT_EQ(split.SaveAnnotations(), "");
+}
+
+// An image's list of records of which some no class shows: a save of the unchanged image gives
+// the list back as read, and the cell is told of the unshown ones once, also through a copy of
+// the image's annotations (the real-size window's).
+TEST(AnnoRecord, KeptRecordsKeepTheirPlaceAndAreToldOnce)
+{
+    // Kept records first, between and side by side.
+    const QString unknown = QStringLiteral("999|0|45000.5|x|1|60|F|0|1|0|7|8|;");
+    const QString list = unknown + lineRecord("a", "1|2|3|4|") + u';' + lineRecord("far", "1|2|3000000|4|") + u';'
+        + unknown + lineRecord("b", "5|6|7|8|") + u';' + lineRecord("c", "9|10|11|12|") + u';';
+    CAnnoContainer container;
+    container.LoadAnnotations(list);
+    ASSERT_EQ(container.GetAnnotations().size(), 3u);
+    EXPECT_EQ(container.GetKeptAnnotationRecords().size(), 3);
+    EXPECT_EQ(container.SaveAnnotations(), list);
+    EXPECT_EQ(container.TakeUnshownRecordCount(), 3);
+    EXPECT_EQ(container.TakeUnshownRecordCount(), 0);
+
+    CAnnoContainer copy;
+    copy.CopyFrom(container);
+    EXPECT_EQ(copy.SaveAnnotations(), list);
+    EXPECT_EQ(copy.TakeUnshownRecordCount(), 0);
+
+    // A record more that cannot be shown is told with the others.
+    container.LoadAnnotations(QStringLiteral("998|0|;"));
+    EXPECT_EQ(container.TakeUnshownRecordCount(), 4);
+    container.DeleteAll();
+    EXPECT_EQ(container.TakeUnshownRecordCount(), 0);
+}
+
+// Copies made in memory are the program's own: an object stays an object where the check of
+// records read from files would refuse its record (a figure dragged far off the image), also
+// for a type that has no clone and is copied through its record.
+TEST(AnnoRecord, CopiesInMemoryStayObjects)
+{
+    static constexpr int kType = 998;
+    CAnnoTypeRegistry::Register(kType, AnnoListKind::Annotation, [] { return std::make_unique<TestAnno>(kType); });
+    CAnnoContainer source;
+    auto far = std::make_unique<TestAnno>(kType);
+    far->AddImagePoint(10, 20);
+    far->AddImagePoint(CAnno::MaxCoordinate + 500, 20);
+    source.AddAnnotation(std::move(far));
+    const QString list = source.SaveAnnotations();
+
+    CAnnoContainer copy;
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.GetAnnotationCount(), 1);
+    EXPECT_TRUE(copy.GetKeptAnnotationRecords().isEmpty());
+    EXPECT_EQ(copy.SaveAnnotations(), list);
+
+    // Read from a file, the same record is refused and kept as written.
+    CAnnoContainer read;
+    read.LoadAnnotations(list);
+    EXPECT_EQ(read.GetAnnotationCount(), 0);
+    EXPECT_EQ(read.SaveAnnotations(), list);
+    CAnnoTypeRegistry::Unregister(kType);
 }
 
 TEST(AnnoRecord, ShuttersLoadOnlyFromTheShutterList)

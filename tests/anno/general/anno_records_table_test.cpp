@@ -1,13 +1,15 @@
 // Every registered annotation type read from records of too few, exactly enough and too many
 // points and from records whose numbers are NaN, huge or negative (annotation_records.h): each
 // is taken or kept as written, then survives a paint at zoom 1 and 20, hit tests, hovering,
-// selection, drags, flips, turns, a save and a second read, which gives the same outcome.
+// selection, drags, flips, turns, a save and a second read, which gives the same outcome. The
+// rows made of the records the tools write say what each must give without asking the class.
 
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "anno/general/annotation_records.h"
 #include "application/annotation_families.h"
+#include "tool_records.h"
 
 namespace {
 
@@ -39,6 +41,33 @@ TEST_F(AnnotationRecordsTable, EveryTypeTakesOrKeepsEachRecordAndSurvivesEveryOp
         for (const annorecords::Row &row : annorecords::rowsOf(type))
             check(row);
     }
+}
+
+// The rows made of what the tools write: each taken or kept as the record and the shared rules
+// say, and a kept row saved back byte for byte where it stood among the image's records.
+TEST_F(AnnotationRecordsTable, RowsOfTheToolsRecordsAreTakenOrKeptInTheirPlace)
+{
+    int rows = 0;
+    for (const toolrecords::Placed &placed : toolrecords::placeEveryTool()) {
+        SCOPED_TRACE(testing::Message() << "tool " << placed.tool);
+        if (placed.record.isEmpty())
+            continue; // the golden test names it
+        for (const annorecords::Row &row : annorecords::rowsFromRecord(placed.record)) {
+            check(row);
+            ++rows;
+            const QString list = placed.record + u';' + row.record + u';' + placed.record + u';';
+            CAnnoContainer c;
+            if (placed.shutter)
+                c.LoadShutters(list);
+            else
+                c.LoadAnnotations(list);
+            const int kept = int(c.GetKeptAnnotationRecords().size() + c.GetKeptShutterRecords().size());
+            if (kept == 1) {
+                EXPECT_EQ(placed.shutter ? c.SaveShutters() : c.SaveAnnotations(), list) << row.name;
+            }
+        }
+    }
+    EXPECT_GT(rows, 400);
 }
 
 TEST_F(AnnotationRecordsTable, RecordsThatCrashedFrozeOrOverflowedAreTakenOrKeptSafely)

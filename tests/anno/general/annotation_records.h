@@ -115,6 +115,52 @@ inline std::vector<Row> rowsOf(int type)
     return rows;
 }
 
+// The rows made of a record the program wrote (a tool's, tool_records.h): what each must give
+// follows from the record and the rules every type shares (points on the image, numbers that
+// fit), not from what its class says it holds.
+inline std::vector<Row> rowsFromRecord(const QString &record)
+{
+    const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(record.section(u'|', 0, 0).toInt());
+    std::unique_ptr<CAnno> a = entry && entry->create ? entry->create() : nullptr;
+    if (!a || !a->FromString(record))
+        return {};
+    const std::vector<QPoint> points = a->GetPoints();
+    const auto rewritten = [&entry, &record](const std::vector<QPoint> &changed) {
+        std::unique_ptr<CAnno> b = entry->create();
+        b->FromString(record);
+        b->CopyPoints(changed);
+        return b->ToString();
+    };
+    std::vector<QPoint> beyond = points, fewer = points, more = points;
+    for (QPoint &p : beyond)
+        p.rx() += CAnno::MaxCoordinate + 1000;
+    if (!fewer.empty())
+        fewer.pop_back();
+    more.push_back(points.empty() ? QPoint(20, 20) : points.back() + QPoint(7, 3));
+    std::vector<Row> rows {
+        {"as the tool left it", record, 1},
+        {"huge",
+         mutated(record,
+                 [](const QString &f) {
+                     return f.contains(u'.') ? QStringLiteral("1e300")
+                                             : QString::number(std::numeric_limits<int>::max());
+                 }),
+         0},
+        {"every point beyond the bound", rewritten(beyond), 0},
+        {"no points", rewritten({}), 0},
+        {"NaN", mutated(record, [](const QString &f) { return f.contains(u'.') ? QStringLiteral("nan") : f; }), -1},
+        {"negative", mutated(record, [](const QString &f) { return f.startsWith(u'-') ? f.mid(1) : u'-' + f; }), -1},
+        {"a point fewer", rewritten(fewer), -1},
+        {"a point more", rewritten(more), -1},
+    };
+    std::vector<Row> kept;
+    for (const Row &row : rows) {
+        if (!row.record.isEmpty())
+            kept.push_back(row);
+    }
+    return kept;
+}
+
 // Records that crashed, froze or overflowed the viewer, found by hand and by the fuzzer.
 inline std::vector<Row> faultRows()
 {

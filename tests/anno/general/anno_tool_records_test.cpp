@@ -1,0 +1,97 @@
+// What the program writes it reads back as it wrote it: every creating tool of every family,
+// used with the mouse (tool_records.h), leaves records that a fresh container makes objects of
+// again (none kept as written) and saves back unchanged; a copy made in memory of those objects
+// stays objects. Every template the program ships loads as an object too.
+
+// std
+#include <algorithm>
+#include <iterator>
+// Qt
+#include <QDir>
+#include <QFile>
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "application/annotation_families.h"
+#include "test_data.h"
+#include "tool_records.h"
+
+namespace {
+
+// Why the class refuses its own record, for the failure message; empty when it takes it.
+std::string refusalOf(const toolrecords::Placed &p)
+{
+    const int type = p.record.section(u'|', 0, 0).toInt();
+    std::unique_ptr<CAnno> a
+        = CAnnoTypeRegistry::Create(type, p.shutter ? AnnoListKind::Shutter : AnnoListKind::Annotation);
+    if (!a)
+        return "no class";
+    if (!a->FromString(p.record))
+        return "does not read";
+    return a->CheckRecord().toStdString();
+}
+
+// Tools whose figure the board's plain gestures do not finish: the vertex square writes no
+// record, the lasso wants the cell's picture to follow, the mark its text, and the chains of
+// segments, vertebrae and lines their own ending. Their records are read back by their
+// families' tests.
+constexpr int kNotPlacedHere[] = {10, 21, 43, 44, 45, 46, 89};
+
+class ToolRecords : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterAnnotationFamilies(); }
+};
+
+TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
+{
+    const std::vector<toolrecords::Placed> placed = toolrecords::placeEveryTool();
+    ASSERT_GT(toolrecords::creatingTools().size(), 70u);
+    for (const toolrecords::Placed &p : placed) {
+        SCOPED_TRACE(testing::Message() << "tool " << p.tool << " type " << p.type);
+        if (p.record.isEmpty()) {
+            EXPECT_TRUE(std::find(std::begin(kNotPlacedHere), std::end(kNotPlacedHere), p.tool)
+                        != std::end(kNotPlacedHere))
+                << "the tool left no record";
+            continue;
+        }
+        const QString list = p.record + u';';
+        CAnnoContainer read;
+        if (p.shutter)
+            read.LoadShutters(list);
+        else
+            read.LoadAnnotations(list);
+        EXPECT_EQ(read.GetAnnotationCount() + read.GetShutterCount(), 1) << p.record.toStdString();
+        EXPECT_TRUE(read.GetKeptAnnotationRecords().isEmpty() && read.GetKeptShutterRecords().isEmpty())
+            << refusalOf(p) << ": " << p.record.toStdString();
+        EXPECT_EQ(p.shutter ? read.SaveShutters() : read.SaveAnnotations(), list);
+
+        // Copied in memory, as a copy to another cell or the real-size window makes it.
+        CAnnoContainer copy;
+        copy.CopyFrom(read);
+        EXPECT_EQ(copy.GetAnnotationCount() + copy.GetShutterCount(), 1);
+        EXPECT_EQ(p.shutter ? copy.SaveShutters() : copy.SaveAnnotations(), list);
+    }
+}
+
+TEST_F(ToolRecords, EveryShippedTemplateLoadsAsAnObject)
+{
+    QFile file(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/annotation_template.ini"))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int templates = 0;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'['))
+            continue;
+        const QString key = line.section(u'=', 0, 0), record = line.section(u'=', 1);
+        SCOPED_TRACE(key.toStdString());
+        ++templates;
+        CAnnoContainer read;
+        read.LoadAnnotations(record + u';');
+        EXPECT_EQ(read.GetAnnotationCount(), 1);
+        EXPECT_TRUE(read.GetKeptAnnotationRecords().isEmpty())
+            << refusalOf({0, 0, false, record}) << ": " << record.toStdString();
+    }
+    EXPECT_EQ(templates, 7);
+}
+
+} // namespace
