@@ -410,11 +410,15 @@ int CMainFrameViewer::SaveAnnotationTemplates(int id)
                              platform::MB_OK | platform::MB_ICONWARNING, this);
         return 0;
     }
-    // Kept in the user's settings so that the next start offers the same plans.
-    if (!m_config->ConfigFolder.isEmpty()
-        && !WriteAnnotationTemplates(m_config->ConfigFolder + QStringLiteral("annotation_template.ini"),
-                                     m_config->Config.AnnotationTemplates))
-        qCWarning(lcFramesViewer) << "annotation templates not written to" << m_config->ConfigFolder;
+    // Kept in the user's settings so that the next start offers the same plans. A write that
+    // failed is said as such: "Save Complete" there would promise plans the next start lacks.
+    const QString path = m_config->ConfigFolder + QStringLiteral("annotation_template.ini");
+    if (!m_config->ConfigFolder.isEmpty() && !WriteAnnotationTemplates(path, m_config->Config.AnnotationTemplates)) {
+        qCWarning(lcFramesViewer) << "annotation templates not written to" << path;
+        platform::messageBox(Translate(QStringLiteral("The templates could not be saved.")) + u'\n' + path,
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+        return stored;
+    }
     platform::messageBox(Translate(QStringLiteral("Save Complete")), platform::MB_OK | platform::MB_ICONINFORMATION,
                          this);
     return stored;

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -320,6 +321,35 @@ TEST(AnnotationCommands, TemplatesAreSavedUnderTheirToolAndPastedIntoTheSelected
     EXPECT_EQ(boxes.calls[0].text, QStringLiteral("No defined template."));
     EXPECT_EQ(boxes.calls[1].text, QStringLiteral("Please select image(s) first."));
     EXPECT_EQ(container->GetAnnotationCount(), 1);
+}
+
+TEST(AnnotationCommands, ATemplateThatCouldNotBeWrittenIsNotCalledSaved)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    registerPlanStandIns();
+    platform::ScriptedMessageBoxService boxes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A file where the settings folder should be: no user, root included, can write below it.
+    QFile blocker(folder.path() + QStringLiteral("/settings"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ViewerFixture viewer;
+    viewer.config.ConfigFolder = blocker.fileName() + QLatin1Char('/');
+    CUIInstanceBase *cell = viewer.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(cell);
+    CAnnoContainer *container = ViewerFixture::containerOf(cell);
+    viewer.config.Config.AnnotationTemplates.clear();
+    pointAt(viewer, cell);
+
+    addAnnotation(*container, 210, true, {1, 5}, {40, 40});
+    ASSERT_TRUE(viewer.main->RunAnnotationCommand(15645));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.startsWith(QStringLiteral("The templates could not be saved.\n")));
+    EXPECT_TRUE(boxes.calls[0].text.endsWith(QStringLiteral("annotation_template.ini")));
+    EXPECT_EQ(boxes.calls[0].type & 0xF0u, platform::MB_ICONERROR);
+    // The template still serves this run.
+    EXPECT_FALSE(GetAnnotationTemplateText(viewer.config.Config.AnnotationTemplates, 17001).isEmpty());
 }
 
 TEST(AnnotationCommands, CommandsWithoutAContextCellDoNothing)
