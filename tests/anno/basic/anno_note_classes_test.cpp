@@ -121,7 +121,7 @@ TEST(AnnoText, TriangleWarnsWhenTheTextAsDrawnDoesNotFit)
         EXPECT_EQ(g.ofKind(Kind::Text).size(), 5u);
     }
     // Shown only unselected; the legs follow the handle size.
-    for (const auto [anchor, leg] : {std::pair {12, 8}, std::pair {24, 12}}) {
+    for (const auto &[anchor, leg] : {std::pair {12, 8}, std::pair {24, 12}}) {
         auto t = textIn({10, 50}, {110, 90}, QString(25, u'A'));
         _ANNO_PROPERTY_DATA_ property;
         property.AnchorSize = anchor;
@@ -278,7 +278,7 @@ TEST(AnnoArrow, CompletesWhenOneCoordinateMovesBeyondTheTolerance)
 
 TEST(AnnoShutter, SidesMustExceedSixtyImagePixels)
 {
-    for (const auto [side, complete] : {std::pair {61, true}, std::pair {60, false}}) {
+    for (const auto &[side, complete] : {std::pair {61, true}, std::pair {60, false}}) {
         CAnnoShutterRect rect;
         rect.CopyPoints(basicgeo::ShutterRectPoints({0, 0}, {side, side}));
         EXPECT_EQ(rect.IsComplete(), complete);
@@ -310,7 +310,7 @@ TEST(AnnoShutter, LoadedShutterDrawsOnePixelAndBlendsAtItsTransparency)
     EXPECT_TRUE(masks[0].outline.contains(QPointF(5, 5)));
     EXPECT_FALSE(masks[0].outline.contains(QPointF(50, 150)));
     // Moved, the mask blends at 40 % (alpha 153), or at what the property record gives.
-    for (const auto [transparency, alpha] : {std::pair {40, 153}, std::pair {90, 25}, std::pair {0, 254}}) {
+    for (const auto &[transparency, alpha] : {std::pair {40, 153}, std::pair {90, 25}, std::pair {0, 254}}) {
         shutter.SetLineTransparency(transparency);
         shutter.ResetTrackPoint();
         g.clear();
