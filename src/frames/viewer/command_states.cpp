@@ -291,8 +291,7 @@ bool computeState(int id, const ViewerStateSnapshot &s, platform::CommandState &
         state.enabled = s.singleSawBladeShown;
         break;
     case 15664:
-        // The reset goes both ways while the outlines show: the user can keep an edit again.
-        state.enabled = s.singleSpineShapeShown;
+        state.enabled = s.singleSpineShapeKept;
         break;
     case 15691:
         state.enabled = !s.pixelSpacingZero && s.studySelectedImages <= 1;

@@ -92,30 +92,32 @@ struct Toggle {
     int (CAnnoContainer::*query2)() const; // also asked when set; null: the first alone
     void (CAnnoContainer::*whenSet)();
     void (CAnnoContainer::*whenClear)();
+    bool repaint;
 };
 
 const Toggle kToggles[] = {
     {15635, 200, &CAnnoContainer::IsTPLOSawBladeShown, nullptr, &CAnnoContainer::HideTPLOSawBlade,
-     &CAnnoContainer::ShowTPLOSawBlade},
+     &CAnnoContainer::ShowTPLOSawBlade, true},
     {15636, 200, &CAnnoContainer::IsTPLOLockedToCenter, nullptr, &CAnnoContainer::UnlockTPLOFromCenter,
-     &CAnnoContainer::LockTPLOToCenter},
+     &CAnnoContainer::LockTPLOToCenter, true},
     {15637, 200, &CAnnoContainer::IsTPLOSawSizeLocked, nullptr, &CAnnoContainer::UnlockTPLOSawSize,
-     &CAnnoContainer::LockTPLOSawSize},
+     &CAnnoContainer::LockTPLOSawSize, true},
     {15638, 200, &CAnnoContainer::IsTPLORotating, nullptr, &CAnnoContainer::StopTPLORotation,
-     &CAnnoContainer::StartTPLORotation},
+     &CAnnoContainer::StartTPLORotation, true},
     {15641, 250, &CAnnoContainer::IsLineFragmentMoving, &CAnnoContainer::IsLineFragmentMovingRight,
-     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentRight},
+     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentRight, true},
     {15642, 250, &CAnnoContainer::IsLineFragmentMoving, &CAnnoContainer::IsLineFragmentMovingLeft,
-     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentLeft},
+     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentLeft, true},
     {15643, 201, &CAnnoContainer::IsTTAFragmentMoving, nullptr, &CAnnoContainer::StopTTAFragmentMove,
-     &CAnnoContainer::StartTTAFragmentMove},
+     &CAnnoContainer::StartTTAFragmentMove, true},
     {15660, 254, &CAnnoContainer::IsLassoFixingPoints, nullptr, &CAnnoContainer::EndLassoFixPoints,
-     &CAnnoContainer::BeginLassoFixPoints},
+     &CAnnoContainer::BeginLassoFixPoints, true},
     {15661, 254, &CAnnoContainer::IsLassoSofteningPoints, nullptr, &CAnnoContainer::EndLassoSoftenPoints,
-     &CAnnoContainer::BeginLassoSoftenPoints},
+     &CAnnoContainer::BeginLassoSoftenPoints, true},
     {15663, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::HideSpineShape,
-     &CAnnoContainer::ShowSpineShape},
-    {15664, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::ToggleKeepSpineShape, nullptr},
+     &CAnnoContainer::ShowSpineShape, false},
+    {15664, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::ToggleKeepSpineShape, nullptr,
+     false},
 };
 
 const Toggle *findToggle(int id)
@@ -208,6 +210,7 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
     CAnnoContainer *container = containerOf(instance);
     if (!container)
         return true;
+    bool repaint = true;
     if (id == 15630 || id == 15631) {
         if (id == 15630)
             container->AddCurvePoint();
@@ -222,6 +225,7 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
             (container->*toggle->whenSet)();
         else if (toggle->whenClear)
             (container->*toggle->whenClear)();
+        repaint = toggle->repaint;
     } else if (id == 15648 || id == 15649) {
         for (const AreaFragment &fragment : kAreaFragments) {
             if (!container->IsSingleSelectionOfType(fragment.type))
@@ -238,8 +242,7 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
             return true;
         container->ShowSpineDialog();
     }
-    // What a command changes shows at once, not at the next event that repaints the cell.
-    if (cell)
+    if (repaint && cell)
         cell->update();
     m_reviewRecords.Save({instance});
     return true;
