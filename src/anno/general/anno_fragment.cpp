@@ -87,7 +87,6 @@ void CAnnoFragment::ResetPosition()
     for (size_t i = 0; i < SourceOutline.size() && i < BaseOutline.size(); ++i)
         BaseOutline[i] = SourceOutline[i];
     Centre = QPointF(-1, -1);
-    CentreFound = false;
 }
 
 void CAnnoFragment::MovePosition()
@@ -256,7 +255,6 @@ void CAnnoFragment::UpdateOutlines(const platform::Rect &display, const platform
     if (!HasCentre()) {
         const QRectF box = QPolygonF(Truncated(baseScreen)).boundingRect();
         Centre = ToImage(box.center(), display, image);
-        CentreFound = true;
     }
     if (!RebuildBase) {
         ShownOutline.clear();
@@ -422,7 +420,6 @@ void CAnnoFragment::CopyFragmentFrom(const CAnnoFragment &other)
     SourceOutline = other.SourceOutline;
     Angle = other.Angle;
     Centre = other.Centre;
-    CentreFound = other.CentreFound;
 }
 
 // --- the outlined fragments ---
@@ -485,14 +482,12 @@ bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int 
     if (State == StateHandle) {
         const QPointF m(geo::ScreenToImagePoint(x, y, display, image));
         if (SelectedPoint == kRotationHandle && HasCentre()) {
-            CentreFound = false; // turned about it: it belongs to the record from now on
             Angle = float(GetLineAngleF(ToScreen(Centre, display, image), QPointF(x, y)) - AngleOffset - 270);
             if (Angle > 360)
                 Angle -= 360;
         } else if (SelectedPoint == kCentreHandle) {
             RebuildBase = true;
             Centre = m;
-            CentreFound = false;
             const QPoint handle = RotateHandle.center();
             const QPoint at = wholePoint(ToScreen(m, display, image));
             AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - 270 - Angle);
@@ -614,9 +609,8 @@ QString CAnnoOutlinedFragment::ToString() const
         }
         return out;
     };
-    const QPointF recorded = CentreFound ? QPointF(-1, -1) : Centre;
     return FormatHeader() + FormatStamp() + FormatStyle() + annorecord::field(double(Angle)) + FormatPoints()
-        + pairs(BaseOutline) + annorecord::field(recorded.x()) + annorecord::field(recorded.y()) + pairs(SourceOutline);
+        + pairs(BaseOutline) + annorecord::field(Centre.x()) + annorecord::field(Centre.y()) + pairs(SourceOutline);
 }
 
 bool CAnnoOutlinedFragment::FromString(const QString &record)
@@ -656,7 +650,6 @@ bool CAnnoOutlinedFragment::FromString(const QString &record)
             source.push_back(QPointF(p));
     SourceOutline = source;
     Centre = full ? centre.front() : QPointF(-1, -1);
-    CentreFound = false;
     ShownOutline.clear();
     DeleteCutBitmap();
     return true;

@@ -126,9 +126,6 @@ protected:
     float Angle = 0;
     QRectF Bounds;
     QPointF Centre {-1, -1};
-    // Centre was found from the outline by a paint, not placed or turned about by the user: the
-    // record keeps it unset, so that showing a fragment never changes its record.
-    bool CentreFound = false;
     platform::Rect RotateHandle;
     std::vector<QPointF> BaseOutline;
     std::vector<QPointF> ShownOutline;
