@@ -287,16 +287,17 @@ TEST(MeasurementsInTheViewer, EscapeEndsTheToolAndDeleteRemovesTheSelection)
     // Cut and paste change the record as drawing and deleting do.
     QTest::keyClick(host.window(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, drawn + 1);
+    // Saved on the review worker: the count follows when the file is written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == drawn + 1; }, 10000));
     EXPECT_EQ(recorded(), QString());
     QTest::keyClick(host.window(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);
-    EXPECT_EQ(saves, drawn + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == drawn + 2; }, 10000));
     EXPECT_EQ(recorded(), annotations->SaveAnnotations());
 
     host.key(Qt::Key_Delete);
     EXPECT_EQ(annotations->GetAnnotationCount(), 0);
-    EXPECT_EQ(saves, drawn + 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == drawn + 3; }, 10000));
     EXPECT_EQ(recorded(), QString());
 }
 

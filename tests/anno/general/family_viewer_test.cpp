@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 // std
+#include <algorithm>
 #include <cmath>
 // Local
 #include "anno/basic/anno_note_registration.h"
@@ -139,9 +140,13 @@ TEST(FamilyToolsInTheViewer, TheLassoFollowsABrightDiscBetweenPressAndRelease)
     ASSERT_GE(outline.size(), 10u);
     for (const QPoint p : outline)
         EXPECT_NEAR(std::hypot(p.x() - kX, (kSize - 1 - p.y()) - kRow), kRadius, 2) << p.x() << "," << p.y();
-    // It starts on the strongest edge near the press and ends beside the release.
+    // It starts on the strongest edge near the press and reaches the release; from there it
+    // closes along the edge back to its start.
     EXPECT_LE((outline.front() - edge.front()).manhattanLength(), 100);
-    EXPECT_LE((outline.back() - edge.back()).manhattanLength(), 8);
+    const auto nearRelease = std::min_element(outline.begin(), outline.end(), [&](QPoint a, QPoint b) {
+        return (a - edge.back()).manhattanLength() < (b - edge.back()).manhattanLength();
+    });
+    EXPECT_LE((*nearRelease - edge.back()).manhattanLength(), 8);
     shotOf(cell, "lasso-disc.png");
 }
 
