@@ -25,7 +25,9 @@
 #include "model/my_viewer_manager.h"
 #include "platform/exit_deadline.h"
 #include "platform/message_box_service.h"
+#include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
+#include "ui/my_list_ctrl.h"
 #include "ui/my_notice_message_box.h"
 #include "ui/toolkit_message_box_service.h"
 #include "view/cell/image_info_texts.h"
@@ -109,6 +111,10 @@ int CZavrixClinicViewerApp::ExitInstance()
         m_worklistTemplate.reset();
         m_windows.reset();
     }
+    // The panes and lists read the configuration manager, which ends with the process objects;
+    // a pane made after that (another program in the same process) must not find it.
+    CMyDockablePane::SetConfigManager(nullptr);
+    CMyListCtrl::SetConfigManager(nullptr);
     if (m_guard) {
         step(QStringLiteral("release single instance"));
         m_guard->release();

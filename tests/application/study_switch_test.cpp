@@ -30,6 +30,8 @@
 #include "scripted_desktop.h"
 #include "test_data.h"
 #include "ui/my_context_menu_manager.h"
+#include "ui/my_dockable_pane.h"
+#include "ui/my_list_ctrl.h"
 #include "ui/my_popup_menu.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "view/layout/ui_study_base.h"
@@ -154,4 +156,8 @@ TEST(StudySwitch, TheStudyToolbarStepsThroughTheStudyListsStudies)
     for (const auto &call : boxes.calls)
         ADD_FAILURE() << "told: " << call.text.toStdString();
     theApp.ExitInstance();
+    // Nothing keeps the ended program's configuration: the next windows made in this process
+    // once painted their pane captions from it after the process objects were gone.
+    EXPECT_EQ(CMyDockablePane::GetConfigManager(), nullptr);
+    EXPECT_EQ(CMyListCtrl::GetConfigManager(), nullptr);
 }
