@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+// std
+#include <string>
 // POSIX
 #include <sys/stat.h>
 // Local
@@ -223,6 +225,15 @@ struct ScratchDisplay {
     }
     static bool canManage() { return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(); }
     bool hasManager() const { return managing && manager.state() == QProcess::Running; }
+    // What the window manager said, and how it ended, for a failure's message.
+    std::string managerReport()
+    {
+        return QStringLiteral("state %1, exit %2: %3")
+            .arg(int(manager.state()))
+            .arg(manager.state() == QProcess::NotRunning ? manager.exitCode() : -1)
+            .arg(QString::fromLocal8Bit(manager.readAll() + manager.readAllStandardError()))
+            .toStdString();
+    }
     // A tool run on this display; its output.
     QString run(const QString &program, const QStringList &arguments) const
     {
@@ -275,7 +286,7 @@ TEST(ProgramEnd, ClosedOrDestroyedWindowsEndTheProgramWithItsReviewSaved)
         if (c.act == Act::ManagerCloseViewer) {
             if (!ScratchDisplay::canManage())
                 continue;
-            ASSERT_TRUE(display.hasManager()) << "openbox did not start";
+            ASSERT_TRUE(display.hasManager()) << "openbox did not start: " << display.managerReport();
         }
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
