@@ -3,9 +3,6 @@
 // again (none kept as written) and saves back unchanged; a copy made in memory of those objects
 // stays objects. Every template the program ships loads as an object too.
 
-// std
-#include <algorithm>
-#include <iterator>
 // Qt
 #include <QDir>
 #include <QFile>
@@ -31,11 +28,9 @@ std::string refusalOf(const toolrecords::Placed &p)
     return a->CheckRecord().toStdString();
 }
 
-// Tools whose figure the board's plain gestures do not finish: the vertex square writes no
-// record, the lasso wants the cell's picture to follow, the mark its text, and the chains of
-// segments, vertebrae and lines their own ending. Their records are read back by their
-// families' tests.
-constexpr int kNotPlacedHere[] = {10, 21, 43, 44, 45, 46, 89};
+// The vertex square only shows its name at the pointer while the tool is chosen: it is never
+// hit and saves nothing, so its place in a saved list stays empty and reads as nothing.
+constexpr int kVertexSquareTool = 43;
 
 class ToolRecords : public ::testing::Test {
 protected:
@@ -48,10 +43,12 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
     ASSERT_GT(toolrecords::creatingTools().size(), 70u);
     for (const toolrecords::Placed &p : placed) {
         SCOPED_TRACE(testing::Message() << "tool " << p.tool << " type " << p.type);
+        if (p.tool == kVertexSquareTool) {
+            EXPECT_TRUE(p.record.isEmpty()) << p.record.toStdString();
+            continue;
+        }
         if (p.record.isEmpty()) {
-            EXPECT_TRUE(std::find(std::begin(kNotPlacedHere), std::end(kNotPlacedHere), p.tool)
-                        != std::end(kNotPlacedHere))
-                << "the tool left no record";
+            ADD_FAILURE() << "the tool left no record";
             continue;
         }
         const QString list = p.record + u';';
@@ -71,6 +68,20 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
         EXPECT_EQ(copy.GetAnnotationCount() + copy.GetShutterCount(), 1);
         EXPECT_EQ(p.shutter ? copy.SaveShutters() : copy.SaveAnnotations(), list);
     }
+}
+
+TEST_F(ToolRecords, TheVertexSquareWritesNoRecord)
+{
+    toolrecords::Board b;
+    toolrecords::useTool(b, kVertexSquareTool);
+    ASSERT_EQ(b.c.GetAnnotationCount(), 1);
+    EXPECT_EQ(b.c.GetAnnotation(0)->GetType(), CAnno::AnnoVertexSquare);
+    const QString list = b.c.SaveAnnotations();
+    EXPECT_TRUE(list.split(u';', Qt::SkipEmptyParts).isEmpty()) << list.toStdString();
+    CAnnoContainer read;
+    read.LoadAnnotations(list);
+    EXPECT_EQ(read.GetAnnotationCount(), 0);
+    EXPECT_TRUE(read.GetKeptAnnotationRecords().isEmpty());
 }
 
 TEST_F(ToolRecords, EveryShippedTemplateLoadsAsAnObject)
