@@ -1,11 +1,12 @@
 // What the program writes it reads back as it wrote it: every creating tool of every family,
 // used with the mouse (tool_records.h), leaves records that a fresh container makes objects of
-// again (none kept as written) and saves back unchanged; a copy made in memory of those objects
-// stays objects. Every template the program ships loads as an object too.
+// again (none kept as written), shows and saves back unchanged; a copy made in memory of those
+// objects stays objects. Every template the program ships loads as an object too.
 
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QImage>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -26,6 +27,16 @@ std::string refusalOf(const toolrecords::Placed &p)
     if (!a->FromString(p.record))
         return "does not read";
     return a->CheckRecord().toStdString();
+}
+
+// A picture for the paints to cut from: the fragments copy what lies under them.
+QImage backdrop()
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    return image;
 }
 
 // The vertex square only shows its name at the pointer while the tool is chosen: it is never
@@ -61,6 +72,19 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
         EXPECT_TRUE(read.GetKeptAnnotationRecords().isEmpty() && read.GetKeptShutterRecords().isEmpty())
             << refusalOf(p) << ": " << p.record.toStdString();
         EXPECT_EQ(p.shutter ? read.SaveShutters() : read.SaveAnnotations(), list);
+
+        // Shown as a reopened image shows it, on a board like the one it was placed on: showing
+        // is no change, so the record stays as read.
+        toolrecords::Board shown;
+        if (p.shutter)
+            shown.c.LoadShutters(list);
+        else
+            shown.c.LoadAnnotations(list);
+        platform::RecordingGraphics g;
+        g.setBackdrop(backdrop());
+        shown.c.Draw(g, shown.D, shown.I);
+        EXPECT_EQ((p.shutter ? shown.c.SaveShutters() : shown.c.SaveAnnotations()).toStdString(), list.toStdString())
+            << "changed by a paint";
 
         // Copied in memory, as a copy to another cell or the real-size window makes it.
         CAnnoContainer copy;

@@ -185,6 +185,9 @@ inline std::vector<Placed> placeEveryTool()
     for (const int tool : creatingTools()) {
         Board b;
         useTool(b, tool);
+        // Painted, as the cell paints after every event: some classes lay their labels out at
+        // the paint and keep them in their records.
+        b.draw();
         const int type = CAnnoContainer::CreatedTypeId(tool);
         const size_t before = placed.size();
         for (const bool shutters : {false, true}) {
