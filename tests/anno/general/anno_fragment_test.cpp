@@ -715,7 +715,8 @@ TEST(FragmentRecords, PaintingLeavesTheRecordsAsWritten)
 
 // What the user does to the copy after the paint found its centre: a move, turn or reshape
 // puts the centre into the record, so that the record read again shows the copy where it was;
-// a press that moved nothing, a repaint or a Move Position leave the record as it was.
+// a press that moved nothing, a repaint, or Move or Reset Position of a copy never moved leave
+// the record as it was.
 TEST(FragmentRecords, TheCentreGoesIntoTheRecordWhenTheUserMovesTheCopy)
 {
     struct Case {
