@@ -63,6 +63,13 @@ void CAnnoFragment::ClearCutActive()
     DeleteCutBitmap();
 }
 
+void CAnnoFragment::SetAngle(float angle)
+{
+    if (angle != Angle)
+        CentreFound = false;
+    Angle = angle;
+}
+
 void CAnnoFragment::CopySourceOutline(const std::vector<QPointF> &outline)
 {
     SourceOutline = outline;
@@ -87,6 +94,7 @@ void CAnnoFragment::ResetPosition()
     for (size_t i = 0; i < SourceOutline.size() && i < BaseOutline.size(); ++i)
         BaseOutline[i] = SourceOutline[i];
     Centre = QPointF(-1, -1);
+    CentreFound = false;
 }
 
 void CAnnoFragment::MovePosition()
@@ -255,6 +263,7 @@ void CAnnoFragment::UpdateOutlines(const platform::Rect &display, const platform
     if (!HasCentre()) {
         const QRectF box = QPolygonF(Truncated(baseScreen)).boundingRect();
         Centre = ToImage(box.center(), display, image);
+        CentreFound = true;
     }
     if (!RebuildBase) {
         ShownOutline.clear();
@@ -420,6 +429,7 @@ void CAnnoFragment::CopyFragmentFrom(const CAnnoFragment &other)
     SourceOutline = other.SourceOutline;
     Angle = other.Angle;
     Centre = other.Centre;
+    CentreFound = other.CentreFound;
 }
 
 // --- the outlined fragments ---
@@ -471,6 +481,8 @@ bool CAnnoOutlinedFragment::DrawTrackingMove(platform::Graphics &graphics, int x
             p += d;
         if (HasCentre())
             Centre += d;
+        if (!d.isNull())
+            CentreFound = false;
     }
     LastTrackPoint = QPoint(x, y);
     return Draw(graphics, display, image);
@@ -482,17 +494,20 @@ bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int 
     if (State == StateHandle) {
         const QPointF m(geo::ScreenToImagePoint(x, y, display, image));
         if (SelectedPoint == kRotationHandle && HasCentre()) {
-            Angle = float(GetLineAngleF(ToScreen(Centre, display, image), QPointF(x, y)) - AngleOffset - 270);
-            if (Angle > 360)
-                Angle -= 360;
+            float turned = float(GetLineAngleF(ToScreen(Centre, display, image), QPointF(x, y)) - AngleOffset - 270);
+            if (turned > 360)
+                turned -= 360;
+            SetAngle(turned);
         } else if (SelectedPoint == kCentreHandle) {
             RebuildBase = true;
             Centre = m;
+            CentreFound = false;
             const QPoint handle = RotateHandle.center();
             const QPoint at = wholePoint(ToScreen(m, display, image));
             AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - 270 - Angle);
         } else if (SelectedPoint >= 0) {
             DragOutlinePoint(SelectedPoint, m);
+            CentreFound = false; // the outline's middle moved, the centre did not
         }
     }
     SetAnchorPoint(x, y);
@@ -610,7 +625,8 @@ QString CAnnoOutlinedFragment::ToString() const
         return out;
     };
     return FormatHeader() + FormatStamp() + FormatStyle() + annorecord::field(double(Angle)) + FormatPoints()
-        + pairs(BaseOutline) + annorecord::field(Centre.x()) + annorecord::field(Centre.y()) + pairs(SourceOutline);
+        + pairs(BaseOutline) + annorecord::field(RecordedCentre().x()) + annorecord::field(RecordedCentre().y())
+        + pairs(SourceOutline);
 }
 
 bool CAnnoOutlinedFragment::FromString(const QString &record)
@@ -650,6 +666,7 @@ bool CAnnoOutlinedFragment::FromString(const QString &record)
             source.push_back(QPointF(p));
     SourceOutline = source;
     Centre = full ? centre.front() : QPointF(-1, -1);
+    CentreFound = false;
     ShownOutline.clear();
     DeleteCutBitmap();
     return true;

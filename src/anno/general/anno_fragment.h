@@ -34,7 +34,7 @@ public:
     virtual bool IsCutActive() const { return CutActive; }
     virtual void SetCutActive() { CutActive = true; }
     virtual void ClearCutActive();
-    virtual void SetAngle(float angle) { Angle = angle; }
+    virtual void SetAngle(float angle);
     float GetAngle() const { return Angle; }
     // The rotation handle is being dragged.
     virtual bool IsRotating() const { return State == StateHandle && SelectedPoint == kRotationHandle; }
@@ -112,6 +112,8 @@ protected:
     static QPolygon Truncated(const QPolygonF &points);
     static QPoint Whole(QPointF p);
     bool HasCentre() const { return Centre != QPointF(-1, -1); }
+    // The centre as the record keeps it.
+    QPointF RecordedCentre() const { return CentreFound ? QPointF(-1, -1) : Centre; }
     // The Centre and rotation handle tests of the common hit-test order: kCentreHandle or
     // kRotationHandle, else 0.
     int HitCentreHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image);
@@ -126,6 +128,11 @@ protected:
     float Angle = 0;
     QRectF Bounds;
     QPointF Centre {-1, -1};
+    // Centre was found by a paint from the outline, not read, placed or turned about: the
+    // record keeps it unset, so that showing a fragment never changes its record, and a later
+    // paint finds the same centre again. A move, turn or reshape by the user takes it into the
+    // record, as the copy's place then depends on it.
+    bool CentreFound = false;
     platform::Rect RotateHandle;
     std::vector<QPointF> BaseOutline;
     std::vector<QPointF> ShownOutline;

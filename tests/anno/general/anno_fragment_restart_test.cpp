@@ -143,6 +143,8 @@ TEST(FragmentRestart, AFreshProcessShowsTheSame)
     // The pictures first: the records must not change by being painted.
     const QList<QImage> now = pictures(host, files);
     EXPECT_EQ(host.describe(files), before);
+    // Nor is an image's record changed in the review table by the opening and the paints.
+    EXPECT_FALSE(host.window()->CollectReviewStates(false));
     for (int i = 0; i < now.size(); ++i) {
         const QImage then(reviewFile + QStringLiteral(".cell%1.png").arg(i));
         ASSERT_EQ(then.size(), now[i].size());

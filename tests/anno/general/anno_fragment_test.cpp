@@ -666,3 +666,107 @@ TEST(FragmentRecords, OddRecordsLoadAsFarAsSound)
     // The unreadable record is kept as written.
     EXPECT_TRUE(d.c.SaveAnnotations().contains(records[3]));
 }
+
+// Showing a fragment is no change to it: records their classes wrote before any paint (the
+// centre not yet found), read and painted at two zooms, save back byte for byte, while the
+// paints found the centre the copy turns about.
+TEST(FragmentRecords, PaintingLeavesTheRecordsAsWritten)
+{
+    const QString style = QStringLiteral("45123.500000|admin|%1|60|Segoe UI|16777215|2|16777215|");
+    const QString square = QStringLiteral("400.000000|100.000000|600.000000|100.000000|600.000000|300.000000|"
+                                          "400.000000|300.000000|");
+    const QStringList records = {
+        "252|1|" + style.arg(3) + "0.000000|100|100|300|120|160|300|100.000000|100.000000|300.000000|120.000000|"
+            + "160.000000|300.000000|-1.000000|-1.000000|100.000000|100.000000|300.000000|120.000000|160.000000|"
+            + "300.000000|",
+        "251|1|" + style.arg(4) + "0.000000|400|100|600|100|400|300|600|300|400.000000|100.000000|600.000000|"
+            + "100.000000|400.000000|300.000000|600.000000|300.000000|-1.000000|-1.000000|400.000000|100.000000|"
+            + "600.000000|100.000000|400.000000|300.000000|600.000000|300.000000|",
+        "253|0|" + style.arg(4) + "0.000000|400|100|600|100|600|300|400|300|" + square + "-1.000000|-1.000000|"
+            + square,
+        "254|0|" + style.arg(4) + "0.000000|400|100|600|100|600|300|400|300|" + square + "-1.000000|-1.000000|"
+            + square,
+    };
+    for (const QString &record : records) {
+        SCOPED_TRACE(record.left(3).toStdString());
+        // As its class writes it.
+        Big written;
+        written.c.LoadAnnotations(record + u';');
+        ASSERT_EQ(written.c.GetAnnotationCount(), 1);
+        const QString list = written.c.GetAnnotation(0)->ToString() + u';';
+        ASSERT_TRUE(list.contains(QStringLiteral("|-1.000000|-1.000000|"))) << qPrintable(list);
+        for (const double zoom : {1.0, 2.5}) {
+            Big d(zoom);
+            d.c.LoadAnnotations(list);
+            ASSERT_EQ(d.c.GetAnnotationCount(), 1);
+            QImage frame = ramp();
+            {
+                QPainter painter(&frame);
+                platform::QPainterGraphics g(painter);
+                d.c.Draw(g, d.D, d.I);
+            }
+            d.lastAs<CAnnoFragment>()->SetSelected(true);
+            d.paint(ramp());
+            EXPECT_EQ(d.c.SaveAnnotations().toStdString(), list.toStdString()) << zoom;
+            EXPECT_NE(d.lastAs<CAnnoFragment>()->GetCentre(), QPointF(-1, -1)) << "the paint found the centre";
+        }
+    }
+}
+
+// What the user does to the copy after the paint found its centre: a move, turn or reshape
+// puts the centre into the record, so that the record read again shows the copy where it was;
+// a press that moved nothing, a repaint, or Move or Reset Position of a copy never moved leave
+// the record as it was.
+TEST(FragmentRecords, TheCentreGoesIntoTheRecordWhenTheUserMovesTheCopy)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Big &, CAnnoFragment &)> act;
+        bool recorded;
+    };
+    // The ellipse's body is taken by its rim.
+    const auto rim = [](Big &d) { return d.screen({100, 150}) + QPoint(1, 0); };
+    const Case cases[] = {
+        {"a press on the rim", [rim](Big &d, CAnnoFragment &) { d.drag({rim(d), rim(d)}); }, false},
+        {"a repaint", [](Big &d, CAnnoFragment &) { d.paint(ramp()); }, false},
+        {"Move Position", [](Big &, CAnnoFragment &e) { e.MovePosition(); }, false},
+        {"Reset Position", [](Big &, CAnnoFragment &e) { e.ResetPosition(); }, false},
+        {"the rim dragged", [rim](Big &d, CAnnoFragment &) { d.drag({rim(d), rim(d) + QPoint(40, 20)}); }, true},
+        {"the handle turned",
+         [](Big &d, CAnnoFragment &e) {
+             const QPoint handle = e.GetRotateHandle().center();
+             d.drag({handle, handle + QPoint(60, 20), handle + QPoint(140, 60)});
+         },
+         true},
+        {"the centre dragged", [](Big &d, CAnnoFragment &) { d.drag({d.screen({200, 150}), d.screen({230, 170})}); },
+         true},
+        {"a corner dragged", [](Big &d, CAnnoFragment &) { d.drag({d.screen({300, 200}), d.screen({340, 230})}); },
+         true},
+        {"a turn by command", [](Big &, CAnnoFragment &e) { e.SetAngle(30); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Big d;
+        CAnnoFragment *e = placeEllipse(d);
+        ASSERT_TRUE(e);
+        const QString placed = e->ToString();
+        ASSERT_TRUE(placed.contains(QStringLiteral("|-1.000000|-1.000000|"))) << qPrintable(placed);
+        c.act(d, *e);
+        e->SetSelected(true);
+        d.paint(ramp());
+        const QString record = e->ToString();
+        EXPECT_EQ(record.contains(QStringLiteral("|-1.000000|-1.000000|")), !c.recorded) << qPrintable(record);
+        EXPECT_EQ(record == placed, !c.recorded) << qPrintable(record);
+        // Read again, the copy turns about the same centre and shows where it did.
+        Big fresh;
+        fresh.c.LoadAnnotations(record + u';');
+        auto *read = fresh.lastAs<CAnnoFragment>();
+        ASSERT_TRUE(read);
+        read->SetSelected(true);
+        fresh.paint(ramp());
+        EXPECT_TRUE(near(read->GetCentre(), e->GetCentre(), 1e-4));
+        ASSERT_EQ(read->GetShownOutline().size(), e->GetShownOutline().size());
+        for (size_t i = 0; i < e->GetShownOutline().size(); ++i)
+            EXPECT_TRUE(near(read->GetShownOutline()[i], e->GetShownOutline()[i], 1e-3)) << i;
+    }
+}

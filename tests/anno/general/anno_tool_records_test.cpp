@@ -1,14 +1,12 @@
 // What the program writes it reads back as it wrote it: every creating tool of every family,
 // used with the mouse (tool_records.h), leaves records that a fresh container makes objects of
-// again (none kept as written) and saves back unchanged; a copy made in memory of those objects
-// stays objects. Every template the program ships loads as an object too.
+// again (none kept as written), shows and saves back unchanged; a copy made in memory of those
+// objects stays objects. Every template the program ships loads as an object too.
 
-// std
-#include <algorithm>
-#include <iterator>
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QImage>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -31,11 +29,19 @@ std::string refusalOf(const toolrecords::Placed &p)
     return a->CheckRecord().toStdString();
 }
 
-// Tools whose figure the board's plain gestures do not finish: the vertex square writes no
-// record, the lasso wants the cell's picture to follow, the mark its text, and the chains of
-// segments, vertebrae and lines their own ending. Their records are read back by their
-// families' tests.
-constexpr int kNotPlacedHere[] = {10, 21, 43, 44, 45, 46, 89};
+// A picture for the paints to cut from: the fragments copy what lies under them.
+QImage backdrop()
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    return image;
+}
+
+// The vertex square only shows its name at the pointer while the tool is chosen: it is never
+// hit and saves nothing, so its place in a saved list stays empty and reads as nothing.
+constexpr int kVertexSquareTool = 43;
 
 class ToolRecords : public ::testing::Test {
 protected:
@@ -48,10 +54,12 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
     ASSERT_GT(toolrecords::creatingTools().size(), 70u);
     for (const toolrecords::Placed &p : placed) {
         SCOPED_TRACE(testing::Message() << "tool " << p.tool << " type " << p.type);
+        if (p.tool == kVertexSquareTool) {
+            EXPECT_TRUE(p.record.isEmpty()) << p.record.toStdString();
+            continue;
+        }
         if (p.record.isEmpty()) {
-            EXPECT_TRUE(std::find(std::begin(kNotPlacedHere), std::end(kNotPlacedHere), p.tool)
-                        != std::end(kNotPlacedHere))
-                << "the tool left no record";
+            ADD_FAILURE() << "the tool left no record";
             continue;
         }
         const QString list = p.record + u';';
@@ -65,12 +73,39 @@ TEST_F(ToolRecords, EveryToolLeavesRecordsThatLoadAsObjectsAndSaveTheSame)
             << refusalOf(p) << ": " << p.record.toStdString();
         EXPECT_EQ(p.shutter ? read.SaveShutters() : read.SaveAnnotations(), list);
 
+        // Shown as a reopened image shows it, on a board like the one it was placed on: showing
+        // is no change, so the record stays as read.
+        toolrecords::Board shown;
+        if (p.shutter)
+            shown.c.LoadShutters(list);
+        else
+            shown.c.LoadAnnotations(list);
+        platform::RecordingGraphics g;
+        g.setBackdrop(backdrop());
+        shown.c.Draw(g, shown.D, shown.I);
+        EXPECT_EQ((p.shutter ? shown.c.SaveShutters() : shown.c.SaveAnnotations()).toStdString(), list.toStdString())
+            << "changed by a paint";
+
         // Copied in memory, as a copy to another cell or the real-size window makes it.
         CAnnoContainer copy;
         copy.CopyFrom(read);
         EXPECT_EQ(copy.GetAnnotationCount() + copy.GetShutterCount(), 1);
         EXPECT_EQ(p.shutter ? copy.SaveShutters() : copy.SaveAnnotations(), list);
     }
+}
+
+TEST_F(ToolRecords, TheVertexSquareWritesNoRecord)
+{
+    toolrecords::Board b;
+    toolrecords::useTool(b, kVertexSquareTool);
+    ASSERT_EQ(b.c.GetAnnotationCount(), 1);
+    EXPECT_EQ(b.c.GetAnnotation(0)->GetType(), CAnno::AnnoVertexSquare);
+    const QString list = b.c.SaveAnnotations();
+    EXPECT_TRUE(list.split(u';', Qt::SkipEmptyParts).isEmpty()) << list.toStdString();
+    CAnnoContainer read;
+    read.LoadAnnotations(list);
+    EXPECT_EQ(read.GetAnnotationCount(), 0);
+    EXPECT_TRUE(read.GetKeptAnnotationRecords().isEmpty());
 }
 
 TEST_F(ToolRecords, EveryShippedTemplateLoadsAsAnObject)

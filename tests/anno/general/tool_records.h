@@ -3,14 +3,16 @@
 // The records the creating tools leave: every tool of the container's tool table placed with
 // the mouse on a 600 x 400 image shown 1:1, as a user places it (a drag for the figures drawn
 // while the button is held, clicks until the figure is finished, a double click for the open
-// figures). The golden test reads them back; the records table takes its rows from them, so
-// that what a record must hold comes from what the program writes, not from the classes'
-// own rules.
+// figures and the chains, the mark's letter chosen before its box is drawn, the lasso dragged
+// round a bright disc of the picture it follows). The golden test reads them back; the records
+// table takes its rows from them, so that what a record must hold comes from what the program
+// writes, not from the classes' own rules.
 
 // std
 #include <cmath>
 #include <vector>
 // Qt
+#include <QImage>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +22,8 @@
 #include "anno/core/anno_tool_table.h"
 #include "anno/core/anno_type_registry.h"
 #include "general_test_support.h"
+#include "platform/recording_graphics.h"
+#include "view/cell/anno_property_data.h"
 
 namespace toolrecords {
 
@@ -30,13 +34,23 @@ struct Placed {
     QString record;       // empty: the tool left nothing
 };
 
-// The image shown 1:1, its spacing and the mouse over it.
+// The disc of the board's picture: bright on a dark ground, its centre at display point
+// (300, 200).
+inline constexpr int kDiscRadius = 90;
+
+// The image shown 1:1, its spacing, the picture the cell painted of it and the mouse over it.
 struct Board : generaltest::Desk {
+    QImage picture;
     Board()
+        : picture(I.width(), I.height(), QImage::Format_Grayscale8)
     {
         c.SetImageSizeInt(I.width(), I.height());
         c.SetPixelSpacing(0.5f, 0.5f);
         c.SetCreator(QStringLiteral("admin"));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.scanLine(y)[x] = std::hypot(x - 300, y - 200) <= kDiscRadius ? 200 : 30;
+        c.SetDisplayBuffer(&picture);
     }
     int count() const { return c.GetAnnotationCount() + c.GetShutterCount(); }
     bool finished() const { return count() > 0 && c.CurrentAnnotationType() == 0; }
@@ -46,20 +60,24 @@ struct Board : generaltest::Desk {
         hover(p);
         click(p);
     }
-    // A click, then the double click in place of the second press, then its release.
-    void doubleClickAt(QPoint p)
+    // The double click as the window system delivers it after a click there: the double-click
+    // event in place of the second press, then its release.
+    void endAt(QPoint p)
     {
-        c.OnLButtonDown(at(p));
         doubleClick(p);
         c.OnLButtonUp(at(p));
     }
-    // The button held along the path with the tool in use.
-    void stroke(const std::vector<QPoint> &path)
+    // The button held along the path with the tool in use, the cell painting after every
+    // `paintEvery` moves (0: none).
+    void stroke(const std::vector<QPoint> &path, int paintEvery = 0)
     {
         hover(path.front());
         c.OnLButtonDown(at(path.front()));
-        for (const QPoint p : path)
-            c.OnMouseMove(at(p));
+        for (size_t i = 0; i < path.size(); ++i) {
+            c.OnMouseMove(at(path[i]));
+            if (paintEvery > 0 && (i + 1) % size_t(paintEvery) == 0)
+                draw();
+        }
         c.OnLButtonUp(at(path.back()));
     }
 };
@@ -90,12 +108,31 @@ inline std::vector<QPoint> loop()
     return path;
 }
 
+// Nearly once round the board's disc, 5 to 24 px outside its edge, as a hand goes round an
+// outline it wants the lasso to follow.
+inline std::vector<QPoint> roundTheDisc()
+{
+    std::vector<QPoint> path;
+    for (int degrees = 0; degrees <= 340; degrees += 10) {
+        const double t = degrees * M_PI / 180;
+        const double reach = kDiscRadius + 5 + 19 * (0.5 + 0.5 * std::sin(3 * t));
+        path.emplace_back(int(std::lround(300 + reach * std::cos(t))), int(std::lround(200 - reach * std::sin(t))));
+    }
+    return path;
+}
+
+// The tool that sets a mark's letter in the box the user draws.
+inline constexpr int kMarkTool = 10;
+
 // Uses the tool as a user would until its figure is finished.
 inline void useTool(Board &b, int tool)
 {
     using annotools::Creation;
     using annotools::Release;
     const annotools::ToolRow &row = annotools::toolRow(tool);
+    // The mark's letter comes with the tool, as the cell gives it from the mark the user chose.
+    if (tool == kMarkTool)
+        b.c.GetPropertyData().DefaultText = QStringLiteral("L");
     b.c.SetTool(tool);
     switch (row.release) {
     case Release::PointOrDiscard:
@@ -104,14 +141,17 @@ inline void useTool(Board &b, int tool)
         b.stroke(tool == 11 || row.creation == Creation::EmptyAlways ? loop() : bentLine());
         break;
     case Release::FreeDraw:
-    case Release::Lasso:
         b.stroke(loop());
+        break;
+    case Release::Lasso:
+        b.stroke(roundTheDisc(), 3);
         break;
     case Release::AddOnly:
     case Release::AddAndSelect:
-        for (int i = 0; i < 5; ++i)
+        // Eight clicks: four lines of a chain, two vertebrae's corners.
+        for (int i = 0; i < 8; ++i)
             b.clickAt(clickPoint(i));
-        b.doubleClickAt(clickPoint(4));
+        b.endAt(clickPoint(7));
         break;
     case Release::Text:
         b.clickAt(clickPoint(0));
@@ -145,6 +185,9 @@ inline std::vector<Placed> placeEveryTool()
     for (const int tool : creatingTools()) {
         Board b;
         useTool(b, tool);
+        // Painted, as the cell paints after every event: some classes lay their labels out at
+        // the paint and keep them in their records.
+        b.draw();
         const int type = CAnnoContainer::CreatedTypeId(tool);
         const size_t before = placed.size();
         for (const bool shutters : {false, true}) {
