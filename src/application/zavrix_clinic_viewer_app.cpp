@@ -47,6 +47,7 @@
 #include "platform/exit_deadline.h"
 #include "platform/private_folder.h"
 #include "platform/message_box_service.h"
+#include "platform/platform_plugin.h"
 #include "ui/my_dockable_pane.h"
 #include "ui/my_global_data.h"
 #include "ui/my_list_ctrl.h"
@@ -334,12 +335,22 @@ bool CZavrixClinicViewerApp::initWindows()
     step(QStringLiteral("place frames"));
     m_windows->PlaceViewerFrames();
     const bool viewerShown = param.Config.DefaultViewOptions.ViewerWindowCloseOption == 0;
-    step(viewerShown ? QStringLiteral("show viewer") : QStringLiteral("keep viewer hidden"));
-    m_windows->ShowMainViewerWindow(viewerShown);
+    // A Wayland compositor puts the window it maps last in front, at its first frame, and lets
+    // no program raise one: there the list goes up first and paints at once, so that the viewer,
+    // which shows the path the program was started on, is in front as it is on X11 once raised.
+    const bool listFirst = viewerShown && !m_commandLinePath.isEmpty() && platform::runsOnWayland();
+    if (!listFirst) {
+        step(viewerShown ? QStringLiteral("show viewer") : QStringLiteral("keep viewer hidden"));
+        m_windows->ShowMainViewerWindow(viewerShown);
+    }
     step(QStringLiteral("show study list"));
-    if (viewerShown && !m_commandLinePath.isEmpty())
+    if (viewerShown && !m_commandLinePath.isEmpty() && !listFirst)
         holdStudyListPaint();
     m_windows->ShowStudyListMaximized();
+    if (listFirst) {
+        step(QStringLiteral("show viewer"));
+        m_windows->ShowMainViewerWindow(true);
+    }
     // What the viewer frames' commands reach outside the viewer: the study list and the loading.
     ViewerFrameHooks &frameHooks = viewerFrameHooks();
     frameHooks.showStudyList = [this] {

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+// Local
+#include "platform/platform_plugin.h"
 
 namespace {
 CursorService *g_installed = nullptr;
@@ -47,7 +49,7 @@ void QtCursorService::moveTo(QPoint global)
 {
     // A Wayland client may not move the pointer: Qt would only warn, at every move the viewer
     // asks for (a confined cursor asks at each mouse move), and the pointer stays where it is.
-    static const bool placeable = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    static const bool placeable = !platform::runsOnWayland();
     if (placeable)
         QCursor::setPos(global);
 }

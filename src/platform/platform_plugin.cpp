@@ -3,6 +3,7 @@
 // std
 #include <cstring>
 // Qt
+#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace platform {
@@ -31,6 +32,11 @@ void choosePlatformPlugin(int argc, char **argv)
     const QByteArray plugin = chosenPlatformPlugin(session);
     if (!plugin.isEmpty())
         qputenv("QT_QPA_PLATFORM", plugin);
+}
+
+bool runsOnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace platform

@@ -25,4 +25,9 @@ QByteArray chosenPlatformPlugin(const DesktopSession &session);
 // chosen plugin; called before the application object is made.
 void choosePlatformPlugin(int argc, char **argv);
 
+// Whether the program runs as a Wayland client, which may neither move the pointer nor raise
+// its windows: the compositor stacks them in the order they are mapped. Asked once Qt's
+// application object exists.
+bool runsOnWayland();
+
 } // namespace platform

@@ -1,11 +1,15 @@
 // The viewer program itself on Qt's Wayland platform, as on a Wayland desktop: weston's headless
 // compositor on a socket of the run's own, the viewer opening CT_small on it. The viewer once
 // ended with SIGSEGV before its first window there, as it wrote to its windows' memory outside a
-// paint; offscreen and on X11 the same code had run.
+// paint; offscreen and on X11 the same code had run. Once it runs, the viewer with the image the
+// program was started on is in front: a compositor stacks windows as they are first drawn and
+// lets no program raise one, and the study list once came up over the image.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -36,6 +40,41 @@ struct HeadlessCompositor {
     }
 };
 
+// Whether the middle of the screen shows the CT: most of a 200-pixel square grey and not black
+// (the study list's empty rows are black, the splash is drawn in colour).
+bool imageInFront(const QImage &screen)
+{
+    if (screen.isNull())
+        return false;
+    const QPoint middle(screen.width() / 2, screen.height() / 2 + 30);
+    int grey = 0, all = 0;
+    for (int y = middle.y() - 100; y < middle.y() + 100; y += 4)
+        for (int x = middle.x() - 100; x < middle.x() + 100; x += 4) {
+            const QRgb c = screen.pixel(x, y);
+            ++all;
+            if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 30)
+                ++grey;
+        }
+    return grey * 2 > all;
+}
+
+// The compositor's screen, through weston's screenshot client (it needs weston started with
+// --debug); a null image when none was written.
+QImage takeScreenshot(const QProcessEnvironment &env, const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &old : dir.entryList({QStringLiteral("*.png")}))
+        dir.remove(old);
+    QProcess shooter;
+    shooter.setProcessEnvironment(env);
+    shooter.setWorkingDirectory(folder);
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(60'000))
+        shooter.kill();
+    const QStringList shots = dir.entryList({QStringLiteral("*.png")});
+    return shots.isEmpty() ? QImage() : QImage(dir.filePath(shots.first()));
+}
+
 bool waylandPluginInstalled()
 {
     return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
@@ -62,7 +101,8 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
     compositor.process.setProcessEnvironment(env);
     compositor.process.setProcessChannelMode(QProcess::MergedChannels);
     compositor.process.start(QStringLiteral("weston"),
-                             {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
+                             {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                              QStringLiteral("--debug"), QStringLiteral("--socket=") + socket,
                               QStringLiteral("--width=1600"), QStringLiteral("--height=1000"), QStringLiteral("--idle-time=0")});
     ASSERT_TRUE(compositor.process.waitForStarted(kCompositorStartMs));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -81,6 +121,26 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
         << viewer.log().toStdString();
     ASSERT_FALSE(viewer.waitForEnd(0)) << "the viewer ended (exit status " << int(viewer.exitStatus()) << ", code "
                                        << viewer.exitCode() << "): " << viewer.log().toStdString();
+
+    // The start-up cover goes a second or two after the first image; the image then stays in front.
+    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
+        QTemporaryDir shots;
+        ASSERT_TRUE(shots.isValid());
+        QProcessEnvironment client = env;
+        client.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        QImage screen;
+        const bool inFront = QTest::qWaitFor(
+            [&] {
+                screen = takeScreenshot(client, shots.path());
+                return imageInFront(screen);
+            },
+            kFirstImageMs);
+        if (!inFront && !screen.isNull())
+            screen.save(QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")));
+        EXPECT_FALSE(screen.isNull()) << "weston wrote no screenshot";
+        EXPECT_TRUE(inFront) << "the image is not in front; the screen is in "
+                             << QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")).toStdString();
+    }
 
     EXPECT_GE(viewer.terminate(kEndMs), 0) << "still running after SIGTERM";
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
