@@ -3,9 +3,12 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 // std
 #include <cmath>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
 #include "spine_viewer_host.h"
+#include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "viewer_fixture.h"
 
@@ -251,6 +255,62 @@ TEST(SagittalAnalysis, RecordsOfEveryVersionAndWhatIsNotSaved)
     }
 }
 
+namespace {
+
+// Counts the paints a widget gets: a command that repaints its cell by itself is seen without
+// any further input.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A drag of the mouse over the cell as the window system sends it, from one screen point to
+// another in a few moves with the queued paints run between them.
+void dragOn(CUIInstanceBase *cell, QPoint from, QPoint to)
+{
+    QWidget *surface = cell->Surface();
+    QTest::mouseMove(surface, from);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QApplication::processEvents();
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = QPointF(from) + QPointF(to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// The outline corners that differ between two sets of boxes.
+std::vector<QPointF> movedCorners(const sagittal::Boxes &before, const sagittal::Boxes &after)
+{
+    std::vector<QPointF> moved;
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (!before[k] || !after[k])
+            continue;
+        for (size_t c = 0; c < 4; ++c) {
+            if ((*before[k])[c] != (*after[k])[c])
+                moved.push_back((*after[k])[c]);
+        }
+    }
+    return moved;
+}
+
+} // namespace
+
+// "Reset Spine Shape" switches the kept outlines off and on again while they show, its check
+// mark following the keep flag and the boxes dragging again once kept; both spine commands show
+// their change at once.
 TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
 {
     QTemporaryDir folder;
@@ -261,32 +321,87 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
     ASSERT_TRUE(container);
     container->AddAnnotation(sagittaltest::MakeFixture())->SetSelected(true);
     auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(container->GetAnnotation(0));
+    ASSERT_TRUE(a);
     const auto item = [&](int id) {
         MenuSpec menu;
         EXPECT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
         const MenuSpec::Item *found = menu.FindItem(id);
-        return found ? std::optional<MenuSpec::Item>(*found) : std::nullopt;
+        return found ? *found : MenuSpec::Item {};
     };
-    ASSERT_TRUE(item(15663));
-    EXPECT_EQ(item(15663)->text, QStringLiteral("Show Spine Shape"));
-    EXPECT_FALSE(item(15663)->checked);
-    // The menu offers the reset while the edited shape is kept.
-    ASSERT_TRUE(item(15664));
-    EXPECT_TRUE(item(15664)->enabled);
-    // Reset acts only while the shape shows.
+    // Each command is seen in the cell's pixels once the cell has painted, with no other input.
+    cell->repaint();
+    ASSERT_TRUE(cell->Surface());
+    PaintCounter paints(cell->Surface());
+    const auto run = [&](int id) {
+        const QImage before = cell->grab().toImage();
+        paints.count = 0;
+        EXPECT_TRUE(viewer.frame(0)->onCommand(id));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, testdata::kPatienceMs))
+            << id << " did not repaint the cell";
+        return cell->grab().toImage() != before;
+    };
+    // A corner of T9 dragged 14 pixels right and 9 down; true when the outlines followed: one
+    // corner, and it lies where the mouse let go (an image pixel is about two on this cell).
+    const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
+    const auto dragT9 = [&] {
+        const sagittal::Boxes before = a->Boxes();
+        if (!before[13])
+            return false;
+        const QPoint from = geo::MapImageToScreenF((*before[13])[0], D, I).toPoint(), to = from + QPoint(14, 9);
+        dragOn(cell, from, to);
+        const std::vector<QPointF> moved = movedCorners(before, a->Boxes());
+        const QPointF released = geo::ScreenToImagePointF(to.x(), to.y(), D, I);
+        return moved.size() == 1 && std::abs(moved[0].x() - released.x()) < 3 && std::abs(moved[0].y() - released.y()) < 3;
+    };
+
+    EXPECT_EQ(item(15663).text, QStringLiteral("Show Spine Shape"));
+    EXPECT_FALSE(item(15663).checked);
+    // Without the outlines there is nothing to reset.
+    EXPECT_EQ(item(15664).text, QStringLiteral("Reset Spine Shape"));
+    EXPECT_FALSE(item(15664).enabled);
+    EXPECT_FALSE(item(15664).checked);
+    EXPECT_FALSE(run(15664));
+    EXPECT_EQ(a->GetKeepSpineShape(), 1);
+
+    EXPECT_TRUE(run(15663));
+    EXPECT_EQ(a->GetShowSpineShape(), 1);
+    EXPECT_TRUE(item(15663).checked);
+    EXPECT_TRUE(dragT9());
+
+    struct Step {
+        int keep;          // the flag after the reset
+        bool pixelsChange; // the dragged corner goes back to the computed shape
+        bool drags;
+    };
+    // Twice: off (the edit goes, the boxes stay as computed) and on again (they drag).
+    for (const Step &step : {Step {0, true, false}, Step {1, false, true}}) {
+        SCOPED_TRACE(step.keep);
+        EXPECT_EQ(run(15664), step.pixelsChange);
+        EXPECT_EQ(a->GetKeepSpineShape(), step.keep);
+        const MenuSpec::Item reset = item(15664);
+        EXPECT_TRUE(reset.enabled);
+        EXPECT_EQ(reset.checked, step.keep == 0);
+        EXPECT_TRUE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+        EXPECT_EQ(dragT9(), step.drags);
+        // A press beside every handle and box leaves the analysis unselected; a click on the
+        // handle of a femoral head selects it again.
+        EXPECT_EQ(a->IsSelected(), step.drags);
+        const QPoint head = geo::ImageToScreenPoint(a->GetPoints()[0].x(), a->GetPoints()[0].y(), D, I);
+        dragOn(cell, head, head);
+        EXPECT_TRUE(a->IsSelected());
+    }
+    // Off and on again before any paint: the edit is gone all the same, and the boxes drag at once.
+    ASSERT_FALSE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_EQ(a->GetKeepSpineShape(), 1);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
-    EXPECT_EQ(a->GetShowSpineShape(), 1);
-    EXPECT_TRUE(item(15663)->checked);
-    EXPECT_FALSE(item(15664)->checked);
-    EXPECT_TRUE(item(15664)->enabled);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
-    EXPECT_EQ(a->GetKeepSpineShape(), 0);
-    EXPECT_TRUE(item(15664)->checked);
-    EXPECT_FALSE(item(15664)->enabled);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
+    EXPECT_TRUE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+    EXPECT_TRUE(dragT9());
+
+    EXPECT_TRUE(run(15663));
     EXPECT_EQ(a->GetShowSpineShape(), 0);
+    EXPECT_FALSE(item(15663).checked);
+    EXPECT_FALSE(item(15664).enabled);
 }
 
 namespace {
