@@ -306,6 +306,31 @@ std::vector<QPointF> movedCorners(const sagittal::Boxes &before, const sagittal:
     return moved;
 }
 
+// The item of the image menu of the cell, as the frame's states leave it; empty when missing.
+MenuSpec::Item imageMenuItem(CMainFrameViewer &main, CUIInstanceBase *cell, int id)
+{
+    MenuSpec menu;
+    EXPECT_EQ(main.BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+    const MenuSpec::Item *found = menu.FindItem(id);
+    return found ? *found : MenuSpec::Item {};
+}
+
+// A corner of T9 dragged 14 pixels right and 9 down through the cell; true when the outlines
+// followed: one corner moved, and it lies where the mouse let go (an image pixel is about two on
+// these cells).
+bool dragsT9Corner(CUIInstanceBase *cell, const CAnnoSagittalSpineAlignmentAnalysis &a)
+{
+    const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
+    const sagittal::Boxes before = a.Boxes();
+    if (!before[13])
+        return false;
+    const QPoint from = geo::MapImageToScreenF((*before[13])[0], D, I).toPoint(), to = from + QPoint(14, 9);
+    dragOn(cell, from, to);
+    const std::vector<QPointF> moved = movedCorners(before, a.Boxes());
+    const QPointF released = geo::ScreenToImagePointF(to.x(), to.y(), D, I);
+    return moved.size() == 1 && std::abs(moved[0].x() - released.x()) < 3 && std::abs(moved[0].y() - released.y()) < 3;
+}
+
 } // namespace
 
 // "Reset Spine Shape" switches the kept outlines off and on again while they show, its check
@@ -322,12 +347,7 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
     container->AddAnnotation(sagittaltest::MakeFixture())->SetSelected(true);
     auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(container->GetAnnotation(0));
     ASSERT_TRUE(a);
-    const auto item = [&](int id) {
-        MenuSpec menu;
-        EXPECT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
-        const MenuSpec::Item *found = menu.FindItem(id);
-        return found ? *found : MenuSpec::Item {};
-    };
+    const auto item = [&](int id) { return imageMenuItem(*viewer.main, cell, id); };
     // Each command is seen in the cell's pixels once the cell has painted, with no other input.
     cell->repaint();
     ASSERT_TRUE(cell->Surface());
@@ -340,19 +360,8 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
             << id << " did not repaint the cell";
         return cell->grab().toImage() != before;
     };
-    // A corner of T9 dragged 14 pixels right and 9 down; true when the outlines followed: one
-    // corner, and it lies where the mouse let go (an image pixel is about two on this cell).
     const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
-    const auto dragT9 = [&] {
-        const sagittal::Boxes before = a->Boxes();
-        if (!before[13])
-            return false;
-        const QPoint from = geo::MapImageToScreenF((*before[13])[0], D, I).toPoint(), to = from + QPoint(14, 9);
-        dragOn(cell, from, to);
-        const std::vector<QPointF> moved = movedCorners(before, a->Boxes());
-        const QPointF released = geo::ScreenToImagePointF(to.x(), to.y(), D, I);
-        return moved.size() == 1 && std::abs(moved[0].x() - released.x()) < 3 && std::abs(moved[0].y() - released.y()) < 3;
-    };
+    const auto dragT9 = [&] { return dragsT9Corner(cell, *a); };
 
     EXPECT_EQ(item(15663).text, QStringLiteral("Show Spine Shape"));
     EXPECT_FALSE(item(15663).checked);
@@ -477,4 +486,79 @@ TEST(SagittalAnalysisAcrossARestart, PointsFlagsAndOutlinesComeBack)
     spinetest::ViewerHost host(&config);
     ASSERT_TRUE(host.open({file}));
     EXPECT_EQ(describeWithOutlines(host, file), before);
+}
+
+namespace {
+
+constexpr char kResetChild[] = "ZAVRIX_SPINE_RESET_FOLDER";
+
+} // namespace
+
+TEST(SpineShapeResetAcrossARestartChild, ShowDragResetAndQuit)
+{
+    const QString folder = qEnvironmentVariable(kResetChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by SpineShapeResetAcrossARestart";
+    const ProcessObjectsScope processObjects;
+    const QString file = sagittalImage(folder);
+    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    _USER_PARAM_ config;
+    spinetest::ViewerHost host(&config);
+    host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+    ASSERT_TRUE(host.open({file}));
+    EXPECT_TRUE(host.frame()->onCommand(14525));
+    const std::vector<QPoint> &p = sagittaltest::FixturePoints();
+    host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
+    ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+    ASSERT_TRUE(a);
+    a->SetSelected(true);
+    CUIInstanceBase *cell = host.cellOf(file);
+    // The commands act on the cell under the menu.
+    ASSERT_TRUE(imageMenuItem(*host.window(), cell, 15663).enabled);
+    EXPECT_TRUE(host.frame()->onCommand(15663));
+    EXPECT_TRUE(dragsT9Corner(cell, *a));
+    EXPECT_TRUE(host.frame()->onCommand(15664));
+    EXPECT_EQ(a->GetShowSpineShape(), 1);
+    EXPECT_EQ(a->GetKeepSpineShape(), 0);
+}
+
+// The outlines reset and saved so come back reset, the reset ticked and still to be undone: once
+// undone, the boxes drag again and the record keeps them kept.
+TEST(SpineShapeResetAcrossARestart, TheResetComesBackAndIsUndone)
+{
+    QTemporaryDir folder;
+    const QString file = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
+    ASSERT_TRUE(spinetest::runChild(QStringLiteral("SpineShapeResetAcrossARestartChild.*"), kResetChild, folder.path()));
+    const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
+    const ProcessObjectsScope processObjects;
+    {
+        _USER_PARAM_ config;
+        ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
+        spinetest::ViewerHost host(&config);
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(host.open({file}));
+        ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
+        auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->GetShowSpineShape(), 1);
+        EXPECT_EQ(a->GetKeepSpineShape(), 0);
+        a->SetSelected(true);
+        CUIInstanceBase *cell = host.cellOf(file);
+        const MenuSpec::Item reset = imageMenuItem(*host.window(), cell, 15664);
+        EXPECT_TRUE(reset.enabled);
+        EXPECT_TRUE(reset.checked);
+        EXPECT_TRUE(host.frame()->onCommand(15664));
+        EXPECT_FALSE(imageMenuItem(*host.window(), cell, 15664).checked);
+        EXPECT_TRUE(dragsT9Corner(cell, *a));
+    }
+    // The undone reset as the next start reads it.
+    _USER_PARAM_ saved;
+    ASSERT_TRUE(readReviewStudyFile(reviewFile, saved.Config.ReviewStudyTable));
+    spinetest::ViewerHost again(&saved);
+    ASSERT_TRUE(again.open({file}));
+    auto *b = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(again.annotationsOf(file)->GetAnnotation(0));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetShowSpineShape(), 1);
+    EXPECT_EQ(b->GetKeepSpineShape(), 1);
 }
