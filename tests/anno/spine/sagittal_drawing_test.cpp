@@ -438,6 +438,22 @@ QString describeWithOutlines(spinetest::ViewerHost &host, const QString &file)
     return text;
 }
 
+// The analysis placed on the file's cell by its ribbon command and 14 clicks, and selected; null
+// when the cell does not hold exactly it.
+CAnnoSagittalSpineAlignmentAnalysis *placeSelected(spinetest::ViewerHost &host, const QString &file)
+{
+    EXPECT_TRUE(host.frame()->onCommand(14525));
+    const std::vector<QPoint> &p = sagittaltest::FixturePoints();
+    host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
+    CAnnoContainer *annotations = host.annotationsOf(file);
+    if (!annotations || annotations->GetAnnotationCount() != 1)
+        return nullptr;
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(annotations->GetAnnotation(0));
+    if (a)
+        a->SetSelected(true);
+    return a;
+}
+
 } // namespace
 
 TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
@@ -454,11 +470,7 @@ TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
         spinetest::ViewerHost host(&config);
         host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open({file}));
-        EXPECT_TRUE(host.frame()->onCommand(14525));
-        const std::vector<QPoint> &p = sagittaltest::FixturePoints();
-        host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
-        ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
-        host.annotationsOf(file)->GetAnnotation(0)->SetSelected(true);
+        ASSERT_TRUE(placeSelected(host, file));
         host.annotationsOf(file)->ShowSpineShape();
         described = describeWithOutlines(host, file);
     }
@@ -506,13 +518,8 @@ TEST(SpineShapeResetAcrossARestartChild, ShowDragResetAndQuit)
     spinetest::ViewerHost host(&config);
     host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
     ASSERT_TRUE(host.open({file}));
-    EXPECT_TRUE(host.frame()->onCommand(14525));
-    const std::vector<QPoint> &p = sagittaltest::FixturePoints();
-    host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
-    ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
-    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
     ASSERT_TRUE(a);
-    a->SetSelected(true);
     CUIInstanceBase *cell = host.cellOf(file);
     // The commands act on the cell under the menu.
     ASSERT_TRUE(imageMenuItem(*host.window(), cell, 15663).enabled);
