@@ -54,6 +54,11 @@ void CAnnoSagittalSpineAlignmentAnalysis::SetShowSpineShape(int show)
 void CAnnoSagittalSpineAlignmentAnalysis::ToggleKeepSpineShape()
 {
     KeepSpineShape = KeepSpineShape == 0 ? 1 : 0;
+    // The outlines take the flag's state at once, not at the next paint: turned off and on again
+    // before a paint, the edit is still gone, and a press before that paint finds the boxes to drag.
+    Edited.reset();
+    if (KeepSpineShape && ShowSpineShape && GetPointCount() == kPointCount)
+        Edited = sagittal::BuildVertebraBoxes(sagittal::BuildCurves(ImagePoints(), RotateState, true), ImagePoints());
 }
 
 int CAnnoSagittalSpineAlignmentAnalysis::RunCommand(AnnoCommand command, const AnnoCommandArgs &args)

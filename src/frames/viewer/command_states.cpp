@@ -291,7 +291,8 @@ bool computeState(int id, const ViewerStateSnapshot &s, platform::CommandState &
         state.enabled = s.singleSawBladeShown;
         break;
     case 15664:
-        state.enabled = s.singleSpineShapeKept;
+        // Both ways while the outlines show: greyed once used, it left the outlines locked for good.
+        state.enabled = s.singleSpineShapeShown;
         break;
     case 15691:
         state.enabled = !s.pixelSpacingZero && s.studySelectedImages <= 1;

@@ -48,7 +48,7 @@ struct ViewerStateSnapshot {
     bool drawingToolActive = false;
     bool calibrationSelected = false;
     bool singleSawBladeShown = false; // one osteotomy selected and its saw blade can show
-    bool singleSpineShapeKept = false;
+    bool singleSpineShapeShown = false; // one sagittal alignment selected with its outlines shown
     bool pixelSpacingZero = false;
     int studySelectedImages = 0;
     bool canPaste = false;

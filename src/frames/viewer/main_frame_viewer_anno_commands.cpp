@@ -92,32 +92,30 @@ struct Toggle {
     int (CAnnoContainer::*query2)() const; // also asked when set; null: the first alone
     void (CAnnoContainer::*whenSet)();
     void (CAnnoContainer::*whenClear)();
-    bool repaint;
 };
 
 const Toggle kToggles[] = {
     {15635, 200, &CAnnoContainer::IsTPLOSawBladeShown, nullptr, &CAnnoContainer::HideTPLOSawBlade,
-     &CAnnoContainer::ShowTPLOSawBlade, true},
+     &CAnnoContainer::ShowTPLOSawBlade},
     {15636, 200, &CAnnoContainer::IsTPLOLockedToCenter, nullptr, &CAnnoContainer::UnlockTPLOFromCenter,
-     &CAnnoContainer::LockTPLOToCenter, true},
+     &CAnnoContainer::LockTPLOToCenter},
     {15637, 200, &CAnnoContainer::IsTPLOSawSizeLocked, nullptr, &CAnnoContainer::UnlockTPLOSawSize,
-     &CAnnoContainer::LockTPLOSawSize, true},
+     &CAnnoContainer::LockTPLOSawSize},
     {15638, 200, &CAnnoContainer::IsTPLORotating, nullptr, &CAnnoContainer::StopTPLORotation,
-     &CAnnoContainer::StartTPLORotation, true},
+     &CAnnoContainer::StartTPLORotation},
     {15641, 250, &CAnnoContainer::IsLineFragmentMoving, &CAnnoContainer::IsLineFragmentMovingRight,
-     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentRight, true},
+     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentRight},
     {15642, 250, &CAnnoContainer::IsLineFragmentMoving, &CAnnoContainer::IsLineFragmentMovingLeft,
-     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentLeft, true},
+     &CAnnoContainer::StopLineFragmentMove, &CAnnoContainer::MoveLineFragmentLeft},
     {15643, 201, &CAnnoContainer::IsTTAFragmentMoving, nullptr, &CAnnoContainer::StopTTAFragmentMove,
-     &CAnnoContainer::StartTTAFragmentMove, true},
+     &CAnnoContainer::StartTTAFragmentMove},
     {15660, 254, &CAnnoContainer::IsLassoFixingPoints, nullptr, &CAnnoContainer::EndLassoFixPoints,
-     &CAnnoContainer::BeginLassoFixPoints, true},
+     &CAnnoContainer::BeginLassoFixPoints},
     {15661, 254, &CAnnoContainer::IsLassoSofteningPoints, nullptr, &CAnnoContainer::EndLassoSoftenPoints,
-     &CAnnoContainer::BeginLassoSoftenPoints, true},
+     &CAnnoContainer::BeginLassoSoftenPoints},
     {15663, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::HideSpineShape,
-     &CAnnoContainer::ShowSpineShape, false},
-    {15664, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::ToggleKeepSpineShape, nullptr,
-     false},
+     &CAnnoContainer::ShowSpineShape},
+    {15664, 604, &CAnnoContainer::IsSpineShapeShown, nullptr, &CAnnoContainer::ToggleKeepSpineShape, nullptr},
 };
 
 const Toggle *findToggle(int id)
@@ -210,7 +208,6 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
     CAnnoContainer *container = containerOf(instance);
     if (!container)
         return true;
-    bool repaint = true;
     if (id == 15630 || id == 15631) {
         if (id == 15630)
             container->AddCurvePoint();
@@ -225,7 +222,6 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
             (container->*toggle->whenSet)();
         else if (toggle->whenClear)
             (container->*toggle->whenClear)();
-        repaint = toggle->repaint;
     } else if (id == 15648 || id == 15649) {
         for (const AreaFragment &fragment : kAreaFragments) {
             if (!container->IsSingleSelectionOfType(fragment.type))
@@ -242,7 +238,8 @@ bool CMainFrameViewer::RunAnnotationCommand(int id)
             return true;
         container->ShowSpineDialog();
     }
-    if (repaint && cell)
+    // What a command changes shows at once, not at the next event that repaints the cell.
+    if (cell)
         cell->update();
     m_reviewRecords.Save({instance});
     return true;

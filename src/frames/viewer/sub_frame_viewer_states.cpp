@@ -107,8 +107,8 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
                 s.calibrationSelected = container->IsCalibrationSelected();
                 s.drawingToolActive = container->IsCreationPending();
                 s.singleSawBladeShown = container->IsTPLOSawBladeShown() != 0;
-                s.singleSpineShapeKept
-                    = container->IsSingleSelectionSagittalAlignment() && container->IsSpineShapeKept() != 0;
+                s.singleSpineShapeShown
+                    = container->IsSingleSelectionSagittalAlignment() && container->IsSpineShapeShown() != 0;
             }
             if (instance) {
                 double x = 0.0, y = 0.0;

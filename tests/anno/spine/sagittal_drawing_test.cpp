@@ -3,9 +3,12 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 // std
 #include <cmath>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
 #include "spine_viewer_host.h"
+#include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "viewer_fixture.h"
 
@@ -251,6 +255,87 @@ TEST(SagittalAnalysis, RecordsOfEveryVersionAndWhatIsNotSaved)
     }
 }
 
+namespace {
+
+// Counts the paints a widget gets: a command that repaints its cell by itself is seen without
+// any further input.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A drag of the mouse over the cell as the window system sends it, from one screen point to
+// another in a few moves with the queued paints run between them.
+void dragOn(CUIInstanceBase *cell, QPoint from, QPoint to)
+{
+    QWidget *surface = cell->Surface();
+    QTest::mouseMove(surface, from);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QApplication::processEvents();
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = QPointF(from) + QPointF(to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// The outline corners that differ between two sets of boxes.
+std::vector<QPointF> movedCorners(const sagittal::Boxes &before, const sagittal::Boxes &after)
+{
+    std::vector<QPointF> moved;
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (!before[k] || !after[k])
+            continue;
+        for (size_t c = 0; c < 4; ++c) {
+            if ((*before[k])[c] != (*after[k])[c])
+                moved.push_back((*after[k])[c]);
+        }
+    }
+    return moved;
+}
+
+// The item of the image menu of the cell, as the frame's states leave it; empty when missing.
+MenuSpec::Item imageMenuItem(CMainFrameViewer &main, CUIInstanceBase *cell, int id)
+{
+    MenuSpec menu;
+    EXPECT_EQ(main.BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
+    const MenuSpec::Item *found = menu.FindItem(id);
+    return found ? *found : MenuSpec::Item {};
+}
+
+// A corner of T9 dragged 14 pixels right and 9 down through the cell; true when the outlines
+// followed: one corner moved, and it lies where the mouse let go (an image pixel is about two on
+// these cells).
+bool dragsT9Corner(CUIInstanceBase *cell, const CAnnoSagittalSpineAlignmentAnalysis &a)
+{
+    const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
+    const sagittal::Boxes before = a.Boxes();
+    if (!before[13])
+        return false;
+    const QPoint from = geo::MapImageToScreenF((*before[13])[0], D, I).toPoint(), to = from + QPoint(14, 9);
+    dragOn(cell, from, to);
+    const std::vector<QPointF> moved = movedCorners(before, a.Boxes());
+    const QPointF released = geo::ScreenToImagePointF(to.x(), to.y(), D, I);
+    return moved.size() == 1 && std::abs(moved[0].x() - released.x()) < 3 && std::abs(moved[0].y() - released.y()) < 3;
+}
+
+} // namespace
+
+// "Reset Spine Shape" switches the kept outlines off and on again while they show, its check
+// mark following the keep flag and the boxes dragging again once kept; both spine commands show
+// their change at once.
 TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
 {
     QTemporaryDir folder;
@@ -261,32 +346,71 @@ TEST(SagittalAnalysis, ShowAndResetSpineShapeInTheImageMenu)
     ASSERT_TRUE(container);
     container->AddAnnotation(sagittaltest::MakeFixture())->SetSelected(true);
     auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(container->GetAnnotation(0));
-    const auto item = [&](int id) {
-        MenuSpec menu;
-        EXPECT_EQ(viewer.main->BuildContextMenu(cell, cell->GetDisplayStatus().kindCode, menu, nullptr), 1);
-        const MenuSpec::Item *found = menu.FindItem(id);
-        return found ? std::optional<MenuSpec::Item>(*found) : std::nullopt;
+    ASSERT_TRUE(a);
+    const auto item = [&](int id) { return imageMenuItem(*viewer.main, cell, id); };
+    // Each command is seen in the cell's pixels once the cell has painted, with no other input.
+    cell->repaint();
+    ASSERT_TRUE(cell->Surface());
+    PaintCounter paints(cell->Surface());
+    const auto run = [&](int id) {
+        const QImage before = cell->grab().toImage();
+        paints.count = 0;
+        EXPECT_TRUE(viewer.frame(0)->onCommand(id));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, testdata::kPatienceMs))
+            << id << " did not repaint the cell";
+        return cell->grab().toImage() != before;
     };
-    ASSERT_TRUE(item(15663));
-    EXPECT_EQ(item(15663)->text, QStringLiteral("Show Spine Shape"));
-    EXPECT_FALSE(item(15663)->checked);
-    // The menu offers the reset while the edited shape is kept.
-    ASSERT_TRUE(item(15664));
-    EXPECT_TRUE(item(15664)->enabled);
-    // Reset acts only while the shape shows.
+    const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
+    const auto dragT9 = [&] { return dragsT9Corner(cell, *a); };
+
+    EXPECT_EQ(item(15663).text, QStringLiteral("Show Spine Shape"));
+    EXPECT_FALSE(item(15663).checked);
+    // Without the outlines there is nothing to reset.
+    EXPECT_EQ(item(15664).text, QStringLiteral("Reset Spine Shape"));
+    EXPECT_FALSE(item(15664).enabled);
+    EXPECT_FALSE(item(15664).checked);
+    EXPECT_FALSE(run(15664));
+    EXPECT_EQ(a->GetKeepSpineShape(), 1);
+
+    EXPECT_TRUE(run(15663));
+    EXPECT_EQ(a->GetShowSpineShape(), 1);
+    EXPECT_TRUE(item(15663).checked);
+    EXPECT_TRUE(dragT9());
+
+    struct Step {
+        int keep;          // the flag after the reset
+        bool pixelsChange; // the dragged corner goes back to the computed shape
+        bool drags;
+    };
+    // Twice: off (the edit goes, the boxes stay as computed) and on again (they drag).
+    for (const Step &step : {Step {0, true, false}, Step {1, false, true}}) {
+        SCOPED_TRACE(step.keep);
+        EXPECT_EQ(run(15664), step.pixelsChange);
+        EXPECT_EQ(a->GetKeepSpineShape(), step.keep);
+        const MenuSpec::Item reset = item(15664);
+        EXPECT_TRUE(reset.enabled);
+        EXPECT_EQ(reset.checked, step.keep == 0);
+        EXPECT_TRUE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+        EXPECT_EQ(dragT9(), step.drags);
+        // A press beside every handle and box leaves the analysis unselected; a click on the
+        // handle of a femoral head selects it again.
+        EXPECT_EQ(a->IsSelected(), step.drags);
+        const QPoint head = geo::ImageToScreenPoint(a->GetPoints()[0].x(), a->GetPoints()[0].y(), D, I);
+        dragOn(cell, head, head);
+        EXPECT_TRUE(a->IsSelected());
+    }
+    // Off and on again before any paint: the edit is gone all the same, and the boxes drag at once.
+    ASSERT_FALSE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
     EXPECT_EQ(a->GetKeepSpineShape(), 1);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
-    EXPECT_EQ(a->GetShowSpineShape(), 1);
-    EXPECT_TRUE(item(15663)->checked);
-    EXPECT_FALSE(item(15664)->checked);
-    EXPECT_TRUE(item(15664)->enabled);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15664));
-    EXPECT_EQ(a->GetKeepSpineShape(), 0);
-    EXPECT_TRUE(item(15664)->checked);
-    EXPECT_FALSE(item(15664)->enabled);
-    EXPECT_TRUE(viewer.frame(0)->onCommand(15663));
+    EXPECT_TRUE(movedCorners(a->ComputedBoxes(), a->Boxes()).empty());
+    EXPECT_TRUE(dragT9());
+
+    EXPECT_TRUE(run(15663));
     EXPECT_EQ(a->GetShowSpineShape(), 0);
+    EXPECT_FALSE(item(15663).checked);
+    EXPECT_FALSE(item(15664).enabled);
 }
 
 namespace {
@@ -314,6 +438,22 @@ QString describeWithOutlines(spinetest::ViewerHost &host, const QString &file)
     return text;
 }
 
+// The analysis placed on the file's cell by its ribbon command and 14 clicks, and selected; null
+// when the cell does not hold exactly it.
+CAnnoSagittalSpineAlignmentAnalysis *placeSelected(spinetest::ViewerHost &host, const QString &file)
+{
+    EXPECT_TRUE(host.frame()->onCommand(14525));
+    const std::vector<QPoint> &p = sagittaltest::FixturePoints();
+    host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
+    CAnnoContainer *annotations = host.annotationsOf(file);
+    if (!annotations || annotations->GetAnnotationCount() != 1)
+        return nullptr;
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(annotations->GetAnnotation(0));
+    if (a)
+        a->SetSelected(true);
+    return a;
+}
+
 } // namespace
 
 TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
@@ -330,11 +470,7 @@ TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
         spinetest::ViewerHost host(&config);
         host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
         ASSERT_TRUE(host.open({file}));
-        EXPECT_TRUE(host.frame()->onCommand(14525));
-        const std::vector<QPoint> &p = sagittaltest::FixturePoints();
-        host.clicks(file, std::vector<QPoint>(p.begin(), p.begin() + 14));
-        ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
-        host.annotationsOf(file)->GetAnnotation(0)->SetSelected(true);
+        ASSERT_TRUE(placeSelected(host, file));
         host.annotationsOf(file)->ShowSpineShape();
         described = describeWithOutlines(host, file);
     }
@@ -362,4 +498,74 @@ TEST(SagittalAnalysisAcrossARestart, PointsFlagsAndOutlinesComeBack)
     spinetest::ViewerHost host(&config);
     ASSERT_TRUE(host.open({file}));
     EXPECT_EQ(describeWithOutlines(host, file), before);
+}
+
+namespace {
+
+constexpr char kResetChild[] = "ZAVRIX_SPINE_RESET_FOLDER";
+
+} // namespace
+
+TEST(SpineShapeResetAcrossARestartChild, ShowDragResetAndQuit)
+{
+    const QString folder = qEnvironmentVariable(kResetChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by SpineShapeResetAcrossARestart";
+    const ProcessObjectsScope processObjects;
+    const QString file = sagittalImage(folder);
+    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    _USER_PARAM_ config;
+    spinetest::ViewerHost host(&config);
+    host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+    ASSERT_TRUE(host.open({file}));
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+    ASSERT_TRUE(a);
+    CUIInstanceBase *cell = host.cellOf(file);
+    // The commands act on the cell under the menu.
+    ASSERT_TRUE(imageMenuItem(*host.window(), cell, 15663).enabled);
+    EXPECT_TRUE(host.frame()->onCommand(15663));
+    EXPECT_TRUE(dragsT9Corner(cell, *a));
+    EXPECT_TRUE(host.frame()->onCommand(15664));
+    EXPECT_EQ(a->GetShowSpineShape(), 1);
+    EXPECT_EQ(a->GetKeepSpineShape(), 0);
+}
+
+// The outlines reset and saved so come back reset, the reset ticked and still to be undone: once
+// undone, the boxes drag again and the record keeps them kept.
+TEST(SpineShapeResetAcrossARestart, TheResetComesBackAndIsUndone)
+{
+    QTemporaryDir folder;
+    const QString file = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
+    ASSERT_TRUE(spinetest::runChild(QStringLiteral("SpineShapeResetAcrossARestartChild.*"), kResetChild, folder.path()));
+    const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
+    const ProcessObjectsScope processObjects;
+    {
+        _USER_PARAM_ config;
+        ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
+        spinetest::ViewerHost host(&config);
+        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        ASSERT_TRUE(host.open({file}));
+        ASSERT_EQ(host.annotationsOf(file)->GetAnnotationCount(), 1);
+        auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->GetShowSpineShape(), 1);
+        EXPECT_EQ(a->GetKeepSpineShape(), 0);
+        a->SetSelected(true);
+        CUIInstanceBase *cell = host.cellOf(file);
+        const MenuSpec::Item reset = imageMenuItem(*host.window(), cell, 15664);
+        EXPECT_TRUE(reset.enabled);
+        EXPECT_TRUE(reset.checked);
+        EXPECT_TRUE(host.frame()->onCommand(15664));
+        EXPECT_FALSE(imageMenuItem(*host.window(), cell, 15664).checked);
+        EXPECT_TRUE(dragsT9Corner(cell, *a));
+    }
+    // The undone reset as the next start reads it.
+    _USER_PARAM_ saved;
+    ASSERT_TRUE(readReviewStudyFile(reviewFile, saved.Config.ReviewStudyTable));
+    spinetest::ViewerHost again(&saved);
+    ASSERT_TRUE(again.open({file}));
+    auto *b = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(again.annotationsOf(file)->GetAnnotation(0));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetShowSpineShape(), 1);
+    EXPECT_EQ(b->GetKeepSpineShape(), 1);
 }
