@@ -76,8 +76,17 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
         DrawStyledLine(graphics, from.x(), from.y(), foot.x(), foot.y(), 0);
         return foot;
     };
-    for (int k = 2; k < std::min(n, 4); ++k)
-        bar(screen(k), perpendicular(screen(k)));
+    // What the ratio's label must leave free: the points, the feet, the lines.
+    std::vector<QPointF> points = {QPointF(P)};
+    for (int k = 0; k < n; ++k)
+        points.emplace_back(screen(k));
+    std::vector<QLineF> lines = {{QPointF(p0), QPointF(p1)}};
+    for (int k = 2; k < std::min(n, 4); ++k) {
+        const QPoint foot = perpendicular(screen(k));
+        bar(screen(k), foot);
+        points.emplace_back(foot);
+        lines.emplace_back(QPointF(screen(k)), QPointF(foot));
+    }
     if ((n == 2 || n == 3) && IsPointerWithinMidlineSpan(P, display, image))
         perpendicular(P);
     if (n == 5) {
@@ -88,7 +97,12 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
             = FormatRatioText(QPointF(Points[0]), QPointF(Points[1]), QPointF(Points[2]), QPointF(Points[3]),
                               QPointF(Points[4]), geo::MapScreenToImageF(QPointF(P), display, image));
         const int h = MeasureText(graphics, text).height();
-        LabelRect = DrawLabelBox(graphics, P.x(), P.y() - h, P.x(), P.y() - h, text);
+        // Above the pointer, or as near there as it leaves the figure free, on the image.
+        lines.emplace_back(QPointF(p4), QPointF(P));
+        const QPointF above(P.x(), P.y() - h);
+        const QPointF at = generalanno::PlaceLabelAround(*this, graphics, display, image, above, QPointF(0, -1), 90,
+                                                         text, points, lines);
+        LabelRect = DrawLabelBoxF(graphics, above, at, text);
         PreviewDrawn = true;
         PreviewPointer = P;
     }

@@ -141,15 +141,39 @@ bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead 
     return true;
 }
 
-QPointF PlaceLabel(CAnnoEx &annotation, platform::Graphics &graphics, QPointF from, QPointF direction,
-                   const QString &text, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
-                   const QRectF &avoid)
+namespace {
+
+// The box a label takes: the text on a bar as tall as the text with round ends, in its halo.
+QSizeF labelSize(CAnnoEx &annotation, platform::Graphics &graphics, const QString &text)
 {
-    // The label box: the text on a bar as tall as the text with round ends, in its halo.
     const QSizeF measured = annotation.MeasureTextF(graphics, text);
-    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
-    return geo::LabelPlaceBeside(from, direction, size, points, lines, std::hypot(size.width(), size.height()) / 2,
-                                 avoid);
+    return QSizeF(measured.width() + measured.height() + 8, measured.height() + 8);
+}
+
+} // namespace
+
+QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                         const platform::Rect &image, QPointF from, QPointF prefer, double spread, const QString &text,
+                         const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+                         const std::vector<QRectF> &avoid)
+{
+    // The image as shown, cut to the picture itself; a stored label point is kept 30 image
+    // pixels in from the image's border, so the centre stays that far in too, lest keeping it
+    // there push the box onto what it had left free.
+    const platform::Rect picture = LabelBounds(annotation, image);
+    QRectF shown = QRectF(geo::ImageToScreenPointF(picture.left, picture.top, display, image),
+                          geo::ImageToScreenPointF(picture.right, picture.bottom, display, image))
+                       .normalized();
+    const QSizeF size = labelSize(annotation, graphics, text);
+    const double sx = double(display.width()) / std::max(1, image.width());
+    const double sy = double(display.height()) / std::max(1, image.height());
+    const double inX = std::max(0.0, 31 * sx - size.width() / 2), inY = std::max(0.0, 31 * sy - size.height() / 2);
+    shown.adjust(inX, inY, -inX, -inY);
+    const QPointF at = geo::LabelPlaceAround(from, size, points, lines, avoid, shown, prefer, spread);
+    if (at != from)
+        return at;
+    // No clear place on the image (or `from` itself is one): off the figure at least.
+    return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread);
 }
 
 } // namespace generalanno

@@ -267,9 +267,14 @@ TEST(VertebralHeartScore, AverageVertebraAndScore)
         d.place(83, {{100, 600}, {600, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}});
         ASSERT_EQ(d.c.GetAnnotationCount(), 1);
         auto *v = d.lastAs<CAnnoVertebralHeartScore>();
-        // The score label half the long axis right of the crossing (400, 300).
-        EXPECT_EQ(v->GetPoints()[7], QPoint(675, 300));
         EXPECT_EQ(d.draw()->texts(), r.texts);
+        // The score label beside the crossing (400, 300), shown at (400, 400): between the
+        // axes on the side away from the reference (below it on the screen), off both axes.
+        const QRectF score(v->GetLabelRect(1).toQRect());
+        ASSERT_FALSE(score.isEmpty());
+        EXPECT_LT(QLineF(score.center(), QPointF(400, 400)).length(), score.width());
+        EXPECT_GT(score.top(), 400);
+        EXPECT_TRUE(score.right() < 400 || score.left() > 400);
         // The count is kept by the record and by a clone.
         const auto read = reread(*v);
         ASSERT_TRUE(read);
