@@ -59,8 +59,12 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
     const int n = GetPointCount();
     const auto screen
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
-    const auto bar
-        = [&](QPoint p, QPoint q) { generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q); };
+    // What the ratio's label must leave free: the points, the feet, the lines and their bars.
+    std::vector<QPointF> points = {QPointF(P)};
+    std::vector<QLineF> lines;
+    const auto bar = [&](QPoint p, QPoint q) {
+        lines.push_back(generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q));
+    };
     if (n == 1) {
         const QPoint p0 = screen(0);
         DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
@@ -71,16 +75,14 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
     DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
     bar(p0, p1);
     bar(p1, p0);
+    for (int k = 0; k < n; ++k)
+        points.emplace_back(screen(k));
+    lines.emplace_back(QPointF(p0), QPointF(p1));
     const auto perpendicular = [&](QPoint from) {
         const QPoint foot = GetPerpendicularFoot(from, p0, p1);
         DrawStyledLine(graphics, from.x(), from.y(), foot.x(), foot.y(), 0);
         return foot;
     };
-    // What the ratio's label must leave free: the points, the feet, the lines.
-    std::vector<QPointF> points = {QPointF(P)};
-    for (int k = 0; k < n; ++k)
-        points.emplace_back(screen(k));
-    std::vector<QLineF> lines = {{QPointF(p0), QPointF(p1)}};
     for (int k = 2; k < std::min(n, 4); ++k) {
         const QPoint foot = perpendicular(screen(k));
         bar(screen(k), foot);
@@ -93,6 +95,8 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
         const QPoint p4 = screen(4);
         DrawStyledLine(graphics, p4.x(), p4.y(), P.x(), P.y(), 0);
         bar(p4, P);
+        // The bar the click gives the pointer's end, shown ahead so the label leaves it free.
+        bar(P, p4);
         const QString text
             = FormatRatioText(QPointF(Points[0]), QPointF(Points[1]), QPointF(Points[2]), QPointF(Points[3]),
                               QPointF(Points[4]), geo::MapScreenToImageF(QPointF(P), display, image));

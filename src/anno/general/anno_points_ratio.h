@@ -2,6 +2,9 @@
 
 // std
 #include <array>
+#include <vector>
+// Qt
+#include <QLineF>
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -44,13 +47,23 @@ protected:
     virtual void DrawPlacing(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                              QPoint P)
         = 0;
-    void Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPoint p,
-             QPoint q);
+    // An end bar: the bar drawn.
+    QLineF Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPoint p,
+               QPoint q);
+    // A placing draw's segment (display), drawn and kept with those strokes.
+    void Segment(platform::Graphics &graphics, QPoint p, QPoint q);
+    // Where label k of `text` starts while placing: at `at` when that leaves the strokes drawn so
+    // far, their ends and the labels before it free, else as near it as it does, first towards
+    // `prefer`, on the image.
+    QPointF PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                       int k, QPoint at, QPointF prefer, const QString &text);
     QPoint Screen(int i, const platform::Rect &display, const platform::Rect &image) const;
     // Runs the preview for a click that came without one.
     void PrepareLabels(QPoint screen, const platform::Rect &display, const platform::Rect &image);
 
     std::array<platform::Rect, 3> LabelRects {};
+    // The segments and bars of the placing draw under way (display).
+    std::vector<QLineF> Strokes;
     bool PreviewDrawn = false;
     QPoint PreviewPointer;
 };

@@ -94,11 +94,11 @@ void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)
     draw(unseen);
 }
 
-void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
-                const platform::Rect &image, int barSize, QPoint p, QPoint q)
+QLineF DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                  const platform::Rect &image, int barSize, QPoint p, QPoint q)
 {
     if (!geo::AreValidRects(display, image))
-        return;
+        return QLineF();
     const double sx = double(display.width()) / image.width(), sy = double(display.height()) / image.height();
     double half = sx > sy ? barSize * sy : barSize * sx;
     if (barSize > half)
@@ -121,6 +121,7 @@ void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platfor
     };
     const QPoint e1 = end(direction + 90), e2 = end(direction - 90);
     annotation.DrawStyledLine(graphics, e1.x(), e1.y(), e2.x(), e2.y(), 0);
+    return QLineF(QPointF(e1), QPointF(e2));
 }
 
 bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead *head, std::vector<QPoint> *points)

@@ -48,8 +48,9 @@ void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);
 
 // The end bar of the ratio lines: a line through p across the direction from p to q (display
 // points), barSize display pixels to either side at zoom 1 or less and more with the zoom,
-// grown by the thickness above 2, in the annotation's line style.
-void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+// grown by the thickness above 2, in the annotation's line style. The bar drawn; none for
+// rectangles without area.
+QLineF DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                 const platform::Rect &image, int barSize, QPoint p, QPoint q);
 
 // Reads a record whose style part carries one number of the class before the point count:

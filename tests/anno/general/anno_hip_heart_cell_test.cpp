@@ -121,8 +121,7 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
         }
         // Every label and row clear of the points, the measured lines and the other labels,
         // and inside its panel.
-        EXPECT_EQ(labelclearance::faultsOf(*v.last(), v.status().imageArea, v.status().imageRect,
-                                           measuredLines(*v.last(), v.status().imageArea, v.status().imageRect))
+        EXPECT_EQ(labelclearance::faultsOffItsLines(*v.last(), v.status().imageArea, v.status().imageRect)
                       .join(QLatin1Char('\n'))
                       .toStdString(),
                   "");
@@ -181,7 +180,7 @@ TEST(HipHeartCell, CardioThoracicRatioOnATurnedImage)
     EXPECT_TRUE(QRect(1, 1, 698, 1198).contains(ctr->GetPoints()[6]));
     // The ratio placed on the turned image starts off its points and lines.
     EXPECT_EQ(
-        labelclearance::faultsOf(*ctr, v.status().imageArea, v.status().imageRect).join(QLatin1Char('\n')).toStdString(),
+        labelclearance::faultsOffItsLines(*ctr, v.status().imageArea, v.status().imageRect).join(QLatin1Char('\n')).toStdString(),
         "");
     v.window.update();
     shoot(v.window, "hip-heart-cell-turned.png");

@@ -5,7 +5,6 @@
 #include <vector>
 // Qt
 #include <QDir>
-#include <QLineF>
 #include <QString>
 #include <QTest>
 // GoogleTest
@@ -13,8 +12,6 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
-#include "anno/general/anno_norberg_angle.h"
-#include "anno/general/anno_vertebral_heart_score.h"
 #include "grey_image.h"
 #include "model/instance.h"
 #include "platform/cursor_service.h"
@@ -120,24 +117,6 @@ inline void shoot(QWidget &window, const char *file)
 {
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         window.grab().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QString::fromLatin1(file)));
-}
-
-// The lines a hip or heart score measures along (display pixels): the Norberg angle's centre
-// line and rim lines, the heart score's reference and axes.
-inline std::vector<QLineF> measuredLines(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
-{
-    const std::vector<QPoint> &p = annotation.GetPoints();
-    const auto screen = [&](size_t i) { return annogeometry::ImageToScreenPointF(p[i].x(), p[i].y(), display, image); };
-    if (auto *norberg = dynamic_cast<CAnnoNorbergAngle *>(&annotation)) {
-        QRectF box;
-        QPointF c1, c2;
-        if (!norberg->GetFirstCircleF(display, image, &box, &c1) || !norberg->GetSecondCircleF(display, image, &box, &c2))
-            return {};
-        return {{c1, c2}, {c1, screen(3)}, {c2, screen(7)}};
-    }
-    if (dynamic_cast<CAnnoVertebralHeartScore *>(&annotation))
-        return {{screen(0), screen(1)}, {screen(2), screen(3)}, {screen(4), screen(5)}};
-    return {};
 }
 
 } // namespace generalcell
