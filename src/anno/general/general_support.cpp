@@ -170,11 +170,14 @@ QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, cons
     const double sy = double(display.height()) / std::max(1, image.height());
     const double inX = std::max(0.0, 31 * sx - size.width() / 2), inY = std::max(0.0, 31 * sy - size.height() / 2);
     shown.adjust(inX, inY, -inX, -inY);
-    const QPointF at = geo::LabelPlaceAround(from, size, points, lines, avoid, shown, prefer, spread);
+    // Off the handles drawn at the points, not only their centres.
+    const double margin = std::max(4.0, annotation.GetAnchorSize() / 2.0 + 1);
+    constexpr double kReach = 400;
+    const QPointF at = geo::LabelPlaceAround(from, size, points, lines, avoid, shown, prefer, spread, kReach, margin);
     if (at != from)
         return at;
     // No clear place on the image (or `from` itself is one): off the figure at least.
-    return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread);
+    return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread, kReach, margin);
 }
 
 } // namespace generalanno

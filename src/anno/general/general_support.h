@@ -36,8 +36,8 @@ QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, co
 platform::Rect LabelBounds(const CAnnoEx &annotation, const platform::Rect &image);
 // Where an automatic label of `text` starts beside what it labels (display pixels): at `from`
 // when it stands clear there, else as near it as it does, first within `spread` degrees of
-// `prefer`; off the points and lines given and the labels in `avoid`, and on the shown image
-// where it fits there.
+// `prefer`; off the points (by their handles' size) and lines given and the labels in `avoid`,
+// and on the shown image where it fits there.
 QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                          const platform::Rect &image, QPointF from, QPointF prefer, double spread, const QString &text,
                          const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
