@@ -155,30 +155,30 @@ inline QStringList faultsOffItsLines(CAnno &annotation, const platform::Rect &di
     return faultsOf(annotation, display, image, drawnLines(drawn.primitives()));
 }
 
-// Every annotation of the container, each fault led by the annotation's type.
-inline std::string faultsOfAll(const CAnnoContainer &container, const platform::Rect &display,
-                               const platform::Rect &image)
+// The faults `check` finds in each annotation of the container, each led by its type.
+template<class Check> std::string faultsOfEach(const CAnnoContainer &container, Check check)
 {
     QStringList found;
     for (int i = 0; i < container.GetAnnotationCount(); ++i) {
         CAnno &annotation = *container.GetAnnotation(i);
-        for (const QString &fault : faultsOf(annotation, display, image))
+        for (const QString &fault : check(annotation))
             found << QStringLiteral("type %1: %2").arg(annotation.GetType()).arg(fault);
     }
     return found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every annotation of the container, each fault led by the annotation's type.
+inline std::string faultsOfAll(const CAnnoContainer &container, const platform::Rect &display,
+                               const platform::Rect &image)
+{
+    return faultsOfEach(container, [&](CAnno &annotation) { return faultsOf(annotation, display, image); });
 }
 
 // faultsOfAll with each annotation's own drawn strokes as the lines no text may cross.
 inline std::string faultsOfAllOffTheirLines(const CAnnoContainer &container, const platform::Rect &display,
                                             const platform::Rect &image)
 {
-    QStringList found;
-    for (int i = 0; i < container.GetAnnotationCount(); ++i) {
-        CAnno &annotation = *container.GetAnnotation(i);
-        for (const QString &fault : faultsOffItsLines(annotation, display, image))
-            found << QStringLiteral("type %1: %2").arg(annotation.GetType()).arg(fault);
-    }
-    return found.join(QLatin1Char('\n')).toStdString();
+    return faultsOfEach(container, [&](CAnno &annotation) { return faultsOffItsLines(annotation, display, image); });
 }
 
 } // namespace labelclearance
