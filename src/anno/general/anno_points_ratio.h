@@ -16,7 +16,9 @@
 //
 // Points (image frame). 3 points: 0 A, 1 B, 2 the label of AB (with B's click), 3 C, 4 the
 // label of BC and 5 a copy of B (with C's click). 4 points: 0, 1 the first segment, 2 its label,
-// 3, 4 the second, 5 its label, 6 the ratio's. Labels have no handles. Hit parts: a handle
+// 3, 4 the second, 5 its label, 6 the ratio's. Each label point is where the preview of its
+// click showed the label: beside its segment (the ratio between both), off the segments, their
+// end bars and the labels before it. Labels have no handles. Hit parts: a handle
 // (labels go with their ends), a label (-5, -6, -7), a segment (-3, -4). Record: the common
 // record.
 class CAnnoPointsRatio : public CAnnoEx {
