@@ -130,17 +130,55 @@ inline QStringList faultsOf(CAnno &annotation, const platform::Rect &display, co
     return faults(drawn.primitives(), points, lines);
 }
 
-// Every annotation of the container, each fault led by the annotation's type.
-inline std::string faultsOfAll(const CAnnoContainer &container, const platform::Rect &display,
-                               const platform::Rect &image)
+// The straight strokes an annotation drew for its figure (display pixels): every solid line or
+// polyline at least a pixel wide, less the bars behind its texts.
+inline std::vector<QLineF> drawnLines(const std::vector<platform::Primitive> &primitives)
+{
+    std::vector<QLineF> lines;
+    for (const platform::Primitive &p : primitives) {
+        const bool stroke = p.kind == platform::Primitive::Kind::Line || p.kind == platform::Primitive::Kind::Lines
+            || p.kind == platform::Primitive::Kind::GdiLines;
+        if (!stroke || !p.pen || p.pen->width < 1 || p.pen->dashStyle != platform::DashStyle::Solid
+            || p.pen->startCap == platform::LineCap::Round)
+            continue;
+        for (qsizetype i = 0; i + 1 < p.points.size(); ++i)
+            lines.emplace_back(p.points[i], p.points[i + 1]);
+    }
+    return lines;
+}
+
+// The same as faultsOf, with the annotation's own drawn strokes as the lines no text may cross.
+inline QStringList faultsOffItsLines(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
+{
+    platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+    annotation.Draw(drawn, display, image);
+    return faultsOf(annotation, display, image, drawnLines(drawn.primitives()));
+}
+
+// The faults `check` finds in each annotation of the container, each led by its type.
+template<class Check> std::string faultsOfEach(const CAnnoContainer &container, Check check)
 {
     QStringList found;
     for (int i = 0; i < container.GetAnnotationCount(); ++i) {
         CAnno &annotation = *container.GetAnnotation(i);
-        for (const QString &fault : faultsOf(annotation, display, image))
+        for (const QString &fault : check(annotation))
             found << QStringLiteral("type %1: %2").arg(annotation.GetType()).arg(fault);
     }
     return found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every annotation of the container, each fault led by the annotation's type.
+inline std::string faultsOfAll(const CAnnoContainer &container, const platform::Rect &display,
+                               const platform::Rect &image)
+{
+    return faultsOfEach(container, [&](CAnno &annotation) { return faultsOf(annotation, display, image); });
+}
+
+// faultsOfAll with each annotation's own drawn strokes as the lines no text may cross.
+inline std::string faultsOfAllOffTheirLines(const CAnnoContainer &container, const platform::Rect &display,
+                                            const platform::Rect &image)
+{
+    return faultsOfEach(container, [&](CAnno &annotation) { return faultsOffItsLines(annotation, display, image); });
 }
 
 } // namespace labelclearance

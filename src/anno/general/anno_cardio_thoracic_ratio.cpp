@@ -59,8 +59,12 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
     const int n = GetPointCount();
     const auto screen
         = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
-    const auto bar
-        = [&](QPoint p, QPoint q) { generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q); };
+    // What the ratio's label must leave free: the points, the feet, the lines and their bars.
+    std::vector<QPointF> points = {QPointF(P)};
+    std::vector<QLineF> lines;
+    const auto bar = [&](QPoint p, QPoint q) {
+        lines.push_back(generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q));
+    };
     if (n == 1) {
         const QPoint p0 = screen(0);
         DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
@@ -71,24 +75,38 @@ void CAnnoCardioThoracicRatio::DrawPlacing(platform::Graphics &graphics, const p
     DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
     bar(p0, p1);
     bar(p1, p0);
+    for (int k = 0; k < n; ++k)
+        points.emplace_back(screen(k));
+    lines.emplace_back(QPointF(p0), QPointF(p1));
     const auto perpendicular = [&](QPoint from) {
         const QPoint foot = GetPerpendicularFoot(from, p0, p1);
         DrawStyledLine(graphics, from.x(), from.y(), foot.x(), foot.y(), 0);
         return foot;
     };
-    for (int k = 2; k < std::min(n, 4); ++k)
-        bar(screen(k), perpendicular(screen(k)));
+    for (int k = 2; k < std::min(n, 4); ++k) {
+        const QPoint foot = perpendicular(screen(k));
+        bar(screen(k), foot);
+        points.emplace_back(foot);
+        lines.emplace_back(QPointF(screen(k)), QPointF(foot));
+    }
     if ((n == 2 || n == 3) && IsPointerWithinMidlineSpan(P, display, image))
         perpendicular(P);
     if (n == 5) {
         const QPoint p4 = screen(4);
         DrawStyledLine(graphics, p4.x(), p4.y(), P.x(), P.y(), 0);
         bar(p4, P);
+        // The bar the click gives the pointer's end, shown ahead so the label leaves it free.
+        bar(P, p4);
         const QString text
             = FormatRatioText(QPointF(Points[0]), QPointF(Points[1]), QPointF(Points[2]), QPointF(Points[3]),
                               QPointF(Points[4]), geo::MapScreenToImageF(QPointF(P), display, image));
         const int h = MeasureText(graphics, text).height();
-        LabelRect = DrawLabelBox(graphics, P.x(), P.y() - h, P.x(), P.y() - h, text);
+        // Above the pointer, or as near there as it leaves the figure free, on the image.
+        lines.emplace_back(QPointF(p4), QPointF(P));
+        const QPointF above(P.x(), P.y() - h);
+        const QPointF at = generalanno::PlaceLabelAround(*this, graphics, display, image, above, QPointF(0, -1), 90,
+                                                         text, points, lines);
+        LabelRect = DrawLabelBoxF(graphics, above, at, text);
         PreviewDrawn = true;
         PreviewPointer = P;
     }

@@ -62,6 +62,12 @@ bool CAnnoNorbergAngle::AddPoint(QPoint screen, const platform::Rect &display, c
 {
     if (GetPointCount() >= 8)
         return false;
+    if (GetPointCount() == 7 && geo::AreValidRects(display, image)) {
+        // The preview of this click laid out, painted or not: the labels start where it shows
+        // them, not where an earlier pointer position put them.
+        SetAnchorPoint(screen.x(), screen.y());
+        generalanno::DrawUnseen([&](platform::Graphics &g) { Draw(g, display, image); });
+    }
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
     if (GetPointCount() != 8)
         return true;
@@ -129,8 +135,16 @@ bool CAnnoNorbergAngle::Draw(platform::Graphics &graphics, const platform::Rect 
                 DrawStyledLineF(graphics, c2, AnchorPointF, 0);
                 w2 = DrawAngleArcF(graphics, c2, AnchorPointF, c1, 0, 0);
             }
-            // Each label beside its angle, out from the centre through the arc's middle, off
-            // every placed point, the pointer and the lines: the eighth click keeps them there.
+            // Each label beside its angle, at the nearest place off every placed point, the
+            // pointer and the lines, apart from the other label and on the image, looked for
+            // first within a right angle of the way out of the angle and away from the other
+            // head, so that near the image's edge the labels still part each to its own head.
+            // The eighth click keeps them there.
+            const auto outward = [](QPointF w, QPointF c, QPointF other) {
+                const QLineF out(c, w), away(other, c);
+                return (out.length() > 0 ? (w - c) / out.length() : QPointF())
+                    + (away.length() > 0 ? (c - other) / away.length() : QPointF());
+            };
             std::vector<QPointF> placed = {c1, c2, AnchorPointF};
             for (int i = 0; i < n; ++i)
                 placed.push_back(screen(i));
@@ -138,13 +152,18 @@ bool CAnnoNorbergAngle::Draw(platform::Graphics &graphics, const platform::Rect 
             if (n >= 7)
                 lines.emplace_back(c2, AnchorPointF);
             const QString text1 = CAnnoAngle::AngleText(a1);
-            LabelPlaces[0] = generalanno::PlaceLabel(*this, graphics, w1, w1 - c1, text1, placed, lines);
+            LabelPlaces[0] = generalanno::PlaceLabelAround(*this, graphics, display, image, w1, outward(w1, c1, c2),
+                                                           90, text1, placed, lines);
             FirstLabel = DrawLabelBoxF(graphics, w1, LabelPlaces[0], text1);
             LabelPlacesFor = n;
             if (n >= 7) {
                 const QString text2 = CAnnoAngle::AngleText(a2);
-                LabelPlaces[1] = generalanno::PlaceLabel(*this, graphics, w2, w2 - c2, text2, placed, lines,
-                                                         QRectF(FirstLabel.toQRect()));
+                // Kept off the first label's bar, which reaches past its letters.
+                const QRectF first = QRectF(FirstLabel.toQRect()).adjusted(-FirstLabel.height(), -4,
+                                                                           FirstLabel.height(), 4);
+                LabelPlaces[1] = generalanno::PlaceLabelAround(*this, graphics, display, image, w2,
+                                                               outward(w2, c2, c1), 90, text2, placed, lines,
+                                                               {first});
                 SecondLabel = DrawLabelBoxF(graphics, w2, LabelPlaces[1], text2);
             }
         } else if (n == 10 && first && second) {

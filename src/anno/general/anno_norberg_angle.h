@@ -10,9 +10,10 @@
 // same on any pixel shape; the figure is drawn in image space.
 //
 // Points (image frame): 0 to 2 the first head, 3 its rim, 4 to 6 the second head, 7 its rim,
-// 8 and 9 the labels, which come with the eighth click where the preview showed them: beside
-// each angle, out from its centre through the arc, off the points and lines (without a preview,
-// a third of the centres' distance diagonally from each centre). They have no handles. Hit
+// 8 and 9 the labels, which come with the eighth click where its preview shows them: beside
+// each angle, out of it and away from the other head, off the points, their handles and the
+// lines, apart and on the image (without a display to lay them out on, a third of the centres'
+// distance diagonally from each centre). They have no handles. Hit
 // parts: a handle, the first (-4) or second (-3) label, the first (-6) or second (-5) head (it
 // moves with its label, not its rim), a line (-2, all moves). Record: the common record.
 class CAnnoNorbergAngle : public CAnnoHipHeads {

@@ -70,6 +70,10 @@ platform::Rect CAnnoOrthogonalAngle::DrawOrthogonalAngle(platform::Graphics &gra
         if (dir == 0)
             dir = 1;
         l = GetPointOnCircleF(float(dir), float(w.x()), float(w.y()), float(2 * MeasureTextF(graphics, text).width()));
+        // That lies along the perpendicular: the label starts as near there as it leaves the
+        // reference, the perpendicular, the measured line and their ends free, on the image.
+        l = generalanno::PlaceLabelAround(*this, graphics, display, image, l, w - a, 180, text,
+                                          {a, b, r1, r2, ends[0], ends[1]}, {{r1, r2}, {ends[0], ends[1]}, {a, b}});
     }
     return DrawLabelBoxF(graphics, w, l, text);
 }

@@ -22,10 +22,35 @@ QPoint CAnnoPointsRatio::Screen(int i, const platform::Rect &display, const plat
     return geo::ImageToScreenPoint(PointAt(i).x(), PointAt(i).y(), display, image);
 }
 
-void CAnnoPointsRatio::Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
-                           QPoint p, QPoint q)
+QLineF CAnnoPointsRatio::Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                             QPoint p, QPoint q)
 {
-    generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q);
+    return generalanno::DrawEndBar(*this, graphics, display, image, kBarSize, p, q);
+}
+
+void CAnnoPointsRatio::Segment(platform::Graphics &graphics, QPoint p, QPoint q)
+{
+    DrawStyledLine(graphics, p.x(), p.y(), q.x(), q.y(), 0);
+    Strokes.emplace_back(QPointF(p), QPointF(q));
+}
+
+QPointF CAnnoPointsRatio::PlaceLabel(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, int k, QPoint at, QPointF prefer, const QString &text)
+{
+    std::vector<QPointF> ends;
+    for (const QLineF &l : Strokes) {
+        ends.push_back(l.p1());
+        ends.push_back(l.p2());
+    }
+    // The labels before it, with the round ends of their bars.
+    std::vector<QRectF> labels;
+    for (int j = 0; j < k; ++j) {
+        const platform::Rect &r = LabelRects[size_t(j)];
+        if (!r.isEmpty())
+            labels.push_back(QRectF(r.toQRect()).adjusted(-r.height(), -4, r.height(), 4));
+    }
+    return generalanno::PlaceLabelAround(*this, graphics, display, image, QPointF(at), prefer, 90, text, ends, Strokes,
+                                         labels);
 }
 
 QString CAnnoPointsRatio::FormatSegmentLength(QPoint a, QPoint b)
@@ -171,17 +196,24 @@ void CAnno3PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
     const int n = GetPointCount();
     const QPoint Pi = geo::ScreenToImagePoint(P.x(), P.y(), display, image);
     const QPoint p0 = Screen(0, display, image);
+    Strokes.clear();
     if (n == 1) {
-        DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
-        Bar(graphics, display, image, p0, P);
+        Segment(graphics, p0, P);
+        Strokes.push_back(Bar(graphics, display, image, p0, P));
         const QString text = FormatSegmentLength(PointAt(0), Pi);
         const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
-        LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+        // Placed with room for the share the third point adds to its text.
+        const QPointF place
+            = PlaceLabel(graphics, display, image, 0, at, QPointF(0, -1), text + QStringLiteral(" (100.00 %)"));
+        LabelRects[0] = DrawLabelBoxF(graphics, QPointF(at), place, text);
     } else if (n >= 2) {
         const QPoint p1 = Screen(1, display, image);
-        DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
+        // With the bars the figure will have, so that the labels leave them free.
+        Segment(graphics, p0, p1);
+        Strokes.push_back(Bar(graphics, display, image, p0, p1));
         if (n >= 3) {
-            DrawStyledLine(graphics, p1.x(), p1.y(), P.x(), P.y(), 0);
+            Segment(graphics, p1, P);
+            Strokes.push_back(Bar(graphics, display, image, P, p1));
             const QPoint mid = GetMidPoint(p0, p1), p2 = Screen(2, display, image);
             LabelRects[0] = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(),
                                          FormatSegmentLength(PointAt(0), PointAt(1))
@@ -189,7 +221,8 @@ void CAnno3PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
             const QString text
                 = FormatSegmentLength(PointAt(1), Pi) + FormatSegmentShare(PointAt(0), PointAt(1), Pi, true);
             const QPoint at = GetMidPoint(p1, P) + QPoint(0, MeasureText(graphics, text).height());
-            LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+            LabelRects[1] = DrawLabelBoxF(graphics, QPointF(at),
+                                          PlaceLabel(graphics, display, image, 1, at, QPointF(0, 1), text), text);
         }
     }
     PreviewDrawn = true;
@@ -292,30 +325,38 @@ void CAnno4PointsRatio::DrawPlacing(platform::Graphics &graphics, const platform
     const int n = GetPointCount();
     const QPoint Pi = geo::ScreenToImagePoint(P.x(), P.y(), display, image);
     const QPoint p0 = Screen(0, display, image);
+    Strokes.clear();
     if (n == 1) {
-        DrawStyledLine(graphics, p0.x(), p0.y(), P.x(), P.y(), 0);
-        Bar(graphics, display, image, p0, P);
+        Segment(graphics, p0, P);
+        // With the bars the figure will have, so that the labels leave them free.
+        Strokes.push_back(Bar(graphics, display, image, p0, P));
+        Strokes.push_back(Bar(graphics, display, image, P, p0));
         const QString text = FormatSegmentLength(PointAt(0), Pi);
         const QPoint at = GetMidPoint(p0, P) - QPoint(0, MeasureText(graphics, text).height());
-        LabelRects[0] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+        LabelRects[0] = DrawLabelBoxF(graphics, QPointF(at),
+                                      PlaceLabel(graphics, display, image, 0, at, QPointF(0, -1), text), text);
     } else if (n >= 2) {
         const QPoint p1 = Screen(1, display, image), p2 = Screen(2, display, image);
-        DrawStyledLine(graphics, p0.x(), p0.y(), p1.x(), p1.y(), 0);
-        Bar(graphics, display, image, p0, p1);
-        Bar(graphics, display, image, p1, p0);
+        Segment(graphics, p0, p1);
+        Strokes.push_back(Bar(graphics, display, image, p0, p1));
+        Strokes.push_back(Bar(graphics, display, image, p1, p0));
         const QPoint mid = GetMidPoint(p0, p1);
         LabelRects[0]
             = DrawLabelBox(graphics, mid.x(), mid.y(), p2.x(), p2.y(), FormatSegmentLength(PointAt(0), PointAt(1)));
         if (n == 4) {
             const QPoint p3 = Screen(3, display, image);
-            DrawStyledLine(graphics, p3.x(), p3.y(), P.x(), P.y(), 0);
-            Bar(graphics, display, image, p3, P);
+            Segment(graphics, p3, P);
+            Strokes.push_back(Bar(graphics, display, image, p3, P));
+            Strokes.push_back(Bar(graphics, display, image, P, p3));
             const QString text = FormatSegmentLength(PointAt(3), Pi);
             const QPoint at = GetMidPoint(p3, P) + QPoint(0, MeasureText(graphics, text).height());
-            LabelRects[1] = DrawLabelBox(graphics, at.x(), at.y(), at.x(), at.y(), text);
+            LabelRects[1] = DrawLabelBoxF(graphics, QPointF(at),
+                                          PlaceLabel(graphics, display, image, 1, at, QPointF(0, 1), text), text);
             const QPoint ratio = GetMidPoint(mid, GetMidPoint(p3, P));
-            LabelRects[2] = DrawLabelBox(graphics, ratio.x(), ratio.y(), ratio.x(), ratio.y(),
-                                         FormatRatioText(PointAt(0), PointAt(1), PointAt(3), Pi));
+            const QString ratioText = FormatRatioText(PointAt(0), PointAt(1), PointAt(3), Pi);
+            LabelRects[2] = DrawLabelBoxF(graphics, QPointF(ratio),
+                                          PlaceLabel(graphics, display, image, 2, ratio, QPointF(0, 1), ratioText),
+                                          ratioText);
         }
     }
     PreviewDrawn = true;
@@ -334,10 +375,7 @@ bool CAnno4PointsRatio::AddPoint(QPoint screen, const platform::Rect &display, c
         Points.push_back(generalanno::LabelPointOf(LabelRects[0], display, image));
     } else if (GetPointCount() == 5) {
         Points.push_back(generalanno::LabelPointOf(LabelRects[1], display, image));
-        const QPoint m1 = GetMidPoint(Screen(0, display, image), Screen(1, display, image));
-        const QPoint m2 = GetMidPoint(Screen(3, display, image), Screen(4, display, image));
-        const QPoint ratio = GetMidPoint(m1, m2);
-        Points.push_back(geo::ScreenToImagePoint(ratio.x(), ratio.y(), display, image));
+        Points.push_back(generalanno::LabelPointOf(LabelRects[2], display, image));
     }
     PreviewDrawn = false;
     return true;

@@ -2,6 +2,9 @@
 
 // std
 #include <array>
+#include <vector>
+// Qt
+#include <QLineF>
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -13,7 +16,9 @@
 //
 // Points (image frame). 3 points: 0 A, 1 B, 2 the label of AB (with B's click), 3 C, 4 the
 // label of BC and 5 a copy of B (with C's click). 4 points: 0, 1 the first segment, 2 its label,
-// 3, 4 the second, 5 its label, 6 the ratio's. Labels have no handles. Hit parts: a handle
+// 3, 4 the second, 5 its label, 6 the ratio's. Each label point is where the preview of its
+// click showed the label: beside its segment (the ratio between both), off the segments, their
+// end bars and the labels before it. Labels have no handles. Hit parts: a handle
 // (labels go with their ends), a label (-5, -6, -7), a segment (-3, -4). Record: the common
 // record.
 class CAnnoPointsRatio : public CAnnoEx {
@@ -44,13 +49,23 @@ protected:
     virtual void DrawPlacing(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                              QPoint P)
         = 0;
-    void Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPoint p,
-             QPoint q);
+    // An end bar: the bar drawn.
+    QLineF Bar(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPoint p,
+               QPoint q);
+    // A placing draw's segment (display), drawn and kept with those strokes.
+    void Segment(platform::Graphics &graphics, QPoint p, QPoint q);
+    // Where label k of `text` starts while placing: at `at` when that leaves the strokes drawn so
+    // far, their ends and the labels before it free, else as near it as it does, first towards
+    // `prefer`, on the image.
+    QPointF PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                       int k, QPoint at, QPointF prefer, const QString &text);
     QPoint Screen(int i, const platform::Rect &display, const platform::Rect &image) const;
     // Runs the preview for a click that came without one.
     void PrepareLabels(QPoint screen, const platform::Rect &display, const platform::Rect &image);
 
     std::array<platform::Rect, 3> LabelRects {};
+    // The segments and bars of the placing draw under way (display).
+    std::vector<QLineF> Strokes;
     bool PreviewDrawn = false;
     QPoint PreviewPointer;
 };

@@ -61,6 +61,12 @@ bool CAnnoVertebralHeartScore::AddPoint(QPoint screen, const platform::Rect &dis
 {
     if (GetPointCount() >= 6)
         return false;
+    if (GetPointCount() == 5 && State == StateCollecting && geo::AreValidRects(display, image)) {
+        // The preview of this click laid out, painted or not: the labels start where it shows
+        // them, not where an earlier pointer position put them.
+        SetAnchorPoint(screen.x(), screen.y());
+        generalanno::DrawUnseen([&](platform::Graphics &g) { Draw(g, display, image); });
+    }
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
     if (GetPointCount() != 6)
         return true;
@@ -75,6 +81,10 @@ bool CAnnoVertebralHeartScore::AddPoint(QPoint screen, const platform::Rect &dis
     const QPoint I = geo::GetIntersection(Points[2], Points[3], Points[4], Points[5]);
     const double S = GetPixelDistance(Points[2].x(), Points[2].y(), Points[3].x(), Points[3].y());
     QPoint p7(geo::truncToInt(I.x() + S / 2.0), I.y());
+    // Where the preview showed the score, when it showed one for this click.
+    if (AveragePlaceFor == 5 && ScorePlace && geo::AreValidRects(display, image))
+        p7 = geo::ScreenToImagePoint(geo::truncToInt(ScorePlace->x()), geo::truncToInt(ScorePlace->y()), display,
+                                     image);
     KeepPointWithinRect(&p7, image);
     Points.push_back(p7);
     return true;
@@ -86,7 +96,8 @@ bool CAnnoVertebralHeartScore::IsComplete() const
         && IsBeyondTolerance(GetPoint(2), GetPoint(3)) && IsBeyondTolerance(GetPoint(4), GetPoint(5));
 }
 
-void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average,
+void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, const platform::Rect &display,
+                                             const platform::Rect &image, QPoint a, QPoint b, double average,
                                              std::optional<QPointF> label, const std::vector<QPointF> &placed,
                                              const std::vector<QLineF> &lines)
 {
@@ -96,12 +107,24 @@ void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, QPoin
     const QPoint mid = GetMidPoint(a, U);
     const QString text = AverageText(average);
     if (!label) {
-        // Across the reference on the side of the larger x (below a level one), far enough out
-        // that the box leaves the line, its ends and every other placed point free.
+        // Beside the first division, across the reference on the side of the larger x (below a
+        // level one) as far as it takes to leave the line, its ends, the division's marks and
+        // every other placed point free, on the image.
         QPointF side(-(b.y() - a.y()), b.x() - a.x());
         if (side.x() < 0 || (side.x() == 0 && side.y() < 0))
             side = -side;
-        label = generalanno::PlaceLabel(*this, graphics, QPointF(mid), side, text, placed, lines);
+        std::vector<QPointF> points = placed;
+        points.insert(points.end(), {QPointF(a), QPointF(U), QPointF(mid)});
+        // The division's end bars, as long as its arrows.
+        std::vector<QLineF> marks = lines;
+        const double length = std::hypot(side.x(), side.y());
+        if (length > 0) {
+            const QPointF across = side / length * (Thickness + 10.0);
+            for (const QPointF end : {QPointF(a), QPointF(U)})
+                marks.emplace_back(end - across, end + across);
+        }
+        label = generalanno::PlaceLabelAround(*this, graphics, display, image, QPointF(mid), side, 90, text, points,
+                                              marks);
         AveragePlace = *label;
     }
     FirstLabel = DrawLabelBoxF(graphics, QPointF(mid), *label, text);
@@ -132,7 +155,8 @@ bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform
                 for (int axis = 2; axis + 1 <= n; axis += 2)
                     lines.emplace_back(QPointF(screen(Points[size_t(axis)])),
                                        axis + 1 < n ? QPointF(screen(Points[size_t(axis + 1)])) : QPointF(P));
-                DrawReference(graphics, screen(Points[0]), screen(endImage), average, std::nullopt, placed, lines);
+                DrawReference(graphics, display, image, screen(Points[0]), screen(endImage), average, std::nullopt,
+                              placed, lines);
                 AveragePlaceFor = n;
                 if (n == 3) {
                     const QPoint a = screen(Points[2]);
@@ -145,15 +169,24 @@ bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform
                     const QPoint a = screen(Points[4]);
                     DrawDimensionLine(graphics, a.x(), a.y(), P.x(), P.y(), W, 0);
                     SecondLabel = platform::Rect();
+                    ScorePlace.reset();
                     if (average > 0 && SegmentsIntersect(Points[4], Pi, Points[2], Points[3])) {
                         const double score
                             = (D(QPointF(Points[4]), QPointF(Pi)) + D(QPointF(Points[2]), QPointF(Points[3])))
                             / average;
-                        const QPoint I = geo::GetIntersection(Points[4], Pi, Points[2], Points[3]);
-                        const double S = GetPixelDistance(Points[2].x(), Points[2].y(), Points[3].x(), Points[3].y());
-                        const QPoint at = screen(QPoint(geo::truncToInt(I.x() + S / 2.0), I.y()));
-                        const QPoint anchor = screen(I);
-                        SecondLabel = DrawLabelBox(graphics, anchor.x(), anchor.y(), at.x(), at.y(), ScoreText(score));
+                        const QPointF anchor(screen(geo::GetIntersection(Points[4], Pi, Points[2], Points[3])));
+                        // Beside the crossing, between the axes on the side away from the
+                        // reference, off the axes, the reference, every end and the average's
+                        // label with its bar.
+                        const QPointF reference
+                            = (QPointF(screen(Points[0])) + QPointF(screen(Points[1]))) / 2;
+                        const QRectF first = QRectF(FirstLabel.toQRect())
+                                                 .adjusted(-FirstLabel.height(), -4, FirstLabel.height(), 4);
+                        const QString text = ScoreText(score);
+                        ScorePlace = generalanno::PlaceLabelAround(*this, graphics, display, image, anchor,
+                                                                   anchor - reference, 180, text, placed, lines,
+                                                                   {first});
+                        SecondLabel = DrawLabelBoxF(graphics, anchor, *ScorePlace, text);
                     }
                 } else if (n >= 6) {
                     const QPoint a = screen(Points[4]), b = screen(Points[5]);
@@ -165,7 +198,8 @@ bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform
         }
         if (n == 8) {
             const double average = D(QPointF(Points[0]), QPointF(Points[1])) / VertebraCount;
-            DrawReference(graphics, screen(Points[0]), screen(Points[1]), average, QPointF(screen(Points[6])));
+            DrawReference(graphics, display, image, screen(Points[0]), screen(Points[1]), average,
+                          QPointF(screen(Points[6])));
             const QPoint p2 = screen(Points[2]), p3 = screen(Points[3]), p4 = screen(Points[4]), p5 = screen(Points[5]);
             DrawDimensionLine(graphics, p2.x(), p2.y(), p3.x(), p3.y(), W, 0);
             DrawDimensionLine(graphics, p4.x(), p4.y(), p5.x(), p5.y(), W, 0);

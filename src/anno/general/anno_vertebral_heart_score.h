@@ -59,8 +59,9 @@ private:
     // The reference a-b (display) with its first-vertebra dimension line and average label.
     // The reference line, its first division and the average's label at `label` (display
     // pixels); without a label place, beside the division, off `placed` and `lines`.
-    void DrawReference(platform::Graphics &graphics, QPoint a, QPoint b, double average, std::optional<QPointF> label,
-                       const std::vector<QPointF> &placed = {}, const std::vector<QLineF> &lines = {});
+    void DrawReference(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPoint a,
+                       QPoint b, double average, std::optional<QPointF> label, const std::vector<QPointF> &placed = {},
+                       const std::vector<QLineF> &lines = {});
 
     int VertebraCount = 5;
     platform::Rect FirstLabel, SecondLabel;
@@ -68,4 +69,6 @@ private:
     // points: the sixth click keeps it there.
     QPointF AveragePlace;
     int AveragePlaceFor = 0;
+    // Where the same draw put the score, when it showed one (display pixels).
+    std::optional<QPointF> ScorePlace;
 };

@@ -94,11 +94,11 @@ void DrawUnseen(const std::function<void(platform::Graphics &)> &draw)
     draw(unseen);
 }
 
-void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
-                const platform::Rect &image, int barSize, QPoint p, QPoint q)
+QLineF DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                  const platform::Rect &image, int barSize, QPoint p, QPoint q)
 {
     if (!geo::AreValidRects(display, image))
-        return;
+        return QLineF();
     const double sx = double(display.width()) / image.width(), sy = double(display.height()) / image.height();
     double half = sx > sy ? barSize * sy : barSize * sx;
     if (barSize > half)
@@ -121,6 +121,7 @@ void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platfor
     };
     const QPoint e1 = end(direction + 90), e2 = end(direction - 90);
     annotation.DrawStyledLine(graphics, e1.x(), e1.y(), e2.x(), e2.y(), 0);
+    return QLineF(QPointF(e1), QPointF(e2));
 }
 
 bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead *head, std::vector<QPoint> *points)
@@ -141,15 +142,42 @@ bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead 
     return true;
 }
 
-QPointF PlaceLabel(CAnnoEx &annotation, platform::Graphics &graphics, QPointF from, QPointF direction,
-                   const QString &text, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
-                   const QRectF &avoid)
+namespace {
+
+// The box a label takes: the text on a bar as tall as the text with round ends, in its halo.
+QSizeF labelSize(CAnnoEx &annotation, platform::Graphics &graphics, const QString &text)
 {
-    // The label box: the text on a bar as tall as the text with round ends, in its halo.
     const QSizeF measured = annotation.MeasureTextF(graphics, text);
-    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
-    return geo::LabelPlaceBeside(from, direction, size, points, lines, std::hypot(size.width(), size.height()) / 2,
-                                 avoid);
+    return QSizeF(measured.width() + measured.height() + 8, measured.height() + 8);
+}
+
+} // namespace
+
+QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                         const platform::Rect &image, QPointF from, QPointF prefer, double spread, const QString &text,
+                         const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+                         const std::vector<QRectF> &avoid)
+{
+    // The image as shown, cut to the picture itself; a stored label point is kept 30 image
+    // pixels in from the image's border, so the centre stays that far in too, lest keeping it
+    // there push the box onto what it had left free.
+    const platform::Rect picture = LabelBounds(annotation, image);
+    QRectF shown = QRectF(geo::ImageToScreenPointF(picture.left, picture.top, display, image),
+                          geo::ImageToScreenPointF(picture.right, picture.bottom, display, image))
+                       .normalized();
+    const QSizeF size = labelSize(annotation, graphics, text);
+    const double sx = double(display.width()) / std::max(1, image.width());
+    const double sy = double(display.height()) / std::max(1, image.height());
+    const double inX = std::max(0.0, 31 * sx - size.width() / 2), inY = std::max(0.0, 31 * sy - size.height() / 2);
+    shown.adjust(inX, inY, -inX, -inY);
+    // Off the handles drawn at the points, not only their centres.
+    const double margin = std::max(4.0, annotation.GetAnchorSize() / 2.0 + 1);
+    constexpr double kReach = 400;
+    const QPointF at = geo::LabelPlaceAround(from, size, points, lines, avoid, shown, prefer, spread, kReach, margin);
+    if (at != from)
+        return at;
+    // No clear place on the image (or `from` itself is one): off the figure at least.
+    return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread, kReach, margin);
 }
 
 } // namespace generalanno

@@ -34,20 +34,23 @@ QPoint LabelPointOf(const platform::Rect &box, const platform::Rect &display, co
 // The image rectangle the labels keep inside: the shown image rectangle cut to the image
 // itself (the view record's image size), since the shown one may reach past the picture.
 platform::Rect LabelBounds(const CAnnoEx &annotation, const platform::Rect &image);
-// Where an automatic label of `text` stands beside what it labels (display pixels): on the ray
-// from `from` along `direction`, out of its own arc or line, clear of the points and lines
-// given and of `avoid` (a label already placed).
-QPointF PlaceLabel(CAnnoEx &annotation, platform::Graphics &graphics, QPointF from, QPointF direction,
-                   const QString &text, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
-                   const QRectF &avoid = QRectF());
+// Where an automatic label of `text` starts beside what it labels (display pixels): at `from`
+// when it stands clear there, else as near it as it does, first within `spread` degrees of
+// `prefer`; off the points (by their handles' size) and lines given and the labels in `avoid`,
+// and on the shown image where it fits there.
+QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+                         const platform::Rect &image, QPointF from, QPointF prefer, double spread, const QString &text,
+                         const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+                         const std::vector<QRectF> &avoid = {});
 // Runs a placing draw on a surface that keeps nothing, measuring with the installed fonts:
 // what a label box would be had the preview been painted, for a click that came without one.
 void DrawUnseen(const std::function<void(platform::Graphics &)> &draw);
 
 // The end bar of the ratio lines: a line through p across the direction from p to q (display
 // points), barSize display pixels to either side at zoom 1 or less and more with the zoom,
-// grown by the thickness above 2, in the annotation's line style.
-void DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
+// grown by the thickness above 2, in the annotation's line style. The bar drawn; none for
+// rectangles without area.
+QLineF DrawEndBar(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                 const platform::Rect &image, int barSize, QPoint p, QPoint q);
 
 // Reads a record whose style part carries one number of the class before the point count:

@@ -14,6 +14,7 @@
 #include "anno/general/anno_free_cross_angle.h"
 #include "app/user_item_lists.h"
 #include "general_cell_support.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
 
 using namespace generalcell;
@@ -106,6 +107,7 @@ TEST(CrossChainCell, AllFourThroughTheCell)
     EXPECT_TRUE(dialDrawing.texts().contains(QStringLiteral("Cranial")));
     EXPECT_TRUE(dialDrawing.texts().contains(QStringLiteral("Lateral")));
     cell->SetUserItems(nullptr);
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
     v.window.update();
     shoot(v.window, "cross-chain-cell.png");
 }

@@ -1,7 +1,8 @@
 // The hip scores, the heart score and the ratios in a real cell on 1200 x 700 images with the
 // spacings of the hand-worked tables, each tool chosen through the cell's style item and placed
 // by clicks without a move between them: the values are those of the tables, and every label
-// and panel point, which came with a click and no preview paint, lies inside the image.
+// and panel point, which came with a click and no preview paint, lies inside the image, its
+// label or row off the points, the measured lines and the other labels, in its panel.
 
 // std
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "anno/general/anno_cardio_thoracic_ratio.h"
 #include "anno/general/anno_distraction_index.h"
 #include "general_cell_support.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
 #include "queued_calls.h"
 
@@ -79,6 +81,12 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
          49,
          {{300, 100}, {300, 500}, {100, 300}, {600, 300}, {50, 250}, {1050, 250}},
          {" C: 100.00 mm\r\n T: 200.00 mm\r\n R: 50.00 %"}},
+        // The same ratio with the width measured 20 px under the image's top edge: no room for
+        // its label above the pointer.
+        {"0.2\\0.2",
+         49,
+         {{300, 300}, {300, 690}, {100, 500}, {600, 500}, {50, 680}, {1050, 680}},
+         {" C: 100.00 mm\r\n T: 200.00 mm\r\n R: 50.00 %"}},
         {"0.2\\0.2", 48, {{100, 100}, {250, 100}, {600, 100}}, {"30.00 mm (30.00 %)", "70.00 mm (70.00 %)"}},
         {"0.2\\0.2", 47, {{100, 100}, {350, 100}, {100, 300}, {1100, 300}}, {"50.00 mm", "200.00 mm", "25.00 %"}},
         // Without a spacing, pixel counts.
@@ -111,6 +119,12 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
             EXPECT_TRUE(QRect(1, 1, 1198, 698).contains(points[i]))
                 << i << ": " << points[i].x() << "," << points[i].y();
         }
+        // Every label and row clear of the points, the measured lines and the other labels,
+        // and inside its panel.
+        EXPECT_EQ(labelclearance::faultsOffItsLines(*v.last(), v.status().imageArea, v.status().imageRect)
+                      .join(QLatin1Char('\n'))
+                      .toStdString(),
+                  "");
         if (r.styleItem == 89) {
             // The labels beside their angles, apart from one another.
             EXPECT_GT((points[8] - points[9]).manhattanLength(), 60);
@@ -164,6 +178,10 @@ TEST(HipHeartCell, CardioThoracicRatioOnATurnedImage)
     EXPECT_TRUE(sortedTexts(g).contains(QStringLiteral(" C: 40.00 mm\r\n T: 120.00 mm\r\n R: 33.33 %")))
         << sortedTexts(g).join(" / ").toStdString();
     EXPECT_TRUE(QRect(1, 1, 698, 1198).contains(ctr->GetPoints()[6]));
+    // The ratio placed on the turned image starts off its points and lines.
+    EXPECT_EQ(
+        labelclearance::faultsOffItsLines(*ctr, v.status().imageArea, v.status().imageRect).join(QLatin1Char('\n')).toStdString(),
+        "");
     v.window.update();
     shoot(v.window, "hip-heart-cell-turned.png");
 }

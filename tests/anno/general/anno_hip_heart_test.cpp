@@ -267,9 +267,14 @@ TEST(VertebralHeartScore, AverageVertebraAndScore)
         d.place(83, {{100, 600}, {600, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}});
         ASSERT_EQ(d.c.GetAnnotationCount(), 1);
         auto *v = d.lastAs<CAnnoVertebralHeartScore>();
-        // The score label half the long axis right of the crossing (400, 300).
-        EXPECT_EQ(v->GetPoints()[7], QPoint(675, 300));
         EXPECT_EQ(d.draw()->texts(), r.texts);
+        // The score label beside the crossing (400, 300), shown at (400, 400): between the
+        // axes on the side away from the reference (below it on the screen), off both axes.
+        const QRectF score(v->GetLabelRect(1).toQRect());
+        ASSERT_FALSE(score.isEmpty());
+        EXPECT_LT(QLineF(score.center(), QPointF(400, 400)).length(), score.width());
+        EXPECT_GT(score.top(), 400);
+        EXPECT_TRUE(score.right() < 400 || score.left() > 400);
         // The count is kept by the record and by a clone.
         const auto read = reread(*v);
         ASSERT_TRUE(read);
@@ -428,4 +433,45 @@ TEST(HipHeartRecords, OddRecordsLoadAsFarAsSound)
             const_cast<CAnno *>(d.c.GetAnnotation(i))->HitTest({200, 400}, D, d.I);
     }
     EXPECT_EQ(sortedRecords(d.c.SaveAnnotations()), sortedRecords(list));
+}
+
+// --- labels kept where a record put them ---
+
+TEST(HipHeartLabels, AStoredLabelShowsWhereItWasStored)
+{
+    // A label the user dragged onto the figure, read back from its record: drawn about its
+    // stored point, here the first point of the figure, not moved off it.
+    const std::initializer_list<QPoint> heart
+        = {{100, 600}, {600, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}};
+    const struct {
+        int tool;
+        std::initializer_list<QPoint> clicks;
+        int points, label, labelPoint;
+    } cases[] = {
+        {80, kHeadsAndRims, 10, 0, 8},
+        {80, kHeadsAndRims, 10, 1, 9},
+        {83, heart, 8, 0, 6},
+        {83, heart, 8, 1, 7},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.labelPoint);
+        Big d;
+        d.place(t.tool, t.clicks);
+        ASSERT_EQ(d.c.GetAnnotationCount(), 1);
+        QStringList fields = d.last()->ToString().split(u'|');
+        // The record ends with the points, "x|y|" each.
+        const qsizetype x = fields.size() - 1 - 2 * (t.points - t.labelPoint);
+        const QPoint first = d.last()->GetPoints()[0];
+        fields[x] = QString::number(first.x());
+        fields[x + 1] = QString::number(first.y());
+
+        Big read;
+        read.c.LoadAnnotations(fields.join(u'|') + u';');
+        ASSERT_EQ(read.c.GetAnnotationCount(), 1);
+        ASSERT_EQ(read.last()->GetPoints()[size_t(t.labelPoint)], first);
+        read.draw();
+        const platform::Rect box = t.tool == 80 ? read.lastAs<CAnnoNorbergAngle>()->GetLabelRect(t.label)
+                                                : read.lastAs<CAnnoVertebralHeartScore>()->GetLabelRect(t.label);
+        EXPECT_TRUE(box.toQRect().contains(read.screen(first)));
+    }
 }

@@ -9,6 +9,7 @@
 #include "anno/general/anno_middle_angle.h"
 #include "frames/viewer/viewer_annotation_notices.h"
 #include "general_cell_support.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
 #include "view/cell/anno_property_data.h"
 // Qt
@@ -97,6 +98,7 @@ TEST(LinesLevelsCell, AllSixOnNonSquarePixels)
         const QPoint p = v.container->GetAnnotation(l.index)->GetPoints()[size_t(l.point)];
         EXPECT_TRUE(image.contains(p)) << l.index << ": " << p.x() << "," << p.y();
     }
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
     v.window.update();
     shoot(v.window, "lines-levels-cell.png");
 

@@ -2,7 +2,8 @@
 // with the mouse on a cell of the main viewer window. The free-draw shutter comes back from its
 // record outlined closed; the lasso follows the edge of a bright disc between its press and
 // release; the distraction index's panel reads; the Norberg angle's and the heart score's
-// automatic labels stand beside what they measure, never over a placed point.
+// automatic labels stand beside what they measure at fit zoom, never over a placed point, a
+// measured line or one another.
 
 // Qt
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "app/process_objects.h"
 #include "general_cell_support.h"
 #include "general_restart_support.h"
+#include "label_clearance.h"
 #include "panel_contrast.h"
 
 using namespace generalrestart;
@@ -175,6 +177,19 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
 
     CUIInstanceBase *hipCell = host.cellOf(hips);
     const QImage hipShot = shotOf(hipCell, "hip-labels.png");
+    // From what each one draws: no label or row over one of its handles or measured lines, over
+    // another label, or out of its panel.
+    for (const QString &file : files) {
+        const CUIInstanceDisplayStatus &s = host.cellOf(file)->GetDisplayStatus();
+        for (int i = 0; i < annotationsOf(host, file)->GetAnnotationCount(); ++i) {
+            CAnno &annotation = *annotationsOf(host, file)->GetAnnotation(i);
+            EXPECT_EQ(labelclearance::faultsOffItsLines(annotation, s.imageArea, s.imageRect)
+                          .join(QLatin1Char('\n'))
+                          .toStdString(),
+                      "")
+                << annotation.GetType();
+        }
+    }
     CAnnoNorbergAngle *norberg = nullptr;
     for (int i = 0; i < 2; ++i)
         if (auto *found = dynamic_cast<CAnnoNorbergAngle *>(annotationsOf(host, hips)->GetAnnotation(i)))
@@ -213,4 +228,38 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
     const QPoint v0 = screenOf(chestCell, heart->GetPoints()[0]), v1 = screenOf(chestCell, heart->GetPoints()[1]);
     for (int k = 0; k <= 10; ++k)
         EXPECT_FALSE(average.contains(v0 + (v1 - v0) * k / 40)) << k;
+}
+
+TEST(FamilyToolsInTheViewer, NorbergLabelsNearTheImageEdgeStayOnItOffTheFigure)
+{
+    QTemporaryDir folder;
+    const QString hips = generalcell::writeImage(folder.filePath(QStringLiteral("hips.dcm")), 1200, 800, "0.2\\0.2");
+    const ProcessObjectsScope processObjects;
+    _USER_PARAM_ config;
+    Viewer host(&config);
+    ASSERT_TRUE(host.open({hips}));
+    // At fit zoom, placed with the pointer moving between the clicks: heads of 40 px radius just
+    // under the image's top edge (image y runs up), the rims above them, so that the labels'
+    // first way out of the angles leaves the image.
+    host.placeMoving(hips, 17000,
+                     {{110, 740}, {190, 740}, {150, 780}, {140, 792}, {410, 740}, {490, 740}, {450, 780}, {460, 792}});
+    CAnnoContainer *annotations = annotationsOf(host, hips);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 1);
+    auto *norberg = dynamic_cast<CAnnoNorbergAngle *>(annotations->GetAnnotation(0));
+    ASSERT_TRUE(norberg);
+    CUIInstanceBase *cell = host.cellOf(hips);
+    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+    EXPECT_EQ(labelclearance::faultsOffItsLines(*norberg, s.imageArea, s.imageRect)
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              "");
+    // Both on the image, near the angle each one gives.
+    const QRectF shown = QRectF(screenOf(cell, {0, 0}), screenOf(cell, {1200, 800})).normalized();
+    for (int i = 0; i < 2; ++i) {
+        const QRectF label(norberg->GetLabelRect(i).toQRect());
+        EXPECT_TRUE(shown.contains(label)) << i;
+        const QPointF centre = screenOf(cell, i == 0 ? QPoint(150, 740) : QPoint(450, 740));
+        EXPECT_LT(QLineF(label.center(), centre).length(), 150) << i;
+    }
+    shotOf(cell, "norberg-top-edge.png");
 }

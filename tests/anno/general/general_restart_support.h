@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 // GoogleTest
@@ -50,6 +51,21 @@ struct Viewer : testdata::MediumViewer {
         CUIInstanceBase *cell = cellOf(file);
         for (const QPoint p : points)
             QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, screen(file, p));
+        EXPECT_TRUE(testdata::runQueuedCalls());
+    }
+    // The same as a hand does it: the pointer moves to each point, the paints it asks for run,
+    // then the click.
+    void placeMoving(const QString &file, int command, const std::vector<QPoint> &points)
+    {
+        frame()->onCommand(command);
+        QWidget *surface = cellOf(file)->Surface();
+        for (const QPoint p : points) {
+            const QPointF at(screen(file, p));
+            QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(surface, &move);
+            EXPECT_TRUE(testdata::runQueuedCalls());
+            QTest::mouseClick(surface, Qt::LeftButton, {}, at.toPoint());
+        }
         EXPECT_TRUE(testdata::runQueuedCalls());
     }
     // A click at an image point of the file's cell with the tool already chosen.
