@@ -1014,6 +1014,14 @@ QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std
     return from + unit * std::max(0.0, start);
 }
 
+bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+               const std::vector<QRectF> &avoid, const QRectF &bounds, double margin)
+{
+    const QRectF box = labelBoxAt(centre, size, margin);
+    return (bounds.isEmpty() || bounds.contains(labelBoxAt(centre, size, 0))) && leavesClear(box, points, lines)
+        && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
+}
+
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer, double spread, double reach, double margin)
@@ -1036,11 +1044,7 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
                 within = int(directions.size());
         }
     }
-    const auto fits = [&](QPointF c) {
-        const QRectF box = labelBoxAt(c, size, margin);
-        return (bounds.isEmpty() || bounds.contains(labelBoxAt(c, size, 0))) && leavesClear(box, points, lines)
-            && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
-    };
+    const auto fits = [&](QPointF c) { return LabelFits(c, size, points, lines, avoid, bounds, margin); };
     if (fits(from))
         return from;
     for (const int count : {within, int(directions.size())}) {
@@ -1052,6 +1056,22 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
         }
     }
     return from;
+}
+
+QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,
+                   QSizeF size)
+{
+    const QRectF shown = QRectF(display.toQRect());
+    const auto holds = [&](const QRectF &r) { return r.width() >= size.width() && r.height() >= size.height(); };
+    if (imageWidth > 0 && imageHeight > 0) {
+        const QRectF picture = QRectF(MapImageToScreenF(QPointF(0, 0), display, image),
+                                      MapImageToScreenF(QPointF(imageWidth, imageHeight), display, image))
+                                   .normalized()
+                                   .intersected(shown);
+        if (holds(picture))
+            return picture;
+    }
+    return holds(shown) ? shown : QRectF();
 }
 
 } // namespace annogeometry

@@ -6,10 +6,13 @@
 // Qt
 #include <QTemporaryDir>
 #include <QTest>
+// std
+#include <string>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "label_clearance.h"
 #include "limb_test_image.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
@@ -30,6 +33,13 @@ QStringList labels(PlaceholderWindow &window)
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
     annotationsOf(window)->Draw(g, s.imageArea, s.imageRect);
     return g.texts();
+}
+
+// What covers what among the labels and panels the annotations draw: empty when all are clear.
+std::string labelFaults(PlaceholderWindow &window)
+{
+    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
+    return labelclearance::faultsOfAll(*annotationsOf(window), s.imageArea, s.imageRect);
 }
 
 // Press and release with no move before: the release paints nothing first.
@@ -73,6 +83,7 @@ TEST(AxisAngle, PlacedInACellWithClicksAtTheLandmarks)
             clickWithoutMove(cell->Surface(), at.at(grey));
         ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
         EXPECT_EQ(labels(window), QStringList {QString::fromUtf8(row.text)});
+        EXPECT_EQ(labelFaults(window), "");
         // The label point lies where the label was shown, inside the view.
         const CAnno *a = annotationsOf(window)->GetAnnotation(0);
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
@@ -148,6 +159,40 @@ TEST(AcetabularAngle, EveryHipToolPlacedInACell)
         shown.clicks(row.clicks);
         ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
         EXPECT_EQ(labels(shown.window), row.texts);
+    }
+}
+
+TEST(FootAngles, EveryFootAndShaftToolPlacedInACell)
+{
+    // Cell codes and the examples of the axis tests: two axes 45 degrees apart; a shaft axis
+    // with a line across its head; two axes with the point of the metaphyseal angle.
+    const std::vector<QPoint> twoAxes
+        = {{180, 400}, {220, 400}, {180, 250}, {220, 250}, {380, 420}, {420, 380}, {280, 320}, {320, 280}};
+    const std::vector<QPoint> shaft = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {50, 250}, {150, 350}};
+    const struct {
+        int code;
+        std::vector<QPoint> clicks;
+        QStringList texts;
+    } rows[] = {
+        {77, twoAxes, {QStringLiteral("45.0°")}},
+        {78, twoAxes, {QStringLiteral("45.0°")}},
+        {79, twoAxes, {QStringLiteral("45.0°")}},
+        {80, shaft, {QStringLiteral("45.0°")}},
+        {81, shaft, {QStringLiteral("45.0°")}},
+        {73, shaft, {QStringLiteral("135.0°")}},
+        {85,
+         {{90, 120}, {110, 80}, {290, 220}, {310, 180}, {250, 100}, {300, 100}, {300, 120}},
+         {QStringLiteral("36.9°")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(shown.ok);
+        shown.cell()->SelectTool(row.code, QString());
+        shown.clicks(row.clicks);
+        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+        EXPECT_EQ(labels(shown.window), row.texts);
+        EXPECT_EQ(labelFaults(shown.window), "");
     }
 }
 
@@ -284,5 +329,7 @@ TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)
         const qsizetype n = row.last.count(QLatin1Char('\n')) + 1;
         ASSERT_GE(texts.size(), n);
         EXPECT_EQ(texts.mid(texts.size() - n).join(QLatin1Char('\n')), row.last);
+        // Every row inside its panel, clear of the points.
+        EXPECT_EQ(labelFaults(shown.window), "");
     }
 }

@@ -111,6 +111,7 @@ TEST(GeorgesLine, DoubleClicksAndDragsInACell)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetPointCount(), 6);
     EXPECT_EQ(line->GetSegmentCount(), 2);
+    EXPECT_EQ(cell.labelFaults(), "");
 }
 
 TEST(GeorgesLine, DraggingAnEndMovesTheGapLabelBesideItByHalf)
