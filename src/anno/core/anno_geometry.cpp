@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The constants below are those the stored measurements were computed with; a "better" pi
 // would move turned points and arcs by a pixel against records saved before.
@@ -1072,6 +1073,29 @@ QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &displa
             return picture;
     }
     return holds(shown) ? shown : QRectF();
+}
+
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
+                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
+                         double spread)
+{
+    std::optional<QPointF> first;
+    for (const int width : {imageWidth, 0}) {
+        const QRectF bounds = LabelBounds(width, imageHeight, display, image, size);
+        QPointF start = from;
+        if (!bounds.isEmpty()) {
+            start.setX(std::clamp(start.x(), bounds.left() + size.width() / 2, bounds.right() - size.width() / 2));
+            start.setY(std::clamp(start.y(), bounds.top() + size.height() / 2, bounds.bottom() - size.height() / 2));
+        }
+        const QPointF at = LabelPlaceAround(start, size, points, lines, avoid, bounds, prefer, spread,
+                                            std::max(display.width(), display.height()));
+        if (LabelFits(at, size, points, lines, avoid, bounds))
+            return at;
+        if (!first)
+            first = at;
+    }
+    return *first;
 }
 
 } // namespace annogeometry

@@ -232,6 +232,14 @@ bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, 
 // display; an empty rectangle (no bound) when the box is larger than the display too.
 QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,
                    QSizeF size);
+// Where a panel box of `size` stands on its own, starting at `from` (kept inside the bounds):
+// where LabelPlaceAround finds room for it, `prefer` first within `spread` degrees, on the part
+// of an image of imageWidth x imageHeight pixels that the display shows, else on the display;
+// when neither has room, the first place tried. Screen centre.
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
+                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
+                         double spread);
 
 // --- hit tests -----------------------------------------------------------------------------
 // left <= x < right and top <= y < bottom.

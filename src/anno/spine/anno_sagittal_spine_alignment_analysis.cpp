@@ -556,23 +556,8 @@ QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelPlace(const platform:
     // The rounded box reaches past the text.
     const QSizeF size(text.width() + 20, text.height() + 20);
     const QPointF outward(centre.x() >= points[7].x() ? 1 : -1, 0);
-    // On the shown image where a clear place is found there, else anywhere on the display.
-    std::optional<QPointF> first;
-    for (const int width : {ViewData ? ViewData->ImageWidth : 0, 0}) {
-        const QRectF bounds = geo::LabelBounds(width, ViewData ? ViewData->ImageHeight : 0, display, image, size);
-        QPointF from = centre;
-        if (!bounds.isEmpty()) {
-            from.setX(std::clamp(from.x(), bounds.left() + size.width() / 2, bounds.right() - size.width() / 2));
-            from.setY(std::clamp(from.y(), bounds.top() + size.height() / 2, bounds.bottom() - size.height() / 2));
-        }
-        const QPointF at = geo::LabelPlaceAround(from, size, points, lines, heads, bounds, outward, 90,
-                                                 std::max(display.width(), display.height()));
-        if (geo::LabelFits(at, size, points, lines, heads, bounds))
-            return at;
-        if (!first)
-            first = at;
-    }
-    return *first;
+    return geo::PanelPlaceAround(centre, size, points, lines, heads, ViewData ? ViewData->ImageWidth : 0,
+                                 ViewData ? ViewData->ImageHeight : 0, display, image, outward, 90);
 }
 
 platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graphics &graphics,

@@ -16,6 +16,7 @@
 #include "limb_test_image.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "view/cell/cell_test_support.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
@@ -332,4 +333,48 @@ TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)
         // Every row inside its panel, clear of the points.
         EXPECT_EQ(labelFaults(shown.window), "");
     }
+}
+
+TEST(PodiatryAnalysis, ThePanelOnItsOwnLeavesItsLinesFree)
+{
+    // The example of the analysis tests on an 800 x 1000 image shrunk to half in its cell, as
+    // the viewer fits a foot: 100 pixels beside the first point the panel lay over the axes,
+    // which run across the whole cell.
+    const auto axis = [](QPoint m1, QPoint m2) {
+        return std::vector<QPoint> {m1 - QPoint(20, 0), m1 + QPoint(20, 0), m2 - QPoint(20, 0), m2 + QPoint(20, 0)};
+    };
+    std::vector<QPoint> foot;
+    for (const auto &part :
+         {axis({300, 800}, {295, 720}), axis({290, 680}, {265, 580}),
+          std::vector<QPoint> {{240, 525}, {255, 560}, {290, 545}}, axis({265, 500}, {300, 300}),
+          std::vector<QPoint> {{280, 280}, {325, 290}}, axis({320, 250}, {310, 150}), std::vector<QPoint> {{330, 200}},
+          axis({400, 520}, {400, 300}), std::vector<QPoint> {{430, 560}, {480, 300}, {470, 180}, {300, 120}}})
+        foot.insert(foot.end(), part.begin(), part.end());
+    ZoomOneCell shown {QString(), 800, 1000};
+    ASSERT_TRUE(shown.ok);
+    shown.window.resize(408, 508);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cell()->GetDisplayStatus().imageArea.width() < 500; }, 5000));
+    shown.cell()->SelectTool(76, QString());
+    shown.clicks(foot);
+    ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+    EXPECT_EQ(labelFaults(shown.window), "");
+    platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+    const CUIInstanceDisplayStatus &s = shown.cell()->GetDisplayStatus();
+    annotationsOf(shown.window)->GetAnnotation(0)->Draw(drawn, s.imageArea, s.imageRect);
+    const labelclearance::Drawn read = labelclearance::read(drawn.primitives());
+    ASSERT_EQ(read.panels.size(), 1u);
+    const QRectF panel = read.panels.front();
+    int lines = 0;
+    for (const platform::Primitive &p : drawn.ofKind(platform::Primitive::Kind::Line)) {
+        if (p.points.size() != 2 || p.pen->startCap == platform::LineCap::Round)
+            continue; // the rows' halos
+        ++lines;
+        const QLineF l(p.points[0], p.points[1]);
+        const bool crosses = panel.contains(l.p1()) || panel.contains(l.p2())
+            || l.intersects(QLineF(panel.topLeft(), panel.bottomRight()), nullptr) == QLineF::BoundedIntersection
+            || l.intersects(QLineF(panel.topRight(), panel.bottomLeft()), nullptr) == QLineF::BoundedIntersection;
+        EXPECT_FALSE(crosses) << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2() << " under the panel at "
+                              << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+    }
+    EXPECT_GE(lines, 5);
 }
