@@ -160,6 +160,7 @@ TEST(AcetabularAngle, EveryHipToolPlacedInACell)
         shown.clicks(row.clicks);
         ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
         EXPECT_EQ(labels(shown.window), row.texts);
+        EXPECT_EQ(labelFaults(shown.window), "");
     }
 }
 
