@@ -229,6 +229,7 @@ TEST(PelvicParameters, EightClicksInACellAndEveryOrientation)
     // The labels stand where the placing showed them, beside their arcs.
     EXPECT_FALSE(p->GetTiltLabelRect().isEmpty());
     EXPECT_TRUE(p->GetTiltLabelRect().contains(cell.screen(p->GetPoints()[9])));
+    EXPECT_EQ(cell.labelFaults(), "");
 
     for (const unsigned op : {kOpMirrorTopBottom, kOpTurnRight, kOpMirrorLeftRight, kOpTurnLeft, kOpTurnLeft,
                               kOpMirrorTopBottom}) {
