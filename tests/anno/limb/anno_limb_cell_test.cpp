@@ -126,33 +126,18 @@ struct ZoomOneCell {
     }
 };
 
-} // namespace
+// A tool by its cell code, the clicks that place it (image points) and the labels it shows.
+struct ToolCase {
+    int code;
+    std::vector<QPoint> clicks;
+    QStringList texts;
+};
 
-TEST(AcetabularAngle, EveryHipToolPlacedInACell)
+// Each tool placed alone on a plain 512 x 512 image at zoom 1: its labels, clear of its points
+// and of one another.
+void placeEach(const std::vector<ToolCase> &rows)
 {
-    // Cell codes of the tools and the examples of the hip tests; 702's display example moved
-    // into the image (y up by 300 keeps every angle).
-    const struct {
-        int code;
-        std::vector<QPoint> clicks;
-        QStringList texts;
-    } rows[] = {
-        {67, {{100, 200}, {400, 200}, {480, 240}, {20, 250}}, {QStringLiteral("26.6°"), QStringLiteral("32.0°")}},
-        {74,
-         {{100, 200}, {400, 200}, {250, 100}, {150, 300}, {330, 140}, {400, 240}},
-         {QStringLiteral("63.4°"), QStringLiteral("55.0°")}},
-        {70,
-         {{100, 300}, {500, 300}, {200, 240}, {400, 250}},
-         {QStringLiteral("60 pt"), QStringLiteral("50 pt"), QStringLiteral("- 10 pt")}},
-        {72,
-         {{100, 200}, {500, 200}, {150, 300}, {200, 350}, {250, 300}, {200, 250}, {400, 230}},
-         {QStringLiteral("50 pt"), QStringLiteral("30 pt"), QStringLiteral("- 20 pt")}},
-        {69,
-         {{0, 400}, {200, 400}, {20, 440}, {50, 470}, {80, 440}, {90, 480}, {120, 440}, {150, 470}, {180, 440},
-          {170, 480}},
-         {QStringLiteral("45.0°"), QStringLiteral("26.6°")}},
-    };
-    for (const auto &row : rows) {
+    for (const ToolCase &row : rows) {
         SCOPED_TRACE(row.code);
         ZoomOneCell shown {QString()};
         ASSERT_TRUE(shown.ok);
@@ -164,6 +149,39 @@ TEST(AcetabularAngle, EveryHipToolPlacedInACell)
     }
 }
 
+} // namespace
+
+TEST(AcetabularAngle, EveryHipToolPlacedInACell)
+{
+    // Cell codes of the tools and the examples of the hip tests; 702's display example moved
+    // into the image (y up by 300 keeps every angle).
+    const std::vector<ToolCase> rows = {
+        {67, {{100, 200}, {400, 200}, {480, 240}, {20, 250}}, {QStringLiteral("26.6°"), QStringLiteral("32.0°")}},
+        {74,
+         {{100, 200}, {400, 200}, {250, 100}, {150, 300}, {330, 140}, {400, 240}},
+         {QStringLiteral("63.4°"), QStringLiteral("55.0°")}},
+        {70,
+         {{100, 300}, {500, 300}, {200, 240}, {400, 250}},
+         {QStringLiteral("60 pt"), QStringLiteral("50 pt"), QStringLiteral("- 10 pt")}},
+        {72,
+         {{100, 200}, {500, 200}, {150, 300}, {200, 350}, {250, 300}, {200, 250}, {400, 230}},
+         {QStringLiteral("50 pt"), QStringLiteral("30 pt"), QStringLiteral("- 20 pt")}},
+        {69,
+         {{0, 400},
+          {200, 400},
+          {20, 440},
+          {50, 470},
+          {80, 440},
+          {90, 480},
+          {120, 440},
+          {150, 470},
+          {180, 440},
+          {170, 480}},
+         {QStringLiteral("45.0°"), QStringLiteral("26.6°")}},
+    };
+    placeEach(rows);
+}
+
 TEST(FootAngles, EveryFootAndShaftToolPlacedInACell)
 {
     // Cell codes and the examples of the axis tests: two axes 45 degrees apart; a shaft axis
@@ -171,11 +189,7 @@ TEST(FootAngles, EveryFootAndShaftToolPlacedInACell)
     const std::vector<QPoint> twoAxes
         = {{180, 400}, {220, 400}, {180, 250}, {220, 250}, {380, 420}, {420, 380}, {280, 320}, {320, 280}};
     const std::vector<QPoint> shaft = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {50, 250}, {150, 350}};
-    const struct {
-        int code;
-        std::vector<QPoint> clicks;
-        QStringList texts;
-    } rows[] = {
+    const std::vector<ToolCase> rows = {
         {77, twoAxes, {QStringLiteral("45.0°")}},
         {78, twoAxes, {QStringLiteral("45.0°")}},
         {79, twoAxes, {QStringLiteral("45.0°")}},
@@ -186,16 +200,7 @@ TEST(FootAngles, EveryFootAndShaftToolPlacedInACell)
          {{90, 120}, {110, 80}, {290, 220}, {310, 180}, {250, 100}, {300, 100}, {300, 120}},
          {QStringLiteral("36.9°")}},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.code);
-        ZoomOneCell shown {QString()};
-        ASSERT_TRUE(shown.ok);
-        shown.cell()->SelectTool(row.code, QString());
-        shown.clicks(row.clicks);
-        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
-        EXPECT_EQ(labels(shown.window), row.texts);
-        EXPECT_EQ(labelFaults(shown.window), "");
-    }
+    placeEach(rows);
 }
 
 TEST(AcetabularAngle, ThePointerGoesToTheMirroredSideOfTheCell)
