@@ -974,6 +974,10 @@ namespace {
 
 bool boxCrosses(const QRectF &box, const QLineF &line)
 {
+    // Most lines lie wholly to one side of the box.
+    if (std::max(line.x1(), line.x2()) < box.left() || std::min(line.x1(), line.x2()) > box.right()
+        || std::max(line.y1(), line.y2()) < box.top() || std::min(line.y1(), line.y2()) > box.bottom())
+        return false;
     if (box.contains(line.p1()) || box.contains(line.p2()))
         return true;
     const QLineF edges[] = {{box.topLeft(), box.topRight()},
