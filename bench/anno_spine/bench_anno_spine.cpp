@@ -1,7 +1,8 @@
 // The repaint of a sagittal spine alignment analysis as a clinician looks at it: complete, the
 // vertebra outlines shown and a result row pointed at, on a 1600 x 1000 display. It rebuilds
 // the curves, the 22 outlines, the 24 values, the panel and the row's figure at every paint and
-// should stay well inside a 60 Hz frame (a quarter of it, 4 ms).
+// should stay well inside a 60 Hz frame (a quarter of it, 4 ms). The same for the paints while
+// the last point is placed.
 // Google Benchmark
 #include <benchmark/benchmark.h>
 // Qt
@@ -10,6 +11,7 @@
 #include <QPainter>
 // std
 #include <memory>
+#include <vector>
 // Local
 #include "offscreen_benchmarks.h"
 #include "anno/core/anno_container.h"
@@ -62,6 +64,34 @@ void RepaintSagittalAnalysisWithARowHovered(benchmark::State &state)
         state.SkipWithError("the row was not highlighted");
 }
 BENCHMARK(RepaintSagittalAnalysisWithARowHovered)->Unit(benchmark::kMillisecond);
+
+// The paint at each move of the pointer while C2's second point is placed: the curves, the
+// outlines, the values and the panel, which looks for a place beside the spine clear of all of
+// them. It too should stay inside a quarter of a 60 Hz frame.
+void PaintSagittalAnalysisWhileTheLastPointIsPlaced(benchmark::State &state)
+{
+    const platform::Rect display(400, 0, 1200, 1000), image(0, 0, 640, 800);
+    CAnnoSagittalSpineAlignmentAnalysis placing;
+    placing.SetFont(QStringLiteral("Segoe UI"), 90, 0xFFFFFF);
+    placing.SetLine(0xFFFFFF, 2);
+    placing.SetPixelSpacing(0.5f, 0.5f);
+    placing.CopyPoints(std::vector<QPoint>(kPoints.begin(), kPoints.begin() + 13));
+    placing.SetState(CAnno::StateCollecting);
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        // The pointer wanders about the second point of C2's endplate (485, 695).
+        const QPoint at(400 + 485 * 10 / 8 + step % 7, 1000 - 695 * 10 / 8 + step % 5);
+        placing.DrawTrackingPoint(graphics, at.x(), at.y(), display, image);
+        ++step;
+    }
+    if (placing.RowRects.size() != 22)
+        state.SkipWithError("the panel has not 22 rows");
+}
+BENCHMARK(PaintSagittalAnalysisWhileTheLastPointIsPlaced)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

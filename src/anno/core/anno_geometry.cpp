@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // The constants below are those the stored measurements were computed with; a "better" pi
 // would move turned points and arcs by a pixel against records saved before.
@@ -973,6 +974,10 @@ namespace {
 
 bool boxCrosses(const QRectF &box, const QLineF &line)
 {
+    // Most lines lie wholly to one side of the box.
+    if (std::max(line.x1(), line.x2()) < box.left() || std::min(line.x1(), line.x2()) > box.right()
+        || std::max(line.y1(), line.y2()) < box.top() || std::min(line.y1(), line.y2()) > box.bottom())
+        return false;
     if (box.contains(line.p1()) || box.contains(line.p2()))
         return true;
     const QLineF edges[] = {{box.topLeft(), box.topRight()},
@@ -1014,6 +1019,14 @@ QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std
     return from + unit * std::max(0.0, start);
 }
 
+bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+               const std::vector<QRectF> &avoid, const QRectF &bounds, double margin)
+{
+    const QRectF box = labelBoxAt(centre, size, margin);
+    return (bounds.isEmpty() || bounds.contains(labelBoxAt(centre, size, 0))) && leavesClear(box, points, lines)
+        && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
+}
+
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer, double spread, double reach, double margin)
@@ -1036,11 +1049,7 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
                 within = int(directions.size());
         }
     }
-    const auto fits = [&](QPointF c) {
-        const QRectF box = labelBoxAt(c, size, margin);
-        return (bounds.isEmpty() || bounds.contains(labelBoxAt(c, size, 0))) && leavesClear(box, points, lines)
-            && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
-    };
+    const auto fits = [&](QPointF c) { return LabelFits(c, size, points, lines, avoid, bounds, margin); };
     if (fits(from))
         return from;
     for (const int count : {within, int(directions.size())}) {
@@ -1052,6 +1061,45 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
         }
     }
     return from;
+}
+
+QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,
+                   QSizeF size)
+{
+    const QRectF shown = QRectF(display.toQRect());
+    const auto holds = [&](const QRectF &r) { return r.width() >= size.width() && r.height() >= size.height(); };
+    if (imageWidth > 0 && imageHeight > 0) {
+        const QRectF picture = QRectF(MapImageToScreenF(QPointF(0, 0), display, image),
+                                      MapImageToScreenF(QPointF(imageWidth, imageHeight), display, image))
+                                   .normalized()
+                                   .intersected(shown);
+        if (holds(picture))
+            return picture;
+    }
+    return holds(shown) ? shown : QRectF();
+}
+
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
+                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
+                         double spread)
+{
+    std::optional<QPointF> first;
+    for (const int width : {imageWidth, 0}) {
+        const QRectF bounds = LabelBounds(width, imageHeight, display, image, size);
+        QPointF start = from;
+        if (!bounds.isEmpty()) {
+            start.setX(std::clamp(start.x(), bounds.left() + size.width() / 2, bounds.right() - size.width() / 2));
+            start.setY(std::clamp(start.y(), bounds.top() + size.height() / 2, bounds.bottom() - size.height() / 2));
+        }
+        const QPointF at = LabelPlaceAround(start, size, points, lines, avoid, bounds, prefer, spread,
+                                            std::max(display.width(), display.height()));
+        if (LabelFits(at, size, points, lines, avoid, bounds))
+            return at;
+        if (!first)
+            first = at;
+    }
+    return *first;
 }
 
 } // namespace annogeometry

@@ -222,6 +222,24 @@ QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer = QPointF(), double spread = 180, double reach = 400, double margin = 4);
+// Whether a box of `size` about `centre` stands where LabelPlaceAround looks for: grown by
+// `margin`, it holds none of `points`, crosses none of `lines` and meets none of `avoid`, and
+// it lies inside `bounds` (when that is not empty).
+bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
+               const std::vector<QRectF> &avoid, const QRectF &bounds, double margin = 4);
+// Where a label or panel box of `size` may stand (screen): the part of an image of
+// imageWidth x imageHeight pixels that the display shows, when the box fits there; else the
+// display; an empty rectangle (no bound) when the box is larger than the display too.
+QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,
+                   QSizeF size);
+// Where a panel box of `size` stands on its own, starting at `from` (kept inside the bounds):
+// where LabelPlaceAround finds room for it, `prefer` first within `spread` degrees, on the part
+// of an image of imageWidth x imageHeight pixels that the display shows, else on the display;
+// when neither has room, the first place tried. Screen centre.
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
+                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
+                         double spread);
 
 // --- hit tests -----------------------------------------------------------------------------
 // left <= x < right and top <= y < bottom.

@@ -167,6 +167,21 @@ platform::Rect CAnnoResultPanelUtils::DrawPanelText(platform::Graphics &graphics
     return drawn;
 }
 
+QRectF CAnnoResultPanelUtils::PanelBoxAbout(platform::Graphics &graphics, const QStringList &rows, const QRectF &text)
+{
+    double widest = text.width(), reach = 0;
+    for (const QString &row : rows) {
+        const QSizeF size = MeasureTextF(graphics, row);
+        widest = std::max(widest, size.width());
+        // A row's halo is a bar as thick as the row and 2, its round ends a quarter of that
+        // past the letters.
+        reach = std::max(reach, (size.height() + 2) / 4);
+    }
+    // The rounded box reaches 5 pixels past the rectangle it is given.
+    const double half = std::max(widest / 2 + reach - 4, text.width() / 2);
+    return QRectF(text.center().x() - half, text.top(), 2 * half, text.height());
+}
+
 platform::Rect CAnnoResultPanelUtils::DrawResultRows(platform::Graphics &graphics, const QStringList &rows,
                                                      QPointF centre)
 {
@@ -177,13 +192,8 @@ platform::Rect CAnnoResultPanelUtils::DrawResultRows(platform::Graphics &graphic
     const int W = size.width(), H = size.height();
     const int top = annogeometry::truncToInt(centre.y()) - H / 2;
     std::vector<QPointF> rowCentres;
-    double widest = 0, barReach = 0;
     for (int j = 0; j < rows.size(); ++j) {
         const QSizeF row = MeasureTextF(graphics, rows[j]);
-        widest = std::max(widest, row.width());
-        // Each row's bar is as thick as the row plus 2, its round ends reaching a quarter of
-        // that past the letters.
-        barReach = std::max(barReach, (row.height() + 2) / 4);
         platform::Rect r(0, 0, annogeometry::truncToInt(row.width()), annogeometry::truncToInt(row.height()));
         r.offset(annogeometry::truncToInt(centre.x() - row.width() / 2),
                  annogeometry::truncToInt(j * row.height() + top));
@@ -200,9 +210,8 @@ platform::Rect CAnnoResultPanelUtils::DrawResultRows(platform::Graphics &graphic
         return platform::Rect(cx, cy, cx + W, cy + H);
     QColor box = platform::colorFromRef(LineColor);
     ApplyFadeAlpha(box);
-    // Wide enough for the bars: the box reaches 5 pixels past the rect it is given.
-    const double half = std::max(double(W), widest) / 2 + std::max(0.0, barReach - 4);
-    DrawRoundedTextBox(graphics, QRectF(centre.x() - half, centre.y() - H / 2, 2 * half, H), box);
+    DrawRoundedTextBox(graphics, PanelBoxAbout(graphics, rows, QRectF(centre.x() - W / 2, centre.y() - H / 2, W, H)),
+                       box);
     // Row by row, each over its own halo: one halo as tall as the panel would be a disc that
     // leaves the corner letters on the box.
     platform::Rect drawn;

@@ -65,6 +65,10 @@ protected:
     // returns the bounds of the rows drawn; else the rectangle from the truncated centre as large
     // as the joined rows. Nothing, and an empty rectangle, without rows.
     platform::Rect DrawResultRows(platform::Graphics &graphics, const QStringList &rows, QPointF centre);
+    // The rectangle to draw the rounded box of these rows about (DrawRoundedTextBox reaches 5
+    // pixels past it): `text`, the rows' joined box, widened where the halo of a row would
+    // stick out of the box.
+    QRectF PanelBoxAbout(platform::Graphics &graphics, const QStringList &rows, const QRectF &text);
     // One text of a panel at `centre`, in PanelTextColor.
     platform::Rect DrawPanelText(platform::Graphics &graphics, QPointF centre, const QString &text);
     // The font colour as a panel shows it. The text stands on the labels' dark halo laid over the

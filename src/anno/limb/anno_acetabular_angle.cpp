@@ -147,13 +147,29 @@ platform::Rect CAnnoAcetabularAngle::DrawAngleWithValue(platform::Graphics &grap
     if (middle == QPointF(0, 0))
         middle = vertex;
     const QString text = limbgeo::AngleText(value);
-    if (labelPos == QPointF(-1, -1)) {
-        const int w = MeasureText(graphics, text).width();
-        double a = GetLineAngleF(vertex, arm);
-        if (a == 0.0)
-            a = 1.0;
-        labelPos = GetPointOnCircleF(float(a), float(middle.x()), float(middle.y()), float(w) * 2.0f);
+    if (labelPos != QPointF(-1, -1)) {
+        const platform::Rect drawn = DrawLabelBoxF(graphics, middle, labelPos, text);
+        placedLabels.push_back(QRectF(drawn.toQRect()));
+        return drawn;
     }
+    const QSizeF measured = MeasureTextF(graphics, text);
+    double a = GetLineAngleF(vertex, arm);
+    if (a == 0.0)
+        a = 1.0;
+    labelPos = GetPointOnCircleF(float(a), float(middle.x()), float(middle.y()), float(int(measured.width())) * 2.0f);
+    // Moved off every placed point, the pointer, the arm, the reference line and the labels
+    // already placed: a short arm put the label on its end.
+    std::vector<QPointF> points = {AnchorPointF, vertex, arm};
+    for (int i = 0; i < GetPointCount(); ++i)
+        points.push_back(ScreenOf(i, viewDisplay, viewImage));
+    std::vector<QLineF> lines = {{vertex, arm}, {vertex, reference}};
+    if (GetPointCount() >= 2)
+        lines.emplace_back(ScreenOf(0, viewDisplay, viewImage), ScreenOf(1, viewDisplay, viewImage));
+    // The text on its bar with round ends, in its halo.
+    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
+    const QRectF bounds = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
+                                           viewDisplay, viewImage, size);
+    labelPos = geo::LabelPlaceAround(labelPos, size, points, lines, placedLabels, bounds, labelPos - middle, 90);
     return DrawLabelBoxF(graphics, middle, labelPos, text);
 }
 
@@ -221,6 +237,7 @@ bool CAnnoAcetabularAngle::Draw(platform::Graphics &graphics, const platform::Re
         return false;
     viewDisplay = display;
     viewImage = image;
+    placedLabels.clear();
     return WithOwnRendering(graphics, [&] {
         if (Faded)
             return DrawNumberedAnchors(graphics, display, image);

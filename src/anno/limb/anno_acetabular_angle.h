@@ -1,5 +1,8 @@
 #pragma once
 
+// std
+#include <vector>
+
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -101,6 +104,8 @@ protected:
 
     platform::Rect firstLabelRect;
     platform::Rect secondLabelRect;
+    // The labels drawn at their own points in this pass: a label placed on its own keeps off them.
+    std::vector<QRectF> placedLabels;
     // The rectangles of the view being drawn or hit, for the measuring space.
     platform::Rect viewDisplay;
     platform::Rect viewImage;

@@ -68,6 +68,33 @@ QPointF CAnnoPodiatryAnalysis::DefaultPanelPlace(const platform::Rect &display, 
     return QPointF(s0.x() > s1.x() ? s0.x() + 100 : s0.x() - 100, display.height() / 2);
 }
 
+QPointF CAnnoPodiatryAnalysis::PanelPlaceOnItsOwn(const platform::Rect &display, const platform::Rect &image,
+                                                  QSizeF text) const
+{
+    const QPointF from = DefaultPanelPlace(display, image);
+    const int n = std::min(GetPointCount(), kPanelPoint);
+    const auto s = [&](int i) { return ScreenOf(i, display, image); };
+    std::vector<QPointF> points = {AnchorPointF};
+    for (int i = 0; i < n; ++i)
+        points.push_back(s(i));
+    // The axes run across the display; the other lines join placed points.
+    std::vector<QLineF> lines;
+    for (const int first : {kAxisA, kAxisB, kAxisC, kAxisD, kAxisE}) {
+        if (first + 3 < n) {
+            const _AXIS_LINE_ axis = AxisOf(first, display, image);
+            lines.emplace_back(axis.screenStart, axis.screenEnd);
+        }
+    }
+    for (const auto &[a, b] : {std::pair {8, 10}, {15, 16}, {9, 21}, {21, 26}, {17, 29}, {27, 28}})
+        if (a < n && b < n)
+            lines.emplace_back(s(a), s(b));
+    // The rounded box reaches past the text.
+    const QSizeF size(text.width() + 20, text.height() + 20);
+    const QPointF outward(from.x() >= s(0).x() ? 1 : -1, 0);
+    return geo::PanelPlaceAround(from, size, points, lines, {}, imageSize.width(), imageSize.height(), display, image,
+                                 outward, 90);
+}
+
 bool CAnnoPodiatryAnalysis::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     AdoptViewGeometry(display, image);
@@ -297,7 +324,7 @@ platform::Rect CAnnoPodiatryAnalysis::GetPanelRect(platform::Graphics &graphics,
 {
     if (GetPointCount() >= 7) {
         if (anchor == QPointF(-1, -1))
-            anchor = DefaultPanelPlace(display, image);
+            anchor = PanelPlaceOnItsOwn(display, image, QSizeF(MeasureText(graphics, rows.join(QLatin1Char('\n')))));
         const double a = GetLineAngleF(ScreenOf(0, display, image), anchor);
         LeaderToRight = !((a >= 0 && a <= 90) || (a >= 270 && a <= 360));
     }

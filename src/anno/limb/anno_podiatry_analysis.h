@@ -86,6 +86,10 @@ private:
     // The panel's default place: 100 pixels beside point 0, away from point 1, at half the
     // display height.
     QPointF DefaultPanelPlace(const platform::Rect &display, const platform::Rect &image) const;
+    // Where a panel of a text of that size starts on its own: from the default place, moved,
+    // outward first, until its box leaves every placed point and every line the finished
+    // analysis draws of them free, on the shown image where it finds room there.
+    QPointF PanelPlaceOnItsOwn(const platform::Rect &display, const platform::Rect &image, QSizeF text) const;
 
     std::vector<int> rowValues;
     int drawMask = 0; // bit k: the construction of value k is drawn

@@ -108,8 +108,19 @@ platform::Rect CAnnoPelvicParameters::DrawAngleLabel(platform::Graphics &graphic
             p.setX(std::clamp(p.x(), d.left + w / 2, std::max(d.left + w / 2, d.right - w / 2)));
             p.setY(std::clamp(p.y(), d.top + double(size.height()), std::max(d.top + double(size.height()), d.bottom - double(size.height()))));
         }
+        // Moved off the placed points, the lines drawn so far and the other labels: beside the
+        // arc it could lie on a head's points.
+        Clearance.lines.emplace_back(v, a);
+        Clearance.lines.emplace_back(v, b);
+        const QSizeF box(size.width() + size.height() + 8, size.height() + 8);
+        const QRectF bounds
+            = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
+                               Clearance.display, Clearance.image, box);
+        p = geo::LabelPlaceAround(p, box, Clearance.points, Clearance.lines, Clearance.labels, bounds, p - k, 90);
     }
-    return DrawLabelBoxF(graphics, k, p, text);
+    const platform::Rect drawn = DrawLabelBoxF(graphics, k, p, text);
+    Clearance.labels.push_back(QRectF(drawn.toQRect()).adjusted(-4, -4, 4, 4));
+    return drawn;
 }
 
 void CAnnoPelvicParameters::DrawPlateFigure(platform::Graphics &graphics, const platform::Rect &display,
@@ -123,6 +134,9 @@ void CAnnoPelvicParameters::DrawPlateFigure(platform::Graphics &graphics, const 
                                        : geo::ScreenToImagePoint(geo::truncToInt(s2.x()), geo::truncToInt(s2.y()),
                                                                  display, image));
     const Values values = ComputeValues(points, !placing);
+    Clearance = {display, image, {s2, AnchorPointF}, {{s1, s2}}, {}};
+    for (const QPoint &p : Points)
+        Clearance.points.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
     const auto label = [&](int i) {
         if (placing || GetPointCount() <= i)
             return kUnplaced;

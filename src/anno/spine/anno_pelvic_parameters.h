@@ -2,6 +2,7 @@
 
 // std
 #include <optional>
+#include <vector>
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -77,4 +78,12 @@ private:
     platform::Rect IncidenceLabelRect;
     platform::Rect TiltLabelRect;
     platform::Rect SlopeLabelRect;
+    // What a label placed anew keeps off, gathered by the figure's pass: its placed points and
+    // the pointer, the lines drawn so far and the labels already drawn (screen).
+    struct LabelClearance {
+        platform::Rect display, image;
+        std::vector<QPointF> points;
+        std::vector<QLineF> lines;
+        std::vector<QRectF> labels;
+    } Clearance;
 };

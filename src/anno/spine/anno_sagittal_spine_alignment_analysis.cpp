@@ -530,6 +530,41 @@ QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelCentre(const platform
     return QPointF(p6.x() > p7.x() ? p6.x() + 100 : p6.x() - 100, y);
 }
 
+QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelPlace(const platform::Rect &display,
+                                                                 const platform::Rect &image, QSizeF text) const
+{
+    const QPointF centre = AutomaticPanelCentre(display, image);
+    const int n = GetPointCount();
+    if (n < 7)
+        return centre;
+    const auto S = [&](QPointF p) { return geo::MapImageToScreenF(p, display, image); };
+    // What the panel must leave free, the pointer standing in for the point being placed.
+    std::vector<QPointF> points = {AnchorPointF};
+    for (int i = 0; i < std::min(n, kPointCount - 1); ++i)
+        points.push_back(S(P(i)));
+    std::vector<QLineF> lines;
+    for (int i = 6; i < std::min(n, kPointCount - 1); i += 2)
+        lines.emplace_back(points[size_t(i + 1)], i + 1 < n ? points[size_t(i + 2)] : AnchorPointF);
+    for (const std::vector<QPointF> *curve : {&Curves.lumbar, &Curves.thoracic, &Curves.cervical})
+        for (size_t i = 1; i < curve->size(); ++i)
+            lines.emplace_back(S((*curve)[i - 1]), S((*curve)[i]));
+    for (const auto &box : Boxes()) {
+        if (!box)
+            continue;
+        for (size_t c = 0; c < 4; ++c)
+            lines.emplace_back(S((*box)[c]), S((*box)[(c + 1) % 4]));
+    }
+    std::vector<QRectF> heads;
+    for (const std::optional<QRectF> &head : {GetFirstHeadRect(), GetSecondHeadRect()})
+        if (head)
+            heads.push_back(QRectF(S(head->topLeft()), S(head->bottomRight())).normalized());
+    // The rounded box reaches past the text.
+    const QSizeF size(text.width() + 20, text.height() + 20);
+    const QPointF outward(centre.x() >= points[7].x() ? 1 : -1, 0);
+    return geo::PanelPlaceAround(centre, size, points, lines, heads, ViewData ? ViewData->ImageWidth : 0,
+                                 ViewData ? ViewData->ImageHeight : 0, display, image, outward, 90);
+}
+
 platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graphics &graphics,
                                                                  const platform::Rect &display,
                                                                  const platform::Rect &image,
@@ -542,7 +577,7 @@ platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graph
         return PanelRect;
     const QString text = Strings.join(QLatin1Char('\r'));
     const QSize size = MeasureText(graphics, text);
-    const QPointF at = centre.value_or(AutomaticPanelCentre(display, image));
+    const QPointF at = centre ? *centre : AutomaticPanelPlace(display, image, QSizeF(size));
     const double x = at.x(), y = at.y();
     if (GetPointCount() >= 7) {
         // The leaders leave the rows on the side that faces the spine.
@@ -570,7 +605,7 @@ platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graph
         PanelRect = geo::toRect(box);
         return PanelRect;
     }
-    DrawRoundedTextBox(graphics, box, FadedColor(LineColor));
+    DrawRoundedTextBox(graphics, PanelBoxAbout(graphics, Strings, box), FadedColor(LineColor));
     // Row by row, each over its own halo: one halo as tall as the panel would be a disc.
     PanelRect = platform::Rect();
     for (int i = 0; i < Strings.size(); ++i) {

@@ -60,6 +60,11 @@ public:
     // Where the result panel stands on its own: 100 pixels beyond P6 away from P7, at the
     // middle of the display's height (screen).
     QPointF AutomaticPanelCentre(const platform::Rect &display, const platform::Rect &image) const;
+    // Where a panel of a text of that size starts on its own once S1 is being placed: from the
+    // place above, moved, outward first, until its box leaves every point, endplate, head, curve
+    // and vertebra outline free, on the shown image where it finds room there, else on the
+    // display (screen centre).
+    QPointF AutomaticPanelPlace(const platform::Rect &display, const platform::Rect &image, QSizeF text) const;
     // The font size of the vertebra labels: 80 percent of the annotation's, times the zoom.
     static int VertebraLabelFontSize(int fontSize, double zoom);
 

@@ -360,7 +360,7 @@ void CAnnoSpineAnalysis::DrawTextBlock(platform::Graphics &graphics, const platf
     }
     const QPointF a = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
     const qreal left = a.x() - geo::truncToInt(W / 2), top = a.y() - geo::truncToInt(H / 2);
-    DrawRoundedTextBox(graphics, QRectF(left, top, W, H), FadedColor(LineColor));
+    DrawRoundedTextBox(graphics, PanelBoxAbout(graphics, Strings, QRectF(left, top, W, H)), FadedColor(LineColor));
     for (int i = 0; i < Strings.size(); ++i) {
         const qreal rowTop = top + h * RowLines[size_t(i)];
         DrawPanelText(graphics, QPointF(a.x(), rowTop + h / 2), Strings.at(i));

@@ -6,13 +6,17 @@
 // Qt
 #include <QTemporaryDir>
 #include <QTest>
+// std
+#include <string>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "label_clearance.h"
 #include "limb_test_image.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "view/cell/cell_test_support.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
@@ -30,6 +34,13 @@ QStringList labels(PlaceholderWindow &window)
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
     annotationsOf(window)->Draw(g, s.imageArea, s.imageRect);
     return g.texts();
+}
+
+// What covers what among the labels and panels the annotations draw: empty when all are clear.
+std::string labelFaults(PlaceholderWindow &window)
+{
+    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
+    return labelclearance::faultsOfAll(*annotationsOf(window), s.imageArea, s.imageRect);
 }
 
 // Press and release with no move before: the release paints nothing first.
@@ -73,6 +84,7 @@ TEST(AxisAngle, PlacedInACellWithClicksAtTheLandmarks)
             clickWithoutMove(cell->Surface(), at.at(grey));
         ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
         EXPECT_EQ(labels(window), QStringList {QString::fromUtf8(row.text)});
+        EXPECT_EQ(labelFaults(window), "");
         // The label point lies where the label was shown, inside the view.
         const CAnno *a = annotationsOf(window)->GetAnnotation(0);
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
@@ -114,17 +126,36 @@ struct ZoomOneCell {
     }
 };
 
+// A tool by its cell code, the clicks that place it (image points) and the labels it shows.
+struct ToolCase {
+    int code;
+    std::vector<QPoint> clicks;
+    QStringList texts;
+};
+
+// Each tool placed alone on a plain 512 x 512 image at zoom 1: its labels, clear of its points
+// and of one another.
+void placeEach(const std::vector<ToolCase> &rows)
+{
+    for (const ToolCase &row : rows) {
+        SCOPED_TRACE(row.code);
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(shown.ok);
+        shown.cell()->SelectTool(row.code, QString());
+        shown.clicks(row.clicks);
+        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+        EXPECT_EQ(labels(shown.window), row.texts);
+        EXPECT_EQ(labelFaults(shown.window), "");
+    }
+}
+
 } // namespace
 
 TEST(AcetabularAngle, EveryHipToolPlacedInACell)
 {
     // Cell codes of the tools and the examples of the hip tests; 702's display example moved
     // into the image (y up by 300 keeps every angle).
-    const struct {
-        int code;
-        std::vector<QPoint> clicks;
-        QStringList texts;
-    } rows[] = {
+    const std::vector<ToolCase> rows = {
         {67, {{100, 200}, {400, 200}, {480, 240}, {20, 250}}, {QStringLiteral("26.6°"), QStringLiteral("32.0°")}},
         {74,
          {{100, 200}, {400, 200}, {250, 100}, {150, 300}, {330, 140}, {400, 240}},
@@ -136,19 +167,40 @@ TEST(AcetabularAngle, EveryHipToolPlacedInACell)
          {{100, 200}, {500, 200}, {150, 300}, {200, 350}, {250, 300}, {200, 250}, {400, 230}},
          {QStringLiteral("50 pt"), QStringLiteral("30 pt"), QStringLiteral("- 20 pt")}},
         {69,
-         {{0, 400}, {200, 400}, {20, 440}, {50, 470}, {80, 440}, {90, 480}, {120, 440}, {150, 470}, {180, 440},
+         {{0, 400},
+          {200, 400},
+          {20, 440},
+          {50, 470},
+          {80, 440},
+          {90, 480},
+          {120, 440},
+          {150, 470},
+          {180, 440},
           {170, 480}},
          {QStringLiteral("45.0°"), QStringLiteral("26.6°")}},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.code);
-        ZoomOneCell shown {QString()};
-        ASSERT_TRUE(shown.ok);
-        shown.cell()->SelectTool(row.code, QString());
-        shown.clicks(row.clicks);
-        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
-        EXPECT_EQ(labels(shown.window), row.texts);
-    }
+    placeEach(rows);
+}
+
+TEST(FootAngles, EveryFootAndShaftToolPlacedInACell)
+{
+    // Cell codes and the examples of the axis tests: two axes 45 degrees apart; a shaft axis
+    // with a line across its head; two axes with the point of the metaphyseal angle.
+    const std::vector<QPoint> twoAxes
+        = {{180, 400}, {220, 400}, {180, 250}, {220, 250}, {380, 420}, {420, 380}, {280, 320}, {320, 280}};
+    const std::vector<QPoint> shaft = {{180, 300}, {220, 300}, {180, 100}, {220, 100}, {50, 250}, {150, 350}};
+    const std::vector<ToolCase> rows = {
+        {77, twoAxes, {QStringLiteral("45.0°")}},
+        {78, twoAxes, {QStringLiteral("45.0°")}},
+        {79, twoAxes, {QStringLiteral("45.0°")}},
+        {80, shaft, {QStringLiteral("45.0°")}},
+        {81, shaft, {QStringLiteral("45.0°")}},
+        {73, shaft, {QStringLiteral("135.0°")}},
+        {85,
+         {{90, 120}, {110, 80}, {290, 220}, {310, 180}, {250, 100}, {300, 100}, {300, 120}},
+         {QStringLiteral("36.9°")}},
+    };
+    placeEach(rows);
 }
 
 TEST(AcetabularAngle, ThePointerGoesToTheMirroredSideOfTheCell)
@@ -284,5 +336,51 @@ TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)
         const qsizetype n = row.last.count(QLatin1Char('\n')) + 1;
         ASSERT_GE(texts.size(), n);
         EXPECT_EQ(texts.mid(texts.size() - n).join(QLatin1Char('\n')), row.last);
+        // Every row inside its panel, clear of the points.
+        EXPECT_EQ(labelFaults(shown.window), "");
     }
+}
+
+TEST(PodiatryAnalysis, ThePanelOnItsOwnLeavesItsLinesFree)
+{
+    // The example of the analysis tests on an 800 x 1000 image shrunk to half in its cell, as
+    // the viewer fits a foot: 100 pixels beside the first point the panel lay over the axes,
+    // which run across the whole cell.
+    const auto axis = [](QPoint m1, QPoint m2) {
+        return std::vector<QPoint> {m1 - QPoint(20, 0), m1 + QPoint(20, 0), m2 - QPoint(20, 0), m2 + QPoint(20, 0)};
+    };
+    std::vector<QPoint> foot;
+    for (const auto &part :
+         {axis({300, 800}, {295, 720}), axis({290, 680}, {265, 580}),
+          std::vector<QPoint> {{240, 525}, {255, 560}, {290, 545}}, axis({265, 500}, {300, 300}),
+          std::vector<QPoint> {{280, 280}, {325, 290}}, axis({320, 250}, {310, 150}), std::vector<QPoint> {{330, 200}},
+          axis({400, 520}, {400, 300}), std::vector<QPoint> {{430, 560}, {480, 300}, {470, 180}, {300, 120}}})
+        foot.insert(foot.end(), part.begin(), part.end());
+    ZoomOneCell shown {QString(), 800, 1000};
+    ASSERT_TRUE(shown.ok);
+    shown.window.resize(408, 508);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cell()->GetDisplayStatus().imageArea.width() < 500; }, 5000));
+    shown.cell()->SelectTool(76, QString());
+    shown.clicks(foot);
+    ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+    EXPECT_EQ(labelFaults(shown.window), "");
+    platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+    const CUIInstanceDisplayStatus &s = shown.cell()->GetDisplayStatus();
+    annotationsOf(shown.window)->GetAnnotation(0)->Draw(drawn, s.imageArea, s.imageRect);
+    const labelclearance::Drawn read = labelclearance::read(drawn.primitives());
+    ASSERT_EQ(read.panels.size(), 1u);
+    const QRectF panel = read.panels.front();
+    int lines = 0;
+    for (const platform::Primitive &p : drawn.ofKind(platform::Primitive::Kind::Line)) {
+        if (p.points.size() != 2 || p.pen->startCap == platform::LineCap::Round)
+            continue; // the rows' halos
+        ++lines;
+        const QLineF l(p.points[0], p.points[1]);
+        const bool crosses = panel.contains(l.p1()) || panel.contains(l.p2())
+            || l.intersects(QLineF(panel.topLeft(), panel.bottomRight()), nullptr) == QLineF::BoundedIntersection
+            || l.intersects(QLineF(panel.topRight(), panel.bottomLeft()), nullptr) == QLineF::BoundedIntersection;
+        EXPECT_FALSE(crosses) << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2() << " under the panel at "
+                              << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+    }
+    EXPECT_GE(lines, 5);
 }

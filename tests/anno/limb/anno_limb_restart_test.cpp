@@ -246,15 +246,15 @@ TEST(AnnoLimbPanels, EveryRowReadsOnItsHalo)
         }
         ASSERT_TRUE(testdata::runQueuedCalls());
         ASSERT_EQ(annotations->GetAnnotationCount(), ++placed);
-    }
-    cell->Redraw(0);
-    const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
-        shot.save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-panels.png")));
-    for (int i = 0; i < annotations->GetAnnotationCount(); ++i) {
-        auto *panel = dynamic_cast<CAnnoResultPanelUtils *>(annotations->GetAnnotation(i));
+        // Each panel as it was placed: the next analysis, placed on the same small image, may
+        // draw its labels where this one found room.
+        cell->Redraw(0);
+        const QImage shot = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+            shot.save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR"))
+                          .filePath(QStringLiteral("limb-panels-%1.png").arg(placed)));
+        auto *panel = dynamic_cast<CAnnoResultPanelUtils *>(annotations->GetAnnotation(placed - 1));
         ASSERT_TRUE(panel);
-        SCOPED_TRACE(panel->GetType());
         ASSERT_FALSE(panel->RowRects.empty());
         for (const platform::Rect &row : panel->RowRects)
             if (row.width() > 8) { // an empty row has only its widening
@@ -262,4 +262,5 @@ TEST(AnnoLimbPanels, EveryRowReadsOnItsHalo)
                     << row.left << "," << row.top;
             }
     }
+    EXPECT_EQ(placed, 2);
 }

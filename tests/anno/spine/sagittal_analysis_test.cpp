@@ -141,8 +141,10 @@ TEST(SagittalAnalysis, PlacingHitsAndMovesInACell)
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->GetPointCount(), 15);
     EXPECT_TRUE(a->IsComplete());
-    EXPECT_NEAR(a->GetPoints()[14].x(), 176, 1);
-    EXPECT_NEAR(a->GetPoints()[14].y(), 400, 1);
+    // The panel's point where the panel stood on its own: left of the spine, beside the lumbar
+    // vertebrae rather than over them.
+    EXPECT_LT(a->GetPoints()[14].x(), 200);
+    EXPECT_EQ(cell.labelFaults(), "");
 
     const CUIInstanceDisplayStatus &s = cell.cell()->GetDisplayStatus();
     const platform::Rect &D = s.imageArea, &I = s.imageRect;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 // std
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
 #include "anno/spine/sagittal_geometry.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
 #include "view/cell/ui_instance_base.h"
@@ -79,6 +81,23 @@ QStringList rowsIn(const QStringList &texts)
         }
     }
     return rows;
+}
+
+// The first vertebra whose outline (as last built) meets box (screen), else -1.
+int vertebraUnder(const CAnnoSagittalSpineAlignmentAnalysis &a, const QRectF &box, const platform::Rect &display,
+                  const platform::Rect &image)
+{
+    for (int k = 0; k < int(a.Boxes().size()); ++k) {
+        const auto &vertebra = a.Boxes()[size_t(k)];
+        if (!vertebra)
+            continue;
+        QPolygonF outline;
+        for (const QPointF c : *vertebra)
+            outline << geo::MapImageToScreenF(c, display, image);
+        if (outline.intersects(QPolygonF(box)))
+            return k;
+    }
+    return -1;
 }
 
 bool hasLine(const platform::RecordingGraphics &g, QPointF from, QPointF to, const QColor &colour)
@@ -327,13 +346,17 @@ TEST(SagittalPanel, PlacedBesideTheSpineAndDragged)
     const QPoint mouse = geo::ImageToScreenPoint(485, 695, kDisplay, kImage);
     placing->DrawTrackingPoint(g, mouse.x(), mouse.y(), kDisplay, kImage);
     EXPECT_EQ(placing->GetStrings().join(QLatin1Char('\n')), fixtureRows().join(QLatin1Char('\n')));
-    EXPECT_NEAR(placing->PanelRect.center().x(), 176, 2);
-    EXPECT_NEAR(placing->PanelRect.center().y(), 400, 2);
+    // Where the fixture's panel point is, the panel would cover the lumbar vertebrae: it
+    // stands off them, still left of the spine.
+    const QRectF shown = QRectF(placing->PanelRect.toQRect()).adjusted(-10, -10, 10, 10);
+    EXPECT_EQ(vertebraUnder(*placing, shown, kDisplay, kImage), -1);
+    EXPECT_TRUE(placing->LeaderToRight);
+    EXPECT_LT(shown.center().x(), 276);
     // The 14th click puts the panel's point where the panel stands.
     ASSERT_TRUE(placing->AddPoint(mouse, kDisplay, kImage));
     ASSERT_EQ(placing->GetPointCount(), 15);
-    EXPECT_NEAR(placing->GetPoints()[14].x(), 176, 2);
-    EXPECT_NEAR(placing->GetPoints()[14].y(), 400, 2);
+    EXPECT_NEAR(placing->GetPoints()[14].x(), shown.center().x(), 1);
+    EXPECT_NEAR(placing->GetPoints()[14].y(), kDisplay.height() - shown.center().y(), 1);
 
     // Dragged right of P6: the rows grow to the left, the leaders leave from their left edges.
     ASSERT_EQ(a->HitTest(centre, kDisplay, kImage), CAnno::StateWhole);
@@ -348,6 +371,58 @@ TEST(SagittalPanel, PlacedBesideTheSpineAndDragged)
     a->DrawTrackingMove(g, -30000, -30000, kDisplay, kImage);
     EXPECT_EQ(a->GetStrings(), fixtureRows());
     EXPECT_EQ(a->HitTest(QPoint(476, 400), kDisplay, kImage), CAnno::StateIdle);
+}
+
+TEST(SagittalPanel, OnItsOwnItLeavesTheSpineFree)
+{
+    // The fixture's heads and S1 with the lumbar spine swung over to where the panel stood on
+    // its own (100 px left of P6, half the display's height): L1's endplate middle at (180,
+    // 380), T1's at (224, 600) and C2's at (244, 720), so L2 to L5 lie under that place.
+    std::vector<QPoint> points(sagittaltest::FixturePoints().begin(), sagittaltest::FixturePoints().begin() + 8);
+    for (const QPoint p : {QPoint(156, 380), QPoint(204, 380), QPoint(200, 600), QPoint(248, 600), QPoint(220, 720)})
+        points.push_back(p);
+    const QPoint last(268, 720);
+    const struct {
+        const char *name;
+        platform::Rect display, image;
+    } views[] = {{"zoom 1", kDisplay, kImage},
+                 {"fit into a wide cell", {0, 0, 1000, 500}, {-480, 0, 1120, 800}},
+                 {"half the image", {0, 0, 640, 800}, {160, 200, 480, 600}}};
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.name);
+        CAnnoSagittalSpineAlignmentAnalysis placing;
+        placing.SetFont(QStringLiteral("Segoe UI"), 90, 0xFFFFFF);
+        placing.SetPixelSpacing(0.5f, 0.5f);
+        placing.CopyPoints(points);
+        placing.SetState(CAnno::StateCollecting);
+        const QPoint mouse = geo::ImageToScreenPoint(last.x(), last.y(), view.display, view.image);
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        placing.DrawTrackingPoint(g, mouse.x(), mouse.y(), view.display, view.image);
+        ASSERT_EQ(placing.GetStrings().size(), 22);
+        // The rounded box reaches 10 pixels past the rows.
+        const QRectF box = QRectF(placing.PanelRect.toQRect()).adjusted(-10, -10, 10, 10);
+        const QRectF shown = QRectF(view.display.toQRect());
+        EXPECT_TRUE(shown.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_EQ(vertebraUnder(placing, box, view.display, view.image), -1)
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_EQ(std::count_if(placing.Boxes().begin(), placing.Boxes().end(), [](const auto &b) { return bool(b); }),
+                  22);
+        for (const QPoint p : placing.GetPoints())
+            EXPECT_FALSE(box.contains(geo::MapImageToScreenF(QPointF(p), view.display, view.image)))
+                << p.x() << "," << p.y();
+
+        // The last click keeps the panel where it stood; the finished analysis shows it there.
+        const QPointF stood = box.center();
+        ASSERT_TRUE(placing.AddPoint(mouse, view.display, view.image));
+        ASSERT_EQ(placing.GetPointCount(), 15);
+        placing.SetState(CAnno::StateIdle);
+        platform::RecordingGraphics done(&platform::QtTextMeasurer::instance());
+        placing.Draw(done, view.display, view.image);
+        // Within a pixel of the image, where the point was rounded to.
+        const double pixel = std::max(1.0, double(view.display.width()) / view.image.width());
+        EXPECT_NEAR(QRectF(placing.PanelRect.toQRect()).center().x(), stood.x(), pixel);
+        EXPECT_NEAR(QRectF(placing.PanelRect.toQRect()).center().y(), stood.y(), pixel);
+    }
 }
 
 TEST(SagittalPanel, HighlightStyleAndTheOptionOff)

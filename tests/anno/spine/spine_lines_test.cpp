@@ -159,6 +159,7 @@ TEST(SpineCurve, ArcAndLabelAtTwoTenthsOfAMillimetre)
         EXPECT_EQ(curve->GetType(), c.lumbar ? CAnno::AnnoLumbarSpineCurve : CAnno::AnnoCervicalSpineCurve);
         EXPECT_EQ(curve->GetArcSide(), 0); // the label right of the chord's middle
         EXPECT_EQ(curve->LabelLines(), (QStringList {c.length, c.angle}));
+        EXPECT_EQ(cell.labelFaults(), "");
         platform::RecordingGraphics g;
         const CUIInstanceDisplayStatus &s = cell.cell()->GetDisplayStatus();
         curve->Draw(g, s.imageArea, s.imageRect);

@@ -1,6 +1,7 @@
 // The spine result panels in the viewer: a sagittal alignment and a spine analysis placed by
 // their ribbon commands and clicks read in the default style, row by row, and the spine
-// analysis's panel comes beside the vertebrae, not over a placed point or a vertebra's label.
+// analysis's panel comes beside the vertebrae, not over a placed point or a vertebra's label;
+// the sagittal alignment's panel leaves every vertebra of the spine free.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -10,10 +11,12 @@
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/spine/anno_sagittal_spine_alignment_analysis.h"
 #include "anno/spine/anno_spine_analysis.h"
 #include "app/process_objects.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "label_clearance.h"
 #include "panel_contrast.h"
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
@@ -77,6 +80,30 @@ TEST(SpinePanelsInTheViewer, RowsReadAndTheAnalysisPanelLeavesTheVertebraeFree)
         }
         EXPECT_GE(read, 5);
     }
+    // The sagittal alignment's rows inside their box, clear of its points.
+    const CUIInstanceDisplayStatus &s0 = host.cellOf(files[0])->GetDisplayStatus();
+    EXPECT_EQ(labelclearance::faultsOfAll(*host.annotationsOf(files[0]), s0.imageArea, s0.imageRect), "");
+
+    // The sagittal alignment's panel (its box reaches 10 pixels past the rows) stands beside
+    // the spine: no vertebra's outline under it, whether the outlines are shown or not.
+    auto *sagittal
+        = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(files[0])->GetAnnotation(0));
+    ASSERT_TRUE(sagittal);
+    const CUIInstanceDisplayStatus &t = host.cellOf(files[0])->GetDisplayStatus();
+    const QRectF panel = QRectF(sagittal->PanelRect.toQRect()).adjusted(-10, -10, 10, 10);
+    int outlines = 0;
+    for (const auto &box : sagittal->Boxes()) {
+        if (!box)
+            continue;
+        ++outlines;
+        QPolygonF corners;
+        for (const QPointF c : *box)
+            corners << annogeometry::MapImageToScreenF(c, t.imageArea, t.imageRect);
+        EXPECT_FALSE(panel.intersects(corners.boundingRect()))
+            << corners.boundingRect().x() << "," << corners.boundingRect().y() << " under the panel at " << panel.x()
+            << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+    }
+    EXPECT_EQ(outlines, 22);
 
     // The analysis's panel (its box reaches 10 pixels past the rows) holds none of the points.
     auto *analysis = dynamic_cast<CAnnoSpineAnalysis *>(host.annotationsOf(files[1])->GetAnnotation(0));

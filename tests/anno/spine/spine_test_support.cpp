@@ -13,6 +13,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "grey_image.h"
+#include "label_clearance.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
 #include "view/cell/placeholder_window.h"
@@ -119,6 +120,12 @@ QStringList Cell::texts() const
     const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
     annotations()->Draw(g, s.imageArea, s.imageRect);
     return g.texts();
+}
+
+std::string Cell::labelFaults() const
+{
+    const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+    return labelclearance::faultsOfAll(*annotations(), s.imageArea, s.imageRect);
 }
 
 } // namespace spinetest

@@ -7,6 +7,7 @@
 // std
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class CAnnoContainer;
@@ -44,6 +45,9 @@ public:
     void dragScreen(QPoint from, QPoint to);
     // The texts every annotation of the image draws on a recording surface.
     QStringList texts() const;
+    // What covers what among the labels and panels the annotations draw (label_clearance.h):
+    // empty when every label is clear.
+    std::string labelFaults() const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
