@@ -87,14 +87,7 @@ bool CAnnoAngle::Draw(platform::Graphics &graphics, const platform::Rect &displa
             std::array<QPoint, 7> p;
             std::copy(Points.begin(), Points.end(), p.begin());
             DrawFigure(graphics, display, image, p, 3);
-            const double sx = double(display.width()) / image.width();
-            const double sy = double(display.height()) / image.height();
-            const QPoint L = Points[3];
-            const int w = geo::truncToInt(L.x() + LabelRect.width() / sx);
-            const int h = geo::truncToInt(L.y() - LabelRect.height() / sy);
-            Points[4] = QPoint(w, L.y());
-            Points[5] = QPoint(L.x(), h);
-            Points[6] = QPoint(w, h);
+            Corners.LayOut(Points, LabelRect.size(), display, image);
         }
         DrawDraggedHandle(graphics, display, image);
         return true;
@@ -319,6 +312,7 @@ bool CAnnoAngle::FromString(const QString &record)
         return false;
     annobasic::applyHead(*this, head, points);
     RecordExtra = extra;
+    Corners.Settle(Points);
     return true;
 }
 
