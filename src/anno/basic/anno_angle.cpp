@@ -296,6 +296,11 @@ QString CAnnoAngle::FormatExtra() const
     return annorecord::field(RecordExtra);
 }
 
+bool CAnnoAngle::AllPointsInRect(platform::Rect r) const
+{
+    return Corners.AllShownInRect(Points, r);
+}
+
 QString CAnnoAngle::ToString() const
 {
     return annorecord::field(Type) + FormatStamp() + FormatStyle() + FormatExtra() + FormatPoints();

@@ -37,6 +37,8 @@ public:
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    // The label box as it shows, not as the record keeps it.
+    bool AllPointsInRect(platform::Rect r) const override;
     QString ToString() const override;
     // False, nothing changed, for a record that is short, holds a field that is not a number
     // where one belongs, or promises more points than it holds.

@@ -247,6 +247,11 @@ int CAnnoDist::HitTest(QPoint screen, const platform::Rect &display, const platf
     return answer(StateIdle, 0, 0);
 }
 
+bool CAnnoDist::AllPointsInRect(platform::Rect r) const
+{
+    return Corners.AllShownInRect(Points, r);
+}
+
 QString CAnnoDist::ToString() const
 {
     return annorecord::field(Type) + FormatStamp() + FormatStyle() + annorecord::field(ArrowSize) + FormatPoints();

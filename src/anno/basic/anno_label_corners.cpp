@@ -42,3 +42,13 @@ QPoint LabelCorners::Shown(const std::vector<QPoint> &points, int i) const
         return Laid[size_t(i - First - 1)];
     return i >= 0 && i < int(points.size()) ? points[size_t(i)] : QPoint();
 }
+
+bool LabelCorners::AllShownInRect(const std::vector<QPoint> &points, platform::Rect r) const
+{
+    r.normalize();
+    for (int i = 0; i < int(points.size()); ++i) {
+        if (!r.contains(Shown(points, i)))
+            return false;
+    }
+    return points.size() >= 2;
+}

@@ -30,6 +30,9 @@ public:
     void LayOut(std::vector<QPoint> &points, QSize size, const platform::Rect &display, const platform::Rect &image);
     // Corner i (first .. first + 3) as the last paint laid it out; the point itself before any.
     QPoint Shown(const std::vector<QPoint> &points, int i) const;
+    // Every point, the corners as shown, inside r (normalised; right and bottom edges outside):
+    // a band drawn round the figure as it shows takes it.
+    bool AllShownInRect(const std::vector<QPoint> &points, platform::Rect r) const;
 
 private:
     int First;

@@ -243,3 +243,30 @@ TEST(LabelBoxRecords, MovingAPointOrTheLabelLaysTheBoxOut)
         EXPECT_EQ(annotationsOf(again)->SaveAnnotations().toStdString(), edited.toStdString());
     }
 }
+
+// At zoom 2 the distance placed at zoom 1 keeps its wider box in the record; a band drawn round
+// the distance as it shows still takes it, and leaves the angle outside.
+TEST(LabelBoxRecords, ABandRoundTheFigureAsShownTakesIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    PlaceholderWindow window;
+    ASSERT_TRUE(openAtZoomOne(window));
+    const QString placed = placeBoth(window);
+    window.cell()->SetZoom(2.0);
+    paint(window);
+    annotationsOf(window)->DeselectAll();
+    paint(window);
+    const auto *dist = dynamic_cast<CAnnoDist *>(annotationsOf(window)->GetAnnotation(0));
+    ASSERT_TRUE(dist);
+    const std::vector<QPoint> &p = dist->GetPoints();
+    const QRect shown = dist->GetLabelRect().toQRect().united(QRect(screen(window, p[0]), screen(window, p[1])));
+    // A margin of more than an image pixel round it: the band's right and bottom edges take
+    // nothing.
+    const QRect band = shown.adjusted(-12, -12, 12, 12);
+    // The record's corners lie beyond the band.
+    ASSERT_GT(screen(window, p[3]).x(), band.right());
+    drag(window.cell()->Surface(), band.topLeft(), band.bottomRight());
+    EXPECT_TRUE(dist->IsSelected());
+    EXPECT_FALSE(annotationsOf(window)->GetAnnotation(1)->IsSelected());
+    EXPECT_EQ(annotationsOf(window)->SaveAnnotations(), placed);
+}
