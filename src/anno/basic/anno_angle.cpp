@@ -239,6 +239,7 @@ bool CAnnoAngle::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
+    Corners.TakeShown(Points);
     for (QPoint &p : Points)
         p = geo::FlipPoint(p, vertical, width, height);
     SortLabelBox(3);
@@ -249,6 +250,7 @@ bool CAnnoAngle::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
+    Corners.TakeShown(Points);
     const double angle = direction ? -90.0 : 90.0;
     for (int i = 0; i < 3; ++i)
         Points[size_t(i)] = geo::RotatePointInImage(Points[size_t(i)], angle, width, height);

@@ -202,6 +202,7 @@ bool CAnnoDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &
 bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() == 6) {
+        Corners.TakeShown(Points);
         for (QPoint &p : Points)
             p = geo::FlipPoint(p, vertical, width, height);
     }
@@ -211,6 +212,7 @@ bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 bool CAnnoDist::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() == 6) {
+        Corners.TakeShown(Points);
         for (QPoint &p : Points)
             p = geo::RotatePointInImage(p, direction ? -90.0 : 90.0, width, height);
     }

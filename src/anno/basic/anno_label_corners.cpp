@@ -36,6 +36,14 @@ void LabelCorners::LayOut(std::vector<QPoint> &points, QSize size, const platfor
     Settle(points);
 }
 
+void LabelCorners::TakeShown(std::vector<QPoint> &points)
+{
+    if (HasLaid && int(points.size()) >= First + 4)
+        std::copy(Laid.begin(), Laid.end(), points.begin() + First + 1);
+    HasLaid = false;
+    Settled.clear();
+}
+
 QPoint LabelCorners::Shown(const std::vector<QPoint> &points, int i) const
 {
     if (HasLaid && i > First && i <= First + 3)

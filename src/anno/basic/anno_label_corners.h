@@ -28,6 +28,9 @@ public:
     // points[first]. The corners go into the points when the placed points (0 .. first) moved
     // since the corners were last settled, or were never settled (a figure just placed).
     void LayOut(std::vector<QPoint> &points, QSize size, const platform::Rect &display, const platform::Rect &image);
+    // An edit that reads the box (a flip or turn of the image) takes it as it shows: the corners
+    // as last laid out go into the points, and the next paint lays them out anew.
+    void TakeShown(std::vector<QPoint> &points);
     // Corner i (first .. first + 3) as the last paint laid it out; the point itself before any.
     QPoint Shown(const std::vector<QPoint> &points, int i) const;
     // Every point, the corners as shown, inside r (normalised; right and bottom edges outside):

@@ -4,9 +4,11 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QImage>
 #include <QTest>
 // std
 #include <functional>
+#include <map>
 // Local
 #include "anno/basic/anno_angle.h"
 #include "anno/basic/anno_dist.h"
@@ -93,22 +95,35 @@ QString placeBoth(PlaceholderWindow &window)
     return annotationsOf(window)->SaveAnnotations();
 }
 
-// The label box corners of a record's points as the label was last painted: corner c, then
-// c + (w, 0), c + (0, -h), c + (w, -h) with w and h the painted label's size in image pixels
-// at the cell's zoom, truncated.
-void expectBoxOfPaintedLabel(PlaceholderWindow &window, const CAnno &figure, int first, platform::Rect label)
+// The points with the label box corners of the label as last painted: corner c, then
+// c + (w, 0), c + (0, -h), c + (w, -h) with w and h the painted label's size in image pixels at
+// the cell's zoom, truncated.
+std::vector<QPoint> withPaintedBox(PlaceholderWindow &window, std::vector<QPoint> p, int first, platform::Rect label)
 {
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
     const double rx = double(s.imageArea.width()) / s.imageRect.width();
     const double ry = double(s.imageArea.height()) / s.imageRect.height();
-    const std::vector<QPoint> &p = figure.GetPoints();
-    ASSERT_GE(int(p.size()), first + 4);
+    if (int(p.size()) < first + 4)
+        return p;
     const QPoint c = p[size_t(first)];
     const int right = geo::truncToInt(c.x() + label.width() / rx);
     const int top = geo::truncToInt(c.y() - label.height() / ry);
-    EXPECT_EQ(p[size_t(first + 1)], QPoint(right, c.y()));
-    EXPECT_EQ(p[size_t(first + 2)], QPoint(c.x(), top));
-    EXPECT_EQ(p[size_t(first + 3)], QPoint(right, top));
+    p[size_t(first + 1)] = QPoint(right, c.y());
+    p[size_t(first + 2)] = QPoint(c.x(), top);
+    p[size_t(first + 3)] = QPoint(right, top);
+    return p;
+}
+
+void expectBoxOfPaintedLabel(PlaceholderWindow &window, const CAnno &figure, int first, platform::Rect label)
+{
+    EXPECT_EQ(figure.GetPoints(), withPaintedBox(window, figure.GetPoints(), first, label));
+}
+
+platform::Rect labelOf(const CAnno &a)
+{
+    if (const auto *d = dynamic_cast<const CAnnoDist *>(&a))
+        return d->GetLabelRect();
+    return dynamic_cast<const CAnnoAngle &>(a).GetLabelRect();
 }
 
 } // namespace
@@ -119,6 +134,7 @@ TEST(LabelBoxRecords, ShowingAtAnotherZoomLeavesTheRecords)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QString saved;
+    std::map<double, QImage> shownAt;
     {
         PlaceholderWindow placing;
         ASSERT_TRUE(openAtZoomOne(placing));
@@ -130,6 +146,13 @@ TEST(LabelBoxRecords, ShowingAtAnotherZoomLeavesTheRecords)
         ASSERT_TRUE(dist && angle);
         expectBoxOfPaintedLabel(placing, *dist, 2, dist->GetLabelRect());
         expectBoxOfPaintedLabel(placing, *angle, 3, angle->GetLabelRect());
+        // How the figures as placed show at the other zooms.
+        annotationsOf(placing)->DeselectAll();
+        for (const double zoom : {2.0, 0.5}) {
+            placing.cell()->SetZoom(zoom);
+            shownAt[zoom] = placing.cell()->grab().toImage();
+        }
+        ASSERT_EQ(annotationsOf(placing)->SaveAnnotations(), saved);
     }
 
     PlaceholderWindow window;
@@ -139,16 +162,22 @@ TEST(LabelBoxRecords, ShowingAtAnotherZoomLeavesTheRecords)
     const struct {
         const char *name;
         std::function<void()> show;
+        double zoom; // 0 where the cell's shape changed
     } views[] = {
-        {"zoom 1", [&] {}},
-        {"zoom 2", [&] { window.cell()->SetZoom(2.0); }},
-        {"zoom 0.5", [&] { window.cell()->SetZoom(0.5); }},
-        {"a tall narrow cell", [&] { window.resize(300, 700); }},
+        {"zoom 1", [&] {}, 1},
+        {"zoom 2", [&] { window.cell()->SetZoom(2.0); }, 2},
+        {"zoom 0.5", [&] { window.cell()->SetZoom(0.5); }, 0.5},
+        {"a tall narrow cell", [&] { window.resize(300, 700); }, 0},
     };
     for (const auto &view : views) {
         SCOPED_TRACE(view.name);
         view.show();
-        paint(window);
+        annotationsOf(window)->DeselectAll();
+        const QImage shown = window.cell()->grab().toImage();
+        // The records read show as the figures placed did, labels and all.
+        if (shownAt.count(view.zoom)) {
+            EXPECT_EQ(shown, shownAt[view.zoom]);
+        }
         // Selected, with handles shown, as after a click on it.
         for (int i = 0; i < 2; ++i)
             annotationsOf(window)->GetAnnotation(i)->SetSelected(true);
@@ -170,12 +199,7 @@ TEST(LabelBoxRecords, MovingAPointOrTheLabelLaysTheBoxOut)
         std::function<std::pair<QPoint, QPoint>(PlaceholderWindow &, const CAnno &)> where;
         bool changes;
     };
-    const auto labelOf = [](const CAnno &a) {
-        if (const auto *d = dynamic_cast<const CAnnoDist *>(&a))
-            return d->GetLabelRect();
-        return dynamic_cast<const CAnnoAngle &>(a).GetLabelRect();
-    };
-    const auto onLabel = [labelOf](const CAnno &a) { return labelOf(a).toQRect().center(); };
+    const auto onLabel = [](const CAnno &a) { return labelOf(a).toQRect().center(); };
     const Case cases[] = {
         {"a distance end", 0,
          [](PlaceholderWindow &w, const CAnno &a) {
@@ -269,4 +293,31 @@ TEST(LabelBoxRecords, ABandRoundTheFigureAsShownTakesIt)
     EXPECT_TRUE(dist->IsSelected());
     EXPECT_FALSE(annotationsOf(window)->GetAnnotation(1)->IsSelected());
     EXPECT_EQ(annotationsOf(window)->SaveAnnotations(), placed);
+}
+
+// A quarter turn of the image at zoom 2 turns the figures placed at zoom 1 as it turned them
+// when their records held the boxes as they show at zoom 2: the label goes where the box as it
+// shows takes it.
+TEST(LabelBoxRecords, AQuarterTurnTakesTheBoxAsShown)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    PlaceholderWindow window;
+    ASSERT_TRUE(openAtZoomOne(window));
+    const QString placed = placeBoth(window);
+    window.cell()->SetZoom(2.0);
+    paint(window);
+    // The same figures again, their boxes as painted at zoom 2.
+    CAnnoContainer *c = annotationsOf(window);
+    c->LoadAnnotations(placed);
+    ASSERT_EQ(c->GetAnnotationCount(), 4);
+    paint(window);
+    for (int i = 2; i < 4; ++i) {
+        CAnno *copy = c->GetAnnotation(i);
+        copy->CopyPoints(withPaintedBox(window, copy->GetPoints(), i == 2 ? 2 : 3, labelOf(*copy)));
+        ASSERT_NE(copy->GetPoints(), c->GetAnnotation(i - 2)->GetPoints());
+    }
+    ASSERT_EQ(window.cell()->ApplyImageOperation(20), 1);
+    paint(window);
+    EXPECT_EQ(c->GetAnnotation(0)->GetPoints(), c->GetAnnotation(2)->GetPoints()) << "the distance";
+    EXPECT_EQ(c->GetAnnotation(1)->GetPoints(), c->GetAnnotation(3)->GetPoints()) << "the angle";
 }
