@@ -95,6 +95,17 @@ QString placeBoth(PlaceholderWindow &window)
     return annotationsOf(window)->SaveAnnotations();
 }
 
+// The two figures placed at zoom 1, then shown at zoom 2; the records as placed.
+QString placeThenZoomToTwo(PlaceholderWindow &window)
+{
+    if (!openAtZoomOne(window))
+        return {};
+    const QString placed = placeBoth(window);
+    window.cell()->SetZoom(2.0);
+    paint(window);
+    return placed;
+}
+
 // The points with the label box corners of the label as last painted: corner c, then
 // c + (w, 0), c + (0, -h), c + (w, -h) with w and h the painted label's size in image pixels at
 // the cell's zoom, truncated.
@@ -235,10 +246,8 @@ TEST(LabelBoxRecords, MovingAPointOrTheLabelLaysTheBoxOut)
         QString edited;
         {
             PlaceholderWindow window;
-            ASSERT_TRUE(openAtZoomOne(window));
-            const QString placed = placeBoth(window);
-            window.cell()->SetZoom(2.0);
-            paint(window);
+            const QString placed = placeThenZoomToTwo(window);
+            ASSERT_FALSE(placed.isEmpty());
             ASSERT_EQ(annotationsOf(window)->SaveAnnotations(), placed);
             CAnno *figure = annotationsOf(window)->GetAnnotation(c.figure);
             const std::vector<QPoint> before = figure->GetPoints();
@@ -274,10 +283,8 @@ TEST(LabelBoxRecords, ABandRoundTheFigureAsShownTakesIt)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     PlaceholderWindow window;
-    ASSERT_TRUE(openAtZoomOne(window));
-    const QString placed = placeBoth(window);
-    window.cell()->SetZoom(2.0);
-    paint(window);
+    const QString placed = placeThenZoomToTwo(window);
+    ASSERT_FALSE(placed.isEmpty());
     annotationsOf(window)->DeselectAll();
     paint(window);
     const auto *dist = dynamic_cast<CAnnoDist *>(annotationsOf(window)->GetAnnotation(0));
@@ -302,10 +309,8 @@ TEST(LabelBoxRecords, AQuarterTurnTakesTheBoxAsShown)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     PlaceholderWindow window;
-    ASSERT_TRUE(openAtZoomOne(window));
-    const QString placed = placeBoth(window);
-    window.cell()->SetZoom(2.0);
-    paint(window);
+    const QString placed = placeThenZoomToTwo(window);
+    ASSERT_FALSE(placed.isEmpty());
     // The same figures again, their boxes as painted at zoom 2.
     CAnnoContainer *c = annotationsOf(window);
     c->LoadAnnotations(placed);
