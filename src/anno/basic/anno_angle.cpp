@@ -87,14 +87,7 @@ bool CAnnoAngle::Draw(platform::Graphics &graphics, const platform::Rect &displa
             std::array<QPoint, 7> p;
             std::copy(Points.begin(), Points.end(), p.begin());
             DrawFigure(graphics, display, image, p, 3);
-            const double sx = double(display.width()) / image.width();
-            const double sy = double(display.height()) / image.height();
-            const QPoint L = Points[3];
-            const int w = geo::truncToInt(L.x() + LabelRect.width() / sx);
-            const int h = geo::truncToInt(L.y() - LabelRect.height() / sy);
-            Points[4] = QPoint(w, L.y());
-            Points[5] = QPoint(L.x(), h);
-            Points[6] = QPoint(w, h);
+            Corners.LayOut(Points, LabelRect.size(), display, image);
         }
         DrawDraggedHandle(graphics, display, image);
         return true;
@@ -246,6 +239,7 @@ bool CAnnoAngle::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
+    Corners.TakeShown(Points);
     for (QPoint &p : Points)
         p = geo::FlipPoint(p, vertical, width, height);
     SortLabelBox(3);
@@ -256,6 +250,7 @@ bool CAnnoAngle::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
+    Corners.TakeShown(Points);
     const double angle = direction ? -90.0 : 90.0;
     for (int i = 0; i < 3; ++i)
         Points[size_t(i)] = geo::RotatePointInImage(Points[size_t(i)], angle, width, height);
@@ -303,6 +298,11 @@ QString CAnnoAngle::FormatExtra() const
     return annorecord::field(RecordExtra);
 }
 
+bool CAnnoAngle::AllPointsInRect(platform::Rect r) const
+{
+    return Corners.AllShownInRect(Points, r);
+}
+
 QString CAnnoAngle::ToString() const
 {
     return annorecord::field(Type) + FormatStamp() + FormatStyle() + FormatExtra() + FormatPoints();
@@ -319,6 +319,7 @@ bool CAnnoAngle::FromString(const QString &record)
         return false;
     annobasic::applyHead(*this, head, points);
     RecordExtra = extra;
+    Corners.Settle(Points);
     return true;
 }
 

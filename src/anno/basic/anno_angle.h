@@ -3,6 +3,7 @@
 // std
 #include <array>
 // Local
+#include "anno/basic/anno_label_corners.h"
 #include "anno/core/anno_ex.h"
 
 // The three-point angle (type 3): the vertex, then the ends of two rays, clicked in that order.
@@ -13,7 +14,8 @@
 //
 // Points (image frame): 0 the vertex, 1 and 2 the ray ends, 3 the label point (the label is
 // centred on it), 4, 5, 6 the label box corners 3 + (w, 0), 3 + (0, -h), 3 + (w, -h) in image
-// pixels. Hit parts: handles 0 to 2, the label (-2), a ray (-1, the whole). The record is its
+// pixels, kept in the record as read or as the first paint after a move laid them out
+// (LabelCorners). Hit parts: handles 0 to 2, the label (-2), a ray (-1, the whole). The record is its
 // own: "3|" stamp, style, the record extra "%d|", then the points, without a mode field.
 //
 // CAnnoCobbAngle derives from it for the record extra, the label rectangle and FormatExtra.
@@ -35,6 +37,8 @@ public:
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    // The label box as it shows, not as the record keeps it.
+    bool AllPointsInRect(platform::Rect r) const override;
     QString ToString() const override;
     // False, nothing changed, for a record that is short, holds a field that is not a number
     // where one belongs, or promises more points than it holds.
@@ -75,4 +79,5 @@ private:
                     const std::array<QPoint, 7> &p, int count);
 
     std::array<QPoint, 7> Track {};
+    LabelCorners Corners {3};
 };

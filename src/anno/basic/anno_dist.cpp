@@ -85,14 +85,7 @@ bool CAnnoDist::Draw(platform::Graphics &graphics, const platform::Rect &display
             std::array<QPoint, 6> p;
             std::copy(Points.begin(), Points.end(), p.begin());
             DrawWith(graphics, display, image, p, true);
-            // The corners follow the label as drawn.
-            const double rx = double(display.width()) / image.width();
-            const double ry = double(display.height()) / image.height();
-            const int w = LabelRect.width(), h = LabelRect.height();
-            const QPoint c = Points[2];
-            Points[3] = QPoint(geo::truncToInt(c.x() + w / rx), c.y());
-            Points[4] = QPoint(c.x(), geo::truncToInt(c.y() - h / ry));
-            Points[5] = QPoint(geo::truncToInt(c.x() + w / rx), geo::truncToInt(c.y() - h / ry));
+            Corners.LayOut(Points, LabelRect.size(), display, image);
         }
         if (State == StateHandle && SelectedPoint != -1) {
             if (const QPoint *dragged = GetPoint(SelectedPoint)) {
@@ -209,6 +202,7 @@ bool CAnnoDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &
 bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() == 6) {
+        Corners.TakeShown(Points);
         for (QPoint &p : Points)
             p = geo::FlipPoint(p, vertical, width, height);
     }
@@ -218,6 +212,7 @@ bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 bool CAnnoDist::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() == 6) {
+        Corners.TakeShown(Points);
         for (QPoint &p : Points)
             p = geo::RotatePointInImage(p, direction ? -90.0 : 90.0, width, height);
     }
@@ -236,8 +231,10 @@ int CAnnoDist::HitTest(QPoint screen, const platform::Rect &display, const platf
         return answer(StateIdle, 0, 0);
     const int r = geo::truncToInt(GetAnchorSize() / 2);
     std::array<QPoint, 6> s;
-    for (size_t i = 0; i < 6; ++i)
-        s[i] = geo::ImageToScreenPoint(Points[i].x(), Points[i].y(), display, image);
+    for (size_t i = 0; i < 6; ++i) {
+        const QPoint p = Corners.Shown(Points, int(i));
+        s[i] = geo::ImageToScreenPoint(p.x(), p.y(), display, image);
+    }
     for (int i = 0; i < 6; ++i) {
         platform::Rect box(s[size_t(i)].x() - r, s[size_t(i)].y() - r, s[size_t(i)].x() + r, s[size_t(i)].y() + r);
         box.normalize();
@@ -250,6 +247,11 @@ int CAnnoDist::HitTest(QPoint screen, const platform::Rect &display, const platf
     if (PointToSegmentDistance(screen.x(), screen.y(), s[0].x(), s[0].y(), s[1].x(), s[1].y(), false) <= tolerance)
         return answer(StateWhole, -1, 1);
     return answer(StateIdle, 0, 0);
+}
+
+bool CAnnoDist::AllPointsInRect(platform::Rect r) const
+{
+    return Corners.AllShownInRect(Points, r);
 }
 
 QString CAnnoDist::ToString() const
@@ -268,6 +270,7 @@ bool CAnnoDist::FromString(const QString &record)
         return false;
     annobasic::applyHead(*this, head, points);
     ArrowSize = arrowSize;
+    Corners.Settle(Points);
     return true;
 }
 

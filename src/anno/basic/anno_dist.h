@@ -3,6 +3,7 @@
 // std
 #include <array>
 // Local
+#include "anno/basic/anno_label_corners.h"
 #include "anno/core/anno_ex.h"
 
 // The distance (type 2): a line between two end points with an outward arrowhead at each end,
@@ -13,8 +14,9 @@
 //
 // Points (image frame): 0 and 1 the ends; 2 the label's corner where its text starts; 3, 4, 5
 // that corner moved by the label's width and height in image pixels (2 + (w, 0), 2 + (0, -h),
-// 2 + (w, -h)). The label corners follow the label as last drawn; dragging an end keeps the
-// label's offset from the middle. Hit parts: handles 0 and 1 (SelectedPoint 0, 1), the label
+// 2 + (w, -h)). The record keeps the corners as read, or as the first paint after a move laid
+// them out (LabelCorners); drawing and hit tests take them from the last paint. Dragging an end
+// keeps the label's offset from the middle. Hit parts: handles 0 and 1 (SelectedPoint 0, 1), the label
 // (-2) and the line (-1, the whole). The record is its own: "2|" stamp, style with the arrow
 // size, then the points, without a mode field.
 class CAnnoDist : public CAnnoEx {
@@ -36,6 +38,8 @@ public:
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
+    // The label box as it shows, not as the record keeps it.
+    bool AllPointsInRect(platform::Rect r) const override;
     QString ToString() const override;
     // False, nothing changed, for a record that is short, holds a field that is not a number
     // where one belongs, or promises more points than it holds.
@@ -59,4 +63,5 @@ private:
     int ArrowSize = 10;
     std::array<QPoint, 6> Track {}; // the working copy of the six points
     platform::Rect LabelRect;
+    LabelCorners Corners {2};
 };
