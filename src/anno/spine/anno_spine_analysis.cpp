@@ -39,6 +39,16 @@ QString angleRow(const QString &from, const QString &to, double degrees)
     return QStringLiteral("%1-%2 Angle : ").arg(from, to) + QString::asprintf("%4.2f", degrees) + kDegree;
 }
 
+// The widest horizontal offset of the first corner of the vertebra at b from its others: how
+// far right of its centre the vertebra's label starts.
+int widestRun(const std::vector<QPoint> &points, int b)
+{
+    int maxdx = 0;
+    for (int i = 1; i < 4; ++i)
+        maxdx = std::max(maxdx, std::abs(points[size_t(b)].x() - points[size_t(b + i)].x()));
+    return maxdx;
+}
+
 } // namespace
 
 CAnnoSpineAnalysis::CAnnoSpineAnalysis()
@@ -158,9 +168,7 @@ bool CAnnoSpineAnalysis::AddImagePoint(int x, int y)
         c[size_t(i)] = f(Points[size_t(b + i)]);
     const QPointF mean = meanOf(c);
     TentativeCentre = QPoint(geo::truncToInt(mean.x()), geo::truncToInt(mean.y()));
-    int maxdx = 0;
-    for (int i = 1; i < 4; ++i)
-        maxdx = std::max(maxdx, std::abs(Points[size_t(b)].x() - Points[size_t(b + i)].x()));
+    const int maxdx = widestRun(Points, b);
     Points.push_back(TentativeCentre);
     const QPoint label = TentativeCentre + QPoint(maxdx, 0);
     Points.push_back(label);
@@ -266,10 +274,40 @@ void CAnnoSpineAnalysis::DrawLabels(platform::Graphics &graphics, const platform
     LabelBoxes.assign(size_t(SegmentCount), platform::Rect());
     ReachedLevel = -1;
     int current = FirstVertebra;
+    // What a label keeps off: every corner and centre, the vertebrae's outlines and the labels
+    // before it.
+    const auto screen = [&](QPoint p) { return geo::ImageToScreenPointF(p.x(), p.y(), display, image); };
+    std::vector<QPointF> points;
+    std::vector<QLineF> outlines;
+    for (int l = 0; l < SegmentCount && kPer * l + 5 < int(Points.size()); ++l) {
+        const std::array<QPointF, 4> c = ScreenCorners(l, display, image);
+        points.insert(points.end(), c.begin(), c.end());
+        points.push_back(screen(Points[size_t(kPer * l + 4)]));
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                outlines.emplace_back(c[size_t(i)], c[size_t(j)]);
+    }
+    std::vector<QRectF> taken;
     for (int l = 0; l < SegmentCount; ++l) {
-        const QPoint &p = Points[size_t(kPer * l + 5)];
-        const QPointF s = geo::ImageToScreenPointF(p.x(), p.y(), display, image);
-        LabelBoxes[size_t(l)] = DrawLabelBoxF(graphics, s, s, GetVertebraName(current));
+        const QString text = GetVertebraName(current);
+        const int b = kPer * l;
+        QPoint &p = Points[size_t(b + 5)];
+        QPointF s = screen(p);
+        if (p == Points[size_t(b + 4)] + QPoint(widestRun(Points, b), 0)) {
+            // Still where placing the vertebra put it: moved (and kept there) off what it would
+            // cover, to the right first, as close vertebrae bring their labels together.
+            const QSizeF size = MeasureTextF(graphics, text);
+            const QPointF half(size.width() / 2, size.height() / 2);
+            const QRectF bounds = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0,
+                                                   ViewData ? ViewData->ImageHeight : 0, display, image, size);
+            if (!geo::LabelFits(s + half, size, points, outlines, taken, bounds)) {
+                s = geo::LabelPlaceAround(s + half, size, points, outlines, taken, bounds, QPointF(1, 0), 90) - half;
+                p = geo::ScreenToImagePoint(geo::truncToInt(s.x()), geo::truncToInt(s.y()), display, image);
+                s = screen(p);
+            }
+        }
+        LabelBoxes[size_t(l)] = DrawLabelBoxF(graphics, s, s, text);
+        taken.emplace_back(LabelBoxes[size_t(l)].toQRect());
         ReachedLevel = current;
         if (l == SegmentCount - 1 || current < 0 || current >= spinegeo::kLastVertebraLevel)
             break;
@@ -347,14 +385,19 @@ void CAnnoSpineAnalysis::DrawTextBlock(platform::Graphics &graphics, const platf
         std::vector<QPointF> placed;
         for (const QPoint &p : Points)
             placed.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
+        std::vector<QLineF> edges;
         for (const platform::Rect &box : LabelBoxes) {
             if (box.isEmpty())
                 continue;
-            const QRectF r(box.toQRect());
+            // As far as the label's round-capped bar reaches past its letters.
+            const QRectF t(box.toQRect());
+            const QRectF r = t.adjusted(-t.height() / 2 - 1, -2, t.height() / 2 + 1, 2);
             placed.insert(placed.end(), {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()});
+            edges.insert(edges.end(), {QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                       QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft())});
         }
         // The box is drawn 10 pixels out of the text.
-        const QPointF at = geo::LabelPlaceBeside(from, to - from, QSizeF(W + 20, H + 20), placed, {},
+        const QPointF at = geo::LabelPlaceBeside(from, to - from, QSizeF(W + 20, H + 20), placed, edges,
                                                  std::hypot(to.x() - from.x(), to.y() - from.y()));
         TextAnchor = geo::ScreenToImagePoint(geo::truncToInt(at.x()), geo::truncToInt(at.y()), display, image);
     }

@@ -88,6 +88,7 @@ TEST(SpineAnalysis, RowsOfThreeVertebraeInACell)
         QString spacing;
         std::vector<QPoint> corners;
         QStringList rows;
+        int side = 512; // the image's columns and rows
     };
     // The same vertebrae with their corners in another order, and crossed.
     std::vector<QPoint> shuffled = kCorners;
@@ -105,10 +106,13 @@ TEST(SpineAnalysis, RowsOfThreeVertebraeInACell)
         {"0.5 mm rows, 0.25 mm columns", "0.5\\0.25", kCorners,
          {"T12-L2 Angle : 21.80°", "T12-L1 Angle : 18.43°", "L1-L2 Angle : 10.49°", "T12-L1 Left : 5.00 mm",
           "T12-L1 Right : 8.00 mm", "L1-L2 Left : 10.00 mm", "L1-L2 Right : 8.00 mm"}},
+        // Shown whole in the cell, the vertebrae stand a few screen pixels apart and their
+        // labels would meet.
+        {"close vertebrae at fit zoom", "0.5\\0.5", kCorners, kRows, 2048},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        spinetest::Cell cell(512, 512, c.spacing);
+        spinetest::Cell cell(c.side, c.side, c.spacing);
         ASSERT_TRUE(cell.ok());
         place(cell, c.corners);
         ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);

@@ -19,6 +19,7 @@
 #include "frames/viewer/image_context_menu.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
 #include "spine_test_support.h"
 #include "spine_viewer_host.h"
@@ -166,6 +167,9 @@ TEST(SpineLevelsAcrossARestart, AFreshProcessShowsEveryPointOptionAndRow)
     spinetest::ViewerHost host(&config);
     ASSERT_TRUE(host.open(files));
     EXPECT_EQ(host.describe(files), before);
+    // The spine labels and the analysis come back clear of one another and of their points.
+    const CUIInstanceDisplayStatus &s = host.cellOf(files[0])->GetDisplayStatus();
+    EXPECT_EQ(labelclearance::faultsOfAll(*host.annotationsOf(files[0]), s.imageArea, s.imageRect), "");
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("spine-levels-restart.png")));
