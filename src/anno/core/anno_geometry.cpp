@@ -1102,4 +1102,22 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
     return *first;
 }
 
+int ScaleNumberStep(const std::vector<QRectF> &boxes, int centre, double gap)
+{
+    const int n = int(boxes.size());
+    for (int step = 1; step < n; step *= 2) {
+        std::vector<QRectF> shown;
+        for (int i = 0; i < n; ++i)
+            if ((i - centre) % step == 0)
+                shown.push_back(boxes[size_t(i)].adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2));
+        bool apart = true;
+        for (size_t i = 0; apart && i < shown.size(); ++i)
+            for (size_t j = i + 1; apart && j < shown.size(); ++j)
+                apart = !shown[i].intersects(shown[j]);
+        if (apart)
+            return step;
+    }
+    return 0;
+}
+
 } // namespace annogeometry

@@ -240,6 +240,10 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
                          int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
                          double spread);
+// Of the numbers of a drawn scale, boxes[i] where number i would stand, how many steps apart
+// the shown ones stand so that no two meet within `gap`: 1, 2, 4, ..., counted both ways from
+// `centre`; 0 when no other fits beside the centre, as a scale that small shows no numbers.
+int ScaleNumberStep(const std::vector<QRectF> &boxes, int centre, double gap = 2);
 
 // --- hit tests -----------------------------------------------------------------------------
 // left <= x < right and top <= y < bottom.

@@ -3,6 +3,7 @@
 
 // std
 #include <cmath>
+#include <vector>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
@@ -72,10 +73,16 @@ void CAnnoTangentialAngle::DrawProtractor(platform::Graphics &graphics, const pl
         if (k % 5 != 0)
             tick(a0 + fineStep * float(k), 4.3f * u, 0.2f * u, fine);
     }
-    for (int i = 1; i < 18; ++i) {
-        const int v = 10 * i > 90 ? 180 - 10 * i : 10 * i;
-        DrawTextF(graphics, labels[i], QString::number(v) + QChar(0x00B0));
-    }
+    const auto text = [](int i) { return QString::number(10 * i > 90 ? 180 - 10 * i : 10 * i) + QChar(0x00B0); };
+    std::vector<QRectF> boxes;
+    for (int i = 1; i < 18; ++i)
+        boxes.push_back(graphics.measureString(text(i), TextFont(), TextLayoutAt(labels[i]), TextFormat()).bounds);
+    // A small protractor shows fewer numbers, or none, rather than numbers over numbers; none
+    // hides an end's handle.
+    const int step = geo::ScaleNumberStep(boxes, 8);
+    for (int i = 1; step > 0 && i < 18; ++i)
+        if ((i - 9) % step == 0 && !boxes[size_t(i - 1)].contains(a) && !boxes[size_t(i - 1)].contains(b))
+            DrawTextF(graphics, labels[i], text(i));
 }
 
 bool CAnnoTangentialAngle::Draw(platform::Graphics &graphics, const platform::Rect &display,

@@ -4,6 +4,8 @@
 // std
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <vector>
 // Local
 #include "anno/core/anno_geometry.h"
 
@@ -166,20 +168,30 @@ void CAnnoCephalometer::DrawProtractor(platform::Graphics &graphics, const platf
         return P + radius * QPointF(std::cos(a), std::sin(a));
     };
     static constexpr int kLabels[] = {20, 15, 10, 5, 0, 5, 10, 15, 20};
-    int label = 0;
+    constexpr int kCount = int(std::size(kLabels));
+    std::vector<QPointF> origins;
+    std::vector<QRectF> boxes;
     for (int i = 0; i <= 80; ++i) {
         const double a = 250 + 0.5 * i;
         if (i % 10 == 0) {
             graphics.drawLine(pen, on(a, R3), on(a, R0));
-            const QString text = QString::number(kLabels[label++]);
+            const QString text = QString::number(kLabels[origins.size()]);
             const QSizeF size = MeasureTextF(graphics, text);
-            DrawTextF(graphics, on(a, R3) + QPointF(0, size.height() / 2), text);
+            origins.push_back(on(a, R3) + QPointF(0, size.height() / 2));
+            boxes.push_back(graphics.measureString(text, TextFont(), TextLayoutAt(origins.back()), TextFormat()).bounds);
         } else if (i % 2 == 0) {
             graphics.drawLine(pen, on(a, R2), on(a, R0));
         }
         graphics.drawLine(pen, on(a, R1), on(a, R0));
     }
     graphics.drawArc(pen, S, 250, 40);
+    // A small protractor shows fewer numbers, or none, rather than numbers over numbers; none
+    // hides the handle.
+    const int step = geo::ScaleNumberStep(boxes, kCount / 2);
+    const QPointF handle = ReferencePoint(display, image).value_or(QPointF(-1e9, -1e9));
+    for (int k = 0; step > 0 && k < kCount; ++k)
+        if ((k - kCount / 2) % step == 0 && !boxes[size_t(k)].contains(handle))
+            DrawTextF(graphics, origins[size_t(k)], QString::number(kLabels[k]));
 }
 
 bool CAnnoCephalometer::Draw(platform::Graphics &graphics, const platform::Rect &display,

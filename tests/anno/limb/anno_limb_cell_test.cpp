@@ -292,8 +292,9 @@ TEST(PelvisAnalysis, PlacedInACellWithTheTemplates)
     ASSERT_EQ(annotations->GetAnnotationCount(), 3);
     EXPECT_EQ(annotations->GetAnnotation(1)->GetType(), 806);
     EXPECT_EQ(annotations->GetAnnotation(2)->GetType(), 708);
-    // The protractor's 17 labels join the pelvis texts.
-    EXPECT_EQ(labels(shown.window).size(), pelvis.size() + 17);
+    // Of the protractor's 17 numbers, 100 pixels long, the five that stand apart join the pelvis
+    // texts: 10, 50, 90, 50, 10.
+    EXPECT_EQ(labels(shown.window).size(), pelvis.size() + 5);
 }
 
 TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)

@@ -178,11 +178,11 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
     }
     // One label per angle: 1 + 2 + 4 axis angles, one for each of the other seven tools, then
     // 2 + 2 + 3 + 3 + 2 for the hip chain, 16 texts of the pelvis analysis, none of the sesamoid
-    // template and 17 of the protractor, the podiatry panel's eight rows, the four labels and the
+    // template and 5 of the protractor's 17 numbers (the others would meet), the podiatry panel's eight rows, the four labels and the
     // seven rows of the limb deformity analysis's panel and the osteotomy's label. (The clicks
     // land on whole display pixels of a view that is not at zoom 1, so the values are the
     // examples' to within a degree; the cell tests read them exactly.)
-    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 79) << described.toStdString();
+    EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 67) << described.toStdString();
     QFile out(reviewFile + QStringLiteral(".expected"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(described.toUtf8());

@@ -15,6 +15,7 @@
 #include "anno/limb/anno_pelvis_analysis.h"
 #include "anno/limb/anno_tangential_angle.h"
 #include "anno/limb/anno_tibial_sesamoid_position.h"
+#include "label_clearance.h"
 #include "limb_test_support.h"
 #include "platform/qpainter_graphics.h"
 
@@ -389,15 +390,17 @@ TEST(TangentialAngle, TheProtractorAboutTheLinesMiddle)
         EXPECT_NEAR(radius(p.points[0]), 86, 1e-3);
         EXPECT_NEAR(radius(p.points[1]), 90, 1e-3);
     }
-    // 17 labels, 10 to 90 and back; "90.0°" measures 50 x 20, so s = 25: the 90 label is
-    // centred 25 pixels from (296, 100) towards 10 degrees, (320.62, 104.34).
+    // 17 labels, 10 to 90 and back, of which every other shows: 30 x 20 each, 10 degrees apart
+    // about 120 pixels out, neighbours would meet. "90.0°" measures 50 x 20, so s = 25: the 90
+    // label is centred 25 pixels from (296, 100) towards 10 degrees, (320.62, 104.34).
     const auto texts = g.ofKind(platform::Primitive::Kind::Text);
-    ASSERT_EQ(texts.size(), 17u);
+    ASSERT_EQ(texts.size(), 9u);
     EXPECT_EQ(texts[0].text, QString::fromUtf8("10°"));
-    EXPECT_EQ(texts[8].text, QString::fromUtf8("90°"));
-    EXPECT_EQ(texts[16].text, QString::fromUtf8("10°"));
-    EXPECT_NEAR(texts[8].layout.bounds.center().x(), 320.62, 0.01);
-    EXPECT_NEAR(texts[8].layout.bounds.center().y(), 104.34, 0.01);
+    EXPECT_EQ(texts[1].text, QString::fromUtf8("30°"));
+    EXPECT_EQ(texts[4].text, QString::fromUtf8("90°"));
+    EXPECT_EQ(texts[8].text, QString::fromUtf8("10°"));
+    EXPECT_NEAR(texts[4].layout.bounds.center().x(), 320.62, 0.01);
+    EXPECT_NEAR(texts[4].layout.bounds.center().y(), 104.34, 0.01);
 
     // A quarter turned image: the reference line upright.
     t->UpdateRotateState(true);
@@ -413,6 +416,24 @@ TEST(TangentialAngle, TheProtractorAboutTheLinesMiddle)
     for (const platform::Primitive &p : none.primitives())
         for (const QPointF &q : p.points)
             EXPECT_TRUE(std::isfinite(q.x()) && std::isfinite(q.y()));
+}
+
+TEST(TangentialAngle, NumbersNeverMeet)
+{
+    // A gauge of half length r about (600, 600): its numbers stand 1.2 r out, 10 degrees apart.
+    // Long, all but the 90, which would hide the end's handle; shorter, fewer, the 10s among them.
+    const platform::Rect area(0, 0, 1200, 1200);
+    for (const int r : {400, 100, 40, 10}) {
+        SCOPED_TRACE(r);
+        CAnnoTangentialAngle t;
+        t.CopyPoints({QPoint(600 - r, 600), QPoint(600 + r, 600)});
+        EXPECT_EQ(labelclearance::faultsOf(t, area, area).join('\n').toStdString(), "");
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        ASSERT_TRUE(t.Draw(g, area, area));
+        const QStringList texts = g.texts();
+        EXPECT_TRUE(texts.isEmpty() || texts.contains(QString::fromUtf8("10°"))) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.size() == 16, r == 400) << texts.join('|').toStdString();
+    }
 }
 
 TEST(TangentialAngle, CompletenessAndRecord)

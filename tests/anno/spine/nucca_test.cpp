@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 // std
+#include <algorithm>
 #include <cmath>
 #include <memory>
 // Local
@@ -24,6 +25,7 @@
 #include "app/review_study_file.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "label_clearance.h"
 #include "model/instance.h"
 #include "platform/recording_graphics.h"
 #include "spine_test_support.h"
@@ -275,6 +277,37 @@ TEST(NuccaFaces, Cephalometer)
     EXPECT_EQ(c.ofKind(Kind::Arc).size(), 1u);
     ASSERT_TRUE(corner->GetMeetingPoint());
     EXPECT_TRUE(near(*corner->GetMeetingPoint(), QPointF(450, 520)));
+}
+
+TEST(NuccaFaces, CephalometerNumbersNeverMeet)
+{
+    // At 10 px a millimetre the protractor's 5 degrees stand 78 px apart and every number shows;
+    // smaller, every other one, then the ends and the 0; tiny, none.
+    struct Case {
+        float spacing;
+        bool all;
+    };
+    for (const Case c : {Case {0.1f, true}, Case {0.5f, false}, Case {1.0f, false}}) {
+        SCOPED_TRACE(c.spacing);
+        const auto a = placed<CAnnoCephalometer>(c.spacing, c.spacing);
+        EXPECT_EQ(labelclearance::faultsOf(*a, kDisplay, kImage).join('\n').toStdString(), "");
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        a->Draw(g, kDisplay, kImage);
+        const QStringList texts = g.texts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("0"))) << texts.join('|').toStdString();
+        if (c.all)
+            EXPECT_EQ(texts, (QStringList {"20", "15", "10", "5", "0", "5", "10", "15", "20"}));
+        else
+            EXPECT_LT(texts.size(), 9) << texts.join('|').toStdString();
+        // What shows stays symmetric about the 0.
+        QStringList reversed = texts;
+        std::reverse(reversed.begin(), reversed.end());
+        EXPECT_EQ(texts, reversed);
+    }
+    const auto tiny = placed<CAnnoCephalometer>(4.0f, 4.0f);
+    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    tiny->Draw(g, kDisplay, kImage);
+    EXPECT_EQ(g.texts(), QStringList());
 }
 
 TEST(NuccaFaces, Circumscale)
