@@ -48,7 +48,10 @@ GapLabel PlaceLastGapLabel(CAnnoEx &anno, platform::Graphics &graphics, std::vec
     placed.offset = geo::truncToInt(std::sqrt(size.width() * size.width() + size.height() * size.height()));
     const QPointF a = screenOf(end, display, image);
     const QPointF b = screenOf(start, display, image);
-    const QPointF label = anno.GetPointOnMidPerpendicularF(a, b, placed.offset, labelsOnLeft);
+    // A gap without length has no perpendicular: its label goes straight out on the labels' side
+    // rather than onto the ends' handles.
+    const QPointF label = a == b ? a + QPointF(labelsOnLeft ? -placed.offset : placed.offset, 0)
+                                 : anno.GetPointOnMidPerpendicularF(a, b, placed.offset, labelsOnLeft);
     QPoint &at = points[size_t(per * k + 2)];
     at = geo::ScreenToImagePoint(geo::truncToInt(label.x()), geo::truncToInt(label.y()), display, image);
     if (draw)

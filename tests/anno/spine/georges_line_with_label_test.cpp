@@ -59,6 +59,9 @@ TEST(GeorgesLineWithLabel, GapsAndDiscLabelsInACell)
     EXPECT_EQ(line->GetLineCount(), 4);
     EXPECT_TRUE(line->GetLabelsOnLeft()); // the first click lay left of column 256
     EXPECT_EQ(cell.texts(), (QStringList {"2.50 mm", "0.00 mm", "5.00 mm", "T1-T2", "T2-T3", "T3-T4"}));
+    // The label of the gap without length stands out on the labels' side, off the ends' handles.
+    EXPECT_FALSE(QString::fromStdString(cell.labelFaults()).contains(QStringLiteral("covers point")))
+        << cell.labelFaults();
 }
 
 TEST(GeorgesLineWithLabel, GapsWithoutSpacingAreImagePixelsAtAnyZoom)
