@@ -16,6 +16,8 @@ namespace geo = annogeometry;
 namespace {
 
 constexpr int kLabelPoints[] = {4, 7, 10, 14, 16, 19, 22, 24, 25, 26};
+// The label points a paint lays out in screen pixels.
+constexpr int kLaidOutPoints[] = {14, 16, 25, 26};
 
 bool isLabelPoint(int i)
 {
@@ -47,6 +49,25 @@ void CAnnoPelvisAnalysis::CopyFrom(const CAnnoPelvisAnalysis &other)
     tickHalfLength = other.tickHalfLength;
     guideLineWidth = other.guideLineWidth;
     halfLineWidth = other.halfLineWidth;
+    settledKey = other.settledKey;
+    settledAsAnalysis = other.settledAsAnalysis;
+}
+
+std::vector<QPoint> CAnnoPelvisAnalysis::LaidOutKey() const
+{
+    std::vector<QPoint> key = Points;
+    for (const int i : kLaidOutPoints)
+        if (i < int(key.size()))
+            key[size_t(i)] = QPoint();
+    return key;
+}
+
+void CAnnoPelvisAnalysis::LayOutInRecord(int point, QPointF screen, const platform::Rect &display,
+                                         const platform::Rect &image)
+{
+    if (recordTakesLayout && point < GetPointCount())
+        Points[size_t(point)]
+            = geo::ScreenToImagePoint(geo::truncToInt(screen.x()), geo::truncToInt(screen.y()), display, image);
 }
 
 QPointF CAnnoPelvisAnalysis::ScreenOf(int i, const platform::Rect &display, const platform::Rect &image) const
@@ -396,5 +417,7 @@ bool CAnnoPelvisAnalysis::FromString(const QString &record)
         FlipState = f.extras[0];
         RotateState = f.extras[1];
     }
+    settledKey = LaidOutKey();
+    settledAsAnalysis = IsComplete();
     return true;
 }

@@ -134,6 +134,15 @@ protected:
     platform::Rect leftWidthLabelRect;
     platform::Rect rightWidthLabelRect;
     platform::Rect mdBoxRect;
+    // The points a paint lays out in screen pixels (the transverse labels while placing, the
+    // listing anchors) go into the record only when the other points changed since they were
+    // last settled, or never were: read from a record, they stay as read at any zoom or cell
+    // size until the user moves the figure.
+    std::vector<QPoint> LaidOutKey() const;
+    void LayOutInRecord(int point, QPointF screen, const platform::Rect &display, const platform::Rect &image);
+    std::vector<QPoint> settledKey;
+    bool settledAsAnalysis = false;
+    bool recordTakesLayout = false;
     platform::Rect leftListingRect;
     platform::Rect rightListingRect;
     int tickHalfLength = 45;

@@ -211,8 +211,7 @@ void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Re
     const QPointF FR = ProjectOntoReference(s(0), s(1), s(20), s(21), QStringLiteral("Parallel"));
     const auto block = [&](QPointF anchor, const QString &listing, const QString &rotation, int point,
                            platform::Rect &listingRect) {
-        Points[size_t(point)] = geo::ScreenToImagePoint(geo::truncToInt(anchor.x()), geo::truncToInt(anchor.y()),
-                                                        display, image);
+        LayOutInRecord(point, anchor, display, image);
         const double x0 = anchor.x(), y0 = anchor.y();
         listingRect = DrawTextF(g, QPointF(x0, y0), listing);
         const double x1 = x0 + MeasureText(g, listing).width();
@@ -288,9 +287,8 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
         if (text.isEmpty())
             return;
         const QPointF position = above(at, text);
-        // The label point stays where the label stands while the landmarks are placed.
-        Points[size_t(label)] = geo::ScreenToImagePoint(geo::truncToInt(position.x()), geo::truncToInt(position.y()),
-                                                        display, image);
+        // The label point follows the label while the landmarks are placed.
+        LayOutInRecord(label, position, display, image);
         rect = DrawTextF(g, position, text);
     };
     if (n >= 15)
@@ -323,6 +321,10 @@ bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rec
     if (!geo::AreValidRects(display, image))
         return false;
     halfLineWidth = float(Thickness) * 0.5f;
+    // Placing and the complete analysis lay out different points: the first paint of the
+    // analysis after the last click lays out its own.
+    const bool analysis = State != StateCollecting && GetPointCount() == GetRequiredPointCount();
+    recordTakesLayout = settledKey.empty() || LaidOutKey() != settledKey || analysis != settledAsAnalysis;
     return WithOwnRendering(graphics, [&] {
         if (Faded)
             return DrawNumberedAnchors(graphics, display, image);
@@ -330,9 +332,13 @@ bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rec
             if (GetPointCount() > 0)
                 DrawPlacing(graphics, display, image);
             DrawNumberedAnchors(graphics, display, image);
+            settledKey = LaidOutKey();
+            settledAsAnalysis = false;
         } else if (GetPointCount() == GetRequiredPointCount()) {
             SnapMdPoint();
             DrawAnalysis(graphics, display, image);
+            settledKey = LaidOutKey();
+            settledAsAnalysis = true;
         }
         if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
             const QPoint p = geo::ImageToScreenPoint(Points[size_t(SelectedPoint)].x(),
