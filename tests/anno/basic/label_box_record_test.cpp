@@ -16,6 +16,7 @@
 #include "anno/core/anno_geometry.h"
 #include "model/instance.h"
 #include "test_data.h"
+#include "view/cell/cell_user.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -26,34 +27,10 @@ namespace {
 // Cell codes of the tools.
 constexpr int kDistance = 14, kAngle = 17;
 
-CAnnoContainer *annotationsOf(PlaceholderWindow &window)
-{
-    return dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
-}
-
-// An image point of the cell's image where the cell shows it.
-QPoint screen(PlaceholderWindow &window, QPoint image)
-{
-    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
-    return geo::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
-}
-
-// What the user sees: the cell painted as it stands.
-void paint(PlaceholderWindow &window)
-{
-    window.cell()->grab();
-}
-
-// A drag as the user makes it: the pointer comes over the start first, so that the hover hit
-// test finds what lies there.
-void drag(QWidget *surface, QPoint from, QPoint to)
-{
-    QTest::mouseMove(surface, from);
-    QTest::mousePress(surface, Qt::LeftButton, {}, from);
-    QTest::mouseMove(surface, (from + to) / 2);
-    QTest::mouseMove(surface, to);
-    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
-}
+using celluser::annotationsOf;
+using celluser::drag;
+using celluser::paint;
+using celluser::screen;
 
 // CT_small shown at zoom 1 in a 532 x 532 window.
 bool openAtZoomOne(PlaceholderWindow &window)

@@ -14,6 +14,7 @@
 #include "anno/limb/anno_pelvis_analysis.h"
 #include "limb_test_image.h"
 #include "model/instance.h"
+#include "view/cell/cell_user.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -26,31 +27,10 @@ const std::vector<QPoint> kLandmarks = {{100, 300}, {500, 300}, {150, 420}, {220
                                         {300, 250}, {330, 262}, {80, 150},  {500, 150}, {200, 180}, {420, 175},
                                         {130, 200}, {190, 215}, {480, 210}, {420, 222}, {260, 100}};
 
-CAnnoContainer *annotationsOf(PlaceholderWindow &window)
-{
-    return dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
-}
-
-QPoint screen(PlaceholderWindow &window, QPoint image)
-{
-    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
-    return annogeometry::ImageToScreenPoint(image.x(), image.y(), s.imageArea, s.imageRect);
-}
-
-void paint(PlaceholderWindow &window)
-{
-    window.cell()->grab();
-}
-
-// The pointer comes over the start first, so that the hover hit test finds what lies there.
-void drag(QWidget *surface, QPoint from, QPoint to)
-{
-    QTest::mouseMove(surface, from);
-    QTest::mousePress(surface, Qt::LeftButton, {}, from);
-    QTest::mouseMove(surface, (from + to) / 2);
-    QTest::mouseMove(surface, to);
-    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
-}
+using celluser::annotationsOf;
+using celluser::drag;
+using celluser::paint;
+using celluser::screen;
 
 // A plain 512 x 512 image at zoom 1 in a 520 x 520 window (the cell's margin is 4 pixels).
 struct Shown {
