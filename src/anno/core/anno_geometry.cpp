@@ -1027,6 +1027,11 @@ bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, 
         && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
 }
 
+QSizeF LabelBoxSize(QSizeF measured)
+{
+    return QSizeF(measured.width() + measured.height() + 8, measured.height() + 8);
+}
+
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer, double spread, double reach, double margin)

@@ -219,6 +219,9 @@ QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std
 // (when that is not empty). The rings are tried first in the directions within `spread`
 // degrees of `prefer` (what the label measures lies that way), then in all. At most `reach`
 // out; past it `from`.
+// The box a value label takes for text of `measured` size: the text on a bar as tall as the
+// text with round ends, in its halo.
+QSizeF LabelBoxSize(QSizeF measured);
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer = QPointF(), double spread = 180, double reach = 400, double margin = 4);

@@ -142,17 +142,6 @@ bool ReadRecordWithLead(const QString &record, int *lead, annobasic::RecordHead 
     return true;
 }
 
-namespace {
-
-// The box a label takes: the text on a bar as tall as the text with round ends, in its halo.
-QSizeF labelSize(CAnnoEx &annotation, platform::Graphics &graphics, const QString &text)
-{
-    const QSizeF measured = annotation.MeasureTextF(graphics, text);
-    return QSizeF(measured.width() + measured.height() + 8, measured.height() + 8);
-}
-
-} // namespace
-
 QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                          const platform::Rect &image, QPointF from, QPointF prefer, double spread, const QString &text,
                          const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
@@ -165,7 +154,7 @@ QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, cons
     QRectF shown = QRectF(geo::ImageToScreenPointF(picture.left, picture.top, display, image),
                           geo::ImageToScreenPointF(picture.right, picture.bottom, display, image))
                        .normalized();
-    const QSizeF size = labelSize(annotation, graphics, text);
+    const QSizeF size = geo::LabelBoxSize(annotation.MeasureTextF(graphics, text));
     const double sx = double(display.width()) / std::max(1, image.width());
     const double sy = double(display.height()) / std::max(1, image.height());
     const double inX = std::max(0.0, 31 * sx - size.width() / 2), inY = std::max(0.0, 31 * sy - size.height() / 2);

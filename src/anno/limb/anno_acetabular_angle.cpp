@@ -165,8 +165,7 @@ platform::Rect CAnnoAcetabularAngle::DrawAngleWithValue(platform::Graphics &grap
     std::vector<QLineF> lines = {{vertex, arm}, {vertex, reference}};
     if (GetPointCount() >= 2)
         lines.emplace_back(ScreenOf(0, viewDisplay, viewImage), ScreenOf(1, viewDisplay, viewImage));
-    // The text on its bar with round ends, in its halo.
-    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
+    const QSizeF size = geo::LabelBoxSize(measured);
     const QRectF bounds = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
                                            viewDisplay, viewImage, size);
     labelPos = geo::LabelPlaceAround(labelPos, size, points, lines, placedLabels, bounds, labelPos - middle, 90);

@@ -103,8 +103,7 @@ QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform
                        geo::ImageToScreenPointF(ViewData->ImageWidth, ViewData->ImageHeight, display, image))
                     .normalized();
     const QSizeF measured = MeasureTextF(graphics, value);
-    // The text on its bar with round ends, in its halo.
-    const QSizeF size(measured.width() + measured.height() + 8, measured.height() + 8);
+    const QSizeF size = geo::LabelBoxSize(measured);
     // Screen pixels of one image pixel: what the point may move when it is stored.
     const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
                                   double(display.height()) / std::max(1, image.height()));

@@ -112,7 +112,7 @@ platform::Rect CAnnoPelvicParameters::DrawAngleLabel(platform::Graphics &graphic
         // arc it could lie on a head's points.
         Clearance.lines.emplace_back(v, a);
         Clearance.lines.emplace_back(v, b);
-        const QSizeF box(size.width() + size.height() + 8, size.height() + 8);
+        const QSizeF box = geo::LabelBoxSize(QSizeF(size));
         const QRectF bounds
             = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
                                Clearance.display, Clearance.image, box);
