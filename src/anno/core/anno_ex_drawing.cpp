@@ -384,12 +384,17 @@ platform::Rect CAnnoEx::DrawText(platform::Graphics &graphics, int x, int y, con
     return DrawTextF(graphics, f(x, y), text);
 }
 
+QRectF CAnnoEx::LabelBodyBounds(platform::Graphics &graphics, QPointF origin, const QString &text) const
+{
+    return graphics.measureString(text, TextFont(), TextLayoutAt(origin), TextFormat()).bounds;
+}
+
 platform::Rect CAnnoEx::DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text)
 {
     const platform::Font font = TextFont();
     const platform::StringFormat format = TextFormat();
     const QRectF layout = TextLayoutAt(origin);
-    const QRectF B = graphics.measureString(text, font, layout, format).bounds;
+    const QRectF B = LabelBodyBounds(graphics, origin, text);
 
     // A line as thick as the text with round caps: a bar with rounded ends behind it, in a
     // dark rim that keeps the lines around it apart from the letters.

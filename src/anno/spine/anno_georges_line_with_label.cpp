@@ -65,6 +65,7 @@ void CAnnoGeorgesLineWithLabel::CopyFrom(const CAnnoGeorgesLineWithLabel &other)
     IncludeC8 = other.IncludeC8;
     IncludeL6 = other.IncludeL6;
     GapBoxes = other.GapBoxes;
+    LabelsDue = other.LabelsDue;
 }
 
 void CAnnoGeorgesLineWithLabel::SetFirstSpine(int level)
@@ -83,6 +84,7 @@ void CAnnoGeorgesLineWithLabel::SetFirstSpine(int level)
     }
     FirstLevel = level;
     FirstLevelChosen = true;
+    LabelsDue = true;
 }
 
 void CAnnoGeorgesLineWithLabel::ApplyToolSettings(const AnnoToolSettings &settings)
@@ -148,6 +150,7 @@ bool CAnnoGeorgesLineWithLabel::AddImagePoint(int x, int y)
         GapBoxes.emplace_back();
         Points.push_back(end);
         ++LineCount;
+        LabelsDue = true;
     }
     return true;
 }
@@ -167,25 +170,129 @@ platform::Rect CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &grap
                                                         const platform::Rect &image, bool draw)
 {
     const gapchain::GapLabel placed
-        = gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, LineCount, LabelsOnLeft, display, image, draw);
+        = gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, LineCount, LabelsOnLeft, display, image, false);
     LabelOffset = geo::truncToInt(placed.offset * double(image.width()) / display.width() * 1.1);
-    return placed.box;
+    LayOutLabels(graphics, display, image, false);
+    if (!draw)
+        return platform::Rect();
+    const int end = kPer * (LineCount - 1) + 1;
+    const QPoint &a = Points[size_t(end)], &b = Points[size_t(kPer * LineCount)], &at = Points[size_t(end + 1)];
+    return DrawLeaderLabelF(graphics,
+                            GetMidPointF(geo::ImageToScreenPointF(a.x(), a.y(), display, image),
+                                         geo::ImageToScreenPointF(b.x(), b.y(), display, image)),
+                            geo::ImageToScreenPointF(at.x(), at.y(), display, image),
+                            FormatDistanceF(QPointF(a), QPointF(b)));
+}
+
+std::vector<std::optional<QString>> CAnnoGeorgesLineWithLabel::LevelTexts()
+{
+    std::vector<std::optional<QString>> texts;
+    if (!FirstLevelChosen)
+        return texts;
+    const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
+    const std::vector<std::optional<int>> levels
+        = discs ? spinegeo::GeorgesDiscLevels(FirstLevel, LineCount - 1, IncludeC8, IncludeL6)
+                : spinegeo::GeorgesVertebraLevels(FirstLevel, LineCount, IncludeC8, IncludeL6);
+    for (const std::optional<int> &level : levels)
+        texts.push_back(level ? std::optional<QString>(discs ? GetDiscName(*level) : GetVertebraName(*level))
+                              : std::nullopt);
+    return texts;
 }
 
 void CAnnoGeorgesLineWithLabel::DrawLevelLabels(platform::Graphics &graphics, const platform::Rect &display,
                                                 const platform::Rect &image)
 {
     LabelBoxes.assign(size_t(LineCount), platform::Rect());
-    const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
-    const std::vector<std::optional<int>> levels
-        = discs ? spinegeo::GeorgesDiscLevels(FirstLevel, LineCount - 1, IncludeC8, IncludeL6)
-                : spinegeo::GeorgesVertebraLevels(FirstLevel, LineCount, IncludeC8, IncludeL6);
-    for (size_t k = 0; k < levels.size(); ++k) {
-        if (!levels[k])
+    const std::vector<std::optional<QString>> texts = LevelTexts();
+    for (size_t k = 0; k < texts.size() && k < LabelBoxes.size(); ++k) {
+        if (!texts[k])
             continue;
         const QPoint &p = Points[size_t(kPer * int(k) + 3)];
         const QPointF s = geo::ImageToScreenPointF(p.x(), p.y(), display, image);
-        LabelBoxes[k] = DrawLabelBoxF(graphics, s, s, discs ? GetDiscName(*levels[k]) : GetVertebraName(*levels[k]));
+        LabelBoxes[k] = DrawLabelBoxF(graphics, s, s, *texts[k]);
+    }
+}
+
+void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const platform::Rect &display,
+                                             const platform::Rect &image, bool all)
+{
+    const auto screen
+        = [&](int i) { return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    const int n = GetPointCount();
+    const int lines = std::min(LineCount, n / kPer);
+    // The gap after the last line has a label while the next line's start is placed.
+    const bool placing = IsIncomplete() && n % kPer == 1 && lines >= 1;
+    std::vector<QPointF> handles;
+    std::vector<QLineF> strokes;
+    for (int k = 0; k < lines; ++k) {
+        handles.push_back(screen(kPer * k));
+        handles.push_back(screen(kPer * k + 1));
+        strokes.emplace_back(screen(kPer * k), screen(kPer * k + 1));
+    }
+    if (placing)
+        handles.push_back(screen(n - 1));
+
+    // The side the labels stand on, off the segment a-b.
+    const auto side = [&](QPointF a, QPointF b) {
+        if (a == b)
+            return QPointF(LabelsOnLeft ? -1 : 1, 0);
+        return GetPointOnMidPerpendicularF(a, b, 100, LabelsOnLeft) - GetMidPointF(a, b);
+    };
+    struct Label {
+        int point;
+        QString text;
+        QPointF prefer;
+        bool move;
+    };
+    std::vector<Label> labels;
+    const int gaps = std::max(0, lines - 1) + (placing ? 1 : 0);
+    for (int k = 0; k < gaps; ++k) {
+        const int end = kPer * k + 1, start = kPer * (k + 1);
+        labels.push_back({end + 1, FormatDistanceF(QPointF(Points[size_t(end)]), QPointF(Points[size_t(start)])),
+                          side(screen(end), screen(start)), all || (placing && k == gaps - 1)});
+    }
+    const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
+    const std::vector<std::optional<QString>> levels = LevelTexts();
+    for (int k = 0; k < int(levels.size()) && k < lines; ++k) {
+        if (levels[size_t(k)] && !levels[size_t(k)]->isEmpty())
+            labels.push_back({kPer * k + 3, *levels[size_t(k)],
+                              discs ? QPointF(LabelsOnLeft ? -1 : 1, 0) : side(screen(kPer * k), screen(kPer * k + 1)),
+                              all});
+    }
+    // The labels that stay are what the moved ones keep off.
+    std::stable_partition(labels.begin(), labels.end(), [](const Label &l) { return !l.move; });
+
+    const int imageWidth = ViewData && ViewData->ImageWidth > 0 ? ViewData->ImageWidth : ImageWidth;
+    const int imageHeight = ViewData && ViewData->ImageHeight > 0 ? ViewData->ImageHeight : 0;
+    // A stored point moves by whole image pixels: the margin takes one more.
+    const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
+                                  double(display.height()) / std::max(1, image.height()));
+    const double margin = std::max(4.0, GetAnchorSize() / 2.0 + 1) + pixel;
+    std::vector<QRectF> placed;
+    const auto boxAbout = [](const QRectF &letters) {
+        const QSizeF size = geo::LabelBoxSize(letters.size());
+        return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
+    };
+    for (const Label &label : labels) {
+        QRectF letters = LabelBodyBounds(graphics, screen(label.point), label.text);
+        if (label.move) {
+            const QSizeF size = geo::LabelBoxSize(letters.size());
+            const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
+            const QPointF from = letters.center();
+            QPointF to = geo::LabelPlaceAround(from, size, handles, strokes, placed, bounds, label.prefer, 90, 400,
+                                               margin);
+            // No room on the image: off the figure at least.
+            if (to == from && !geo::LabelFits(from, size, handles, strokes, placed, bounds, margin))
+                to = geo::LabelPlaceAround(from, size, handles, strokes, placed, QRectF(), label.prefer, 90, 400,
+                                           margin);
+            if (to != from) {
+                const QPointF origin = screen(label.point) + (to - from);
+                Points[size_t(label.point)]
+                    = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
+                letters = LabelBodyBounds(graphics, screen(label.point), label.text);
+            }
+        }
+        placed.push_back(boxAbout(letters));
     }
 }
 
@@ -197,6 +304,10 @@ bool CAnnoGeorgesLineWithLabel::Draw(platform::Graphics &graphics, const platfor
     return WithOwnRendering(graphics, [&] {
         LineCount = std::min(LineCount, GetPointCount() / kPer);
         GapBoxes.resize(size_t(LineCount));
+        if (LabelsDue) {
+            LayOutLabels(graphics, display, image, true);
+            LabelsDue = false;
+        }
         gapchain::DrawLines(*this, graphics, Points, kPer, LineCount, display, image, GapBoxes);
         if (FirstLevelChosen)
             DrawLevelLabels(graphics, display, image);
@@ -379,6 +490,7 @@ bool CAnnoGeorgesLineWithLabel::FromString(const QString &record)
     IncludeL6 = l6 != 0;
     GapBoxes.assign(size_t(lines), platform::Rect());
     LabelBoxes.assign(size_t(lines), platform::Rect());
+    LabelsDue = false;
     State = StateIdle;
     return true;
 }

@@ -76,7 +76,16 @@ private:
     // the label offset) as the placing draws it; returns its box.
     platform::Rect PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
                                  const platform::Rect &image, bool draw);
+    // The name of the level label of line k (of the gap after it, for discs) once the first
+    // level is chosen: none past the lines named, empty past the last level.
+    std::vector<std::optional<QString>> LevelTexts();
     void DrawLevelLabels(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // Moves the automatically placed labels clear of the lines, the handles, each other and
+    // the image's edges, from where they stand: every gap and level label when a layout is due
+    // (a line was completed or a level chosen), else only the label of the gap being placed.
+    // A label that stands clear keeps its point.
+    void LayOutLabels(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                      bool all);
     void MovePoint(int i, QPoint by);
 
     int LineCount = 0;
@@ -86,6 +95,9 @@ private:
     bool LabelsOnLeft = false;
     bool FirstLevelChosen = false;
     int LabelOffset = 0; // image pixels
+    // Set by what places labels without a screen (a completed line, a chosen level): the next
+    // paint lays them out. A record read is shown as it was written.
+    bool LabelsDue = false;
     // A handle drag: where the dragged point started and how far its labels have followed.
     std::optional<QPoint> DragOrigin;
     QPoint DragHalfApplied;

@@ -7,7 +7,9 @@
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_container.h"
 #include "anno/spine/anno_georges_line_with_label.h"
+#include "label_clearance.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "spine_test_support.h"
 #include "view/cell/anno_property_data.h"
 #include "view/cell/ui_instance_base.h"
@@ -59,9 +61,47 @@ TEST(GeorgesLineWithLabel, GapsAndDiscLabelsInACell)
     EXPECT_EQ(line->GetLineCount(), 4);
     EXPECT_TRUE(line->GetLabelsOnLeft()); // the first click lay left of column 256
     EXPECT_EQ(cell.texts(), (QStringList {"2.50 mm", "0.00 mm", "5.00 mm", "T1-T2", "T2-T3", "T3-T4"}));
-    // The label of the gap without length stands out on the labels' side, off the ends' handles.
-    EXPECT_FALSE(QString::fromStdString(cell.labelFaults()).contains(QStringLiteral("covers point")))
-        << cell.labelFaults();
+}
+
+// Lines 100 pixels in from the image's edge leave no room beside them for a gap label: every
+// label still stands clear of the lines, their ends and the other labels, on the image.
+TEST(GeorgesLineWithLabel, LabelsStandApartOnTheImage)
+{
+    struct Case {
+        const char *name;
+        bool mirrored; // the lines as far in from the right edge, their labels on the right
+        int firstLevel;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {"discs on the left", false, 39, {"2.50 mm", "0.00 mm", "5.00 mm", "T1-T2", "T2-T3", "T3-T4"}},
+        {"vertebrae on the left", false, 8, {"2.50 mm", "0.00 mm", "5.00 mm", "T1", "T2", "T3", "T4"}},
+        {"discs on the right", true, 39, {"2.50 mm", "0.00 mm", "5.00 mm", "T1-T2", "T2-T3", "T3-T4"}},
+        {"vertebrae on the right", true, 26, {"2.50 mm", "0.00 mm", "5.00 mm", "S1", "S2", "S3", "S4"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        spinetest::Cell cell(512, 512, QStringLiteral("0.5\\0.5"));
+        ASSERT_TRUE(cell.ok());
+        cell.selectTool(kGeorgesWithLabelCode);
+        cell.annotations()->GetPropertyData().FirstVertebra = c.firstLevel;
+        std::vector<QPoint> ends = kEnds;
+        if (c.mirrored)
+            for (QPoint &p : ends)
+                p.setX(511 - p.x());
+        cell.clicks(ends);
+        cell.doubleClick(ends.back());
+        ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
+        EXPECT_EQ(georgesOf(cell)->GetLabelsOnLeft(), !c.mirrored);
+        EXPECT_EQ(cell.labelFaultsOffLines(), "");
+        const CUIInstanceDisplayStatus &s = cell.cell()->GetDisplayStatus();
+        platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+        cell.annotations()->Draw(drawn, s.imageArea, s.imageRect);
+        EXPECT_EQ(drawn.texts(), c.texts);
+        const QRectF picture(cell.screen({0, 511}), cell.screen({511, 0}));
+        for (const QRectF &text : labelclearance::read(drawn.primitives()).texts)
+            EXPECT_TRUE(picture.normalized().contains(text)) << labelclearance::describe(text).toStdString();
+    }
 }
 
 TEST(GeorgesLineWithLabel, GapsWithoutSpacingAreImagePixelsAtAnyZoom)
@@ -87,13 +127,20 @@ TEST(GeorgesLineWithLabel, VertebraLabelsStopAfterS5)
     EXPECT_EQ(line->RunCommand(AnnoCommand::GetIncludeC8, {}), 0);
 }
 
-TEST(GeorgesLineWithLabel, OneLineHasItsLabelOnItsMiddle)
+TEST(GeorgesLineWithLabel, OneLineHasItsLabelBesideItsMiddle)
 {
     const auto line = lineOf({{100, 400}, {100, 360}}, 0.5f);
     line->SetFirstSpine(8);
     const platform::Rect r(0, 0, 512, 512);
     EXPECT_EQ(drawnTexts(*line, r, r), QStringList {"T1"});
-    EXPECT_EQ(line->GetPoints()[3], QPoint(100, 380));
+    // No gap gave the labels an offset: the first paint takes the label off the line, to the
+    // labels' side, and the record keeps it there.
+    EXPECT_EQ(line->GetPoints()[3].y(), 380);
+    EXPECT_LT(line->GetPoints()[3].x(), 100);
+    EXPECT_EQ(labelclearance::faultsOffItsLines(*line, r, r).join('\n').toStdString(), "");
+    const QPoint placed = line->GetPoints()[3];
+    drawnTexts(*line, platform::Rect(0, 0, 1024, 1024), r);
+    EXPECT_EQ(line->GetPoints()[3], placed);
     EXPECT_TRUE(line->GetGapBox(0).isEmpty());
 }
 
@@ -107,6 +154,7 @@ TEST(GeorgesLineWithLabel, DraggingAnEndMovesItsGapLabelByHalf)
     cell.doubleClick(kEnds.back());
     CAnnoGeorgesLineWithLabel *line = georgesOf(cell);
     ASSERT_NE(line, nullptr);
+    cell.labelFaults(); // a paint lays the labels out before the user takes one
     cell.selectTool(0);
     const QPoint label = line->GetPoints()[6];
     // The end of line 1 is point 5; the label of the gap after it point 6.

@@ -128,4 +128,10 @@ std::string Cell::labelFaults() const
     return labelclearance::faultsOfAll(*annotations(), s.imageArea, s.imageRect);
 }
 
+std::string Cell::labelFaultsOffLines() const
+{
+    const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+    return labelclearance::faultsOfAllOffTheirLines(*annotations(), s.imageArea, s.imageRect);
+}
+
 } // namespace spinetest

@@ -48,6 +48,8 @@ public:
     // What covers what among the labels and panels the annotations draw (label_clearance.h):
     // empty when every label is clear.
     std::string labelFaults() const;
+    // The same, with each annotation's own drawn lines as what no label may cross.
+    std::string labelFaultsOffLines() const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
