@@ -241,23 +241,30 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
     struct Label {
         int point;
         QString text;
+        QPointF anchor; // what it names: its gap's or its line's middle
         QPointF prefer;
         bool move;
+        int gap = -1; // a disc label: the gap whose label it stands beside
     };
     std::vector<Label> labels;
     const int gaps = std::max(0, lines - 1) + (placing ? 1 : 0);
     for (int k = 0; k < gaps; ++k) {
         const int end = kPer * k + 1, start = kPer * (k + 1);
         labels.push_back({end + 1, FormatDistanceF(QPointF(Points[size_t(end)]), QPointF(Points[size_t(start)])),
-                          side(screen(end), screen(start)), all || (placing && k == gaps - 1)});
+                          GetMidPointF(screen(end), screen(start)), side(screen(end), screen(start)),
+                          all || (placing && k == gaps - 1)});
     }
     const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
     const std::vector<std::optional<QString>> levels = LevelTexts();
     for (int k = 0; k < int(levels.size()) && k < lines; ++k) {
-        if (levels[size_t(k)] && !levels[size_t(k)]->isEmpty())
-            labels.push_back({kPer * k + 3, *levels[size_t(k)],
-                              discs ? QPointF(LabelsOnLeft ? -1 : 1, 0) : side(screen(kPer * k), screen(kPer * k + 1)),
-                              all});
+        if (!levels[size_t(k)] || levels[size_t(k)]->isEmpty())
+            continue;
+        if (discs && k + 1 < lines)
+            labels.push_back({kPer * k + 3, *levels[size_t(k)], GetMidPointF(screen(kPer * k + 1), screen(kPer * k + 4)),
+                              QPointF(LabelsOnLeft ? -1 : 1, 0), all, k});
+        else if (!discs)
+            labels.push_back({kPer * k + 3, *levels[size_t(k)], GetMidPointF(screen(kPer * k), screen(kPer * k + 1)),
+                              side(screen(kPer * k), screen(kPer * k + 1)), all});
     }
     // The labels that stay are what the moved ones keep off.
     std::stable_partition(labels.begin(), labels.end(), [](const Label &l) { return !l.move; });
@@ -269,6 +276,7 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                                   double(display.height()) / std::max(1, image.height()));
     const double margin = std::max(4.0, GetAnchorSize() / 2.0 + 1) + pixel;
     std::vector<QRectF> placed;
+    std::vector<std::optional<QRectF>> gapBoxes(static_cast<size_t>(gaps));
     const auto boxAbout = [](const QRectF &letters) {
         const QSizeF size = geo::LabelBoxSize(letters.size());
         return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
@@ -278,21 +286,50 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
         if (label.move) {
             const QSizeF size = geo::LabelBoxSize(letters.size());
             const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
-            const QPointF from = letters.center();
-            QPointF to = geo::LabelPlaceAround(from, size, handles, strokes, placed, bounds, label.prefer, 90, 400,
-                                               margin);
-            // No room on the image: off the figure at least.
-            if (to == from && !geo::LabelFits(from, size, handles, strokes, placed, bounds, margin))
-                to = geo::LabelPlaceAround(from, size, handles, strokes, placed, QRectF(), label.prefer, 90, 400,
-                                           margin);
-            if (to != from) {
-                const QPointF origin = screen(label.point) + (to - from);
+            const QPointF stored = letters.center();
+            QPointF from = stored, across = 2 * label.anchor - stored;
+            if (label.gap >= 0 && label.gap < gaps && gapBoxes[size_t(label.gap)]) {
+                // A disc name stands on the row of its gap's value: beside it further out, else
+                // mirrored across the lines.
+                const QRectF &value = *gapBoxes[size_t(label.gap)];
+                const QPointF a = screen(kPer * label.gap), b = screen(kPer * label.gap + 5);
+                const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+                const QPointF along = length > 0 ? (b - a) / length : QPointF(0, 1);
+                const QPointF out = value.center() - label.anchor;
+                QPointF sideways(-along.y(), along.x());
+                if (QPointF::dotProduct(out, sideways) < 0)
+                    sideways = -sideways;
+                from = value.center() + sideways * ((value.width() + size.width()) / 2 + 2);
+                across = label.anchor + 2 * QPointF::dotProduct(out, along) * along - out;
+            }
+            const auto clearFrom = [&](QPointF start, QPointF prefer, double reach, const QRectF &within) {
+                const QPointF at
+                    = geo::LabelPlaceAround(start, size, handles, strokes, placed, within, prefer, 90, reach, margin);
+                return geo::LabelFits(at, size, handles, strokes, placed, within, margin) ? std::optional(at)
+                                                                                           : std::nullopt;
+            };
+            // Where it stands or a step aside, else on the other side of what it names, level with
+            // it, else the nearest room on the image, else off the figure at least: a name far
+            // above or below its gap is read as another gap's.
+            const double near = size.height() / 2;
+            std::optional<QPointF> to = clearFrom(from, label.prefer, near, bounds);
+            if (!to)
+                to = clearFrom(across, -label.prefer, near, bounds);
+            if (!to)
+                to = clearFrom(from, label.prefer, 400, bounds);
+            if (!to)
+                to = clearFrom(from, label.prefer, 400, QRectF());
+            if (to && *to != stored) {
+                const QPointF origin = screen(label.point) + (*to - stored);
                 Points[size_t(label.point)]
                     = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
                 letters = LabelBodyBounds(graphics, screen(label.point), label.text);
             }
         }
         placed.push_back(boxAbout(letters));
+        const int gap = (label.point - 2) / kPer;
+        if (label.point % kPer == 2 && gap < gaps)
+            gapBoxes[size_t(gap)] = placed.back();
     }
 }
 

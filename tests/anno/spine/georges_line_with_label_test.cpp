@@ -101,6 +101,24 @@ TEST(GeorgesLineWithLabel, LabelsStandApartOnTheImage)
         const QRectF picture(cell.screen({0, 511}), cell.screen({511, 0}));
         for (const QRectF &text : labelclearance::read(drawn.primitives()).texts)
             EXPECT_TRUE(picture.normalized().contains(text)) << labelclearance::describe(text).toStdString();
+        // A vertebra's name level with its line's middle, a disc's on the row of its gap's value.
+        const bool discs = c.firstLevel > 30;
+        std::vector<QRectF> values;
+        int named = 0;
+        for (const platform::Primitive &p : drawn.primitives()) {
+            if (p.kind != platform::Primitive::Kind::Text)
+                continue;
+            if (p.text.endsWith(QStringLiteral(" mm"))) {
+                values.push_back(p.layout.bounds);
+                continue;
+            }
+            const int k = named++;
+            const double level = discs ? values.at(size_t(k)).center().y()
+                                       : (cell.screen(ends[size_t(2 * k)]).y() + cell.screen(ends[size_t(2 * k + 1)]).y()) / 2.0;
+            EXPECT_LE(std::abs(p.layout.bounds.center().y() - level), p.layout.bounds.height() / (discs ? 2 : 1))
+                << p.text.toStdString();
+        }
+        EXPECT_EQ(named, discs ? 3 : 4);
     }
 }
 
