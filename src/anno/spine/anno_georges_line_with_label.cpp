@@ -260,7 +260,8 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
         if (!levels[size_t(k)] || levels[size_t(k)]->isEmpty())
             continue;
         if (discs && k + 1 < lines)
-            labels.push_back({kPer * k + 3, *levels[size_t(k)], GetMidPointF(screen(kPer * k + 1), screen(kPer * k + 4)),
+            labels.push_back({kPer * k + 3, *levels[size_t(k)],
+                              GetMidPointF(screen(kPer * k + 1), screen(kPer * k + 4)),
                               QPointF(LabelsOnLeft ? -1 : 1, 0), all, k});
         else if (!discs)
             labels.push_back({kPer * k + 3, *levels[size_t(k)], GetMidPointF(screen(kPer * k), screen(kPer * k + 1)),

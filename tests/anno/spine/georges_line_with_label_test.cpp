@@ -113,8 +113,9 @@ TEST(GeorgesLineWithLabel, LabelsStandApartOnTheImage)
                 continue;
             }
             const int k = named++;
-            const double level = discs ? values.at(size_t(k)).center().y()
-                                       : (cell.screen(ends[size_t(2 * k)]).y() + cell.screen(ends[size_t(2 * k + 1)]).y()) / 2.0;
+            const double level = discs
+                ? values.at(size_t(k)).center().y()
+                : (cell.screen(ends[size_t(2 * k)]).y() + cell.screen(ends[size_t(2 * k + 1)]).y()) / 2.0;
             EXPECT_LE(std::abs(p.layout.bounds.center().y() - level), p.layout.bounds.height() / (discs ? 2 : 1))
                 << p.text.toStdString();
         }
