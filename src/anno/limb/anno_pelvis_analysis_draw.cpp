@@ -75,23 +75,23 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
             handles.push_back(ScreenOf(i, display, image));
     if (State == StateCollecting)
         handles.push_back(AnchorPointF);
-    const auto boxOf = [&](const PendingText &t) {
-        QRectF box;
-        for (const auto &[text, at] : t.parts)
-            box = box.united(TextBox(g, text, at));
-        return box;
-    };
     const auto around = [](QPointF centre, QSizeF size) {
         return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
     };
+    // What a text takes with the bar behind it; a listing, what its four take together.
+    const auto boxOf = [&](const PendingText &t) {
+        QRectF box;
+        for (const auto &[text, at] : t.parts) {
+            const QRectF letters = TextBox(g, text, at);
+            box = box.united(around(letters.center(), geo::LabelBoxSize(letters.size())));
+        }
+        return box;
+    };
     // A box the user placed is where the others must not go.
     std::vector<QRectF> taken;
-    for (const PendingText &t : pendingTexts) {
-        if (t.mdBox && !mdBoxDue) {
-            const QRectF box = boxOf(t);
-            taken.push_back(around(box.center(), geo::LabelBoxSize(box.size())));
-        }
-    }
+    for (const PendingText &t : pendingTexts)
+        if (t.mdBox && !mdBoxDue)
+            taken.push_back(boxOf(t));
     const int imageWidth = ViewData ? ViewData->ImageWidth : 0, imageHeight = ViewData ? ViewData->ImageHeight : 0;
     std::vector<QLineF> everyStroke = strokes;
     everyStroke.insert(everyStroke.end(), guides.begin(), guides.end());
@@ -99,16 +99,24 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
         if (t.mdBox && !mdBoxDue)
             continue;
         const QRectF box = boxOf(t);
-        const QSizeF size = geo::LabelBoxSize(box.size());
+        const QSizeF size = box.size();
         const QPointF from = box.center();
         const QPointF prefer = from - t.labels;
         // Near its own place off every line, dotted guides too; else off the solid lines
-        // wherever there is room.
+        // wherever there is room; else off the handles and the other texts at least.
         const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
         QPointF at = geo::LabelPlaceAround(from, size, handles, everyStroke, taken, bounds, prefer, 90, kNear);
-        if (!geo::LabelFits(at, size, handles, everyStroke, taken, bounds))
-            at = geo::PanelPlaceAround(from, size, handles, strokes, taken, imageWidth, imageHeight, display, image,
-                                       prefer, 90);
+        if (!geo::LabelFits(at, size, handles, everyStroke, taken, bounds)) {
+            const QRectF shown = geo::LabelBounds(0, 0, display, image, size);
+            for (const std::vector<QLineF> &lines : {strokes, std::vector<QLineF>()}) {
+                const QPointF place = geo::PanelPlaceAround(from, size, handles, lines, taken, imageWidth,
+                                                            imageHeight, display, image, prefer, 90);
+                if (geo::LabelFits(place, size, handles, lines, taken, shown)) {
+                    at = place;
+                    break;
+                }
+            }
+        }
         for (auto &part : t.parts)
             part.second += at - from;
         if (t.mdBox) {
@@ -118,7 +126,7 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
                 = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
             t.parts.front().second = ScreenOf(24, display, image);
         }
-        taken.push_back(around(at, size));
+        taken.push_back(box.translated(at - from));
     }
     for (const PendingText &t : pendingTexts) {
         if (t.mdBox) {
@@ -307,13 +315,15 @@ void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Re
     const QPointF FR = ProjectOntoReference(s(0), s(1), s(20), s(21), QStringLiteral("Parallel"));
     const auto block = [&](QPointF anchor, const QString &listing, const QString &rotation, int point,
                            platform::Rect &listingRect) {
-        // Each text a pixel right of the one before, whatever the text alignment; the numbers
-        // 6 pixels lower than the words.
+        // Each text right of the one before, whatever the text alignment, and clear of it by
+        // the reach of its own bar, which rounds off a quarter of its height + 2 past its box
+        // and is painted over what is drawn before; the numbers 6 pixels lower than the words.
         PendingText t {{{listing, anchor}}, anchor, &listingRect, point, false};
         double right = TextBox(g, listing, anchor).right();
         for (const auto &[text, lower] : {std::pair(diff, true), std::pair(rotation, false), std::pair(offset, true)}) {
             QPointF at(right, anchor.y() + (lower ? 6 : 0));
-            at.rx() += right + 1 - TextBox(g, text, at).left();
+            const QRectF box = TextBox(g, text, at);
+            at.rx() += right + (box.height() + 2) / 4 + 1 - box.left();
             right = TextBox(g, text, at).right();
             t.parts.emplace_back(text, at);
         }
