@@ -233,6 +233,7 @@ void CAnnoPelvisAnalysis::PlaceMdBox(const platform::Rect &display, const platfo
     const QPoint md = s(23);
     const QPoint box(md.x() < m ? md.x() - 50 : md.x() + 50, md.y());
     Points[24] = geo::ScreenToImagePoint(box.x(), box.y(), display, image);
+    mdBoxDue = true;
 }
 
 bool CAnnoPelvisAnalysis::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)

@@ -1,7 +1,12 @@
 #pragma once
 
 // Qt
+#include <QLineF>
 #include <QPointF>
+#include <QRectF>
+// std
+#include <utility>
+#include <vector>
 // Local
 #include "anno/core/anno_ex.h"
 
@@ -63,7 +68,8 @@ public:
     bool IntersectPerpendicularWithLine(QPointF p, QPointF a, QPointF b, QPointF c, QPointF d, QPointF *out) const;
     // A length's text: "%.0f pt" or the length unit's ("%.2f mm"); bare: "%.0f" of the number.
     QString FormatDistanceText(double length, bool bare);
-    // P23 onto the level of its baseline end; P24 50 display pixels outward of it.
+    // P23 onto the level of its baseline end; P24 50 display pixels outward of it, from where
+    // the next complete paint moves it to the nearest room.
     void SnapMdPoint();
     void PlaceMdBox(const platform::Rect &display, const platform::Rect &image);
 
@@ -105,11 +111,33 @@ protected:
     void DrawWidthMeasures(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
     void DrawWidthMeasure(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image,
                           QPointF a, QPointF b, QPointF c, QPointF d, const QString &side, double length,
-                          QPointF labelAt);
+                          QPointF labelAt, QPointF labels);
     void DrawMdMeasure(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
     void DrawListings(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
     void DrawGuide(platform::Graphics &g, QPointF a, QPointF b);
     void DrawReference(platform::Graphics &g, QPointF a, QPointF b);
+    void DrawSolid(platform::Graphics &g, QPointF a, QPointF b);
+
+    // --- text places (anno_pelvis_analysis_draw.cpp); display points ---
+    // A text of the figure waits for its place until every stroke is drawn, so that it keeps
+    // off them all: one value, a listing's four texts, which move as one, or the MD box.
+    struct PendingText {
+        std::vector<std::pair<QString, QPointF>> parts; // each text and where it would stand
+        QPointF labels;                                 // the point it labels
+        platform::Rect *rect = nullptr;                 // takes the first text's drawn box
+        int recordPoint = -1;                           // the label point that takes its position
+        bool mdBox = false;
+    };
+    void QueueText(const QString &text, QPointF at, QPointF labels, platform::Rect *rect, int recordPoint = -1);
+    // Each queued text where it finds room, beginning at its own place: off the handles, the
+    // strokes and the texts placed before it, inside the image where it fits; then drawn in
+    // the order queued. The MD box stays at P24 unless PlaceMdBox has just set that.
+    void PlaceAndDrawTexts(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
+    QRectF TextBox(platform::Graphics &g, const QString &text, QPointF at);
+    std::vector<QLineF> strokes; // solid
+    std::vector<QLineF> guides;  // dotted
+    std::vector<PendingText> pendingTexts;
+    bool mdBoxDue = false;
 
     // --- values ---
     // A point in the space lengths are taken in: millimetres with a spacing, image pixels else.

@@ -9,11 +9,16 @@
 #include <cmath>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
 #include "anno/limb/limb_geometry.h"
 
 namespace geo = annogeometry;
 
 namespace {
+
+// How far a text looks for room off every line before it settles for room off the solid ones
+// (display pixels).
+constexpr double kNear = 60;
 
 // How far a reference line is continued beyond its foot: the larger of the runs across and
 // along the display, so that a quarter turn gives the same figure turned.
@@ -35,11 +40,108 @@ QPointF beyond(QPointF f, QPointF d, int e)
 void CAnnoPelvisAnalysis::DrawGuide(platform::Graphics &g, QPointF a, QPointF b)
 {
     DrawLineARGB(g, a, b, ExtraColor, guideLineWidth, 2);
+    guides.emplace_back(a, b);
 }
 
 void CAnnoPelvisAnalysis::DrawReference(platform::Graphics &g, QPointF a, QPointF b)
 {
     DrawLineARGB(g, a, b, LineColor, halfLineWidth, 0);
+    strokes.emplace_back(a, b);
+}
+
+void CAnnoPelvisAnalysis::DrawSolid(platform::Graphics &g, QPointF a, QPointF b)
+{
+    DrawStyledLineF(g, a, b, 0);
+    strokes.emplace_back(a, b);
+}
+
+QRectF CAnnoPelvisAnalysis::TextBox(platform::Graphics &g, const QString &text, QPointF at)
+{
+    return g.measureString(text, TextFont(), TextLayoutAt(at), TextFormat()).bounds;
+}
+
+void CAnnoPelvisAnalysis::QueueText(const QString &text, QPointF at, QPointF labels, platform::Rect *rect,
+                                    int recordPoint)
+{
+    pendingTexts.push_back({{{text, at}}, labels, rect, recordPoint, false});
+}
+
+void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platform::Rect &display,
+                                            const platform::Rect &image)
+{
+    std::vector<QPointF> handles;
+    for (int i = 0; i < GetPointCount(); ++i)
+        if (!IsIndexListed(i))
+            handles.push_back(ScreenOf(i, display, image));
+    if (State == StateCollecting)
+        handles.push_back(AnchorPointF);
+    const auto around = [](QPointF centre, QSizeF size) {
+        return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+    };
+    // What a text takes with the bar behind it; a listing, what its four take together.
+    const auto boxOf = [&](const PendingText &t) {
+        QRectF box;
+        for (const auto &[text, at] : t.parts) {
+            const QRectF letters = TextBox(g, text, at);
+            box = box.united(around(letters.center(), geo::LabelBoxSize(letters.size())));
+        }
+        return box;
+    };
+    // A box the user placed is where the others must not go.
+    std::vector<QRectF> taken;
+    for (const PendingText &t : pendingTexts)
+        if (t.mdBox && !mdBoxDue)
+            taken.push_back(boxOf(t));
+    const int imageWidth = ViewData ? ViewData->ImageWidth : 0, imageHeight = ViewData ? ViewData->ImageHeight : 0;
+    std::vector<QLineF> everyStroke = strokes;
+    everyStroke.insert(everyStroke.end(), guides.begin(), guides.end());
+    for (PendingText &t : pendingTexts) {
+        if (t.mdBox && !mdBoxDue)
+            continue;
+        const QRectF box = boxOf(t);
+        const QSizeF size = box.size();
+        const QPointF from = box.center();
+        const QPointF prefer = from - t.labels;
+        // Near its own place off every line, dotted guides too; else off the solid lines
+        // wherever there is room; else off the handles and the other texts at least.
+        const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
+        QPointF at = geo::LabelPlaceAround(from, size, handles, everyStroke, taken, bounds, prefer, 90, kNear);
+        if (!geo::LabelFits(at, size, handles, everyStroke, taken, bounds)) {
+            const QRectF shown = geo::LabelBounds(0, 0, display, image, size);
+            for (const std::vector<QLineF> &lines : {strokes, std::vector<QLineF>()}) {
+                const QPointF place = geo::PanelPlaceAround(from, size, handles, lines, taken, imageWidth,
+                                                            imageHeight, display, image, prefer, 90);
+                if (geo::LabelFits(place, size, handles, lines, taken, shown)) {
+                    at = place;
+                    break;
+                }
+            }
+        }
+        for (auto &part : t.parts)
+            part.second += at - from;
+        if (t.mdBox) {
+            // The box's new place is the user's from now on: kept in P24 and drawn from there.
+            const QPointF origin = t.parts.front().second;
+            Points[24]
+                = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
+            t.parts.front().second = ScreenOf(24, display, image);
+        }
+        taken.push_back(box.translated(at - from));
+    }
+    for (const PendingText &t : pendingTexts) {
+        if (t.mdBox) {
+            *t.rect = DrawLabelBoxF(g, t.labels, t.parts.front().second, t.parts.front().first);
+            continue;
+        }
+        if (t.recordPoint >= 0)
+            LayOutInRecord(t.recordPoint, t.parts.front().second, display, image);
+        for (size_t i = 0; i < t.parts.size(); ++i) {
+            const platform::Rect drawn = DrawTextF(g, t.parts[i].second, t.parts[i].first);
+            if (i == 0 && t.rect)
+                *t.rect = drawn;
+        }
+    }
+    pendingTexts.clear();
 }
 
 void CAnnoPelvisAnalysis::DrawTickMark(platform::Graphics &g, const platform::Rect &display,
@@ -74,7 +176,7 @@ void CAnnoPelvisAnalysis::DrawBaseline(platform::Graphics &g, const platform::Re
 {
     const QPoint a = geo::ImageToScreenPoint(Points[0].x(), Points[0].y(), display, image);
     const QPoint b = geo::ImageToScreenPoint(Points[1].x(), Points[1].y(), display, image);
-    DrawStyledLine(g, a.x(), a.y(), b.x(), b.y(), 0);
+    DrawSolid(g, QPointF(a), QPointF(b));
 }
 
 void CAnnoPelvisAnalysis::DrawHeightMeasure(platform::Graphics &g, const platform::Rect &display,
@@ -90,8 +192,8 @@ void CAnnoPelvisAnalysis::DrawHeightMeasure(platform::Graphics &g, const platfor
 void CAnnoPelvisAnalysis::DrawHeightLabel(platform::Graphics &g, QPointF c, const QString &text, const QString &side)
 {
     const int h = MeasureText(g, text).height();
-    const platform::Rect drawn = DrawText(g, geo::truncToInt(c.x()), geo::truncToInt(c.y() - h), text);
-    (side == QLatin1String("Left") ? leftHeightLabelRect : rightHeightLabelRect) = drawn;
+    QueueText(text, QPointF(geo::truncToInt(c.x()), geo::truncToInt(c.y() - h)), c,
+              side == QLatin1String("Left") ? &leftHeightLabelRect : &rightHeightLabelRect);
 }
 
 void CAnnoPelvisAnalysis::DrawHeightMeasures(platform::Graphics &g, const platform::Rect &display,
@@ -112,16 +214,17 @@ void CAnnoPelvisAnalysis::DrawOffsetMeasure(platform::Graphics &g, const platfor
     const QPointF F = ProjectOntoReference(s(0), s(1), s(8), s(9), QStringLiteral("Vertical"));
     const QString text = FormatDistanceText(Offset(), false);
     const int h = MeasureText(g, text).height();
-    offsetLabelRect = DrawTextF(g, QPointF((s(8).x() + s(9).x()) / 2, s(9).y() + h), text);
+    const double x = (s(8).x() + s(9).x()) / 2;
+    QueueText(text, QPointF(x, s(9).y() + h), QPointF(x, s(9).y()), &offsetLabelRect);
     DrawGuide(g, s(8), F);
-    DrawStyledLineF(g, F, s(9), 0);
+    DrawSolid(g, F, s(9));
 }
 
 void CAnnoPelvisAnalysis::DrawTransverseLine(platform::Graphics &g, const platform::Rect &display,
                                              const platform::Rect &image)
 {
     const QPointF a = ScreenOf(11, display, image), b = ScreenOf(12, display, image);
-    DrawStyledLineF(g, a, b, 0);
+    DrawSolid(g, a, b);
     if (a == b)
         return;
     const int e = geo::truncToInt(std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y())) / 1.5);
@@ -144,6 +247,7 @@ QString CAnnoPelvisAnalysis::MeasureAlongTransverseLine(platform::Graphics &g, c
         || !IntersectPerpendicularWithLine(s(point), s(0), s(1), s(11), s(12), &crossing))
         return QString();
     DrawLineARGB(g, s(8), central, LineColor, guideLineWidth, 2);
+    guides.emplace_back(s(8), central);
     DrawGuide(g, s(point), crossing);
     return FormatDistanceText(length, false);
 }
@@ -152,27 +256,26 @@ void CAnnoPelvisAnalysis::DrawTransverseMeasures(platform::Graphics &g, const pl
                                                  const platform::Rect &image)
 {
     const auto s = [&](int i) { return ScreenOf(i, display, image); };
-    const QString t1 = MeasureAlongTransverseLine(g, display, image, 13);
-    if (!t1.isEmpty())
-        firstTransverseLabelRect = DrawTextF(
-            g, QPointF((s(13).x() + s(8).x()) / 2, s(11).y() - MeasureText(g, t1).height()), t1);
-    const QString t2 = MeasureAlongTransverseLine(g, display, image, 15);
-    if (!t2.isEmpty())
-        secondTransverseLabelRect = DrawTextF(
-            g, QPointF((s(8).x() + s(15).x()) / 2, s(12).y() - MeasureText(g, t2).height()), t2);
+    const auto label = [&](const QString &text, QPointF labels, platform::Rect *rect) {
+        if (!text.isEmpty())
+            QueueText(text, QPointF(labels.x(), labels.y() - MeasureText(g, text).height()), labels, rect);
+    };
+    label(MeasureAlongTransverseLine(g, display, image, 13), QPointF((s(13).x() + s(8).x()) / 2, s(11).y()),
+          &firstTransverseLabelRect);
+    label(MeasureAlongTransverseLine(g, display, image, 15), QPointF((s(8).x() + s(15).x()) / 2, s(12).y()),
+          &secondTransverseLabelRect);
 }
 
 void CAnnoPelvisAnalysis::DrawWidthMeasure(platform::Graphics &g, const platform::Rect &display,
                                            const platform::Rect &image, QPointF a, QPointF b, QPointF c, QPointF d,
-                                           const QString &side, double length, QPointF labelAt)
+                                           const QString &side, double length, QPointF labelAt, QPointF labels)
 {
     const QPointF F = ProjectOntoReference(a, b, c, d, QStringLiteral("Parallel"));
     DrawGuide(g, c, F);
     DrawReference(g, F, d);
     DrawReference(g, beyond(F, d, continuation(F, d)), F);
-    const QString text = FormatDistanceText(length, false);
-    const platform::Rect drawn = DrawText(g, geo::truncToInt(labelAt.x()), geo::truncToInt(labelAt.y()), text);
-    (side == QLatin1String("Left") ? leftWidthLabelRect : rightWidthLabelRect) = drawn;
+    QueueText(FormatDistanceText(length, false), QPointF(geo::truncToInt(labelAt.x()), geo::truncToInt(labelAt.y())),
+              labels, side == QLatin1String("Left") ? &leftWidthLabelRect : &rightWidthLabelRect);
 }
 
 void CAnnoPelvisAnalysis::DrawWidthMeasures(platform::Graphics &g, const platform::Rect &display,
@@ -183,9 +286,9 @@ void CAnnoPelvisAnalysis::DrawWidthMeasures(platform::Graphics &g, const platfor
         return QPointF(c.x(), c.y() + MeasureText(g, FormatDistanceText(length, false)).height());
     };
     DrawWidthMeasure(g, display, image, s(0), s(1), s(17), s(18), QStringLiteral("Left"), LeftWidth(),
-                     below(s(17), LeftWidth()));
+                     below(s(17), LeftWidth()), s(17));
     DrawWidthMeasure(g, display, image, s(0), s(1), s(20), s(21), QStringLiteral("Right"), RightWidth(),
-                     below(s(20), RightWidth()));
+                     below(s(20), RightWidth()), s(20));
 }
 
 void CAnnoPelvisAnalysis::DrawMdMeasure(platform::Graphics &g, const platform::Rect &display,
@@ -195,7 +298,8 @@ void CAnnoPelvisAnalysis::DrawMdMeasure(platform::Graphics &g, const platform::R
     MdEnds(&b, &a);
     const QPointF md = ScreenOf(23, display, image);
     DrawGuide(g, ScreenOf(b, display, image), md);
-    mdBoxRect = DrawLabelBoxF(g, md, ScreenOf(24, display, image), FormatMdText(MdTilt(), MdDistance()));
+    pendingTexts.push_back(
+        {{{FormatMdText(MdTilt(), MdDistance()), ScreenOf(24, display, image)}}, md, &mdBoxRect, -1, true});
 }
 
 void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Rect &display,
@@ -211,14 +315,19 @@ void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Re
     const QPointF FR = ProjectOntoReference(s(0), s(1), s(20), s(21), QStringLiteral("Parallel"));
     const auto block = [&](QPointF anchor, const QString &listing, const QString &rotation, int point,
                            platform::Rect &listingRect) {
-        LayOutInRecord(point, anchor, display, image);
-        const double x0 = anchor.x(), y0 = anchor.y();
-        listingRect = DrawTextF(g, QPointF(x0, y0), listing);
-        const double x1 = x0 + MeasureText(g, listing).width();
-        DrawTextF(g, QPointF(x1, y0 + 6), diff);
-        const double x2 = x1 + MeasureText(g, diff).width();
-        DrawTextF(g, QPointF(x2, y0), rotation);
-        DrawTextF(g, QPointF(x2 + MeasureText(g, rotation).width(), y0 + 6), offset);
+        // Each text right of the one before, whatever the text alignment, and clear of it by
+        // the reach of its own bar, which rounds off a quarter of its height + 2 past its box
+        // and is painted over what is drawn before; the numbers 6 pixels lower than the words.
+        PendingText t {{{listing, anchor}}, anchor, &listingRect, point, false};
+        double right = TextBox(g, listing, anchor).right();
+        for (const auto &[text, lower] : {std::pair(diff, true), std::pair(rotation, false), std::pair(offset, true)}) {
+            QPointF at(right, anchor.y() + (lower ? 6 : 0));
+            const QRectF box = TextBox(g, text, at);
+            at.rx() += right + (box.height() + 2) / 4 + 1 - box.left();
+            right = TextBox(g, text, at).right();
+            t.parts.emplace_back(text, at);
+        }
+        pendingTexts.push_back(std::move(t));
     };
     block(QPointF((s(2).x() + FL.x() - 6) / 2, (s(2).y() + FL.y()) / 2),
           leftPosterior ? QStringLiteral("PI") : QStringLiteral("AS"),
@@ -238,6 +347,8 @@ void CAnnoPelvisAnalysis::DrawAnalysis(platform::Graphics &g, const platform::Re
     DrawWidthMeasures(g, display, image);
     DrawMdMeasure(g, display, image);
     DrawListings(g, display, image);
+    PlaceAndDrawTexts(g, display, image);
+    mdBoxDue = false;
 }
 
 void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rect &display,
@@ -251,14 +362,14 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
         return QPointF(at.x(), at.y() - MeasureText(g, text).height());
     };
     if (n == 1)
-        DrawStyledLineF(g, s(0), T, 0);
+        DrawSolid(g, s(0), T);
     if (n == 2)
         DrawBaseline(g, display, image);
     if (n == 3) {
         DrawBaseline(g, display, image);
         DrawHeightMeasure(g, display, image, s(0), s(1), s(2), T);
         const QString text = FormatDistanceText(HeightBetween(ImageOf(2), pointer), false);
-        leftHeightLabelRect = DrawTextF(g, above(s(2), text), text);
+        QueueText(text, above(s(2), text), s(2), &leftHeightLabelRect);
     }
     if (n >= 5) {
         DrawBaseline(g, display, image);
@@ -268,7 +379,7 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
     if (n == 6) {
         DrawHeightMeasure(g, display, image, s(0), s(1), s(5), T);
         const QString text = FormatDistanceText(HeightBetween(ImageOf(5), pointer), false);
-        rightHeightLabelRect = DrawTextF(g, above(s(5), text), text);
+        QueueText(text, above(s(5), text), s(5), &rightHeightLabelRect);
     }
     if (n >= 8) {
         DrawHeightMeasure(g, display, image, s(0), s(1), s(5), s(6));
@@ -279,17 +390,15 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
     if (n >= 11)
         DrawOffsetMeasure(g, display, image);
     if (n == 12)
-        DrawStyledLineF(g, s(11), T, 0);
+        DrawSolid(g, s(11), T);
     if (n >= 13)
         DrawTransverseLine(g, display, image);
     const auto transverse = [&](int point, int label, QPointF at, platform::Rect &rect) {
         const QString text = MeasureAlongTransverseLine(g, display, image, point);
         if (text.isEmpty())
             return;
-        const QPointF position = above(at, text);
         // The label point follows the label while the landmarks are placed.
-        LayOutInRecord(label, position, display, image);
-        rect = DrawTextF(g, position, text);
+        QueueText(text, above(at, text), at, &rect, label);
     };
     if (n >= 15)
         transverse(13, 14, QPointF((s(13).x() + s(8).x()) / 2, s(11).y()), firstTransverseLabelRect);
@@ -298,21 +407,22 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
     if (n == 18) {
         const double length = WidthBetween(ImageOf(17), pointer);
         DrawWidthMeasure(g, display, image, s(0), s(1), s(17), T, QStringLiteral("Left"), length,
-                         above(T, FormatDistanceText(length, false)));
+                         above(T, FormatDistanceText(length, false)), T);
     }
     if (n >= 20) {
         const QPointF at(s(17).x(), s(17).y() + MeasureText(g, FormatDistanceText(LeftWidth(), false)).height());
-        DrawWidthMeasure(g, display, image, s(0), s(1), s(17), s(18), QStringLiteral("Left"), LeftWidth(), at);
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(17), s(18), QStringLiteral("Left"), LeftWidth(), at, s(17));
     }
     if (n == 21) {
         const double length = WidthBetween(ImageOf(20), pointer);
         DrawWidthMeasure(g, display, image, s(0), s(1), s(20), T, QStringLiteral("Right"), length,
-                         above(T, FormatDistanceText(length, false)));
+                         above(T, FormatDistanceText(length, false)), T);
     }
     if (n >= 23) {
         const QPointF at(s(20).x(), s(20).y() + MeasureText(g, FormatDistanceText(RightWidth(), false)).height());
-        DrawWidthMeasure(g, display, image, s(0), s(1), s(20), s(21), QStringLiteral("Right"), RightWidth(), at);
+        DrawWidthMeasure(g, display, image, s(0), s(1), s(20), s(21), QStringLiteral("Right"), RightWidth(), at, s(20));
     }
+    PlaceAndDrawTexts(g, display, image);
 }
 
 bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
@@ -321,6 +431,9 @@ bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rec
     if (!geo::AreValidRects(display, image))
         return false;
     halfLineWidth = float(Thickness) * 0.5f;
+    strokes.clear();
+    guides.clear();
+    pendingTexts.clear();
     // Placing and the complete analysis lay out different points: the first paint of the
     // analysis after the last click lays out its own.
     const bool analysis = State != StateCollecting && GetPointCount() == GetRequiredPointCount();

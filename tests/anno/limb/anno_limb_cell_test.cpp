@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 // std
+#include <algorithm>
 #include <string>
 // Local
 #include "anno/core/anno.h"
@@ -18,6 +19,7 @@
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
 #include "view/cell/cell_test_support.h"
+#include "view/cell/cell_user.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -295,6 +297,54 @@ TEST(PelvisAnalysis, PlacedInACellWithTheTemplates)
     // Of the protractor's 17 numbers, 100 pixels long, the five that stand apart join the pelvis
     // texts: 10, 50, 90, 50, 10.
     EXPECT_EQ(labels(shown.window).size(), pelvis.size() + 5);
+}
+
+namespace {
+
+// The pelvis example's seventeen landmarks (image points of a 512 x 512 image).
+const std::vector<QPoint> kPelvisLandmarks
+    = {{100, 300}, {500, 300}, {150, 420}, {220, 360}, {450, 410}, {380, 365}, {300, 250}, {330, 262}, {80, 150},
+       {500, 150}, {200, 180}, {420, 175}, {130, 200}, {190, 215}, {480, 210}, {420, 222}, {260, 100}};
+
+// What covers a handle, a solid line of its own figure or another text among the pelvis labels.
+std::string pelvisFaults(PlaceholderWindow &window)
+{
+    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
+    return labelclearance::faultsOfAllOffTheirLines(*annotationsOf(window), s.imageArea, s.imageRect);
+}
+
+} // namespace
+
+TEST(PelvisAnalysis, ItsTextsStandClearOfItsFigureAndOfOneAnother)
+{
+    // The example at zoom 1 and shown whole in a smaller cell; a narrow pelvis, the example
+    // squeezed to a third of its width and half its height about (290, 260), every text
+    // crowded among the landmarks. In a cell of 322 pixels a listing finds no room off every
+    // solid line: it stays off the handles and the other texts.
+    std::vector<QPoint> narrow;
+    for (const QPoint p : kPelvisLandmarks)
+        narrow.emplace_back(290 + (p.x() - 290) / 3, 260 + (p.y() - 260) / 2);
+    const struct {
+        const char *name;
+        int cell;
+        const std::vector<QPoint> &landmarks;
+        bool offTheLines;
+    } rows[] = {{"zoom 1", 520, kPelvisLandmarks, true},
+                {"fit", 408, kPelvisLandmarks, true},
+                {"narrow", 520, narrow, true},
+                {"small", 330, kPelvisLandmarks, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ZoomOneCell shown {QString()};
+        ASSERT_TRUE(shown.ok);
+        shown.window.resize(row.cell, row.cell);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shown.cell()->GetDisplayStatus().imageArea.width() == std::min(512, row.cell - 8); }, 5000));
+        shown.cell()->SelectTool(68, QString());
+        shown.clicks(row.landmarks);
+        ASSERT_EQ(annotationsOf(shown.window)->GetAnnotationCount(), 1);
+        EXPECT_EQ(row.offTheLines ? pelvisFaults(shown.window) : labelFaults(shown.window), "");
+    }
 }
 
 TEST(PodiatryAnalysis, TheAnalysesPlacedInACell)

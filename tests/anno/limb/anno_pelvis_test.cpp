@@ -18,6 +18,7 @@
 #include "label_clearance.h"
 #include "limb_test_support.h"
 #include "platform/qpainter_graphics.h"
+#include "platform/text_measurer.h"
 
 namespace geo = annogeometry;
 using limbtest::Board;
@@ -205,6 +206,45 @@ TEST(PelvisAnalysis, TheMdBoxReadsTheTiltToOneDecimalAndTheHeightDifference)
     }
     CAnnoPelvisAnalysis a;
     EXPECT_EQ(a.FormatMdText(12.36, 0), QString::fromUtf8("12.4°\n0 pt"));
+}
+
+TEST(PelvisAnalysis, TheListingAndMdBoxPointsHoldWhereTheyAreDrawn)
+{
+    // The example's MD point is held on the baseline at (260, 300); its box starts 50 pixels
+    // left of it, at (210, 300) on the baseline, and the first paint moves it off.
+    Board board(kWidth, kHeight, kPelvis, 2, &platform::QtTextMeasurer::instance());
+    board.Clicks(exampleClicks());
+    ASSERT_EQ(board.Container.GetAnnotationCount(), 1);
+    board.Paint();
+    CAnno &a = *board.Completed();
+    EXPECT_NE(a.GetPoints()[24], QPoint(210, 300));
+    EXPECT_EQ(labelclearance::faultsOffItsLines(a, board.Display, board.Image).join('\n').toStdString(), "");
+    const QString md = QString::fromUtf8("0.0°\n0 pt");
+    // Where a text stands on the display against the point that keeps it: the listings' first
+    // texts and the MD box stand at P25, P26 and P24, less than the pixel the record keeps.
+    const auto offBy = [](const platform::RecordingGraphics &g, const QString &text, QPoint at) {
+        for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::Text))
+            if (p.text == text)
+                return std::max(std::fabs(p.layout.bounds.center().x() - at.x()),
+                                std::fabs(p.layout.bounds.center().y() - at.y()));
+        return 1e9;
+    };
+    board.Paint();
+    EXPECT_LT(offBy(board.Last, QStringLiteral("PI"), board.Screen(a.GetPoints()[25])), 1);
+    EXPECT_LT(offBy(board.Last, QStringLiteral("AS"), board.Screen(a.GetPoints()[26])), 1);
+    EXPECT_LT(offBy(board.Last, md, board.Screen(a.GetPoints()[24])), 1);
+
+    // A box the user left on the baseline stays there, also when the figure is laid out anew.
+    CAnnoPelvisAnalysis read;
+    ASSERT_TRUE(read.FromString(a.ToString()));
+    std::vector<QPoint> points = read.GetPoints();
+    points[24] = {210, 300};
+    points[3] += QPoint(0, 5);
+    read.CopyPoints(points);
+    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    ASSERT_TRUE(read.Draw(g, board.Display, board.Image));
+    EXPECT_EQ(read.GetPoints()[24], QPoint(210, 300));
+    EXPECT_LT(offBy(g, md, board.Screen({210, 300})), 1);
 }
 
 TEST(PelvisAnalysis, NonSquarePixelsMeasureOnThePatient)
