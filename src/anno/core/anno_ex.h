@@ -379,8 +379,8 @@ protected:
     bool WithOwnRendering(platform::Graphics &graphics, const std::function<bool()> &draw) const;
     // The bar, the text and the returned rectangle of the two label forms.
     platform::Rect DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text);
-    // The box the letters of that label take, drawn at origin (the bar and halo reach beyond).
-    QRectF LabelBodyBounds(platform::Graphics &graphics, QPointF origin, const QString &text) const;
+    // The box the letters of a text or label drawn at origin take (the bar and halo reach beyond).
+    QRectF TextBoundsAt(platform::Graphics &graphics, QPointF origin, const QString &text) const;
     // Paints a label now, or, inside a container's drawing pass, after every line of the pass
     // in the surface state of this moment.
     void PaintLabel(platform::Graphics &graphics, std::function<void(platform::Graphics &)> paint) const;

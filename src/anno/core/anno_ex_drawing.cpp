@@ -371,7 +371,7 @@ platform::Rect CAnnoEx::DrawTextF(platform::Graphics &graphics, QPointF origin, 
     const platform::Font font = TextFont();
     const platform::StringFormat format = TextFormat();
     const QRectF layout = TextLayoutAt(origin);
-    const QRectF B = graphics.measureString(text, font, layout, format).bounds;
+    const QRectF B = TextBoundsAt(graphics, origin, text);
     PaintLabel(graphics, [=, halo = HaloColor(), colour = FadedColor(FontColor)](platform::Graphics &g) {
         drawTextBar(g, B, halo, 0);
         g.drawString(text, font, platform::Brush::solid(colour), layout, format);
@@ -384,7 +384,7 @@ platform::Rect CAnnoEx::DrawText(platform::Graphics &graphics, int x, int y, con
     return DrawTextF(graphics, f(x, y), text);
 }
 
-QRectF CAnnoEx::LabelBodyBounds(platform::Graphics &graphics, QPointF origin, const QString &text) const
+QRectF CAnnoEx::TextBoundsAt(platform::Graphics &graphics, QPointF origin, const QString &text) const
 {
     return graphics.measureString(text, TextFont(), TextLayoutAt(origin), TextFormat()).bounds;
 }
@@ -394,7 +394,7 @@ platform::Rect CAnnoEx::DrawLabelBody(platform::Graphics &graphics, QPointF orig
     const platform::Font font = TextFont();
     const platform::StringFormat format = TextFormat();
     const QRectF layout = TextLayoutAt(origin);
-    const QRectF B = LabelBodyBounds(graphics, origin, text);
+    const QRectF B = TextBoundsAt(graphics, origin, text);
 
     // A line as thick as the text with round caps: a bar with rounded ends behind it, in a
     // dark rim that keeps the lines around it apart from the letters.

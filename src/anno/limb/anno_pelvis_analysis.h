@@ -133,7 +133,6 @@ protected:
     // strokes and the texts placed before it, inside the image where it fits; then drawn in
     // the order queued. The MD box stays at P24 unless PlaceMdBox has just set that.
     void PlaceAndDrawTexts(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
-    QRectF TextBox(platform::Graphics &g, const QString &text, QPointF at);
     std::vector<QLineF> strokes; // solid
     std::vector<QLineF> guides;  // dotted
     std::vector<PendingText> pendingTexts;

@@ -55,11 +55,6 @@ void CAnnoPelvisAnalysis::DrawSolid(platform::Graphics &g, QPointF a, QPointF b)
     strokes.emplace_back(a, b);
 }
 
-QRectF CAnnoPelvisAnalysis::TextBox(platform::Graphics &g, const QString &text, QPointF at)
-{
-    return g.measureString(text, TextFont(), TextLayoutAt(at), TextFormat()).bounds;
-}
-
 void CAnnoPelvisAnalysis::QueueText(const QString &text, QPointF at, QPointF labels, platform::Rect *rect,
                                     int recordPoint)
 {
@@ -82,7 +77,7 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
     const auto boxOf = [&](const PendingText &t) {
         QRectF box;
         for (const auto &[text, at] : t.parts) {
-            const QRectF letters = TextBox(g, text, at);
+            const QRectF letters = TextBoundsAt(g, at, text);
             box = box.united(around(letters.center(), geo::LabelBoxSize(letters.size())));
         }
         return box;
@@ -319,12 +314,12 @@ void CAnnoPelvisAnalysis::DrawListings(platform::Graphics &g, const platform::Re
         // the reach of its own bar, which rounds off a quarter of its height + 2 past its box
         // and is painted over what is drawn before; the numbers 6 pixels lower than the words.
         PendingText t {{{listing, anchor}}, anchor, &listingRect, point, false};
-        double right = TextBox(g, listing, anchor).right();
+        double right = TextBoundsAt(g, anchor, listing).right();
         for (const auto &[text, lower] : {std::pair(diff, true), std::pair(rotation, false), std::pair(offset, true)}) {
             QPointF at(right, anchor.y() + (lower ? 6 : 0));
-            const QRectF box = TextBox(g, text, at);
+            const QRectF box = TextBoundsAt(g, at, text);
             at.rx() += right + (box.height() + 2) / 4 + 1 - box.left();
-            right = TextBox(g, text, at).right();
+            right = TextBoundsAt(g, at, text).right();
             t.parts.emplace_back(text, at);
         }
         pendingTexts.push_back(std::move(t));

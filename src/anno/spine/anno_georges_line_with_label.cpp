@@ -283,7 +283,7 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
         return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
     };
     for (const Label &label : labels) {
-        QRectF letters = LabelBodyBounds(graphics, screen(label.point), label.text);
+        QRectF letters = TextBoundsAt(graphics, screen(label.point), label.text);
         if (label.move) {
             const QSizeF size = geo::LabelBoxSize(letters.size());
             const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
@@ -324,7 +324,7 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                 const QPointF origin = screen(label.point) + (*to - stored);
                 Points[size_t(label.point)]
                     = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
-                letters = LabelBodyBounds(graphics, screen(label.point), label.text);
+                letters = TextBoundsAt(graphics, screen(label.point), label.text);
             }
         }
         placed.push_back(boxAbout(letters));
