@@ -37,13 +37,6 @@ QString CAnnoDist::LengthText(QPoint a, QPoint b)
     return FormatDistanceF(QPointF(a), QPointF(b));
 }
 
-double CAnnoDist::DrawingSize(const platform::Rect &display, const platform::Rect &image) const
-{
-    const double rx = double(display.width()) / image.width();
-    const double ry = double(display.height()) / image.height();
-    return std::max(double(ArrowSize) * std::min(rx, ry), double(ArrowSize));
-}
-
 QPointF CAnnoDist::DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size)
 {
     const double theta = geo::ArrowDirection(a, b);
@@ -71,7 +64,7 @@ void CAnnoDist::DrawWith(platform::Graphics &graphics, const platform::Rect &dis
     const QPointF A = geo::ImageToScreenPointF(p[0].x(), p[0].y(), display, image);
     const QPointF B = geo::ImageToScreenPointF(p[1].x(), p[1].y(), display, image);
     const QPointF L = geo::ImageToScreenPointF(p[2].x(), p[2].y(), display, image);
-    const QPointF M = DrawMeasureLine(graphics, A, B, DrawingSize(display, image));
+    const QPointF M = DrawMeasureLine(graphics, A, B, geo::MeasureArrowSize(ArrowSize, display, image, A, B));
     if (label)
         LabelRect = DrawLabelBoxF(graphics, M, L, LengthText(p[0], p[1]));
 }

@@ -55,8 +55,6 @@ public:
     platform::Rect GetLabelRect() const { return LabelRect; }
 
 private:
-    // The arrow size at the display's zoom, never below the zoom-1 size.
-    double DrawingSize(const platform::Rect &display, const platform::Rect &image) const;
     void DrawWith(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                   const std::array<QPoint, 6> &p, bool label);
 

@@ -33,13 +33,6 @@ void CAnnoExtendedDist::CopyFrom(const CAnnoExtendedDist &other)
     DividerCount = other.DividerCount;
 }
 
-double CAnnoExtendedDist::DrawingSize(const platform::Rect &display, const platform::Rect &image) const
-{
-    const double rx = double(display.width()) / image.width();
-    const double ry = double(display.height()) / image.height();
-    return std::max(double(ArrowSize) * std::min(rx, ry), double(ArrowSize));
-}
-
 void CAnnoExtendedDist::DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash)
 {
     constexpr double kPi = 3.141592;
@@ -108,7 +101,7 @@ bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect 
             const QPointF c = AnchorPointF;
             if (IsPointMovedF(&a, &c)) {
                 WithOwnRendering(graphics, [&] {
-                    const QPointF m = DrawExtendedLine(graphics, display, a, c, DrawingSize(display, image));
+                    const QPointF m = DrawExtendedLine(graphics, display, a, c, geo::MeasureArrowSize(ArrowSize, display, image, a, c));
                     const QPoint to = geo::ScreenToImagePoint(int(c.x()), int(c.y()), display, image);
                     const QString text = FormatDistanceF(QPointF(Points[0]), QPointF(to));
                     const QSize size = MeasureText(graphics, text);
@@ -123,7 +116,7 @@ bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect 
         return true;
     WithOwnRendering(graphics, [&] {
         const QPointF a = screenOf(0), b = screenOf(1), l = screenOf(2);
-        const QPointF m = DrawExtendedLine(graphics, display, a, b, DrawingSize(display, image));
+        const QPointF m = DrawExtendedLine(graphics, display, a, b, geo::MeasureArrowSize(ArrowSize, display, image, a, b));
         const QString text = FormatDistanceF(QPointF(Points[0]), QPointF(Points[1]));
         // Without the dash style the label stands alone, with no leader to the segment.
         LabelRect = EnableDashStyle ? DrawLabelBoxF(graphics, m, l, text) : DrawLabelBody(graphics, l, text);

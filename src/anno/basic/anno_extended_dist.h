@@ -51,7 +51,6 @@ public:
     void CopyFrom(const CAnnoExtendedDist &other);
 
 private:
-    double DrawingSize(const platform::Rect &display, const platform::Rect &image) const;
     void DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash);
 
     int ArrowSize = 10;

@@ -1107,6 +1107,14 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
     return *first;
 }
 
+double MeasureArrowSize(int arrow, const platform::Rect &display, const platform::Rect &image, QPointF a, QPointF b)
+{
+    const double rx = double(display.width()) / image.width();
+    const double ry = double(display.height()) / image.height();
+    const double zoomed = std::max(double(arrow) * std::min(rx, ry), double(arrow));
+    return std::min(zoomed, std::max(double(arrow), QLineF(a, b).length() / 6));
+}
+
 int ScaleNumberStep(const std::vector<QRectF> &boxes, int centre, double gap)
 {
     const int n = int(boxes.size());

@@ -243,6 +243,11 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
                          int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
                          double spread);
+// The arrowheads and ticks of a measured line a-b (display pixels): `arrow` pixels at zoom 1,
+// growing with the zoom (the smaller of the two display ratios), but past `arrow` to no more
+// than a sixth of the line's length, lest the arrows of a line a few image pixels long, seen
+// close up, reach past its ends and over each other.
+double MeasureArrowSize(int arrow, const platform::Rect &display, const platform::Rect &image, QPointF a, QPointF b);
 // Of the numbers of a drawn scale, boxes[i] where number i would stand, how many steps apart
 // the shown ones stand so that no two meet within `gap`: 1, 2, 4, ..., counted both ways from
 // `centre`; 0 when no other fits beside the centre, as a scale that small shows no numbers.

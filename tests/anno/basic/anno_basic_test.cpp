@@ -130,6 +130,42 @@ TEST(MeasuringTexts, CobbAnglesFoldOntoTheSmallerAngleBetweenTheLines)
               QStringLiteral("45.0°"));
 }
 
+// A distance's arrowheads grow with the zoom, but on a line a few image pixels long seen close up
+// they stay within a sixth of the line: its two heads never reach over each other.
+TEST(MeasuringLines, DistanceArrowsGrowWithTheZoomButStayWithinShortLines)
+{
+    const struct {
+        const char *name;
+        platform::Rect display, image;
+        QPoint a, b;
+        double arm; // display pixels
+    } cases[] = {
+        {"zoom 1", {0, 0, 200, 200}, {0, 0, 200, 200}, {10, 20}, {110, 20}, 10},
+        {"zoom 1, a short line keeps the zoom-1 size", {0, 0, 200, 200}, {0, 0, 200, 200}, {10, 20}, {22, 20}, 10},
+        {"zoom 4", {0, 0, 800, 800}, {0, 0, 200, 200}, {10, 20}, {110, 20}, 40},
+        {"zoom 32, ten image pixels", {0, 0, 512, 512}, {0, 0, 16, 16}, {2, 8}, {12, 8}, 320.0 / 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnnoDist d;
+        d.CopyPoints({c.a, c.b, {6, 2}, {9, 2}, {6, 1}, {9, 1}});
+        platform::RecordingGraphics g;
+        d.Draw(g, c.display, c.image);
+        std::vector<QLineF> lines;
+        for (const platform::Primitive &p : g.primitives())
+            if (p.kind == platform::Primitive::Kind::Line && p.points.size() == 2)
+                lines.emplace_back(p.points[0], p.points[1]);
+        ASSERT_GE(lines.size(), 5u);
+        // The line itself, then two arms from each end.
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(lines[size_t(i)].length(), c.arm, 1.0) << i;
+        // Grown past the zoom-1 size, the two heads together take no more than the line.
+        if (c.arm > 10) {
+            EXPECT_LT(2 * c.arm, lines[0].length());
+        }
+    }
+}
+
 TEST(MeasuringRecords, DistanceRecordAndDamagedRecords)
 {
     CAnnoDist d;
