@@ -1032,6 +1032,12 @@ QSizeF LabelBoxSize(QSizeF measured)
     return QSizeF(measured.width() + measured.height() + 8, measured.height() + 8);
 }
 
+QRectF LabelBoxAbout(const QRectF &letters)
+{
+    const QSizeF size = LabelBoxSize(letters.size());
+    return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
+}
+
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer, double spread, double reach, double margin)
@@ -1066,6 +1072,17 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
         }
     }
     return from;
+}
+
+std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                                       const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid,
+                                       const QRectF &bounds, QPointF prefer, double spread, double reach,
+                                       double margin)
+{
+    const QPointF at = LabelPlaceAround(from, size, points, lines, avoid, bounds, prefer, spread, reach, margin);
+    if (LabelFits(at, size, points, lines, avoid, bounds, margin))
+        return at;
+    return std::nullopt;
 }
 
 QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 // std
+#include <optional>
 #include <vector>
 // Local
 #include "platform/rect.h"
@@ -222,6 +223,8 @@ QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std
 // The box a value label takes for text of `measured` size: the text on a bar as tall as the
 // text with round ends, in its halo.
 QSizeF LabelBoxSize(QSizeF measured);
+// That box about the letters of a text drawn where `letters` lies.
+QRectF LabelBoxAbout(const QRectF &letters);
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
                          const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
                          QPointF prefer = QPointF(), double spread = 180, double reach = 400, double margin = 4);
@@ -230,6 +233,12 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
 // it lies inside `bounds` (when that is not empty).
 bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
                const std::vector<QRectF> &avoid, const QRectF &bounds, double margin = 4);
+// LabelPlaceAround's place when it is one where the box fits (LabelFits); none when the search
+// found no room, where LabelPlaceAround gives back `from` whether or not it fits.
+std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
+                                       const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid,
+                                       const QRectF &bounds, QPointF prefer = QPointF(), double spread = 180,
+                                       double reach = 400, double margin = 4);
 // Where a label or panel box of `size` may stand (screen): the part of an image of
 // imageWidth x imageHeight pixels that the display shows, when the box fits there; else the
 // display; an empty rectangle (no bound) when the box is larger than the display too.

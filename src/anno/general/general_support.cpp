@@ -162,10 +162,9 @@ QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, cons
     // Off the handles drawn at the points, not only their centres.
     const double margin = std::max(4.0, annotation.GetAnchorSize() / 2.0 + 1);
     constexpr double kReach = 400;
-    const QPointF at = geo::LabelPlaceAround(from, size, points, lines, avoid, shown, prefer, spread, kReach, margin);
-    if (at != from)
-        return at;
-    // No clear place on the image (or `from` itself is one): off the figure at least.
+    if (const auto at = geo::LabelRoomAround(from, size, points, lines, avoid, shown, prefer, spread, kReach, margin))
+        return *at;
+    // No clear place on the image: off the figure at least.
     return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread, kReach, margin);
 }
 

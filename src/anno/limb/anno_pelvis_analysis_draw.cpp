@@ -70,16 +70,11 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
             handles.push_back(ScreenOf(i, display, image));
     if (State == StateCollecting)
         handles.push_back(AnchorPointF);
-    const auto around = [](QPointF centre, QSizeF size) {
-        return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
-    };
     // What a text takes with the bar behind it; a listing, what its four take together.
     const auto boxOf = [&](const PendingText &t) {
         QRectF box;
-        for (const auto &[text, at] : t.parts) {
-            const QRectF letters = TextBoundsAt(g, at, text);
-            box = box.united(around(letters.center(), geo::LabelBoxSize(letters.size())));
-        }
+        for (const auto &[text, at] : t.parts)
+            box = box.united(geo::LabelBoxAbout(TextBoundsAt(g, at, text)));
         return box;
     };
     // A box the user placed is where the others must not go.
@@ -100,8 +95,11 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
         // Near its own place off every line, dotted guides too; else off the solid lines
         // wherever there is room; else off the handles and the other texts at least.
         const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
-        QPointF at = geo::LabelPlaceAround(from, size, handles, everyStroke, taken, bounds, prefer, 90, kNear);
-        if (!geo::LabelFits(at, size, handles, everyStroke, taken, bounds)) {
+        QPointF at = from;
+        if (const auto near
+            = geo::LabelRoomAround(from, size, handles, everyStroke, taken, bounds, prefer, 90, kNear)) {
+            at = *near;
+        } else {
             const QRectF shown = geo::LabelBounds(0, 0, display, image, size);
             for (const std::vector<QLineF> &lines : {strokes, std::vector<QLineF>()}) {
                 const QPointF place = geo::PanelPlaceAround(from, size, handles, lines, taken, imageWidth,

@@ -173,15 +173,8 @@ platform::Rect CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &grap
         = gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, LineCount, LabelsOnLeft, display, image, false);
     LabelOffset = geo::truncToInt(placed.offset * double(image.width()) / display.width() * 1.1);
     LayOutLabels(graphics, display, image, false);
-    if (!draw)
-        return platform::Rect();
-    const int end = kPer * (LineCount - 1) + 1;
-    const QPoint &a = Points[size_t(end)], &b = Points[size_t(kPer * LineCount)], &at = Points[size_t(end + 1)];
-    return DrawLeaderLabelF(graphics,
-                            GetMidPointF(geo::ImageToScreenPointF(a.x(), a.y(), display, image),
-                                         geo::ImageToScreenPointF(b.x(), b.y(), display, image)),
-                            geo::ImageToScreenPointF(at.x(), at.y(), display, image),
-                            FormatDistanceF(QPointF(a), QPointF(b)));
+    return draw ? gapchain::DrawGapLabel(*this, graphics, Points, kPer, LineCount - 1, display, image)
+                : platform::Rect();
 }
 
 std::vector<std::optional<QString>> CAnnoGeorgesLineWithLabel::LevelTexts()
@@ -277,11 +270,7 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                                   double(display.height()) / std::max(1, image.height()));
     const double margin = std::max(4.0, GetAnchorSize() / 2.0 + 1) + pixel;
     std::vector<QRectF> placed;
-    std::vector<std::optional<QRectF>> gapBoxes(static_cast<size_t>(gaps));
-    const auto boxAbout = [](const QRectF &letters) {
-        const QSizeF size = geo::LabelBoxSize(letters.size());
-        return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
-    };
+    std::vector<std::optional<QRectF>> valueBoxes(static_cast<size_t>(gaps));
     for (const Label &label : labels) {
         QRectF letters = TextBoundsAt(graphics, screen(label.point), label.text);
         if (label.move) {
@@ -289,10 +278,10 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
             const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
             const QPointF stored = letters.center();
             QPointF from = stored, across = 2 * label.anchor - stored;
-            if (label.gap >= 0 && label.gap < gaps && gapBoxes[size_t(label.gap)]) {
+            if (label.gap >= 0 && label.gap < gaps && valueBoxes[size_t(label.gap)]) {
                 // A disc name stands on the row of its gap's value: beside it further out, else
                 // mirrored across the lines.
-                const QRectF &value = *gapBoxes[size_t(label.gap)];
+                const QRectF &value = *valueBoxes[size_t(label.gap)];
                 const QPointF a = screen(kPer * label.gap), b = screen(kPer * label.gap + 5);
                 const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
                 const QPointF along = length > 0 ? (b - a) / length : QPointF(0, 1);
@@ -304,10 +293,7 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                 across = label.anchor + 2 * QPointF::dotProduct(out, along) * along - out;
             }
             const auto clearFrom = [&](QPointF start, QPointF prefer, double reach, const QRectF &within) {
-                const QPointF at
-                    = geo::LabelPlaceAround(start, size, handles, strokes, placed, within, prefer, 90, reach, margin);
-                return geo::LabelFits(at, size, handles, strokes, placed, within, margin) ? std::optional(at)
-                                                                                           : std::nullopt;
+                return geo::LabelRoomAround(start, size, handles, strokes, placed, within, prefer, 90, reach, margin);
             };
             // Where it stands or a step aside, else on the other side of what it names, level with
             // it, else the nearest room on the image, else off the figure at least: a name far
@@ -327,10 +313,10 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                 letters = TextBoundsAt(graphics, screen(label.point), label.text);
             }
         }
-        placed.push_back(boxAbout(letters));
+        placed.push_back(geo::LabelBoxAbout(letters));
         const int gap = (label.point - 2) / kPer;
         if (label.point % kPer == 2 && gap < gaps)
-            gapBoxes[size_t(gap)] = placed.back();
+            valueBoxes[size_t(gap)] = placed.back();
     }
 }
 

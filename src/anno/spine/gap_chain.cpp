@@ -26,13 +26,18 @@ void DrawLines(CAnnoEx &anno, platform::Graphics &graphics, const std::vector<QP
     const auto screen = [&](int i) { return screenOf(points[size_t(i)], display, image); };
     for (int k = 0; k < lines; ++k) {
         anno.DrawStyledLineF(graphics, screen(per * k), screen(per * k + 1), 0);
-        if (k == 0)
-            continue;
-        const int end = per * (k - 1) + 1, start = per * k;
-        const QString text = anno.FormatDistanceF(QPointF(points[size_t(end)]), QPointF(points[size_t(start)]));
-        boxes[size_t(k - 1)]
-            = anno.DrawLeaderLabelF(graphics, anno.GetMidPointF(screen(end), screen(start)), screen(end + 1), text);
+        if (k > 0)
+            boxes[size_t(k - 1)] = DrawGapLabel(anno, graphics, points, per, k - 1, display, image);
     }
+}
+
+platform::Rect DrawGapLabel(CAnnoEx &anno, platform::Graphics &graphics, const std::vector<QPoint> &points, int per,
+                            int k, const platform::Rect &display, const platform::Rect &image)
+{
+    const auto screen = [&](int i) { return screenOf(points[size_t(i)], display, image); };
+    const int end = per * k + 1, start = per * (k + 1);
+    const QString text = anno.FormatDistanceF(QPointF(points[size_t(end)]), QPointF(points[size_t(start)]));
+    return anno.DrawLeaderLabelF(graphics, anno.GetMidPointF(screen(end), screen(start)), screen(end + 1), text);
 }
 
 GapLabel PlaceLastGapLabel(CAnnoEx &anno, platform::Graphics &graphics, std::vector<QPoint> &points, int per,
@@ -55,7 +60,7 @@ GapLabel PlaceLastGapLabel(CAnnoEx &anno, platform::Graphics &graphics, std::vec
     QPoint &at = points[size_t(per * k + 2)];
     at = geo::ScreenToImagePoint(geo::truncToInt(label.x()), geo::truncToInt(label.y()), display, image);
     if (draw)
-        placed.box = anno.DrawLeaderLabelF(graphics, anno.GetMidPointF(a, b), screenOf(at, display, image), text);
+        placed.box = DrawGapLabel(anno, graphics, points, per, k, display, image);
     return placed;
 }
 

@@ -18,6 +18,11 @@ namespace gapchain {
 void DrawLines(CAnnoEx &anno, platform::Graphics &graphics, const std::vector<QPoint> &points, int per, int lines,
                const platform::Rect &display, const platform::Rect &image, std::vector<platform::Rect> &boxes);
 
+// The label of the gap after line k, drawn at its label point (per*k + 2) with its leader to the
+// gap's middle; its box.
+platform::Rect DrawGapLabel(CAnnoEx &anno, platform::Graphics &graphics, const std::vector<QPoint> &points, int per,
+                            int k, const platform::Rect &display, const platform::Rect &image);
+
 struct GapLabel {
     platform::Rect box; // empty when not drawn
     int offset = 0;     // from the gap's middle, display pixels
