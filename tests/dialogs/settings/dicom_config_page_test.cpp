@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+// std
+#include <memory>
 // Local
 #include "../editors/editor_test_support.h"
 #include "dialogs/settings/my_preset_dicom_config_page.h"
@@ -196,13 +198,19 @@ TEST(DicomNodeLists, ThirtyNodesAndNoMore)
     EXPECT_EQ(s.combo(1051)->currentIndex(), 29);
     EXPECT_TRUE(s.env.boxes.calls.empty());
     // The 31st: the message, and no dialog (none would be answered; the timer would find it).
+    // The watch may still be polling after the wait on a loaded machine; once over, it must leave
+    // the next list's "New" dialogs to their own answers.
     bool dialogShown = false;
-    editortest::whenModal<CMyCommonItemAddDlg>([&](CMyCommonItemAddDlg &add) {
+    auto watching = std::make_shared<bool>(true);
+    editortest::whenModal<CMyCommonItemAddDlg>([&dialogShown, watching](CMyCommonItemAddDlg &add) {
+        if (!*watching)
+            return;
         dialogShown = true;
         add.reject();
     }, 20);
     QTest::mouseClick(s.button(kStorageAdd), Qt::LeftButton);
     QTest::qWait(300);
+    *watching = false;
     EXPECT_FALSE(dialogShown);
     ASSERT_EQ(s.env.boxes.calls.size(), 1u);
     EXPECT_EQ(s.env.boxes.calls[0].text, QStringLiteral("Cannot add anymore."));
