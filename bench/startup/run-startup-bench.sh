@@ -71,11 +71,14 @@ one() { # output-file command...
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-# Instructions of one run under callgrind, all threads.
+# Instructions of one run under callgrind, all threads of the process started (a child forked
+# by a library reports its own count, which repeats its parent's up to the fork: not added).
 instructions() { # command...
-    local log=$work/callgrind.log
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$log" || true
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | tail -n 1
+    local log=$work/callgrind.log pid
+    # The viewer's command starts with env, which executes it in the same process.
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$log" || true
+    pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$log" | head -n 1)
+    sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$log" | tail -n 1
 }
 instruction_pairs() { # image
     local image=$1 v f
