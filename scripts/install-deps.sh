@@ -13,11 +13,16 @@ packages=(
   qt6-wayland weston
 )
 
+# One query for the whole list: a dpkg-query per package cost a second on every run. A name dpkg
+# has never heard of is only left out of the answer (and makes the exit status 1), so it counts
+# as missing like one removed.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -11,6 +11,9 @@
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
 # DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
+# With valgrind on the PATH, each image then also has the instructions of both to the first image
+# (callgrind's count over all threads; INSTRUCTION_RUNS runs each, default 1), the figure that
+# does not depend on the machine's page-fault cost.
 # PAIR_TIMER names a pairing timer taking "-n RUNS --vs 'B' -- A ..." (each command as a whole
 # process, A and B in turn, medians and per-pair ratios A/B): its rows are printed as they come.
 # Without it the pairs are timed here with /usr/bin/time, printing per image the medians and the
@@ -68,6 +71,29 @@ one() { # output-file command...
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
+# Instructions of one run under callgrind, all threads of the process started (a child forked
+# by a library reports its own count, which repeats its parent's up to the fork: not added).
+instructions() { # command...
+    local log=$work/callgrind.log pid
+    # The viewer's command starts with env, which executes it in the same process.
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$log" || true
+    pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$log" | head -n 1)
+    sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$log" | tail -n 1
+}
+instruction_pairs() { # image
+    local image=$1 v f
+    : >"$work/iv"; : >"$work/if"
+    for ((i = 0; i < ${INSTRUCTION_RUNS:-1}; i++)); do
+        v=$(instructions "${run_viewer[@]}")
+        f=$(instructions "$floor" "$work/$image.dcm")
+        echo "$v" >>"$work/iv"; echo "$f" >>"$work/if"
+    done
+    v=$(median <"$work/iv"); f=$(median <"$work/if")
+    printf '%-7s instructions to first image: viewer %s M  floor %s M  viewer / floor %s\n' "$image" \
+        "$(awk -v a="$v" 'BEGIN {printf "%.1f", a / 1e6}')" "$(awk -v a="$f" 'BEGIN {printf "%.1f", a / 1e6}')" \
+        "$(awk -v a="$v" -v b="$f" 'BEGIN {printf "%.3f", (b > 0) ? a / b : 0}')"
+}
+
 for image in ct512 cr3000; do
     home=$work/home-$image
     mkdir -p "$home"
@@ -87,6 +113,7 @@ for image in ct512 cr3000; do
         $PAIR_TIMER -n "$runs" --timeout 600 --vs "$floor $work/$image.dcm" -- "${run_viewer[@]}" || true
         echo "== $image: A = viewer to the image in sight, B = start-up floor to the image in sight"
         $PAIR_TIMER -n "$runs" --timeout 900 --vs "${shown_floor[*]}" -- "${shown_viewer[@]}" || true
+        command -v valgrind >/dev/null && instruction_pairs "$image"
         continue
     fi
     # A warm-up of each, not counted.
@@ -114,4 +141,5 @@ for image in ct512 cr3000; do
         "$(median <"$work/fr")" "$(median <"$work/vf")"
     printf '%-7s image in sight: viewer %ss  floor %ss  viewer / floor %s\n' "$image" "$(median <"$work/sv")" \
         "$(median <"$work/sf")" "$(median <"$work/sr")"
+    command -v valgrind >/dev/null && instruction_pairs "$image"
 done

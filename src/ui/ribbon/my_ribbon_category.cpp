@@ -7,6 +7,16 @@
 #include "ui/ribbon/ribbon_drawing.h"
 #include "ui/ribbon/ribbon_layout.h"
 
+namespace {
+
+bool sameMetrics(const RibbonMetrics &a, const RibbonMetrics &b)
+{
+    return a.measurer == b.measurer && a.font == b.font && a.imageScale == b.imageScale
+        && a.largeQuickAccess == b.largeQuickAccess && a.largeRibbonIcon == b.largeRibbonIcon;
+}
+
+} // namespace
+
 CMyRibbonCategory::CMyRibbonCategory(const QString &name, const RibbonImageStrips &images)
     : m_images(images)
 {
@@ -42,7 +52,7 @@ CMyRibbonPanel *CMyRibbonCategory::AddPanel(std::unique_ptr<CMyRibbonPanel> pane
     panel->SetParentCategory(this);
     panel->SetOwner(m_owner);
     m_panels.push_back(std::move(panel));
-    m_widthsValid = false;
+    InvalidateContents();
     return m_panels.back().get();
 }
 
@@ -115,10 +125,13 @@ void CMyRibbonCategory::CopyFrom(const CMyRibbonCategory &source)
     m_name = source.m_name;
     m_keys = source.m_keys;
     m_images = source.m_images;
+    InvalidateContents();
 }
 
 int CMyRibbonCategory::PanelHeight(const RibbonMetrics &m)
 {
+    if (m_panelHeight >= 0 && sameMetrics(m_panelHeightMetrics, m))
+        return m_panelHeight;
     int tallest = 0;
     int collapsed = 0;
     for (const auto &p : m_panels) {
@@ -128,7 +141,10 @@ int CMyRibbonCategory::PanelHeight(const RibbonMetrics &m)
                                                           : e->GetIntermediateSize(m).height());
     }
     const int caption = m.textHeight() + 2;
-    return ribbon_layout::PanelHeight(m.textHeight(), m_images.smallSize.height(), collapsed, tallest) + caption;
+    m_panelHeight
+        = ribbon_layout::PanelHeight(m.textHeight(), m_images.smallSize.height(), collapsed, tallest) + caption;
+    m_panelHeightMetrics = m;
+    return m_panelHeight;
 }
 
 void CMyRibbonCategory::Reposition(const RibbonMetrics &m, const QRect &rect)

@@ -61,9 +61,17 @@ public:
 
     // Layout in the category rectangle of the bar (or of its popup).
     void InvalidateWidths() { m_widthsValid = false; }
+    // Panels or elements came or went: widths and height are measured again.
+    void InvalidateContents()
+    {
+        m_widthsValid = false;
+        m_panelHeight = -1;
+    }
     void Reposition(const RibbonMetrics &m, const QRect &rect);
     QRect GetRect() const { return m_rect; }
-    // The height its panels need.
+    // The height its panels need. Measured once for given metrics (font, image scale, options)
+    // and kept until they or the contents change: it measures every element's label, and the
+    // bar asks at every layout and size hint.
     int PanelHeight(const RibbonMetrics &m);
     bool IsScrollable() const { return m_scroll; }
     int GetScrollOffset() const { return m_scrollOffset; }
@@ -100,6 +108,8 @@ private:
     QRect m_rect;
     bool m_widthsValid = false;
     int m_widthsHeight = -1;
+    int m_panelHeight = -1; // for m_panelHeightMetrics; -1 unknown
+    RibbonMetrics m_panelHeightMetrics;
     bool m_scroll = false;
     int m_scrollOffset = 0; // panels scrolled out at the left
     int m_contentWidth = 0;

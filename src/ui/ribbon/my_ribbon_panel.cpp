@@ -118,7 +118,7 @@ CMyRibbonBaseElement *CMyRibbonPanel::Add(std::unique_ptr<CMyRibbonBaseElement> 
     m_elements.push_back(std::move(element));
     m_widths.clear();
     if (m_category)
-        m_category->InvalidateWidths();
+        m_category->InvalidateContents();
     return m_elements.back().get();
 }
 

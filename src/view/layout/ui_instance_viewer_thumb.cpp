@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QHash>
 #include <QPainter>
 // Local
 #include "model/instance.h"
@@ -17,6 +18,7 @@
 #include "view/layout/layout_frame_sink.h"
 #include "view/layout/mammo_view_codes.h"
 #include "view/layout/thumb_geometry.h"
+#include "view/layout/thumb_picture.h"
 #include "view/layout/ui_series_viewer_thumb.h"
 #include "view/layout/ui_study_viewer_thumb.h"
 #include "view/layout/ui_study_viewer_thumb_manager.h"
@@ -235,8 +237,10 @@ QRectF CUIInstanceViewerThumb::PictureRect() const
 void CUIInstanceViewerThumb::drawPicture(QImage &target)
 {
     CUIInstanceBase *main = GetMainCell();
-    if (!main)
+    if (!main) {
+        m_picture = QImage();
         return;
+    }
     QImage picture;
     QList<QRgb> table;
     main->LockDisplayBuffer();
@@ -245,15 +249,31 @@ void CUIInstanceViewerThumb::drawPicture(QImage &target)
     main->UnlockDisplayBuffer();
     if (picture.isNull())
         return;
-    if (picture.format() == QImage::Format_Indexed8 && table.size() == 256 && picture.colorTable() != table)
-        picture.setColorTable(table);
-    const QRectF dest = fitted(picture.size(), m_status.cellRect);
+    const QRectF fit = fitted(picture.size(), m_status.cellRect);
+    const QRect dest(QPoint(qRound(fit.left()), qRound(fit.top())),
+                     QPoint(qRound(fit.right()) - 1, qRound(fit.bottom()) - 1));
     if (dest.isEmpty())
         return;
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    platform::QPainterGraphics g(painter);
-    g.drawImage(picture, dest, QRectF(picture.rect()), true);
+    // The picture is reduced again only when the main cell changed its pixels or palette (a
+    // render or a new buffer gives its image a new cache key) or this cell its size: a wheel
+    // step repaints the thumbnails it selects, and reducing a radiograph at each of those
+    // paints cost more than the step's own image.
+    const size_t tableKey = qHashRange(table.cbegin(), table.cend());
+    if (m_picture.size() != dest.size() || m_pictureSource != picture.cacheKey() || m_pictureTable != tableKey) {
+        m_picture = thumbpicture::reduce(picture, table, dest.size());
+        m_pictureSource = picture.cacheKey();
+        m_pictureTable = tableKey;
+    }
+    if (!m_picture.isNull())
+        QPainter(&target).drawImage(dest.topLeft(), m_picture);
+}
+
+void CUIInstanceViewerThumb::resizeEvent(QResizeEvent *event)
+{
+    CUIInstanceBase::resizeEvent(event);
+    // Off its page a thumbnail keeps no picture, as its cell keeps no frame.
+    if (width() <= 0 || height() <= 0)
+        m_picture = QImage();
 }
 
 int CUIInstanceViewerThumb::Paint(QImage &target)

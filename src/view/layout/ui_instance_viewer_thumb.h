@@ -8,10 +8,12 @@ class CUIStudyViewerThumb;
 class CUIStudyViewerThumbManager;
 
 // One thumbnail: the picture of the image cell that shows the same instance in the viewer (its
-// main cell), scaled into this cell. The thumbnail renders nothing itself and keeps nothing of
-// the main cell: each paint takes a shared copy of the main cell's display image under that
-// cell's lock, so a main cell that reallocates its buffer or goes away leaves the thumbnail with
-// the new picture or black, never with freed memory.
+// main cell), reduced into this cell. The thumbnail renders nothing itself and holds no share
+// of the main cell's buffer between paints: each paint takes a shared copy of the main cell's
+// display image under that cell's lock, so a main cell that reallocates its buffer or goes away
+// leaves the thumbnail with the new picture or black, never with freed memory. It keeps only
+// its own reduced picture, made again when the main cell's picture or this cell's size
+// changes.
 //
 // On top of the picture: the object notice of a non-image object, "series number / images" on
 // a group's first thumbnail, the expand button (groups of several images), the group frame, and
@@ -72,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int fitCell();
@@ -80,6 +83,11 @@ private:
     void drawOverlays(QPainter &painter);
 
     int m_nGroupPosition = 0;
+    // The main cell's picture at this cell's size, the cache key of the display image it was
+    // made from and a hash of that image's colour table.
+    QImage m_picture;
+    qint64 m_pictureSource = 0;
+    size_t m_pictureTable = 0;
     bool m_hover = false;
     bool m_pressed = false;
 };

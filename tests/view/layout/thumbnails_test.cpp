@@ -364,6 +364,18 @@ TEST(Thumbnails, PictureFollowsTheViewerCellAndGoesBlackWithIt)
     const QImage first = painted(thumb);
     EXPECT_GT(qGray(first.pixel(wide.center().toPoint())), 200);
 
+    // A window that puts the image's value at its top shows it black in the viewer cell's
+    // buffer, rendered into the same buffer: the thumbnail shows it at once, and the white
+    // again after the window comes back.
+    const _IMAGE_PIXEL_INFO_ original = *main->GetImageGeometry();
+    _IMAGE_PIXEL_INFO_ dark = original;
+    dark.WindowLow = 3500;
+    dark.WindowHigh = 4000;
+    ASSERT_EQ(main->SetWindowLevel(dark), 1);
+    EXPECT_LT(qGray(painted(thumb).pixel(wide.center().toPoint())), 50);
+    ASSERT_EQ(main->SetWindowLevel(original), 1);
+    EXPECT_GT(qGray(painted(thumb).pixel(wide.center().toPoint())), 200);
+
     // A quarter turn reallocates the viewer cell's buffer: the thumbnail shows the new picture.
     const QSize before = main->GetDisplayImage().size();
     ASSERT_TRUE(thumb->GetInstance()->RotateOrFlip(kOpTurnRight));

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The wheel step as the X server shows it: the viewer, started on a folder of 20 radiographs of
+# 3000 x 3000 (one study, 1 x 1 on the screen), under Xvfb (1600 x 1000) with openbox; the
+# watcher (wheel_to_screen.c) turns the wheel over the image through XTest, STEPS notches down
+# and as many back up, and times each notch to the window's XDamage reports: the first one over
+# the image and the last one of the step (the whole window: image, thumbnails, ribbon). A
+# screenshot of the window before the steps goes to SHOT when given.
+# Usage (from the project's root, after building zavrix-viewer, zavrix-make-radiographs and
+# zavrix-wheel-to-screen):
+#   bench/frames_viewer/run-wheel-to-screen.sh [BUILD_DIR] [DISPLAY] [STEPS] [SHOT]
+# Needs: xvfb, openbox, xdotool, x11-apps (xwd) for the screenshot.
+set -euo pipefail
+build=${1:-build/relwithdebinfo}
+display=${2:-:180}
+steps=${3:-19}
+shot=${4:-}
+viewer=$build/zavrix-viewer
+make=$build/bench/frames_viewer/zavrix-make-radiographs
+watch=$build/bench/frames_viewer/zavrix-wheel-to-screen
+for f in "$viewer" "$make" "$watch"; do
+    [ -x "$f" ] || { echo "build $f first"; exit 2; }
+done
+for c in Xvfb openbox xdotool; do
+    command -v "$c" >/dev/null || { echo "$c is missing (apt-get install xvfb openbox xdotool)"; exit 2; }
+done
+work=$(mktemp -d)
+chmod 700 "$work"
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    sleep 0.5
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$make" "$work/cr" 20 3000
+
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# The viewer keeps its ini files beside itself: a copy of its own, with a private home.
+mkdir -p "$work/app" "$work/home"
+chmod 700 "$work/home"
+cp -a "$viewer" "$work/app/"
+for d in Config MultiLanguage DcmUtils; do [ -d "$build/$d" ] && cp -a "$build/$d" "$work/app/"; done
+# One image on the screen, as a user picks it: radiographs open 1 x 1 (the shipped default fits
+# the grid to the study, 20 images on two pages of 4 x 4).
+layouts=$work/app/Config/default_layout.ini
+[ -f "$layouts" ] || { echo "no $layouts"; exit 2; }
+awk '/^\[/ {section = $0} section == "[CR]" && /^(Row|Col)=/ {sub(/=.*/, "=1")} {print}' "$layouts" >"$layouts.new"
+mv "$layouts.new" "$layouts"
+(cd "$work/app" && exec env HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+    XDG_DATA_HOME="$work/home/data" TMPDIR="$work/home" ./zavrix-viewer "$work/cr" >"$work/viewer.log" 2>&1) &
+pids+=($!)
+
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Zavrix (Portable )?Viewer$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no viewer window"; cat "$work/viewer.log"; exit 1; }
+# The images open (the log says when), the start-up cover goes, the first image is painted.
+for _ in $(seq 600); do grep -q 'paths on screen 0 finished' "$work/viewer.log" && break; sleep 0.1; done
+sleep 3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# A square in the middle of the window: on the image cell.
+side=200
+x=$((WIDTH / 2 - side / 2))
+y=$((HEIGHT / 2 - side / 2))
+echo "window $window ${WIDTH}x${HEIGHT}; watched $side x $side at $x,$y"
+if [ -n "$shot" ] && command -v xwd >/dev/null; then
+    xwd -silent -id "$window" >"$work/shot.xwd" && { command -v convert >/dev/null && convert "$work/shot.xwd" "$shot" \
+        || cp "$work/shot.xwd" "$shot"; }
+fi
+"$watch" "$window" "$x" "$y" "$side" "$side" "$steps"
