@@ -190,6 +190,9 @@ bool CAnnoAngle::CommitTrackedPoints()
 {
     if (GetPointCount() != 7)
         return false;
+    // A press that moved nothing is no edit: the box stays as the record has it.
+    if (std::equal(Track.begin(), Track.end(), Points.begin()))
+        return true;
     std::copy(Track.begin(), Track.end(), Points.begin());
     MarkLayoutDue();
     return true;

@@ -175,6 +175,9 @@ bool CAnnoDist::CommitTrackedPoints()
 {
     if (GetPointCount() != 6)
         return false;
+    // A press that moved nothing is no edit: the box stays as the record has it.
+    if (std::equal(Track.begin(), Track.end(), Points.begin()))
+        return true;
     std::copy(Track.begin(), Track.end(), Points.begin());
     MarkLayoutDue();
     return true;

@@ -140,7 +140,7 @@ void CAnno::ApplyProperty(const _ANNO_PROPERTY_DATA_ &p)
     LengthUnit = p.LengthUnit;
 }
 
-bool CAnno::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnno::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     const bool drawn = OnDraw(graphics, display, image);
     if (!drawn)

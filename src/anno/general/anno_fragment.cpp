@@ -456,7 +456,8 @@ bool CAnnoOutlinedFragment::FlipPoints(bool vertical, int width, int height)
             FlipPointF(&p, vertical, width, height);
     if (HasRecordedCentre())
         FlipPointF(&Centre, vertical, width, height);
-    FoundCentre.reset();
+    if (FoundCentre)
+        FlipPointF(&*FoundCentre, vertical, width, height);
     return true;
 }
 
@@ -469,7 +470,8 @@ bool CAnnoOutlinedFragment::RotatePoints(bool direction, int width, int height)
             RotatePointInImageF(&p, angle, width, height);
     if (HasRecordedCentre())
         RotatePointInImageF(&Centre, angle, width, height);
-    FoundCentre.reset();
+    if (FoundCentre)
+        RotatePointInImageF(&*FoundCentre, angle, width, height);
     return true;
 }
 

@@ -62,7 +62,8 @@ public:
     const std::vector<QPointF> &GetSourceOutline() const { return SourceOutline; }
     const std::vector<QPointF> &GetBaseOutline() const { return BaseOutline; }
     const std::vector<QPointF> &GetShownOutline() const { return ShownOutline; }
-    QPointF GetCentre() const { return Centre; }
+    // The centre the copy turns about as shown (ShownCentre).
+    QPointF GetCentre() const { return ShownCentre(); }
     QRectF GetBounds() const { return Bounds; }
     const platform::Rect &GetRotateHandle() const { return RotateHandle; }
     const QImage &GetCutPicture() const { return Cut.image(); }
@@ -137,7 +138,8 @@ protected:
     // copy about the centre it shows, or places one.
     QPointF Centre {-1, -1};
     // The centre the first paint found in the middle of the outline while the record keeps
-    // none: the view's, kept until the outline is reset, turned or flipped.
+    // none: the view's, kept (and turned and flipped with the outline) until the outline is
+    // reset or read anew.
     std::optional<QPointF> FoundCentre;
     platform::Rect RotateHandle;
     std::vector<QPointF> BaseOutline;

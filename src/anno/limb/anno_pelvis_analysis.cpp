@@ -343,7 +343,8 @@ bool CAnnoPelvisAnalysis::DrawTrackingPoint(platform::Graphics &graphics, int x,
         SnapMdPoint();
         if (i == 23)
             PlaceMdBox(display, image);
-        MarkLayoutDue();
+        if (!d.isNull())
+            MarkLayoutDue();
     }
     SetAnchorPoint(x, y);
     return Draw(graphics, display, image);
@@ -372,8 +373,10 @@ bool CAnnoPelvisAnalysis::DrawTrackingMove(platform::Graphics &graphics, int x, 
     default:
         break;
     }
-    SnapMdPoint();
-    MarkLayoutDue();
+    if (!d.isNull()) {
+        SnapMdPoint();
+        MarkLayoutDue();
+    }
     LastTrackPoint = P;
     return Draw(graphics, display, image);
 }

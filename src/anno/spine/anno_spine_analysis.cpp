@@ -75,6 +75,8 @@ void CAnnoSpineAnalysis::SetFirstSpine(int vertebra)
 {
     FirstVertebra = vertebra;
     FirstVertebraChosen = true;
+    // The names and the rows the choice brings are laid out by the next paint.
+    MarkLayoutDue();
 }
 
 void CAnnoSpineAnalysis::CopyFrom(const CAnnoSpineAnalysis &other)

@@ -5,8 +5,6 @@
 // the turned figure's layout at the first paint after it, and no later paint changes it again.
 
 // Qt
-#include <QDir>
-#include <QFile>
 #include <QImage>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -64,7 +62,7 @@ std::string firstChangingView(toolrecords::Board &b, bool shutter, const QString
         b.c.SetDisplayRect(v.display);
         b.c.SetImageRect(v.image);
         platform::RecordingGraphics g;
-        g.setBackdrop(backdrop(std::max(v.display.right(), 300), std::max(v.display.bottom(), 700)));
+        g.setBackdrop(backdrop(std::max(v.display.right, 300), std::max(v.display.bottom, 700)));
         b.c.Draw(g, v.display, v.image);
         const QString now = saved(b, shutter);
         if (now != list)
@@ -78,15 +76,19 @@ protected:
     static void SetUpTestSuite() { RegisterAnnotationFamilies(); }
 
     // Read into a fresh board, painted in every view: saved as read. Turned a quarter, painted
-    // once: whatever that paint laid out stays through every view of the turned image.
-    static void expectPaintsKeep(const QString &record, bool shutter)
+    // once: whatever that paint laid out stays through every view of the turned image. A
+    // template may be of an older form that reading brings up to date: what the program saves
+    // at once after reading it must stay.
+    static void expectPaintsKeep(const QString &record, bool shutter, bool savedAsWritten)
     {
         const QString list = record + u';';
         toolrecords::Board b;
         shutter ? b.c.LoadShutters(list) : b.c.LoadAnnotations(list);
         ASSERT_EQ(b.count(), 1) << record.toStdString();
-        ASSERT_EQ(saved(b, shutter), list);
-        EXPECT_EQ(firstChangingView(b, shutter, list, 600, 400), "") << "read: " << list.toStdString();
+        const QString read = saved(b, shutter);
+        if (savedAsWritten)
+            ASSERT_EQ(read.toStdString(), list.toStdString());
+        EXPECT_EQ(firstChangingView(b, shutter, read, 600, 400), "") << "read: " << read.toStdString();
 
         b.c.RotateAll(1, 600, 400);
         b.c.SetImageSizeInt(400, 600);
@@ -108,22 +110,17 @@ TEST_F(PaintKeepsRecords, EveryToolsRecordSavesAsReadWhateverViewShowsIt)
         if (p.record.isEmpty())
             continue; // the vertex square writes none (the golden test says so)
         SCOPED_TRACE(testing::Message() << "tool " << p.tool << " type " << p.type);
-        expectPaintsKeep(p.record, p.shutter);
+        expectPaintsKeep(p.record, p.shutter, true);
     }
 }
 
 TEST_F(PaintKeepsRecords, EveryShippedTemplateSavesAsReadWhateverViewShowsIt)
 {
-    QFile file(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/annotation_template.ini"))));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     int templates = 0;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'['))
-            continue;
-        SCOPED_TRACE(line.section(u'=', 0, 0).toStdString());
+    for (const auto &[key, record] : toolrecords::shippedTemplates()) {
+        SCOPED_TRACE(key.toStdString());
         ++templates;
-        expectPaintsKeep(line.section(u'=', 1), false);
+        expectPaintsKeep(record, false, false);
     }
     EXPECT_EQ(templates, 7);
 }

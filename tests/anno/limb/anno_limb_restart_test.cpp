@@ -197,7 +197,7 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
         = RestartChild::run(QStringLiteral("AnnoLimbAcrossARestartChild.*"), reviewFile,
                             {{QLatin1String(kReviewVariable), reviewFile}, {QLatin1String(kImageVariable), image}});
     ASSERT_TRUE(before);
-    ASSERT_EQ(*before.section(QLatin1Char('\n'), 0, 0).count(QLatin1Char(';')), int(tools().size()));
+    ASSERT_EQ(before->section(QLatin1Char('\n'), 0, 0).count(QLatin1Char(';')), int(tools().size()));
 
     const ProcessObjectsScope processObjects;
     registerMeasurements();

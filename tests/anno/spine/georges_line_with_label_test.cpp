@@ -219,6 +219,7 @@ TEST(GeorgesLineWithLabel, ALabelTheUserPlacedStaysPlaced)
          [](auto &line) {
              auto read = std::make_unique<CAnnoGeorgesLineWithLabel>();
              ASSERT_TRUE(read->FromString(line->ToString()));
+             read->SetPixelSpacing(0.5f, 0.5f); // the image's, as the cell gives it
              line = std::move(read);
              line->RunCommand(AnnoCommand::SetFirstSpine, AnnoValueArgs(8));
          },
