@@ -32,7 +32,7 @@ public:
         SetFont(QStringLiteral("Segoe UI"), 90, 0x000000);
         SetPixelSpacing(0.35f, 0.35f);
     }
-    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    bool OnDraw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
     {
         if (!annogeometry::IsValidRect(d) || !annogeometry::IsValidRect(i))
             return false;

@@ -33,6 +33,7 @@
 #include "model/study_manager.h"
 #include "medium_viewer.h"
 #include "platform/recording_graphics.h"
+#include "restart_child.h"
 #include "test_data.h"
 #include "ui/my_flat_color_button.h"
 #include "ui/my_property_grid_ctrl.h"
@@ -84,16 +85,15 @@ struct Host : testdata::MediumViewer {
 
 TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
 {
-    const QString reviewFile = qEnvironmentVariable(kChildVariable);
-    if (reviewFile.isEmpty())
+    RestartChild child(kChildVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by AnnotationPropertiesAcrossARestart";
-    const ProcessObjectsScope processObjects;
     registerOnce();
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     {
         Host host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open());
         CUIInstanceBase *cell = host.cell();
         const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
@@ -134,9 +134,7 @@ TEST(AnnotationPropertiesAcrossARestartChild, RestyleAndQuit)
         described = host.describe();
     }
     EXPECT_TRUE(described.contains(QStringLiteral("#ff0000/"))) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(AnnotationPropertiesAcrossARestart, AFreshProcessDrawsTheRestyledDistance)
@@ -144,11 +142,9 @@ TEST(AnnotationPropertiesAcrossARestart, AFreshProcessDrawsTheRestyledDistance)
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir folder;
     const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
-    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("AnnotationPropertiesAcrossARestartChild.*"),
-                                        {{QLatin1String(kChildVariable), reviewFile}}));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = RestartChild::run(QStringLiteral("AnnotationPropertiesAcrossARestartChild.*"),
+                                                            reviewFile, {{QLatin1String(kChildVariable), reviewFile}});
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     registerOnce();
@@ -160,5 +156,5 @@ TEST(AnnotationPropertiesAcrossARestart, AFreshProcessDrawsTheRestyledDistance)
     CAnno *distance = host.annotations()->GetAnnotation(0);
     EXPECT_EQ(distance->GetLineColor(), 0x0000FFu);
     EXPECT_EQ(distance->GetThickness(), 4);
-    EXPECT_EQ(host.describe(), before);
+    EXPECT_EQ(host.describe(), *before);
 }

@@ -41,6 +41,7 @@
 #include "model/study_manager.h"
 #include "medium_viewer.h"
 #include "platform/recording_graphics.h"
+#include "restart_child.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
 #include "test_data.h"
@@ -149,16 +150,15 @@ void answerCalibration(const QString &length)
 
 TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
 {
-    const QString reviewFile = qEnvironmentVariable(kChildVariable);
-    if (reviewFile.isEmpty())
+    RestartChild child(kChildVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by MeasurementsAcrossARestart";
-    const ProcessObjectsScope processObjects;
     registerMeasurements();
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         open(host);
         const auto cellOf = [&](int file) {
             return dynamic_cast<CUIInstanceBase *>(host.instanceOf(files().at(file))->GetImageView());
@@ -214,9 +214,7 @@ TEST(MeasurementsAcrossARestartChild, MeasureAndQuit)
     EXPECT_TRUE(described.contains(QStringLiteral("°|"))) << described.toStdString();
     EXPECT_TRUE(described.section(QLatin1Char('\n'), 4, 4).endsWith(QStringLiteral(" mm"))) << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("window -160 240\n"))) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
@@ -224,11 +222,9 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir folder;
     const QString reviewFile = folder.filePath(QLatin1String(kReviewStudyFileName));
-    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("MeasurementsAcrossARestartChild.*"),
-                                        {{QLatin1String(kChildVariable), reviewFile}}));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = RestartChild::run(QStringLiteral("MeasurementsAcrossARestartChild.*"),
+                                                            reviewFile, {{QLatin1String(kChildVariable), reviewFile}});
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     registerMeasurements();
@@ -236,7 +232,7 @@ TEST(MeasurementsAcrossARestart, AFreshProcessFindsThemAll)
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
     Viewer host(&config);
     open(host);
-    EXPECT_EQ(describe(host), before);
+    EXPECT_EQ(describe(host), *before);
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("measurements-restart.png")));

@@ -78,7 +78,7 @@ void CAnnoAngle::DrawFigure(platform::Graphics &graphics, const platform::Rect &
     LabelRect = DrawLabelBoxF(graphics, middle, S3, AngleText(AngleOf(p[0], p[1], p[2])));
 }
 
-bool CAnnoAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;
@@ -170,6 +170,7 @@ bool CAnnoAngle::AddPoint(QPoint screen, const platform::Rect &display, const pl
     if (n == 2) {
         Points.push_back(p);
         Points.insert(Points.end(), Track.begin() + 3, Track.end());
+        MarkLayoutDue();
         return true;
     }
     Points.clear();
@@ -189,8 +190,17 @@ bool CAnnoAngle::CommitTrackedPoints()
 {
     if (GetPointCount() != 7)
         return false;
+    // A press that moved nothing is no edit: the box stays as the record has it.
+    if (std::equal(Track.begin(), Track.end(), Points.begin()))
+        return true;
     std::copy(Track.begin(), Track.end(), Points.begin());
+    MarkLayoutDue();
     return true;
+}
+
+void CAnnoAngle::TakeLayout()
+{
+    Corners.Take(Points);
 }
 
 bool CAnnoAngle::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
@@ -239,10 +249,12 @@ bool CAnnoAngle::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
-    Corners.TakeShown(Points);
+    // The box turns as it shows; the next paint lays it out anew.
+    CommitLayout();
     for (QPoint &p : Points)
         p = geo::FlipPoint(p, vertical, width, height);
     SortLabelBox(3);
+    MarkLayoutDue();
     return true;
 }
 
@@ -250,11 +262,12 @@ bool CAnnoAngle::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() != 7)
         return true;
-    Corners.TakeShown(Points);
+    CommitLayout();
     const double angle = direction ? -90.0 : 90.0;
     for (int i = 0; i < 3; ++i)
         Points[size_t(i)] = geo::RotatePointInImage(Points[size_t(i)], angle, width, height);
     RotateLabelBox(3, angle, width, height);
+    MarkLayoutDue();
     return true;
 }
 
@@ -319,7 +332,6 @@ bool CAnnoAngle::FromString(const QString &record)
         return false;
     annobasic::applyHead(*this, head, points);
     RecordExtra = extra;
-    Corners.Settle(Points);
     return true;
 }
 

@@ -14,7 +14,7 @@
 //
 // Points (image frame): 0 the vertex, 1 and 2 the ray ends, 3 the label point (the label is
 // centred on it), 4, 5, 6 the label box corners 3 + (w, 0), 3 + (0, -h), 3 + (w, -h) in image
-// pixels, kept in the record as read or as the first paint after a move laid them out
+// pixels, kept in the record as read or as the first paint after an edit laid them out
 // (LabelCorners). Hit parts: handles 0 to 2, the label (-2), a ray (-1, the whole). The record is its
 // own: "3|" stamp, style, the record extra "%d|", then the points, without a mode field.
 //
@@ -31,7 +31,7 @@ public:
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool CommitTrackedPoints() override;
     bool ResetTrackPoint() override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -70,6 +70,8 @@ protected:
     void RotateLabelBox(int first, double angle, int width, int height);
     // The handle of the dragged point while a handle is dragged.
     void DrawDraggedHandle(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // The label corners as the last paint laid them out.
+    void TakeLayout() override;
 
     int RecordExtra = 0;
     platform::Rect LabelRect;

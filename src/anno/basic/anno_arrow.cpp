@@ -54,7 +54,7 @@ void CAnnoArrow::drawBetween(platform::Graphics &graphics, QPoint a, QPoint b, c
     DrawArrow(graphics, s0.x(), s0.y(), s1.x(), s1.y(), basicgeo::ArrowHeadSize(display, image, HeadSize));
 }
 
-bool CAnnoArrow::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoArrow::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

@@ -63,7 +63,7 @@ bool CAnnoBoxShape::CommitTrackedPoints()
     return true;
 }
 
-bool CAnnoBoxShape::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoBoxShape::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

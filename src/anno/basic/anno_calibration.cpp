@@ -223,18 +223,12 @@ int CAnnoCalibration::HitHandle(QPoint screen, const platform::Rect &display, co
                                 std::initializer_list<int> skipped)
 {
     SyncFloatPoints();
-    const int half = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < int(FloatPoints.size()); ++i) {
-        if (std::find(skipped.begin(), skipped.end(), i) != skipped.end())
-            continue;
+    const auto at = [&](int i) {
         const QPointF s = ScreenOf(i, display, image);
-        const int x = geo::truncToInt(s.x()), y = geo::truncToInt(s.y());
-        platform::Rect box(x - half, y - half, x + half, y + half);
-        box.normalize();
-        if (HitTestHandle(box, screen))
-            return i;
-    }
-    return -1;
+        return QPoint(geo::truncToInt(s.x()), geo::truncToInt(s.y()));
+    };
+    return HitHandleWhere(screen, int(FloatPoints.size()), at,
+                          [&](int i) { return std::find(skipped.begin(), skipped.end(), i) == skipped.end(); });
 }
 
 QString CAnnoCalibration::FormatFloatPoints() const

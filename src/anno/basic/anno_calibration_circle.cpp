@@ -73,8 +73,8 @@ void CAnnoCalibrationCircle::DrawCircleThrough(platform::Graphics &graphics, con
     graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness)), square);
 }
 
-bool CAnnoCalibrationCircle::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                  const platform::Rect &image)
+bool CAnnoCalibrationCircle::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

@@ -16,8 +16,8 @@ CAnnoCalibrationLine::CAnnoCalibrationLine()
     RequiredPoints = 2;
 }
 
-bool CAnnoCalibrationLine::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoCalibrationLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

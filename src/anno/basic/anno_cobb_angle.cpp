@@ -67,7 +67,7 @@ void CAnnoCobbAngle::FillLabelBox(platform::Graphics &graphics, std::array<QPoin
     p[7] = p[4] + QPoint(s.width(), -s.height());
 }
 
-bool CAnnoCobbAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCobbAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

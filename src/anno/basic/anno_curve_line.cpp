@@ -85,7 +85,7 @@ bool CAnnoCurveLine::AddPoint(QPoint screen, const platform::Rect &display, cons
     return true;
 }
 
-bool CAnnoCurveLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCurveLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

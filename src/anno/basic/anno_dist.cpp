@@ -69,7 +69,7 @@ void CAnnoDist::DrawWith(platform::Graphics &graphics, const platform::Rect &dis
         LabelRect = DrawLabelBoxF(graphics, M, L, LengthText(p[0], p[1]));
 }
 
-bool CAnnoDist::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoDist::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;
@@ -155,6 +155,7 @@ bool CAnnoDist::AddPoint(QPoint screen, const platform::Rect &display, const pla
     if (n == 1) {
         Points.push_back(p);
         Points.insert(Points.end(), Track.begin() + 2, Track.end());
+        MarkLayoutDue();
         return true;
     }
     Points.clear();
@@ -174,8 +175,17 @@ bool CAnnoDist::CommitTrackedPoints()
 {
     if (GetPointCount() != 6)
         return false;
+    // A press that moved nothing is no edit: the box stays as the record has it.
+    if (std::equal(Track.begin(), Track.end(), Points.begin()))
+        return true;
     std::copy(Track.begin(), Track.end(), Points.begin());
+    MarkLayoutDue();
     return true;
+}
+
+void CAnnoDist::TakeLayout()
+{
+    Corners.Take(Points);
 }
 
 bool CAnnoDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
@@ -195,9 +205,11 @@ bool CAnnoDist::DrawAnchors(platform::Graphics &graphics, const platform::Rect &
 bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 {
     if (GetPointCount() == 6) {
-        Corners.TakeShown(Points);
+        // The box turns as it shows; the next paint lays it out anew.
+        CommitLayout();
         for (QPoint &p : Points)
             p = geo::FlipPoint(p, vertical, width, height);
+        MarkLayoutDue();
     }
     return true;
 }
@@ -205,9 +217,10 @@ bool CAnnoDist::FlipPoints(bool vertical, int width, int height)
 bool CAnnoDist::RotatePoints(bool direction, int width, int height)
 {
     if (GetPointCount() == 6) {
-        Corners.TakeShown(Points);
+        CommitLayout();
         for (QPoint &p : Points)
             p = geo::RotatePointInImage(p, direction ? -90.0 : 90.0, width, height);
+        MarkLayoutDue();
     }
     return true;
 }
@@ -263,7 +276,6 @@ bool CAnnoDist::FromString(const QString &record)
         return false;
     annobasic::applyHead(*this, head, points);
     ArrowSize = arrowSize;
-    Corners.Settle(Points);
     return true;
 }
 

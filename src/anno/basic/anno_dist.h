@@ -14,7 +14,7 @@
 //
 // Points (image frame): 0 and 1 the ends; 2 the label's corner where its text starts; 3, 4, 5
 // that corner moved by the label's width and height in image pixels (2 + (w, 0), 2 + (0, -h),
-// 2 + (w, -h)). The record keeps the corners as read, or as the first paint after a move laid
+// 2 + (w, -h)). The record keeps the corners as read, or as the first paint after an edit laid
 // them out (LabelCorners); drawing and hit tests take them from the last paint. Dragging an end
 // keeps the label's offset from the middle. Hit parts: handles 0 and 1 (SelectedPoint 0, 1), the label
 // (-2) and the line (-1, the whole). The record is its own: "2|" stamp, style with the arrow
@@ -32,7 +32,7 @@ public:
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool CommitTrackedPoints() override;
     bool ResetTrackPoint() override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -53,6 +53,10 @@ public:
     QPointF DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size);
     int GetArrowSize() const { return ArrowSize; }
     platform::Rect GetLabelRect() const { return LabelRect; }
+
+protected:
+    // The label corners as the last paint laid them out.
+    void TakeLayout() override;
 
 private:
     void DrawWith(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,

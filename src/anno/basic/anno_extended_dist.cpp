@@ -87,7 +87,7 @@ bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, c
     return true;
 }
 
-bool CAnnoExtendedDist::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoExtendedDist::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -20,7 +20,7 @@ void CAnnoFreeLine::DrawPolyline(platform::Graphics &graphics, const QPolygonF &
     DrawLinesWithPen(graphics, points, pen);
 }
 
-bool CAnnoFreeLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoFreeLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -53,12 +53,13 @@ void CAnnoGridLine::ApplyToolSettings(const AnnoToolSettings &settings)
         SetSpacingInMM(settings.property->SpacingInMM);
 }
 
-void CAnnoGridLine::CornersFromDisplay(const platform::Rect &display, const platform::Rect &image)
+std::vector<QPoint> CAnnoGridLine::CornersFromDisplay(const platform::Rect &display, const platform::Rect &image)
 {
-    Points.clear();
+    std::vector<QPoint> corners;
     for (const QPoint corner : {QPoint(display.left, display.top), QPoint(display.right, display.top),
                                 QPoint(display.left, display.bottom), QPoint(display.right, display.bottom)})
-        Points.push_back(geo::ScreenToImagePoint(corner.x(), corner.y(), display, image));
+        corners.push_back(geo::ScreenToImagePoint(corner.x(), corner.y(), display, image));
+    return corners;
 }
 
 bool CAnnoGridLine::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -66,7 +67,7 @@ bool CAnnoGridLine::AddPoint(QPoint screen, const platform::Rect &display, const
     if (!geo::AreValidRects(display, image))
         return false;
     if (screen == QPoint(-1, -1)) {
-        CornersFromDisplay(display, image);
+        Points = CornersFromDisplay(display, image);
         WholeImage = 1;
         return true;
     }
@@ -110,12 +111,15 @@ void CAnnoGridLine::DrawGrid(platform::Graphics &graphics, const platform::Rect 
         graphics.drawRectangle(pen, grid);
 }
 
-bool CAnnoGridLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoGridLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
+    // A grid over the whole image covers the display of every view, whatever view its stored
+    // corners came from.
+    const std::vector<QPoint> shown = WholeImage ? CornersFromDisplay(display, image) : Points;
     const auto screenOf
-        = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+        = [&](int i) { return geo::ImageToScreenPoint(shown[size_t(i)].x(), shown[size_t(i)].y(), display, image); };
     return WithOwnRendering(graphics, [&] {
         if (State == StateCollecting) {
             if (!Points.empty())
@@ -123,11 +127,9 @@ bool CAnnoGridLine::Draw(platform::Graphics &graphics, const platform::Rect &dis
             return DrawNumberedAnchors(graphics, display, image);
         }
         if (GetPointCount() == RequiredPoints) {
-            if (WholeImage)
-                CornersFromDisplay(display, image);
             DrawGrid(graphics, display, image, screenOf(0), screenOf(3));
         }
-        if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
+        if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < int(shown.size())) {
             const QPoint s = screenOf(SelectedPoint);
             DrawAnchor(graphics, s.x(), s.y());
         }

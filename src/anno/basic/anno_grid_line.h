@@ -27,7 +27,7 @@ public:
     // (-1, -1) makes the whole-image grid from the display corners; otherwise the first
     // corner, then the opposite one with the two others; a third click is refused.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -49,7 +49,9 @@ public:
     void CopyFrom(const CAnnoGridLine &other);
 
 private:
-    void CornersFromDisplay(const platform::Rect &display, const platform::Rect &image);
+    // The display's corners as image points: where a grid over the whole image stands in this
+    // view (top left, top right, bottom left, bottom right).
+    static std::vector<QPoint> CornersFromDisplay(const platform::Rect &display, const platform::Rect &image);
 
     float SpacingInMM = 20.0f;
     int WholeImage = 0;

@@ -1,23 +1,12 @@
 // Self
 #include "anno/basic/anno_label_corners.h"
 
-// std
-#include <algorithm>
 // Local
 #include "anno/core/anno_geometry.h"
 
 namespace geo = annogeometry;
 
-void LabelCorners::Settle(const std::vector<QPoint> &points)
-{
-    if (int(points.size()) < First + 4) {
-        Settled.clear();
-        return;
-    }
-    Settled.assign(points.begin(), points.begin() + First + 1);
-}
-
-void LabelCorners::LayOut(std::vector<QPoint> &points, QSize size, const platform::Rect &display,
+void LabelCorners::LayOut(const std::vector<QPoint> &points, QSize size, const platform::Rect &display,
                           const platform::Rect &image)
 {
     if (int(points.size()) < First + 4)
@@ -27,28 +16,25 @@ void LabelCorners::LayOut(std::vector<QPoint> &points, QSize size, const platfor
     const QPoint c = points[size_t(First)];
     const int right = geo::truncToInt(c.x() + size.width() / rx);
     const int top = geo::truncToInt(c.y() - size.height() / ry);
-    Laid = {QPoint(right, c.y()), QPoint(c.x(), top), QPoint(right, top)};
+    Laid = {QPoint(right, c.y()) - c, QPoint(c.x(), top) - c, QPoint(right, top) - c};
     HasLaid = true;
-    const bool moved = Settled.empty() || !std::equal(Settled.begin(), Settled.end(), points.begin());
-    if (!moved)
-        return;
-    std::copy(Laid.begin(), Laid.end(), points.begin() + First + 1);
-    Settle(points);
 }
 
-void LabelCorners::TakeShown(std::vector<QPoint> &points)
+void LabelCorners::Take(std::vector<QPoint> &points) const
 {
-    if (HasLaid && int(points.size()) >= First + 4)
-        std::copy(Laid.begin(), Laid.end(), points.begin() + First + 1);
-    HasLaid = false;
-    Settled.clear();
+    if (!HasLaid || int(points.size()) < First + 4)
+        return;
+    for (int i = 1; i <= 3; ++i)
+        points[size_t(First + i)] = points[size_t(First)] + Laid[size_t(i - 1)];
 }
 
 QPoint LabelCorners::Shown(const std::vector<QPoint> &points, int i) const
 {
+    if (i < 0 || i >= int(points.size()))
+        return QPoint();
     if (HasLaid && i > First && i <= First + 3)
-        return Laid[size_t(i - First - 1)];
-    return i >= 0 && i < int(points.size()) ? points[size_t(i)] : QPoint();
+        return points[size_t(First)] + Laid[size_t(i - First - 1)];
+    return points[size_t(i)];
 }
 
 bool LabelCorners::AllShownInRect(const std::vector<QPoint> &points, platform::Rect r) const

@@ -100,7 +100,7 @@ void CAnnoMark::DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b
     graphics.gdiPolyline(platform::colorFromRef(LineColor), 1, sides);
 }
 
-bool CAnnoMark::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoMark::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

@@ -17,7 +17,7 @@ public:
     void ApplyToolSettings(const AnnoToolSettings &settings) override;
     // Refused while the mark has no text.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     // False, nothing changed, for a damaged record or one without four points.
     bool FromString(const QString &record) override;

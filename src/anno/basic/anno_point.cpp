@@ -68,7 +68,7 @@ void CAnnoPoint::DrawDot(platform::Graphics &graphics, const platform::Rect &dis
     FillDotF(graphics, float(at.x()), float(at.y()), Selected ? AnchorColor : LineColor, GetDotSize(display, image));
 }
 
-bool CAnnoPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoPoint::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -244,7 +244,7 @@ void CAnnoCenterPoint::DrawCenterCross(platform::Graphics &graphics, QPoint c)
     }
 }
 
-bool CAnnoCenterPoint::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCenterPoint::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -276,7 +276,7 @@ bool CAnnoLine::IsComplete() const
     return GetPointCount() == 2 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
 }
 
-bool CAnnoLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -323,7 +323,7 @@ bool CAnnoAxisLine::Span(const platform::Rect &display, const platform::Rect &im
     return true;
 }
 
-bool CAnnoAxisLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoAxisLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     QPointF from, to;
     if (!Span(display, image, &from, &to))

@@ -16,7 +16,7 @@ public:
 
     bool AllPointsInRect(platform::Rect r) const override;
     void DrawAnchor(platform::Graphics &, int, int) const override { }
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -65,7 +65,7 @@ class CAnnoCenterPoint : public CAnnoTwoPointLine {
 public:
     CAnnoCenterPoint();
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool IsComplete() const override { return GetPointCount() == 2; }
 
     // The centre, each sum taken in single precision and halved, truncated.
@@ -80,7 +80,7 @@ class CAnnoLine : public CAnnoTwoPointLine {
 public:
     CAnnoLine();
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool IsComplete() const override;
 };
 
@@ -94,7 +94,7 @@ public:
     {
         return true;
     }
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,

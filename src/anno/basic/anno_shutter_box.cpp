@@ -93,7 +93,7 @@ bool CAnnoShutterBox::DrawShutter(platform::Graphics &graphics, const platform::
     return true;
 }
 
-bool CAnnoShutterBox::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoShutterBox::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

@@ -34,7 +34,8 @@ bool CAnnoShutterPolygon::AddPoint(QPoint screen, const platform::Rect &display,
     return true;
 }
 
-bool CAnnoShutterPolygon::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoShutterPolygon::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;
@@ -148,8 +149,8 @@ bool CAnnoShutterFreeDraw::DrawAnchors(platform::Graphics &graphics, const platf
     return DrawFrameAnchors(graphics, display, image);
 }
 
-bool CAnnoShutterFreeDraw::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoShutterFreeDraw::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

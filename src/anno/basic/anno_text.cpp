@@ -76,7 +76,7 @@ void CAnnoText::DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b
     graphics.gdiPolyline(platform::colorFromRef(LineColor), 1, sides);
 }
 
-bool CAnnoText::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoText::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;

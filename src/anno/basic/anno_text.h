@@ -16,7 +16,7 @@ class CAnnoText : public CAnnoBoxText {
 public:
     CAnnoText();
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     // False, nothing changed, for a damaged record or one without four points.
     bool FromString(const QString &record) override;

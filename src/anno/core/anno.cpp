@@ -140,8 +140,28 @@ void CAnno::ApplyProperty(const _ANNO_PROPERTY_DATA_ &p)
     LengthUnit = p.LengthUnit;
 }
 
+bool CAnno::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    const bool drawn = OnDraw(graphics, display, image);
+    if (!drawn)
+        return false;
+    LaidOut = true;
+    if (LayoutDue)
+        CommitLayout();
+    return true;
+}
+
+void CAnno::CommitLayout()
+{
+    if (LaidOut)
+        TakeLayout();
+    LayoutDue = false;
+}
+
 bool CAnno::SetFont(const QString &name, int size, platform::ColorRef color)
 {
+    if (name != FontName || size != FontSize)
+        MarkLayoutDueIfShown();
     FontName = name;
     FontSize = size;
     FontColor = color;
@@ -157,6 +177,8 @@ bool CAnno::SetLine(platform::ColorRef color, int thickness)
 
 bool CAnno::SetPixelSpacing(float x, float y)
 {
+    if (x != SpacingX || y != SpacingY)
+        MarkLayoutDueIfShown();
     SpacingX = x;
     SpacingY = y;
     return true;
@@ -496,6 +518,10 @@ void CAnno::CopyFrom(const CAnno &other)
     OrientationAngle = other.OrientationAngle;
     ShutterTransparency = other.ShutterTransparency;
     LengthUnit = other.LengthUnit;
+    // A copy of a figure whose edit no paint has laid out yet lays out on its own first paint;
+    // it has laid nothing out itself.
+    LayoutDue = other.LayoutDue;
+    LaidOut = false;
     Tolerance = other.Tolerance;
     Faded = other.Faded;
     IndexList = other.IndexList;

@@ -283,8 +283,19 @@ public:
                                     int imageHeight)
     { }
 
-    // Each class's own.
-    virtual bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) = 0;
+    // A paint for the view of display and image: the class's OnDraw reads the record and lays
+    // out beside it what this view needs (label boxes, found centres, label places), which the
+    // drawing and the hit tests of this view read. Only when an edit has ended since the last
+    // paint does that layout enter the record (CommitLayout): what is saved follows the user's
+    // edits, never which views happened to show the figure.
+    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // An edit ended (a point placed or moved, a label or panel dragged, a turn or flip, a command
+    // that changes the figure, a font, spacing or unit change): the next paint's layout enters
+    // the record. Reading a record never asks for it: a record is shown as it was written.
+    void MarkLayoutDue() { LayoutDue = true; }
+    bool IsLayoutDue() const { return LayoutDue; }
+    // Whether a paint has laid the figure out since it was made or read.
+    bool IsLaidOut() const { return LaidOut; }
     // (x, y): where the handle SelectedPoint is being dragged, screen.
     virtual bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                    const platform::Rect &image)
@@ -358,7 +369,12 @@ public:
     int GetLineTransparency() const { return ShutterTransparency; }
     void SetLineTransparency(int percent) { ShutterTransparency = percent; }
     int GetLengthUnit() const { return LengthUnit; }
-    void SetLengthUnit(int unit) { LengthUnit = unit; }
+    void SetLengthUnit(int unit)
+    {
+        if (unit != LengthUnit)
+            MarkLayoutDueIfShown();
+        LengthUnit = unit;
+    }
     int GetListIndex() const { return ListIndex; }
     void SetListIndex(int index) { ListIndex = index; }
     int GetSelectedPoint() const { return SelectedPoint; }
@@ -421,6 +437,28 @@ protected:
     std::vector<int> IndexList2; // for the classes: point triples that form circles
     QStringList Strings;
 
+    // Each class's own paint. It writes no record field and no point: what it computes for the
+    // view goes into the class's layout members.
+    virtual bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) = 0;
+    // The one way a layout enters the record: the class's TakeLayout, and the layout is no
+    // longer due. Draw calls it after the first paint that follows an edit; an edit that reads
+    // the figure as shown (a turn of a label's box, a move about a found centre) calls it
+    // first.
+    void CommitLayout();
+    // What the last paint laid out into the record fields (label corners and places, a found
+    // centre, listing anchors). Nothing in the base.
+    virtual void TakeLayout() { }
+    // An edit of a figure already shown: a change of what its labels measure or how large
+    // they are marks the layout due; before the first paint, nothing was laid out that could
+    // disagree with it.
+    void MarkLayoutDueIfShown()
+    {
+        if (LaidOut)
+            LayoutDue = true;
+    }
+
 private:
     int m_id;
+    bool LayoutDue = false;
+    bool LaidOut = false;
 };

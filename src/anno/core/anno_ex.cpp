@@ -578,14 +578,14 @@ bool CAnnoEx::HitTestHandle(const platform::Rect &handle, QPoint point)
     return false;
 }
 
-int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
-                            std::initializer_list<int> skipped)
+int CAnnoEx::HitHandleWhere(QPoint screen, int count, const std::function<QPoint(int)> &at,
+                            const std::function<bool(int)> &has)
 {
     const int h = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < std::min(count, int(Points.size())); ++i) {
-        if (std::find(skipped.begin(), skipped.end(), i) != skipped.end())
+    for (int i = 0; i < count; ++i) {
+        if (has && !has(i))
             continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        const QPoint s = at(i);
         platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
         box.normalize();
         if (HitTestHandle(box, screen))
@@ -594,8 +594,25 @@ int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const 
     return -1;
 }
 
+int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                            const std::function<bool(int)> &has)
+{
+    const auto at
+        = [&](int i) { return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+    return HitHandleWhere(screen, std::min(count, int(Points.size())), at, has);
+}
+
+int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                            std::initializer_list<int> skipped)
+{
+    if (skipped.size() == 0)
+        return HitHandleIndex(screen, display, image, count, std::function<bool(int)>());
+    return HitHandleIndex(screen, display, image, count,
+                          [&](int i) { return std::find(skipped.begin(), skipped.end(), i) == skipped.end(); });
+}
+
 int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
-                            int handles)
+                            int handles, std::initializer_list<int> skipped)
 {
     if (GetPointCount() != count) {
         State = StateCollecting;
@@ -605,7 +622,7 @@ int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const 
         State = StateIdle;
         return State;
     }
-    const int handle = HitHandleIndex(screen, display, image, handles);
+    const int handle = HitHandleIndex(screen, display, image, handles, skipped);
     if (handle >= 0) {
         SelectedPoint = handle;
         State = StateHandle;

@@ -328,6 +328,13 @@ public:
     // over; -1 for none.
     int HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
                        std::initializer_list<int> skipped = {});
+    // The same for handles at the screen points `at` gives (of indices 0 .. count - 1), those
+    // `has` refuses passed over.
+    int HitHandleWhere(QPoint screen, int count, const std::function<QPoint(int)> &at,
+                       const std::function<bool(int)> &has);
+    // Those of the points (up to count) that `has` takes.
+    int HitHandleIndex(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                       const std::function<bool(int)> &has);
 
     // --- figures whose value label the user may drag alone ---
     // The first steps of their hit test: points still being placed while the figure holds other
@@ -335,7 +342,7 @@ public:
     // point after them has none). The state so decided, or -1 where the figure's own parts
     // decide.
     int HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
-                       int handles);
+                       int handles, std::initializer_list<int> skipped = {});
     // screen in the label's box holds the label: selected point labelPart.
     bool HitLabel(const platform::Rect &box, QPoint screen, int labelPart);
     // Their drag, then a draw: held by the label part, the label point alone moves; being

@@ -1005,26 +1005,41 @@ bool leavesClear(const QRectF &box, const std::vector<QPointF> &points, const st
 
 } // namespace
 
-QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, double start, const QRectF &avoid, double reach,
-                         double margin)
+QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const LabelScene &scene, double start,
+                         const RoomSearch &search)
 {
     const double length = std::hypot(direction.x(), direction.y());
     const QPointF unit = length > 0 ? direction / length : QPointF(1, 0);
-    for (double d = std::max(0.0, start); d <= reach; d += 2) {
-        const QRectF box = labelBoxAt(from + unit * d, size, margin);
-        if (leavesClear(box, points, lines) && (avoid.isEmpty() || !box.intersects(avoid)))
+    const auto avoided = [&](const QRectF &box) {
+        return std::any_of(scene.placed.begin(), scene.placed.end(),
+                           [&](const QRectF &a) { return box.intersects(a); });
+    };
+    for (double d = std::max(0.0, start); d <= search.reach; d += 2) {
+        const QRectF box = labelBoxAt(from + unit * d, size, search.margin);
+        if (leavesClear(box, scene.handles, scene.strokes) && !avoided(box))
             return from + unit * d;
     }
     return from + unit * std::max(0.0, start);
 }
 
-bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
-               const std::vector<QRectF> &avoid, const QRectF &bounds, double margin)
+namespace {
+
+// LabelFits and LabelPlaceAround inside `within` in place of the scene's own bound.
+bool fitsWithin(QPointF centre, QSizeF size, const LabelScene &scene, const QRectF &within, double margin)
 {
     const QRectF box = labelBoxAt(centre, size, margin);
-    return (bounds.isEmpty() || bounds.contains(labelBoxAt(centre, size, 0))) && leavesClear(box, points, lines)
-        && std::none_of(avoid.begin(), avoid.end(), [&](const QRectF &a) { return box.intersects(a); });
+    return (within.isEmpty() || within.contains(labelBoxAt(centre, size, 0)))
+        && leavesClear(box, scene.handles, scene.strokes)
+        && std::none_of(scene.placed.begin(), scene.placed.end(), [&](const QRectF &a) { return box.intersects(a); });
+}
+
+QPointF placeWithin(QPointF from, QSizeF size, const LabelScene &scene, const QRectF &bounds, const RoomSearch &search);
+
+} // namespace
+
+bool LabelFits(QPointF centre, QSizeF size, const LabelScene &scene, double margin)
+{
+    return fitsWithin(centre, size, scene, scene.within, margin);
 }
 
 QSizeF LabelBoxSize(QSizeF measured)
@@ -1038,17 +1053,24 @@ QRectF LabelBoxAbout(const QRectF &letters)
     return QRectF(letters.center() - QPointF(size.width(), size.height()) / 2, size);
 }
 
-QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
-                         QPointF prefer, double spread, double reach, double margin)
+QPointF LabelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, const RoomSearch &search)
 {
+    return placeWithin(from, size, scene, scene.within, search);
+}
+
+namespace {
+
+QPointF placeWithin(QPointF from, QSizeF size, const LabelScene &scene, const QRectF &bounds, const RoomSearch &search)
+{
+    const QPointF prefer = search.prefer;
+    const double spread = search.spread;
     constexpr int kDirections = 16;
     const double pi = std::acos(-1.0);
     const double first = std::hypot(prefer.x(), prefer.y()) > 0 ? std::atan2(prefer.y(), prefer.x()) : 0;
     // The preferred direction, then its neighbours on either side in turn, the opposite last;
     // those within the spread lead.
     std::vector<QPointF> directions;
-    int within = 1;
+    int preferred = 1;
     directions.emplace_back(std::cos(first), std::sin(first));
     for (int step = 1; step <= kDirections / 2; ++step) {
         for (const int sign : {1, -1}) {
@@ -1057,14 +1079,14 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
             const double a = first + sign * step * 2 * pi / kDirections;
             directions.emplace_back(std::cos(a), std::sin(a));
             if (step * 360.0 / kDirections <= spread + 1e-9)
-                within = int(directions.size());
+                preferred = int(directions.size());
         }
     }
-    const auto fits = [&](QPointF c) { return LabelFits(c, size, points, lines, avoid, bounds, margin); };
+    const auto fits = [&](QPointF c) { return fitsWithin(c, size, scene, bounds, search.margin); };
     if (fits(from))
         return from;
-    for (const int count : {within, int(directions.size())}) {
-        for (double d = 2; d <= reach; d += 2) {
+    for (const int count : {preferred, int(directions.size())}) {
+        for (double d = 2; d <= search.reach; d += 2) {
             for (int i = 0; i < count; ++i) {
                 if (fits(from + directions[size_t(i)] * d))
                     return from + directions[size_t(i)] * d;
@@ -1074,13 +1096,12 @@ QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
     return from;
 }
 
-std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                                       const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid,
-                                       const QRectF &bounds, QPointF prefer, double spread, double reach,
-                                       double margin)
+} // namespace
+
+std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const LabelScene &scene, const RoomSearch &search)
 {
-    const QPointF at = LabelPlaceAround(from, size, points, lines, avoid, bounds, prefer, spread, reach, margin);
-    if (LabelFits(at, size, points, lines, avoid, bounds, margin))
+    const QPointF at = LabelPlaceAround(from, size, scene, search);
+    if (LabelFits(at, size, scene, search.margin))
         return at;
     return std::nullopt;
 }
@@ -1101,12 +1122,12 @@ QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &displa
     return holds(shown) ? shown : QRectF();
 }
 
-QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
-                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
-                         double spread)
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, int imageWidth, int imageHeight,
+                         const platform::Rect &display, const platform::Rect &image, const RoomSearch &search)
 {
     std::optional<QPointF> first;
+    RoomSearch across = search;
+    across.reach = std::max(display.width(), display.height());
     for (const int width : {imageWidth, 0}) {
         const QRectF bounds = LabelBounds(width, imageHeight, display, image, size);
         QPointF start = from;
@@ -1114,9 +1135,8 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &
             start.setX(std::clamp(start.x(), bounds.left() + size.width() / 2, bounds.right() - size.width() / 2));
             start.setY(std::clamp(start.y(), bounds.top() + size.height() / 2, bounds.bottom() - size.height() / 2));
         }
-        const QPointF at = LabelPlaceAround(start, size, points, lines, avoid, bounds, prefer, spread,
-                                            std::max(display.width(), display.height()));
-        if (LabelFits(at, size, points, lines, avoid, bounds))
+        const QPointF at = placeWithin(start, size, scene, bounds, across);
+        if (fitsWithin(at, size, scene, bounds, across.margin))
             return at;
         if (!first)
             first = at;

@@ -205,53 +205,62 @@ QPoint GetLongerJoinMidpoint(QPoint a, QPoint b, QPoint c, QPoint d);
 QRectF GetBoundsF(const QPointF *points, int n);
 
 // --- label places --------------------------------------------------------------------------
+// What a paint's labels keep off, all in one space (display pixels, as the boxes are text): the
+// figure's handles, its strokes and the labels placed before, and the box they stay inside
+// (empty: no bound). A paint builds it once and adds each label it places to `placed`.
+struct LabelScene {
+    std::vector<QPointF> handles;
+    std::vector<QLineF> strokes;
+    std::vector<QRectF> placed;
+    QRectF within;
+};
+// How a label looks for room: in the directions within `spread` degrees of `prefer` first (what
+// it measures lies that way; no preference without a length), out to `reach`, its box grown by
+// `margin` on every side.
+struct RoomSearch {
+    QPointF prefer;
+    double spread = 180;
+    double reach = 400;
+    double margin = 4;
+};
 // Where a box of `size` stands beside what it labels, without covering it: its centre on the
 // ray from `from` along `direction`, `start` out and then further in steps of 2 until the box,
-// grown by `margin` on every side, holds none of `points` and crosses none of `lines` (nor
-// `avoid`, a box already placed). At most `reach` out; past it the first place. A direction
-// without length points right. All in one space (display pixels, as the boxes are text).
-QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, double start, const QRectF &avoid = QRectF(),
-                         double reach = 800, double margin = 4);
-// Where a box of `size` stands nearest to `from` without covering what it labels: its centre at
-// `from`, else on rings about it 2 pixels apart, each tried in 16 directions, the nearest to
-// `prefer` first (when it has a length), until the box, grown by `margin` on every side, holds
-// none of `points`, crosses none of `lines`, meets none of `avoid` and lies inside `bounds`
-// (when that is not empty). The rings are tried first in the directions within `spread`
-// degrees of `prefer` (what the label measures lies that way), then in all. At most `reach`
-// out; past it `from`.
+// grown by `search.margin`, holds none of the scene's handles and crosses none of its strokes
+// (nor the first of its placed boxes). At most `search.reach` out; past it the first place. A
+// direction without length points right; the scene's bound and the search's preference play
+// no part.
+QPointF LabelPlaceBeside(QPointF from, QPointF direction, QSizeF size, const LabelScene &scene, double start,
+                         const RoomSearch &search = {.reach = 800});
 // The box a value label takes for text of `measured` size: the text on a bar as tall as the
 // text with round ends, in its halo.
 QSizeF LabelBoxSize(QSizeF measured);
 // That box about the letters of a text drawn where `letters` lies.
 QRectF LabelBoxAbout(const QRectF &letters);
-QPointF LabelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, const QRectF &bounds,
-                         QPointF prefer = QPointF(), double spread = 180, double reach = 400, double margin = 4);
+// Where a box of `size` stands nearest to `from` without covering what it labels: its centre at
+// `from`, else on rings about it 2 pixels apart, each tried in 16 directions, the nearest to
+// `prefer` first, until the box fits (LabelFits). The rings are tried first in the directions
+// within the spread, then in all. At most the reach out; past it `from`.
+QPointF LabelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, const RoomSearch &search = {});
 // Whether a box of `size` about `centre` stands where LabelPlaceAround looks for: grown by
-// `margin`, it holds none of `points`, crosses none of `lines` and meets none of `avoid`, and
-// it lies inside `bounds` (when that is not empty).
-bool LabelFits(QPointF centre, QSizeF size, const std::vector<QPointF> &points, const std::vector<QLineF> &lines,
-               const std::vector<QRectF> &avoid, const QRectF &bounds, double margin = 4);
+// `margin`, it holds none of the handles, crosses none of the strokes and meets none of the
+// placed labels, and it lies inside the scene's bound (when that is not empty).
+bool LabelFits(QPointF centre, QSizeF size, const LabelScene &scene, double margin = 4);
 // LabelPlaceAround's place when it is one where the box fits (LabelFits); none when the search
 // found no room, where LabelPlaceAround gives back `from` whether or not it fits.
-std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                                       const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid,
-                                       const QRectF &bounds, QPointF prefer = QPointF(), double spread = 180,
-                                       double reach = 400, double margin = 4);
+std::optional<QPointF> LabelRoomAround(QPointF from, QSizeF size, const LabelScene &scene,
+                                       const RoomSearch &search = {});
 // Where a label or panel box of `size` may stand (screen): the part of an image of
 // imageWidth x imageHeight pixels that the display shows, when the box fits there; else the
 // display; an empty rectangle (no bound) when the box is larger than the display too.
 QRectF LabelBounds(int imageWidth, int imageHeight, const platform::Rect &display, const platform::Rect &image,
                    QSizeF size);
 // Where a panel box of `size` stands on its own, starting at `from` (kept inside the bounds):
-// where LabelPlaceAround finds room for it, `prefer` first within `spread` degrees, on the part
-// of an image of imageWidth x imageHeight pixels that the display shows, else on the display;
-// when neither has room, the first place tried. Screen centre.
-QPointF PanelPlaceAround(QPointF from, QSizeF size, const std::vector<QPointF> &points,
-                         const std::vector<QLineF> &lines, const std::vector<QRectF> &avoid, int imageWidth,
-                         int imageHeight, const platform::Rect &display, const platform::Rect &image, QPointF prefer,
-                         double spread);
+// where LabelPlaceAround finds room for it (the search's preference and spread; it reaches
+// across the display), on the part of an image of imageWidth x imageHeight pixels that the
+// display shows, else on the display; when neither has room, the first place tried. The
+// scene's own bound plays no part. Screen centre.
+QPointF PanelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, int imageWidth, int imageHeight,
+                         const platform::Rect &display, const platform::Rect &image, const RoomSearch &search);
 // The arrowheads and ticks of a measured line a-b (display pixels): `arrow` pixels at zoom 1,
 // growing with the zoom (the smaller of the two display ratios), but past `arrow` to no more
 // than a sixth of the line's length, lest the arrows of a line a few image pixels long, seen

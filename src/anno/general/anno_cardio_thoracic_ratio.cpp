@@ -128,8 +128,8 @@ bool CAnnoCardioThoracicRatio::AddPoint(QPoint screen, const platform::Rect &dis
     return true;
 }
 
-bool CAnnoCardioThoracicRatio::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                    const platform::Rect &image)
+bool CAnnoCardioThoracicRatio::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                      const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -211,17 +211,8 @@ bool CAnnoCardioThoracicRatio::DrawTrackingMove(platform::Graphics &graphics, in
 
 int CAnnoCardioThoracicRatio::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 7) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
-    if (handle >= 0)
-        return SetHitResult(handle, StateHandle);
+    if (const int decided = HitFigureStart(screen, display, image, 7, 6); decided >= 0)
+        return decided;
     if (LabelRect.contains(screen))
         return SetHitResult(-7, StateWhole);
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;

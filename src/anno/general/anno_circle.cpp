@@ -78,7 +78,7 @@ void CAnnoCircle::DrawCircleThroughPoints(platform::Graphics &graphics, QPointF 
     graphics.drawEllipse(main, circle);
 }
 
-bool CAnnoCircle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCircle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -154,7 +154,7 @@ void CAnnoClockFace::DrawSectors(platform::Graphics &graphics, const platform::R
     }
 }
 
-bool CAnnoClockFace::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoClockFace::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -44,7 +44,7 @@ public:
     // Points and label positions mirrored, the mirror flag toggled; the recorded states stay.
     bool FlipPoints(bool vertical, int width, int height) override;
     bool RotatePoints(bool direction, int width, int height) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,

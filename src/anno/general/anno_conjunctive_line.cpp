@@ -332,8 +332,8 @@ void CAnnoConjunctiveLine::DrawPiece(platform::Graphics &graphics, int kind, QPo
     }
 }
 
-bool CAnnoConjunctiveLine::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoConjunctiveLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

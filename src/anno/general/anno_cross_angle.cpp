@@ -163,7 +163,7 @@ QPoint CAnnoCrossAngle::RemoveLastPoint()
     return CAnno::RemoveLastPoint();
 }
 
-bool CAnnoCrossAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCrossAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -237,20 +237,10 @@ bool CAnnoCrossAngle::DrawTrackingMove(platform::Graphics &graphics, int x, int 
 
 int CAnnoCrossAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != GetRequiredPointCount()) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, GetPointCount(), {4, 7, 10, 13});
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided
+        = HitFigureStart(screen, display, image, GetRequiredPointCount(), GetRequiredPointCount(), {4, 7, 10, 13});
+        decided >= 0)
+        return decided;
     for (int k = 1; k < LineCount; ++k) {
         if (LabelRects[size_t(k - 1)].contains(screen)) {
             SelectedPoint = -(2 * k + 3);

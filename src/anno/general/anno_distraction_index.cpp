@@ -120,8 +120,8 @@ platform::Rect CAnnoDistractionIndex::DrawValuePanel(platform::Graphics &graphic
     return drawn;
 }
 
-bool CAnnoDistractionIndex::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image)
+bool CAnnoDistractionIndex::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -234,20 +234,8 @@ bool CAnnoDistractionIndex::DrawTrackingMove(platform::Graphics &graphics, int x
 
 int CAnnoDistractionIndex::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 7) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
-    if (handle >= 0) {
-        SelectedPoint = handle;
-        State = StateHandle;
-        return State;
-    }
+    if (const int decided = HitFigureStart(screen, display, image, 7, 6); decided >= 0)
+        return decided;
     Hovered = false;
     PanelAnchored = false;
     AnchorRow = 0;

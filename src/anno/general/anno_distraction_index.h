@@ -22,7 +22,7 @@ public:
                      const platform::Rect &image) const override;
     // The third and sixth clicks need a circle through the two before them.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,

@@ -31,7 +31,7 @@ void CAnnoExtendedLine::DrawExtendedSegment(platform::Graphics &graphics, QPoint
     DrawLineARGB(graphics, e1, e2, LineColor, float(Thickness) / 2, 2);
 }
 
-bool CAnnoExtendedLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoExtendedLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

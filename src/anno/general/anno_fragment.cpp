@@ -65,9 +65,16 @@ void CAnnoFragment::ClearCutActive()
 
 void CAnnoFragment::SetAngle(float angle)
 {
+    // The copy turns about the centre it shows: from now on the record keeps that centre.
     if (angle != Angle)
-        CentreFound = false;
+        CommitLayout();
     Angle = angle;
+}
+
+void CAnnoFragment::TakeLayout()
+{
+    if (!HasRecordedCentre() && FoundCentre)
+        Centre = *FoundCentre;
 }
 
 void CAnnoFragment::CopySourceOutline(const std::vector<QPointF> &outline)
@@ -94,7 +101,7 @@ void CAnnoFragment::ResetPosition()
     for (size_t i = 0; i < SourceOutline.size() && i < BaseOutline.size(); ++i)
         BaseOutline[i] = SourceOutline[i];
     Centre = QPointF(-1, -1);
-    CentreFound = false;
+    FoundCentre.reset();
 }
 
 void CAnnoFragment::MovePosition()
@@ -162,7 +169,7 @@ QString CAnnoFragment::CheckRecord() const
 bool CAnnoFragment::AppendPaintKey(QByteArray &key) const
 {
     AppendDrawingPaintKey(key);
-    annokey::appendAll(key, SourceOutline, BaseOutline, Centre, Angle, AngleOffset, RebuildBase, CutActive);
+    annokey::appendAll(key, SourceOutline, BaseOutline, Centre, Angle, AngleOffset, CutActive);
     return true;
 }
 
@@ -262,19 +269,11 @@ void CAnnoFragment::UpdateOutlines(const platform::Rect &display, const platform
 {
     if (!HasCentre()) {
         const QRectF box = QPolygonF(Truncated(baseScreen)).boundingRect();
-        Centre = ToImage(box.center(), display, image);
-        CentreFound = true;
+        FoundCentre = ToImage(box.center(), display, image);
     }
-    if (!RebuildBase) {
-        ShownOutline.clear();
-        for (const QPointF &p : baseScreen)
-            ShownOutline.push_back(RotatePointAboutF(Centre, ToImage(p, display, image), -Angle));
-    } else {
-        BaseOutline.clear();
-        for (const QPointF &p : ShownOutline)
-            BaseOutline.push_back(RotatePointAboutF(Centre, p, Angle));
-    }
-    RebuildBase = false;
+    ShownOutline.clear();
+    for (const QPointF &p : baseScreen)
+        ShownOutline.push_back(RotatePointAboutF(ShownCentre(), ToImage(p, display, image), -Angle));
     const QPolygonF base = ToScreen(BaseOutline, display, image);
     Bounds = base.isEmpty() ? QRectF() : GetBoundsF(base.constData(), int(base.size()));
 }
@@ -292,7 +291,7 @@ void CAnnoFragment::DrawCutFragment(platform::Graphics &graphics, const platform
     // The outline is taken before the turn, so it falls on the screen as the outline shows.
     const QPainterPath outline = graphics.transform().map(clip.toQt());
     if (Angle != 0)
-        graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+        graphics.rotateAt(Angle, ToScreen(ShownCentre(), display, image));
     DrawCutPictureWithin(graphics, outline);
     graphics.restore();
 }
@@ -377,7 +376,7 @@ void CAnnoFragment::DrawRotationFrame(platform::Graphics &graphics, const platfo
 {
     if (Bounds.width() == 0 && Bounds.height() == 0)
         return;
-    const QPointF centre = ToScreen(Centre, display, image);
+    const QPointF centre = ToScreen(ShownCentre(), display, image);
     graphics.save();
     graphics.rotateAt(Angle, centre);
     QColor yellow(255, 255, 0);
@@ -411,7 +410,7 @@ int CAnnoFragment::HitCentreHandle(QPoint screen, const platform::Rect &display,
     if (!HasCentre())
         return 0;
     const int h = int(GetAnchorSize() / 2);
-    const QPoint c = wholePoint(ToScreen(Centre, display, image));
+    const QPoint c = wholePoint(ToScreen(ShownCentre(), display, image));
     return PtInEllipse(platform::Rect(c.x() - h, c.y() - h, c.x() + h, c.y() + h), screen.x(), screen.y())
         ? kCentreHandle
         : 0;
@@ -429,7 +428,7 @@ void CAnnoFragment::CopyFragmentFrom(const CAnnoFragment &other)
     SourceOutline = other.SourceOutline;
     Angle = other.Angle;
     Centre = other.Centre;
-    CentreFound = other.CentreFound;
+    FoundCentre = other.FoundCentre;
 }
 
 // --- the outlined fragments ---
@@ -442,8 +441,10 @@ int CAnnoOutlinedFragment::OffsetBaseOutline(int d)
 {
     for (QPointF &p : BaseOutline)
         p += QPointF(d, -d);
-    if (HasCentre())
+    if (HasRecordedCentre())
         Centre += QPointF(d, -d);
+    if (FoundCentre)
+        *FoundCentre += QPointF(d, -d);
     return int(BaseOutline.size());
 }
 
@@ -453,8 +454,10 @@ bool CAnnoOutlinedFragment::FlipPoints(bool vertical, int width, int height)
     for (auto *list : {&BaseOutline, &SourceOutline})
         for (QPointF &p : *list)
             FlipPointF(&p, vertical, width, height);
-    if (HasCentre())
+    if (HasRecordedCentre())
         FlipPointF(&Centre, vertical, width, height);
+    if (FoundCentre)
+        FlipPointF(&*FoundCentre, vertical, width, height);
     return true;
 }
 
@@ -465,8 +468,10 @@ bool CAnnoOutlinedFragment::RotatePoints(bool direction, int width, int height)
     for (auto *list : {&BaseOutline, &SourceOutline})
         for (QPointF &p : *list)
             RotatePointInImageF(&p, angle, width, height);
-    if (HasCentre())
+    if (HasRecordedCentre())
         RotatePointInImageF(&Centre, angle, width, height);
+    if (FoundCentre)
+        RotatePointInImageF(&*FoundCentre, angle, width, height);
     return true;
 }
 
@@ -477,12 +482,13 @@ bool CAnnoOutlinedFragment::DrawTrackingMove(platform::Graphics &graphics, int x
         SelectedPoint = kBody;
     if (SelectedPoint == kBody) {
         const QPointF d(x - LastTrackPoint.x(), y - LastTrackPoint.y());
+        // The copy moves with the centre it shows, which the record keeps from now on.
+        if (!d.isNull())
+            CommitLayout();
         for (QPointF &p : BaseOutline)
             p += d;
-        if (HasCentre())
+        if (HasRecordedCentre())
             Centre += d;
-        if (!d.isNull())
-            CentreFound = false;
     }
     LastTrackPoint = QPoint(x, y);
     return Draw(graphics, display, image);
@@ -494,20 +500,27 @@ bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int 
     if (State == StateHandle) {
         const QPointF m(geo::ScreenToImagePoint(x, y, display, image));
         if (SelectedPoint == kRotationHandle && HasCentre()) {
-            float turned = float(GetLineAngleF(ToScreen(Centre, display, image), QPointF(x, y)) - AngleOffset - 270);
+            float turned
+                = float(GetLineAngleF(ToScreen(ShownCentre(), display, image), QPointF(x, y)) - AngleOffset - 270);
             if (turned > 360)
                 turned -= 360;
             SetAngle(turned);
         } else if (SelectedPoint == kCentreHandle) {
-            RebuildBase = true;
+            // The copy stays where it shows while the centre it turns about moves: its unturned
+            // outline is found again about the new centre.
             Centre = m;
-            CentreFound = false;
+            if (!ShownOutline.empty()) {
+                BaseOutline.clear();
+                for (const QPointF &p : ShownOutline)
+                    BaseOutline.push_back(RotatePointAboutF(Centre, p, Angle));
+            }
             const QPoint handle = RotateHandle.center();
             const QPoint at = wholePoint(ToScreen(m, display, image));
             AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - 270 - Angle);
         } else if (SelectedPoint >= 0) {
+            // The outline's middle moves, the centre it shows does not.
+            CommitLayout();
             DragOutlinePoint(SelectedPoint, m);
-            CentreFound = false; // the outline's middle moved, the centre did not
         }
     }
     SetAnchorPoint(x, y);
@@ -604,7 +617,7 @@ void CAnnoOutlinedFragment::DrawDraggedHandle(platform::Graphics &graphics, cons
     const std::vector<QPointF> &a = ShownOutline.empty() ? BaseOutline : ShownOutline;
     if (SelectedPoint == kRotationHandle || SelectedPoint == kCentreHandle) {
         if (HasCentre()) {
-            const QPointF c = ToScreen(Centre, display, image);
+            const QPointF c = ToScreen(ShownCentre(), display, image);
             DrawHandleF(graphics, AnchorColor, float(c.x()), float(c.y()));
         }
     } else if (SelectedPoint >= 0 && SelectedPoint < int(a.size())) {
@@ -625,8 +638,7 @@ QString CAnnoOutlinedFragment::ToString() const
         return out;
     };
     return FormatHeader() + FormatStamp() + FormatStyle() + annorecord::field(double(Angle)) + FormatPoints()
-        + pairs(BaseOutline) + annorecord::field(RecordedCentre().x()) + annorecord::field(RecordedCentre().y())
-        + pairs(SourceOutline);
+        + pairs(BaseOutline) + annorecord::field(Centre.x()) + annorecord::field(Centre.y()) + pairs(SourceOutline);
 }
 
 bool CAnnoOutlinedFragment::FromString(const QString &record)
@@ -666,7 +678,7 @@ bool CAnnoOutlinedFragment::FromString(const QString &record)
             source.push_back(QPointF(p));
     SourceOutline = source;
     Centre = full ? centre.front() : QPointF(-1, -1);
-    CentreFound = false;
+    FoundCentre.reset();
     ShownOutline.clear();
     DeleteCutBitmap();
     return true;

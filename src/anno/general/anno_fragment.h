@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <optional>
 #include <vector>
 // Qt
 #include <QImage>
@@ -61,7 +62,8 @@ public:
     const std::vector<QPointF> &GetSourceOutline() const { return SourceOutline; }
     const std::vector<QPointF> &GetBaseOutline() const { return BaseOutline; }
     const std::vector<QPointF> &GetShownOutline() const { return ShownOutline; }
-    QPointF GetCentre() const { return Centre; }
+    // The centre the copy turns about as shown (ShownCentre).
+    QPointF GetCentre() const { return ShownCentre(); }
     QRectF GetBounds() const { return Bounds; }
     const platform::Rect &GetRotateHandle() const { return RotateHandle; }
     const QImage &GetCutPicture() const { return Cut.image(); }
@@ -91,8 +93,9 @@ protected:
     void CutOutBox(platform::Graphics &graphics, const platform::Rect &display, const QRect &box);
     // The source shaded with black at half alpha.
     void DarkenSource(platform::Graphics &graphics, const QPolygon &screen);
-    // Centre (found on the first picture), ShownOutline (or BaseOutline after a centre drag),
-    // Bounds, then the picture turned about Centre into Bounds, clipped to the shown outline.
+    // The centre (found on the first picture while the record keeps none), ShownOutline,
+    // Bounds, then the picture turned about the centre into Bounds, clipped to the shown
+    // outline.
     void DrawCutFragment(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                          const QPolygonF &baseScreen);
     // The cut picture drawn into Bounds (its shown part into that part of Bounds) under the
@@ -111,9 +114,13 @@ protected:
                        const platform::Rect &rect) const;
     static QPolygon Truncated(const QPolygonF &points);
     static QPoint Whole(QPointF p);
-    bool HasCentre() const { return Centre != QPointF(-1, -1); }
-    // The centre as the record keeps it.
-    QPointF RecordedCentre() const { return CentreFound ? QPointF(-1, -1) : Centre; }
+    // The centre the copy turns about as shown: the record's, else the one a paint found in
+    // the middle of the outline; (-1, -1) before either.
+    QPointF ShownCentre() const { return HasRecordedCentre() ? Centre : FoundCentre.value_or(QPointF(-1, -1)); }
+    bool HasCentre() const { return ShownCentre() != QPointF(-1, -1); }
+    bool HasRecordedCentre() const { return Centre != QPointF(-1, -1); }
+    // A centre found by a paint enters the record.
+    void TakeLayout() override;
     // The Centre and rotation handle tests of the common hit-test order: kCentreHandle or
     // kRotationHandle, else 0.
     int HitCentreHandle(QPoint screen, const platform::Rect &display, const platform::Rect &image);
@@ -127,17 +134,17 @@ protected:
     platform::Rect CutBox;
     float Angle = 0;
     QRectF Bounds;
+    // The centre as the record keeps it: unset until the user moves, turns or reshapes the
+    // copy about the centre it shows, or places one.
     QPointF Centre {-1, -1};
-    // Centre was found by a paint from the outline, not read, placed or turned about: the
-    // record keeps it unset, so that showing a fragment never changes its record, and a later
-    // paint finds the same centre again. A move, turn or reshape by the user takes it into the
-    // record, as the copy's place then depends on it.
-    bool CentreFound = false;
+    // The centre the first paint found in the middle of the outline while the record keeps
+    // none: the view's, kept (and turned and flipped with the outline) until the outline is
+    // reset or read anew.
+    std::optional<QPointF> FoundCentre;
     platform::Rect RotateHandle;
     std::vector<QPointF> BaseOutline;
     std::vector<QPointF> ShownOutline;
     float AngleOffset = 0;
-    bool RebuildBase = false;
     // The copy as drawn: the cut picture with the outline's coverage as its alpha. It is kept
     // while the picture and the outline on it stay; the coverage while the outline stays.
     QImage ShownPicture;

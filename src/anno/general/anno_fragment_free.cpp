@@ -40,14 +40,14 @@ bool CAnnoFragmentFreeDraw::DrawAnchors(platform::Graphics &graphics, const plat
     if (!geo::AreValidRects(display, image))
         return false;
     if (HasCentre()) {
-        const QPointF c = ToScreen(Centre, display, image);
+        const QPointF c = ToScreen(ShownCentre(), display, image);
         const_cast<CAnnoFragmentFreeDraw *>(this)->DrawHandleF(graphics, AnchorColor, float(c.x()), float(c.y()));
     }
     return true;
 }
 
-bool CAnnoFragmentFreeDraw::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image)
+bool CAnnoFragmentFreeDraw::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -82,7 +82,8 @@ bool CAnnoFragmentLasso::SetSelected(bool selected)
     return true;
 }
 
-bool CAnnoFragmentLasso::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoFragmentLasso::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -14,7 +14,7 @@ public:
 
     // The pointer's image pixel; the same pixel again adds nothing.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     // A handle at the centre; the outline points have none.
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
@@ -34,7 +34,7 @@ public:
 
     // Deselecting ends both brush modes.
     bool SetSelected(bool selected) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     // Nothing is hit while a brush mode is on (the pointer is only kept for the disc), nor
     // without a display.
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;

@@ -120,7 +120,7 @@ void CAnnoFragmentLine::DrawCutLine(platform::Graphics &graphics, QPoint s0, QPo
     graphics.fillEllipse(platform::Brush::solid(FadedColor(LineColor)), QRectF(s1.x() - d / 2, s1.y() - d / 2, d, d));
 }
 
-bool CAnnoFragmentLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoFragmentLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

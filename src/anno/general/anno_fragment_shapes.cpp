@@ -33,7 +33,7 @@ bool CAnnoFragmentShape::DrawAnchors(platform::Graphics &graphics, const platfor
         DrawAnchor(graphics, s.x(), s.y());
     }
     if (HasCentre()) {
-        const QPointF c = ToScreen(Centre, display, image);
+        const QPointF c = ToScreen(ShownCentre(), display, image);
         self->DrawHandleF(graphics, AnchorColor, float(c.x()), float(c.y()));
     }
     return true;
@@ -41,14 +41,14 @@ bool CAnnoFragmentShape::DrawAnchors(platform::Graphics &graphics, const platfor
 
 QPointF CAnnoFragmentShape::Unturned(QPointF m)
 {
-    return HasCentre() ? RotatePointAboutF(Centre, m, Angle) : m;
+    return HasCentre() ? RotatePointAboutF(ShownCentre(), m, Angle) : m;
 }
 
 void CAnnoFragmentShape::UpdateAngleOffset(const platform::Rect &display, const platform::Rect &image)
 {
     if (!HasCentre())
         return;
-    const QPoint c = Whole(ToScreen(Centre, display, image));
+    const QPoint c = Whole(ToScreen(ShownCentre(), display, image));
     const QPoint handle = RotateHandle.center();
     AngleOffset = float(GetLineAngle(c.x(), c.y(), handle.x(), handle.y()) - 270 - Angle);
 }
@@ -109,7 +109,7 @@ void CAnnoFragmentEllipse::DrawEllipseFragment(platform::Graphics &graphics, con
         return;
     UpdateOutlines(display, image, baseScreen);
     graphics.save();
-    graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+    graphics.rotateAt(Angle, ToScreen(ShownCentre(), display, image));
     // Taken under the turn, the outline falls on the screen as the turned ellipse.
     platform::Path ellipse;
     ellipse.addEllipse(Bounds);
@@ -124,13 +124,13 @@ void CAnnoFragmentEllipse::DrawEllipseOutline(platform::Graphics &graphics, cons
                    geo::truncToInt(std::fabs(b.y() - a.y())));
     graphics.save();
     if (turn != 0 && HasCentre())
-        graphics.rotateAt(Angle, ToScreen(Centre, display, image));
+        graphics.rotateAt(Angle, ToScreen(ShownCentre(), display, image));
     graphics.drawEllipse(OutlinePen(), r);
     graphics.restore();
 }
 
-bool CAnnoFragmentEllipse::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoFragmentEllipse::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -178,13 +178,13 @@ int CAnnoFragmentEllipse::HitTest(QPoint screen, const platform::Rect &display, 
         // turned middle; past that box only the centre and rotation handles can be hit.
         const QPointF a = BaseOutline[0], b = BaseOutline[3];
         const QPointF mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
-        const QPointF turned = HasCentre() ? RotatePointAboutF(Centre, mid, -Angle) : mid;
+        const QPointF turned = HasCentre() ? RotatePointAboutF(ShownCentre(), mid, -Angle) : mid;
         const double radius = std::hypot(b.x() - a.x(), b.y() - a.y()) / 2 + 1;
         geo::ImageBox box;
         box.add(QRectF(turned.x() - radius, turned.y() - radius, 2 * radius, 2 * radius));
         const int h = int(GetAnchorSize() / 2) + 1;
         const int reach = std::max(h, ViewData ? ViewData->HitTolerance : 5) + 1;
-        const QPoint c = HasCentre() ? Whole(ToScreen(Centre, display, image)) : QPoint();
+        const QPoint c = HasCentre() ? Whole(ToScreen(ShownCentre(), display, image)) : QPoint();
         const bool nearCentre = HasCentre() && std::abs(screen.x() - c.x()) <= h && std::abs(screen.y() - c.y()) <= h;
         const bool nearRotation = !RotateHandle.isEmpty() && RotateHandle.toQRect().adjusted(-1, -1, 1, 1).contains(screen);
         if (!nearCentre && !nearRotation && !box.reaches(screen, display, image, reach)) {
@@ -201,7 +201,7 @@ int CAnnoFragmentEllipse::HitOutlineHandle(QPoint screen, const platform::Rect &
     const int h = int(GetAnchorSize() / 2);
     for (int i = 0; i < int(BaseOutline.size()); ++i) {
         const QPointF shown
-            = HasCentre() ? RotatePointAboutF(Centre, BaseOutline[size_t(i)], -Angle) : BaseOutline[size_t(i)];
+            = HasCentre() ? RotatePointAboutF(ShownCentre(), BaseOutline[size_t(i)], -Angle) : BaseOutline[size_t(i)];
         const QPoint s = Whole(ToScreen(shown, display, image));
         if (HitTestHandle(platform::Rect(s.x() - h, s.y() - h, s.x() + h, s.y() + h), screen))
             return i;
@@ -219,7 +219,7 @@ bool CAnnoFragmentEllipse::HitBody(QPoint screen, const platform::Rect &display,
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
     // The turned outline lies within the circle of its larger half axis about its turned middle
     // (and the samples' rounding): a point beyond the box of that circle is not on it.
-    const QPointF centre = HasCentre() ? RotatePointAboutF(Centre, mid, -Angle) : mid;
+    const QPointF centre = HasCentre() ? RotatePointAboutF(ShownCentre(), mid, -Angle) : mid;
     const double radius = std::max(rx, ry) + 1;
     geo::ImageBox box;
     box.add(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius));
@@ -239,7 +239,7 @@ bool CAnnoFragmentEllipse::HitBody(QPoint screen, const platform::Rect &display,
 const std::vector<QPointF> &CAnnoFragmentEllipse::RimSamples()
 {
     const QPointF a = BaseOutline[0], b = BaseOutline[3];
-    const std::array<QPointF, 4> from {a, b, Centre, QPointF(Angle, 0)};
+    const std::array<QPointF, 4> from {a, b, ShownCentre(), QPointF(Angle, 0)};
     if (from == RimFrom && !Rim.empty())
         return Rim;
     RimFrom = from;
@@ -250,7 +250,7 @@ const std::vector<QPointF> &CAnnoFragmentEllipse::RimSamples()
         const double t = k * 7.2 * M_PI / 180;
         const QPointF sample(std::trunc(mid.x() + rx * std::cos(t) + 0.5),
                              std::trunc(mid.y() + ry * std::sin(t) + 0.5));
-        Rim.push_back(HasCentre() ? RotatePointAboutF(Centre, sample, -Angle) : sample);
+        Rim.push_back(HasCentre() ? RotatePointAboutF(ShownCentre(), sample, -Angle) : sample);
     }
     return Rim;
 }
@@ -304,8 +304,8 @@ bool CAnnoFragmentPolygon::IsComplete() const
     return false;
 }
 
-bool CAnnoFragmentPolygon::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoFragmentPolygon::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -29,7 +29,7 @@ public:
     CAnnoFragmentEllipse();
 
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool IsComplete() const override;
 
@@ -66,7 +66,7 @@ public:
 
     // A vertex; one equal to the last is not added twice.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool IsComplete() const override;
 
 protected:

@@ -244,7 +244,8 @@ void CAnnoFreeCrossAngle::UpdateAnglesOfLine(int element)
     }
 }
 
-bool CAnnoFreeCrossAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoFreeCrossAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

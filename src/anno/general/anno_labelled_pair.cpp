@@ -55,7 +55,7 @@ bool CAnnoLabelledPair::AddPoint(QPoint screen, const platform::Rect &display, c
     return true;
 }
 
-bool CAnnoLabelledPair::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoLabelledPair::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

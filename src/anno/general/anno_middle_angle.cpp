@@ -103,7 +103,7 @@ bool CAnnoMiddleAngle::AddPoint(QPoint screen, const platform::Rect &display, co
     return true;
 }
 
-bool CAnnoMiddleAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoMiddleAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -98,7 +98,7 @@ bool CAnnoNorbergAngle::AddPoint(QPoint screen, const platform::Rect &display, c
     return true;
 }
 
-bool CAnnoNorbergAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoNorbergAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -203,15 +203,8 @@ bool CAnnoNorbergAngle::DrawTrackingMove(platform::Graphics &graphics, int x, in
 
 int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 10) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image))
-        return SetHitResult(-1, StateIdle);
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 10, {8, 9});
-    if (handle >= 0)
-        return SetHitResult(handle, StateHandle);
+    if (const int decided = HitFigureStart(screen, display, image, 10, 10, {8, 9}); decided >= 0)
+        return decided;
     if (FirstLabel.contains(screen))
         return SetHitResult(-4, StateWhole);
     if (SecondLabel.contains(screen))

@@ -95,8 +95,8 @@ bool CAnnoOrthogonalAngle::AddPoint(QPoint screen, const platform::Rect &display
     return true;
 }
 
-bool CAnnoOrthogonalAngle::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoOrthogonalAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

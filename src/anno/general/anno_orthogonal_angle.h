@@ -30,7 +30,7 @@ public:
     // The second point brings the label point: the centre of the label box the preview drew
     // for that click, or would have drawn.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,

@@ -223,8 +223,8 @@ void CAnnoPercentCoverage::DrawHead(platform::Graphics &graphics, bool second, c
         = DrawLabelBox(graphics, r0.x(), r0.y(), percentAt.x(), percentAt.y(), QString::asprintf("%.2f %%", percent));
 }
 
-bool CAnnoPercentCoverage::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoPercentCoverage::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -302,15 +302,8 @@ bool CAnnoPercentCoverage::DrawTrackingMove(platform::Graphics &graphics, int x,
 
 int CAnnoPercentCoverage::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 14) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image))
-        return SetHitResult(-1, StateIdle);
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 8);
-    if (handle >= 0)
-        return SetHitResult(handle, StateHandle);
+    if (const int decided = HitFigureStart(screen, display, image, 14, 8); decided >= 0)
+        return decided;
     static constexpr int kLabelCodes[6] = {-5, -6, -7, -10, -11, -12};
     for (int i = 0; i < 6; ++i) {
         if (LabelRects[size_t(i)].contains(screen))

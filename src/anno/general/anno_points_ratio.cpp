@@ -248,7 +248,7 @@ bool CAnno3PointsRatio::AddPoint(QPoint screen, const platform::Rect &display, c
     return true;
 }
 
-bool CAnno3PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnno3PointsRatio::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -381,7 +381,7 @@ bool CAnno4PointsRatio::AddPoint(QPoint screen, const platform::Rect &display, c
     return true;
 }
 
-bool CAnno4PointsRatio::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnno4PointsRatio::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -75,7 +75,7 @@ public:
     CAnno3PointsRatio();
 
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     // " (%.2f %%)" of AB (second false) or BC in AB + BC; empty when that is 0.
@@ -93,7 +93,7 @@ public:
     CAnno4PointsRatio();
 
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     // "%.2f %%" of a-b in c-d; 0 when c-d has no length.

@@ -857,8 +857,8 @@ void CAnnoTibialPlateauLevelingOsteotomy::DrawFinished(platform::Graphics &graph
     }
 }
 
-bool CAnnoTibialPlateauLevelingOsteotomy::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                               const platform::Rect &image)
+bool CAnnoTibialPlateauLevelingOsteotomy::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                                 const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

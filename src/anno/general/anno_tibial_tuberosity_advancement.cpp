@@ -484,8 +484,8 @@ void CAnnoTibialTuberosityAdvancement::FitAndDrawFragment(platform::Graphics &gr
     graphics.restore();
 }
 
-bool CAnnoTibialTuberosityAdvancement::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                            const platform::Rect &image)
+bool CAnnoTibialTuberosityAdvancement::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                              const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

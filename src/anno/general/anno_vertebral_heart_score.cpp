@@ -130,8 +130,8 @@ void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, const
     FirstLabel = DrawLabelBoxF(graphics, QPointF(mid), *label, text);
 }
 
-bool CAnnoVertebralHeartScore::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                    const platform::Rect &image)
+bool CAnnoVertebralHeartScore::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                      const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -263,15 +263,8 @@ bool CAnnoVertebralHeartScore::DrawTrackingMove(platform::Graphics &graphics, in
 
 int CAnnoVertebralHeartScore::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != 8) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image))
-        return SetHitResult(-1, StateIdle);
-    const int handle = generalanno::HitHandle(*this, screen, display, image, 6);
-    if (handle >= 0)
-        return SetHitResult(handle, StateHandle);
+    if (const int decided = HitFigureStart(screen, display, image, 8, 6); decided >= 0)
+        return decided;
     if (FirstLabel.contains(screen))
         return SetHitResult(-3, StateWhole);
     if (SecondLabel.contains(screen))

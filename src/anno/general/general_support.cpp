@@ -34,12 +34,6 @@ protected:
 
 } // namespace
 
-int HitHandle(CAnnoEx &annotation, QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
-              std::initializer_list<int> skipped)
-{
-    return annotation.HitHandleIndex(screen, display, image, count, skipped);
-}
-
 void DrawDraggedHandle(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                        const platform::Rect &image)
 {
@@ -161,11 +155,13 @@ QPointF PlaceLabelAround(CAnnoEx &annotation, platform::Graphics &graphics, cons
     shown.adjust(inX, inY, -inX, -inY);
     // Off the handles drawn at the points, not only their centres.
     const double margin = std::max(4.0, annotation.GetAnchorSize() / 2.0 + 1);
-    constexpr double kReach = 400;
-    if (const auto at = geo::LabelRoomAround(from, size, points, lines, avoid, shown, prefer, spread, kReach, margin))
+    geo::LabelScene scene {points, lines, avoid, shown};
+    const geo::RoomSearch search {.prefer = prefer, .spread = spread, .reach = 400, .margin = margin};
+    if (const auto at = geo::LabelRoomAround(from, size, scene, search))
         return *at;
     // No clear place on the image: off the figure at least.
-    return geo::LabelPlaceAround(from, size, points, lines, avoid, QRectF(), prefer, spread, kReach, margin);
+    scene.within = QRectF();
+    return geo::LabelPlaceAround(from, size, scene, search);
 }
 
 } // namespace generalanno

@@ -18,10 +18,6 @@ class CAnnoEx;
 // annotation are image points; screen points and rectangles are the cell's client pixels.
 namespace generalanno {
 
-// The handle among the first `count` points (those not skipped) whose square of half side
-// trunc(anchor size / 2) about its screen position takes the screen point; -1 for none.
-int HitHandle(CAnnoEx &annotation, QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
-              std::initializer_list<int> skipped = {});
 // The handle of the selected point, while one is dragged.
 void DrawDraggedHandle(const CAnnoEx &annotation, platform::Graphics &graphics, const platform::Rect &display,
                        const platform::Rect &image);

@@ -168,7 +168,8 @@ platform::Rect CAnnoAcetabularAngle::DrawAngleWithValue(platform::Graphics &grap
     const QSizeF size = geo::LabelBoxSize(measured);
     const QRectF bounds = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
                                            viewDisplay, viewImage, size);
-    labelPos = geo::LabelPlaceAround(labelPos, size, points, lines, placedLabels, bounds, labelPos - middle, 90);
+    const geo::LabelScene scene {std::move(points), std::move(lines), placedLabels, bounds};
+    labelPos = geo::LabelPlaceAround(labelPos, size, scene, {.prefer = labelPos - middle, .spread = 90});
     return DrawLabelBoxF(graphics, middle, labelPos, text);
 }
 
@@ -229,8 +230,8 @@ void CAnnoAcetabularAngle::DrawCompleteFigure(platform::Graphics &graphics, cons
     secondLabelRect = DrawAngleWithLabel(graphics, s(0), firstTakesRight ? L : R, s(4), s(5));
 }
 
-bool CAnnoAcetabularAngle::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoAcetabularAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -339,19 +340,9 @@ int CAnnoAcetabularAngle::HitTest(QPoint screen, const platform::Rect &display, 
     }
     viewDisplay = display;
     viewImage = image;
-    const int h = geo::truncToInt(GetAnchorSize() / 2.0f);
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (!HasHandle(i))
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (HitTestHandle(box, screen)) {
-            SelectedPoint = i;
-            State = StateHandle;
-            return StateHandle;
-        }
-    }
+    const int handle = HitHandleIndex(screen, display, image, GetPointCount(), [this](int i) { return HasHandle(i); });
+    if (handle >= 0)
+        return SetHitResult(handle, StateHandle);
     const int code = HitPart(screen, display, image);
     if (code != 0) {
         return SetHitResult(code, StateWhole);

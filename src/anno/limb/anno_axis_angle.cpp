@@ -346,7 +346,7 @@ void CAnnoAxisAngle::DrawCompleteFigure(platform::Graphics &graphics, const plat
         DrawFourthAngle(graphics, display, image);
 }
 
-bool CAnnoAxisAngle::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoAxisAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -583,19 +583,10 @@ int CAnnoAxisAngle::HitTest(QPoint screen, const platform::Rect &display, const 
         return StateCollecting;
     }
     AdoptViewGeometry(display, image);
-    const int h = geo::truncToInt(GetAnchorSize() / 2.0);
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (!HasHitHandle(i))
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (HitTestHandle(box, screen)) {
-            SelectedPoint = i;
-            State = StateHandle;
-            return StateHandle;
-        }
-    }
+    const int handle
+        = HitHandleIndex(screen, display, image, GetPointCount(), [this](int i) { return HasHitHandle(i); });
+    if (handle >= 0)
+        return SetHitResult(handle, StateHandle);
     const int code = HitPart(screen, display, image);
     if (code != 0) {
         return SetHitResult(code, StateWhole);

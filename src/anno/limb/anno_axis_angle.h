@@ -29,8 +29,8 @@ struct _AXIS_LINE_ {
 // after the points of axes 2, 3, 4 and 5 comes the label point of the angle that axis closes
 // (indices 8, 13, 18, 23), which AddPoint inserts: the centre of the label the placing preview
 // drew last (the container paints at the release point before it adds the point, so that is the
-// label shown for the click, moves or none). Label points have no handle. The figure is drawn in display pixels from the view geometry the
-// container pushes (UpdateViewGeometry); the printed angle is taken on the points scaled by the
+// label shown for the click, moves or none). Label points have no handle. The figure is drawn in display pixels from
+// the view geometry the container pushes (UpdateViewGeometry); the printed angle is taken on the points scaled by the
 // pixel spacings when they differ. Parallel lines have no crossing: they read the angle between
 // their directions, with no arc, and the label goes to the middle of their ends.
 //
@@ -51,7 +51,7 @@ public:
     bool FlipPoints(bool vertical, int width, int height) override;
     bool RotatePoints(bool direction, int width, int height) override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,

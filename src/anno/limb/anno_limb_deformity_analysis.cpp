@@ -359,8 +359,8 @@ void CAnnoLimbDeformityAnalysis::DrawComplete(platform::Graphics &graphics, cons
     }
 }
 
-bool CAnnoLimbDeformityAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                      const platform::Rect &image)
+bool CAnnoLimbDeformityAnalysis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                        const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -16,8 +16,6 @@ namespace geo = annogeometry;
 namespace {
 
 constexpr int kLabelPoints[] = {4, 7, 10, 14, 16, 19, 22, 24, 25, 26};
-// The label points a paint lays out in screen pixels.
-constexpr int kLaidOutPoints[] = {14, 16, 25, 26};
 
 bool isLabelPoint(int i)
 {
@@ -49,25 +47,39 @@ void CAnnoPelvisAnalysis::CopyFrom(const CAnnoPelvisAnalysis &other)
     tickHalfLength = other.tickHalfLength;
     guideLineWidth = other.guideLineWidth;
     halfLineWidth = other.halfLineWidth;
-    settledKey = other.settledKey;
-    settledAsAnalysis = other.settledAsAnalysis;
+    mdBoxDue = other.mdBoxDue;
 }
 
-std::vector<QPoint> CAnnoPelvisAnalysis::LaidOutKey() const
+void CAnnoPelvisAnalysis::LayOut(int point, QPointF screen, const platform::Rect &display, const platform::Rect &image)
 {
-    std::vector<QPoint> key = Points;
-    for (const int i : kLaidOutPoints)
-        if (i < int(key.size()))
-            key[size_t(i)] = QPoint();
-    return key;
+    laidOut.emplace_back(point,
+                         geo::ScreenToImagePoint(geo::truncToInt(screen.x()), geo::truncToInt(screen.y()), display,
+                                                 image));
 }
 
-void CAnnoPelvisAnalysis::LayOutInRecord(int point, QPointF screen, const platform::Rect &display,
-                                         const platform::Rect &image)
+void CAnnoPelvisAnalysis::TakeLayout()
 {
-    if (recordTakesLayout && point < GetPointCount())
-        Points[size_t(point)]
-            = geo::ScreenToImagePoint(geo::truncToInt(screen.x()), geo::truncToInt(screen.y()), display, image);
+    for (const auto &[point, at] : laidOut) {
+        if (point >= GetPointCount())
+            continue;
+        Points[size_t(point)] = at;
+        if (point == 24)
+            mdBoxDue = false;
+    }
+}
+
+bool CAnnoPelvisAnalysis::FlipPoints(bool vertical, int width, int height)
+{
+    CAnnoEx::FlipPoints(vertical, width, height);
+    MarkLayoutDue();
+    return true;
+}
+
+bool CAnnoPelvisAnalysis::RotatePoints(bool direction, int width, int height)
+{
+    CAnnoEx::RotatePoints(direction, width, height);
+    MarkLayoutDue();
+    return true;
 }
 
 QPointF CAnnoPelvisAnalysis::ScreenOf(int i, const platform::Rect &display, const platform::Rect &image) const
@@ -234,11 +246,13 @@ void CAnnoPelvisAnalysis::PlaceMdBox(const platform::Rect &display, const platfo
     const QPoint box(md.x() < m ? md.x() - 50 : md.x() + 50, md.y());
     Points[24] = geo::ScreenToImagePoint(box.x(), box.y(), display, image);
     mdBoxDue = true;
+    MarkLayoutDue();
 }
 
 bool CAnnoPelvisAnalysis::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
     Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+    MarkLayoutDue();
     const auto centreOf = [&](const platform::Rect &label, QPointF fallback) {
         // A label not drawn yet starts where it will be drawn, never at the display's origin.
         const QPointF c = label.isNull() ? fallback : QPointF(label.center());
@@ -324,11 +338,13 @@ bool CAnnoPelvisAnalysis::DrawTrackingPoint(platform::Graphics &graphics, int x,
         else if (i == 20 || i == 21)
             MovePoints({22}, d);
         Points[size_t(i)] = p;
-        if (i == 23) {
-            // The MD point slides along its level; the box follows it.
-            SnapMdPoint();
+        // The MD point stays on the level of its baseline end: dragged, it slides along it and
+        // the box follows.
+        SnapMdPoint();
+        if (i == 23)
             PlaceMdBox(display, image);
-        }
+        if (!d.isNull())
+            MarkLayoutDue();
     }
     SetAnchorPoint(x, y);
     return Draw(graphics, display, image);
@@ -356,6 +372,10 @@ bool CAnnoPelvisAnalysis::DrawTrackingMove(platform::Graphics &graphics, int x, 
         break;
     default:
         break;
+    }
+    if (!d.isNull()) {
+        SnapMdPoint();
+        MarkLayoutDue();
     }
     LastTrackPoint = P;
     return Draw(graphics, display, image);
@@ -418,7 +438,7 @@ bool CAnnoPelvisAnalysis::FromString(const QString &record)
         FlipState = f.extras[0];
         RotateState = f.extras[1];
     }
-    settledKey = LaidOutKey();
-    settledAsAnalysis = IsComplete();
+    mdBoxDue = false;
+    laidOut.clear();
     return true;
 }

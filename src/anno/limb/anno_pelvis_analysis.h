@@ -46,7 +46,10 @@ public:
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    // The figure turns or flips as it shows: the next paint lays its labels out anew.
+    bool FlipPoints(bool vertical, int width, int height) override;
+    bool RotatePoints(bool direction, int width, int height) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -91,6 +94,8 @@ public:
     platform::Rect GetMdBoxRect() const { return mdBoxRect; }
 
 protected:
+    // The label points as the last paint laid them out.
+    void TakeLayout() override;
     // --- drawing (anno_pelvis_analysis_draw.cpp); display points ---
     void DrawAnalysis(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
     void DrawPlacing(platform::Graphics &g, const platform::Rect &display, const platform::Rect &image);
@@ -161,15 +166,11 @@ protected:
     platform::Rect leftWidthLabelRect;
     platform::Rect rightWidthLabelRect;
     platform::Rect mdBoxRect;
-    // The points a paint lays out in screen pixels (the transverse labels while placing, the
-    // listing anchors) go into the record only when the other points changed since they were
-    // last settled, or never were: read from a record, they stay as read at any zoom or cell
-    // size until the user moves the figure.
-    std::vector<QPoint> LaidOutKey() const;
-    void LayOutInRecord(int point, QPointF screen, const platform::Rect &display, const platform::Rect &image);
-    std::vector<QPoint> settledKey;
-    bool settledAsAnalysis = false;
-    bool recordTakesLayout = false;
+    // The label points a paint lays out in screen pixels (the transverse labels while placing,
+    // the listing anchors, the MD box newly placed), image pixels: they enter the record only
+    // after an edit (TakeLayout), so that a record read stays as read at any zoom or cell size.
+    void LayOut(int point, QPointF screen, const platform::Rect &display, const platform::Rect &image);
+    std::vector<std::pair<int, QPoint>> laidOut;
     platform::Rect leftListingRect;
     platform::Rect rightListingRect;
     int tickHalfLength = 45;

@@ -64,12 +64,14 @@ void CAnnoPelvisAnalysis::QueueText(const QString &text, QPointF at, QPointF lab
 void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platform::Rect &display,
                                             const platform::Rect &image)
 {
-    std::vector<QPointF> handles;
+    // Every text keeps off the handles, the lines, dotted guides too, and the texts placed
+    // before it; a box the user placed is where the others must not go.
+    geo::LabelScene scene;
     for (int i = 0; i < GetPointCount(); ++i)
         if (!IsIndexListed(i))
-            handles.push_back(ScreenOf(i, display, image));
+            scene.handles.push_back(ScreenOf(i, display, image));
     if (State == StateCollecting)
-        handles.push_back(AnchorPointF);
+        scene.handles.push_back(AnchorPointF);
     // What a text takes with the bar behind it; a listing, what its four take together.
     const auto boxOf = [&](const PendingText &t) {
         QRectF box;
@@ -77,14 +79,15 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
             box = box.united(geo::LabelBoxAbout(TextBoundsAt(g, at, text)));
         return box;
     };
-    // A box the user placed is where the others must not go.
-    std::vector<QRectF> taken;
     for (const PendingText &t : pendingTexts)
         if (t.mdBox && !mdBoxDue)
-            taken.push_back(boxOf(t));
+            scene.placed.push_back(boxOf(t));
     const int imageWidth = ViewData ? ViewData->ImageWidth : 0, imageHeight = ViewData ? ViewData->ImageHeight : 0;
-    std::vector<QLineF> everyStroke = strokes;
-    everyStroke.insert(everyStroke.end(), guides.begin(), guides.end());
+    scene.strokes = strokes;
+    scene.strokes.insert(scene.strokes.end(), guides.begin(), guides.end());
+    // The second try keeps off the solid lines only, the last off the handles and texts alone.
+    geo::LabelScene solid {scene.handles, strokes, {}, {}};
+    geo::LabelScene bare {scene.handles, {}, {}, {}};
     for (PendingText &t : pendingTexts) {
         if (t.mdBox && !mdBoxDue)
             continue;
@@ -94,17 +97,19 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
         const QPointF prefer = from - t.labels;
         // Near its own place off every line, dotted guides too; else off the solid lines
         // wherever there is room; else off the handles and the other texts at least.
-        const QRectF bounds = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
+        scene.within = geo::LabelBounds(imageWidth, imageHeight, display, image, size);
         QPointF at = from;
         if (const auto near
-            = geo::LabelRoomAround(from, size, handles, everyStroke, taken, bounds, prefer, 90, kNear)) {
+            = geo::LabelRoomAround(from, size, scene, {.prefer = prefer, .spread = 90, .reach = kNear})) {
             at = *near;
         } else {
             const QRectF shown = geo::LabelBounds(0, 0, display, image, size);
-            for (const std::vector<QLineF> &lines : {strokes, std::vector<QLineF>()}) {
-                const QPointF place = geo::PanelPlaceAround(from, size, handles, lines, taken, imageWidth,
-                                                            imageHeight, display, image, prefer, 90);
-                if (geo::LabelFits(place, size, handles, lines, taken, shown)) {
+            for (geo::LabelScene *fewer : {&solid, &bare}) {
+                fewer->placed = scene.placed;
+                fewer->within = shown;
+                const QPointF place = geo::PanelPlaceAround(from, size, *fewer, imageWidth, imageHeight, display, image,
+                                                            {.prefer = prefer, .spread = 90});
+                if (geo::LabelFits(place, size, *fewer)) {
                     at = place;
                     break;
                 }
@@ -114,12 +119,11 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
             part.second += at - from;
         if (t.mdBox) {
             // The box's new place is the user's from now on: kept in P24 and drawn from there.
-            const QPointF origin = t.parts.front().second;
-            Points[24]
-                = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
-            t.parts.front().second = ScreenOf(24, display, image);
+            LayOut(24, t.parts.front().second, display, image);
+            const QPoint p24 = laidOut.back().second;
+            t.parts.front().second = geo::ImageToScreenPointF(p24.x(), p24.y(), display, image);
         }
-        taken.push_back(box.translated(at - from));
+        scene.placed.push_back(box.translated(at - from));
     }
     for (const PendingText &t : pendingTexts) {
         if (t.mdBox) {
@@ -127,7 +131,7 @@ void CAnnoPelvisAnalysis::PlaceAndDrawTexts(platform::Graphics &g, const platfor
             continue;
         }
         if (t.recordPoint >= 0)
-            LayOutInRecord(t.recordPoint, t.parts.front().second, display, image);
+            LayOut(t.recordPoint, t.parts.front().second, display, image);
         for (size_t i = 0; i < t.parts.size(); ++i) {
             const platform::Rect drawn = DrawTextF(g, t.parts[i].second, t.parts[i].first);
             if (i == 0 && t.rect)
@@ -341,7 +345,6 @@ void CAnnoPelvisAnalysis::DrawAnalysis(platform::Graphics &g, const platform::Re
     DrawMdMeasure(g, display, image);
     DrawListings(g, display, image);
     PlaceAndDrawTexts(g, display, image);
-    mdBoxDue = false;
 }
 
 void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rect &display,
@@ -418,8 +421,8 @@ void CAnnoPelvisAnalysis::DrawPlacing(platform::Graphics &g, const platform::Rec
     PlaceAndDrawTexts(g, display, image);
 }
 
-bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                               const platform::Rect &image)
+bool CAnnoPelvisAnalysis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                 const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -427,10 +430,7 @@ bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rec
     strokes.clear();
     guides.clear();
     pendingTexts.clear();
-    // Placing and the complete analysis lay out different points: the first paint of the
-    // analysis after the last click lays out its own.
-    const bool analysis = State != StateCollecting && GetPointCount() == GetRequiredPointCount();
-    recordTakesLayout = settledKey.empty() || LaidOutKey() != settledKey || analysis != settledAsAnalysis;
+    laidOut.clear();
     return WithOwnRendering(graphics, [&] {
         if (Faded)
             return DrawNumberedAnchors(graphics, display, image);
@@ -438,13 +438,8 @@ bool CAnnoPelvisAnalysis::Draw(platform::Graphics &graphics, const platform::Rec
             if (GetPointCount() > 0)
                 DrawPlacing(graphics, display, image);
             DrawNumberedAnchors(graphics, display, image);
-            settledKey = LaidOutKey();
-            settledAsAnalysis = false;
         } else if (GetPointCount() == GetRequiredPointCount()) {
-            SnapMdPoint();
             DrawAnalysis(graphics, display, image);
-            settledKey = LaidOutKey();
-            settledAsAnalysis = true;
         }
         if (State == StateHandle && SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
             const QPoint p = geo::ImageToScreenPoint(Points[size_t(SelectedPoint)].x(),

@@ -91,8 +91,9 @@ QPointF CAnnoPodiatryAnalysis::PanelPlaceOnItsOwn(const platform::Rect &display,
     // The rounded box reaches past the text.
     const QSizeF size(text.width() + 20, text.height() + 20);
     const QPointF outward(from.x() >= s(0).x() ? 1 : -1, 0);
-    return geo::PanelPlaceAround(from, size, points, lines, {}, imageSize.width(), imageSize.height(), display, image,
-                                 outward, 90);
+    const geo::LabelScene scene {std::move(points), std::move(lines), {}, {}};
+    return geo::PanelPlaceAround(from, size, scene, imageSize.width(), imageSize.height(), display, image,
+                                 {.prefer = outward, .spread = 90});
 }
 
 bool CAnnoPodiatryAnalysis::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -331,8 +332,8 @@ platform::Rect CAnnoPodiatryAnalysis::GetPanelRect(platform::Graphics &graphics,
     return DrawResultRows(graphics, rows, anchor);
 }
 
-bool CAnnoPodiatryAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image)
+bool CAnnoPodiatryAnalysis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

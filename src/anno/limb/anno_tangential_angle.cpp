@@ -85,8 +85,8 @@ void CAnnoTangentialAngle::DrawProtractor(platform::Graphics &graphics, const pl
             DrawTextF(graphics, labels[i], text(i));
 }
 
-bool CAnnoTangentialAngle::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                const platform::Rect &image)
+bool CAnnoTangentialAngle::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                  const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

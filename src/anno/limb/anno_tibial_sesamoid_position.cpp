@@ -121,8 +121,8 @@ void CAnnoTibialSesamoidPosition::DrawReferenceLine(platform::Graphics &graphics
     DrawStyledLineF(graphics, b, eb, 0);
 }
 
-bool CAnnoTibialSesamoidPosition::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                       const platform::Rect &image)
+bool CAnnoTibialSesamoidPosition::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                         const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

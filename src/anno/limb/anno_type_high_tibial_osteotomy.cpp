@@ -168,8 +168,8 @@ CAnnoTypeHighTibialOsteotomy::Axes CAnnoTypeHighTibialOsteotomy::AxesOf(QPointF 
     return axes;
 }
 
-bool CAnnoTypeHighTibialOsteotomy::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                        const platform::Rect &image)
+bool CAnnoTypeHighTibialOsteotomy::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                          const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

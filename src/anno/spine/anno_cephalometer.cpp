@@ -194,8 +194,7 @@ void CAnnoCephalometer::DrawProtractor(platform::Graphics &graphics, const platf
             DrawTextF(graphics, origins[size_t(k)], QString::number(kLabels[k]));
 }
 
-bool CAnnoCephalometer::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                             const platform::Rect &image)
+bool CAnnoCephalometer::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

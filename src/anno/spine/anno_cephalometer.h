@@ -15,7 +15,7 @@ public:
     CAnnoCephalometer();
     ~CAnnoCephalometer() override;
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     // One grid about R; the left one (left set) with the index marks. Sets the inner point of
     // its side and its part of the inner rectangle.
     void DrawGrid(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, QPointF r,

@@ -121,8 +121,8 @@ QStringList CAnnoCervicalSpineCurve::LabelLines()
     return lines;
 }
 
-bool CAnnoCervicalSpineCurve::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                   const platform::Rect &image)
+bool CAnnoCervicalSpineCurve::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                     const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -205,8 +205,7 @@ QRectF CAnnoCircumscale::GetScaleArea() const
     return corners.boundingRect();
 }
 
-bool CAnnoCircumscale::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                            const platform::Rect &image)
+bool CAnnoCircumscale::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

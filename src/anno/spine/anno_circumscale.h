@@ -25,7 +25,7 @@ public:
     float GetBaseRadius() const { return BaseRadius; }
     void SetBaseRadius(float radius) { BaseRadius = radius; }
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     void DrawRadiusArcs(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                         QPointF r);
     void DrawOffsetArcs(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,

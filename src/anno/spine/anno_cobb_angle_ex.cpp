@@ -41,8 +41,18 @@ platform::Rect CAnnoCobbAngleEx::GetAngleLabelBox(int k) const
     return k >= 0 && k < int(AngleLabelBoxes.size()) ? AngleLabelBoxes[size_t(k)] : platform::Rect();
 }
 
+void CAnnoCobbAngleEx::TakeLayout()
+{
+    if (Laid.size() != Points.size())
+        return;
+    for (size_t i = 2; i < Points.size(); i += 3)
+        Points[i] = Laid[i];
+}
+
 bool CAnnoCobbAngleEx::AppendImagePoint(QPoint p)
 {
+    // The click places the values where the placing showed them.
+    CommitLayout();
     Points.push_back(p);
     if (Points.size() % 3 == 2) {
         // The second end brings the line's label point.
@@ -167,7 +177,8 @@ QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform
     const QRectF inside = shown.width() > size.width() + 2 * keep && shown.height() > size.height() + 2 * keep
         ? shown.adjusted(keep, keep, -keep, -keep)
         : QRectF();
-    const QPointF place = geo::LabelPlaceAround(from, size, points, lines, others, inside, prefer, spread);
+    const geo::LabelScene scene {std::move(points), std::move(lines), std::move(others), inside};
+    const QPointF place = geo::LabelPlaceAround(from, size, scene, {.prefer = prefer, .spread = spread});
     const QPoint at = clampedInto(shown, size, pixel, place);
     *text = geo::toRect(
         QRectF(at.x() - measured.width() / 2, at.y() - measured.height() / 2, measured.width(), measured.height()));
@@ -180,7 +191,7 @@ void CAnnoCobbAngleEx::PlaceLabelsWhilePlacing(platform::Graphics &graphics, con
     // The box stands where the value will be drawn, so that the next placements keep off it.
     const auto store = [&](int k) {
         const QPoint at = PlaceLabel(graphics, display, image, j, T, k, &AngleLabelBoxes[size_t(k)]);
-        Points[size_t(3 * k + 2)] = geo::ScreenToImagePoint(at.x(), at.y(), display, image);
+        Laid[size_t(3 * k + 2)] = geo::ScreenToImagePoint(at.x(), at.y(), display, image);
     };
     if (j < 1 || j - 1 >= int(AngleLabelBoxes.size()))
         return;
@@ -222,14 +233,14 @@ QPoint CAnnoCobbAngleEx::clampedInto(const QRectF &shown, QSizeF size, double pi
 void CAnnoCobbAngleEx::DrawLabel(platform::Graphics &graphics, const platform::Rect &display,
                                  const platform::Rect &image, int k, QPoint a1, QPoint a2, QPoint b1, QPoint b2)
 {
-    const QPoint at = Points[size_t(3 * k + 2)];
+    const QPoint at = Laid[size_t(3 * k + 2)];
     const QPointF s = geo::ImageToScreenPointF(at.x(), at.y(), display, image);
     const platform::Rect box = DrawLabelBoxF(graphics, s, s, cobbText(CobbOf(a1, a2, b1, b2)));
     if (k >= 0 && k < int(AngleLabelBoxes.size()))
         AngleLabelBoxes[size_t(k)] = box;
 }
 
-bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoCobbAngleEx::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::IsValidRect(display) || !geo::IsValidRect(image))
         return false;
@@ -239,6 +250,7 @@ bool CAnnoCobbAngleEx::Draw(platform::Graphics &graphics, const platform::Rect &
         const auto screen = [&](int i) {
             return geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
         };
+        Laid = Points;
         if (State == StateCollecting && GetPointCount() % 3 == 1 && SegmentCount > 0)
             PlaceLabelsWhilePlacing(graphics, display, image, SegmentCount, QPointF(AnchorPoint));
         // A turn or a flip of the image turns the first and last perpendiculars over.

@@ -33,7 +33,7 @@ public:
                      const platform::Rect &image) const override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool AddImagePoint(int x, int y) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -60,6 +60,10 @@ public:
     // The label box of the angle after line k as last drawn (display); empty outside.
     platform::Rect GetAngleLabelBox(int k) const;
 
+protected:
+    // The values as the placing last showed them.
+    void TakeLayout() override;
+
 private:
     bool AppendImagePoint(QPoint p);
     void DrawLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int k,
@@ -82,4 +86,7 @@ private:
     int LineCount = 2;
     int SelectedSegmentIndex = 0; // the line of the last body hit
     std::vector<platform::Rect> AngleLabelBoxes;
+    // The points as the last paint showed them: the record's, the values of the lines being
+    // placed where the placing puts them.
+    std::vector<QPoint> Laid;
 };

@@ -86,7 +86,7 @@ bool CAnnoGeorgesLine::AddPoint(QPoint screen, const platform::Rect &display, co
     // click: it depends only on the new start.
     if (GetPointCount() % kPer == 1 && SegmentCount >= 1 && geo::AreValidRects(display, image)) {
         MeasuringGraphics measuring;
-        PlaceGapLabel(measuring, display, image, false);
+        PlaceGapLabel(measuring, display, image, false, Points);
     }
     return true;
 }
@@ -116,27 +116,30 @@ bool CAnnoGeorgesLine::IsComplete() const
 }
 
 platform::Rect CAnnoGeorgesLine::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
-                                               const platform::Rect &image, bool draw)
+                                               const platform::Rect &image, bool draw, std::vector<QPoint> &points)
 {
-    return gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, SegmentCount, LabelsOnLeft, display, image, draw)
+    return gapchain::PlaceLastGapLabel(*this, graphics, points, kPer, SegmentCount, LabelsOnLeft, display, image, draw)
         .box;
 }
 
-bool CAnnoGeorgesLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoGeorgesLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
     return WithOwnRendering(graphics, [&] {
-        SegmentCount = std::min(SegmentCount, GetPointCount() / kPer);
-        GapBoxes.resize(size_t(SegmentCount));
-        gapchain::DrawLines(*this, graphics, Points, kPer, SegmentCount, display, image, GapBoxes);
+        const int segments = std::min(SegmentCount, GetPointCount() / kPer);
+        GapBoxes.resize(size_t(segments));
+        gapchain::DrawLines(*this, graphics, Points, kPer, segments, display, image, GapBoxes);
         if (IsIncomplete()) {
             if (GetPointCount() % kPer == 1) {
                 const QPoint &last = Points.back();
                 DrawStyledLineF(graphics, geo::ImageToScreenPointF(last.x(), last.y(), display, image),
                                 QPointF(AnchorPoint), 0);
-                if (SegmentCount >= 1)
-                    GapBoxes[size_t(SegmentCount - 1)] = PlaceGapLabel(graphics, display, image, true);
+                // The label of the gap being placed follows the pointer on the screen only: the
+                // click places it in the record.
+                std::vector<QPoint> shown = Points;
+                if (segments >= 1 && segments == SegmentCount)
+                    GapBoxes[size_t(segments - 1)] = PlaceGapLabel(graphics, display, image, true, shown);
             }
             DrawNumberedAnchors(graphics, display, image);
         }

@@ -41,7 +41,7 @@ public:
                      const platform::Rect &image) const override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool AddImagePoint(int x, int y) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -56,9 +56,10 @@ public:
 
 private:
     // The label of the gap from the last complete segment to the one just started, placed as
-    // the placing draws it (the diagonal of its text beside the gap's middle); its box.
+    // the placing draws it (the diagonal of its text beside the gap's middle), in `points` (the
+    // record's at a click, a paint's own copy while the pointer moves); its box.
     platform::Rect PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image, bool draw);
+                                 const platform::Rect &image, bool draw, std::vector<QPoint> &points);
     void MovePoint(int i, QPoint by);
 
     int SegmentCount = 0;

@@ -65,7 +65,35 @@ void CAnnoGeorgesLineWithLabel::CopyFrom(const CAnnoGeorgesLineWithLabel &other)
     IncludeC8 = other.IncludeC8;
     IncludeL6 = other.IncludeL6;
     GapBoxes = other.GapBoxes;
-    LabelsDue = other.LabelsDue;
+    UserPlaced = other.UserPlaced;
+}
+
+bool CAnnoGeorgesLineWithLabel::IsUserPlaced(int i) const
+{
+    return i >= 0 && i < int(UserPlaced.size()) && UserPlaced[size_t(i)];
+}
+
+void CAnnoGeorgesLineWithLabel::SetUserPlaced(int i, bool placed)
+{
+    if (i < 0 || i >= GetPointCount())
+        return;
+    if (UserPlaced.size() < Points.size())
+        UserPlaced.resize(Points.size(), false);
+    UserPlaced[size_t(i)] = placed;
+}
+
+const std::vector<QPoint> &CAnnoGeorgesLineWithLabel::ShownPoints() const
+{
+    return Laid.size() == Points.size() ? Laid : Points;
+}
+
+void CAnnoGeorgesLineWithLabel::TakeLayout()
+{
+    if (Laid.size() != Points.size())
+        return;
+    for (size_t i = 0; i < Points.size(); ++i)
+        if (i % kPer >= 2)
+            Points[i] = Laid[i];
 }
 
 void CAnnoGeorgesLineWithLabel::SetFirstSpine(int level)
@@ -81,10 +109,12 @@ void CAnnoGeorgesLineWithLabel::SetFirstSpine(int level)
             // A disc label stands beside its gap's label, further out.
             Points[size_t(b + 3)] = Points[size_t(b + 2)] + QPoint(LabelsOnLeft ? -LabelOffset : LabelOffset, 0);
         }
+        // The level labels start anew beside what they name; where they go is automatic again.
+        SetUserPlaced(b + 3, false);
     }
     FirstLevel = level;
     FirstLevelChosen = true;
-    LabelsDue = true;
+    MarkLayoutDue();
 }
 
 void CAnnoGeorgesLineWithLabel::ApplyToolSettings(const AnnoToolSettings &settings)
@@ -120,7 +150,10 @@ QPoint CAnnoGeorgesLineWithLabel::RemoveLastPoint()
         if (!GapBoxes.empty())
             GapBoxes.pop_back();
     }
-    return CAnno::RemoveLastPoint();
+    const QPoint removed = CAnno::RemoveLastPoint();
+    if (UserPlaced.size() > Points.size())
+        UserPlaced.resize(Points.size());
+    return removed;
 }
 
 bool CAnnoGeorgesLineWithLabel::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -132,7 +165,7 @@ bool CAnnoGeorgesLineWithLabel::AddPoint(QPoint screen, const platform::Rect &di
     // click: it depends only on the new start.
     if (GetPointCount() % kPer == 1 && LineCount >= 1 && geo::AreValidRects(display, image)) {
         MeasuringGraphics measuring;
-        PlaceGapLabel(measuring, display, image, false);
+        LabelOffset = PlaceGapLabel(measuring, display, image, false, Points).offset;
     }
     return true;
 }
@@ -150,7 +183,7 @@ bool CAnnoGeorgesLineWithLabel::AddImagePoint(int x, int y)
         GapBoxes.emplace_back();
         Points.push_back(end);
         ++LineCount;
-        LabelsDue = true;
+        MarkLayoutDue();
     }
     return true;
 }
@@ -166,15 +199,19 @@ bool CAnnoGeorgesLineWithLabel::IsComplete() const
 
 // --- drawing ---
 
-platform::Rect CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
-                                                        const platform::Rect &image, bool draw)
+CAnnoGeorgesLineWithLabel::PlacedGap CAnnoGeorgesLineWithLabel::PlaceGapLabel(platform::Graphics &graphics,
+                                                                              const platform::Rect &display,
+                                                                              const platform::Rect &image, bool draw,
+                                                                              std::vector<QPoint> &points)
 {
     const gapchain::GapLabel placed
-        = gapchain::PlaceLastGapLabel(*this, graphics, Points, kPer, LineCount, LabelsOnLeft, display, image, false);
-    LabelOffset = geo::truncToInt(placed.offset * double(image.width()) / display.width() * 1.1);
-    LayOutLabels(graphics, display, image, false);
-    return draw ? gapchain::DrawGapLabel(*this, graphics, Points, kPer, LineCount - 1, display, image)
-                : platform::Rect();
+        = gapchain::PlaceLastGapLabel(*this, graphics, points, kPer, LineCount, LabelsOnLeft, display, image, false);
+    PlacedGap out;
+    out.offset = geo::truncToInt(placed.offset * double(image.width()) / display.width() * 1.1);
+    LayOutLabels(graphics, display, image, false, points);
+    if (draw)
+        out.box = gapchain::DrawGapLabel(*this, graphics, points, kPer, LineCount - 1, display, image);
+    return out;
 }
 
 std::vector<std::optional<QString>> CAnnoGeorgesLineWithLabel::LevelTexts()
@@ -200,30 +237,29 @@ void CAnnoGeorgesLineWithLabel::DrawLevelLabels(platform::Graphics &graphics, co
     for (size_t k = 0; k < texts.size() && k < LabelBoxes.size(); ++k) {
         if (!texts[k])
             continue;
-        const QPoint &p = Points[size_t(kPer * int(k) + 3)];
+        const QPoint &p = Laid[size_t(kPer * int(k) + 3)];
         const QPointF s = geo::ImageToScreenPointF(p.x(), p.y(), display, image);
         LabelBoxes[k] = DrawLabelBoxF(graphics, s, s, *texts[k]);
     }
 }
 
 void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const platform::Rect &display,
-                                             const platform::Rect &image, bool all)
+                                             const platform::Rect &image, bool all, std::vector<QPoint> &points)
 {
     const auto screen
-        = [&](int i) { return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
+        = [&](int i) { return geo::ImageToScreenPointF(points[size_t(i)].x(), points[size_t(i)].y(), display, image); };
     const int n = GetPointCount();
     const int lines = std::min(LineCount, n / kPer);
     // The gap after the last line has a label while the next line's start is placed.
     const bool placing = IsIncomplete() && n % kPer == 1 && lines >= 1;
-    std::vector<QPointF> handles;
-    std::vector<QLineF> strokes;
+    geo::LabelScene scene;
     for (int k = 0; k < lines; ++k) {
-        handles.push_back(screen(kPer * k));
-        handles.push_back(screen(kPer * k + 1));
-        strokes.emplace_back(screen(kPer * k), screen(kPer * k + 1));
+        scene.handles.push_back(screen(kPer * k));
+        scene.handles.push_back(screen(kPer * k + 1));
+        scene.strokes.emplace_back(screen(kPer * k), screen(kPer * k + 1));
     }
     if (placing)
-        handles.push_back(screen(n - 1));
+        scene.handles.push_back(screen(n - 1));
 
     // The side the labels stand on, off the segment a-b.
     const auto side = [&](QPointF a, QPointF b) {
@@ -243,9 +279,10 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
     const int gaps = std::max(0, lines - 1) + (placing ? 1 : 0);
     for (int k = 0; k < gaps; ++k) {
         const int end = kPer * k + 1, start = kPer * (k + 1);
-        labels.push_back({end + 1, FormatDistanceF(QPointF(Points[size_t(end)]), QPointF(Points[size_t(start)])),
+        const bool placingThis = placing && k == gaps - 1;
+        labels.push_back({end + 1, FormatDistanceF(QPointF(points[size_t(end)]), QPointF(points[size_t(start)])),
                           GetMidPointF(screen(end), screen(start)), side(screen(end), screen(start)),
-                          all || (placing && k == gaps - 1)});
+                          placingThis || (all && !IsUserPlaced(end + 1))});
     }
     const bool discs = FirstLevel > spinegeo::kLastVertebraLevel;
     const std::vector<std::optional<QString>> levels = LevelTexts();
@@ -255,10 +292,10 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
         if (discs && k + 1 < lines)
             labels.push_back({kPer * k + 3, *levels[size_t(k)],
                               GetMidPointF(screen(kPer * k + 1), screen(kPer * k + 4)),
-                              QPointF(LabelsOnLeft ? -1 : 1, 0), all, k});
+                              QPointF(LabelsOnLeft ? -1 : 1, 0), all && !IsUserPlaced(kPer * k + 3), k});
         else if (!discs)
             labels.push_back({kPer * k + 3, *levels[size_t(k)], GetMidPointF(screen(kPer * k), screen(kPer * k + 1)),
-                              side(screen(kPer * k), screen(kPer * k + 1)), all});
+                              side(screen(kPer * k), screen(kPer * k + 1)), all && !IsUserPlaced(kPer * k + 3)});
     }
     // The labels that stay are what the moved ones keep off.
     std::stable_partition(labels.begin(), labels.end(), [](const Label &l) { return !l.move; });
@@ -269,7 +306,6 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
     const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
                                   double(display.height()) / std::max(1, image.height()));
     const double margin = std::max(4.0, GetAnchorSize() / 2.0 + 1) + pixel;
-    std::vector<QRectF> placed;
     std::vector<std::optional<QRectF>> valueBoxes(static_cast<size_t>(gaps));
     for (const Label &label : labels) {
         QRectF letters = TextBoundsAt(graphics, screen(label.point), label.text);
@@ -293,7 +329,9 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                 across = label.anchor + 2 * QPointF::dotProduct(out, along) * along - out;
             }
             const auto clearFrom = [&](QPointF start, QPointF prefer, double reach, const QRectF &within) {
-                return geo::LabelRoomAround(start, size, handles, strokes, placed, within, prefer, 90, reach, margin);
+                scene.within = within;
+                return geo::LabelRoomAround(start, size, scene,
+                                            {.prefer = prefer, .spread = 90, .reach = reach, .margin = margin});
             };
             // Where it stands or a step aside, else on the other side of what it names, level with
             // it, else the nearest room on the image, else off the figure at least: a name far
@@ -308,31 +346,33 @@ void CAnnoGeorgesLineWithLabel::LayOutLabels(platform::Graphics &graphics, const
                 to = clearFrom(from, label.prefer, 400, QRectF());
             if (to && *to != stored) {
                 const QPointF origin = screen(label.point) + (*to - stored);
-                Points[size_t(label.point)]
+                points[size_t(label.point)]
                     = geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image);
                 letters = TextBoundsAt(graphics, screen(label.point), label.text);
             }
         }
-        placed.push_back(geo::LabelBoxAbout(letters));
+        scene.placed.push_back(geo::LabelBoxAbout(letters));
         const int gap = (label.point - 2) / kPer;
         if (label.point % kPer == 2 && gap < gaps)
-            valueBoxes[size_t(gap)] = placed.back();
+            valueBoxes[size_t(gap)] = scene.placed.back();
     }
 }
 
-bool CAnnoGeorgesLineWithLabel::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                     const platform::Rect &image)
+bool CAnnoGeorgesLineWithLabel::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                       const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
+    if (LineCount > GetPointCount() / kPer)
+        return false;
     return WithOwnRendering(graphics, [&] {
-        LineCount = std::min(LineCount, GetPointCount() / kPer);
         GapBoxes.resize(size_t(LineCount));
-        if (LabelsDue) {
-            LayOutLabels(graphics, display, image, true);
-            LabelsDue = false;
-        }
-        gapchain::DrawLines(*this, graphics, Points, kPer, LineCount, display, image, GapBoxes);
+        // The labels as this view shows them: where the record has them, or, on the first paint
+        // after an edit, laid out clear of the figure, every label the user did not place.
+        Laid = Points;
+        if (IsLayoutDue())
+            LayOutLabels(graphics, display, image, true, Laid);
+        gapchain::DrawLines(*this, graphics, Laid, kPer, LineCount, display, image, GapBoxes);
         if (FirstLevelChosen)
             DrawLevelLabels(graphics, display, image);
         if (IsIncomplete()) {
@@ -341,7 +381,7 @@ bool CAnnoGeorgesLineWithLabel::Draw(platform::Graphics &graphics, const platfor
                 DrawStyledLineF(graphics, geo::ImageToScreenPointF(last.x(), last.y(), display, image),
                                 f(AnchorPoint), 0);
                 if (LineCount >= 1)
-                    GapBoxes[size_t(LineCount - 1)] = PlaceGapLabel(graphics, display, image, true);
+                    GapBoxes[size_t(LineCount - 1)] = PlaceGapLabel(graphics, display, image, true, Laid).box;
             }
             DrawNumberedAnchors(graphics, display, image);
         }
@@ -412,9 +452,13 @@ bool CAnnoGeorgesLineWithLabel::DrawTrackingMove(platform::Graphics &graphics, i
         for (QPoint &p : Points)
             p += d;
     } else if (SelectedPoint == -3) {
+        // A label the user drags stands where the user leaves it: no automatic placement moves
+        // it again.
         MovePoint(kPer * k + 3, d);
+        SetUserPlaced(kPer * k + 3, true);
     } else if (SelectedPoint == -2) {
         MovePoint(kPer * k + 2, d);
+        SetUserPlaced(kPer * k + 2, true);
     } else if (SelectedPoint == -1) {
         MovePoint(kPer * k, d);
         MovePoint(kPer * k + 1, d);
@@ -441,7 +485,8 @@ int CAnnoGeorgesLineWithLabel::HitTest(QPoint screen, const platform::Rect &disp
         return StateCollecting;
     }
     const int tolerance = ViewData ? ViewData->HitTolerance : 5;
-    gapchain::Hit hit = gapchain::HitTest(*this, screen, Points, kPer, LineCount, GapBoxes, tolerance, display, image);
+    gapchain::Hit hit
+        = gapchain::HitTest(*this, screen, ShownPoints(), kPer, LineCount, GapBoxes, tolerance, display, image);
     for (int k = 0; hit.part == 0 && k < std::min({LineCount, n / kPer, int(LabelBoxes.size())}); ++k) {
         if (LabelBoxes[size_t(k)].contains(screen))
             hit = {-3, k};
@@ -514,7 +559,12 @@ bool CAnnoGeorgesLineWithLabel::FromString(const QString &record)
     IncludeL6 = l6 != 0;
     GapBoxes.assign(size_t(lines), platform::Rect());
     LabelBoxes.assign(size_t(lines), platform::Rect());
-    LabelsDue = false;
+    // A record's labels stand where they were saved, whoever placed them: automatic placement
+    // moves them no more.
+    UserPlaced.assign(Points.size(), false);
+    for (size_t i = 0; i < Points.size(); ++i)
+        UserPlaced[i] = i % kPer >= 2;
+    Laid.clear();
     State = StateIdle;
     return true;
 }

@@ -54,7 +54,7 @@ public:
                      const platform::Rect &image) const override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool AddImagePoint(int x, int y) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -71,21 +71,37 @@ public:
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;
 
+protected:
+    // The label points as the last paint laid them out.
+    void TakeLayout() override;
+
 private:
-    // Places the label of the gap from the last complete line to the line just started (and
-    // the label offset) as the placing draws it; returns its box.
-    platform::Rect PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image, bool draw);
+    // Places the label of the gap from the last complete line to the line just started as the
+    // placing draws it, in `points` (the record's at a click, the paint's layout while the
+    // pointer moves); its box when drawn and the label offset it asks for (image pixels).
+    struct PlacedGap {
+        platform::Rect box;
+        int offset = 0;
+    };
+    PlacedGap PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                            bool draw, std::vector<QPoint> &points);
     // The name of the level label of line k (of the gap after it, for discs) once the first
     // level is chosen: none past the lines named, empty past the last level.
     std::vector<std::optional<QString>> LevelTexts();
     void DrawLevelLabels(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
-    // Moves the automatically placed labels clear of the lines, the handles, each other and
-    // the image's edges, from where they stand: every gap and level label when a layout is due
-    // (a line was completed or a level chosen), else only the label of the gap being placed.
-    // A label that stands clear keeps its point.
+    // Moves the automatically placed labels in `points` clear of the lines, the handles, each
+    // other and the image's edges, from where they stand: every gap and level label the user
+    // did not place when a layout is due (a line was completed or a level chosen), else only
+    // the label of the gap being placed. A label that stands clear keeps its point.
     void LayOutLabels(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
-                      bool all);
+                      bool all, std::vector<QPoint> &points);
+    // Whether the user dragged the label at point i to where it stands (a record's labels count
+    // as placed).
+    bool IsUserPlaced(int i) const;
+    void SetUserPlaced(int i, bool placed);
+    // The points as the last paint laid them out, which the hit tests read; the record's before
+    // any paint.
+    const std::vector<QPoint> &ShownPoints() const;
     void MovePoint(int i, QPoint by);
 
     int LineCount = 0;
@@ -95,9 +111,10 @@ private:
     bool LabelsOnLeft = false;
     bool FirstLevelChosen = false;
     int LabelOffset = 0; // image pixels
-    // Set by what places labels without a screen (a completed line, a chosen level): the next
-    // paint lays them out. A record read is shown as it was written.
-    bool LabelsDue = false;
+    // The points as this view shows them: the record's, the labels laid out after an edit.
+    std::vector<QPoint> Laid;
+    // Per point: a label the user placed, which automatic placement leaves where it stands.
+    std::vector<bool> UserPlaced;
     // A handle drag: where the dragged point started and how far its labels have followed.
     std::optional<QPoint> DragOrigin;
     QPoint DragHalfApplied;

@@ -179,7 +179,7 @@ void CAnnoRelatoscope::DrawFace(platform::Graphics &graphics, const platform::Re
                            FrameRect(display, image, QPointF(x, y)));
 }
 
-bool CAnnoRelatoscope::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoRelatoscope::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -216,7 +216,7 @@ CAnnoVertexSquare::CAnnoVertexSquare()
 
 CAnnoVertexSquare::~CAnnoVertexSquare() = default;
 
-bool CAnnoVertexSquare::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoVertexSquare::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -63,7 +63,7 @@ public:
     CAnnoRelatoscope();
     ~CAnnoRelatoscope() override;
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     // The face about (x, y) (screen).
     void DrawFace(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, float x,
                   float y);
@@ -79,7 +79,7 @@ public:
     CAnnoVertexSquare();
     ~CAnnoVertexSquare() override;
 
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;

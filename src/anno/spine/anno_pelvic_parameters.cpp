@@ -116,7 +116,8 @@ platform::Rect CAnnoPelvicParameters::DrawAngleLabel(platform::Graphics &graphic
         const QRectF bounds
             = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
                                Clearance.display, Clearance.image, box);
-        p = geo::LabelPlaceAround(p, box, Clearance.points, Clearance.lines, Clearance.labels, bounds, p - k, 90);
+        const geo::LabelScene scene {Clearance.points, Clearance.lines, Clearance.labels, bounds};
+        p = geo::LabelPlaceAround(p, box, scene, {.prefer = p - k, .spread = 90});
     }
     const platform::Rect drawn = DrawLabelBoxF(graphics, k, p, text);
     Clearance.labels.push_back(QRectF(drawn.toQRect()).adjusted(-4, -4, 4, 4));
@@ -194,8 +195,8 @@ bool CAnnoPelvicParameters::AddPoint(QPoint screen, const platform::Rect &displa
     return true;
 }
 
-bool CAnnoPelvicParameters::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                 const platform::Rect &image)
+bool CAnnoPelvicParameters::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

@@ -384,8 +384,8 @@ void CAnnoSagittalSpineAlignmentAnalysis::DrawComplete(platform::Graphics &graph
     DrawHoveredParameter(graphics, display, image);
 }
 
-bool CAnnoSagittalSpineAlignmentAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                               const platform::Rect &image)
+bool CAnnoSagittalSpineAlignmentAnalysis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                                 const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -561,8 +561,10 @@ QPointF CAnnoSagittalSpineAlignmentAnalysis::AutomaticPanelPlace(const platform:
     // The rounded box reaches past the text.
     const QSizeF size(text.width() + 20, text.height() + 20);
     const QPointF outward(centre.x() >= points[7].x() ? 1 : -1, 0);
-    return geo::PanelPlaceAround(centre, size, points, lines, heads, ViewData ? ViewData->ImageWidth : 0,
-                                 ViewData ? ViewData->ImageHeight : 0, display, image, outward, 90);
+    const geo::LabelScene scene {std::move(points), std::move(lines), std::move(heads), {}};
+    return geo::PanelPlaceAround(centre, size, scene, ViewData ? ViewData->ImageWidth : 0,
+                                 ViewData ? ViewData->ImageHeight : 0, display, image,
+                                 {.prefer = outward, .spread = 90});
 }
 
 platform::Rect CAnnoSagittalSpineAlignmentAnalysis::GetPanelRect(platform::Graphics &graphics,

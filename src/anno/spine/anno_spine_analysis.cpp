@@ -75,6 +75,8 @@ void CAnnoSpineAnalysis::SetFirstSpine(int vertebra)
 {
     FirstVertebra = vertebra;
     FirstVertebraChosen = true;
+    // The names and the rows the choice brings are laid out by the next paint.
+    MarkLayoutDue();
 }
 
 void CAnnoSpineAnalysis::CopyFrom(const CAnnoSpineAnalysis &other)
@@ -176,6 +178,7 @@ bool CAnnoSpineAnalysis::AddImagePoint(int x, int y)
     if (SegmentCount == 0)
         TextAnchor = label + QPoint(maxdx, 0);
     ++SegmentCount;
+    MarkLayoutDue();
     return true;
 }
 
@@ -186,6 +189,17 @@ bool CAnnoSpineAnalysis::IsComplete() const
         return false;
     const QPoint d = Points[0] - Points[1];
     return std::abs(d.x()) > Tolerance || std::abs(d.y()) > Tolerance;
+}
+
+void CAnnoSpineAnalysis::TakeLayout()
+{
+    for (const auto &[point, at] : LaidLabels)
+        if (point < GetPointCount())
+            Points[size_t(point)] = at;
+    if (!TextPlaced && LaidTextAnchor) {
+        TextAnchor = *LaidTextAnchor;
+        TextPlaced = true;
+    }
 }
 
 bool CAnnoSpineAnalysis::FlipPoints(bool vertical, int width, int height)
@@ -277,37 +291,36 @@ void CAnnoSpineAnalysis::DrawLabels(platform::Graphics &graphics, const platform
     // What a label keeps off: every corner and centre, the vertebrae's outlines and the labels
     // before it.
     const auto screen = [&](QPoint p) { return geo::ImageToScreenPointF(p.x(), p.y(), display, image); };
-    std::vector<QPointF> points;
-    std::vector<QLineF> outlines;
+    geo::LabelScene scene;
     for (int l = 0; l < SegmentCount && kPer * l + 5 < int(Points.size()); ++l) {
         const std::array<QPointF, 4> c = ScreenCorners(l, display, image);
-        points.insert(points.end(), c.begin(), c.end());
-        points.push_back(screen(Points[size_t(kPer * l + 4)]));
+        scene.handles.insert(scene.handles.end(), c.begin(), c.end());
+        scene.handles.push_back(screen(Points[size_t(kPer * l + 4)]));
         for (int i = 0; i < 4; ++i)
             for (int j = i + 1; j < 4; ++j)
-                outlines.emplace_back(c[size_t(i)], c[size_t(j)]);
+                scene.strokes.emplace_back(c[size_t(i)], c[size_t(j)]);
     }
-    std::vector<QRectF> taken;
     for (int l = 0; l < SegmentCount; ++l) {
         const QString text = GetVertebraName(current);
         const int b = kPer * l;
-        QPoint &p = Points[size_t(b + 5)];
+        QPoint p = Points[size_t(b + 5)];
         QPointF s = screen(p);
         if (p == Points[size_t(b + 4)] + QPoint(widestRun(Points, b), 0)) {
             // Still where placing the vertebra put it: moved (and kept there) off what it would
             // cover, to the right first, as close vertebrae bring their labels together.
             const QSizeF size = MeasureTextF(graphics, text);
             const QPointF half(size.width() / 2, size.height() / 2);
-            const QRectF bounds = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0,
-                                                   ViewData ? ViewData->ImageHeight : 0, display, image, size);
-            if (!geo::LabelFits(s + half, size, points, outlines, taken, bounds)) {
-                s = geo::LabelPlaceAround(s + half, size, points, outlines, taken, bounds, QPointF(1, 0), 90) - half;
+            scene.within = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
+                                            display, image, size);
+            if (!geo::LabelFits(s + half, size, scene)) {
+                s = geo::LabelPlaceAround(s + half, size, scene, {.prefer = QPointF(1, 0), .spread = 90}) - half;
                 p = geo::ScreenToImagePoint(geo::truncToInt(s.x()), geo::truncToInt(s.y()), display, image);
                 s = screen(p);
+                LaidLabels.emplace_back(b + 5, p);
             }
         }
         LabelBoxes[size_t(l)] = DrawLabelBoxF(graphics, s, s, text);
-        taken.emplace_back(LabelBoxes[size_t(l)].toQRect());
+        scene.placed.emplace_back(LabelBoxes[size_t(l)].toQRect());
         ReachedLevel = current;
         if (l == SegmentCount - 1 || current < 0 || current >= spinegeo::kLastVertebraLevel)
             break;
@@ -375,33 +388,35 @@ void CAnnoSpineAnalysis::DrawTextBlock(platform::Graphics &graphics, const platf
         h = std::max(h, sizes.back().height());
     }
     const qreal H = h * lines;
+    QPoint anchor = TextAnchor;
     if (!TextPlaced && SegmentCount >= 1) {
         // The first block goes beside the spine, on the side the anchor was put, as far out as
         // it takes to leave every corner, centre and vertebra label free.
-        TextPlaced = true;
         const QPoint &c = Points[4];
         const QPointF from = geo::ImageToScreenPointF(c.x(), c.y(), display, image);
         const QPointF to = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
-        std::vector<QPointF> placed;
+        geo::LabelScene scene;
         for (const QPoint &p : Points)
-            placed.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
-        std::vector<QLineF> edges;
+            scene.handles.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
         for (const platform::Rect &box : LabelBoxes) {
             if (box.isEmpty())
                 continue;
             // As far as the label's round-capped bar reaches past its letters.
             const QRectF t(box.toQRect());
             const QRectF r = t.adjusted(-t.height() / 2 - 1, -2, t.height() / 2 + 1, 2);
-            placed.insert(placed.end(), {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()});
-            edges.insert(edges.end(), {QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
-                                       QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft())});
+            scene.handles.insert(scene.handles.end(),
+                                 {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()});
+            scene.strokes.insert(scene.strokes.end(),
+                                 {QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
+                                  QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft())});
         }
         // The box is drawn 10 pixels out of the text.
-        const QPointF at = geo::LabelPlaceBeside(from, to - from, QSizeF(W + 20, H + 20), placed, edges,
+        const QPointF at = geo::LabelPlaceBeside(from, to - from, QSizeF(W + 20, H + 20), scene,
                                                  std::hypot(to.x() - from.x(), to.y() - from.y()));
-        TextAnchor = geo::ScreenToImagePoint(geo::truncToInt(at.x()), geo::truncToInt(at.y()), display, image);
+        anchor = geo::ScreenToImagePoint(geo::truncToInt(at.x()), geo::truncToInt(at.y()), display, image);
+        LaidTextAnchor = anchor;
     }
-    const QPointF a = geo::ImageToScreenPointF(TextAnchor.x(), TextAnchor.y(), display, image);
+    const QPointF a = geo::ImageToScreenPointF(anchor.x(), anchor.y(), display, image);
     const qreal left = a.x() - geo::truncToInt(W / 2), top = a.y() - geo::truncToInt(H / 2);
     DrawRoundedTextBox(graphics, PanelBoxAbout(graphics, Strings, QRectF(left, top, W, H)), FadedColor(LineColor));
     for (int i = 0; i < Strings.size(); ++i) {
@@ -449,7 +464,8 @@ void CAnnoSpineAnalysis::DrawHighlight(platform::Graphics &graphics, const platf
     DrawResultLeader(graphics, target, HoveredRow);
 }
 
-bool CAnnoSpineAnalysis::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoSpineAnalysis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -459,6 +475,8 @@ bool CAnnoSpineAnalysis::Draw(platform::Graphics &graphics, const platform::Rect
         ClearStrings();
         RowKinds.clear();
         RowLines.clear();
+        LaidLabels.clear();
+        LaidTextAnchor.reset();
         SegmentCount = std::min(SegmentCount, GetPointCount() / kPer);
         for (int k = 0; k < SegmentCount; ++k)
             DrawVertebra(graphics, ScreenCorners(k, display, image), false, display);
@@ -590,18 +608,10 @@ int CAnnoSpineAnalysis::HitTest(QPoint screen, const platform::Rect &display, co
         State = StateIdle;
         return StateIdle;
     }
-    for (int i = 0; i < n; ++i) {
-        if (i % kPer > 3)
-            continue;
-        const QPoint s = geo::ImageToScreenPoint(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        box.normalize();
-        if (HitTestHandle(box, screen)) {
-            SelectedPoint = i;
-            State = StateHandle;
-            return StateHandle;
-        }
-    }
+    // The four corners of each vertebra have handles; its label points none.
+    const int handle = HitHandleIndex(screen, display, image, n, [](int i) { return i % kPer <= 3; });
+    if (handle >= 0)
+        return SetHitResult(handle, StateHandle);
     if (IsPanelShown() && PanelRect.contains(screen)) {
         SelectedPoint = -3;
         for (int r = 0; r < int(RowRects.size()); ++r) {

@@ -2,6 +2,8 @@
 
 // std
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 // Local
 #include "anno/spine/anno_spine_label.h"
@@ -69,7 +71,7 @@ public:
     bool RotatePoints(bool direction, int width, int height) override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool AddImagePoint(int x, int y) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -86,6 +88,10 @@ public:
     bool IsComplete() const override;
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;
+
+protected:
+    // The labels and the first block's place as the last paint laid them out.
+    void TakeLayout() override;
 
 private:
     // What a row of the text block measures.
@@ -115,9 +121,13 @@ private:
     int CenterLineThickness = 2;
     int HoveredRow = -1;
     QPoint TextAnchor;
-    // The text block has stood somewhere already (drawn, read, copied or dragged): only a new
-    // analysis's first block is moved off the vertebrae.
+    // The text block has stood somewhere already (laid out after the first vertebra, read,
+    // copied or dragged): only a new analysis's first block is moved off the vertebrae.
     bool TextPlaced = false;
+    // What the last paint laid out: vertebra labels moved off what they would cover, and the
+    // first block's place.
+    std::vector<std::pair<int, QPoint>> LaidLabels;
+    std::optional<QPoint> LaidTextAnchor;
     int ReachedLevel = -1;  // the level of the last labelled vertebra
     std::vector<Row> RowKinds;
     std::vector<int> RowLines; // the line of the text block each row stands on

@@ -182,7 +182,7 @@ bool CAnnoSpineLabel::AddImagePoint(int x, int y)
     return true;
 }
 
-bool CAnnoSpineLabel::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoSpineLabel::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

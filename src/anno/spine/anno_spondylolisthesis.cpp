@@ -50,11 +50,16 @@ int CAnnoSpondylolisthesis::GetGrade(QPointF a, QPointF b, QPointF f) const
 
 QString CAnnoSpondylolisthesis::GradeText()
 {
-    if (GetPointCount() < 3)
+    return GetPointCount() < 3 ? QString() : GradeTextAt(Points[2]);
+}
+
+QString CAnnoSpondylolisthesis::GradeTextAt(QPoint corner)
+{
+    if (GetPointCount() < 2)
         return QString();
     // Taken in millimetres, so that the grade holds on non-square pixels.
-    const auto m = [this](int i) { return geo::ToMeasureSpaceF(QPointF(Points[size_t(i)]), SpacingX, SpacingY); };
-    const QPointF a = m(0), b = m(1), p = m(2);
+    const auto m = [this](QPoint p) { return geo::ToMeasureSpaceF(QPointF(p), SpacingX, SpacingY); };
+    const QPointF a = m(Points[0]), b = m(Points[1]), p = m(corner);
     const QPointF f = geo::GetPerpendicularFootF(p, a, b);
     if (spinegeo::GradeSpanOf(a, b, f) != spinegeo::GradeSpan::Within)
         return TranslateAnnoText(QStringLiteral("Out of Grade"));
@@ -82,12 +87,13 @@ void CAnnoSpondylolisthesis::DrawGradeTicks(platform::Graphics &graphics, QPoint
     }
 }
 
-QPointF CAnnoSpondylolisthesis::PreviewLabelOrigin(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p)
+QPointF CAnnoSpondylolisthesis::PreviewLabelOrigin(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p,
+                                                   const QString &text)
 {
     const QPointF f = GetPerpendicularFootF(p, a, b);
     const QPointF middle = GetMidPointF(p, f);
     const QPoint anchor(geo::truncToInt(middle.x()), geo::truncToInt(middle.y()));
-    const qreal w = MeasureText(graphics, GradeText()).width();
+    const qreal w = MeasureText(graphics, text).width();
     return QPointF(anchor) + QPointF(2 * w, 0);
 }
 
@@ -108,15 +114,18 @@ bool CAnnoSpondylolisthesis::AddPoint(QPoint screen, const platform::Rect &displ
         // The label goes where the placing showed it for this corner, whether or not a paint
         // came since the click.
         MeasuringGraphics measuring;
-        const auto s = [&](int i) { return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image); };
-        const QPointF origin = PreviewLabelOrigin(measuring, s(0), s(1), s(2));
-        Points.push_back(geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image));
+        const auto s = [&](int i) {
+            return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
+        };
+        const QPointF origin = PreviewLabelOrigin(measuring, s(0), s(1), s(2), GradeText());
+        Points.push_back(
+            geo::ScreenToImagePoint(geo::truncToInt(origin.x()), geo::truncToInt(origin.y()), display, image));
     }
     return true;
 }
 
-bool CAnnoSpondylolisthesis::Draw(platform::Graphics &graphics, const platform::Rect &display,
-                                  const platform::Rect &image)
+bool CAnnoSpondylolisthesis::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;
@@ -135,14 +144,14 @@ bool CAnnoSpondylolisthesis::Draw(platform::Graphics &graphics, const platform::
                 const QPointF f = GetPerpendicularFootF(pointer, s(0), s(1));
                 if (f != pointer) {
                     // The label as it would stand with the corner here.
-                    Points.push_back(geo::ScreenToImagePoint(geo::truncToInt(pointer.x()), geo::truncToInt(pointer.y()),
-                                                             display, image));
+                    const QString text
+                        = GradeTextAt(geo::ScreenToImagePoint(geo::truncToInt(pointer.x()),
+                                                              geo::truncToInt(pointer.y()), display, image));
                     DrawFigure(graphics, s(0), s(1), pointer);
                     const QPointF middle = GetMidPointF(pointer, f);
                     const QPoint anchor(geo::truncToInt(middle.x()), geo::truncToInt(middle.y()));
-                    const QPointF origin = PreviewLabelOrigin(graphics, s(0), s(1), pointer);
-                    LabelRect = DrawLabelBoxF(graphics, QPointF(anchor), origin, GradeText());
-                    Points.pop_back();
+                    const QPointF origin = PreviewLabelOrigin(graphics, s(0), s(1), pointer, text);
+                    LabelRect = DrawLabelBoxF(graphics, QPointF(anchor), origin, text);
                 }
             }
             return DrawNumberedAnchors(graphics, display, image);

@@ -30,7 +30,7 @@ public:
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+    bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -48,9 +48,11 @@ public:
     void DrawGradeTicks(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p, QPointF f);
 
 private:
-    // The label's text and where its box stands for the corner p (screen), as the placing
-    // draws it.
-    QPointF PreviewLabelOrigin(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p);
+    // The label's text for the corner at the image point p beside the first two landmarks.
+    QString GradeTextAt(QPoint p);
+    // Where the box of the label `text` stands for the corner p (screen), as the placing draws
+    // it.
+    QPointF PreviewLabelOrigin(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p, const QString &text);
     void DrawFigure(platform::Graphics &graphics, QPointF a, QPointF b, QPointF p);
 
     platform::Rect LabelRect;

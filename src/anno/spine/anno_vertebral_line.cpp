@@ -51,7 +51,8 @@ std::optional<std::pair<QPoint, QPoint>> CAnnoVertebralLine::MainLine(const plat
     return spinegeo::VertebralLineEnds(n1, n2);
 }
 
-bool CAnnoVertebralLine::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+bool CAnnoVertebralLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display,
+                                const platform::Rect &image)
 {
     if (!geo::AreValidRects(display, image))
         return false;

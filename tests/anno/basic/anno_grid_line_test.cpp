@@ -124,7 +124,9 @@ TEST(AnnoGridLine, WholeImageGridFollowsTheViewAndIsHitOnItsBorder)
     const auto gridOwned = wholeGrid(10, 0.2f, 0.2f, imageAt(1));
     CAnnoGridLine &grid = *gridOwned;
     grid.SetOrientationAngle(45);
-    // Panned and zoomed: the grid covers the new display rectangle.
+    // Panned and zoomed: the grid covers the new display rectangle; its record keeps the corners
+    // it was placed with, as a paint changes no record.
+    const std::vector<QPoint> placed = grid.GetPoints();
     const platform::Rect panned(50, 20, 450, 320);
     const platform::Rect image(100, 100, 300, 250);
     platform::RecordingGraphics g;
@@ -132,7 +134,7 @@ TEST(AnnoGridLine, WholeImageGridFollowsTheViewAndIsHitOnItsBorder)
     for (const QLineF &l : linesOf(g)) {
         EXPECT_TRUE(QRectF(50, 20, 400, 300).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(l.p1()));
     }
-    EXPECT_EQ(grid.GetPoints()[0], annogeometry::ScreenToImagePoint(50, 20, panned, image));
+    EXPECT_EQ(grid.GetPoints(), placed);
     EXPECT_EQ(grid.HitTest(QPoint(52, 200), panned, image), 1);
     EXPECT_EQ(grid.HitTest(QPoint(200, 200), panned, image), 0);
     EXPECT_EQ(grid.HitTest(QPoint(50, 20), panned, image), 1); // no handles

@@ -35,17 +35,8 @@ using celluser::screen;
 // CT_small shown at zoom 1 in a 532 x 532 window.
 bool openAtZoomOne(PlaceholderWindow &window)
 {
-    window.resize(532, 532);
-    QString error;
-    if (!window.open(testdata::pydicomFile("CT_small.dcm"), &error)) {
-        ADD_FAILURE() << error.toStdString();
+    if (!celluser::openShown(window, testdata::pydicomFile("CT_small.dcm"), QSize(532, 532)))
         return false;
-    }
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        ADD_FAILURE() << "the window never showed";
-        return false;
-    }
     window.cell()->SetZoom(1.0);
     paint(window);
     return true;

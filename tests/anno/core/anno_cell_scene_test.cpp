@@ -58,7 +58,7 @@ public:
             shown[size_t(SelectedPoint)] = QPointF(x, y);
         return figure(g, shown);
     }
-    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    bool OnDraw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
     {
         if (!geo::IsValidRect(d) || !geo::IsValidRect(i))
             return false;

@@ -23,7 +23,7 @@ public:
     {
         CopyPoints({QPoint(100, 100), QPoint(150, 100)});
     }
-    bool Draw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override
+    bool OnDraw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override
     {
         g_log.push_back(name + (GetAnchorColor() == 0x00D68F03 ? " draw faded-colour" : " draw"));
         return true;
@@ -179,7 +179,7 @@ public:
     {
         SetState(StateCollecting);
     }
-    bool Draw(platform::Graphics &g, const platform::Rect &, const platform::Rect &) override
+    bool OnDraw(platform::Graphics &g, const platform::Rect &, const platform::Rect &) override
     {
         g_log.push_back(HitTestRecordedSegments(50, 0) ? QStringLiteral("sees") : QStringLiteral("blind"));
         DrawLineF(g, QPointF(0, 0), QPointF(100, 0), 0xFFFFFF, 255, 1, 0);

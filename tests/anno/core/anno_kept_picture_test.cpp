@@ -26,7 +26,7 @@ public:
         SetLine(0x00FFFF, 3);
         SetFont(QStringLiteral("Segoe UI"), 90, 0xFFFFFF);
     }
-    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    bool OnDraw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
     {
         ++draws;
         const QPointF a = annogeometry::ImageToScreenPointF(Points[0].x(), Points[0].y(), d, i);
@@ -52,7 +52,7 @@ public:
     {
         CopyPoints({at, at + QPoint(120, 0)});
     }
-    bool Draw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    bool OnDraw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
     {
         ++draws;
         const QPointF a = annogeometry::ImageToScreenPointF(Points[0].x(), Points[0].y(), d, i);

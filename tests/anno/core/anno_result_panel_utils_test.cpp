@@ -11,7 +11,7 @@ namespace {
 // A measurement with a result panel, as the clinical classes derive one.
 class Panelled : public CAnnoResultPanelUtils {
 public:
-    bool Draw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override { return true; }
+    bool OnDraw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override { return true; }
     bool DrawTrackingPoint(platform::Graphics &, int, int, const platform::Rect &, const platform::Rect &) override
     {
         return true;

@@ -21,7 +21,7 @@ public:
     explicit TestAnno(int type, int required = 2);
     ~TestAnno() override;
 
-    bool Draw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override { return true; }
+    bool OnDraw(platform::Graphics &, const platform::Rect &, const platform::Rect &) override { return true; }
     bool DrawTrackingPoint(platform::Graphics &, int, int, const platform::Rect &, const platform::Rect &) override
     {
         return true;

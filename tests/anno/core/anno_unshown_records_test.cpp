@@ -9,23 +9,20 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
-#include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
 #include "platform/message_box_service.h"
 #include "queued_calls.h"
 #include "test_data.h"
-#include "view/cell/placeholder_window.h"
-#include "view/cell/ui_instance_base.h"
+#include "view/cell/cell_user.h"
 
 TEST(AnnoUnshownRecords, TheCellShowsTheGoodRecordAndSaysTheOthersOnce)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     platform::dicom::registerCodecs();
+    platform::ScriptedMessageBoxService messages;
     PlaceholderWindow window;
-    window.resize(400, 400);
-    QString error;
-    ASSERT_TRUE(window.open(testdata::pydicomFile("CT_small.dcm"), &error)) << error.toStdString();
-    auto *c = dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
+    ASSERT_TRUE(celluser::openShown(window, testdata::pydicomFile("CT_small.dcm"), QSize(400, 400)));
+    CAnnoContainer *c = celluser::annotationsOf(window);
     ASSERT_NE(c, nullptr);
     // As the review file gives them: a line, the line with a point far off every image, and a
     // record of a type no class reads.
@@ -33,10 +30,6 @@ TEST(AnnoUnshownRecords, TheCellShowsTheGoodRecordAndSaysTheOthersOnce)
     const QString unshown = QStringLiteral("350|0|45123.5|admin|2|60|Segoe UI|16777215|1|16777215|20|30|")
         + QStringLiteral("3000000|90|;999|0|45000.5|x|1|60|F|0|1|0|7|8|;");
     c->LoadAnnotations(line + u';' + unshown);
-
-    platform::ScriptedMessageBoxService messages;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int i = 0; i < 3; ++i) {
         window.cell()->Redraw(0);
         window.grab();

@@ -68,18 +68,17 @@ void placeAll(Viewer &host, const QString &file, int width)
 
 TEST(CrossChainRestartChild, PlaceAllAndQuit)
 {
-    const QString reviewFile = childReviewFile();
-    if (reviewFile.isEmpty())
+    RestartChild child(kReviewVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by CrossChainRestart";
     const QStringList files = childFiles();
     ASSERT_EQ(files.size(), 2);
-    const ProcessObjectsScope processObjects;
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     addUserFace(config);
     QString described;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open(files));
         placeAll(host, files[0], 600);
         placeAll(host, files[1], 128);
@@ -87,9 +86,7 @@ TEST(CrossChainRestartChild, PlaceAllAndQuit)
     }
     // A record and a label per image.
     EXPECT_EQ(described.count(QStringLiteral("Cranial")), 4) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(CrossChainRestart, AFreshProcessDrawsTheSame)
@@ -100,16 +97,14 @@ TEST(CrossChainRestart, AFreshProcessDrawsTheSame)
     const QStringList files
         = {generalcell::writeImage(folder.filePath(QStringLiteral("cross.dcm")), 600, 400, "0.5\\0.25"),
            testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-    ASSERT_TRUE(runChild("CrossChainRestartChild.*", reviewFile, files));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = runChild("CrossChainRestartChild.*", reviewFile, files);
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
     Viewer host(&config);
     ASSERT_TRUE(host.open(files));
-    EXPECT_EQ(host.describe(files), before);
+    EXPECT_EQ(host.describe(files), *before);
     saveScreenshot(host.window(), "cross-chain-restart.png");
 }

@@ -46,19 +46,18 @@ QList<QImage> pictures(Viewer &host, const QStringList &files)
 
 TEST(FragmentRestartChild, LiftAndQuit)
 {
-    const QString reviewFile = childReviewFile();
-    if (reviewFile.isEmpty())
+    RestartChild child(kReviewVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by FragmentRestart";
     const QStringList files = childFiles();
     ASSERT_EQ(files.size(), 2);
     const QString &ramp = files[0], &step = files[1];
-    const ProcessObjectsScope processObjects;
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     QList<QImage> painted;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open(files));
         CAnnoContainer *annotations = annotationsOf(host, ramp);
         CUIInstanceBase *cell = host.cellOf(ramp);
@@ -115,11 +114,9 @@ TEST(FragmentRestartChild, LiftAndQuit)
     }
     EXPECT_TRUE(described.contains(QStringLiteral("|35.000000|"))) << described.toStdString();
     EXPECT_TRUE(described.contains(QStringLiteral("22.5") + QChar(0x00B0))) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
     for (int i = 0; i < painted.size(); ++i)
-        ASSERT_TRUE(painted[i].save(reviewFile + QStringLiteral(".cell%1.png").arg(i)));
+        ASSERT_TRUE(painted[i].save(child.reviewFile() + QStringLiteral(".cell%1.png").arg(i)));
 }
 
 TEST(FragmentRestart, AFreshProcessShowsTheSame)
@@ -130,10 +127,8 @@ TEST(FragmentRestart, AFreshProcessShowsTheSame)
         = {generalcell::writeImage(folder.filePath(QStringLiteral("ramp.dcm")), 600, 400, "0.2\\0.2"),
            generalcell::writeImageOf(folder.filePath(QStringLiteral("step.dcm")), 600, 400, "0.2\\0.2",
                                      [](int x, int y) { return uint8_t(x < 300 + y / 8 ? 40 : 190); })};
-    ASSERT_TRUE(runChild("FragmentRestartChild.*", reviewFile, files));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = runChild("FragmentRestartChild.*", reviewFile, files);
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
@@ -142,7 +137,7 @@ TEST(FragmentRestart, AFreshProcessShowsTheSame)
     ASSERT_TRUE(host.open(files));
     // The pictures first: the records must not change by being painted.
     const QList<QImage> now = pictures(host, files);
-    EXPECT_EQ(host.describe(files), before);
+    EXPECT_EQ(host.describe(files), *before);
     // Nor is an image's record changed in the review table by the opening and the paints.
     EXPECT_FALSE(host.window()->CollectReviewStates(false));
     for (int i = 0; i < now.size(); ++i) {

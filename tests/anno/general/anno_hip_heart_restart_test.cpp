@@ -30,19 +30,18 @@ const char kHeartTemplate[] = "212|1|45123.500000|admin|8|60|Segoe UI|65535|2|16
 
 TEST(HipHeartRestartChild, PlaceAllAndQuit)
 {
-    const QString reviewFile = childReviewFile();
-    if (reviewFile.isEmpty())
+    RestartChild child(kReviewVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by HipHeartRestart";
     const QStringList files = childFiles();
     ASSERT_EQ(files.size(), 2);
     const QString &hips = files[0], &chest = files[1];
-    const ProcessObjectsScope processObjects;
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     AddAnnotationTemplate(config.Config.AnnotationTemplates, 17021, QString::fromLatin1(kHeartTemplate));
     QString described;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open(files));
         // The tool commands are enabled over an image.
         CSubFrameViewer *frame = host.window()->GetSubFrame(0);
@@ -79,9 +78,7 @@ TEST(HipHeartRestartChild, PlaceAllAndQuit)
     for (const char *text : {"Distraction Index : 0.", "Vertebral Heart Score : 9.50", "Vertebral Heart Score : 4.32",
                              "R: 50.00 %", "(30.00 %)", "60.00 %"})
         EXPECT_TRUE(described.contains(QLatin1String(text))) << text << "\n" << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(HipHeartRestart, AFreshProcessDrawsTheSame)
@@ -91,16 +88,14 @@ TEST(HipHeartRestart, AFreshProcessDrawsTheSame)
     const QStringList files
         = {generalcell::writeImage(folder.filePath(QStringLiteral("hips.dcm")), 1200, 800, "0.2\\0.2"),
            generalcell::writeImage(folder.filePath(QStringLiteral("chest.dcm")), 1200, 900, "0.2\\0.2")};
-    ASSERT_TRUE(runChild("HipHeartRestartChild.*", reviewFile, files));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = runChild("HipHeartRestartChild.*", reviewFile, files);
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
     Viewer host(&config);
     ASSERT_TRUE(host.open(files));
-    EXPECT_EQ(host.describe(files), before);
+    EXPECT_EQ(host.describe(files), *before);
     saveScreenshot(host.window(), "hip-heart-restart.png");
 }

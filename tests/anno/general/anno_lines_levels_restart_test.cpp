@@ -34,17 +34,16 @@ void placeAll(Viewer &host, const QString &file, int width)
 
 TEST(LinesLevelsRestartChild, PlaceAllAndQuit)
 {
-    const QString reviewFile = childReviewFile();
-    if (reviewFile.isEmpty())
+    RestartChild child(kReviewVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by LinesLevelsRestart";
     const QStringList files = childFiles();
     ASSERT_EQ(files.size(), 2);
-    const ProcessObjectsScope processObjects;
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open(files));
         placeAll(host, files[0], 600);
         placeAll(host, files[1], 128);
@@ -58,9 +57,7 @@ TEST(LinesLevelsRestartChild, PlaceAllAndQuit)
     EXPECT_EQ(described.count(u';'), 16) << described.toStdString();
     EXPECT_EQ(described.section(u'\n', 0, 0).count(u';'), 8);
     EXPECT_TRUE(described.contains(QStringLiteral(" mm|"))) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(LinesLevelsRestart, AFreshProcessDrawsTheSame)
@@ -71,16 +68,14 @@ TEST(LinesLevelsRestart, AFreshProcessDrawsTheSame)
     const QStringList files
         = {generalcell::writeImage(folder.filePath(QStringLiteral("lines.dcm")), 600, 400, "0.5\\0.25"),
            testdata::pydicomFile(QStringLiteral("CT_small.dcm"))};
-    ASSERT_TRUE(runChild("LinesLevelsRestartChild.*", reviewFile, files));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = runChild("LinesLevelsRestartChild.*", reviewFile, files);
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
     Viewer host(&config);
     ASSERT_TRUE(host.open(files));
-    EXPECT_EQ(host.describe(files), before);
+    EXPECT_EQ(host.describe(files), *before);
     saveScreenshot(host.window(), "lines-levels-restart.png");
 }

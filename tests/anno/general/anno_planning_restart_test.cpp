@@ -39,18 +39,17 @@ QList<QImage> pictures(Viewer &host, const QStringList &files)
 
 TEST(PlanningRestartChild, PlanAndQuit)
 {
-    const QString reviewFile = childReviewFile();
-    if (reviewFile.isEmpty())
+    RestartChild child(kReviewVariable);
+    if (!child.running())
         GTEST_SKIP() << "run by PlanningRestart";
     const QStringList files = childFiles();
     ASSERT_EQ(files.size(), 2);
-    const ProcessObjectsScope processObjects;
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     QList<QImage> painted;
     {
         Viewer host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open(files));
         host.place(files[0], 17210, {{100, 300}, {400, 353}, {250, 100}, {250, 500}, {347, 326}});
         ASSERT_EQ(annotationsOf(host, files[0])->GetAnnotationCount(), 1);
@@ -84,11 +83,9 @@ TEST(PlanningRestartChild, PlanAndQuit)
     }
     EXPECT_TRUE(described.contains("|0|1|1|1|5.000000|-120.000000|1|0|255|65280|")) << described.toStdString();
     EXPECT_TRUE(described.contains("201|0|") && described.contains("|1|")) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
     for (int i = 0; i < painted.size(); ++i)
-        ASSERT_TRUE(painted[i].save(reviewFile + QStringLiteral(".cell%1.png").arg(i)));
+        ASSERT_TRUE(painted[i].save(child.reviewFile() + QStringLiteral(".cell%1.png").arg(i)));
 }
 
 TEST(PlanningRestart, AFreshProcessShowsTheSame)
@@ -98,10 +95,8 @@ TEST(PlanningRestart, AFreshProcessShowsTheSame)
     const QStringList files
         = {generalcell::writeImage(folder.filePath(QStringLiteral("knee.dcm")), 600, 600, "0.2\\0.2"),
            generalcell::writeImage(folder.filePath(QStringLiteral("stifle.dcm")), 800, 500, "0.2\\0.2")};
-    ASSERT_TRUE(runChild("PlanningRestartChild.*", reviewFile, files));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const std::optional<QString> before = runChild("PlanningRestartChild.*", reviewFile, files);
+    ASSERT_TRUE(before);
 
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
@@ -110,7 +105,7 @@ TEST(PlanningRestart, AFreshProcessShowsTheSame)
     ASSERT_TRUE(host.open(files));
     const QList<QImage> now = pictures(host, files);
     // The moved fragment's point 7 is where the last paint put it, in both processes alike.
-    EXPECT_EQ(host.describe(files), before);
+    EXPECT_EQ(host.describe(files), *before);
     for (int i = 0; i < now.size(); ++i) {
         const QImage then(reviewFile + QStringLiteral(".cell%1.png").arg(i));
         ASSERT_EQ(then.size(), now[i].size());

@@ -4,8 +4,6 @@
 // objects stays objects. Every template the program ships loads as an object too.
 
 // Qt
-#include <QDir>
-#include <QFile>
 #include <QImage>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -110,14 +108,8 @@ TEST_F(ToolRecords, TheVertexSquareWritesNoRecord)
 
 TEST_F(ToolRecords, EveryShippedTemplateLoadsAsAnObject)
 {
-    QFile file(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/annotation_template.ini"))));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     int templates = 0;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'['))
-            continue;
-        const QString key = line.section(u'=', 0, 0), record = line.section(u'=', 1);
+    for (const auto &[key, record] : toolrecords::shippedTemplates()) {
         SCOPED_TRACE(key.toStdString());
         ++templates;
         CAnnoContainer read;

@@ -4,6 +4,7 @@
 
 // std
 #include <functional>
+#include <optional>
 #include <vector>
 // Qt
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 #include "medium_viewer.h"
 #include "platform/recording_graphics.h"
 #include "queued_calls.h"
+#include "restart_child.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -86,18 +88,16 @@ struct Viewer : testdata::MediumViewer {
     }
 };
 
-// Runs this binary's child test with the review file and the files in the environment; true
-// when it passed.
-inline bool runChild(const char *filter, const QString &reviewFile, const QStringList &files)
-{
-    return testdata::runChildTests(QLatin1String(filter),
-                                   {{QStringLiteral("ZAVRIX_GENERAL_REVIEW_FILE"), reviewFile},
-                                    {QStringLiteral("ZAVRIX_GENERAL_FILES"), files.join(u'\n')}});
-}
+// Where the parent names the review file to its child.
+inline constexpr char kReviewVariable[] = "ZAVRIX_GENERAL_REVIEW_FILE";
 
-inline QString childReviewFile()
+// Runs this binary's child test with the review file and the files in the environment; what the
+// child saw, or none when it failed.
+inline std::optional<QString> runChild(const char *filter, const QString &reviewFile, const QStringList &files)
 {
-    return qEnvironmentVariable("ZAVRIX_GENERAL_REVIEW_FILE");
+    return RestartChild::run(QLatin1String(filter), reviewFile,
+                             {{QLatin1String(kReviewVariable), reviewFile},
+                              {QStringLiteral("ZAVRIX_GENERAL_FILES"), files.join(u'\n')}});
 }
 
 inline QStringList childFiles()

@@ -10,8 +10,11 @@
 
 // std
 #include <cmath>
+#include <utility>
 #include <vector>
 // Qt
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include "anno/core/anno_type_registry.h"
 #include "general_test_support.h"
 #include "platform/recording_graphics.h"
+#include "test_data.h"
 #include "view/cell/anno_property_data.h"
 
 namespace toolrecords {
@@ -198,6 +202,23 @@ inline std::vector<Placed> placeEveryTool()
             placed.push_back({tool, type, false, QString()});
     }
     return placed;
+}
+
+// The templates the program ships (config/annotation_template.ini): each key and record, in
+// file order; none when the file cannot be read.
+inline std::vector<std::pair<QString, QString>> shippedTemplates()
+{
+    std::vector<std::pair<QString, QString>> templates;
+    QFile file(QDir::cleanPath(testdata::fixture(QStringLiteral("../../config/annotation_template.ini"))));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return templates;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'['))
+            continue;
+        templates.emplace_back(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return templates;
 }
 
 } // namespace toolrecords

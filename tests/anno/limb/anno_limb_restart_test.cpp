@@ -36,6 +36,7 @@
 #include "platform/command_target.h"
 #include "platform/recording_graphics.h"
 #include "queued_calls.h"
+#include "restart_child.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -141,17 +142,16 @@ std::vector<Tool> tools()
 
 TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
 {
-    const QString reviewFile = qEnvironmentVariable(kReviewVariable);
+    RestartChild child(kReviewVariable);
     const QString imageFile = qEnvironmentVariable(kImageVariable);
-    if (reviewFile.isEmpty() || imageFile.isEmpty())
+    if (!child.running() || imageFile.isEmpty())
         GTEST_SKIP() << "run by AnnoLimbAcrossARestart";
-    const ProcessObjectsScope processObjects;
     registerMeasurements();
-    _USER_PARAM_ config;
+    _USER_PARAM_ &config = child.config();
     QString described;
     {
         testdata::MediumViewer host(&config, kMonitor);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+        host.setReviewSaver(child.reviewSaver());
         ASSERT_TRUE(host.open({imageFile}));
         CInstance *instance = host.instanceOf(imageFile);
         auto *cell = dynamic_cast<CUIInstanceBase *>(instance->GetImageView());
@@ -183,9 +183,7 @@ TEST(AnnoLimbAcrossARestartChild, PlaceByRibbonAndQuit)
     // land on whole display pixels of a view that is not at zoom 1, so the values are the
     // examples' to within a degree; the cell tests read them exactly.)
     EXPECT_EQ(described.section(QLatin1Char('\n'), 1).split(QLatin1Char('|')).size(), 67) << described.toStdString();
-    QFile out(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(described.toUtf8());
+    ASSERT_TRUE(child.leave(described));
 }
 
 TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
@@ -195,13 +193,11 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
                                                 QStringLiteral("0.5\\0.5"), {}, {});
     ASSERT_FALSE(image.isEmpty());
     const QString reviewFile = QDir(folder.path()).filePath(QLatin1String(kReviewStudyFileName));
-    ASSERT_TRUE(testdata::runChildTests(QStringLiteral("AnnoLimbAcrossARestartChild.*"),
-                                        {{QLatin1String(kReviewVariable), reviewFile},
-                                         {QLatin1String(kImageVariable), image}}));
-    QFile expected(reviewFile + QStringLiteral(".expected"));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
-    ASSERT_EQ(before.section(QLatin1Char('\n'), 0, 0).count(QLatin1Char(';')), int(tools().size()));
+    const std::optional<QString> before
+        = RestartChild::run(QStringLiteral("AnnoLimbAcrossARestartChild.*"), reviewFile,
+                            {{QLatin1String(kReviewVariable), reviewFile}, {QLatin1String(kImageVariable), image}});
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->section(QLatin1Char('\n'), 0, 0).count(QLatin1Char(';')), int(tools().size()));
 
     const ProcessObjectsScope processObjects;
     registerMeasurements();
@@ -209,7 +205,7 @@ TEST(AnnoLimbAcrossARestart, AFreshProcessShowsTheSameLabelsAndPoints)
     ASSERT_TRUE(readReviewStudyFile(reviewFile, config.Config.ReviewStudyTable));
     testdata::MediumViewer host(&config, kMonitor);
     ASSERT_TRUE(host.open({image}));
-    EXPECT_EQ(host.describe({image}), before);
+    EXPECT_EQ(host.describe({image}), *before);
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("limb-restart.png")));

@@ -1,11 +1,14 @@
 // George's line with labels: four short lines along the back of the vertebrae; the gaps from
 // the end of one to the start of the next are 5, 0 and 10 image pixels (3-4-5 and 6-8-10
 // triangles), 2.50, 0.00 and 5.00 mm at 0.5 mm a pixel.
+// std
+#include <functional>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_container.h"
+#include "anno/core/anno_geometry.h"
 #include "anno/spine/anno_georges_line_with_label.h"
 #include "label_clearance.h"
 #include "platform/recording_graphics.h"
@@ -182,6 +185,73 @@ TEST(GeorgesLineWithLabel, DraggingAnEndMovesItsGapLabelByHalf)
     EXPECT_EQ(line->GetPoints()[6], label + QPoint(5, 3));
     EXPECT_EQ(line->GetPoints()[4], QPoint(103, 356)); // the start of line 1 stays
     EXPECT_EQ(line->GetPoints()[8], QPoint(103, 316)); // and line 2 too
+}
+
+// The user drags the first gap's label onto the first line on purpose: whatever comes after (a
+// line added, a level chosen, another zoom, the record read again and a level chosen then),
+// the label stays where the user left it, in the record and on the screen; the labels no user
+// placed are still laid out clear of it.
+TEST(GeorgesLineWithLabel, ALabelTheUserPlacedStaysPlaced)
+{
+    const platform::Rect r(0, 0, 512, 512);
+    const auto screenOf = [&](QPoint p) { return annogeometry::ImageToScreenPoint(p.x(), p.y(), r, r); };
+    const QPoint onTheLine(100, 380); // the middle of the first line
+    struct Case {
+        const char *name;
+        std::function<void(std::unique_ptr<CAnnoGeorgesLineWithLabel> &)> then;
+        int gaps;
+    };
+    const std::vector<Case> cases = {
+        {"a line added",
+         [](auto &line) {
+             line->AddImagePoint(109, 220);
+             line->AddImagePoint(109, 180);
+         },
+         3},
+        {"a level chosen", [](auto &line) { line->RunCommand(AnnoCommand::SetFirstSpine, AnnoValueArgs(39)); }, 2},
+        {"shown at zoom 2",
+         [](auto &line) {
+             platform::RecordingGraphics g;
+             line->Draw(g, platform::Rect(0, 0, 1024, 1024), platform::Rect(0, 0, 512, 512));
+         },
+         2},
+        {"read again, then a level chosen",
+         [](auto &line) {
+             auto read = std::make_unique<CAnnoGeorgesLineWithLabel>();
+             ASSERT_TRUE(read->FromString(line->ToString()));
+             read->SetPixelSpacing(0.5f, 0.5f); // the image's, as the cell gives it
+             line = std::move(read);
+             line->RunCommand(AnnoCommand::SetFirstSpine, AnnoValueArgs(8));
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = lineOf(std::vector<QPoint>(kEnds.begin(), kEnds.begin() + 6), 0.5f);
+        drawnTexts(*line, r, r);
+        // The drag, as the container makes it: the hit on the label's box, the tracking move by
+        // the offset in image pixels, the release.
+        const QPoint from = line->GetPoints()[2];
+        ASSERT_EQ(line->HitTest(line->GetGapBox(0).center(), r, r), CAnno::StateWhole);
+        ASSERT_EQ(line->GetSelectedPoint(), -2);
+        line->ResetTrackPoint();
+        platform::RecordingGraphics g;
+        line->DrawTrackingMove(g, onTheLine.x() - from.x(), onTheLine.y() - from.y(), r, r);
+        line->CommitTrackedPoints();
+        line->SetState(CAnno::StateIdle);
+        drawnTexts(*line, r, r);
+        ASSERT_EQ(line->GetPoints()[2], onTheLine);
+        const platform::Rect placed = line->GetGapBox(0);
+        ASSERT_TRUE(placed.contains(screenOf(onTheLine)));
+
+        c.then(line);
+        drawnTexts(*line, r, r);
+        EXPECT_EQ(line->GetPoints()[2], onTheLine);
+        EXPECT_EQ(line->GetGapBox(0), placed);
+        // What no user placed keeps off the placed label.
+        for (int k = 1; k < c.gaps; ++k)
+            EXPECT_FALSE(line->GetGapBox(k).intersects(line->GetGapBox(0))) << "gap " << k;
+    }
 }
 
 TEST(GeorgesLineWithLabel, ADoubleClickDropsAStartedLine)

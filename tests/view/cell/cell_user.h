@@ -2,8 +2,12 @@
 
 // Qt
 #include <QPoint>
+#include <QSize>
+#include <QString>
 #include <QTest>
 #include <QWidget>
+// GoogleTest
+#include <gtest/gtest.h>
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
@@ -18,6 +22,24 @@ namespace celluser {
 inline CAnnoContainer *annotationsOf(PlaceholderWindow &window)
 {
     return dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
+}
+
+// The file opened in a window of `size`, shown and exposed; false, with the failure added, when
+// it does not open or never shows.
+inline bool openShown(PlaceholderWindow &window, const QString &file, QSize size)
+{
+    window.resize(size);
+    QString error;
+    if (!window.open(file, &error)) {
+        ADD_FAILURE() << "cannot open " << file.toStdString() << ": " << error.toStdString();
+        return false;
+    }
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        ADD_FAILURE() << "the window never showed";
+        return false;
+    }
+    return true;
 }
 
 // An image point of the cell's image where the cell shows it.
