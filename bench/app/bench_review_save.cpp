@@ -8,6 +8,7 @@
 #include "app/atomic_file.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "process_memory.h"
 #include "review_file_maker.h"
 
 #include <QFile>
@@ -178,11 +179,53 @@ void ReviewSaveEveryRecordChanged(benchmark::State &state)
     setFileCounter(state, path);
 }
 
+// What a start does with the review file before its first image: read it, and look up the records
+// of the study it opens. The table stays for the counters: its resident size and the peak over
+// the size before the read, beside the file's size.
+void ReviewFileReadAtStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    if (!reviewfilemaker::write(path, shapeOf(state))) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(int(state.range(0)) * 50));
+    double held = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = benchmemory::statusMiB("VmRSS:");
+        benchmemory::resetPeak();
+        state.ResumeTiming();
+        _REVIEW_STUDY_TABLE_ table;
+        if (!readReviewStudyFile(path, table))
+            state.SkipWithError("the file could not be read");
+        {
+            _REVIEW_STUDY_TABLE_::Lock lock = table.lock();
+            const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            benchmark::DoNotOptimize(study ? study->Images.size() : 0);
+        }
+        state.PauseTiming();
+        held = std::max(held, benchmemory::statusMiB("VmRSS:") - before);
+        peak = std::max(peak, benchmemory::statusMiB("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    setFileCounter(state, path);
+    state.counters["table_MiB"] = held;
+    state.counters["peak_MiB"] = peak;
+}
+
 } // namespace
 
 // Hundreds of studies: 1 is a file of 5 MB, 10 one of 50 MB.
 BENCHMARK(ReviewSaveFloor)->ArgName("hundred_studies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReviewSaveOneRecord)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReviewFileReadAtStart)
     ->ArgName("hundred_studies")
     ->Arg(1)
     ->Arg(10)
