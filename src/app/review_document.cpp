@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 // Qt
@@ -65,12 +66,14 @@ bool keyOf(std::string_view text, int *key)
 {
     // Most keys are plain digits, which need no locale's number reader.
     size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (text.size() > at && text.size() - at <= 9) {
-        int value = 0;
+    if (text.size() > at && text.size() - at <= 10) {
+        qint64 value = 0;
         for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
             value = value * 10 + (text[at] - '0');
-        if (at == text.size()) {
-            *key = text[0] == '-' ? -value : value;
+        if (text[0] == '-')
+            value = -value;
+        if (at == text.size() && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+            *key = int(value);
             return true;
         }
     }
