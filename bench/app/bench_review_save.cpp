@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <malloc.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -194,6 +195,8 @@ void ReviewFileReadAtStart(benchmark::State &state)
     double held = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the file's making freed goes back first, or the read reuses it unseen.
+        malloc_trim(0);
         const double before = benchmemory::statusMiB("VmRSS:");
         benchmemory::resetPeak();
         state.ResumeTiming();
