@@ -5,13 +5,17 @@
 // interface thread saved, it waited for the whole save ("save_ms", the time of an iteration).
 #include <benchmark/benchmark.h>
 
+#include "app/atomic_file.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "process_memory.h"
+#include "review_file_maker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <malloc.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -90,7 +94,8 @@ void ReviewSaveWhileTheInterfaceWorks(benchmark::State &state)
                 _REVIEW_STUDY_TABLE_::Lock held = table.lock();
                 benchmark::DoNotOptimize(table.count());
             }
-            longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            longestStall
+                = std::max(longestStall, std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         worker.join();
@@ -101,7 +106,140 @@ void ReviewSaveWhileTheInterfaceWorks(benchmark::State &state)
     state.counters["stall_ms"] = longestStall;
 }
 
+// Saves of a file of years of records (review_file_maker.h: 100 or 1,000 studies of 100 images with
+// three distances, 5 or 50 MB) beside their floor: the same bytes written atomically (temporary
+// file, flush, rename), which no save of the whole file can beat.
+reviewfilemaker::Shape shapeOf(const benchmark::State &state, int variant = 0)
+{
+    reviewfilemaker::Shape shape;
+    shape.studies = int(state.range(0)) * 100;
+    shape.variant = variant;
+    return shape;
+}
+
+void setFileCounter(benchmark::State &state, const QString &path)
+{
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
+}
+
+void ReviewSaveFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    const QByteArray bytes = reviewfilemaker::text(shapeOf(state));
+    for (auto _ : state)
+        if (!atomicfile::write(path, bytes))
+            state.SkipWithError("the file could not be written");
+    setFileCounter(state, path);
+}
+
+// One distance moved on one image, as after each edit of the user.
+void ReviewSaveOneRecord(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    _REVIEW_STUDY_TABLE_ table;
+    if (!reviewfilemaker::write(path, shapeOf(state)) || !readReviewStudyFile(path, table)) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
+    int step = 0;
+    for (auto _ : state) {
+        {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            study->Images.begin()->second->Annotation = distance(0, ++step);
+        }
+        if (!saveReviewStudyFile(path, table))
+            state.SkipWithError("the save failed");
+    }
+    setFileCounter(state, path);
+}
+
+// Every record changed: the first save after a start that read another folder's file, whose
+// records all differ from the saved file's.
+void ReviewSaveEveryRecordChanged(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    const QByteArray saved = reviewfilemaker::text(shapeOf(state));
+    if (!reviewfilemaker::write(other, shapeOf(state, 1))) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        _REVIEW_STUDY_TABLE_ table;
+        const bool ready = atomicfile::write(path, saved) && addReviewStudyFile(other, table);
+        state.ResumeTiming();
+        if (!ready || !saveReviewStudyFile(path, table))
+            state.SkipWithError("the save failed");
+    }
+    setFileCounter(state, path);
+}
+
+// What a start does with the review file before its first image: read it, and look up the records
+// of the study it opens. The table stays for the counters: its resident size and the peak over
+// the size before the read, beside the file's size.
+void ReviewFileReadAtStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    if (!reviewfilemaker::write(path, shapeOf(state))) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(int(state.range(0)) * 50));
+    double held = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What the file's making freed goes back first, or the read reuses it unseen.
+        malloc_trim(0);
+        const double before = benchmemory::statusMiB("VmRSS:");
+        benchmemory::resetPeak();
+        state.ResumeTiming();
+        _REVIEW_STUDY_TABLE_ table;
+        if (!readReviewStudyFile(path, table))
+            state.SkipWithError("the file could not be read");
+        {
+            _REVIEW_STUDY_TABLE_::Lock lock = table.lock();
+            const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            benchmark::DoNotOptimize(study ? study->Images.size() : 0);
+        }
+        state.PauseTiming();
+        held = std::max(held, benchmemory::statusMiB("VmRSS:") - before);
+        peak = std::max(peak, benchmemory::statusMiB("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    setFileCounter(state, path);
+    state.counters["table_MiB"] = held;
+    state.counters["peak_MiB"] = peak;
+}
+
 } // namespace
+
+// Hundreds of studies: 1 is a file of 5 MB, 10 one of 50 MB.
+BENCHMARK(ReviewSaveFloor)->ArgName("hundred_studies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReviewSaveOneRecord)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReviewFileReadAtStart)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReviewSaveEveryRecordChanged)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Tenths of a megabyte.
 BENCHMARK(ReviewSaveWhileTheInterfaceWorks)

@@ -95,6 +95,29 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &targetNa
     ::closedir(dir);
 }
 
+// The process's file-creation mask, read once before any thread of the program runs. The
+// only call that reads it also sets it: setting it to anything for an instant while other
+// threads create files (settings, templates, exports) gives their files that mode.
+mode_t readProcessUmask()
+{
+    // The kernel says it without a change where it can.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+const mode_t g_processUmask = readProcessUmask();
+
 // New files get the mode the process would give any new file; a replaced file keeps
 // its own mode, so a save never widens or narrows who may read it.
 mode_t modeFor(const QByteArray &target)
@@ -102,9 +125,7 @@ mode_t modeFor(const QByteArray &target)
     struct stat st;
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~g_processUmask;
 }
 
 void syncFolder(const QByteArray &folder)

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
-#include <optional>
-#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <unordered_map>
 // POSIX
 #include <unistd.h>
 
@@ -21,12 +23,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStringDecoder>
 
 // Local
 #include "app/atomic_file.h"
 #include "app/path_utils.h"
 #include "app/record_fields.h"
+#include "app/review_document.h"
 #include "app/review_study_table.h"
 #include "platform/regular_file.h"
 
@@ -36,6 +38,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Kind = ReviewDocument::Kind;
+using Access = ReviewTableAccess;
+using StudyMap = _REVIEW_STUDY_TABLE_::StudyMap;
+using DocumentPtr = std::shared_ptr<const ReviewDocument>;
+
 constexpr QStringView kStudyStatusKey = u"StudyStatus";
 
 // Far beyond any review file (a few hundred bytes per image), short of what one buffer holds.
@@ -43,6 +50,9 @@ constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
 // How long a save waits for another process's save of the same file, and how often it looks.
 std::atomic<int> g_fileLockWaitMs {10000};
 constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
+// Studies taken at a time while the table is held: a walk over years of records takes longer
+// than a frame, and the interface changes the table meanwhile.
+constexpr int kStudiesAtATime = 64;
 
 // QLockFile::tryLock with a time-out doubles its pause after each failed look (to seconds): with
 // several processes saving one file in turn, a waiter kept sleeping through the short gaps
@@ -69,203 +79,63 @@ std::mutex &saveMutex()
     return mutex;
 }
 
-// One line of the file as it stands on disk: its bytes, kept to be written back unchanged, and
-// what it means. A line that is not understood (damaged, of a kind no version reads, not
-// UTF-8) stays as it is wherever this process does not change the record it belongs to.
-struct Line {
-    enum class Kind { Other, Section, Status, Image };
-    QByteArray raw; // without its '\n' (a '\r' before it stays)
-    Kind kind = Kind::Other;
-    qint32 study = -1; // the section it lies in (a section: its own key); -1 outside a valid one
-    qint32 image = -1; // an image record: its key
-    QString name;      // a section: its name; an entry: its key text
-    QString value;     // an entry: its value text
-};
-
-struct Document {
-    QList<Line> lines;
-    bool finalNewline = true;
-};
-
-// A line's text: UTF-8, else Latin-1 (files of older versions); its bytes stay as they are.
-QString decodeLine(const QByteArray &raw)
+QByteArray statusLine(const QString &status)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(raw);
-    return utf8.hasError() ? QString::fromLatin1(raw) : text;
-}
-
-// Private-profile layout: "[name]" opens a section, "key=value" lines belong to the last one,
-// names and values trimmed, ";" starts a comment line. A section whose name is not a study key
-// (or is -1), a record that does not decode and a second record of a key are not read, and
-// are kept.
-Document parseDocument(QByteArray bytes)
-{
-    if (bytes.startsWith("\xFF\xFE")) {
-        // Written again in UTF-8 from here on.
-        QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        bytes = QString(utf16(bytes.mid(2))).toUtf8();
-    }
-    Document doc;
-    if (bytes.isEmpty())
-        return doc;
-    doc.finalNewline = bytes.endsWith('\n');
-    QList<QByteArray> raws = bytes.split('\n');
-    if (doc.finalNewline)
-        raws.removeLast();
-    std::set<qint32> studies;
-    std::set<std::pair<qint32, qint32>> images;
-    std::set<qint32> statuses;
-    qint32 section = -1;
-    for (qsizetype i = 0; i < raws.size(); ++i) {
-        Line line;
-        line.raw = raws[i];
-        const QByteArray content = i == 0 && line.raw.startsWith("\xEF\xBB\xBF") ? line.raw.mid(3) : line.raw;
-        const QString text = decodeLine(content).trimmed();
-        if (text.isEmpty() || text.startsWith(u';')) {
-            line.study = section;
-            doc.lines.append(line);
-            continue;
-        }
-        if (text.startsWith(u'[')) {
-            const qsizetype close = text.indexOf(u']');
-            if (close > 0) {
-                line.kind = Line::Kind::Section;
-                line.name = text.mid(1, close - 1).trimmed();
-                int key = -1;
-                if (!recordfields::parseInt(line.name, &key) || key == -1) {
-                    qCWarning(lcReviewFile) << "review section" << line.name << "is no study key; kept as it is";
-                    line.kind = Line::Kind::Other;
-                    key = -1;
-                }
-                section = key;
-                line.study = key;
-                if (key != -1)
-                    studies.insert(key);
-                doc.lines.append(line);
-                continue;
-            }
-        }
-        line.study = section;
-        const qsizetype eq = text.indexOf(u'=');
-        if (eq >= 0 && section != -1) {
-            line.name = text.left(eq).trimmed();
-            line.value = text.mid(eq + 1).trimmed();
-            if (line.name == kStudyStatusKey) {
-                if (statuses.insert(section).second)
-                    line.kind = Line::Kind::Status;
-            } else {
-                _REVIEW_IMAGE_INFO_ image;
-                if (!image.Decode(line.value) || image.InstanceKey == -1)
-                    qCWarning(lcReviewFile)
-                        << "image entry" << line.name << "of study" << section << "does not decode; kept as it is";
-                else if (images.insert({section, image.InstanceKey}).second) {
-                    line.kind = Line::Kind::Image;
-                    line.image = image.InstanceKey;
-                }
-            }
-        }
-        doc.lines.append(line);
-    }
-    return doc;
-}
-
-QByteArray serialize(const Document &doc)
-{
-    QByteArray bytes;
-    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        bytes += doc.lines[i].raw;
-        if (i + 1 < doc.lines.size() || doc.finalNewline)
-            bytes += '\n';
-    }
-    return bytes;
-}
-
-// The records the document's lines hold; the first of a key wins.
-void addDocumentRecords(const Document &doc, _REVIEW_STUDY_TABLE_ &table)
-{
-    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    for (const Line &line : doc.lines) {
-        if (line.study == -1)
-            continue;
-        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, line.study);
-        if (!study && line.kind == Line::Kind::Section) {
-            _REVIEW_STUDY_INFO_ fresh;
-            fresh.StudyKey = line.study;
-            AddReviewStudyInfo(&table, &fresh);
-            continue;
-        }
-        if (!study)
-            continue;
-        if (line.kind == Line::Kind::Status) {
-            study->StudyStatus = recordfields::unescape(line.value);
-        } else if (line.kind == Line::Kind::Image) {
-            _REVIEW_IMAGE_INFO_ image;
-            image.Decode(line.value);
-            AddReviewImageInfo(study, &image);
-        }
-    }
-}
-
-Line statusLine(const _REVIEW_STUDY_INFO_ &study)
-{
-    Line line;
-    line.kind = Line::Kind::Status;
-    line.study = study.StudyKey;
     // The status is a record of its own; escaping it (with no separator of this level) only
     // guards the line against "%" and line breaks.
-    line.raw = (kStudyStatusKey.toString() + u'=' + recordfields::escape(study.StudyStatus, {})).toUtf8();
-    return line;
+    return (kStudyStatusKey.toString() + u'=' + recordfields::escape(status, {})).toUtf8();
 }
 
-Line imageLine(qint32 study, const _REVIEW_IMAGE_INFO_ &image)
+QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image)
 {
-    Line line;
-    line.kind = Line::Kind::Image;
-    line.study = study;
-    line.image = image.InstanceKey;
-    line.raw = (QString::number(image.InstanceKey) + u'=' + image.Encode()).toUtf8();
-    return line;
+    return (QString::number(image.InstanceKey) + u'=' + image.Encode()).toUtf8();
 }
 
-QList<Line> sectionLines(const _REVIEW_STUDY_INFO_ &study, bool withImages)
+// The file's text read now, with the version it was read from: a save reads under the file's
+// lock, which every saving process takes, so the version tells whether the text read is the
+// file's; when it changed during the read (a writer that takes no lock), none is kept.
+bool readDocument(const QString &path, DocumentPtr *document, QString *why)
 {
-    Line header;
-    header.kind = Line::Kind::Section;
-    header.study = study.StudyKey;
-    header.raw = '[' + QByteArray::number(study.StudyKey) + ']';
-    QList<Line> lines {header, statusLine(study)};
-    if (withImages)
-        for (const auto &[key, image] : study.Images)
-            lines.append(imageLine(study.StudyKey, *image));
-    Line blank;
-    blank.study = study.StudyKey;
-    lines.append(blank);
-    return lines;
+    const QByteArray native = QFile::encodeName(path);
+    const platform::FileStamp before = platform::fileStampOf(native);
+    QByteArray bytes;
+    if (!platform::readRegularFile(path, kMaxReviewFileBytes, &bytes, why))
+        return false;
+    const platform::FileStamp after = platform::fileStampOf(native);
+    *document = ReviewDocument::parse(std::move(bytes), before == after ? after : platform::FileStamp());
+    return true;
 }
 
-// The index after which a new record of the study goes: its last line that is not blank.
-qsizetype lastLineOf(const Document &doc, qint32 study)
+// The records one study's files give: each file's in turn, the first of a key winning, the
+// status from the first file that holds the study.
+std::unique_ptr<_REVIEW_STUDY_INFO_> decodeParts(qint32 key, const Access::Parts &parts, bool baseOnly)
 {
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < doc.lines.size(); ++i)
-        if (doc.lines[i].study == study && !doc.lines[i].raw.trimmed().isEmpty())
-            last = i;
-    return last;
+    auto study = std::make_unique<_REVIEW_STUDY_INFO_>();
+    study->StudyKey = key;
+    bool first = true;
+    for (const Access::Part &part : parts) {
+        if (baseOnly && !part.base)
+            continue;
+        part.document->addRecords(key, *study, first);
+        first = false;
+    }
+    return study;
 }
 
-void putLine(Document &doc, const Line &line, Line::Kind kind, qint32 study, qint32 image)
+// The records a file adds to a table: each study the table lacks waits, undecoded, until it is
+// looked up; the table's studies take the images they lack. The first of a key wins.
+void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document)
 {
-    for (Line &existing : doc.lines)
-        if (existing.kind == kind && existing.study == study
-            && (kind != Line::Kind::Image || existing.image == image)) {
-            existing = line;
-            return;
-        }
-    doc.lines.insert(lastLineOf(doc, study) + 1, line);
+    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    StudyMap &decoded = Access::decoded(table);
+    auto &pending = Access::pending(table);
+    for (const auto &[key, lines] : document->studies()) {
+        if (const auto it = decoded.find(key); it != decoded.end())
+            document->addRecords(key, *it->second, false);
+        else
+            pending[key].push_back({document, false});
+    }
 }
-
-using StudyMap = _REVIEW_STUDY_TABLE_::StudyMap;
 
 // This process's records that differ from the base (added or changed) and those the base has
 // and the table not (deleted here), copied while the table is held: the file is read, changed
@@ -277,9 +147,17 @@ struct StudyChange {
     std::map<qint32, _REVIEW_IMAGE_INFO_> images; // added or changed
     std::set<qint32> removedImages;
 };
+// The same for a study nobody here looked at: its lines as the files read hold them, copied
+// as they stand.
+struct LineChange {
+    QByteArray status; // written when changed, or when the file lost the study
+    bool statusChanged = false;
+    std::vector<std::pair<qint32, QByteArrayView>> images; // in the documents of the taken table
+};
 struct Changes {
     std::set<qint32> removedStudies;
     std::map<qint32, StudyChange> studies;
+    std::map<qint32, LineChange> lines;
 };
 
 // Texts that share their storage are equal without a look at their characters: the table and
@@ -293,79 +171,229 @@ bool sameText(const QString &a, const QString &b)
 bool sameImage(const _REVIEW_IMAGE_INFO_ &a, const _REVIEW_IMAGE_INFO_ &b)
 {
     return a.InstanceKey == b.InstanceKey && a.SeriesKey == b.SeriesKey && a.StudyKey == b.StudyKey
-        && sameText(a.Annotation, b.Annotation) && sameText(a.ImageState, b.ImageState) && sameText(a.Shutter, b.Shutter)
-        && sameText(a.UserID, b.UserID);
+        && sameText(a.Annotation, b.Annotation) && sameText(a.ImageState, b.ImageState)
+        && sameText(a.Shutter, b.Shutter) && sameText(a.UserID, b.UserID);
 }
 
-// Taken a few studies at a time, the table held for each batch only: a walk over years of
-// records takes longer than a frame, and the interface changes the table meanwhile. Each record
-// is taken as it stands when its batch is; what changes later goes with the next save. Only
-// saves change the base, so it is walked without the table's lock.
-Changes collectChanges(_REVIEW_STUDY_TABLE_ &table, const StudyMap &base)
+StudyChange changeOf(const _REVIEW_STUDY_INFO_ &study, const _REVIEW_STUDY_INFO_ *before)
 {
-    constexpr int kStudiesAtATime = 64;
-    Changes out;
-    for (auto b = base.begin(); b != base.end();) {
+    StudyChange change;
+    change.added = !before;
+    change.status = study.StudyStatus;
+    change.statusChanged = !before || !sameText(before->StudyStatus, study.StudyStatus);
+    for (const auto &[imageKey, image] : study.Images) {
+        const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        if (!before || old == before->Images.end() || !sameImage(*old->second, *image))
+            change.images.emplace(imageKey, *image);
+    }
+    if (before)
+        for (const auto &[imageKey, image] : before->Images)
+            if (!study.Images.count(imageKey))
+                change.removedImages.insert(imageKey);
+    return change;
+}
+
+bool isChange(const StudyChange &change)
+{
+    return change.statusChanged || !change.images.empty() || !change.removedImages.empty();
+}
+
+// The lines of an undecoded study that differ from what the file saved to held (all of them
+// when it is another file): the status line of the first file holding the study, and the first
+// line of each image key, in the order the table reads them.
+LineChange lineChangeOf(qint32 key, const Access::Parts &parts, bool sameFile)
+{
+    struct Held {
+        QByteArrayView status;
+        bool hasStatus = false;
+        std::unordered_map<qint32, QByteArrayView> images;
+        std::vector<qint32> order;
+    };
+    const auto linesOf = [&](bool baseOnly) {
+        Held held;
+        bool first = true;
+        for (const Access::Part &part : parts) {
+            if (baseOnly && !part.base)
+                continue;
+            const ReviewDocument &doc = *part.document;
+            const ReviewDocument::Study *study = doc.study(key);
+            if (!study)
+                continue;
+            if (first && study->status >= 0) {
+                held.status = doc.raw(study->status);
+                held.hasStatus = true;
+            }
+            first = false;
+            for (const qint32 index : study->records) {
+                const ReviewDocument::Line &line = doc.lines()[size_t(index)];
+                if (line.kind == Kind::Image && held.images.emplace(line.image, doc.raw(index)).second)
+                    held.order.push_back(line.image);
+            }
+        }
+        return held;
+    };
+    const Held view = linesOf(false);
+    const bool anyBase
+        = sameFile && std::any_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
+    const Held base = anyBase ? linesOf(true) : Held();
+    LineChange change;
+    change.status = view.hasStatus ? view.status.toByteArray() : statusLine(QString());
+    change.statusChanged = !anyBase || !base.hasStatus || base.status != QByteArrayView(change.status);
+    for (const qint32 image : view.order) {
+        const QByteArrayView line = view.images.at(image);
+        const auto was = base.images.find(image);
+        if (!anyBase || was == base.images.end() || was->second != line)
+            change.images.emplace_back(image, line);
+    }
+    return change;
+}
+
+// What a save takes of the table: its changes, the base of its decoded studies, and which
+// studies it had, decoded or not.
+struct TakenState {
+    Changes changes;
+    StudyMap base;                           // the base of the studies decoded when taken
+    std::set<qint32> decoded;                // decoded when taken
+    std::map<qint32, Access::Parts> pending; // not decoded when taken
+};
+
+// Taken a few studies at a time, the table held for each batch only; each record is taken as it
+// stands when its batch is, and what changes later goes with the next save. The studies not
+// decoded cost nothing unless they hold records of a file other than the one saved (the first
+// save after a start that read two), and those are decoded with the table free.
+TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
+{
+    TakenState out;
+    bool sameFile = false;
+    {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        for (int n = 0; n < kStudiesAtATime && b != base.end(); ++n, ++b)
-            if (!table.studies().count(b->first))
-                out.removedStudies.insert(b->first);
+        sameFile = table.FileBasePath == path;
+        if (sameFile)
+            for (const qint32 key : Access::baseKeys(table))
+                if (!Access::decoded(table).count(key) && !Access::pending(table).count(key))
+                    out.changes.removedStudies.insert(key);
     }
     std::optional<qint32> from = std::numeric_limits<qint32>::min();
     while (from) {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        const StudyMap &studies = table.studies();
+        const StudyMap &studies = Access::decoded(table);
+        const StudyMap &base = Access::fileBase(table);
         auto it = studies.lower_bound(*from);
         for (int n = 0; n < kStudiesAtATime && it != studies.end(); ++n, ++it) {
             const auto &[key, study] = *it;
-            const auto was = base.find(key);
+            out.decoded.insert(key);
+            const auto was = sameFile ? base.find(key) : base.end();
             const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
-            StudyChange change;
-            change.added = !before;
-            change.status = study->StudyStatus;
-            change.statusChanged = !before || !sameText(before->StudyStatus, study->StudyStatus);
-            for (const auto &[imageKey, image] : study->Images) {
-                const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-                if (!before || old == before->Images.end() || !sameImage(*old->second, *image))
-                    change.images.emplace(imageKey, *image);
-            }
             if (before)
-                for (const auto &[imageKey, image] : before->Images)
-                    if (!study->Images.count(imageKey))
-                        change.removedImages.insert(imageKey);
-            if (change.statusChanged || !change.images.empty() || !change.removedImages.empty())
-                out.studies.emplace(key, std::move(change));
+                out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
+            StudyChange change = changeOf(*study, before);
+            if (isChange(change))
+                out.changes.studies.emplace(key, std::move(change));
         }
         from = it == studies.end() ? std::nullopt : std::optional<qint32>(it->first);
+    }
+    {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        out.pending = Access::pending(table);
+    }
+    for (const auto &[key, parts] : out.pending) {
+        const bool allBase
+            = sameFile && std::all_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
+        if (allBase)
+            continue;
+        LineChange change = lineChangeOf(key, parts, sameFile);
+        if (change.statusChanged || !change.images.empty())
+            out.changes.lines.emplace(key, std::move(change));
     }
     return out;
 }
 
-// The changes over what the file holds now: each changed record replaces its line or is added,
-// a deleted one loses its line. Records this process did not change stay as the file has them,
-// whatever another process wrote.
-void applyChanges(Document &doc, const Changes &changes)
+// The changes over what the file holds now, in one pass over its lines: each changed record
+// replaces its line or goes after its study's last line, a deleted one loses its line, a new
+// study goes at the end. Records this process did not change stay as the file has them, byte
+// for byte, whatever another process wrote. `changed`: whether the text differs.
+std::shared_ptr<ReviewDocument> applyChanges(const ReviewDocument &doc, const Changes &changes, bool *changed)
 {
-    if (!changes.removedStudies.empty())
-        doc.lines.removeIf([&](const Line &line) { return changes.removedStudies.count(line.study) != 0; });
-    for (const auto &[key, change] : changes.studies) {
-        const bool present = std::any_of(doc.lines.cbegin(), doc.lines.cend(), [key = key](const Line &line) {
-            return line.kind == Line::Kind::Section && line.study == key;
-        });
-        _REVIEW_STUDY_INFO_ study;
-        study.StudyKey = key;
-        study.StudyStatus = change.status;
-        if (!present)
-            doc.lines += sectionLines(study, false);
-        else if (change.statusChanged)
-            putLine(doc, statusLine(study), Line::Kind::Status, key, -1);
-        for (const auto &[imageKey, image] : change.images)
-            putLine(doc, imageLine(key, image), Line::Kind::Image, key, imageKey);
-        if (!change.removedImages.empty())
-            doc.lines.removeIf([key = key, &removed = change.removedImages](const Line &line) {
-                return line.kind == Line::Kind::Image && line.study == key && removed.count(line.image);
+    struct Put {
+        QByteArray raw;
+        Kind kind;
+        qint32 study;
+        qint32 image;
+    };
+    std::unordered_map<qint32, Put> replaced;           // by line
+    std::unordered_map<qint32, std::vector<Put>> after; // by line
+    std::vector<char> dropped(doc.lines().size(), 0);
+    std::vector<Put> appended;
+    *changed = false;
+    for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
+        if (changes.removedStudies.count(doc.lines()[size_t(i)].study)) {
+            dropped[size_t(i)] = 1;
+            *changed = true;
+        }
+    // A study the file lacks goes at its end: its section, its status, its images, a blank line.
+    const auto study = [&](qint32 key, QByteArray status,
+                           const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images) {
+        const ReviewDocument::Study *lines = doc.study(key);
+        if (!lines) {
+            appended.push_back({'[' + QByteArray::number(key) + ']', Kind::Section, key, -1});
+            appended.push_back({status.isNull() ? statusLine(QString()) : std::move(status), Kind::Status, key, -1});
+            images([&](qint32 imageKey, QByteArray raw) {
+                appended.push_back({std::move(raw), Kind::Image, key, imageKey});
             });
+            appended.push_back({QByteArray(), Kind::Other, key, -1});
+            *changed = true;
+            return;
+        }
+        const auto put = [&](qint32 line, Put record) {
+            if (line >= 0) {
+                if (doc.raw(line) != record.raw)
+                    *changed = true;
+                replaced[line] = std::move(record);
+            } else {
+                after[lines->last].push_back(std::move(record));
+                *changed = true;
+            }
+        };
+        if (!status.isNull())
+            put(lines->status, {std::move(status), Kind::Status, key, -1});
+        images([&](qint32 imageKey, QByteArray raw) {
+            put(doc.imageLine(key, imageKey), {std::move(raw), Kind::Image, key, imageKey});
+        });
+    };
+    for (const auto &[key, change] : changes.studies) {
+        study(key, change.statusChanged || !doc.study(key) ? statusLine(change.status) : QByteArray(),
+              [&change = change](const auto &add) {
+                  for (const auto &[imageKey, image] : change.images)
+                      add(imageKey, imageLine(image));
+              });
+        for (const qint32 imageKey : change.removedImages)
+            if (const qint32 line = doc.imageLine(key, imageKey); line >= 0) {
+                dropped[size_t(line)] = 1;
+                *changed = true;
+            }
     }
+    for (const auto &[key, change] : changes.lines)
+        study(key, change.statusChanged || !doc.study(key) ? change.status : QByteArray(),
+              [&change = change](const auto &add) {
+                  for (const auto &[imageKey, raw] : change.images)
+                      add(imageKey, QByteArray::fromRawData(raw.data(), raw.size()));
+              });
+    ReviewDocumentBuilder out(doc.bytes().size() + qsizetype(appended.size()) * 512);
+    for (qint32 i = 0; i < qint32(doc.lines().size()); ++i) {
+        const ReviewDocument::Line &line = doc.lines()[size_t(i)];
+        if (!dropped[size_t(i)]) {
+            if (const auto r = replaced.find(i); r != replaced.end())
+                out.add(r->second.raw, r->second.kind, r->second.study, r->second.image);
+            else
+                out.add(doc.raw(line), line.kind, line.study, line.image);
+        }
+        if (const auto a = after.find(i); a != after.end())
+            for (const Put &record : a->second)
+                out.add(record.raw, record.kind, record.study, record.image);
+    }
+    for (const Put &record : appended)
+        out.add(record.raw, record.kind, record.study, record.image);
+    return out.finish(doc.finalNewline() || doc.lines().empty());
 }
 
 // What the table held when its changes were taken: the base with the changes over it.
@@ -524,11 +552,107 @@ void takeFile(StudyMap &studies, const StudyMap &newBase, const Taken &taken,
     }
 }
 
+// A study decoded while a save ran (it had not been when the save took the table): each record
+// the interface left as the lookup decoded it becomes what the file now holds.
+void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Access::Parts &parts,
+                            const DocumentPtr &written)
+{
+    StudyMap &decoded = Access::decoded(table);
+    StudyMap &base = Access::fileBase(table);
+    const auto mine = decoded.find(key);
+    const std::unique_ptr<_REVIEW_STUDY_INFO_> looked = decodeParts(key, parts, false);
+    if (!written->study(key)) {
+        base.erase(key);
+        if (*mine->second == *looked)
+            decoded.erase(mine);
+        return;
+    }
+    std::unique_ptr<_REVIEW_STUDY_INFO_> file = decodeParts(key, {{written, true}}, false);
+    _REVIEW_STUDY_INFO_ &study = *mine->second;
+    if (study.StudyStatus == looked->StudyStatus)
+        study.StudyStatus = file->StudyStatus;
+    std::set<qint32> images;
+    for (const _REVIEW_STUDY_INFO_ *each : {&study, looked.get(), file.get()})
+        for (const auto &[imageKey, image] : each->Images)
+            images.insert(imageKey);
+    for (const qint32 imageKey : images) {
+        const auto now = study.Images.find(imageKey);
+        const auto was = looked->Images.find(imageKey);
+        const bool hasNow = now != study.Images.end(), had = was != looked->Images.end();
+        if (hasNow != had || (hasNow && !(*now->second == *was->second)))
+            continue; // changed here meanwhile
+        const auto inFile = file->Images.find(imageKey);
+        if (inFile == file->Images.end())
+            study.Images.erase(imageKey);
+        else
+            study.Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(*inFile->second);
+    }
+    base[key] = std::move(file);
+}
+
+// The table after its save: what the file holds, but for the records the interface changed
+// after the changes were taken (they differ from the new base and go with the next save). The
+// studies not decoded stay so, now as the written file holds them.
+void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const DocumentPtr &written, TakenState &taken)
+{
+    Changes decodedChanges;
+    decodedChanges.removedStudies = taken.changes.removedStudies;
+    std::set<qint32> keys = taken.changes.removedStudies;
+    for (auto &[key, change] : taken.changes.studies)
+        if (taken.decoded.count(key)) {
+            keys.insert(key);
+            decodedChanges.studies.emplace(key, std::move(change));
+        }
+    for (const auto &[key, study] : taken.base)
+        keys.insert(key);
+    StudyMap file;
+    for (const qint32 key : keys)
+        if (written->study(key))
+            file.emplace(key, decodeParts(key, {{written, true}}, false));
+    const Taken state {taken.base, decodedChanges};
+    std::vector<FileDifference> differences;
+    StudyMap newBase = baseFromFile(file, state, &differences);
+
+    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    StudyMap &decoded = Access::decoded(table);
+    StudyMap &base = Access::fileBase(table);
+    auto &pending = Access::pending(table);
+    takeFile(decoded, newBase, state, differences);
+    for (const qint32 key : keys) {
+        const auto b = newBase.find(key);
+        if (b != newBase.end() && decoded.count(key))
+            base[key] = std::move(b->second);
+        else
+            base.erase(key);
+    }
+    const Access::Parts writtenParts {{written, true}};
+    for (const auto &[key, parts] : taken.pending) {
+        if (const auto p = pending.find(key); p != pending.end()) {
+            if (written->study(key))
+                p->second = writtenParts;
+            else
+                pending.erase(p); // another process deleted it, and nobody here looked at it
+        } else if (decoded.count(key)) {
+            rebaseDecodedMeanwhile(table, key, parts, written);
+        }
+        // Else deleted here meanwhile: the base still has it, and the next save deletes it.
+    }
+    for (const auto &[key, lines] : written->studies())
+        if (!taken.decoded.count(key) && !taken.pending.count(key) && !decoded.count(key) && !pending.count(key))
+            pending.emplace(key, writtenParts); // another process's
+    std::set<qint32> &baseKeys = Access::baseKeys(table);
+    baseKeys.clear();
+    for (const auto &[key, lines] : written->studies())
+        baseKeys.insert(key);
+    table.FileBasePath = path;
+    Access::fileDocument(table) = written;
+}
+
 } // namespace
 
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table)
 {
-    addDocumentRecords(parseDocument(bytes), table);
+    addDocument(table, ReviewDocument::parse(bytes));
 }
 
 namespace {
@@ -538,16 +662,18 @@ bool readFileRecords(const QString &path, _REVIEW_STUDY_TABLE_ &table, bool asBa
 {
     if (platform::fileKind(path) == platform::FileKind::Missing)
         return true;
-    QByteArray bytes;
+    DocumentPtr document;
     QString why;
-    if (!platform::readRegularFile(path, kMaxReviewFileBytes, &bytes, &why)) {
+    if (!readDocument(path, &document, &why)) {
         qCWarning(lcReviewFile) << "cannot read the review file:" << why;
         return false;
     }
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    readReviewStudyText(bytes, table);
-    if (asBase)
+    addDocument(table, document);
+    if (asBase) {
         table.SetFileBase(path);
+        Access::fileDocument(table) = document;
+    }
     return true;
 }
 
@@ -581,15 +707,23 @@ bool isReviewFileWritable(const QString &path)
 
 QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table)
 {
-    Document doc;
+    ReviewDocumentBuilder out;
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    for (const auto &[key, study] : table.studies())
-        doc.lines += sectionLines(*study, true);
-    return serialize(doc);
+    for (const auto &[key, study] : table.studies()) {
+        out.add('[' + QByteArray::number(key) + ']', Kind::Section, key, -1);
+        out.add(statusLine(study->StudyStatus), Kind::Status, key, -1);
+        for (const auto &[imageKey, image] : study->Images)
+            out.add(imageLine(*image), Kind::Image, key, imageKey);
+        out.add(QByteArray(), Kind::Other, key, -1);
+    }
+    return out.finish(true)->bytes();
 }
 
 bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error, bool *busy)
 {
+    // The lock order below: a save under the table's lock waits for a save on another thread
+    // that waits for the table.
+    Q_ASSERT_X(!table.HeldByThisThread(), "saveReviewStudyFile", "called while holding the review table's lock");
     if (busy)
         *busy = false;
     const auto refuse = [&](const QString &why) {
@@ -600,9 +734,8 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     };
     // Lock order: this process's saves, then the file's lock, which other processes saving the
     // same file take too, then the table, held only to take its changes and to take the file
-    // back: reading, merging and writing a file of years of records takes seconds, and the
-    // interface changes the table meanwhile. Only saves change the table's base, so it stays
-    // as it is while this save runs.
+    // back: reading and writing a file of years of records takes long, and the interface
+    // changes the table meanwhile. Only saves change what the table knows of the file.
     std::lock_guard saving(saveMutex());
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.setStaleLockTime(30000);
@@ -612,58 +745,52 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
             *busy = true;
         return refuse(QStringLiteral("%1 is being saved by another program").arg(path));
     }
-    // Read again now: another process may have saved since, and a file that cannot be read
+    // What the file holds now: the text this table last read or wrote while the file is that
+    // version still, else read again (another process saved since). A file that cannot be read
     // is never written over.
-    QByteArray onDisk;
+    const QByteArray native = QFile::encodeName(path);
     const platform::FileKind kind = platform::fileKind(path);
-    if (kind == platform::FileKind::Regular || kind == platform::FileKind::Directory) {
+    DocumentPtr onDisk;
+    if (kind == platform::FileKind::Regular) {
+        const platform::FileStamp stamp = platform::fileStampOf(native);
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const DocumentPtr &known = Access::fileDocument(table);
+        if (known && table.FileBasePath == path && known->stamp().isRegular() && known->stamp() == stamp)
+            onDisk = known;
+    }
+    if (!onDisk && (kind == platform::FileKind::Regular || kind == platform::FileKind::Directory)) {
         QString why;
-        if (!platform::readRegularFile(path, kMaxReviewFileBytes, &onDisk, &why))
+        if (!readDocument(path, &onDisk, &why))
             return refuse(why);
     }
-    const StudyMap noBase;
-    Changes changes;
-    const StudyMap *base = &noBase;
-    {
-        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        if (table.FileBasePath == path)
-            base = &table.fileBase();
-    }
-    changes = collectChanges(table, *base);
-    if (g_afterChangesTaken)
-        g_afterChangesTaken();
     // Nothing there, or a link to a FIFO or a device, which holds no records: the rename
     // puts a file in its place (never into what it leads to).
-    Document doc = parseDocument(onDisk);
-    applyChanges(doc, changes);
-    const QByteArray bytes = serialize(doc);
-    QString why;
-    if (bytes != onDisk || kind != platform::FileKind::Regular) {
+    if (!onDisk)
+        onDisk = ReviewDocument::parse(QByteArray());
+    TakenState taken = takeChanges(table, path);
+    if (g_afterChangesTaken)
+        g_afterChangesTaken();
+    bool changed = false;
+    std::shared_ptr<ReviewDocument> merged = applyChanges(*onDisk, taken.changes, &changed);
+    DocumentPtr written = onDisk;
+    if (changed || onDisk->converted() || kind != platform::FileKind::Regular) {
         // The rename would replace a file its user made read-only.
         if (kind == platform::FileKind::Regular && isReadOnlyFile(path))
             return refuse(QStringLiteral("%1 is read-only").arg(path));
-        if (!atomicfile::write(path, bytes, &why))
+        QString why;
+        if (!atomicfile::write(path, merged->bytes(), &why))
             return refuse(why);
+        merged->setStamp(platform::fileStampOf(native));
+        written = std::move(merged);
     }
-    // The table now holds what the file holds: this process's records and the others'.
-    _REVIEW_STUDY_TABLE_ merged;
-    addDocumentRecords(parseDocument(bytes), merged);
-    const Taken taken {*base, changes};
-    std::vector<FileDifference> differences;
-    StudyMap newBase = baseFromFile(merged.studies(), taken, &differences);
-    {
-        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        takeFile(table.studies(), newBase, taken, differences);
-        std::swap(table.fileBase(), newBase);
-        table.FileBasePath = path;
-    }
-    return true; // the old base goes here, with the table free
+    takeSavedFile(table, path, written, taken);
+    return true; // what the table knew of the file before goes here, with the table free
 }
 
 bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error, bool *busy)
 {
     _REVIEW_STUDY_TABLE_ copy(table);
-    copy.FileBasePath.clear();
+    copy.SetFileBase(QString());
     return saveReviewStudyFile(path, copy, error, busy);
 }
 

@@ -5,6 +5,7 @@
 
 // Local
 #include "app/record_fields.h"
+#include "app/review_document.h"
 
 Q_LOGGING_CATEGORY(lcReviewTable, "zavrix.app.review")
 
@@ -21,8 +22,8 @@ void _REVIEW_IMAGE_INFO_::Reset()
 
 QString _REVIEW_IMAGE_INFO_::Encode() const
 {
-    return recordfields::join({QString::number(InstanceKey), QString::number(SeriesKey),
-                               QString::number(StudyKey), UserID, ImageState, Shutter, Annotation},
+    return recordfields::join({QString::number(InstanceKey), QString::number(SeriesKey), QString::number(StudyKey),
+                               UserID, ImageState, Shutter, Annotation},
                               recordfields::kReviewSeparator);
 }
 
@@ -88,8 +89,7 @@ void _REVIEW_STUDY_INFO_::DeleteImages()
 
 bool _REVIEW_STUDY_INFO_::operator==(const _REVIEW_STUDY_INFO_ &other) const
 {
-    if (StudyKey != other.StudyKey || StudyStatus != other.StudyStatus
-        || Images.size() != other.Images.size())
+    if (StudyKey != other.StudyKey || StudyStatus != other.StudyStatus || Images.size() != other.Images.size())
         return false;
     auto it = other.Images.begin();
     for (const auto &[key, image] : Images) {
@@ -104,9 +104,38 @@ bool AddReviewImageInfo(_REVIEW_STUDY_INFO_ *study, const _REVIEW_IMAGE_INFO_ *i
 {
     if (!study || !image || image->InstanceKey == -1)
         return false;
-    return study->Images.try_emplace(image->InstanceKey, std::make_unique<_REVIEW_IMAGE_INFO_>(*image))
-        .second;
+    return study->Images.try_emplace(image->InstanceKey, std::make_unique<_REVIEW_IMAGE_INFO_>(*image)).second;
 }
+
+void ReviewTableMutex::lock()
+{
+    m_mutex.lock();
+    if (m_depth++ == 0)
+        m_owner.store(std::this_thread::get_id());
+}
+
+bool ReviewTableMutex::try_lock()
+{
+    if (!m_mutex.try_lock())
+        return false;
+    if (m_depth++ == 0)
+        m_owner.store(std::this_thread::get_id());
+    return true;
+}
+
+void ReviewTableMutex::unlock()
+{
+    if (--m_depth == 0)
+        m_owner.store(std::thread::id());
+    m_mutex.unlock();
+}
+
+bool ReviewTableMutex::heldByThisThread() const
+{
+    return m_owner.load() == std::this_thread::get_id();
+}
+
+_REVIEW_STUDY_TABLE_::~_REVIEW_STUDY_TABLE_() = default;
 
 _REVIEW_STUDY_TABLE_::_REVIEW_STUDY_TABLE_(const _REVIEW_STUDY_TABLE_ &other)
 {
@@ -120,16 +149,88 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     std::scoped_lock both(m_mutex, other.m_mutex);
     m_studies = CopyReviewStudies(other.m_studies);
     m_fileBase = CopyReviewStudies(other.m_fileBase);
+    m_pending = other.m_pending;
+    m_baseKeys = other.m_baseKeys;
+    m_fileDocument = other.m_fileDocument;
     FileBasePath = other.FileBasePath;
     ActiveStudy = other.ActiveStudy;
     return *this;
 }
 
+_REVIEW_STUDY_INFO_ *_REVIEW_STUDY_TABLE_::find(qint32 key) const
+{
+    Lock held = lock();
+    if (const auto it = m_studies.find(key); it != m_studies.end())
+        return it->second.get();
+    const auto pending = m_pending.find(key);
+    if (pending == m_pending.end())
+        return nullptr;
+    // The first file that holds the study gives its status, as it gives each image's record.
+    const Parts &parts = pending->second;
+    auto study = std::make_unique<_REVIEW_STUDY_INFO_>();
+    study->StudyKey = key;
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i].document->addRecords(key, *study, i == 0);
+    const bool allBase = std::all_of(parts.begin(), parts.end(), [](const Part &part) { return part.base; });
+    if (allBase) {
+        m_fileBase[key] = std::make_unique<_REVIEW_STUDY_INFO_>(*study);
+    } else if (std::any_of(parts.begin(), parts.end(), [](const Part &part) { return part.base; })) {
+        auto base = std::make_unique<_REVIEW_STUDY_INFO_>();
+        base->StudyKey = key;
+        bool first = true;
+        for (const Part &part : parts)
+            if (part.base) {
+                part.document->addRecords(key, *base, first);
+                first = false;
+            }
+        m_fileBase[key] = std::move(base);
+    }
+    m_pending.erase(pending);
+    return m_studies.emplace(key, std::move(study)).first->second.get();
+}
+
+void _REVIEW_STUDY_TABLE_::decodeAll() const
+{
+    Lock held = lock();
+    while (!m_pending.empty())
+        find(m_pending.begin()->first);
+}
+
+const _REVIEW_STUDY_TABLE_::StudyMap &_REVIEW_STUDY_TABLE_::studies() const
+{
+    decodeAll();
+    return m_studies;
+}
+
+_REVIEW_STUDY_TABLE_::StudyMap &_REVIEW_STUDY_TABLE_::studies()
+{
+    decodeAll();
+    return m_studies;
+}
+
 void _REVIEW_STUDY_TABLE_::SetFileBase(const QString &path)
 {
     Lock held = lock();
-    m_fileBase = CopyReviewStudies(m_studies);
+    if (path != FileBasePath)
+        m_fileDocument.reset();
     FileBasePath = path;
+    m_baseKeys.clear();
+    if (path.isEmpty()) {
+        m_fileBase.clear();
+        for (auto &[key, parts] : m_pending)
+            for (Part &part : parts)
+                part.base = false;
+        m_fileDocument.reset();
+        return;
+    }
+    m_fileBase = CopyReviewStudies(m_studies);
+    for (auto &[key, parts] : m_pending) {
+        for (Part &part : parts)
+            part.base = true;
+        m_baseKeys.insert(key);
+    }
+    for (const auto &[key, study] : m_studies)
+        m_baseKeys.insert(key);
 }
 
 _REVIEW_STUDY_TABLE_::StudyMap CopyReviewStudies(const _REVIEW_STUDY_TABLE_::StudyMap &studies)
@@ -143,19 +244,20 @@ _REVIEW_STUDY_TABLE_::StudyMap CopyReviewStudies(const _REVIEW_STUDY_TABLE_::Stu
 bool _REVIEW_STUDY_TABLE_::IsEmpty() const
 {
     Lock held = lock();
-    return m_studies.empty();
+    return m_studies.empty() && m_pending.empty();
 }
 
 int _REVIEW_STUDY_TABLE_::count() const
 {
     Lock held = lock();
-    return int(m_studies.size());
+    return int(m_studies.size() + m_pending.size());
 }
 
 void _REVIEW_STUDY_TABLE_::RemoveAll()
 {
     Lock held = lock();
     m_studies.clear();
+    m_pending.clear();
 }
 
 bool _REVIEW_STUDY_TABLE_::operator==(const _REVIEW_STUDY_TABLE_ &other) const
@@ -163,10 +265,12 @@ bool _REVIEW_STUDY_TABLE_::operator==(const _REVIEW_STUDY_TABLE_ &other) const
     if (this == &other)
         return true;
     std::scoped_lock both(m_mutex, other.m_mutex);
-    if (m_studies.size() != other.m_studies.size())
+    const StudyMap &mine = studies();
+    const StudyMap &theirs = other.studies();
+    if (mine.size() != theirs.size())
         return false;
-    auto it = other.m_studies.begin();
-    for (const auto &[key, study] : m_studies) {
+    auto it = theirs.begin();
+    for (const auto &[key, study] : mine) {
         if (key != it->first || !(*study == *it->second))
             return false;
         ++it;
@@ -179,18 +283,21 @@ bool AddReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, const _REVIEW_STUDY_INFO_ *
     if (!table || !study || study->StudyKey == -1)
         return false;
     _REVIEW_STUDY_TABLE_::Lock held = table->lock();
-    return table->studies()
+    if (FindReviewStudyInfo(table, study->StudyKey))
+        return false;
+    return ReviewTableAccess::decoded(*table)
         .try_emplace(study->StudyKey, std::make_unique<_REVIEW_STUDY_INFO_>(*study))
         .second;
 }
 
 _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey)
 {
-    if (!table)
-        return nullptr;
-    _REVIEW_STUDY_TABLE_::Lock held = table->lock();
-    const auto it = table->studies().find(studyKey);
-    return it == table->studies().end() ? nullptr : it->second.get();
+    return table ? ReviewTableAccess::find(*table, studyKey) : nullptr;
+}
+
+const _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(const _REVIEW_STUDY_TABLE_ *table, qint32 studyKey)
+{
+    return table ? ReviewTableAccess::find(*table, studyKey) : nullptr;
 }
 
 bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey)
@@ -198,7 +305,7 @@ bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey)
     if (!table)
         return false;
     _REVIEW_STUDY_TABLE_::Lock held = table->lock();
-    return table->studies().erase(studyKey) > 0;
+    return ReviewTableAccess::remove(*table, studyKey);
 }
 
 qint32 ReviewKeyFromUid(const QString &uid)

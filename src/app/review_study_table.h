@@ -2,9 +2,13 @@
 
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 // The review records: for each study whose review state the viewer keeps, its view
 // state and, for each of its images, the image's view state, shutters and annotations.
@@ -12,8 +16,7 @@
 
 // One image of a study. The same seven fields open the image view-state record of the
 // study model, which derives from this record.
-struct _REVIEW_IMAGE_INFO_
-{
+struct _REVIEW_IMAGE_INFO_ {
     qint32 InstanceKey = -1; // key in the study's image map; -1 = none
     qint32 SeriesKey = -1;
     qint32 StudyKey = -1;
@@ -37,8 +40,7 @@ struct _REVIEW_IMAGE_INFO_
 };
 
 // One study of the review table; owns its image records.
-struct _REVIEW_STUDY_INFO_
-{
+struct _REVIEW_STUDY_INFO_ {
     using ImageMap = std::map<qint32, std::unique_ptr<_REVIEW_IMAGE_INFO_>>;
 
     qint32 StudyKey = -1; // -1 = none, never a key of the table
@@ -63,54 +65,99 @@ struct _REVIEW_STUDY_INFO_
 // key -1 or a key already present: adding never replaces.
 bool AddReviewImageInfo(_REVIEW_STUDY_INFO_ *study, const _REVIEW_IMAGE_INFO_ *image);
 
+class ReviewDocument;
+
+// The table's mutex: recursive, and it knows whether the calling thread holds it, so that a call
+// that must not be made under it can say so.
+class ReviewTableMutex {
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+    bool heldByThisThread() const;
+
+private:
+    std::recursive_mutex m_mutex;
+    int m_depth = 0;
+    std::atomic<std::thread::id> m_owner {};
+};
+
 // The review table of a user: owned study records by StudyKey.
 //
 // Threads: the viewer changes the table on the user-interface thread while its
 // idle-time collector refreshes records and saves on a worker. Every operation here
 // locks the table; a caller that reads or changes records over several steps (find,
 // then change the record found) holds lock() for the whole sequence. The lock is
-// recursive, so the operations and saveReviewStudyFile() may be called while holding it.
-class _REVIEW_STUDY_TABLE_
-{
+// recursive, so the operations may be called while holding it. saveReviewStudyFile()
+// must not be: a save takes this process's save lock before the table's, so a save called
+// under the table's lock waits for a save on another thread that waits for the table
+// (checked in debug builds).
+//
+// A file of years of records is read without decoding them: a study's records are decoded
+// from the file's text the first time the study is looked up (FindReviewStudyInfo), and the
+// studies nobody looks at stay as the file has them, also through saves.
+class _REVIEW_STUDY_TABLE_ {
 public:
     using StudyMap = std::map<qint32, std::unique_ptr<_REVIEW_STUDY_INFO_>>;
-    using Lock = std::unique_lock<std::recursive_mutex>;
+    using Lock = std::unique_lock<ReviewTableMutex>;
 
     _REVIEW_STUDY_TABLE_() = default;
+    ~_REVIEW_STUDY_TABLE_();
     _REVIEW_STUDY_TABLE_(const _REVIEW_STUDY_TABLE_ &other);
     _REVIEW_STUDY_TABLE_ &operator=(const _REVIEW_STUDY_TABLE_ &other);
 
     [[nodiscard]] Lock lock() const { return Lock(m_mutex); }
+    bool HeldByThisThread() const { return m_mutex.heldByThisThread(); }
 
     bool IsEmpty() const;
     int count() const;
     // Deletes every study record with its image records.
     void RemoveAll();
 
-    // The records; hold lock() while using them or pointers into them.
-    const StudyMap &studies() const { return m_studies; }
-    StudyMap &studies() { return m_studies; }
+    // Every record, each study decoded first where it was not yet (which takes long for a
+    // file of years of records: a lookup of one study is FindReviewStudyInfo). Hold lock()
+    // while using them or pointers into them.
+    const StudyMap &studies() const;
+    StudyMap &studies();
 
     // Index of the active study view on the active screen, set by the idle-time
     // collector; -1 = none. Not stored in the file.
     int ActiveStudy = -1;
 
-    // The records as the review file at FileBasePath held them when this table last read or
-    // wrote it. A save there writes back only the records that differ from these (this
-    // process's changes and deletions) over what the file holds by then; with another path
-    // every record counts as changed. Hold lock().
-    StudyMap &fileBase() { return m_fileBase; }
-    const StudyMap &fileBase() const { return m_fileBase; }
+    // The path of the review file whose records the table last read or wrote: a save there
+    // writes back only the records that differ from what it held then (this process's changes
+    // and deletions) over what the file holds by then; with another path every record counts
+    // as changed. Hold lock().
     QString FileBasePath;
-    // The base becomes a copy of the records (after a read or a save of `path`).
+    // Every record as the table holds it now becomes what the file at `path` held; an empty
+    // path: no record is (the next save writes every one).
     void SetFileBase(const QString &path);
 
     bool operator==(const _REVIEW_STUDY_TABLE_ &other) const;
 
 private:
-    mutable std::recursive_mutex m_mutex;
-    StudyMap m_studies;
-    StudyMap m_fileBase;
+    friend struct ReviewTableAccess; // the review file's reads and saves
+    // A study read from a file and not decoded yet: the files that hold it, the first first.
+    struct Part {
+        std::shared_ptr<const ReviewDocument> document;
+        bool base = false; // part of what the file at FileBasePath held
+    };
+    using Parts = std::vector<Part>;
+
+    // The study's record, decoded first when it was not yet; null when there is none.
+    _REVIEW_STUDY_INFO_ *find(qint32 key) const;
+    void decodeAll() const;
+
+    mutable ReviewTableMutex m_mutex;
+    mutable StudyMap m_studies;
+    // The decoded records as the file at FileBasePath held them (the others' base lies in
+    // their documents).
+    mutable StudyMap m_fileBase;
+    mutable std::map<qint32, Parts> m_pending;
+    // The studies the file at FileBasePath held.
+    std::set<qint32> m_baseKeys;
+    // That file's text as last read or written, while it is not replaced on disk.
+    std::shared_ptr<const ReviewDocument> m_fileDocument;
 };
 
 // Adds a copy of `study` (with copies of its images). False, nothing added, for a null
@@ -120,6 +167,7 @@ bool AddReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, const _REVIEW_STUDY_INFO_ *
 // The record of the study, or null. The pointer stays valid while the record is in the
 // table; hold the table's lock() while using it from more than one thread.
 _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
+const _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(const _REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 
 // Removes and deletes the study's record; false when there is none. Only an explicit
 // user action should remove a study: closing a study keeps its record.

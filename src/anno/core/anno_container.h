@@ -495,6 +495,8 @@ private:
     void keepRecord(AnnoListKind kind, const QString &record);
     void bindLoaded(CAnno &annotation);
     void loadOldCobbAngle(const QString &record);
+    void loadAnnotationRecords(const QString &list);
+    void loadShutterRecords(const QString &list);
     void warnKeptCannotFollow(const char *operation) const;
     // The annotation being drawn while no list holds it yet, else null.
     CAnno *currentOutsideLists() const;
@@ -551,5 +553,10 @@ private:
     std::vector<int> KeptAnnotationPlaces;
     std::vector<int> KeptShutterPlaces;
     int UnshownTold = 0;                            // the kept records the cell has told the user of
+    // A list as it was loaded into an empty container, and as the container wrote it right
+    // after: while it writes the same, nothing the user did shows in it, and the list goes back
+    // as it came, byte for byte (an empty record, a record its class would write otherwise).
+    QString LoadedAnnotations, LoadedAnnotationsWritten;
+    QString LoadedShutters, LoadedShuttersWritten;
     std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
 };

@@ -79,12 +79,14 @@ QString CAnnoContainer::SaveAnnotations() const
         if (TextEditor->isTextEmpty())
             skipped = TextEditor->annotation();
     }
-    return saveList(Annotations, KeptAnnotations, KeptAnnotationPlaces, skipped);
+    const QString text = saveList(Annotations, KeptAnnotations, KeptAnnotationPlaces, skipped);
+    return !LoadedAnnotationsWritten.isNull() && text == LoadedAnnotationsWritten ? LoadedAnnotations : text;
 }
 
 QString CAnnoContainer::SaveShutters() const
 {
-    return saveList(Shutters, KeptShutters, KeptShutterPlaces);
+    const QString text = saveList(Shutters, KeptShutters, KeptShutterPlaces);
+    return !LoadedShuttersWritten.isNull() && text == LoadedShuttersWritten ? LoadedShutters : text;
 }
 
 void CAnnoContainer::keepRecord(AnnoListKind kind, const QString &record)
@@ -113,6 +115,18 @@ void CAnnoContainer::bindLoaded(CAnno &annotation)
 }
 
 void CAnnoContainer::LoadAnnotations(const QString &list)
+{
+    // Only a list loaded into an empty one is the whole list.
+    const bool whole = Annotations.empty() && KeptAnnotations.isEmpty();
+    LoadedAnnotations = LoadedAnnotationsWritten = QString();
+    loadAnnotationRecords(list);
+    if (whole) {
+        LoadedAnnotationsWritten = saveList(Annotations, KeptAnnotations, KeptAnnotationPlaces);
+        LoadedAnnotations = list;
+    }
+}
+
+void CAnnoContainer::loadAnnotationRecords(const QString &list)
 {
     for (const QString &record : annorecord::splitList(list)) {
         int type = 0;
@@ -171,6 +185,17 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
 }
 
 void CAnnoContainer::LoadShutters(const QString &list)
+{
+    const bool whole = Shutters.empty() && KeptShutters.isEmpty();
+    LoadedShutters = LoadedShuttersWritten = QString();
+    loadShutterRecords(list);
+    if (whole) {
+        LoadedShuttersWritten = saveList(Shutters, KeptShutters, KeptShutterPlaces);
+        LoadedShutters = list;
+    }
+}
+
+void CAnnoContainer::loadShutterRecords(const QString &list)
 {
     for (const QString &record : annorecord::splitList(list)) {
         int type = 0;
@@ -396,7 +421,7 @@ void CAnnoContainer::CopyFrom(const AnnoContainerInterface &other)
     SpacingY = container->SpacingY;
     Scale = container->Scale;
     CreatorName = container->CreatorName;
-    ViewData.RecordedPoints = nullptr; // the other's drawing pass is not this one's
+    ViewData.RecordedPoints = nullptr;          // the other's drawing pass is not this one's
     ViewData.CursorPlacer = CursorPlacer.get(); // and its cell is not this one's
     CloneShuttersFrom(*container);
     CloneAnnotationsFrom(*container);

@@ -109,8 +109,8 @@ qint32 CViewerReviewRecords::StudyKeyInTable(const _REVIEW_STUDY_TABLE_ &table, 
 {
     qint32 key = ReviewKeyFromUid(studyInstanceUid);
     for (int tries = 0; tries < 1000; ++tries) {
-        const auto found = table.studies().find(key);
-        const QString held = found == table.studies().end() ? QString() : StudyUidOf(found->second->StudyStatus);
+        const _REVIEW_STUDY_INFO_ *found = FindReviewStudyInfo(&table, key);
+        const QString held = found ? StudyUidOf(found->StudyStatus) : QString();
         if (held.isEmpty() || held == studyInstanceUid)
             return key;
         key = key == 0x7FFFFFFF ? 0 : key + 1;

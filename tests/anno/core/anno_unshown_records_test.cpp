@@ -44,6 +44,6 @@ TEST(AnnoUnshownRecords, TheCellShowsTheGoodRecordAndSaysTheOthersOnce)
         }
     }
     EXPECT_EQ(told, 1) << messages.calls.size() << " messages";
-    // The line as its class writes it, the others as read.
-    EXPECT_EQ(c->SaveAnnotations(), c->GetAnnotation(0)->ToString() + u';' + unshown);
+    // Nothing edited: the list as read, the line too (its class would write its time otherwise).
+    EXPECT_EQ(c->SaveAnnotations(), line + u';' + unshown);
 }

@@ -1,0 +1,379 @@
+#include "review_document.h"
+
+// std
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+// Qt
+#include <QLoggingCategory>
+#include <QStringDecoder>
+
+// Local
+#include "app/record_fields.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcReviewFile)
+
+namespace {
+
+using Kind = ReviewDocument::Kind;
+
+constexpr std::string_view kSeparator = "@%#$";
+constexpr std::string_view kStatusName = "StudyStatus";
+constexpr int kImageFieldCount = 7;
+
+quint64 imageSlot(qint32 study, qint32 image)
+{
+    return (quint64(quint32(study)) << 32) | quint32(image);
+}
+
+// A line's text: UTF-8, else Latin-1 (files of older versions); its bytes stay as they are.
+QString decodeLine(QByteArrayView raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : text;
+}
+
+// The text after the line's first '=', trimmed.
+QString valueOf(QByteArrayView raw)
+{
+    const QString text = decodeLine(raw);
+    const qsizetype eq = text.indexOf(u'=');
+    return eq < 0 ? QString() : text.mid(eq + 1).trimmed();
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Trims the blanks QString::trimmed trims in ASCII. False when a byte at either end lies outside
+// ASCII: a wider blank (Latin-1's no-break space, UTF-8's ideographic space) may begin there, and
+// only the decoded text tells.
+bool trimAscii(const char *p, qsizetype &begin, qsizetype &end)
+{
+    while (begin < end && isBlank(p[begin]))
+        ++begin;
+    while (end > begin && isBlank(p[end - 1]))
+        --end;
+    return begin == end || (uchar(p[begin]) < 0x80 && uchar(p[end - 1]) < 0x80);
+}
+
+// A study or image key: the whole text a number (blanks around allowed), as recordfields::parseInt.
+bool keyOf(std::string_view text, int *key)
+{
+    // Most keys are plain digits, which need no locale's number reader.
+    size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() > at && text.size() - at <= 10) {
+        qint64 value = 0;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+            value = value * 10 + (text[at] - '0');
+        if (text[0] == '-')
+            value = -value;
+        if (at == text.size() && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+            *key = int(value);
+            return true;
+        }
+    }
+    bool ok = false;
+    const int value = QByteArrayView(text.data(), qsizetype(text.size())).trimmed().toInt(&ok, 10);
+    if (ok)
+        *key = value;
+    return ok;
+}
+
+// What one line is, for the line's section. A line is looked at in its bytes: every character
+// that gives the layout its meaning is ASCII, which UTF-8 and Latin-1 spell alike; a line whose
+// meaning depends on more (a wide blank at an edge, an escape in a key) goes the decoded way.
+struct Meaning {
+    Kind kind = Kind::Other;
+    qint32 key = -1; // a section: its key, -1 when it is none; an image: its key
+    bool opensSection = false;
+};
+
+bool meaningFromBytes(std::string_view line, Meaning *out)
+{
+    const char *p = line.data();
+    qsizetype begin = 0, end = qsizetype(line.size());
+    if (!trimAscii(p, begin, end))
+        return false;
+    Meaning m;
+    if (begin == end || p[begin] == ';') {
+        *out = m;
+        return true;
+    }
+    const std::string_view text = line.substr(size_t(begin), size_t(end - begin));
+    if (text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close != std::string_view::npos) {
+            qsizetype nameBegin = begin + 1, nameEnd = begin + qsizetype(close);
+            if (!trimAscii(p, nameBegin, nameEnd))
+                return false;
+            for (qsizetype i = nameBegin; i < nameEnd; ++i)
+                if (uchar(p[i]) >= 0x80)
+                    return false;
+            int key = -1;
+            m.opensSection = true;
+            if (keyOf(line.substr(size_t(nameBegin), size_t(nameEnd - nameBegin)), &key) && key != -1) {
+                m.kind = Kind::Section;
+                m.key = key;
+            }
+            *out = m;
+            return true;
+        }
+    }
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        *out = m;
+        return true;
+    }
+    qsizetype nameBegin = begin, nameEnd = begin + qsizetype(eq);
+    qsizetype valueBegin = nameEnd + 1, valueEnd = end;
+    if (!trimAscii(p, nameBegin, nameEnd) || !trimAscii(p, valueBegin, valueEnd))
+        return false;
+    const std::string_view name = line.substr(size_t(nameBegin), size_t(nameEnd - nameBegin));
+    if (name == kStatusName) {
+        m.kind = Kind::Status;
+        *out = m;
+        return true;
+    }
+    // An image record: exactly seven fields, each closed by the separator (which no field holds
+    // unescaped), the first three whole numbers.
+    const std::string_view value = line.substr(size_t(valueBegin), size_t(valueEnd - valueBegin));
+    size_t ends[3] = {};
+    int count = 0;
+    for (size_t at = value.find(kSeparator); at != std::string_view::npos;
+         at = value.find(kSeparator, at + kSeparator.size())) {
+        if (count < 3)
+            ends[count] = at;
+        ++count;
+    }
+    if (count != kImageFieldCount || value.size() < kSeparator.size()
+        || value.substr(value.size() - kSeparator.size()) != kSeparator) {
+        m.key = -2; // does not decode
+        *out = m;
+        return true;
+    }
+    int keys[3] = {};
+    size_t from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string_view field = value.substr(from, ends[i] - from);
+        if (field.find('%') != std::string_view::npos)
+            return false;
+        if (!keyOf(field, &keys[i])) {
+            m.key = -2;
+            *out = m;
+            return true;
+        }
+        from = ends[i] + kSeparator.size();
+    }
+    m.kind = Kind::Image;
+    m.key = keys[0];
+    *out = m;
+    return true;
+}
+
+// The same from the decoded text, for the lines the bytes do not settle.
+Meaning meaningFromText(QByteArrayView line)
+{
+    Meaning m;
+    const QString text = decodeLine(line).trimmed();
+    if (text.isEmpty() || text.startsWith(u';'))
+        return m;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close > 0) {
+            m.opensSection = true;
+            int key = -1;
+            if (recordfields::parseInt(QStringView(text).mid(1, close - 1).trimmed(), &key) && key != -1) {
+                m.kind = Kind::Section;
+                m.key = key;
+            }
+            return m;
+        }
+    }
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return m;
+    if (QStringView(text).left(eq).trimmed() == u"StudyStatus") {
+        m.kind = Kind::Status;
+        return m;
+    }
+    _REVIEW_IMAGE_INFO_ image;
+    if (image.Decode(text.mid(eq + 1).trimmed())) {
+        m.kind = Kind::Image;
+        m.key = image.InstanceKey;
+    } else {
+        m.key = -2;
+    }
+    return m;
+}
+
+} // namespace
+
+ReviewDocumentBuilder::ReviewDocumentBuilder(qsizetype reserve)
+    : m_doc(std::make_shared<ReviewDocument>())
+{
+    m_doc->m_bytes.resize(std::max<qsizetype>(reserve, 256));
+}
+
+void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, qint32 study, qint32 image)
+{
+    ReviewDocument &doc = *m_doc;
+    ReviewDocument::Line line;
+    line.offset = m_used;
+    line.length = qint32(raw.size());
+    line.kind = kind;
+    line.study = study;
+    line.image = kind == Kind::Image ? image : -1;
+    const qint32 index = qint32(doc.m_lines.size());
+    // Appended by hand: QByteArray::append of a view copies the view first, and the text of
+    // years of records is copied line by line.
+    const qsizetype need = m_used + raw.size() + 1;
+    if (need > doc.m_bytes.size())
+        doc.m_bytes.resize(std::max(need, doc.m_bytes.size() * 2));
+    char *to = doc.m_bytes.data() + m_used;
+    if (!raw.isEmpty())
+        std::memcpy(to, raw.data(), size_t(raw.size()));
+    to[raw.size()] = '\n';
+    m_used = need;
+    doc.m_lines.push_back(line);
+    if (study == -1)
+        return;
+    ReviewDocument::Study &s = doc.m_studies[study];
+    if (kind == Kind::Section) {
+        s.last = index;
+        return;
+    }
+    if (!raw.trimmed().isEmpty())
+        s.last = index;
+    if (kind == Kind::Status) {
+        s.status = index;
+        s.records.push_back(index);
+    } else if (kind == Kind::Image) {
+        doc.m_images.emplace(imageSlot(study, image), index);
+        s.records.push_back(index);
+    }
+}
+
+std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
+{
+    ReviewDocument &doc = *m_doc;
+    doc.m_finalNewline = finalNewline;
+    doc.m_bytes.truncate(!finalNewline && m_used > 0 ? m_used - 1 : m_used);
+    return std::move(m_doc);
+}
+
+std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, const platform::FileStamp &stamp)
+{
+    bool converted = false;
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
+        converted = true;
+    }
+    const bool finalNewline = bytes.isEmpty() || bytes.endsWith('\n');
+    // The lines are indexed in the text as read: no line is copied.
+    auto doc = std::make_shared<ReviewDocument>();
+    doc->m_bytes = std::move(bytes);
+    doc->m_finalNewline = finalNewline;
+    doc->m_converted = converted;
+    doc->m_stamp = stamp;
+    const QByteArray &text = doc->m_bytes;
+    const char *data = text.constData();
+    const qsizetype size = finalNewline && !text.isEmpty() ? text.size() - 1 : text.size();
+    doc->m_lines.reserve(size_t(text.size() / 256 + 16));
+    qint32 section = -1;
+    qsizetype at = 0;
+    while (!text.isEmpty() && at <= size) {
+        const void *newline = std::memchr(data + at, '\n', size_t(size - at));
+        const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
+        Line line;
+        line.offset = at;
+        line.length = qint32(end - at);
+        qsizetype contentAt = at;
+        if (at == 0 && text.startsWith("\xEF\xBB\xBF"))
+            contentAt = std::min<qsizetype>(3, end);
+        const std::string_view content(data + contentAt, size_t(end - contentAt));
+        Meaning meaning;
+        if (!meaningFromBytes(content, &meaning))
+            meaning = meaningFromText(QByteArrayView(content.data(), qsizetype(content.size())));
+        const qint32 index = qint32(doc->m_lines.size());
+        if (meaning.opensSection) {
+            section = meaning.kind == Kind::Section ? meaning.key : -1;
+            if (section == -1)
+                qCWarning(lcReviewFile)
+                    << "review section"
+                    << decodeLine(QByteArrayView(content.data(), qsizetype(content.size()))).trimmed()
+                    << "is no study key; kept as it is";
+            line.kind = meaning.kind;
+            line.study = section;
+            if (section != -1)
+                doc->m_studies[section].last = index;
+        } else {
+            line.study = section;
+            if (section != -1) {
+                Study &study = doc->m_studies[section];
+                if (meaning.kind == Kind::Status && study.status == -1) {
+                    line.kind = Kind::Status;
+                    study.status = index;
+                    study.records.push_back(index);
+                } else if (meaning.kind == Kind::Image && meaning.key != -1
+                           && doc->m_images.emplace(imageSlot(section, meaning.key), index).second) {
+                    line.kind = Kind::Image;
+                    line.image = meaning.key;
+                    study.records.push_back(index);
+                } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
+                    qCWarning(lcReviewFile) << "an image entry of study" << section << "does not decode; kept as it is";
+                }
+                if (!QByteArrayView(content.data(), qsizetype(content.size())).trimmed().isEmpty())
+                    study.last = index;
+            }
+        }
+        doc->m_lines.push_back(line);
+        at = end + 1;
+    }
+    return doc;
+}
+
+const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
+{
+    const auto it = m_studies.find(key);
+    return it == m_studies.end() ? nullptr : &it->second;
+}
+
+qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
+{
+    const auto it = m_images.find(imageSlot(study, image));
+    return it == m_images.end() ? -1 : it->second;
+}
+
+QString ReviewDocument::statusOf(qint32 line) const
+{
+    return recordfields::unescape(valueOf(raw(line)));
+}
+
+bool ReviewDocument::imageOf(qint32 line, _REVIEW_IMAGE_INFO_ *image) const
+{
+    return image->Decode(valueOf(raw(line))) != 0;
+}
+
+void ReviewDocument::addRecords(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const
+{
+    const Study *lines = this->study(key);
+    if (!lines)
+        return;
+    for (const qint32 index : lines->records) {
+        const Line &line = m_lines[size_t(index)];
+        if (line.kind == Kind::Status) {
+            if (withStatus)
+                study.StudyStatus = statusOf(index);
+        } else if (!study.Images.count(line.image)) {
+            _REVIEW_IMAGE_INFO_ image;
+            if (imageOf(index, &image))
+                AddReviewImageInfo(&study, &image);
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/review_study_table.h"
+#include "platform/regular_file.h"
+
+// The text of a review file as it stands on disk, with where each of its records lies: what a
+// save changes in place and what a start reads without decoding years of records. Nothing is
+// changed once parsed, so that one document is shared by the table's records that have not
+// been looked at yet and by saves on other threads.
+//
+// Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
+// bytes that are not UTF-8) is written back as it was read wherever its record is not changed.
+class ReviewDocument {
+public:
+    enum class Kind : quint8 { Other, Section, Status, Image };
+    struct Line {
+        qint64 offset = 0; // into bytes()
+        qint32 length = 0; // without its '\n' (a '\r' before it stays)
+        Kind kind = Kind::Other;
+        qint32 study = -1; // the section it lies in (a section: its own key); -1 outside a valid one
+        qint32 image = -1; // an image record: its key
+    };
+    // Where a study's lines lie: its records in file order (the first status, the first record
+    // of each image key) and its last line that is not blank, after which a new record goes.
+    struct Study {
+        std::vector<qint32> records;
+        qint32 status = -1;
+        qint32 last = -1;
+    };
+
+    // Private-profile layout: "[name]" opens a section, "key=value" lines belong to the last one,
+    // names and values trimmed, ";" starts a comment line. A section whose name is not a study
+    // key (or is -1), a record that does not decode and a second record of a key are not read,
+    // and are kept. UTF-8 with or without a byte-order mark, UTF-16LE with a mark (held as
+    // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
+    static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
+
+    const QByteArray &bytes() const { return m_bytes; }
+    const std::vector<Line> &lines() const { return m_lines; }
+    bool finalNewline() const { return m_finalNewline; }
+    // The text was not UTF-8 on disk (UTF-16): written again in UTF-8 at the next save.
+    bool converted() const { return m_converted; }
+    // The file's version this text was read from or written as; a stamp that does not exist
+    // when that is not known.
+    const platform::FileStamp &stamp() const { return m_stamp; }
+
+    QByteArrayView raw(const Line &line) const { return QByteArrayView(m_bytes).sliced(line.offset, line.length); }
+    QByteArrayView raw(qint32 line) const { return raw(m_lines[size_t(line)]); }
+
+    // The study's lines, or null when the file has no section of that key.
+    const Study *study(qint32 key) const;
+    const std::unordered_map<qint32, Study> &studies() const { return m_studies; }
+    // The line of the image's record in the study, or -1.
+    qint32 imageLine(qint32 study, qint32 image) const;
+
+    // The records of one line: the study's status text, an image record.
+    QString statusOf(qint32 line) const;
+    bool imageOf(qint32 line, _REVIEW_IMAGE_INFO_ *image) const;
+
+    // The study's records as a table holds them (its first status, the first record of each
+    // image key); `withStatus` false leaves the status to a file read before.
+    void addRecords(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const;
+
+    // Set once, by the save that wrote the text, before the document is shared.
+    void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
+
+private:
+    friend class ReviewDocumentBuilder;
+
+    QByteArray m_bytes;
+    std::vector<Line> m_lines;
+    std::unordered_map<qint32, Study> m_studies;
+    std::unordered_map<quint64, qint32> m_images; // (study, image) -> line
+    bool m_finalNewline = true;
+    bool m_converted = false;
+    platform::FileStamp m_stamp;
+};
+
+// Builds a document line by line (a save's merge writes its result this way), indexing each
+// line as it comes; the kinds are the caller's.
+class ReviewDocumentBuilder {
+public:
+    explicit ReviewDocumentBuilder(qsizetype reserve = 0);
+    // A line whose kind, study and image are known.
+    void add(QByteArrayView raw, ReviewDocument::Kind kind, qint32 study, qint32 image);
+    std::shared_ptr<ReviewDocument> finish(bool finalNewline);
+
+private:
+    std::shared_ptr<ReviewDocument> m_doc;
+    qsizetype m_used = 0;
+};
+
+// What the review file's reads and saves reach inside a table. Hold the table's lock().
+struct ReviewTableAccess {
+    using Table = _REVIEW_STUDY_TABLE_;
+    using Part = Table::Part;
+    using Parts = Table::Parts;
+
+    static _REVIEW_STUDY_INFO_ *find(const Table &table, qint32 key) { return table.find(key); }
+    static bool remove(Table &table, qint32 key)
+    {
+        const bool decoded = table.m_studies.erase(key) > 0;
+        return table.m_pending.erase(key) > 0 || decoded;
+    }
+    // The studies decoded so far, and their records as the file at FileBasePath held them.
+    static Table::StudyMap &decoded(const Table &table) { return table.m_studies; }
+    static Table::StudyMap &fileBase(const Table &table) { return table.m_fileBase; }
+    // The studies not decoded yet.
+    static std::map<qint32, Parts> &pending(const Table &table) { return table.m_pending; }
+    static std::set<qint32> &baseKeys(Table &table) { return table.m_baseKeys; }
+    static std::shared_ptr<const ReviewDocument> &fileDocument(Table &table) { return table.m_fileDocument; }
+};
