@@ -327,10 +327,11 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
             },
             3000);
         release.release(100);
-        setReviewSaveStepForTesting({});
         // A loaded machine may be slow to turn the loop, never two seconds slow.
         EXPECT_LT(longest, 1000) << "the interface waited for the save";
         EXPECT_TRUE(QTest::qWaitFor([&] { return hasDistance(saved); }, 20000)) << saved.toStdString();
+        program.main->ReviewRecords().WaitForSaves();
+        setReviewSaveStepForTesting({});
     }
 }
 
