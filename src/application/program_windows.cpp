@@ -495,7 +495,8 @@ void ProgramWindows::saveReview()
 {
     // On the worker of the saves. The path is the one this save took: the interface thread may
     // move later saves to the data folder meanwhile.
-    const platform::ExitWork work(QStringLiteral("the measurements, for ") + theConfigManager().ReviewStudyFilePath());
+    platform::ExitWork work(QStringLiteral("the measurements, for ") + theConfigManager().ReviewStudyFilePath());
+    work.Runs();
     QString error, path;
     bool busy = false;
     // At the end no later save comes: another process's saves are waited out a little longer.

@@ -321,9 +321,10 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
         const qint64 longest = longestStretch(
             [&] {
                 program.placeDistance();
-                // Closed before the distance's own save is asked for: the close saves it.
+                // Closed as Ctrl+W does, before the distance's own save is asked for: the close
+                // saves it.
                 if (c.act == Act::CloseTheStudy)
-                    program.studies->CloseStudyByUid(program.cell->GetInstance()->GetAttributeInfo()->studyInstanceUid);
+                    program.studies->CloseActiveStudy();
             },
             3000);
         release.release(100);
