@@ -32,6 +32,7 @@
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
+#include "interface_stretch.h"
 #include "offscreen_benchmarks.h"
 #include "review_file_maker.h"
 #include "platform/message_box_service.h"
@@ -53,31 +54,7 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
-// The longest gap of a 1 ms timer on this thread while `act` runs and until `done` holds (at
-// most `ms`).
-template<typename Act, typename Done> double longestStretchMs(Act act, Done done, int ms = 120000)
-{
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
-    QTimer::singleShot(0, &ticker, [&] {
-        const qint64 before = clock.nsecsElapsed();
-        act();
-        longest = std::max(longest, clock.nsecsElapsed() - before);
-    });
-    QTest::qWaitFor(done, ms);
-    QTest::qWait(20);
-    return double(longest) / 1e6;
-}
+using interfacestretch::longestStretchMs;
 
 void ReviewSavesWhileTheUserWorks(benchmark::State &state)
 {
@@ -149,22 +126,22 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
             idleMs = longestStretchMs([] {}, [] { return false; }, 2000);
             QElapsedTimer save;
             save.start();
-            distanceMs
-                = longestStretchMs([&] { placeDistance(60); }, changedSince(review, QFileInfo(review).lastModified()));
+            distanceMs = longestStretchMs([&] { placeDistance(60); },
+                                          changedSince(review, QFileInfo(review).lastModified()), 120000);
             main->ReviewRecords().WaitForSaves();
             closeMs = longestStretchMs(
                 [&] {
                     placeDistance(90);
                     studies->CloseActiveStudy();
                 },
-                changedSince(review, QFileInfo(review).lastModified()));
+                changedSince(review, QFileInfo(review).lastModified()), 120000);
             main->ReviewRecords().WaitForSaves();
             // A folder where the file was: the next save fails, and Yes moves the saves.
             QFile::remove(review);
             QDir().mkpath(review);
             save.restart();
             dataFolderMs = longestStretchMs([&] { main->ReviewRecords().SaveInBackground(); },
-                                            [&] { return QFileInfo(inData).isFile(); });
+                                            [&] { return QFileInfo(inData).isFile(); }, 120000);
             main->ReviewRecords().WaitForSaves();
             saveS = double(save.elapsed()) / 1000;
             app.ExitInstance();

@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 // std
 #include <csignal>
 #include <cstdio>
 #include <utility>
 // Local
+#include "../bench/interface_stretch.h"
 #include "../bench/review_file_maker.h"
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
@@ -168,33 +168,6 @@ struct RunningProgram {
     }
 };
 
-// The longest time the interface thread stayed away from its event loop while `act` ran and for
-// `ms` after: a 1 ms timer's longest gap between two ticks.
-template<typename Act> qint64 longestStretch(Act act, int ms)
-{
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
-    QTimer::singleShot(0, &ticker, [&] {
-        const qint64 before = clock.elapsed();
-        act();
-        longest = std::max(longest, clock.elapsed() - before);
-    });
-    QTest::qWait(ms);
-    // A stretch that ended the wait is counted by the ticks after it.
-    QTest::qWait(20);
-    return longest;
-}
-
 } // namespace
 
 TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
@@ -318,7 +291,7 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
         }
         QSemaphore release;
         setReviewSaveStepForTesting([&release] { release.tryAcquire(1, 2000); });
-        const qint64 longest = longestStretch(
+        const double longest = interfacestretch::longestStretchMs(
             [&] {
                 program.placeDistance();
                 // Closed as Ctrl+W does, before the distance's own save is asked for: the close
@@ -326,7 +299,7 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
                 if (c.act == Act::CloseTheStudy)
                     program.studies->CloseActiveStudy();
             },
-            3000);
+            [] { return false; }, 3000);
         release.release(100);
         // A loaded machine may be slow to turn the loop, never two seconds slow.
         EXPECT_LT(longest, 1000) << "the interface waited for the save";
