@@ -48,9 +48,24 @@ fi
 # Allocations beyond the largest frame the decoder sizes (4 GiB) are findings. DCMTK's parser
 # reserves an element's declared length before it finds the file too short (untouched
 # memory, freed at once), so the limit sits just above that.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+#
+# Leaks are looked for on a replay, not while fuzzing. Qt's font caches grow with the labels the
+# annotation target draws; the fast unwinder cuts their allocation stacks to two frames (Qt's
+# libraries keep no frame pointers), so fuzz/lsan.supp cannot tell them from a leak of ours, and
+# every job ended with a report. Unwinding fully at each allocation makes the target some twenty
+# times slower, so the fuzzing runs without leak detection, and the corpus it grew (with any
+# finding) is replayed once at the end with full stacks, where the suppressions match and only
+# real leaks are reported.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/fuzz/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
-exec "$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -artifact_prefix="$findings/" \
-  -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=4200 -print_final_stats=1 "$@"
+status=0
+"$dir/fuzz/$target" "$corpus" -max_total_time="$seconds" -artifact_prefix="$findings/" \
+  -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=4200 -print_final_stats=1 -detect_leaks=0 "$@" || status=$?
+
+echo "Replaying the corpus with full stacks to look for leaks" >&2
+ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=64:allocator_may_return_null=1" \
+  "$dir/fuzz/$target" "$corpus" -runs=0 -artifact_prefix="$findings/" -timeout=60 -rss_limit_mb=3072 \
+  -malloc_limit_mb=4200 -detect_leaks=1 || status=$?
+exit "$status"

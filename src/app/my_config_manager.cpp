@@ -47,7 +47,7 @@ bool CMyConfigManager::Load()
     if (BaseFolder.isEmpty())
         return false;
     BuiltInUser.ConfigFolder = BaseFolder + QStringLiteral("Config/");
-    ReviewSaveFolder.clear();
+    SetReviewSaveFolder(QString());
     // Thousands of keys read from a few files: each file is looked at on disk once.
     const platform::Profile::ReadBurst burst;
     if (!ReadConfigFiles(&BuiltInUser))
@@ -90,7 +90,7 @@ void CMyConfigManager::ReadReviewFilesElsewhere()
     // beside another base: its records are the newer, and saves go on there.
     if (!dataFile.isEmpty() && !same(dataFile, baseFile)
         && (QFileInfo::exists(dataFile) || !isReviewFileWritable(baseFile))) {
-        ReviewSaveFolder = UserDataFolder;
+        SetReviewSaveFolder(UserDataFolder);
         table.RemoveAll();
         table.SetFileBase(QString());
         // One that cannot be read (logged by the reader) leaves its records out, and saves
@@ -116,26 +116,42 @@ bool CMyConfigManager::LoadUserOverrides()
     return true;
 }
 
+QString CMyConfigManager::reviewFileIn(const QString &saveFolder)
+{
+    const QString folder = saveFolder.isEmpty() ? GetUserParam()->ConfigFolder : saveFolder;
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+}
+
+QString CMyConfigManager::reviewSaveFolder() const
+{
+    const std::lock_guard<std::mutex> lock(ReviewSaveFolderMutex);
+    return ReviewSaveFolder;
+}
+
 QString CMyConfigManager::ReviewStudyFilePath()
 {
-    const QString folder = ReviewSaveFolder.isEmpty() ? GetUserParam()->ConfigFolder : ReviewSaveFolder;
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+    return reviewFileIn(reviewSaveFolder());
 }
 
 void CMyConfigManager::SetReviewSaveFolder(const QString &folder)
 {
+    const std::lock_guard<std::mutex> lock(ReviewSaveFolderMutex);
     ReviewSaveFolder = folder;
 }
 
-int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy)
+int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString *savedPath)
 {
     if (BuiltInUser.UserName.isEmpty())
         return 0;
-    const QString path = ReviewStudyFilePath();
+    // One copy for the whole save: the interface thread may move later saves meanwhile.
+    const QString folder = reviewSaveFolder();
+    const QString path = reviewFileIn(folder);
+    if (savedPath)
+        *savedPath = path;
     if (path.isEmpty())
         return 0;
-    if (!ReviewSaveFolder.isEmpty())
-        QDir().mkpath(ReviewSaveFolder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.
     return saveReviewStudyFile(path, GetUserParam()->Config.ReviewStudyTable, error, busy) ? 1 : 0;

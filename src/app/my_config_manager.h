@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 // Owns the one configuration record and knows the base folder start-up chose. Shipped ini files
 // lie in "<base>/Config/", user copies directly in "<base>/". Every reader of settings goes
 // through GetUserParam.
@@ -52,12 +54,14 @@ public:
     // nothing was done (no built-in user name) or the file could not be read or written: the
     // previous file then stays as it was and `error` says why (empty when nothing was done).
     // `busy`: 0 because other processes kept the file's lock for the whole wait; the table keeps
-    // its changes for the next save.
-    int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr);
-    // The file SaveReviewStudyStatus writes.
+    // its changes for the next save. `path`: the file this save wrote or tried (the folder may
+    // change while it runs). Any thread.
+    int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr, QString *path = nullptr);
+    // The file SaveReviewStudyStatus writes. Any thread.
     QString ReviewStudyFilePath();
     // From now on the review table is saved in `folder` (made when missing): the user's own data
     // folder, chosen after a save in the program's folder failed. Empty: the user's folder again.
+    // Any thread; a save under way keeps the path it took.
     void SetReviewSaveFolder(const QString &folder);
 
     // The user-copy names ResetAll deletes, in order.
@@ -72,12 +76,16 @@ private:
     bool ReadLanguageInfo();
     void ReadReviewFilesElsewhere();
     bool WriteLanguageInfo();
+    QString reviewSaveFolder() const;
+    QString reviewFileIn(const QString &saveFolder);
 
     _USER_PARAM_ *CurrentUser = nullptr;
     _USER_PARAM_ BuiltInUser;
     int Loaded = 0;
     int NoSave = 0;
     QString BaseFolder;
+    // Saves read it on their worker while the interface thread moves them: under the mutex.
+    mutable std::mutex ReviewSaveFolderMutex;
     QString ReviewSaveFolder;
     QString UserDataFolder;
     QString ProgramFolder;

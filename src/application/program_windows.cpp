@@ -22,6 +22,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/study_manager.h"
+#include "platform/exit_deadline.h"
 #include "platform/message.h"
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
@@ -371,7 +372,8 @@ void ProgramWindows::shutDown()
 {
     if (m_takenDown)
         return;
-    m_shuttingDown = true;
+    if (!m_shuttingDown.exchange(true))
+        beginEnd();
     if (ProcessObjectsExist())
         theGlobal().GetBusyState()->ClosingApplication = 1;
     m_viewer.StopLoading();
@@ -401,6 +403,19 @@ void ProgramWindows::shutDown()
     QCoreApplication::exit(0);
 }
 
+void ProgramWindows::beginEnd()
+{
+    if (m_onEnd)
+        m_onEnd();
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    if (!main || !main->ReviewRecords().HasSaver())
+        return;
+    // Every collection from here on goes into one save, made after the one under way.
+    main->ReviewRecords().BeginEnd();
+    m_endWork = std::make_unique<platform::ExitWork>(QStringLiteral("the measurements since the last save, for ")
+                                                     + theConfigManager().ReviewStudyFilePath());
+}
+
 void ProgramWindows::takeDown()
 {
     if (m_takenDown)
@@ -409,16 +424,27 @@ void ProgramWindows::takeDown()
     storeWindowStates();
     // The viewer first: its close check and hand-overs reach the study list, which is whole.
     if (CMainFrameViewer *main = m_viewer.MainWindow()) {
-        // What the screens show is saved while every window is whole: a failure may still be
-        // told and answered.
-        main->CollectReviewStates(false, true);
+        // What the screens show goes into the review table while every window is whole.
+        main->CollectReviewStates(true, true);
         main->removeEventFilter(this);
         main->SetCloseCheck({});
         main->SetNoticePopup(nullptr);
     }
+    // The windows leave the screen before the end waits for the review file: nothing stands
+    // there frozen, unable to paint.
+    const bool listShown = StudyList() && StudyList()->isVisible();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
+    QApplication::sync();
     m_viewer.SetStudyOpenedHandler({});
     m_viewer.SetStudyClosedHandler({});
+    // Waits for the save under way and writes what changed since.
     m_viewer.DestroyWindows();
+    // A failure of that save is told now (not on a signal: nobody is there to answer), and a
+    // save the answer moves to the data folder is made before the end.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_endWork.reset();
     // The study list no longer reaches the viewer through its host.
     m_listHost.openPendingFiles = {};
     m_listHost.showViewerWindow = {};
@@ -430,7 +456,7 @@ void ProgramWindows::takeDown()
     if (CMainFrameWorklist *list = StudyList()) {
         list->removeEventFilter(this);
         // Its own close keeps what it stores at the end; nothing is asked any more.
-        if (list->isVisible())
+        if (listShown)
             list->close();
         m_studyList = nullptr;
         m_studyListWindow.clear();
@@ -467,17 +493,22 @@ void ProgramWindows::afterStudyListClose()
 
 void ProgramWindows::saveReview()
 {
-    // Called on the user-interface thread, or on the worker of the idle-time saves.
-    QString error;
+    // On the worker of the saves. The path is the one this save took: the interface thread may
+    // move later saves to the data folder meanwhile.
+    platform::ExitWork work(QStringLiteral("the measurements, for ") + theConfigManager().ReviewStudyFilePath());
+    work.Runs();
+    QString error, path;
     bool busy = false;
     // At the end no later save comes: another process's saves are waited out a little longer.
     for (int attempt = 0;; ++attempt) {
-        if (theConfigManager().SaveReviewStudyStatus(&error, &busy) || error.isEmpty())
+        if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path) || error.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
             return;
+        }
         if (!busy || !m_shuttingDown || attempt >= kReviewAttemptsAtTheEnd - 1)
             break;
     }
-    const QString path = theConfigManager().ReviewStudyFilePath();
     if (busy) {
         // Other processes saving the same file kept it for the whole wait: nothing is wrong with
         // the file and nothing is lost (the table keeps the records), so nothing is asked. The
@@ -489,26 +520,46 @@ void ProgramWindows::saveReview()
                 if (!m_takenDown && !m_reviewRetry.isActive())
                     m_reviewRetry.start();
             },
-            Qt::AutoConnection);
+            Qt::QueuedConnection);
         return;
     }
-    if (QThread::currentThread() == thread())
-        reviewSaveFailed(path, error);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, path, error] { reviewSaveFailed(path, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path, error] { reviewSaveFailed(path, error); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+bool isInFolder(const QString &path, const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(folder);
+}
+
+} // namespace
+
+void ProgramWindows::reviewSaved(const QString &path)
+{
+    if (m_movedSaveToTell && isInFolder(path, m_userDataFolder))
+        m_movedSaveToTell = false;
 }
 
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
-    if (m_reviewFailureTold || m_quietEnd)
+    if (m_quietEnd)
         return;
-    m_reviewFailureTold = true;
     QWidget *owner = m_viewer.MainWindow();
     const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
     const QString own = m_userDataFolder;
-    if (own.isEmpty() || QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(own)) {
+    // The first save in the data folder the user chose failed too.
+    if (m_movedSaveToTell && isInFolder(path, own)) {
+        m_movedSaveToTell = false;
+        platform::messageBox(failed, platform::MB_OK | platform::MB_ICONWARNING, owner);
+        return;
+    }
+    if (m_reviewFailureTold)
+        return;
+    m_reviewFailureTold = true;
+    if (own.isEmpty() || isInFolder(path, own)) {
         platform::messageBox(failed, platform::MB_OK | platform::MB_ICONWARNING, owner);
         return;
     }
@@ -517,11 +568,15 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
     if (platform::messageBox(question, platform::MB_YESNO | platform::MB_ICONWARNING, owner) != platform::IDYES)
         return;
     theConfigManager().SetReviewSaveFolder(own);
-    QString again;
-    if (!theConfigManager().SaveReviewStudyStatus(&again))
-        platform::messageBox(Translate(QStringLiteral("The measurements could not be saved.")) + u'\n'
-                                 + theConfigManager().ReviewStudyFilePath(),
-                             platform::MB_OK | platform::MB_ICONWARNING, owner);
+    // Written on the worker like every save; a failure there comes back here.
+    m_movedSaveToTell = true;
+    if (CMainFrameViewer *main = m_viewer.MainWindow()) {
+        main->ReviewRecords().SaveInBackground();
+    } else {
+        // The end, its windows gone: nothing is left to keep answering.
+        saveReview();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
 }
 
 void ProgramWindows::afterViewerClose()

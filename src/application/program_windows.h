@@ -7,6 +7,7 @@
 #include <QTimer>
 // std
 #include <atomic>
+#include <functional>
 #include <memory>
 // Local
 #include "application/application_windows.h"
@@ -15,6 +16,9 @@
 
 class CMainFrameWorklist;
 struct _USER_PARAM_;
+namespace platform {
+class ExitWork;
+}
 
 // The program's windows: the main viewer window with a frame per screen (ViewerWindows) and
 // the study list (CMainFrameWorklist), which reaches the viewer through a relay host. The study
@@ -38,6 +42,9 @@ public:
     // The user's own data folder, offered for the measurements when the review file cannot be
     // saved where it lies (empty: nothing is offered).
     void SetUserDataFolder(const QString &folder) { m_userDataFolder = folder; }
+    // Told once when the end begins, before anything is taken down (a later start must no
+    // longer hand its path to this process).
+    void SetEndHandler(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
 
     // ApplicationWindows
     CMyViewerManager &ViewerManager() override { return m_viewer.ViewerManager(); }
@@ -87,12 +94,17 @@ private:
     void shutDown();
     // The review table written where it is kept; a failure is told (reviewSaveFailed). A file
     // that other processes keep saving is no failure: the save is tried again a few seconds
-    // later (m_reviewRetry), or a few times at once during the end.
+    // later (m_reviewRetry), or a few times at once during the end. Runs on the worker of the
+    // saves (CViewerReviewRecords), never on the interface thread.
     void saveReview();
     // Tells the user once, with the path, that the measurements could not be saved, and
     // offers the user's data folder; later failures go to the log only, and so do all during
-    // the end on a termination signal.
+    // the end on a termination signal. A save moved to the data folder is made on the worker
+    // like every other; its failure is told too.
     void reviewSaveFailed(const QString &path, const QString &error);
+    void reviewSaved(const QString &path);
+    // The end begins: the later starts are told, and the review saves wait for the last one.
+    void beginEnd();
     // The windows taken down in their order, once nothing that uses them is on the stack.
     void takeDown();
     // The files the study list handed over, opened on the screen.
@@ -117,4 +129,9 @@ private:
     static constexpr int kReviewAttemptsAtTheEnd = 3;
     QTimer m_reviewRetry;
     QString m_userDataFolder;
+    // The save moved to the data folder has not succeeded yet: its failure is told.
+    bool m_movedSaveToTell = false;
+    std::function<void()> m_onEnd;
+    // The measurements not yet written while the end runs: named if the deadline strikes.
+    std::unique_ptr<platform::ExitWork> m_endWork;
 };

@@ -26,6 +26,8 @@ const QByteArray kAnswer = QByteArrayLiteral("OK\n");
 // A connection that sends no complete line within this time is dropped.
 constexpr int kIdleConnectionMs = 3000;
 constexpr int kRetryPauseMs = 50;
+// The lock file's second line while its owner ends.
+constexpr char kEndingMark[] = "ending";
 
 QByteArray currentUserName()
 {
@@ -104,6 +106,11 @@ void SingleInstanceGuard::setAnswerTimeout(int milliseconds)
     m_answerTimeoutMs = milliseconds;
 }
 
+void SingleInstanceGuard::setEndWait(int milliseconds)
+{
+    m_endWaitMs = milliseconds;
+}
+
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
 {
     const QByteArray name = QFile::encodeName(lockFilePath());
@@ -118,26 +125,77 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
         locked = ::flock(file, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked == 0) {
-        m_lockFile = file;
-        // For a person looking at the folder: which process holds it.
-        const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
-        if (::ftruncate(file, 0) != 0 || ::write(file, owner.constData(), size_t(owner.size())) < 0)
-            qCDebug(lcApplication) << "The lock file does not name its owner:" << qt_error_string(errno);
-        listen();
+        own(file);
         return Outcome::Owner;
     }
     const int why = errno;
-    ::close(file);
     if (why != EWOULDBLOCK) {
+        ::close(file);
         qCWarning(lcApplication) << "Running without the single-instance guard: cannot lock" << lockFilePath()
                                  << qt_error_string(why);
         return Outcome::Unguarded;
     }
-    if (!path.isEmpty() && handOver(QFileInfo(path).absoluteFilePath()))
+    // An owner that ends would take a path and never open it: this start waits for it instead.
+    if (!ownerIsEnding() && !path.isEmpty() && handOver(QFileInfo(path).absoluteFilePath())) {
+        ::close(file);
         return Outcome::HandedOver;
+    }
+    if (ownerIsEnding() && takeAfterEnd(file))
+        return Outcome::Owner;
+    ::close(file);
     if (m_messageHook)
         m_messageHook(QStringLiteral("Zavrix Portable Viewer is already running."), QStringLiteral("Zavrix Viewer"));
     return Outcome::AlreadyRunning;
+}
+
+void SingleInstanceGuard::own(int file)
+{
+    m_lockFile = file;
+    // For a person looking at the folder: which process holds it.
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(file, 0) != 0 || ::pwrite(file, owner.constData(), size_t(owner.size()), 0) < 0)
+        qCDebug(lcApplication) << "The lock file does not name its owner:" << qt_error_string(errno);
+    listen();
+}
+
+bool SingleInstanceGuard::ownerIsEnding() const
+{
+    QFile file(lockFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(256).split('\n');
+    return lines.size() > 1 && lines.at(1) == kEndingMark;
+}
+
+bool SingleInstanceGuard::takeAfterEnd(int file)
+{
+    qCInfo(lcApplication) << "The running instance is ending; this start waits for it";
+    const QDeadlineTimer deadline(m_endWaitMs);
+    while (!deadline.hasExpired()) {
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+            own(file);
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        QThread::msleep(static_cast<unsigned long>(qMin(kRetryPauseMs, remainingMs(deadline))));
+    }
+    qCWarning(lcApplication) << "The running instance did not end within" << m_endWaitMs << "ms";
+    return false;
+}
+
+void SingleInstanceGuard::beginEnd()
+{
+    if (m_lockFile < 0)
+        return;
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    const QByteArray marked = QByteArray::number(qint64(::getpid())) + '\n' + kEndingMark + '\n';
+    if (::pwrite(m_lockFile, marked.constData(), size_t(marked.size()), 0) < 0)
+        qCDebug(lcApplication) << "The lock file does not say that its owner ends:" << qt_error_string(errno);
 }
 
 void SingleInstanceGuard::release()

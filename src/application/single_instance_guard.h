@@ -15,6 +15,10 @@ class QLocalServer;
 // the system's lock on the open file, which ends with its process: a file left by an owner that
 // died is simply taken, and taking it writes nothing to the disk that start-up would wait for.
 //
+// An owner that has begun to end (beginEnd) listens no more and says so in the lock file: a later
+// start then waits, up to kEndWaitMs, until the lock is free and runs as the owner, its path
+// opened by itself, instead of handing the path to a process that will not open it.
+//
 // Protocol: the later start writes the path as one UTF-8 line; the owner answers "OK" once it has
 // taken the path. A line longer than kMaxHandOverBytes, not UTF-8, or naming nothing (empty,
 // blanks only, or holding a NUL) is dropped without an answer.
@@ -34,6 +38,8 @@ public:
     using MessageHook = std::function<void(const QString &text, const QString &caption)>;
 
     static constexpr int kAnswerTimeoutMs = 3000;
+    // Longer than an owner's end may take (its deadline's limit) with a margin.
+    static constexpr int kEndWaitMs = 75000;
     static constexpr qsizetype kMaxHandOverBytes = 4096;
 
     // `folder` holds the lock file and the socket; empty: the temporary folder.
@@ -43,11 +49,14 @@ public:
     // Takes the lock, or hands `path` (made absolute; empty: nothing to hand over) to the
     // instance that holds it. Call once.
     Outcome acquire(const QString &path);
+    // The owner ends: no more hand-overs; a later start waits for the lock (owner only).
+    void beginEnd();
     // Stops listening and releases the lock, so that a restarted program can take it.
     void release();
 
     void setMessageHook(MessageHook hook);
     void setAnswerTimeout(int milliseconds);
+    void setEndWait(int milliseconds);
 
     QString lockFilePath() const;
     QString serverPath() const;
@@ -64,6 +73,10 @@ signals:
 
 private:
     bool handOver(const QString &path);
+    bool ownerIsEnding() const;
+    // Waits for the lock of an ending owner; true once this process holds it.
+    bool takeAfterEnd(int file);
+    void own(int file);
     void listen();
     void acceptConnections();
 
@@ -72,4 +85,5 @@ private:
     QLocalServer *m_server = nullptr;
     MessageHook m_messageHook;
     int m_answerTimeoutMs = kAnswerTimeoutMs;
+    int m_endWaitMs = kEndWaitMs;
 };

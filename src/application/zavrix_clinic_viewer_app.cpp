@@ -219,6 +219,11 @@ bool CZavrixClinicViewerApp::InitInstance()
             return CanClose(window ? window : (m_windows ? m_windows->MainViewerWindow() : nullptr));
         });
         windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); }, [this] { return IsPresetsAvailable(); });
+        // A start while this one ends waits for it instead of handing over a path never opened.
+        windows->SetEndHandler([this] {
+            if (m_guard)
+                m_guard->beginEnd();
+        });
         m_windows = std::move(windows);
     }
     step(QStringLiteral("work folders"));

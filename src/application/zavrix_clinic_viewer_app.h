@@ -73,7 +73,8 @@ public:
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
         // Is a converter for structured reports at hand; empty: "DcmUtils" or PATH.
         std::function<bool()> dicomUtilityFound;
-        // After a termination signal the process ends at the latest this long after it (ms);
+        // After a termination signal the process ends once nothing has moved on for this long
+        // (ms): a save of the measurements that progresses is waited for (platform::ExitWork);
         // 0: no deadline (tests that run on after the signal).
         int exitDeadlineMs = 1800;
     };

@@ -141,7 +141,8 @@ QStringList CZavrixClinicViewerApp::RestartArguments(const QString &programId)
 
 void CZavrixClinicViewerApp::CloseProgram()
 {
-    // Whatever is loading or open, the program ends within two seconds.
+    // Whatever is loading or open, the program ends within two seconds of its last progress:
+    // a save of the measurements that moves on is waited for, a hang is not.
     if (m_env.exitDeadlineMs > 0)
         platform::armExitDeadline(m_env.exitDeadlineMs);
     if (m_windows)

@@ -531,6 +531,10 @@ TEST(ConfigManager, ReviewFoldersChild)
 // the program folder's file as it was. Run as another user: root writes into any folder.
 TEST(ConfigManager, ProgramFolderTheUserCannotWriteHidesNoMeasurement)
 {
+    // Handing the data folder to another user (chown) and running as that user (setpriv) are
+    // root's alone; a developer's own account cannot stand for both users.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the test gives a folder to another user and runs as that user";
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString program = root.filePath(QStringLiteral("program/"));

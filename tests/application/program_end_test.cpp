@@ -1,10 +1,9 @@
 // The end of the program as a user or the system asks for it, with the viewer program itself:
 // SIGTERM while a message box waits for an answer and while a medium loads. The program ends in
-// its order (no fault from the C library or a sanitizer in its log) within two seconds, and
-// not by the last-resort deadline. The program's own deadline, under two seconds by its clock,
-// keeps the time; the test only reads whether it struck, so a busy machine that is slow to run
-// the test cannot fail it. Run with ZAVRIX_VIEWER_PROGRAM naming a build with the sanitizers to
-// have them watch.
+// its order (no fault from the C library or a sanitizer in its log), not by its last-resort
+// deadline (which strikes after two seconds without progress), and within ten seconds of the
+// signal by the test's clock: a stall shows, a busy machine slow to run the test does not fail
+// it. Run with ZAVRIX_VIEWER_PROGRAM naming a build with the sanitizers to have them watch.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -26,9 +25,13 @@
 
 namespace {
 
+// From the signal to the end of the process, however the program ended.
+constexpr qint64 kEndBoundMs = 10000;
+
 void expectCleanEnd(ViewerProcess &viewer, qint64 ms)
 {
     EXPECT_GE(ms, 0) << "still running " << testdata::kPatienceMs / 1000 << " s after SIGTERM";
+    EXPECT_LT(ms, kEndBoundMs) << "the end took " << ms << " ms";
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     EXPECT_EQ(viewer.faults(), QString());
@@ -39,7 +42,7 @@ void expectCleanEnd(ViewerProcess &viewer, qint64 ms)
 
 // Issue 40: a SIGTERM with a message box open once ended in "double free or corruption". The
 // box: "No DICOM file was found." for an empty folder named on the command line.
-TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTwoSeconds_issue40)
+TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds_issue40)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -55,7 +58,7 @@ TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTwoSeconds_issue40)
 
 // pydicom's test folder (some 200 files) named on the command line: SIGTERM once the first
 // files have been read stops the run and ends the program.
-TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTwoSeconds_issue40)
+TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds_issue40)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir root;
@@ -138,7 +141,7 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
 // for minutes, deaf to SIGTERM. Fixture: a medium whose DICOMDIR is 64 MB of zeros, with one
 // image, IMAGES/IM000002 linked to a FIFO outside, and IMAGES/IM000003 of 64 MB zeros after a
 // preamble and the DICOM mark. The viewer opens the image, says the zeros could not be opened,
-// and ends on SIGTERM within 2 s with that message box open.
+// and ends on SIGTERM with that message box open.
 TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds_issue40)
 {
     ZAVRIX_REQUIRE_PYDICOM();

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,14 @@ struct LaterStart {
     std::vector<ShownMessage> messages;
 };
 
-LaterStart startLater(const QString &folder, const QString &path, int answerTimeoutMs = 3000)
+LaterStart startLater(const QString &folder, const QString &path, int answerTimeoutMs = 3000,
+                      int endWaitMs = SingleInstanceGuard::kEndWaitMs)
 {
     return runBesideEventLoop<LaterStart>([=] {
         LaterStart later;
         SingleInstanceGuard guard(folder);
         guard.setAnswerTimeout(answerTimeoutMs);
+        guard.setEndWait(endWaitMs);
         guard.setMessageHook([&later](const QString &text, const QString &caption) {
             later.messages.push_back({text, caption});
         });
@@ -153,6 +156,38 @@ TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWi
         EXPECT_EQ(later.messages[0].text, QStringLiteral("Zavrix Portable Viewer is already running."));
         EXPECT_EQ(later.messages[0].caption, QStringLiteral("Zavrix Viewer"));
         EXPECT_EQ(received.size(), 0);
+    }
+}
+
+// Issue 92: a start while the running instance ended said "already running" and its path was
+// never opened, or it handed the path to the ending process, which never opened it either. A
+// later start waits for an ending owner and runs as the owner itself; an owner that does not end
+// within the wait is still told, never passed over in silence.
+TEST(SingleInstanceGuard, AStartWhileTheOwnerEndsWaitsForItAndRunsAsTheOwner_issue92)
+{
+    const struct {
+        const char *name;
+        int endsAfterMs; // -1: not within the wait
+        SingleInstanceGuard::Outcome expected;
+        std::size_t messages;
+    } cases[] = {
+        {"the owner ends", 300, SingleInstanceGuard::Outcome::Owner, 0},
+        {"the owner does not end within the wait", -1, SingleInstanceGuard::Outcome::AlreadyRunning, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        SingleInstanceGuard owner(dir.path());
+        ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+        QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+        owner.beginEnd();
+        if (c.endsAfterMs >= 0)
+            QTimer::singleShot(c.endsAfterMs, &owner, [&owner] { owner.release(); });
+        const LaterStart later = startLater(dir.path(), QStringLiteral("/media/cdrom/DICOMDIR"), 3000, 1500);
+        EXPECT_EQ(later.outcome, c.expected);
+        EXPECT_EQ(later.messages.size(), c.messages);
+        EXPECT_EQ(received.size(), 0) << "nothing handed to the ending owner";
     }
 }
 

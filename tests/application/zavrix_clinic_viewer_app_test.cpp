@@ -1044,6 +1044,10 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_
         CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
         records.SaveNow();
         records.SaveNow();
+        // The saves run on the worker: their failures are told from the event loop, and a save
+        // that Yes moves to the data folder runs on the worker too.
+        QCoreApplication::processEvents();
+        records.WaitForSaves();
         std::vector<platform::ScriptedMessageBoxService::Call> told;
         for (const auto &call : boxes.calls)
             if (call.text.contains(QStringLiteral("could not be saved")))

@@ -229,8 +229,10 @@ void CMainFrameViewer::closeEvent(QCloseEvent *event)
     }
     if (ProcessObjectsExist())
         theGlobal().GetBusyState()->ClosingApplication = 1;
-    // What is on the screens now is what the next start brings back.
-    CollectReviewStates(false, true);
+    // What is on the screens now is what the next start brings back. The program ends from here:
+    // it goes into the one save the end makes, once the windows are gone from the screen.
+    m_reviewRecords.BeginEnd();
+    CollectReviewStates(true, true);
     CloseMagnifier();
     CloseAllDialogs();
     CMyMainWnd::closeEvent(event);

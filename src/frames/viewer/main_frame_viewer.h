@@ -199,8 +199,9 @@ public:
     // The timer's tick; true when it collected.
     bool OnIdleTick();
     // Every open study of every screen into the table; the file written when that changed an
-    // image's record, or always with saveAlways (on the worker when `background`, else before
-    // returning). True when an image's record changed.
+    // image's record, or always with saveAlways, on the worker. Unless `background`, the call
+    // also waits until the file is written (CViewerReviewRecords::SaveNow): only the end of the
+    // program and tests may. True when an image's record changed.
     bool CollectReviewStates(bool background, bool saveAlways = false);
     // One study into the table (a closing study keeps its record); true when that changed it.
     bool CollectStudyReview(const CStudy *study);

@@ -93,7 +93,7 @@ int CMainFrameViewer::OnStudyClosing(CUIStudyBase *view)
         return 0;
     // The record stays: the study looks the same when it is opened again.
     if (CollectStudyReview(study))
-        m_reviewRecords.SaveNow();
+        m_reviewRecords.SaveInBackground();
     const QString uid = study->GetAttributeInfo()->studyInstanceUid;
     if (uid.isEmpty())
         return 1;
@@ -146,7 +146,7 @@ void CMainFrameViewer::closeStudiesAlong(const CStudy *closing, int ownScreen)
             manager->UpdateAvailableExams();
     }
     if (reviewChanged)
-        m_reviewRecords.SaveNow();
+        m_reviewRecords.SaveInBackground();
     if (m_studyUnread)
         for (const QString &other : companions)
             m_studyUnread(other);

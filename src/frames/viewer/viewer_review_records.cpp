@@ -25,24 +25,45 @@ CViewerReviewRecords::CViewerReviewRecords(_USER_PARAM_ *configuration)
 
 CViewerReviewRecords::~CViewerReviewRecords()
 {
-    WaitForSaves();
+    FinishSaves();
 }
 
 void CViewerReviewRecords::SaveNow()
 {
-    WaitForSaves();
-    if (m_saver)
-        m_saver();
+    SaveInBackground();
+    FinishSaves();
 }
 
 void CViewerReviewRecords::SaveInBackground()
 {
-    if (!m_saver || m_saveWaiting.exchange(true))
+    if (!m_saver)
+        return;
+    if (m_ending) {
+        m_endSaveDue = true;
+        return;
+    }
+    if (m_saveWaiting.exchange(true))
         return;
     m_savePool->start([this, saver = m_saver] {
         m_saveWaiting = false;
         saver();
     });
+}
+
+void CViewerReviewRecords::BeginEnd()
+{
+    m_ending = true;
+}
+
+void CViewerReviewRecords::FinishSaves()
+{
+    if (m_endSaveDue) {
+        m_endSaveDue = false;
+        m_ending = false;
+        SaveInBackground();
+        m_ending = true;
+    }
+    WaitForSaves();
 }
 
 void CViewerReviewRecords::WaitForSaves()

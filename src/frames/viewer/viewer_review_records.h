@@ -37,12 +37,18 @@ public:
     // of the table under the table's lock and be safe to call from any thread.
     void SetSaver(std::function<void()> saver) { m_saver = std::move(saver); }
     bool HasSaver() const { return bool(m_saver); }
-    // The saver now, after any save still running on the worker.
-    void SaveNow();
     // The saver on the worker (one save at a time, in order); nothing without a saver. A save
     // already waiting for the worker is not asked again: it takes the table as it is when it
-    // starts.
+    // starts. Never waits: the interface goes on while the file is written.
     void SaveInBackground();
+    // The program ends: from now on a save asked for waits until FinishSaves, so that what
+    // every window collects on its way out is written by one save after the one under way.
+    void BeginEnd();
+    // Starts the save the end has asked for, if any, and waits until every save has ended: the
+    // end of the program (and tests) only, never the interface at work.
+    void FinishSaves();
+    // A save asked for and waited for (FinishSaves).
+    void SaveNow();
     void WaitForSaves();
 
     // The review keys of an image: derived from its Study, Series and SOP Instance UIDs (a
@@ -106,4 +112,6 @@ private:
     std::function<void()> m_saver;
     std::unique_ptr<QThreadPool> m_savePool;
     std::atomic<bool> m_saveWaiting {false};
+    bool m_ending = false;
+    bool m_endSaveDue = false;
 };

@@ -1,0 +1,166 @@
+// What the user feels of the review file's saves in the running program: the program with its
+// real windows on CT_small and a review file of years of records (review_file_maker.h: 50 MB,
+// 1,000 studies of 100 images with three distances each) beside it. While each step runs and until its save has reached
+// the disk, a precise 1 ms timer ticks on the interface thread; its longest gap between two ticks is how long the
+// windows could not answer (aim: under one frame, 16 ms):
+//   - distance_ms: a distance placed with the tool key and the mouse;
+//   - close_ms: the study closed with a second distance not yet saved;
+//   - data_folder_ms: a save that fails beside the program, the question answered Yes, the
+//     records saved in the data folder;
+//   - save_s: how long the last of those saves took to reach the disk;
+//   - idle_ms: the same timer for two seconds with nothing to do, the machine's own noise.
+#include <benchmark/benchmark.h>
+
+// std
+#include <algorithm>
+// Qt
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+// Local
+#include "anno/core/anno_geometry.h"
+#include "app/desktop_geometry.h"
+#include "app/ini.h"
+#include "app/process_objects.h"
+#include "application/program_windows.h"
+#include "application/zavrix_clinic_viewer_app.h"
+#include "frames/viewer/main_frame_viewer.h"
+#include "frames/viewer/sub_frame_viewer.h"
+#include "model/instance.h"
+#include "model/instance_attribute_info.h"
+#include "interface_stretch.h"
+#include "offscreen_benchmarks.h"
+#include "review_file_maker.h"
+#include "platform/message_box_service.h"
+#include "view/cell/ui_instance_base.h"
+#include "view/layout/ui_study_base.h"
+#include "view/layout/ui_study_viewer_manager.h"
+
+namespace {
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
+    return true;
+}
+
+using interfacestretch::longestStretchMs;
+
+void ReviewSavesWhileTheUserWorks(benchmark::State &state)
+{
+    const QString ctSmall = QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm");
+    if (!QFileInfo::exists(ctSmall)) {
+        state.SkipWithError("pydicom's test files are not configured");
+        return;
+    }
+    const QByteArray records = reviewfilemaker::text();
+    double idleMs = 0, distanceMs = 0, closeMs = 0, dataFolderMs = 0, saveS = 0;
+    for (auto _ : state) {
+        QTemporaryDir root;
+        const QString program = root.path() + QStringLiteral("/program/");
+        copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR), program + QStringLiteral("Config"));
+        copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR "/MultiLanguage"),
+                   program + QStringLiteral("MultiLanguage"));
+        for (const char *folder : {"/data", "/temp"})
+            QDir().mkpath(root.path() + QLatin1String(folder));
+        const QString review = program + QStringLiteral("review_study.ini");
+        const QString inData = root.path() + QStringLiteral("/data/review_study.ini");
+        {
+            QFile file(review);
+            file.open(QIODevice::WriteOnly);
+            file.write(records);
+        }
+        const ProcessObjectsScope objects;
+        platform::ScriptedMessageBoxService boxes;
+        boxes.fallback = platform::IDYES;
+        DesktopGeometry desktop;
+        desktop.Monitors.push_back(DesktopRect {0, 0, 1280, 1024});
+        desktop.WorkAreas = desktop.Monitors;
+        desktop.WorkArea = desktop.Monitors.front();
+        SetDesktopGeometryOverride(desktop);
+        CZavrixClinicViewerApp::Environment env;
+        env.arguments = {ctSmall};
+        env.programFolder = program;
+        env.dataFolder = root.path() + QStringLiteral("/data/");
+        env.tempFolder = root.path() + QStringLiteral("/temp/");
+        env.showSplash = false;
+        env.installMessageBoxes = false;
+        env.singleInstance = false;
+        env.exitDeadlineMs = 0;
+        env.dicomUtilityFound = [] { return true; };
+        {
+            CZavrixClinicViewerApp app(nullptr, env);
+            auto *windows = app.InitInstance() ? dynamic_cast<ProgramWindows *>(app.GetWindows()) : nullptr;
+            if (!windows || !QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 120000)) {
+                state.SkipWithError("the program did not start");
+                return;
+            }
+            CMainFrameViewer *main = windows->Viewer().MainWindow();
+            CUIStudyViewerManager *studies = main->GetSubFrame(0)->GetStudyViewerManager();
+            CUIInstanceBase *cell = studies->GetActiveStudy()->GetFirstCell();
+            main->ReviewRecords().WaitForSaves();
+            const auto placeDistance = [&](int y) {
+                const auto screen = [&](QPoint p) {
+                    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+                    return annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
+                };
+                windows->HandleViewerKey(Qt::Key_D, Qt::NoModifier);
+                QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(14, y)));
+                QTest::mouseMove(cell->Surface(), screen(QPoint(60, y)));
+                QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(114, y)));
+            };
+            const auto changedSince = [](const QString &path, const QDateTime &before) {
+                return [path, before] { return QFileInfo(path).exists() && QFileInfo(path).lastModified() != before; };
+            };
+            // The machine's own noise: the same timer with nothing to do.
+            idleMs = longestStretchMs([] {}, [] { return false; }, 2000);
+            QElapsedTimer save;
+            save.start();
+            distanceMs = longestStretchMs([&] { placeDistance(60); },
+                                          changedSince(review, QFileInfo(review).lastModified()), 120000);
+            main->ReviewRecords().WaitForSaves();
+            closeMs = longestStretchMs(
+                [&] {
+                    placeDistance(90);
+                    studies->CloseActiveStudy();
+                },
+                changedSince(review, QFileInfo(review).lastModified()), 120000);
+            main->ReviewRecords().WaitForSaves();
+            // A folder where the file was: the next save fails, and Yes moves the saves.
+            QFile::remove(review);
+            QDir().mkpath(review);
+            save.restart();
+            dataFolderMs = longestStretchMs([&] { main->ReviewRecords().SaveInBackground(); },
+                                            [&] { return QFileInfo(inData).isFile(); }, 120000);
+            main->ReviewRecords().WaitForSaves();
+            saveS = double(save.elapsed()) / 1000;
+            app.ExitInstance();
+        }
+        SetDesktopGeometryOverride(std::nullopt);
+    }
+    state.counters["file_MB"] = double(records.size()) / (1024 * 1024);
+    state.counters["idle_ms"] = idleMs;
+    state.counters["distance_ms"] = distanceMs;
+    state.counters["close_ms"] = closeMs;
+    state.counters["data_folder_ms"] = dataFolderMs;
+    state.counters["save_s"] = saveS;
+}
+
+} // namespace
+
+BENCHMARK(ReviewSavesWhileTheUserWorks)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    return runOffscreenBenchmarks(argc, argv);
+}
