@@ -36,7 +36,7 @@ template<typename Act, typename Done> double longestStretchMs(Act act, Done done
         act();
         longest = std::max(longest, clock.nsecsElapsed() - before);
     });
-    QTest::qWaitFor(done, ms);
+    (void)QTest::qWaitFor(done, ms); // a wait that runs out still measured every stretch
     // A stretch that ended the wait is counted by the ticks after it.
     QTest::qWait(20);
     return double(longest) / 1e6;

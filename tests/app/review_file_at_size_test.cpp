@@ -232,8 +232,9 @@ TEST(ReviewFileAtSize, TheFirstFileThatHoldsAStudyGivesItsStatus)
                              "2=2@%#$0@%#$7@%#$@%#$@%#$@%#$only there;@%#$\n"));
         _REVIEW_STUDY_TABLE_ table;
         ASSERT_TRUE(readReviewStudyFile(data, table));
-        if (lookedUpFirst)
+        if (lookedUpFirst) {
             ASSERT_NE(FindReviewStudyInfo(&table, 7), nullptr);
+        }
         ASSERT_TRUE(addReviewStudyFile(program, table));
         {
             _REVIEW_STUDY_TABLE_::Lock held = table.lock();
@@ -289,10 +290,11 @@ TEST(ReviewFileAtSize, ASaveNeverChangesTheUmaskWhileOtherThreadsMakeFiles)
     g_watchUmask = false;
     ASSERT_TRUE(saved);
     EXPECT_EQ(g_umaskChanges.load(), 0);
-    if (QFileInfo::exists(QFile::decodeName(g_madeMeanwhile)))
+    if (QFileInfo::exists(QFile::decodeName(g_madeMeanwhile))) {
         EXPECT_EQ(QFileInfo(QFile::decodeName(g_madeMeanwhile)).permissions() & (QFile::WriteGroup | QFile::WriteOther),
                   QFile::Permissions())
             << "another thread's file was made writable by others";
+    }
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 }
 

@@ -86,8 +86,9 @@ protected:
         shutter ? b.c.LoadShutters(list) : b.c.LoadAnnotations(list);
         ASSERT_EQ(b.count(), 1) << record.toStdString();
         const QString read = saved(b, shutter);
-        if (savedAsWritten)
+        if (savedAsWritten) {
             ASSERT_EQ(read.toStdString(), list.toStdString());
+        }
         EXPECT_EQ(firstChangingView(b, shutter, read, 600, 400), "") << "read: " << read.toStdString();
 
         b.c.RotateAll(1, 600, 400);
