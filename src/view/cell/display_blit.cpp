@@ -37,6 +37,11 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
         table = &gray;
     }
     const QRgb *lut = table ? table->constData() : nullptr;
+    // One source pixel per target pixel, all inside the source (a smoothed picture drawn as it
+    // was resampled): each row is a straight run through the table.
+    bool straight = true;
+    for (size_t i = 0; straight && i < columns.size(); ++i)
+        straight = columns[i] == columns[0] + int(i) && columns[0] >= 0;
 
     for (int y = clip.top; y < clip.bottom; ++y) {
         const int row = topRow + int(std::floor((y - dest.top + 0.5) * ky));
@@ -44,7 +49,11 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
             continue;
         const uint8_t *line = src.bits + size_t(row) * src.stride;
         QRgb *out = reinterpret_cast<QRgb *>(target.scanLine(y)) + clip.left;
-        if (src.samples == 1) {
+        if (src.samples == 1 && straight) {
+            const uint8_t *run = line + columns[0];
+            for (int i = 0; i < clip.width(); ++i)
+                out[i] = 0xFF000000u | lut[run[i]];
+        } else if (src.samples == 1) {
             for (int i = 0; i < clip.width(); ++i) {
                 const int c = columns[size_t(i)];
                 if (c >= 0)
