@@ -73,6 +73,13 @@ void bilinearMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int 
         int upperRow = -1, lowerRow = -1;
         auto horizontal = [&](int y, uint8_t *out) {
             const uint8_t *row = src + size_t(y) * stride;
+            if (n == 1) {
+                for (int j = 0; j < dw; ++j) {
+                    const Tap &c = columns[size_t(j)];
+                    out[j] = lerpByte(row[c.from], row[c.to], c.t);
+                }
+                return;
+            }
             for (int j = 0; j < dw; ++j) {
                 const Tap &c = columns[size_t(j)];
                 for (int k = 0; k < n; ++k)
