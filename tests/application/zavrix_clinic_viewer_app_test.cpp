@@ -878,8 +878,6 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
     EXPECT_FALSE(QFileInfo::exists(theApp.GetWorkFolder() + QStringLiteral("Cache")));
 }
 
-// Started on a file, the viewer in front of the study list shows its image in the first round of
-// paints; the study list it covers paints after that round, also when no image ever comes.
 // Started on a file, the image is painted in a round of its own: the covered study list and the
 // viewer's own parts beside its images (ribbon, status bar, thumbnail pane, study toolbar) paint
 // after it, and the empty viewer shows no background picture meanwhile. A file that shows
