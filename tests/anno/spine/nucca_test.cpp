@@ -520,7 +520,9 @@ TEST(NuccaTools, ChosenFollowingPlacedTurned)
     EXPECT_EQ(square->HitTest(cell.screen({100, 100}), s.imageArea, s.imageRect), CAnno::StateIdle);
     const QString saved = cell.annotations()->SaveAnnotations();
     EXPECT_FALSE(saved.contains(QStringLiteral(";;")) || saved.startsWith(QLatin1Char(';'))) << saved.toStdString();
-    EXPECT_FALSE(saved.contains(QStringLiteral("553|")));
+    // A point or a size may well read 553 (or end in it); only a record's type field says what it is.
+    for (const QString &one : saved.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        EXPECT_NE(one.section(QLatin1Char('|'), 0, 0), QStringLiteral("553")) << saved.toStdString();
 }
 
 namespace {
