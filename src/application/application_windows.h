@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
@@ -62,6 +63,11 @@ public:
     // Opens a path (file, folder, DICOMDIR) on a screen; the number of files it queued.
     virtual int OpenPath(const QString &path, int screen) = 0;
     virtual void BringMainViewerToFront() = 0;
+    // The viewer's parts beside its images (each frame's ribbon, status bar, thumbnail pane and
+    // study toolbar): what a start on a path paints after the first image.
+    virtual QList<QWidget *> ViewerPartsBesideImages() const { return {}; }
+    // Whether files are being walked, queued, read or opened.
+    virtual bool IsOpeningFiles() const { return false; }
 
     // --- what the message filter and the relays use ---
     virtual QWidget *StudyListWindow() const = 0;

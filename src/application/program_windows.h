@@ -65,6 +65,8 @@ public:
     int SearchDicomDir(const QString &location) override;
     int OpenPath(const QString &path, int screen) override;
     void BringMainViewerToFront() override;
+    QList<QWidget *> ViewerPartsBesideImages() const override { return m_viewer.PartsBesideImages(); }
+    bool IsOpeningFiles() const override { return m_viewer.IsLoading() || m_viewer.IsOpening(); }
     QWidget *StudyListWindow() const override;
     const std::vector<KSTUDYInfo> *StudyListOpenStudies() const override;
     QWidget *MainViewerWindow() const override;

@@ -6,18 +6,23 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 // std
 #include <algorithm>
+#include <initializer_list>
 // Local
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "application/application_log.h"
+#include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance_attribute_info.h"
 #include "model/study_manager.h"
+#include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/toolbar/my_tool_bar.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
 // The screens as the display layout manager drives them.
@@ -135,6 +140,23 @@ bool ViewerWindows::PlaceFrames()
         return false;
     }
     return true;
+}
+
+QList<QWidget *> ViewerWindows::PartsBesideImages() const
+{
+    QList<QWidget *> parts;
+    for (int screen = 0; m_main && screen < m_main->GetSubFrameCount(); ++screen) {
+        CSubFrameViewer *frame = m_main->GetSubFrame(screen);
+        if (!frame)
+            continue;
+        const CUIStudyViewerManager *studies = frame->GetStudyViewerManager();
+        for (QWidget *part : std::initializer_list<QWidget *> {frame->GetRibbonBar(), frame->statusBar(),
+                                                               frame->GetThumbnailPane(),
+                                                               studies ? studies->GetToolBar() : nullptr})
+            if (part)
+                parts.append(part);
+    }
+    return parts;
 }
 
 bool ViewerWindows::CreateThumbnailStrip(int screen)

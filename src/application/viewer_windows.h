@@ -48,6 +48,9 @@ public:
     bool CreateThumbnailStrip(int screen);
     bool PlaceFrames();
     CMainFrameViewer *MainWindow() const { return m_main.get(); }
+    // Each frame's ribbon, status bar, thumbnail pane and study toolbar: the parts of the main
+    // viewer window beside its images.
+    QList<QWidget *> PartsBesideImages() const;
     // Every open image's review record written (with a saver set), the screens closed and the
     // main viewer window with its frames destroyed. The destructor does it too.
     void DestroyWindows();

@@ -12,6 +12,7 @@
 // std
 #include <algorithm>
 #include <future>
+#include <utility>
 // Local
 #include "dialogs/editors/annotation_dialogs.h"
 #include "dialogs/editors/item_editors.h"
@@ -29,6 +30,7 @@
 #include "application/application_windows.h"
 #include "application/core_startup.h"
 #include "application/doc_templates.h"
+#include "application/first_image_paint_hold.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/program_windows.h"
 #include "frames/viewer/main_frame_viewer.h"
@@ -63,9 +65,6 @@
 namespace {
 
 CZavrixClinicViewerApp *g_app = nullptr;
-
-// Within the splash's time on the screen.
-constexpr int kStudyListHoldMs = 1000;
 
 // The codecs and the annotation kinds are registered once per process, whoever starts first.
 void registerLibraries()
@@ -317,6 +316,12 @@ bool CZavrixClinicViewerApp::initWindows()
 {
     _USER_PARAM_ &param = *theConfigManager().GetUserParam();
     const QString windowsFailed = Translate(QStringLiteral("Failed to create the program's windows."));
+    const bool viewerShown = param.Config.DefaultViewOptions.ViewerWindowCloseOption == 0;
+    // A start on a path shows its image where the empty viewer's background picture would be.
+    if (viewerShown && !m_commandLinePath.isEmpty()) {
+        m_paintHold = std::make_unique<FirstImagePaintHold>();
+        m_paintHold->HoldViewerBackground();
+    }
     step(QStringLiteral("main viewer window"));
     if (!m_windows->CreateMainViewerWindow(m_windows->Screens().GetViewerWindowRect()))
         return fail(windowsFailed);
@@ -339,7 +344,6 @@ bool CZavrixClinicViewerApp::initWindows()
         return fail(windowsFailed);
     step(QStringLiteral("place frames"));
     m_windows->PlaceViewerFrames();
-    const bool viewerShown = param.Config.DefaultViewOptions.ViewerWindowCloseOption == 0;
     // A Wayland compositor puts the window it maps last in front, at its first frame, and lets
     // no program raise one: there the list goes up first and paints at once, so that the viewer,
     // which shows the path the program was started on, is in front as it is on X11 once raised.
@@ -349,8 +353,8 @@ bool CZavrixClinicViewerApp::initWindows()
         m_windows->ShowMainViewerWindow(viewerShown);
     }
     step(QStringLiteral("show study list"));
-    if (viewerShown && !m_commandLinePath.isEmpty() && !listFirst)
-        holdStudyListPaint();
+    if (viewerShown && !m_commandLinePath.isEmpty())
+        holdPaintsForFirstImage(!listFirst);
     m_windows->ShowStudyListMaximized();
     if (listFirst) {
         step(QStringLiteral("show viewer"));
@@ -431,34 +435,28 @@ bool CZavrixClinicViewerApp::createTemplates()
     return m_worklistTemplate->OpenDocumentFile();
 }
 
-void CZavrixClinicViewerApp::holdStudyListPaint()
+void CZavrixClinicViewerApp::holdPaintsForFirstImage(bool studyList)
 {
-    QWidget *list = m_windows->StudyListWindow();
-    if (!list)
-        return;
-    list->setUpdatesEnabled(false);
-    m_studyListHeld = true;
+    QList<QWidget *> held = m_windows->ViewerPartsBesideImages();
+    QWidget *list = studyList ? m_windows->StudyListWindow() : nullptr;
+    if (list)
+        held.append(list);
+    m_studyListHeld = list != nullptr;
+    if (!m_paintHold)
+        m_paintHold = std::make_unique<FirstImagePaintHold>();
     const QPointer<CZavrixClinicViewerApp> app(this);
-    // Released after the round of paints that showed the image, which reaches the screen first.
-    CUIInstanceBase::AddFirstImagePaintedHandler([app] {
-        if (app)
-            QTimer::singleShot(0, app, [app] { app->releaseStudyListPaint(); });
-    });
-    // No image may come (a file that cannot be shown, a long walk): the list paints all the same,
-    // while the splash still covers it.
-    QTimer::singleShot(kStudyListHoldMs, this, [this] { releaseStudyListPaint(); });
+    m_paintHold->Hold(
+        held, [app] { return app && app->m_windows && app->m_windows->IsOpeningFiles(); },
+        [app] {
+            if (app)
+                app->afterHeldPaints();
+        });
 }
 
-void CZavrixClinicViewerApp::releaseStudyListPaint()
+void CZavrixClinicViewerApp::afterHeldPaints()
 {
-    if (!m_studyListHeld)
+    if (!std::exchange(m_studyListHeld, false))
         return;
-    m_studyListHeld = false;
-    if (QWidget *list = m_windows ? m_windows->StudyListWindow() : nullptr) {
-        list->setUpdatesEnabled(true);
-        // Painted now: Qt drops an expose that came while painting was held.
-        list->repaint();
-    }
     // The windows are on the screen now. Their activations asked for before they were mapped
     // are carried out in the order they were mapped, the study list's last: the viewer, which
     // shows the path the program was started on, comes in front again.
@@ -510,7 +508,8 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
     if (queued == 0 && ProcessObjectsExist() && theGlobal().GetBusyState()->ClosingApplication)
         return false;
     if (queued == 0) {
-        releaseStudyListPaint();
+        if (m_paintHold)
+            m_paintHold->Release();
         qCWarning(lcApplication) << "No DICOM file found in" << path;
         platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path,
                              platform::MB_OK | platform::MB_ICONWARNING);

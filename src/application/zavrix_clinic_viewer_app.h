@@ -28,6 +28,7 @@ class SingleInstanceGuard;
 class TaskbarProgress;
 class TerminationSignals;
 class DestroyedWindowWatch;
+class FirstImagePaintHold;
 class ToolkitMessageBoxService;
 struct _STYLE_INFO_;
 struct _USER_PARAM_;
@@ -174,10 +175,11 @@ private:
     // The viewer frames' presets command follows whether a sheet can be made.
     void updatePresetsHook();
     bool createTemplates();
-    // Started on a path, the viewer comes in front of the study list at once: the covered list
-    // paints only once the first image is on the screen (or after a while without one).
-    void holdStudyListPaint();
-    void releaseStudyListPaint();
+    // Started on a path, the viewer comes in front of the study list at once: the covered list,
+    // and the viewer's own parts beside its images, paint only once the first image is on the
+    // screen (or once the opening is over without one).
+    void holdPaintsForFirstImage(bool studyList);
+    void afterHeldPaints();
     void installMessageBoxes();
     QRect messageBoxPlacement(QWidget *owner) const;
     void relay(int id, quintptr wParam, qintptr lParam);
@@ -218,4 +220,5 @@ private:
     bool m_restart = false;
     bool m_redraw = true;
     bool m_studyListHeld = false;
+    std::unique_ptr<FirstImagePaintHold> m_paintHold;
 };

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -55,6 +57,7 @@
 #include "frames/studylist/study_list_ribbon_builder.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "view/layout/ui_study_viewer_manager.h"
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 #include "view/cell/ui_instance_base.h"
 #include "model/my_viewer_manager.h"
@@ -875,19 +878,31 @@ TEST_F(AppFixture, TheProgramsWindowsOpenTheCommandLineFileOnScreenZeroAndCloseT
     EXPECT_FALSE(QFileInfo::exists(theApp.GetWorkFolder() + QStringLiteral("Cache")));
 }
 
-// Started on a file, the viewer in front of the study list shows its image in the first round of
-// paints; the study list it covers paints after that round, also when no image ever comes.
+// Started on a file, the image is painted in a round of its own: the covered study list and the
+// viewer's own parts beside its images (ribbon, status bar, thumbnail pane, study toolbar) paint
+// after it, and the empty viewer shows no background picture meanwhile. A file that shows
+// nothing holds nothing back: everything paints, and the empty screen its background picture.
 TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    struct ListPaints : QObject {
-        std::shared_ptr<int> count = std::make_shared<int>(0);
-        bool eventFilter(QObject *watched, QEvent *event) override
+    struct Paints : QObject {
+        std::shared_ptr<int> list = std::make_shared<int>(0);
+        std::shared_ptr<int> parts = std::make_shared<int>(0);
+        QList<QPointer<QWidget>> watched;
+        QSet<QWidget *> painted;
+        bool eventFilter(QObject *target, QEvent *event) override
         {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (event->type() == QEvent::Paint && widget && widget->window()->inherits("CMainFrameWorklist"))
-                ++*count;
+            auto *widget = qobject_cast<QWidget *>(target);
+            if (event->type() != QEvent::Paint || !widget)
+                return false;
+            if (widget->window()->inherits("CMainFrameWorklist"))
+                ++*list;
+            for (const QPointer<QWidget> &part : watched)
+                if (part && (part == widget || part->isAncestorOf(widget))) {
+                    ++*parts;
+                    painted.insert(part);
+                }
             return false;
         }
     };
@@ -899,27 +914,56 @@ TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
     }
     for (const bool image : {true, false}) {
         SCOPED_TRACE(image ? "an image" : "a file that shows nothing");
-        ListPaints listPaints;
-        qApp->installEventFilter(&listPaints);
-        // What the study list had painted when the round that showed the image was over; the
-        // handler outlives this test when no image comes.
-        auto atImage = std::make_shared<int>(-1);
-        CUIInstanceBase::AddFirstImagePaintedHandler([atImage, paints = listPaints.count] {
-            QTimer::singleShot(0, [atImage, paints] { *atImage = *paints; });
+        Paints paints;
+        qApp->installEventFilter(&paints);
+        // What the study list and the viewer's parts had painted when the round that showed the
+        // image was over; the handler outlives this test when no image comes.
+        auto atImage = std::make_shared<std::pair<int, int>>(-1, -1);
+        CUIInstanceBase::AddFirstImagePaintedHandler([atImage, list = paints.list, parts = paints.parts] {
+            QTimer::singleShot(0, [atImage, list, parts] { *atImage = {*list, *parts}; });
         });
         CZavrixClinicViewerApp theApp(
             nullptr, programEnvironment({image ? testdata::pydicomFile(QStringLiteral("CT_small.dcm")) : notDicom}));
         ASSERT_TRUE(theApp.InitInstance());
+        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+        ASSERT_NE(windows, nullptr);
+        const QList<QWidget *> parts = windows->ViewerPartsBesideImages();
+        // Ribbon, status bar, thumbnail pane and study toolbar of the one screen.
+        ASSERT_EQ(parts.size(), 4);
+        for (QWidget *part : parts)
+            paints.watched.append(part);
         if (image) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return *atImage >= 0; }, 30000));
-            EXPECT_EQ(*atImage, 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return atImage->first >= 0; }, 30000));
+            EXPECT_EQ(atImage->first, 0);
+            EXPECT_EQ(atImage->second, 0);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return *listPaints.count > 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *paints.list > 0; }, 10000));
         EXPECT_TRUE(theApp.GetWindows()->StudyListWindow()->updatesEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.painted.size() == parts.size(); }, 10000))
+            << paints.painted.size() << " of the viewer's parts painted";
+        for (QWidget *part : parts)
+            EXPECT_TRUE(part->updatesEnabled()) << part->metaObject()->className();
+        if (!image) {
+            // The empty screen shows its background picture, not a plain fill.
+            auto *main = qobject_cast<CMainFrameViewer *>(windows->MainViewerWindow());
+            ASSERT_NE(main, nullptr);
+            QWidget *screen = main->GetSubFrame(0)->GetStudyViewerManager();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QImage shown = screen->grab().toImage();
+                    QSet<QRgb> colours;
+                    for (int y = 0; y < shown.height() && colours.size() < 64; y += 7)
+                        for (int x = 0; x < shown.width() && colours.size() < 64; x += 7)
+                            colours.insert(shown.pixel(x, y));
+                    return colours.size() >= 64;
+                },
+                5000));
+        }
         // The viewer, showing what the program was started on, stays in front.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return QApplication::activeWindow() == theApp.GetWindows()->MainViewerWindow(); }, 2000));
-        qApp->removeEventFilter(&listPaints);
+        qApp->removeEventFilter(&paints);
         theApp.GetWindows()->MainViewerWindow()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.GetWindows()->StudyListWindow() == nullptr; }, 5000));
         theApp.ExitInstance();

@@ -631,10 +631,13 @@ bool CViewerRibbonBuilder::addPanel(CMyRibbonCategory *category, const ViewerRib
 {
     if (!category)
         return false;
-    CMyRibbonPanel *panel
-        = category->AddPanel(tr(spec.name), m_panelImages ? m_panelImages->image(spec.icon, false) : QImage());
+    CMyRibbonPanel *panel = category->AddPanel(tr(spec.name));
     if (!panel)
         return false;
+    // Copies of the strips share their pictures.
+    if (m_panelImages)
+        panel->GetDefaultButton().SetIconSource(
+            [images = *m_panelImages, icon = spec.icon] { return images.image(icon, false); });
     for (const Spec &element : spec.elements) {
         switch (element.kind) {
         case Spec::Separator:

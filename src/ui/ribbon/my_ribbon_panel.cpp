@@ -1,5 +1,7 @@
 #include "ui/ribbon/my_ribbon_panel.h"
 
+// std
+#include <utility>
 // Local
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -22,6 +24,25 @@ CMyRibbonDefaultPanelButton::CMyRibbonDefaultPanelButton(CMyRibbonPanel *panel)
 std::unique_ptr<CMyRibbonBaseElement> CMyRibbonDefaultPanelButton::CreateEmpty() const
 {
     return std::make_unique<CMyRibbonDefaultPanelButton>(m_panelOwner);
+}
+
+void CMyRibbonDefaultPanelButton::SetIcon(const QImage &icon)
+{
+    m_icon = icon;
+    m_iconSource = {};
+}
+
+void CMyRibbonDefaultPanelButton::SetIconSource(std::function<QImage()> source)
+{
+    m_icon = QImage();
+    m_iconSource = std::move(source);
+}
+
+QImage CMyRibbonDefaultPanelButton::GetIcon() const
+{
+    if (m_iconSource)
+        m_icon = std::exchange(m_iconSource, {})();
+    return m_icon;
 }
 
 QSize CMyRibbonDefaultPanelButton::GetImageSize(const RibbonMetrics &m) const
@@ -52,8 +73,8 @@ void CMyRibbonDefaultPanelButton::Draw(platform::Graphics &g, const RibbonMetric
         m_rect, image, !m_text.isEmpty(), smallHeight, m.textHeight());
     // The frame around the icon.
     g.gdiRectangle(QColor(89, 89, 89), 1, geo.image.adjusted(-5, -5, 5, 5));
-    if (!m_icon.isNull())
-        g.drawImage(m_icon, QRectF(geo.image), QRectF(m_icon.rect()), true);
+    if (const QImage icon = GetIcon(); !icon.isNull())
+        g.drawImage(icon, QRectF(geo.image), QRectF(icon.rect()), true);
     const QColor text = m_disabled ? QColor::fromRgba(ribbon_draw::kDisabledText) : QColor(255, 255, 255);
     if (!geo.text.isEmpty())
         g.gdiDrawText(m_text, m.font, text, geo.text,

@@ -2,6 +2,8 @@
 
 // Qt
 #include <QImage>
+// std
+#include <functional>
 // Local
 #include "ui/ribbon/my_ribbon_button.h"
 #include "ui/ribbon/ribbon_layout.h"
@@ -17,8 +19,11 @@ public:
     const char *ClassName() const override { return "CMyRibbonDefaultPanelButton"; }
     std::unique_ptr<CMyRibbonBaseElement> CreateEmpty() const override;
     CMyRibbonPanel *GetPanel() const { return m_panelOwner; }
-    void SetIcon(const QImage &icon) { m_icon = icon; }
-    QImage GetIcon() const { return m_icon; }
+    void SetIcon(const QImage &icon);
+    // The icon drawn when first asked for: most panels never collapse, and drawing every
+    // panel's icon up front made up a good part of building a ribbon.
+    void SetIconSource(std::function<QImage()> source);
+    QImage GetIcon() const;
     bool CanBeAddedToQuickAccessToolBar() const override { return false; }
     QSize GetImageSize(const RibbonMetrics &m) const;
     QSize GetRegularSize(const RibbonMetrics &m) override;
@@ -33,7 +38,8 @@ public:
 
 private:
     CMyRibbonPanel *m_panelOwner = nullptr;
-    QImage m_icon;
+    mutable QImage m_icon;
+    mutable std::function<QImage()> m_iconSource;
 };
 
 // A panel of a category: its elements laid out in columns, reduced and finally collapsed to its

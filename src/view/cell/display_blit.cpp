@@ -37,6 +37,17 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
         table = &gray;
     }
     const QRgb *lut = table ? table->constData() : nullptr;
+    // One source pixel per target pixel (a smoothed picture drawn as it was resampled): the
+    // columns inside the buffer form one run of consecutive source columns, copied straight
+    // through the table; those outside it are left as they are.
+    size_t runStart = 0, runEnd = columns.size();
+    while (runStart < runEnd && columns[runStart] < 0)
+        ++runStart;
+    while (runEnd > runStart && columns[runEnd - 1] < 0)
+        --runEnd;
+    bool straight = runStart < runEnd;
+    for (size_t i = runStart; straight && i < runEnd; ++i)
+        straight = columns[i] == columns[runStart] + int(i - runStart);
 
     for (int y = clip.top; y < clip.bottom; ++y) {
         const int row = topRow + int(std::floor((y - dest.top + 0.5) * ky));
@@ -44,7 +55,12 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
             continue;
         const uint8_t *line = src.bits + size_t(row) * src.stride;
         QRgb *out = reinterpret_cast<QRgb *>(target.scanLine(y)) + clip.left;
-        if (src.samples == 1) {
+        if (src.samples == 1 && straight) {
+            const uint8_t *run = line + columns[runStart];
+            QRgb *to = out + runStart;
+            for (size_t i = 0; i < runEnd - runStart; ++i)
+                to[i] = 0xFF000000u | lut[run[i]];
+        } else if (src.samples == 1) {
             for (int i = 0; i < clip.width(); ++i) {
                 const int c = columns[size_t(i)];
                 if (c >= 0)

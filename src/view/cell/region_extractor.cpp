@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 // Local
 #include "model/pixel_kernels.h"
 
@@ -59,25 +60,57 @@ void bilinearMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int 
     for (int j = 0; j < dw; ++j) {
         const double fx = ox + j / sx;
         const int x0 = int(std::floor(fx));
-        columns[size_t(j)] = {size_t(std::clamp(x0, 0, w - 1)) * n, size_t(std::clamp(x0 + 1, 0, w - 1)) * n,
-                              fx - x0};
+        columns[size_t(j)] = {size_t(std::clamp(x0, 0, w - 1)) * n, size_t(std::clamp(x0 + 1, 0, w - 1)) * n, fx - x0};
     }
+    // The horizontal pass of one source row serves every output row that reads it: a band keeps
+    // the two rows it passed last, so a zoomed-in image passes each source row once instead of
+    // twice per output row. The bytes are those of a pass per output pixel.
+    const size_t rowValues = size_t(dw) * size_t(n);
     ForEachRowBand(dh, long(dw) * dh * n, [&](int first, int end) {
+        std::vector<uint8_t> passed(2 * rowValues);
+        uint8_t *upperValues = passed.data();
+        uint8_t *lowerValues = upperValues + rowValues;
+        int upperRow = -1, lowerRow = -1;
+        auto horizontal = [&](int y, uint8_t *out) {
+            const uint8_t *row = src + size_t(y) * stride;
+            if (n == 1) {
+                for (int j = 0; j < dw; ++j) {
+                    const Tap &c = columns[size_t(j)];
+                    out[j] = lerpByte(row[c.from], row[c.to], c.t);
+                }
+                return;
+            }
+            for (int j = 0; j < dw; ++j) {
+                const Tap &c = columns[size_t(j)];
+                for (int k = 0; k < n; ++k)
+                    *out++ = lerpByte(row[c.from + k], row[c.to + k], c.t);
+            }
+        };
         for (int i = first; i < end; ++i) {
             const double fy = oy + i / sy;
             const int y0 = int(std::floor(fy));
             const double ty = fy - y0;
-            const uint8_t *upper = src + size_t(std::clamp(y0, 0, h - 1)) * stride;
-            const uint8_t *lower = src + size_t(std::clamp(y0 + 1, 0, h - 1)) * stride;
-            uint8_t *out = dst + size_t(i) * dw * n;
-            for (int j = 0; j < dw; ++j) {
-                const Tap &c = columns[size_t(j)];
-                for (int k = 0; k < n; ++k) {
-                    const uint8_t top = lerpByte(upper[c.from + k], upper[c.to + k], c.t);
-                    const uint8_t bottom = lerpByte(lower[c.from + k], lower[c.to + k], c.t);
-                    *out++ = lerpByte(top, bottom, ty);
+            const int upper = std::clamp(y0, 0, h - 1);
+            const int lower = std::clamp(y0 + 1, 0, h - 1);
+            if (upper != upperRow) {
+                if (upper == lowerRow) {
+                    std::swap(upperValues, lowerValues);
+                    std::swap(upperRow, lowerRow);
+                } else {
+                    horizontal(upper, upperValues);
+                    upperRow = upper;
                 }
             }
+            if (lower != lowerRow) {
+                if (lower == upperRow)
+                    std::memcpy(lowerValues, upperValues, rowValues);
+                else
+                    horizontal(lower, lowerValues);
+                lowerRow = lower;
+            }
+            uint8_t *out = dst + size_t(i) * rowValues;
+            for (size_t v = 0; v < rowValues; ++v)
+                out[v] = lerpByte(upperValues[v], lowerValues[v], ty);
         }
     });
 }
@@ -212,7 +245,9 @@ bool validSizes(const uint8_t *src, const uint8_t *dst, int w, int h, int dw, in
 
 } // namespace
 
-RegionExtractor::RegionExtractor(const Source &source) : m_source(source) {}
+RegionExtractor::RegionExtractor(const Source &source)
+    : m_source(source)
+{ }
 
 bool RegionExtractor::PlaceImage(const Source &s, QRectF &placement)
 {

@@ -35,6 +35,7 @@
 namespace {
 
 bool g_showLogo = true;
+bool g_backgroundHeld = false;
 
 CUIStudyViewerManager::ExpansiveWindowFactory &expansiveWindowFactory()
 {
@@ -94,6 +95,19 @@ bool CUIStudyViewerManager::IsLogoEnabled()
     return g_showLogo;
 }
 
+void CUIStudyViewerManager::HoldBackground(bool held)
+{
+    if (g_backgroundHeld == held)
+        return;
+    g_backgroundHeld = held;
+    if (held)
+        return;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        if (auto *manager = qobject_cast<CUIStudyViewerManager *>(widget); manager && manager->m_studies.empty())
+            manager->update();
+}
+
 QString CUIStudyViewerManager::uiText(const char *text) const
 {
     return TranslateText(Translate(QString::fromLatin1(text)));
@@ -102,7 +116,8 @@ QString CUIStudyViewerManager::uiText(const char *text) const
 bool CUIStudyViewerManager::Create(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("UIStudyViewerManager"));
-    m_backgroundDrawn = std::async(std::launch::async, ViewerBackgroundPicture).share();
+    if (!g_backgroundHeld)
+        m_backgroundDrawn = std::async(std::launch::async, ViewerBackgroundPicture).share();
     const bool created = CUIStudyBaseManager::Create(parent);
     createExpansiveWindow();
     return created;
@@ -246,7 +261,7 @@ bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
 
 void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
 {
-    if (!m_studies.empty() || m_logo.isNull())
+    if (g_backgroundHeld || !m_studies.empty() || m_logo.isNull())
         return;
     if (m_background.isNull())
         m_background = m_backgroundDrawn.valid() ? m_backgroundDrawn.get() : ViewerBackgroundPicture();

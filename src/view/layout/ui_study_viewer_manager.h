@@ -72,6 +72,9 @@ public:
     // Whether empty screens show the logo (a custom icon of the installation turns it off).
     static void SetLogoEnabled(bool enabled);
     static bool IsLogoEnabled();
+    // While a start opens the path it was given, the empty screens show no background picture
+    // (the image comes in its place) and none is drawn ahead; released, the empty ones paint it.
+    static void HoldBackground(bool held);
     bool RecalcLayoutFromStatus() { return CalcLayout(m_status); }
 
     // --- closing ---

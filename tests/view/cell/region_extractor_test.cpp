@@ -1,8 +1,11 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // std
+#include <algorithm>
+#include <cmath>
 #include <vector>
 // Local
+#include "view/cell/display_blit.h"
 #include "view/cell/region_extractor.h"
 
 using platform::Rect;
@@ -137,6 +140,94 @@ TEST(Resample, BilinearBlockHasNoHalfPixelOffset)
         EXPECT_EQ(out[i], expected[i]);
     }
     EXPECT_EQ(ResampleBilinear(block, out, 0, 2, 4, 4, 1), 0);
+}
+
+// Each output pixel as a pass of its own would make it: two horizontal blends, one vertical,
+// each cut to a byte. Rows passed once and kept for the next output row must give these bytes.
+TEST(Resample, BilinearRowsPassedOnceGiveThePerPixelBytes)
+{
+    struct Case {
+        const char *name;
+        int w, h, dw, dh, n;
+    };
+    const Case cases[] = {
+        {"zoomed in", 37, 23, 200, 130, 1},
+        {"zoomed out", 120, 90, 41, 29, 1},
+        {"one source row", 17, 1, 64, 9, 1},
+        {"colour, stretched one way", 13, 11, 50, 7, 3},
+    };
+    const auto blend = [](int a, int b, double t) { return int(a + (b - a) * t); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> source(size_t(c.w) * c.h * c.n);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t((i * 2654435761u) >> 13);
+        std::vector<uint8_t> out(size_t(c.dw) * c.dh * c.n);
+        ASSERT_EQ(ResampleBilinear(source.data(), out.data(), c.w, c.h, c.dw, c.dh, c.n), 1);
+        const double sx = double(c.dw) / c.w, sy = double(c.dh) / c.h;
+        int wrong = 0;
+        for (int i = 0; i < c.dh; ++i) {
+            const double fy = i / sy;
+            const int y0 = int(std::floor(fy));
+            const int y1 = std::clamp(y0 + 1, 0, c.h - 1);
+            for (int j = 0; j < c.dw; ++j) {
+                const double fx = j / sx;
+                const int x0 = int(std::floor(fx));
+                const int x1 = std::clamp(x0 + 1, 0, c.w - 1);
+                for (int k = 0; k < c.n; ++k) {
+                    const auto at = [&](int x, int y) { return source[(size_t(y) * c.w + x) * c.n + k]; };
+                    const int top = blend(at(x0, y0), at(x1, y0), fx - x0);
+                    const int bottom = blend(at(x0, y1), at(x1, y1), fx - x0);
+                    wrong += out[(size_t(i) * c.dw + j) * c.n + k] != uint8_t(blend(top, bottom, fy - y0));
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The nearest-pixel copy: a one-to-one copy of a part of the buffer (the smoothed picture's
+// case) and a stretch, each against the pixel it has to take, rows counted from the bottom.
+TEST(DisplayBlit, EveryTargetPixelTakesTheSourcePixelUnderItsCentre)
+{
+    const int w = 9, h = 7, stride = 12;
+    std::vector<uint8_t> bits(size_t(stride) * h);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = uint8_t(i * 7);
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 255 - i, i / 2);
+    const DisplayBufferView view {bits.data(), w, h, stride, 1, &table};
+    struct Case {
+        const char *name;
+        platform::Rect dest, sourceRect;
+    };
+    const Case cases[] = {
+        {"one to one, offset", platform::Rect(3, 2, 9, 7), platform::Rect(2, 1, 8, 6)},
+        {"stretched", platform::Rect(0, 0, 20, 15), platform::Rect(1, 1, 8, 6)},
+        {"reaching past the buffer", platform::Rect(1, 1, 12, 10), platform::Rect(-2, 0, 9, 9)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage target(24, 18, QImage::Format_RGB32);
+        target.fill(Qt::magenta);
+        ASSERT_TRUE(stretchDisplayBuffer(target, c.dest, view, c.sourceRect));
+        int wrong = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                QRgb expected = QColor(Qt::magenta).rgb();
+                if (c.dest.contains(QPoint(x, y))) {
+                    const double kx = double(c.sourceRect.width()) / c.dest.width();
+                    const double ky = double(c.sourceRect.height()) / c.dest.height();
+                    const int column = c.sourceRect.left + int(std::floor((x - c.dest.left + 0.5) * kx));
+                    const int row = h - c.sourceRect.bottom + int(std::floor((y - c.dest.top + 0.5) * ky));
+                    if (column >= 0 && column < w && row >= 0 && row < h)
+                        expected = 0xFF000000u | table[bits[size_t(row) * stride + column]];
+                }
+                wrong += target.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Resample, CubicKernels)
