@@ -53,6 +53,7 @@ constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
 // Studies taken at a time while the table is held: a walk over years of records takes longer
 // than a frame, and the interface changes the table meanwhile.
 constexpr int kStudiesAtATime = 64;
+constexpr int kPendingAtATime = 256;
 
 // QLockFile::tryLock with a time-out doubles its pause after each failed look (to seconds): with
 // several processes saving one file in turn, a waiter kept sleeping through the short gaps
@@ -292,9 +293,15 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         }
         from = it == studies.end() ? std::nullopt : std::optional<qint32>(it->first);
     }
-    {
+    // The studies nobody looked at, as many at a time: a copy of thousands of them held the table
+    // for milliseconds, and a study looked up between two batches is taken by the next save.
+    for (from = std::numeric_limits<qint32>::min(); from;) {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        out.pending = Access::pending(table);
+        const auto &pending = Access::pending(table);
+        auto it = pending.lower_bound(*from);
+        for (int n = 0; n < kPendingAtATime && it != pending.end(); ++n, ++it)
+            out.pending.emplace_hint(out.pending.end(), it->first, it->second);
+        from = it == pending.end() ? std::nullopt : std::optional<qint32>(it->first);
     }
     for (const auto &[key, parts] : out.pending) {
         const bool allBase
