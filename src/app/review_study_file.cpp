@@ -274,7 +274,19 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
                 if (!Access::decoded(table).count(key) && !Access::pending(table).count(key))
                     out.changes.removedStudies.insert(key);
     }
+    // The studies nobody looked at, as many at a time (a copy of thousands of them held the table
+    // for milliseconds), before the decoded ones: a study looked up meanwhile is then taken as
+    // decoded, and none falls between the two walks.
     std::optional<qint32> from = std::numeric_limits<qint32>::min();
+    while (from) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const auto &pending = Access::pending(table);
+        auto it = pending.lower_bound(*from);
+        for (int n = 0; n < kPendingAtATime && it != pending.end(); ++n, ++it)
+            out.pending.emplace_hint(out.pending.end(), it->first, it->second);
+        from = it == pending.end() ? std::nullopt : std::optional<qint32>(it->first);
+    }
+    from = std::numeric_limits<qint32>::min();
     while (from) {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         const StudyMap &studies = Access::decoded(table);
@@ -293,16 +305,8 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         }
         from = it == studies.end() ? std::nullopt : std::optional<qint32>(it->first);
     }
-    // The studies nobody looked at, as many at a time: a copy of thousands of them held the table
-    // for milliseconds, and a study looked up between two batches is taken by the next save.
-    for (from = std::numeric_limits<qint32>::min(); from;) {
-        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        const auto &pending = Access::pending(table);
-        auto it = pending.lower_bound(*from);
-        for (int n = 0; n < kPendingAtATime && it != pending.end(); ++n, ++it)
-            out.pending.emplace_hint(out.pending.end(), it->first, it->second);
-        from = it == pending.end() ? std::nullopt : std::optional<qint32>(it->first);
-    }
+    for (const qint32 key : out.decoded)
+        out.pending.erase(key);
     for (const auto &[key, parts] : out.pending) {
         const bool allBase
             = sameFile && std::all_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
