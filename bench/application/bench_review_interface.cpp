@@ -8,7 +8,10 @@
 //   - data_folder_ms: a save that fails beside the program, the question answered Yes, the
 //     records saved in the data folder;
 //   - save_s: how long the last of those saves took to reach the disk;
-//   - idle_ms: the same timer for two seconds with nothing to do, the machine's own noise.
+//   - idle_ms: the same timer for two seconds with nothing to do, the machine's own noise;
+//   - *_slept_ms: the longest the interface thread slept within one stretch of each step (on the
+//     table's lock, a disk; the timer's own millisecond included) rather than ran or waited for a
+//     processor: the program's own part, which the machine's load does not blur.
 #include <benchmark/benchmark.h>
 
 // std
@@ -54,7 +57,7 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
-using interfacestretch::longestStretchMs;
+using interfacestretch::measure;
 
 void ReviewSavesWhileTheUserWorks(benchmark::State &state)
 {
@@ -64,7 +67,8 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
         return;
     }
     const QByteArray records = reviewfilemaker::text();
-    double idleMs = 0, distanceMs = 0, closeMs = 0, dataFolderMs = 0, saveS = 0;
+    interfacestretch::Stretch idle, distance, close, dataFolder;
+    double saveS = 0;
     for (auto _ : state) {
         QTemporaryDir root;
         const QString program = root.path() + QStringLiteral("/program/");
@@ -123,13 +127,13 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
                 return [path, before] { return QFileInfo(path).exists() && QFileInfo(path).lastModified() != before; };
             };
             // The machine's own noise: the same timer with nothing to do.
-            idleMs = longestStretchMs([] {}, [] { return false; }, 2000);
+            idle = measure([] {}, [] { return false; }, 2000);
             QElapsedTimer save;
             save.start();
-            distanceMs = longestStretchMs([&] { placeDistance(60); },
-                                          changedSince(review, QFileInfo(review).lastModified()), 120000);
+            distance
+                = measure([&] { placeDistance(60); }, changedSince(review, QFileInfo(review).lastModified()), 120000);
             main->ReviewRecords().WaitForSaves();
-            closeMs = longestStretchMs(
+            close = measure(
                 [&] {
                     placeDistance(90);
                     studies->CloseActiveStudy();
@@ -140,8 +144,8 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
             QFile::remove(review);
             QDir().mkpath(review);
             save.restart();
-            dataFolderMs = longestStretchMs([&] { main->ReviewRecords().SaveInBackground(); },
-                                            [&] { return QFileInfo(inData).isFile(); }, 120000);
+            dataFolder = measure([&] { main->ReviewRecords().SaveInBackground(); },
+                                 [&] { return QFileInfo(inData).isFile(); }, 120000);
             main->ReviewRecords().WaitForSaves();
             saveS = double(save.elapsed()) / 1000;
             app.ExitInstance();
@@ -149,10 +153,14 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
         SetDesktopGeometryOverride(std::nullopt);
     }
     state.counters["file_MB"] = double(records.size()) / (1024 * 1024);
-    state.counters["idle_ms"] = idleMs;
-    state.counters["distance_ms"] = distanceMs;
-    state.counters["close_ms"] = closeMs;
-    state.counters["data_folder_ms"] = dataFolderMs;
+    state.counters["idle_ms"] = idle.longestMs;
+    state.counters["distance_ms"] = distance.longestMs;
+    state.counters["close_ms"] = close.longestMs;
+    state.counters["data_folder_ms"] = dataFolder.longestMs;
+    state.counters["idle_slept_ms"] = idle.longestBlockedMs;
+    state.counters["distance_slept_ms"] = distance.longestBlockedMs;
+    state.counters["close_slept_ms"] = close.longestBlockedMs;
+    state.counters["data_folder_slept_ms"] = dataFolder.longestBlockedMs;
     state.counters["save_s"] = saveS;
 }
 

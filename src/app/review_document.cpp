@@ -215,8 +215,10 @@ Meaning meaningFromText(QByteArrayView line)
 
 ReviewDocumentBuilder::ReviewDocumentBuilder(qsizetype reserve)
     : m_doc(std::make_shared<ReviewDocument>())
+    , m_index(std::make_shared<ReviewDocument::Index>())
 {
-    m_doc->m_bytes.resize(std::max<qsizetype>(reserve, 256));
+    m_bytes.resize(std::max<qsizetype>(reserve, 256));
+    platform::adviseLargeBuffer(m_bytes.data(), m_bytes.size());
 }
 
 void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, qint32 study, qint32 image)
@@ -232,9 +234,11 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     // Appended by hand: QByteArray::append of a view copies the view first, and the text of
     // years of records is copied line by line.
     const qsizetype need = m_used + raw.size() + 1;
-    if (need > doc.m_bytes.size())
-        doc.m_bytes.resize(std::max(need, doc.m_bytes.size() * 2));
-    char *to = doc.m_bytes.data() + m_used;
+    if (need > m_bytes.size()) {
+        m_bytes.resize(std::max(need, m_bytes.size() * 2));
+        platform::adviseLargeBuffer(m_bytes.data(), m_bytes.size());
+    }
+    char *to = m_bytes.data() + m_used;
     if (!raw.isEmpty())
         std::memcpy(to, raw.data(), size_t(raw.size()));
     to[raw.size()] = '\n';
@@ -242,7 +246,7 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     doc.m_lines.push_back(line);
     if (study == -1)
         return;
-    ReviewDocument::Study &s = doc.m_studies[study];
+    ReviewDocument::Study &s = m_index->studies[study];
     if (kind == Kind::Section) {
         s.last = index;
         return;
@@ -253,7 +257,7 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
         s.status = index;
         s.records.push_back(index);
     } else if (kind == Kind::Image) {
-        doc.m_images.emplace(imageSlot(study, image), index);
+        m_index->images.emplace(imageSlot(study, image), index);
         s.records.push_back(index);
     }
 }
@@ -262,7 +266,9 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
 {
     ReviewDocument &doc = *m_doc;
     doc.m_finalNewline = finalNewline;
-    doc.m_bytes.truncate(!finalNewline && m_used > 0 ? m_used - 1 : m_used);
+    m_bytes.truncate(!finalNewline && m_used > 0 ? m_used - 1 : m_used);
+    doc.m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(m_bytes)));
+    doc.m_index = std::move(m_index);
     return std::move(m_doc);
 }
 
@@ -277,11 +283,13 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
     const bool finalNewline = bytes.isEmpty() || bytes.endsWith('\n');
     // The lines are indexed in the text as read: no line is copied.
     auto doc = std::make_shared<ReviewDocument>();
-    doc->m_bytes = std::move(bytes);
+    auto chunk = std::make_shared<const QByteArray>(std::move(bytes));
+    auto keys = std::make_shared<Index>();
+    doc->m_chunks.assign(1, chunk);
     doc->m_finalNewline = finalNewline;
     doc->m_converted = converted;
     doc->m_stamp = stamp;
-    const QByteArray &text = doc->m_bytes;
+    const QByteArray &text = *chunk;
     const char *data = text.constData();
     const qsizetype size = finalNewline && !text.isEmpty() ? text.size() - 1 : text.size();
     doc->m_lines.reserve(size_t(text.size() / 256 + 16));
@@ -311,17 +319,17 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
             line.kind = meaning.kind;
             line.study = section;
             if (section != -1)
-                doc->m_studies[section].last = index;
+                keys->studies[section].last = index;
         } else {
             line.study = section;
             if (section != -1) {
-                Study &study = doc->m_studies[section];
+                Study &study = keys->studies[section];
                 if (meaning.kind == Kind::Status && study.status == -1) {
                     line.kind = Kind::Status;
                     study.status = index;
                     study.records.push_back(index);
                 } else if (meaning.kind == Kind::Image && meaning.key != -1
-                           && doc->m_images.emplace(imageSlot(section, meaning.key), index).second) {
+                           && keys->images.emplace(imageSlot(section, meaning.key), index).second) {
                     line.kind = Kind::Image;
                     line.image = meaning.key;
                     study.records.push_back(index);
@@ -335,19 +343,160 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
         doc->m_lines.push_back(line);
         at = end + 1;
     }
+    doc->m_index = std::move(keys);
     return doc;
 }
 
 const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
 {
-    const auto it = m_studies.find(key);
-    return it == m_studies.end() ? nullptr : &it->second;
+    const auto it = m_index->studies.find(key);
+    return it == m_index->studies.end() ? nullptr : &it->second;
 }
 
 qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
 {
-    const auto it = m_images.find(imageSlot(study, image));
-    return it == m_images.end() ? -1 : it->second;
+    const auto it = m_index->images.find(imageSlot(study, image));
+    return it == m_index->images.end() ? -1 : it->second;
+}
+
+qsizetype ReviewDocument::size() const
+{
+    if (m_chunks.size() == 1)
+        return m_chunks.front()->size();
+    qsizetype total = 0;
+    for (const Line &line : m_lines)
+        total += line.length + 1;
+    return m_finalNewline || total == 0 ? total : total - 1;
+}
+
+bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &write) const
+{
+    if (m_chunks.size() == 1)
+        return m_chunks.front()->isEmpty() || write(*m_chunks.front());
+    // Lines that follow each other in one chunk go in one stretch; the short ones between
+    // are gathered, so that lines replaced here and there cost no call each.
+    constexpr qsizetype kGathered = qsizetype(1) << 20;
+    QByteArray gathered;
+    const auto flush = [&] {
+        const bool ok = gathered.isEmpty() || write(gathered);
+        gathered.clear();
+        return ok;
+    };
+    const auto put = [&](const QByteArrayView stretch) {
+        if (stretch.size() >= kGathered / 16)
+            return flush() && write(stretch);
+        gathered.append(stretch);
+        return gathered.size() < kGathered || flush();
+    };
+    gathered.reserve(kGathered);
+    qint32 chunk = -1;
+    qint64 begin = 0, end = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines[i];
+        // Every line is followed by '\n' in its chunk, but the document's last without one.
+        const bool newline = i + 1 < m_lines.size() || m_finalNewline;
+        if (qint32(line.chunk) != chunk || line.offset != end) {
+            if (chunk >= 0 && !put(QByteArrayView(*m_chunks[size_t(chunk)]).sliced(begin, end - begin)))
+                return false;
+            chunk = line.chunk;
+            begin = line.offset;
+        }
+        end = line.offset + line.length + (newline ? 1 : 0);
+    }
+    if (chunk >= 0 && !put(QByteArrayView(*m_chunks[size_t(chunk)]).sliced(begin, end - begin)))
+        return false;
+    return flush();
+}
+
+QByteArray ReviewDocument::bytes() const
+{
+    if (m_chunks.size() == 1)
+        return *m_chunks.front();
+    QByteArray text;
+    text.reserve(size());
+    writeStretches([&](QByteArrayView stretch) {
+        text.append(stretch);
+        return true;
+    });
+    return text;
+}
+
+std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
+                                                                  std::vector<std::pair<qint32, QByteArray>> lines)
+{
+    // Replaced lines kept beside the text: at most a quarter of it, in at most this many chunks
+    // (past that, those still in use are gathered into one).
+    constexpr size_t kMostChunks = 32;
+    const qsizetype firstSize = doc->m_chunks.front()->size();
+    qsizetype later = 0;
+    for (const auto &[index, text] : lines)
+        later += text.size() + 1;
+    for (size_t c = 1; c < doc->m_chunks.size(); ++c)
+        later += doc->m_chunks[c]->size();
+    auto out = std::make_shared<ReviewDocument>();
+    out->m_lines = doc->m_lines;
+    out->m_index = doc->m_index;
+    out->m_finalNewline = doc->m_finalNewline;
+    std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (later > firstSize / 4) {
+        // The whole text anew, in one chunk; the lines stay where they were, so the index holds.
+        qsizetype size = doc->size();
+        for (const auto &[index, text] : lines)
+            size += text.size() - doc->m_lines[size_t(index)].length;
+        QByteArray text;
+        text.resize(std::max<qsizetype>(size + 1, 1));
+        platform::adviseLargeBuffer(text.data(), text.size());
+        char *to = text.data();
+        qsizetype at = 0;
+        auto next = lines.cbegin();
+        for (size_t i = 0; i < out->m_lines.size(); ++i) {
+            Line &line = out->m_lines[i];
+            QByteArrayView raw;
+            if (next != lines.cend() && size_t(next->first) == i)
+                raw = (next++)->second;
+            else
+                raw = doc->raw(line);
+            if (!raw.isEmpty())
+                std::memcpy(to + at, raw.data(), size_t(raw.size()));
+            line.chunk = 0;
+            line.offset = at;
+            line.length = qint32(raw.size());
+            at += raw.size();
+            if (i + 1 < out->m_lines.size() || out->m_finalNewline)
+                to[at++] = '\n';
+        }
+        text.truncate(at);
+        out->m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(text)));
+        return out;
+    }
+    out->m_chunks = doc->m_chunks;
+    if (out->m_chunks.size() + 1 > kMostChunks) {
+        // The replaced lines still in use, and the new ones, into one chunk.
+        for (const auto &[index, text] : lines)
+            out->m_lines[size_t(index)].chunk = 0xFFFF;
+        QByteArray gathered;
+        for (Line &line : out->m_lines) {
+            if (line.chunk == 0 || line.chunk == 0xFFFF)
+                continue;
+            const QByteArrayView raw = doc->raw(line);
+            line.chunk = 1;
+            line.offset = gathered.size();
+            gathered.append(raw).append('\n');
+        }
+        out->m_chunks.resize(1);
+        out->m_chunks.push_back(std::make_shared<const QByteArray>(std::move(gathered)));
+    }
+    QByteArray added;
+    for (const auto &[index, text] : lines) {
+        Line &line = out->m_lines[size_t(index)];
+        line.chunk = quint16(out->m_chunks.size());
+        line.offset = added.size();
+        line.length = qint32(text.size());
+        added.append(text).append('\n');
+    }
+    if (!added.isEmpty())
+        out->m_chunks.push_back(std::make_shared<const QByteArray>(std::move(added)));
+    return out;
 }
 
 QString ReviewDocument::statusOf(qint32 line) const

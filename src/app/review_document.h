@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,15 +17,20 @@
 // changed once parsed, so that one document is shared by the table's records that have not
 // been looked at yet and by saves on other threads.
 //
+// A save that replaces a few lines makes a document that shares the text and the index of the
+// one before and holds only the new lines: the cost of a save is what changed, and its write
+// copies the unchanged stretches straight from the text read.
+//
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
 // bytes that are not UTF-8) is written back as it was read wherever its record is not changed.
 class ReviewDocument {
 public:
     enum class Kind : quint8 { Other, Section, Status, Image };
     struct Line {
-        qint64 offset = 0; // into bytes()
+        qint64 offset = 0; // into its chunk
         qint32 length = 0; // without its '\n' (a '\r' before it stays)
         Kind kind = Kind::Other;
+        quint16 chunk = 0; // the text it lies in: the first, or one of lines replaced later
         qint32 study = -1; // the section it lies in (a section: its own key); -1 outside a valid one
         qint32 image = -1; // an image record: its key
     };
@@ -43,7 +49,12 @@ public:
     // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
     static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
 
-    const QByteArray &bytes() const { return m_bytes; }
+    // The whole text (joined once when saves replaced lines), and its size.
+    QByteArray bytes() const;
+    qsizetype size() const;
+    // The text in a few long stretches, in order, each straight from where it is held; false
+    // when `write` refuses one (and then no further stretch is given).
+    bool writeStretches(const std::function<bool(QByteArrayView)> &write) const;
     const std::vector<Line> &lines() const { return m_lines; }
     bool finalNewline() const { return m_finalNewline; }
     // The text was not UTF-8 on disk (UTF-16): written again in UTF-8 at the next save.
@@ -52,12 +63,15 @@ public:
     // when that is not known.
     const platform::FileStamp &stamp() const { return m_stamp; }
 
-    QByteArrayView raw(const Line &line) const { return QByteArrayView(m_bytes).sliced(line.offset, line.length); }
+    QByteArrayView raw(const Line &line) const
+    {
+        return QByteArrayView(*m_chunks[line.chunk]).sliced(line.offset, line.length);
+    }
     QByteArrayView raw(qint32 line) const { return raw(m_lines[size_t(line)]); }
 
     // The study's lines, or null when the file has no section of that key.
     const Study *study(qint32 key) const;
-    const std::unordered_map<qint32, Study> &studies() const { return m_studies; }
+    const std::unordered_map<qint32, Study> &studies() const { return m_index->studies; }
     // The line of the image's record in the study, or -1.
     qint32 imageLine(qint32 study, qint32 image) const;
 
@@ -72,13 +86,24 @@ public:
     // Set once, by the save that wrote the text, before the document is shared.
     void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
 
+    // The document with the given lines' texts replaced (line, its new text without '\n'; in
+    // any order, each line once), each keeping its kind, study and image key, so that it shares
+    // the index of `doc`, and its text too: only the new lines are held beside it. When the lines
+    // replaced over time have grown too many to keep beside the text, the text is written anew.
+    static std::shared_ptr<ReviewDocument> withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
+                                                             std::vector<std::pair<qint32, QByteArray>> lines);
+
 private:
     friend class ReviewDocumentBuilder;
+    struct Index {
+        std::unordered_map<qint32, Study> studies;
+        std::unordered_map<quint64, qint32> images; // (study, image) -> line
+    };
 
-    QByteArray m_bytes;
+    // The first chunk holds the text as read or built; each later one the lines a save replaced.
+    std::vector<std::shared_ptr<const QByteArray>> m_chunks;
     std::vector<Line> m_lines;
-    std::unordered_map<qint32, Study> m_studies;
-    std::unordered_map<quint64, qint32> m_images; // (study, image) -> line
+    std::shared_ptr<const Index> m_index;
     bool m_finalNewline = true;
     bool m_converted = false;
     platform::FileStamp m_stamp;
@@ -95,6 +120,8 @@ public:
 
 private:
     std::shared_ptr<ReviewDocument> m_doc;
+    std::shared_ptr<ReviewDocument::Index> m_index;
+    QByteArray m_bytes;
     qsizetype m_used = 0;
 };
 

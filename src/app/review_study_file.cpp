@@ -53,6 +53,7 @@ constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
 // Studies taken at a time while the table is held: a walk over years of records takes longer
 // than a frame, and the interface changes the table meanwhile.
 constexpr int kStudiesAtATime = 64;
+constexpr int kPendingAtATime = 256;
 
 // QLockFile::tryLock with a time-out doubles its pause after each failed look (to seconds): with
 // several processes saving one file in turn, a waiter kept sleeping through the short gaps
@@ -273,7 +274,19 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
                 if (!Access::decoded(table).count(key) && !Access::pending(table).count(key))
                     out.changes.removedStudies.insert(key);
     }
+    // The studies nobody looked at, as many at a time (a copy of thousands of them held the table
+    // for milliseconds), before the decoded ones: a study looked up meanwhile is then taken as
+    // decoded, and none falls between the two walks.
     std::optional<qint32> from = std::numeric_limits<qint32>::min();
+    while (from) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const auto &pending = Access::pending(table);
+        auto it = pending.lower_bound(*from);
+        for (int n = 0; n < kPendingAtATime && it != pending.end(); ++n, ++it)
+            out.pending.emplace_hint(out.pending.end(), it->first, it->second);
+        from = it == pending.end() ? std::nullopt : std::optional<qint32>(it->first);
+    }
+    from = std::numeric_limits<qint32>::min();
     while (from) {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         const StudyMap &studies = Access::decoded(table);
@@ -292,10 +305,8 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         }
         from = it == studies.end() ? std::nullopt : std::optional<qint32>(it->first);
     }
-    {
-        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        out.pending = Access::pending(table);
-    }
+    for (const qint32 key : out.decoded)
+        out.pending.erase(key);
     for (const auto &[key, parts] : out.pending) {
         const bool allBase
             = sameFile && std::all_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
@@ -308,28 +319,35 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
     return out;
 }
 
-// The changes over what the file holds now, in one pass over its lines: each changed record
-// replaces its line or goes after its study's last line, a deleted one loses its line, a new
-// study goes at the end. Records this process did not change stay as the file has them, byte
-// for byte, whatever another process wrote. `changed`: whether the text differs.
-std::shared_ptr<ReviewDocument> applyChanges(const ReviewDocument &doc, const Changes &changes, bool *changed)
+// The changes over what the file holds now: each changed record replaces its line or goes after
+// its study's last line, a deleted one loses its line, a new study goes at the end. Records this
+// process did not change stay as the file has them, byte for byte, whatever another process
+// wrote. Null when the text stays as it is. Lines only replaced share the text held (the save
+// costs what changed); else one pass over the lines writes the text anew.
+std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes)
 {
+    const ReviewDocument &doc = *document;
     struct Put {
         QByteArray raw;
         Kind kind;
         qint32 study;
         qint32 image;
     };
-    std::unordered_map<qint32, Put> replaced;           // by line
+    std::vector<std::pair<qint32, Put>> replaced;       // line, its new text; each line once
     std::unordered_map<qint32, std::vector<Put>> after; // by line
-    std::vector<char> dropped(doc.lines().size(), 0);
+    std::vector<char> dropped;
     std::vector<Put> appended;
-    *changed = false;
-    for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
-        if (changes.removedStudies.count(doc.lines()[size_t(i)].study)) {
-            dropped[size_t(i)] = 1;
-            *changed = true;
-        }
+    bool changed = false;
+    const auto drop = [&](qint32 line) {
+        if (dropped.empty())
+            dropped.assign(doc.lines().size(), 0);
+        dropped[size_t(line)] = 1;
+        changed = true;
+    };
+    if (!changes.removedStudies.empty())
+        for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
+            if (changes.removedStudies.count(doc.lines()[size_t(i)].study))
+                drop(i);
     // A study the file lacks goes at its end: its section, its status, its images, a blank line.
     const auto study = [&](qint32 key, QByteArray status,
                            const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images) {
@@ -341,17 +359,16 @@ std::shared_ptr<ReviewDocument> applyChanges(const ReviewDocument &doc, const Ch
                 appended.push_back({std::move(raw), Kind::Image, key, imageKey});
             });
             appended.push_back({QByteArray(), Kind::Other, key, -1});
-            *changed = true;
+            changed = true;
             return;
         }
         const auto put = [&](qint32 line, Put record) {
-            if (line >= 0) {
-                if (doc.raw(line) != record.raw)
-                    *changed = true;
-                replaced[line] = std::move(record);
-            } else {
+            if (line < 0) {
                 after[lines->last].push_back(std::move(record));
-                *changed = true;
+                changed = true;
+            } else if (doc.raw(line) != record.raw) {
+                replaced.emplace_back(line, std::move(record));
+                changed = true;
             }
         };
         if (!status.isNull())
@@ -367,10 +384,8 @@ std::shared_ptr<ReviewDocument> applyChanges(const ReviewDocument &doc, const Ch
                       add(imageKey, imageLine(image));
               });
         for (const qint32 imageKey : change.removedImages)
-            if (const qint32 line = doc.imageLine(key, imageKey); line >= 0) {
-                dropped[size_t(line)] = 1;
-                *changed = true;
-            }
+            if (const qint32 line = doc.imageLine(key, imageKey); line >= 0)
+                drop(line);
     }
     for (const auto &[key, change] : changes.lines)
         study(key, change.statusChanged || !doc.study(key) ? change.status : QByteArray(),
@@ -378,12 +393,24 @@ std::shared_ptr<ReviewDocument> applyChanges(const ReviewDocument &doc, const Ch
                   for (const auto &[imageKey, raw] : change.images)
                       add(imageKey, QByteArray::fromRawData(raw.data(), raw.size()));
               });
-    ReviewDocumentBuilder out(doc.bytes().size() + qsizetype(appended.size()) * 512);
+    if (!changed)
+        return nullptr;
+    if (dropped.empty() && after.empty() && appended.empty()) {
+        std::vector<std::pair<qint32, QByteArray>> lines;
+        lines.reserve(replaced.size());
+        for (auto &[line, record] : replaced)
+            lines.emplace_back(line, std::move(record.raw));
+        return ReviewDocument::withLinesReplaced(document, std::move(lines));
+    }
+    std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto r = replaced.cbegin();
+    ReviewDocumentBuilder out(doc.size() + qsizetype(appended.size()) * 512);
     for (qint32 i = 0; i < qint32(doc.lines().size()); ++i) {
         const ReviewDocument::Line &line = doc.lines()[size_t(i)];
-        if (!dropped[size_t(i)]) {
-            if (const auto r = replaced.find(i); r != replaced.end())
-                out.add(r->second.raw, r->second.kind, r->second.study, r->second.image);
+        const Put *put = r != replaced.cend() && r->first == i ? &(r++)->second : nullptr;
+        if (dropped.empty() || !dropped[size_t(i)]) {
+            if (put)
+                out.add(put->raw, put->kind, put->study, put->image);
             else
                 out.add(doc.raw(line), line.kind, line.study, line.image);
         }
@@ -770,16 +797,21 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     TakenState taken = takeChanges(table, path);
     if (g_afterChangesTaken)
         g_afterChangesTaken();
-    bool changed = false;
-    std::shared_ptr<ReviewDocument> merged = applyChanges(*onDisk, taken.changes, &changed);
+    std::shared_ptr<ReviewDocument> merged = applyChanges(onDisk, taken.changes);
     DocumentPtr written = onDisk;
-    if (changed || onDisk->converted() || kind != platform::FileKind::Regular) {
+    if (merged || onDisk->converted() || kind != platform::FileKind::Regular) {
         // The rename would replace a file its user made read-only.
         if (kind == platform::FileKind::Regular && isReadOnlyFile(path))
             return refuse(QStringLiteral("%1 is read-only").arg(path));
-        QString why;
-        if (!atomicfile::write(path, merged->bytes(), &why))
-            return refuse(why);
+        if (!merged)
+            merged = ReviewDocument::withLinesReplaced(onDisk, {});
+        // The unchanged stretches go straight from the text held.
+        atomicfile::StreamWriter writer(path);
+        const bool wrote = writer.open() && merged->writeStretches([&](QByteArrayView stretch) {
+            return writer.write(stretch.data(), stretch.size());
+        }) && writer.commit();
+        if (!wrote)
+            return refuse(writer.errorText());
         merged->setStamp(platform::fileStampOf(native));
         written = std::move(merged);
     }

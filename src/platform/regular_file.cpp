@@ -6,6 +6,7 @@
 #include <cstring>
 // POSIX
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 // Qt
@@ -23,6 +24,22 @@ QString systemError(int err)
 }
 
 } // namespace
+
+void adviseLargeBuffer(char *data, qsizetype size)
+{
+    constexpr quintptr kLargePage = quintptr(2) << 20;
+    if (size < qsizetype(2 * kLargePage))
+        return;
+    const quintptr begin = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kLargePage - 1);
+#ifdef MADV_HUGEPAGE
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(end);
+#endif
+}
 
 FileKind fileKind(const QString &path)
 {
@@ -70,6 +87,7 @@ int openRegular(const QString &path, struct stat &st, QString *error)
 bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &data, int &err)
 {
     data.resize(qsizetype(std::min(sizeHint, limit)));
+    adviseLargeBuffer(data.data(), data.size());
     qsizetype done = 0;
     for (;;) {
         if (done == data.size()) {

@@ -156,6 +156,49 @@ TEST(ReviewFileAtSize, ASaveWritesTheChangedRecordsLineAndKeepsEveryOtherByte)
     EXPECT_TRUE(fresh == table);
 }
 
+// Save after save, each of one record or of many: the file holds exactly the text before with the
+// changed records' lines replaced, however long the saves go on building on the text read.
+TEST(ReviewFileAtSize, SaveAfterSaveTheFileIsTheTextBeforeWithTheChangedLinesReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    const Years years;
+    ASSERT_TRUE(writeAll(path, years.text));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(path, table));
+    QByteArray expected = years.text;
+    const auto change = [&](int study, int image, const QString &annotation) {
+        const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(study));
+        const qint32 imageKey = ReviewKeyFromUid(reviewfilemaker::imageUid(study, image));
+        setAnnotation(table, studyKey, imageKey, annotation);
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        const QByteArray key = '\n' + QByteArray::number(imageKey) + '=';
+        const qsizetype at = expected.indexOf(key) + 1;
+        ASSERT_GT(at, 0);
+        const qsizetype end = expected.indexOf('\n', at);
+        expected.replace(at, end - at,
+                         QByteArray::number(imageKey) + '='
+                             + FindReviewStudyInfo(&table, studyKey)->Images.at(imageKey)->Encode().toUtf8());
+    };
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 25 == 24) {
+            // A third of the file at once.
+            for (int study = 0; study < 10; ++study)
+                for (int image = 0; image < 10; ++image)
+                    change(study, image, QStringLiteral("all %1 %2;").arg(round).arg(image));
+        } else {
+            // Lines longer and shorter than before, the same line again now and then.
+            change(round % 7, round % 10, QString(1 + round % 13, QLatin1Char('a' + round % 26)) + u';');
+        }
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        ASSERT_TRUE(readAll(path) == expected);
+    }
+    _REVIEW_STUDY_TABLE_ fresh;
+    ASSERT_TRUE(readReviewStudyFile(path, fresh));
+    EXPECT_TRUE(fresh == table);
+}
+
 // Another process saves between two saves of this one: its records, also those of studies this
 // process never looked at, come into the table, and neither loses the other's.
 TEST(ReviewFileAtSize, AnotherProcesssSaveComesIntoTheStudiesNobodyHereLookedAt)
