@@ -48,7 +48,15 @@ float FontSizeRatioFromText(const QString &text)
     return static_cast<float>(std::clamp(value, 0.5, 3.0));
 }
 
-int ReadConfigFiles(_USER_PARAM_ *param)
+void ReadConfigReviewFile(const QString &configFolder, _REVIEW_STUDY_TABLE_ &table)
+{
+    // Saves write beside "Config", so the file there is the newest the user has.
+    const QString saveFolder = QFileInfo(QDir(configFolder).absolutePath()).path();
+    if (!loadReviewStudyFile(saveFolder, configFolder, table))
+        qCWarning(lcConfigLoader) << "review file could not be read; starting with the records read so far";
+}
+
+int ReadConfigFiles(_USER_PARAM_ *param, bool withReviewFile)
 {
     if (!param || param->ConfigFolder.isEmpty())
         return 0;
@@ -116,10 +124,8 @@ int ReadConfigFiles(_USER_PARAM_ *param)
     const CIni presets = open("window_level_presets.ini");
     if (!ReadWindowLevelPresets(&presets, &config.WindowLevelPresets))
         return 0;
-    // Saves write beside "Config", so the file there is the newest the user has.
-    const QString saveFolder = QFileInfo(QDir(folder).absolutePath()).path();
-    if (!loadReviewStudyFile(saveFolder, folder, config.ReviewStudyTable))
-        qCWarning(lcConfigLoader) << "review file could not be read; starting with the records read so far";
+    if (withReviewFile)
+        ReadConfigReviewFile(folder, config.ReviewStudyTable);
 
     config.StyleInfo.ScaleValue = config.FontSizeRatio;
     return 1;

@@ -48,11 +48,12 @@ bool CMyConfigManager::Load()
         return false;
     BuiltInUser.ConfigFolder = BaseFolder + QStringLiteral("Config/");
     SetReviewSaveFolder(QString());
+    // First, so that the records come in while the settings are read.
+    ReadReviewFiles();
     // Thousands of keys read from a few files: each file is looked at on disk once.
     const platform::Profile::ReadBurst burst;
-    if (!ReadConfigFiles(&BuiltInUser))
+    if (!::ReadConfigFiles(&BuiltInUser, false))
         return false;
-    ReadReviewFilesElsewhere();
     CurrentUser = &BuiltInUser;
     ReadLanguageInfo();
     Loaded = 1;
@@ -73,7 +74,7 @@ bool CMyConfigManager::ReadLanguageInfo()
     return true;
 }
 
-void CMyConfigManager::ReadReviewFilesElsewhere()
+void CMyConfigManager::ReadReviewFiles()
 {
     const auto fileIn = [](const QString &folder) {
         return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
@@ -84,24 +85,34 @@ void CMyConfigManager::ReadReviewFilesElsewhere()
     const QString baseFile = fileIn(BaseFolder);
     const QString dataFile = fileIn(UserDataFolder);
     const QString programFile = fileIn(ProgramFolder);
-    _REVIEW_STUDY_TABLE_ &table = BuiltInUser.Config.ReviewStudyTable;
-    _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     // Nothing but a save the base folder could not take puts a review file in the data folder
     // beside another base: its records are the newer, and saves go on there.
-    if (!dataFile.isEmpty() && !same(dataFile, baseFile)
-        && (QFileInfo::exists(dataFile) || !isReviewFileWritable(baseFile))) {
+    const bool dataFirst = !dataFile.isEmpty() && !same(dataFile, baseFile)
+        && (QFileInfo::exists(dataFile) || !isReviewFileWritable(baseFile));
+    if (dataFirst)
         SetReviewSaveFolder(UserDataFolder);
-        table.RemoveAll();
-        table.SetFileBase(QString());
-        // One that cannot be read (logged by the reader) leaves its records out, and saves
-        // refuse to write over it.
-        readReviewStudyFile(dataFile, table);
-        addReviewStudyFile(reviewStudyFileToLoad(BaseFolder, BuiltInUser.ConfigFolder), table);
-    }
     // A program folder that is not the base (one the user cannot write) still holds the
     // records saved while it could be written, or brought along with it.
-    if (!programFile.isEmpty() && !same(programFile, baseFile) && (dataFile.isEmpty() || !same(programFile, dataFile)))
-        addReviewStudyFile(programFile, table);
+    const bool programToo = !programFile.isEmpty() && !same(programFile, baseFile)
+        && (dataFile.isEmpty() || !same(programFile, dataFile));
+    // Years of records take a while to read: the start goes on meanwhile, and whatever needs
+    // the records (the first image's own among them) waits for them.
+    BuiltInUser.Config.ReviewStudyTable.ReadInBackground(
+        [=, baseFolder = BaseFolder, configFolder = BuiltInUser.ConfigFolder](_REVIEW_STUDY_TABLE_ &table) {
+            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            if (dataFirst) {
+                table.RemoveAll();
+                table.SetFileBase(QString());
+                // One that cannot be read (logged by the reader) leaves its records out, and
+                // saves refuse to write over it.
+                readReviewStudyFile(dataFile, table);
+                addReviewStudyFile(reviewStudyFileToLoad(baseFolder, configFolder), table);
+            } else {
+                ReadConfigReviewFile(configFolder, table);
+            }
+            if (programToo)
+                addReviewStudyFile(programFile, table);
+        });
 }
 
 bool CMyConfigManager::LoadUserOverrides()

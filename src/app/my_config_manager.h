@@ -37,7 +37,8 @@ public:
     // file, the base folder's (else the shipped one), the program folder's; where two hold
     // a record of one key, the first named wins. Saves go to the data folder when it holds a
     // file (a save there means the base folder could not take one) or the base folder's file
-    // cannot be written, else to the base folder.
+    // cannot be written, else to the base folder. The review files are read on a thread of their
+    // own; the table's users wait for them (_REVIEW_STUDY_TABLE_::ReadInBackground).
     bool Load();
     // Re-reads the user copies of "<base>/"; from then on the record's folder is the base folder.
     bool LoadUserOverrides();
@@ -74,7 +75,7 @@ public:
 
 private:
     bool ReadLanguageInfo();
-    void ReadReviewFilesElsewhere();
+    void ReadReviewFiles();
     bool WriteLanguageInfo();
     QString reviewSaveFolder() const;
     QString reviewFileIn(const QString &saveFolder);

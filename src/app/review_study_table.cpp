@@ -135,7 +135,38 @@ bool ReviewTableMutex::heldByThisThread() const
     return m_owner.load() == std::this_thread::get_id();
 }
 
-_REVIEW_STUDY_TABLE_::~_REVIEW_STUDY_TABLE_() = default;
+_REVIEW_STUDY_TABLE_::~_REVIEW_STUDY_TABLE_()
+{
+    WaitForRead();
+}
+
+void _REVIEW_STUDY_TABLE_::ReadInBackground(std::function<void(_REVIEW_STUDY_TABLE_ &)> read)
+{
+    if (m_reader.load() == std::this_thread::get_id()) {
+        read(*this);
+        return;
+    }
+    WaitForRead();
+    const std::lock_guard<std::mutex> guard(m_readMutex);
+    m_reading.store(true, std::memory_order_release);
+    m_readThread = std::thread([this, read = std::move(read)] {
+        m_reader.store(std::this_thread::get_id());
+        read(*this);
+        // Before the thread ends, so that no later thread given the same id passes the wait.
+        m_reader.store(std::thread::id());
+    });
+}
+
+void _REVIEW_STUDY_TABLE_::waitForReadingThread() const
+{
+    // A thread that took the table before the read began goes on: the read waits for it.
+    if (m_reader.load() == std::this_thread::get_id() || m_mutex.heldByThisThread())
+        return;
+    const std::lock_guard<std::mutex> guard(m_readMutex);
+    if (m_readThread.joinable())
+        m_readThread.join();
+    m_reading.store(false, std::memory_order_release);
+}
 
 _REVIEW_STUDY_TABLE_::_REVIEW_STUDY_TABLE_(const _REVIEW_STUDY_TABLE_ &other)
 {
@@ -146,6 +177,8 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
 {
     if (this == &other)
         return *this;
+    WaitForRead();
+    other.WaitForRead();
     std::scoped_lock both(m_mutex, other.m_mutex);
     m_studies = CopyReviewStudies(other.m_studies);
     m_fileBase = CopyReviewStudies(other.m_fileBase);
@@ -264,6 +297,8 @@ bool _REVIEW_STUDY_TABLE_::operator==(const _REVIEW_STUDY_TABLE_ &other) const
 {
     if (this == &other)
         return true;
+    WaitForRead();
+    other.WaitForRead();
     std::scoped_lock both(m_mutex, other.m_mutex);
     const StudyMap &mine = studies();
     const StudyMap &theirs = other.studies();

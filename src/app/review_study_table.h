@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -106,8 +107,26 @@ public:
     _REVIEW_STUDY_TABLE_(const _REVIEW_STUDY_TABLE_ &other);
     _REVIEW_STUDY_TABLE_ &operator=(const _REVIEW_STUDY_TABLE_ &other);
 
-    [[nodiscard]] Lock lock() const { return Lock(m_mutex); }
+    // Waits first for a read ReadInBackground started.
+    [[nodiscard]] Lock lock() const
+    {
+        WaitForRead();
+        return Lock(m_mutex);
+    }
     bool HeldByThisThread() const { return m_mutex.heldByThisThread(); }
+
+    // Runs `read` on a thread of its own (after a read still running), which uses the table as
+    // any caller does. Until it has returned, every other thread that uses the table waits for
+    // it (lock(), and so every operation, a copy, a comparison): a lookup never misses a record
+    // still being read, and no edit or save comes before the records it would change or write
+    // over. A start so reads years of records while it does the rest of its work.
+    void ReadInBackground(std::function<void(_REVIEW_STUDY_TABLE_ &)> read);
+    // Returns once no read of ReadInBackground runs; at once on the reading thread.
+    void WaitForRead() const
+    {
+        if (m_reading.load(std::memory_order_acquire))
+            waitForReadingThread();
+    }
 
     bool IsEmpty() const;
     int count() const;
@@ -147,6 +166,7 @@ private:
     // The study's record, decoded first when it was not yet; null when there is none.
     _REVIEW_STUDY_INFO_ *find(qint32 key) const;
     void decodeAll() const;
+    void waitForReadingThread() const;
 
     mutable ReviewTableMutex m_mutex;
     mutable StudyMap m_studies;
@@ -158,6 +178,12 @@ private:
     std::set<qint32> m_baseKeys;
     // That file's text as last read or written, while it is not replaced on disk.
     std::shared_ptr<const ReviewDocument> m_fileDocument;
+    // The read of ReadInBackground: its thread (joined by the first thread that waits for it,
+    // under m_readMutex), whether it still counts as running, and its id while it reads.
+    mutable std::mutex m_readMutex;
+    mutable std::thread m_readThread;
+    mutable std::atomic<bool> m_reading {false};
+    std::atomic<std::thread::id> m_reader {};
 };
 
 // Adds a copy of `study` (with copies of its images). False, nothing added, for a null

@@ -1,9 +1,15 @@
 #include "app/review_study_table.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
+
+#include "app/review_study_file.h"
 
 #include "review_fixture.h"
 
@@ -35,8 +41,7 @@ TEST(ReviewImageRecord, EncodesKeysAndTextsEachClosedBySeparator)
 TEST(ReviewImageRecord, DecodeAcceptsOnlySevenTerminatedFieldsWithNumericKeys)
 {
     const _REVIEW_IMAGE_INFO_ before = imageRecord(55, QStringLiteral("keep me"));
-    struct Case
-    {
+    struct Case {
         const char *name;
         QString text;
         int result;
@@ -150,7 +155,7 @@ TEST(ReviewStudyTable, AssignmentRecreatesIndependentImageRecords)
 TEST(ReviewStudyTable, ChangesFromTwoThreadsKeepEveryRecordWhole)
 {
     _REVIEW_STUDY_TABLE_ table;
-    std::atomic<bool> viewerDone{false};
+    std::atomic<bool> viewerDone {false};
     std::thread viewer([&table, &viewerDone] {
         for (int i = 0; i < 50000; ++i) {
             _REVIEW_STUDY_INFO_ study;
@@ -179,4 +184,71 @@ TEST(ReviewStudyTable, ChangesFromTwoThreadsKeepEveryRecordWhole)
     viewer.join();
     for (const auto &[key, study] : table.studies())
         EXPECT_TRUE(study->Images.empty() || study->Images.size() == 3u) << key;
+}
+
+// Records read on a thread of their own, as a start reads the review file: a lookup, an edit with
+// a save, and a copy, each on another thread meanwhile, wait for the read and find its records;
+// the save writes them with the edit. Fixture: the sample table's file, read behind a gate the
+// test opens.
+TEST(ReviewStudyTable, WhatUsesTheTableWhileItIsReadInTheBackgroundWaitsForItsRecords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    const _REVIEW_STUDY_TABLE_ sample = sampleReviewTable();
+    ASSERT_TRUE(saveReviewStudyFile(path, sample));
+    const auto annotation = [](const _REVIEW_STUDY_TABLE_ &table, qint32 study, qint32 image) {
+        const auto held = table.lock();
+        const _REVIEW_STUDY_INFO_ *record = FindReviewStudyInfo(&table, study);
+        const auto it = record ? record->Images.find(image) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        return !record                   ? QStringLiteral("no study")
+            : it == record->Images.end() ? QStringLiteral("no image")
+                                         : it->second->Annotation;
+    };
+
+    _REVIEW_STUDY_TABLE_ table;
+    std::promise<void> gate;
+    table.ReadInBackground([path, opened = gate.get_future().share()](_REVIEW_STUDY_TABLE_ &read) {
+        opened.wait();
+        readReviewStudyFile(path, read);
+    });
+    std::atomic<int> done {0};
+    QString found;
+    bool saved = false;
+    int copied = 0;
+    std::thread lookup([&] {
+        found = annotation(table, 7, 0);
+        ++done;
+    });
+    std::thread editAndSave([&] {
+        {
+            const auto held = table.lock();
+            if (_REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 107))
+                study->Images.at(1000)->Annotation = QStringLiteral("edited;");
+        }
+        saved = saveReviewStudyFile(path, table);
+        ++done;
+    });
+    std::thread copy([&] {
+        const _REVIEW_STUDY_TABLE_ taken(table);
+        copied = taken.count();
+        ++done;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(done.load(), 0) << "the table was used before its records were in";
+    gate.set_value();
+    for (std::thread *t : {&lookup, &editAndSave, &copy})
+        t->join();
+
+    EXPECT_EQ(found.toStdString(), annotation(sample, 7, 0).toStdString());
+    EXPECT_EQ(copied, 2);
+    EXPECT_TRUE(saved);
+    _REVIEW_STUDY_TABLE_ expected = sampleReviewTable();
+    {
+        const auto held = expected.lock();
+        FindReviewStudyInfo(&expected, 107)->Images.at(1000)->Annotation = QStringLiteral("edited;");
+    }
+    _REVIEW_STUDY_TABLE_ file;
+    ASSERT_TRUE(readReviewStudyFile(path, file));
+    EXPECT_TRUE(file == expected) << "every record read, and the edit";
 }

@@ -46,30 +46,30 @@ namespace {
 constexpr char kChildVariable[] = "ZAVRIX_END_CHILD_ROOT";
 constexpr char kPlacedMark[] = "ZAVRIX-DISTANCE-PLACED";
 
-// The annotations of the studies the table holds beyond `known` (CT_small's).
-int annotationsBeyond(const _REVIEW_STUDY_TABLE_ &table, const _REVIEW_STUDY_TABLE_ &known = {})
+// The annotations the table holds.
+int annotationsIn(const _REVIEW_STUDY_TABLE_ &table)
 {
     int count = 0;
     const auto lock = table.lock();
-    const auto knownLock = known.lock();
-    for (const auto &[studyKey, study] : table.studies()) {
-        if (known.studies().count(studyKey))
-            continue;
+    for (const auto &[studyKey, study] : table.studies())
         for (const auto &[imageKey, image] : study->Images)
             count += int(image->Annotation.count(QLatin1Char(';')));
-    }
     return count;
 }
 
-// Every image record of the table, encoded, by study and image key.
-QMap<QPair<qint32, qint32>, QString> imageRecords(const _REVIEW_STUDY_TABLE_ &table)
+// Takes the section of the study whose status names `studyUid` out of a review file's text: from
+// its "[key]" line to the next section's or the end. Empty, the text unchanged, when none does.
+QByteArray takeSection(QByteArray &text, const QByteArray &studyUid)
 {
-    QMap<QPair<qint32, qint32>, QString> records;
-    const auto lock = table.lock();
-    for (const auto &[studyKey, study] : table.studies())
-        for (const auto &[imageKey, image] : study->Images)
-            records.insert({studyKey, imageKey}, image->Encode());
-    return records;
+    const qsizetype status = text.indexOf("|" + studyUid + "|");
+    if (status < 0)
+        return {};
+    const qsizetype start = text.lastIndexOf("\n[", status) + 1;
+    const qsizetype next = text.indexOf("\n[", status);
+    const qsizetype end = next < 0 ? text.size() : next + 1;
+    const QByteArray section = text.mid(start, end - start);
+    text.remove(start, end - start);
+    return section;
 }
 
 // A program folder below `root` with the shipped configuration and a language of its own,
@@ -194,16 +194,14 @@ TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
 // (1,000 studies of 100 images with three distances each, none of them CT_small's),
 // places a distance and goes into the event loop; SIGTERM follows 0, 50, 200 and 500 ms after
 // the mouse was released. Each time the program ends by itself, and the file holds the distance
-// and every record it held before.
+// and, byte for byte, every line it held before.
 TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole_issue92)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    // Years of records: 1,000 studies of 100 images with three distances each, 50 MB.
+    // Years of records: 1,000 studies of 100 images with three distances each, 50 MB, made once
+    // and compared byte for byte: a save writes every line it did not change as it read it.
     const QByteArray records = reviewfilemaker::text();
-    _REVIEW_STUDY_TABLE_ before;
-    readReviewStudyText(records, before);
-    const auto beforeRecords = imageRecords(before);
-    ASSERT_EQ(beforeRecords.size(), 100000);
+    ASSERT_GT(records.size(), 50'000'000);
 
     for (const int delayMs : {0, 50, 200, 500}) {
         SCOPED_TRACE(delayMs);
@@ -243,14 +241,16 @@ TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole_is
         EXPECT_EQ(child.exitCode(), 0) << log;
         EXPECT_FALSE(output.contains("did not end in time")) << log;
 
-        _REVIEW_STUDY_TABLE_ after;
-        ASSERT_TRUE(readReviewStudyFile(review, after));
-        EXPECT_EQ(annotationsBeyond(after, before), 1) << "CT_small's distance";
-        const auto afterRecords = imageRecords(after);
-        int kept = 0;
-        for (auto it = beforeRecords.cbegin(); it != beforeRecords.cend(); ++it)
-            kept += afterRecords.value(it.key()) == it.value() ? 1 : 0;
-        EXPECT_EQ(kept, beforeRecords.size()) << "every record of the file as it was";
+        QFile file(review);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray after = file.readAll();
+        const QByteArray placed = takeSection(after, "1.3.6.1.4.1.5962.1.2.1.20040119072730.12322");
+        _REVIEW_STUDY_TABLE_ ctSmall;
+        readReviewStudyText(placed, ctSmall);
+        EXPECT_EQ(annotationsIn(ctSmall), 1) << "CT_small's distance: " << placed.toStdString();
+        // Not EXPECT_EQ: a failure would print 50 MB.
+        EXPECT_TRUE(after == records) << "every other line of the file as it was; " << after.size() << " bytes of "
+                                      << records.size();
     }
 }
 
@@ -280,7 +280,7 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
         ASSERT_TRUE(program.start());
         const auto hasDistance = [](const QString &path) {
             _REVIEW_STUDY_TABLE_ table;
-            return QFileInfo(path).isFile() && readReviewStudyFile(path, table) && annotationsBeyond(table) == 1;
+            return QFileInfo(path).isFile() && readReviewStudyFile(path, table) && annotationsIn(table) == 1;
         };
         QString saved = inProgram;
         if (c.act == Act::AnswerYesToTheDataFolder) {
