@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <QRect>
+#include <QRectF>
 
 class QPainter;
 
@@ -63,12 +64,21 @@ private:
     bool fillFromLayer(const QPainterPath &outline, const QColor &colour);
     void paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
                       const std::function<void()> &paint);
+    // The areas a figure is cut to before Qt draws it (platform/outline_clip.h), in the
+    // painter's logical coordinates: what shows of the device widened by reach (logical
+    // units), and that with room to spare. None under a transform that cannot be undone.
+    struct CutAreas {
+        QRectF within;
+        QRectF near;
+    };
+    std::optional<CutAreas> cutAreas(qreal reach) const;
 
     QPainter &m_painter;
     QTransform m_baseTransform;
     std::optional<QPainterPath> m_baseClip; // device coordinates
     int m_appliedState = -1;
     int m_appliedSpace = -1;
+    QRectF m_shown;           // device pixels the applied state lets show: the device, within the clips
     quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
     // The device pixels the primitives rendered since drawKeptOver began may cover, and those
     // read back meanwhile: a kept picture holds only while both stay as they were.
