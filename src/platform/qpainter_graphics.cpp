@@ -450,6 +450,7 @@ void QPainterGraphics::render(const Primitive &p)
         const bool smoothText = p.textHint != TextRenderingHint::SingleBitPerPixel
                              && p.textHint != TextRenderingHint::SingleBitPerPixelGridFit;
         m_painter.setRenderHint(QPainter::TextAntialiasing, smoothText);
+        m_shownArea.reset();
         const QPaintDevice *device = m_painter.device();
         m_shown = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
         if (m_baseClip)
@@ -588,20 +589,26 @@ bool QPainterGraphics::fillFromLayer(const QPainterPath &outline, const QColor &
     return true;
 }
 
-std::optional<QPainterGraphics::CutAreas> QPainterGraphics::cutAreas(qreal reach) const
+std::optional<QPainterGraphics::CutAreas> QPainterGraphics::cutAreas(qreal reach)
 {
     // Room past what shows in which figures are left whole, as they always were drawn: Qt
     // walks every row an edge spans there, in every band it rasterises, so the room is a
     // fraction of a cell's size.
     constexpr qreal kRoom = 256;
-    const QTransform transform = m_painter.transform();
-    bool invertible = false;
-    const QTransform back = transform.inverted(&invertible);
-    if (!invertible || !transform.isAffine() || m_shown.isEmpty())
+    if (!m_shownArea) {
+        const QTransform transform = m_painter.transform();
+        bool invertible = false;
+        const QTransform back = transform.inverted(&invertible);
+        if (!invertible || !transform.isAffine() || m_shown.isEmpty())
+            m_shownArea = CutAreas {};
+        else
+            m_shownArea
+                = CutAreas {back.mapRect(m_shown), back.mapRect(m_shown.adjusted(-kRoom, -kRoom, kRoom, kRoom))};
+    }
+    if (m_shownArea->within.isEmpty())
         return std::nullopt;
-    return CutAreas {back.mapRect(m_shown).adjusted(-reach, -reach, reach, reach),
-                     back.mapRect(m_shown.adjusted(-kRoom, -kRoom, kRoom, kRoom))
-                         .adjusted(-reach, -reach, reach, reach)};
+    return CutAreas {m_shownArea->within.adjusted(-reach, -reach, reach, reach),
+                     m_shownArea->near.adjusted(-reach, -reach, reach, reach)};
 }
 
 void QPainterGraphics::fill(const Primitive &p)
@@ -692,8 +699,9 @@ void QPainterGraphics::stroke(const Primitive &p)
         // a pixel step for a hairline.
         const qreal unit = hairline ? 1 : std::max<qreal>(pen.width, 1);
         qreal period = 0;
-        for (const qreal d : q.dashPattern())
-            period += d;
+        if (!shifted.empty())
+            for (const qreal d : q.dashPattern())
+                period += d;
         for (const OutlinePiece &piece : shifted) {
             QPen from = q;
             from.setDashOffset(phaseIn(piece.before / unit, period));

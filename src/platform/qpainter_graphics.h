@@ -71,7 +71,7 @@ private:
         QRectF within;
         QRectF near;
     };
-    std::optional<CutAreas> cutAreas(qreal reach) const;
+    std::optional<CutAreas> cutAreas(qreal reach);
 
     QPainter &m_painter;
     QTransform m_baseTransform;
@@ -79,6 +79,7 @@ private:
     int m_appliedState = -1;
     int m_appliedSpace = -1;
     QRectF m_shown;           // device pixels the applied state lets show: the device, within the clips
+    std::optional<CutAreas> m_shownArea; // m_shown in the painter's logical coordinates, once asked
     quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
     // The device pixels the primitives rendered since drawKeptOver began may cover, and those
     // read back meanwhile: a kept picture holds only while both stay as they were.
