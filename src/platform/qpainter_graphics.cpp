@@ -657,12 +657,12 @@ void QPainterGraphics::stroke(const Primitive &p)
         QPen q(pen.color, std::max<qreal>(pen.width, 0), Qt::SolidLine, p.open ? qtCap(pen.startCap) : Qt::FlatCap,
                Qt::MiterJoin);
         q.setMiterLimit(10);
-        const QTransform transform = m_painter.transform();
         // Qt draws a line no wider than a device pixel with its own pixel walker, which counts
         // dashes in pixel steps along the line's longer axis and starts them afresh where it
         // enters the device. Cut where it enters what shows, a line starts there with its own
         // dashes, as it would have them whole.
-        const bool hairline = pen.width * std::sqrt(std::abs(transform.determinant())) <= 1;
+        const QTransform transform = pattern.empty() ? QTransform() : m_painter.transform();
+        const bool hairline = !pattern.empty() && pen.width * std::sqrt(std::abs(transform.determinant())) <= 1;
         OutlineMeasure measure;
         if (!pattern.empty()) {
             q.setDashPattern(qtDashes(pattern));
