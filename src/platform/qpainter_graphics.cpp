@@ -261,6 +261,23 @@ QRect paintedPart(const QImage &image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The rectangle a clip path is, with whole-pixel edges; none for any other shape.
+std::optional<QRect> wholePixelRectangle(const QPainterPath &path)
+{
+    const QRectF box = path.controlPointRect();
+    if (path.elementCount() < 4 || path.elementCount() > 5 || QRectF(box.toRect()) != box)
+        return std::nullopt;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() || (e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
+            return std::nullopt;
+        const QPainterPath::Element next = path.elementAt((i + 1) % path.elementCount());
+        if (e.x != next.x && e.y != next.y)
+            return std::nullopt; // a diagonal: not a rectangle
+    }
+    return box.toRect();
+}
+
 bool wholePixelShift(const QTransform &t)
 {
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
@@ -278,16 +295,18 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
         paint(*this);
         return;
     }
-    const auto blend = [this](const QImage &picture, QPoint at) {
+    const auto blend = [this](const QImage &picture, QPoint at, const LayerRuns &runs) {
         if (picture.isNull())
             return;
         // The layer's pixels on the device's, through the surface's clip as any drawing.
         const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, picture.size()));
+        m_blendingRuns = &runs;
         drawImage(picture, target, QRectF(picture.rect()));
+        m_blendingRuns = nullptr;
     };
     if (kept.holds(key) && kept.m_placement == m_baseTransform) {
         kept.touch();
-        blend(kept.m_image, kept.m_at);
+        blend(kept.m_image, kept.m_at, kept.m_runs);
         return;
     }
     DeviceBounds bounds(measurer(), m_baseTransform);
@@ -325,8 +344,9 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
             at += drawn.topLeft();
         }
     }
-    blend(layer, at);
-    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore);
+    LayerRuns runs = layerRuns(layer);
+    blend(layer, at, runs);
+    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore, std::move(runs));
 }
 
 void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
@@ -453,10 +473,16 @@ void QPainterGraphics::render(const Primitive &p)
         m_shownArea.reset();
         const QPaintDevice *device = m_painter.device();
         m_shown = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-        if (m_baseClip)
+        m_shownIsClip = true;
+        if (m_baseClip) {
             m_shown &= m_baseClip->controlPointRect();
-        if (p.clip)
-            m_shown &= m_baseTransform.mapRect(p.clip->controlPointRect());
+            m_shownIsClip = wholePixelRectangle(*m_baseClip).has_value();
+        }
+        if (p.clip) {
+            const QPainterPath onDevice = m_baseTransform.map(*p.clip);
+            m_shown &= onDevice.controlPointRect();
+            m_shownIsClip = m_shownIsClip && wholePixelRectangle(onDevice);
+        }
         m_appliedState = p.stateId;
         m_appliedSpace = int(space);
     }
@@ -466,6 +492,8 @@ void QPainterGraphics::render(const Primitive &p)
         renderText(p);
         return;
     case Kind::Image:
+        if (m_blendingRuns && blendRunsOf(p))
+            return;
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, p.smoothImage);
         m_painter.drawImage(p.rect, p.image, p.sourceRect);
         return;
@@ -482,6 +510,27 @@ void QPainterGraphics::render(const Primitive &p)
         fill(p);
     if (p.pen)
         stroke(p);
+}
+
+bool QPainterGraphics::blendRunsOf(const Primitive &p)
+{
+    // Where the device takes a kept layer's pixels one for one, through a clip that is a
+    // rectangle of whole pixels, the runs of the layer that hold anything are blended and its
+    // transparent stretches are not read: a figure's layer is mostly transparent (lines across
+    // a large box), and Qt reads every pixel of it at every paint.
+    auto *target = dynamic_cast<QImage *>(m_painter.device());
+    const QTransform transform = m_painter.transform();
+    if (!target || !m_shownIsClip || !target->isDetached()
+        || (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        || p.image.format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxTranslate
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0
+        || p.rect.size() != QSizeF(p.image.size()) || p.sourceRect != QRectF(p.image.rect()))
+        return false;
+    const QPointF at = transform.map(p.rect.topLeft());
+    if (at != QPointF(at.toPoint()))
+        return false;
+    blendRuns(*target, *m_blendingRuns, at.toPoint(), m_shown.toRect());
+    return true;
 }
 
 void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,

@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/kept_picture.h"
+#include "platform/layer_blend.h"
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,9 @@ private:
     void fill(const Primitive &primitive);
     void renderText(const Primitive &primitive);
     void renderRaster(const Primitive &primitive);
+    // Blends the kept layer primitive draws by m_blendingRuns; false where the device or the
+    // state do not allow it and Qt draws it.
+    bool blendRunsOf(const Primitive &primitive);
     // Runs `paint` once, or once per band of device rows for a translucent colour (see the
     // .cpp). `outline`: what paint fills or strokes; `bounds`: what that covers, in the
     // painter's logical coordinates.
@@ -78,9 +82,11 @@ private:
     std::optional<QPainterPath> m_baseClip; // device coordinates
     int m_appliedState = -1;
     int m_appliedSpace = -1;
-    QRectF m_shown;           // device pixels the applied state lets show: the device, within the clips
-    std::optional<CutAreas> m_shownArea; // m_shown in the painter's logical coordinates, once asked
-    quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
+    QRectF m_shown;             // device pixels the applied state lets show: the device, within the clips
+    bool m_shownIsClip = false; // the clips are rectangles of whole pixels: m_shown is what shows
+    const LayerRuns *m_blendingRuns = nullptr; // of the kept layer being drawn
+    std::optional<CutAreas> m_shownArea;       // m_shown in the painter's logical coordinates, once asked
+    quint64 m_usesBefore = 0;                  // the kept pictures' use clock when the surface was made
     // The device pixels the primitives rendered since drawKeptOver began may cover, and those
     // read back meanwhile: a kept picture holds only while both stay as they were.
     std::optional<QRect> m_touched;
