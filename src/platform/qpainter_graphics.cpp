@@ -300,7 +300,8 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
             return;
         // The layer's pixels on the device's, through the surface's clip as any drawing.
         const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, picture.size()));
-        m_blendingRuns = &runs;
+        // A small layer is blended faster whole than run by run.
+        m_blendingRuns = runs.runs.empty() ? nullptr : &runs;
         drawImage(picture, target, QRectF(picture.rect()));
         m_blendingRuns = nullptr;
     };
@@ -344,7 +345,8 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
             at += drawn.topLeft();
         }
     }
-    LayerRuns runs = layerRuns(layer);
+    constexpr qint64 kLeastRunsArea = 128 * 128;
+    LayerRuns runs = qint64(layer.width()) * layer.height() >= kLeastRunsArea ? layerRuns(layer) : LayerRuns();
     blend(layer, at, runs);
     kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore, std::move(runs));
 }
