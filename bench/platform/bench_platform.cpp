@@ -31,7 +31,8 @@ void BM_DrawTextSingleLine(benchmark::State &state)
     platform::QPainterGraphics g(painter);
     const platform::Font font = platform::Font::of(QStringLiteral("Segoe UI"), 12);
     const QString text = QStringLiteral("Doe^Archibald Benjamin Carlisle");
-    const unsigned flags = platform::DtSingleLine | platform::DtVCenter | platform::DtEndEllipsis | platform::DtNoPrefix;
+    const unsigned flags
+        = platform::DtSingleLine | platform::DtVCenter | platform::DtEndEllipsis | platform::DtNoPrefix;
     for (auto _ : state)
         benchmark::DoNotOptimize(g.gdiDrawText(text, font, Qt::white, QRect(0, 0, 120, 20), flags));
 }
@@ -82,6 +83,50 @@ void BM_CineFrameWithTenFragments(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CineFrameWithTenFragments)->ArgName("playing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A figure through points about a million image pixels off, as a record may hold them, in a
+// 1600 x 1000 cell at zoom 1 (reach 1) and at zoom 20, twenty million pixels off (reach 2),
+// against the same figure reaching 4000 pixels off (reach 0). Figures: 0, a free line 84
+// pixels wide, twelve points in the cell and nine far off; 1, a dotted line from far off into
+// the cell; 2, an arc of a circle of that radius through the cell; 3, a translucent fill of
+// the free line's points. A far figure should cost about what the near one does.
+void BM_PaintFarFigure(benchmark::State &state)
+{
+    const int figure = int(state.range(0));
+    const qreal reach = state.range(1) == 0 ? 4000 : state.range(1) == 1 ? 1047576 : 1047576 * 20;
+    QImage device(1600, 1000, QImage::Format_RGB32);
+    device.fill(Qt::black);
+    QPolygonF zigzag;
+    for (int i = 0; i < 12; ++i)
+        zigzag << QPointF(100 + (i * 370) % 1400, 100 + (i * 230) % 800);
+    for (int i = 0; i < 9; ++i)
+        zigzag << QPointF(i % 2 ? -reach : 1600 + reach, i % 2 ? 1000 + reach : -reach);
+    const QRectF circle(800 - reach, 500, 2 * reach, 2 * reach);
+    for (auto _ : state) {
+        QPainter painter(&device);
+        platform::QPainterGraphics g(painter);
+        g.setSmoothingMode(platform::SmoothingMode::AntiAlias);
+        switch (figure) {
+        case 0:
+            g.drawLines(platform::Pen::of(QColor(116, 0, 0), 84), zigzag);
+            break;
+        case 1:
+            g.drawLine(platform::Pen::of(Qt::yellow, 1, platform::DashStyle::Dot), {-reach, 300}, {800, 500});
+            break;
+        case 2:
+            g.drawArc(platform::Pen::of(Qt::green, 3), circle, 180, 180);
+            break;
+        default:
+            g.fillPolygon(platform::Brush::solid(QColor(0, 0, 255, 90)), zigzag);
+            break;
+        }
+        benchmark::DoNotOptimize(device.constBits());
+    }
+}
+BENCHMARK(BM_PaintFarFigure)
+    ->ArgNames({"figure", "reach"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,11 +56,12 @@ void KeptPicture::clear()
     if (!m_kept)
         return;
     Budget &b = budget();
-    b.bytes -= bytesOf(m_image);
+    b.bytes -= heldBytes();
     std::erase(b.pictures, this);
     m_kept = false;
     m_key.clear();
     m_image = QImage();
+    m_runs = LayerRuns();
 }
 
 void KeptPicture::touch()
@@ -73,11 +74,16 @@ bool KeptPicture::refused(const QByteArray &key) const
     return m_refusedKey == key && budget().bytes + m_refusedBytes > kBudgetBytes;
 }
 
-bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement,
-                       quint64 inUseAfter)
+qint64 KeptPicture::heldBytes() const
+{
+    return bytesOf(m_image) + m_runs.bytes();
+}
+
+bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter,
+                       LayerRuns runs)
 {
     clear();
-    const qint64 bytes = bytesOf(image);
+    const qint64 bytes = bytesOf(image) + runs.bytes();
     Budget &b = budget();
     // The pictures used least lately make room, but none a paint still uses: were the pictures
     // of one paint more than the budget, each would push out another, to be drawn and kept
@@ -86,7 +92,7 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
     qint64 freeable = 0;
     for (const KeptPicture *p : b.pictures)
         if (unused(p))
-            freeable += bytesOf(p->m_image);
+            freeable += p->heldBytes();
     if (bytes > kBudgetBytes || b.bytes - freeable + bytes > kBudgetBytes) {
         m_refusedKey = key;
         m_refusedBytes = bytes;
@@ -104,6 +110,7 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
     }
     m_key = key;
     m_image = std::move(image);
+    m_runs = std::move(runs);
     m_at = at;
     m_placement = placement;
     m_kept = true;

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QTransform>
+// Local
+#include "platform/layer_blend.h"
 
 namespace platform {
 
@@ -45,18 +47,21 @@ public:
 
 private:
     friend class QPainterGraphics;
-    // Keeps image (premultiplied, device pixels) at `at` for key under placement, pictures
-    // used at or before inUseAfter giving way; false, nothing kept (refused), when those free
-    // too little.
-    bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter);
+    // Keeps image (premultiplied, device pixels) at `at` for key under placement, with its runs
+    // (layerRuns), pictures used at or before inUseAfter giving way; false, nothing kept
+    // (refused), when those free too little.
+    bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter,
+              LayerRuns runs = {});
+    qint64 heldBytes() const;
     // Keeps the device pixels a drawing left in box (drawKeptOver), drawn over pixels that
     // printed `under`.
     bool keepOver(const QByteArray &key, QImage after, const QRect &box, const QTransform &placement,
                   const std::optional<QPainterPath> &clip, const Print &under, quint64 inUseAfter);
 
     QByteArray m_key;
-    QImage m_image;      // null for a picture that drew nothing
-    QPoint m_at;         // device position of the image's top-left pixel
+    QImage m_image;         // null for a picture that drew nothing
+    LayerRuns m_runs;       // what m_image holds, by its runs (drawKept)
+    QPoint m_at;            // device position of the image's top-left pixel
     QTransform m_placement; // the painter's transform it was drawn under
     quint64 m_lastUse = 0;
     bool m_kept = false;

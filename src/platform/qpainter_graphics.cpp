@@ -12,6 +12,7 @@
 #include <QPainterPathStroker>
 #include <QStaticText>
 // Local
+#include "platform/outline_clip.h"
 #include "platform/text_measurer.h"
 
 namespace platform {
@@ -153,27 +154,6 @@ void rasterLine(QPoint a, const QPoint &b, QList<QPoint> &out)
     }
 }
 
-// Where the segment a-b runs inside r (Liang-Barsky): from a + t0 (b - a) to a + t1 (b - a);
-// false when none of it does.
-bool clipInterval(const QPointF &a, const QPointF &b, const QRectF &r, double &t0, double &t1)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    t0 = 0;
-    t1 = 1;
-    const auto edge = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        return t0 <= t1;
-    };
-    return edge(-dx, a.x() - r.left()) && edge(dx, r.right() - a.x()) && edge(-dy, a.y() - r.top())
-        && edge(dy, r.bottom() - a.y());
-}
-
 // The part of the segment a-b inside r, its ends rounded to pixels; false when none of it is.
 // A line from a point far off the device would otherwise be walked pixel by pixel over
 // millions of pixels that never show.
@@ -186,39 +166,6 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
     a = QPointF(std::round(from.x() + t0 * d.x()), std::round(from.y() + t0 * d.y()));
     b = t1 < 1 ? QPointF(std::round(from.x() + t1 * d.x()), std::round(from.y() + t1 * d.y())) : b;
     return true;
-}
-
-// A stretch of an open line inside an area, and how much of the line comes before it.
-struct Stretch {
-    QPolygonF points;
-    qreal before = 0;
-};
-
-// The stretches of an open line inside r. A dashed line from a point far off the device is
-// cut into millions of dashes that never show; its stretches, each dashed from where it lies
-// on the whole line, show the same dashes.
-std::vector<Stretch> stretchesWithin(const QPolygonF &line, const QRectF &r)
-{
-    std::vector<Stretch> out;
-    qreal walked = 0;
-    bool open = false;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        const QPointF a = line.at(i - 1), b = line.at(i), d = b - a;
-        const qreal length = std::hypot(d.x(), d.y());
-        double t0 = 0, t1 = 1;
-        if (clipInterval(a, b, r, t0, t1)) {
-            if (!open || t0 > 0) {
-                out.push_back({QPolygonF {a + d * t0}, walked + length * t0});
-                open = true;
-            }
-            out.back().points << a + d * t1;
-            open = t1 >= 1;
-        } else {
-            open = false;
-        }
-        walked += length;
-    }
-    return out;
 }
 
 } // namespace
@@ -314,6 +261,23 @@ QRect paintedPart(const QImage &image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The rectangle a clip path is, with whole-pixel edges; none for any other shape.
+std::optional<QRect> wholePixelRectangle(const QPainterPath &path)
+{
+    const QRectF box = path.controlPointRect();
+    if (path.elementCount() < 4 || path.elementCount() > 5 || QRectF(box.toRect()) != box)
+        return std::nullopt;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() || (e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
+            return std::nullopt;
+        const QPainterPath::Element next = path.elementAt((i + 1) % path.elementCount());
+        if (e.x != next.x && e.y != next.y)
+            return std::nullopt; // a diagonal: not a rectangle
+    }
+    return box.toRect();
+}
+
 bool wholePixelShift(const QTransform &t)
 {
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
@@ -331,16 +295,19 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
         paint(*this);
         return;
     }
-    const auto blend = [this](const QImage &picture, QPoint at) {
+    const auto blend = [this](const QImage &picture, QPoint at, const LayerRuns &runs) {
         if (picture.isNull())
             return;
         // The layer's pixels on the device's, through the surface's clip as any drawing.
         const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, picture.size()));
+        // A small layer is blended faster whole than run by run.
+        m_blendingRuns = runs.runs.empty() ? nullptr : &runs;
         drawImage(picture, target, QRectF(picture.rect()));
+        m_blendingRuns = nullptr;
     };
     if (kept.holds(key) && kept.m_placement == m_baseTransform) {
         kept.touch();
-        blend(kept.m_image, kept.m_at);
+        blend(kept.m_image, kept.m_at, kept.m_runs);
         return;
     }
     DeviceBounds bounds(measurer(), m_baseTransform);
@@ -378,8 +345,10 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
             at += drawn.topLeft();
         }
     }
-    blend(layer, at);
-    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore);
+    constexpr qint64 kLeastRunsArea = 128 * 128;
+    LayerRuns runs = qint64(layer.width()) * layer.height() >= kLeastRunsArea ? layerRuns(layer) : LayerRuns();
+    blend(layer, at, runs);
+    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore, std::move(runs));
 }
 
 void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
@@ -503,6 +472,19 @@ void QPainterGraphics::render(const Primitive &p)
         const bool smoothText = p.textHint != TextRenderingHint::SingleBitPerPixel
                              && p.textHint != TextRenderingHint::SingleBitPerPixelGridFit;
         m_painter.setRenderHint(QPainter::TextAntialiasing, smoothText);
+        m_shownArea.reset();
+        const QPaintDevice *device = m_painter.device();
+        m_shown = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+        m_shownIsClip = true;
+        if (m_baseClip) {
+            m_shown &= m_baseClip->controlPointRect();
+            m_shownIsClip = wholePixelRectangle(*m_baseClip).has_value();
+        }
+        if (p.clip) {
+            const QPainterPath onDevice = m_baseTransform.map(*p.clip);
+            m_shown &= onDevice.controlPointRect();
+            m_shownIsClip = m_shownIsClip && wholePixelRectangle(onDevice);
+        }
         m_appliedState = p.stateId;
         m_appliedSpace = int(space);
     }
@@ -512,6 +494,8 @@ void QPainterGraphics::render(const Primitive &p)
         renderText(p);
         return;
     case Kind::Image:
+        if (m_blendingRuns && blendRunsOf(p))
+            return;
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, p.smoothImage);
         m_painter.drawImage(p.rect, p.image, p.sourceRect);
         return;
@@ -528,6 +512,27 @@ void QPainterGraphics::render(const Primitive &p)
         fill(p);
     if (p.pen)
         stroke(p);
+}
+
+bool QPainterGraphics::blendRunsOf(const Primitive &p)
+{
+    // Where the device takes a kept layer's pixels one for one, through a clip that is a
+    // rectangle of whole pixels, the runs of the layer that hold anything are blended and its
+    // transparent stretches are not read: a figure's layer is mostly transparent (lines across
+    // a large box), and Qt reads every pixel of it at every paint.
+    auto *target = dynamic_cast<QImage *>(m_painter.device());
+    const QTransform transform = m_painter.transform();
+    if (!target || !m_shownIsClip || !target->isDetached()
+        || (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        || p.image.format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxTranslate
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0
+        || p.rect.size() != QSizeF(p.image.size()) || p.sourceRect != QRectF(p.image.rect()))
+        return false;
+    const QPointF at = transform.map(p.rect.topLeft());
+    if (at != QPointF(at.toPoint()))
+        return false;
+    blendRuns(*target, *m_blendingRuns, at.toPoint(), m_shown.toRect());
+    return true;
 }
 
 void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
@@ -635,14 +640,53 @@ bool QPainterGraphics::fillFromLayer(const QPainterPath &outline, const QColor &
     return true;
 }
 
+std::optional<QPainterGraphics::CutAreas> QPainterGraphics::cutAreas(qreal reach)
+{
+    // Room past what shows in which figures are left whole, as they always were drawn: Qt
+    // walks every row an edge spans there, in every band it rasterises, so the room is a
+    // fraction of a cell's size.
+    constexpr qreal kRoom = 256;
+    if (!m_shownArea) {
+        const QTransform transform = m_painter.transform();
+        bool invertible = false;
+        const QTransform back = transform.inverted(&invertible);
+        if (!invertible || !transform.isAffine() || m_shown.isEmpty())
+            m_shownArea = CutAreas {};
+        else
+            m_shownArea
+                = CutAreas {back.mapRect(m_shown), back.mapRect(m_shown.adjusted(-kRoom, -kRoom, kRoom, kRoom))};
+    }
+    if (m_shownArea->within.isEmpty())
+        return std::nullopt;
+    return CutAreas {m_shownArea->within.adjusted(-reach, -reach, reach, reach),
+                     m_shownArea->near.adjusted(-reach, -reach, reach, reach)};
+}
+
 void QPainterGraphics::fill(const Primitive &p)
 {
-    if (p.brush->style == Brush::Style::Solid && fillFromLayer(p.outline, p.brush->color))
+    QPainterPath outline = p.outline;
+    // Two pixels past what shows hold the smoothed edge's pixels.
+    if (const std::optional<CutAreas> areas = cutAreas(2); areas && !outlineWithin(outline, areas->near))
+        outline = fillWithin(outline, areas->within, areas->near);
+    if (p.brush->style == Brush::Style::Solid && fillFromLayer(outline, p.brush->color))
         return;
     const QBrush brush = qtBrush(*p.brush, m_painter.transform());
     const QColor colour = p.brush->style == Brush::Style::Solid ? p.brush->color : QColor(Qt::black);
-    paintInBands(colour, p.outline, p.outline.controlPointRect(), [&] { m_painter.fillPath(p.outline, brush); });
+    paintInBands(colour, outline, outline.controlPointRect(), [&] { m_painter.fillPath(outline, brush); });
 }
+
+namespace {
+
+// A dash offset in [0, period).
+qreal phaseIn(qreal length, qreal period)
+{
+    if (period <= 0)
+        return 0;
+    const qreal phase = std::fmod(length, period);
+    return phase < 0 ? phase + period : phase;
+}
+
+} // namespace
 
 void QPainterGraphics::stroke(const Primitive &p)
 {
@@ -651,22 +695,74 @@ void QPainterGraphics::stroke(const Primitive &p)
     const bool arrows = p.open && (pen.startArrow || pen.endArrow);
     const bool mixedCaps = p.open && pen.startCap != pen.endCap;
     const bool dashedCaps = p.open && !pattern.empty() && (pen.startCap != LineCap::Flat || pen.endCap != LineCap::Flat);
+    const qreal width = pen.width > 0 ? pen.width : 1;
+    // Past its line a pen reaches by a miter (limit 10: five widths), a cap or an arrow.
+    qreal reach = 6 * std::max<qreal>(width, 1) + 2;
+    for (const auto &arrow : {pen.startArrow, pen.endArrow})
+        if (arrow)
+            reach = std::max<qreal>(reach,
+                                    std::max(arrow->width, arrow->height) * width + 2 * std::max<qreal>(width, 1) + 2);
+    std::optional<CutAreas> areas = cutAreas(reach);
+    bool cut = areas && !outlineWithin(p.outline, areas->near);
     if (!arrows && !mixedCaps && !dashedCaps) {
         QPen q(pen.color, std::max<qreal>(pen.width, 0), Qt::SolidLine, p.open ? qtCap(pen.startCap) : Qt::FlatCap,
                Qt::MiterJoin);
         q.setMiterLimit(10);
-        if (!pattern.empty())
+        // Qt draws a line no wider than a device pixel with its own pixel walker, which counts
+        // dashes in pixel steps along the line's longer axis and starts them afresh where it
+        // enters the device. Cut where it enters what shows, a line starts there with its own
+        // dashes, as it would have them whole.
+        const QTransform transform = pattern.empty() ? QTransform() : m_painter.transform();
+        const bool hairline = !pattern.empty() && pen.width * std::sqrt(std::abs(transform.determinant())) <= 1;
+        OutlineMeasure measure;
+        if (!pattern.empty()) {
             q.setDashPattern(qtDashes(pattern));
+            if (!hairline) {
+                measure = [](const QPointF &a, const QPointF &b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); };
+            } else {
+                measure = [transform](const QPointF &a, const QPointF &b) {
+                    const QPointF d = transform.map(b) - transform.map(a);
+                    return std::max(std::abs(d.x()), std::abs(d.y()));
+                };
+                areas = cutAreas(0.5);
+                if (areas)
+                    areas->near = areas->within;
+                cut = areas && !outlineWithin(p.outline, areas->near);
+            }
+        }
+        QPainterPath outline = p.outline;
+        std::vector<OutlinePiece> shifted; // dashed from past their figure's start
+        if (cut) {
+            outline.clear();
+            for (OutlinePiece &piece : strokePieces(p.outline, areas->within, areas->near, pattern.empty(), measure)) {
+                if (pattern.empty() || piece.before == 0)
+                    outline.addPath(piece.path);
+                else
+                    shifted.push_back(std::move(piece));
+            }
+        }
         // Half the width past the points, or a miter's length where lines join.
-        const qreal reach = std::max<qreal>(pen.width, 1) * (p.outline.elementCount() > 2 ? 5 : 0.5);
-        paintInBands(pen.color, p.outline, p.outline.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                     [&] { m_painter.strokePath(p.outline, q); });
+        const qreal bandReach = std::max<qreal>(pen.width, 1) * (outline.elementCount() > 2 ? 5 : 0.5);
+        paintInBands(pen.color, outline,
+                     outline.controlPointRect().adjusted(-bandReach, -bandReach, bandReach, bandReach),
+                     [&] { m_painter.strokePath(outline, q); });
+        // A dash offset counts in the pattern's unit: the pen's width, never below a pixel, and
+        // a pixel step for a hairline.
+        const qreal unit = hairline ? 1 : std::max<qreal>(pen.width, 1);
+        qreal period = 0;
+        if (!shifted.empty())
+            for (const qreal d : q.dashPattern())
+                period += d;
+        for (const OutlinePiece &piece : shifted) {
+            QPen from = q;
+            from.setDashOffset(phaseIn(piece.before / unit, period));
+            m_painter.strokePath(piece.path, from);
+        }
         return;
     }
 
     // Caps that differ per end, caps on dashed lines (each dash stays flat) and arrow caps:
     // build the whole outline and fill it once, so that translucent colours do not overlap.
-    const qreal width = pen.width > 0 ? pen.width : 1;
     // Aliased, a filled outline thinner than a pixel would cover no pixel centre; QPen draws
     // such lines one pixel wide, and so does this.
     const bool aliased = !m_painter.testRenderHint(QPainter::Antialiasing);
@@ -683,55 +779,59 @@ void QPainterGraphics::stroke(const Primitive &p)
             d /= std::min<qreal>(lineWidth, 1);
         stroker.setDashPattern(dashes);
     }
-    // The device where this draws, widened past what a cut's cap, a join or a miter reaches:
-    // an open line beyond it is stroked only over its stretches inside.
-    const qreal reach = 16 + 10 * lineWidth;
-    bool invertible = false;
-    const QTransform toOutline = m_painter.transform().inverted(&invertible);
-    const QRectF shown = invertible && m_painter.device()
-        ? toOutline.mapRect(QRectF(0, 0, m_painter.device()->width(), m_painter.device()->height()))
-              .adjusted(-reach, -reach, reach, reach)
-        : QRectF();
     const qreal patternLength = [&] {
         qreal sum = 0;
         for (const qreal d : stroker.dashPattern())
             sum += d;
         return sum;
     }();
+    const qreal startCut = pen.startArrow && pen.startArrow->filled ? pen.startArrow->height * width : 0;
+    const qreal endCut = pen.endArrow && pen.endArrow->filled ? pen.endArrow->height * width : 0;
     QPainterPath body, extra, stretches;
-    for (QPolygonF poly : p.outline.toSubpathPolygons()) {
+    const auto add = [&](QPolygonF poly, const OutlinePiece &piece) {
         if (poly.size() < 2)
-            continue;
-        if (poly.isClosed() && poly.size() > 2) {
+            return;
+        if (!piece.open && poly.isClosed() && poly.size() > 2 && piece.before == 0) {
             body.addPolygon(poly);
             body.closeSubpath();
-            continue;
+            return;
         }
-        const qreal startCut = pen.startArrow && pen.startArrow->filled ? pen.startArrow->height * width : 0;
-        const qreal endCut = pen.endArrow && pen.endArrow->filled ? pen.endArrow->height * width : 0;
+        // Caps and arrows go on a figure's own ends; a cut end lies where nothing shows.
         const QPointF start = poly.first(), end = poly.last();
-        const QPointF startDir = cutEnd(poly, startCut);
-        std::reverse(poly.begin(), poly.end());
-        const QPointF endDir = cutEnd(poly, endCut);
-        std::reverse(poly.begin(), poly.end());
-        addEndShape(extra, pen.startArrow, pen.startCap, start, startDir, width, lineWidth);
-        addEndShape(extra, pen.endArrow, pen.endCap, end, endDir, width, lineWidth);
-        if (poly.size() < 2)
-            continue;
-        if (shown.isEmpty() || shown.contains(poly.boundingRect())) {
-            body.addPolygon(poly);
-            continue;
+        if (piece.fromStart) {
+            const QPointF startDir = cutEnd(poly, startCut);
+            addEndShape(extra, pen.startArrow, pen.startCap, start, startDir, width, lineWidth);
         }
-        for (const Stretch &s : stretchesWithin(poly, shown)) {
-            if (patternLength <= 0) {
-                body.addPolygon(s.points);
-                continue;
-            }
-            // The stroker counts the offset in line widths.
-            stroker.setDashOffset(std::fmod(s.before / lineWidth, patternLength));
-            QPainterPath line;
-            line.addPolygon(s.points);
-            stretches.addPath(stroker.createStroke(line));
+        if (piece.toEnd) {
+            std::reverse(poly.begin(), poly.end());
+            const QPointF endDir = cutEnd(poly, endCut);
+            std::reverse(poly.begin(), poly.end());
+            addEndShape(extra, pen.endArrow, pen.endCap, end, endDir, width, lineWidth);
+        }
+        if (poly.size() < 2)
+            return;
+        // The dashes of an open figure start where its start arrow ends.
+        const qreal before = piece.fromStart ? 0 : piece.before - (piece.open ? startCut : 0);
+        if (patternLength <= 0 || before == 0) {
+            body.addPolygon(poly);
+            return;
+        }
+        // The stroker counts the offset in line widths.
+        stroker.setDashOffset(phaseIn(before / lineWidth, patternLength));
+        QPainterPath line;
+        line.addPolygon(poly);
+        stretches.addPath(stroker.createStroke(line));
+    };
+    if (cut) {
+        const auto length = [](const QPointF &a, const QPointF &b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); };
+        for (const OutlinePiece &piece : strokePieces(p.outline, areas->within, areas->near, false, length))
+            for (const QPolygonF &poly : piece.path.toSubpathPolygons())
+                add(poly, piece);
+    } else {
+        for (const QPolygonF &poly : p.outline.toSubpathPolygons()) {
+            OutlinePiece whole;
+            whole.open = whole.fromStart = whole.toEnd = !(poly.isClosed() && poly.size() > 2);
+            add(poly, whole);
         }
     }
     stroker.setDashOffset(0);
@@ -859,8 +959,19 @@ void QPainterGraphics::renderRaster(const Primitive &p)
             for (const QPoint &px : pixels)
                 m_painter.fillRect(QRect(px, QSize(1, 1)), penColor);
         } else {
-            m_painter.setPen(QPen(penColor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            m_painter.drawPolyline(p.points.translated(0.5, 0.5));
+            const QPen pen(penColor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            const QPolygonF line = p.points.translated(0.5, 0.5);
+            const std::optional<CutAreas> areas = cutAreas(width + 2);
+            if (!areas || boxWithin(line.boundingRect(), areas->near)) {
+                m_painter.setPen(pen);
+                m_painter.drawPolyline(line);
+                return;
+            }
+            QPainterPath whole, shown;
+            whole.addPolygon(line);
+            for (const OutlinePiece &piece : strokePieces(whole, areas->within, areas->near, true))
+                shown.addPath(piece.path);
+            m_painter.strokePath(shown, pen);
         }
         return;
     }
@@ -875,11 +986,25 @@ void QPainterGraphics::renderRaster(const Primitive &p)
         m_painter.fillRect(QRect(rect.right() + 1 - w, rect.top(), w, rect.height()), penColor);
         return;
     }
-    case Primitive::Kind::GdiEllipse:
-        m_painter.setPen(QPen(penColor, width));
-        m_painter.setBrush(p.brush ? QBrush(p.brush->color) : QBrush(Qt::NoBrush));
-        m_painter.drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    case Primitive::Kind::GdiEllipse: {
+        const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const std::optional<CutAreas> areas = cutAreas(width + 2);
+        if (!areas || boxWithin(box, areas->near)) {
+            m_painter.setPen(QPen(penColor, width));
+            m_painter.setBrush(p.brush ? QBrush(p.brush->color) : QBrush(Qt::NoBrush));
+            m_painter.drawEllipse(box);
+            return;
+        }
+        QPainterPath ellipse;
+        ellipse.addEllipse(box);
+        if (p.brush)
+            m_painter.fillPath(fillWithin(ellipse, areas->within, areas->near), p.brush->color);
+        QPainterPath shown;
+        for (const OutlinePiece &piece : strokePieces(ellipse, areas->within, areas->near, true))
+            shown.addPath(piece.path);
+        m_painter.strokePath(shown, QPen(penColor, width));
         return;
+    }
     default:
         return;
     }

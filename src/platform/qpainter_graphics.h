@@ -2,12 +2,14 @@
 
 #include "platform/graphics.h"
 #include "platform/kept_picture.h"
+#include "platform/layer_blend.h"
 
 #include <functional>
 #include <optional>
 
 #include <QPainterPath>
 #include <QRect>
+#include <QRectF>
 
 class QPainter;
 
@@ -55,6 +57,9 @@ private:
     void fill(const Primitive &primitive);
     void renderText(const Primitive &primitive);
     void renderRaster(const Primitive &primitive);
+    // Blends the kept layer primitive draws by m_blendingRuns; false where the device or the
+    // state do not allow it and Qt draws it.
+    bool blendRunsOf(const Primitive &primitive);
     // Runs `paint` once, or once per band of device rows for a translucent colour (see the
     // .cpp). `outline`: what paint fills or strokes; `bounds`: what that covers, in the
     // painter's logical coordinates.
@@ -63,13 +68,25 @@ private:
     bool fillFromLayer(const QPainterPath &outline, const QColor &colour);
     void paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
                       const std::function<void()> &paint);
+    // The areas a figure is cut to before Qt draws it (platform/outline_clip.h), in the
+    // painter's logical coordinates: what shows of the device widened by reach (logical
+    // units), and that with room to spare. None under a transform that cannot be undone.
+    struct CutAreas {
+        QRectF within;
+        QRectF near;
+    };
+    std::optional<CutAreas> cutAreas(qreal reach);
 
     QPainter &m_painter;
     QTransform m_baseTransform;
     std::optional<QPainterPath> m_baseClip; // device coordinates
     int m_appliedState = -1;
     int m_appliedSpace = -1;
-    quint64 m_usesBefore = 0; // the kept pictures' use clock when the surface was made
+    QRectF m_shown;             // device pixels the applied state lets show: the device, within the clips
+    bool m_shownIsClip = false; // the clips are rectangles of whole pixels: m_shown is what shows
+    const LayerRuns *m_blendingRuns = nullptr; // of the kept layer being drawn
+    std::optional<CutAreas> m_shownArea;       // m_shown in the painter's logical coordinates, once asked
+    quint64 m_usesBefore = 0;                  // the kept pictures' use clock when the surface was made
     // The device pixels the primitives rendered since drawKeptOver began may cover, and those
     // read back meanwhile: a kept picture holds only while both stay as they were.
     std::optional<QRect> m_touched;

@@ -20,6 +20,10 @@ class CAnnoNorbergAngle : public CAnnoHipHeads {
 public:
     CAnnoNorbergAngle();
     ~CAnnoNorbergAngle() override;
+    // Two heads of three points, the rim's two, the label places: a record of more is no
+    // Norberg angle, and read as one it stayed unfinished and numbered every point at each
+    // paint.
+    PointCountRange RecordPointCounts() const override { return {10, 10}; }
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
