@@ -310,7 +310,7 @@ const std::vector<QPoint> kPelvisLandmarks
 std::string pelvisFaults(PlaceholderWindow &window)
 {
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
-    return labelclearance::faultsOfAllOffTheirLines(*annotationsOf(window), s.imageArea, s.imageRect);
+    return labelclearance::faultsOfAllOffTheirStrokes(*annotationsOf(window), s.imageArea, s.imageRect);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ std::string Cell::labelFaults() const
 std::string Cell::labelFaultsOffLines() const
 {
     const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
-    return labelclearance::faultsOfAllOffTheirLines(*annotations(), s.imageArea, s.imageRect);
+    return labelclearance::faultsOfAllOffTheirStrokes(*annotations(), s.imageArea, s.imageRect);
 }
 
 } // namespace spinetest
