@@ -1,9 +1,9 @@
 // The Cobb angle over several lines: the value at the crossing of each pair of lines, past 90
 // degrees for a severe curve; where the value shows while its second line is drawn (on the
 // image for every angle a spine can have, even when the lines cross far outside it, and
-// between the two lines it measures); each
-// tool's line count, the records, the undo of a point and the drags of a line and a label; the
-// values of one figure apart from each other and off its lines and ends.
+// between the two lines it measures); each tool's line count, the records, the undo of a point
+// and the drags of a line and a label; the values of one figure apart from each other and off
+// its lines and ends.
 // GoogleTest
 #include <gtest/gtest.h>
 // std
@@ -35,6 +35,22 @@ void click(CAnnoContainer &c, QPointF point)
     c.OnLButtonUp(at(point));
 }
 
+// The first line level across the image, the second started at its left end below and the
+// pointer turned `degrees` up from there, 300 pixels out: where the pointer stands.
+QPointF drawingSecondLine(CAnnoContainer &c, double degrees)
+{
+    c.SetImageSizeInt(400, 300);
+    c.SetTool(48);
+    click(c, QPointF(150, 150));
+    click(c, QPointF(550, 150));
+    const QPointF start(150, 450);
+    click(c, start);
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const QPointF end = start + QPointF(300 * std::cos(a), -300 * std::sin(a));
+    c.OnMouseMove(at(end));
+    return end;
+}
+
 } // namespace
 
 TEST(CobbLabel, StaysOnTheImageForAnglesFrom1To89Degrees)
@@ -43,17 +59,10 @@ TEST(CobbLabel, StaysOnTheImageForAnglesFrom1To89Degrees)
     for (int degrees = 1; degrees <= 89; ++degrees) {
         SCOPED_TRACE(degrees);
         CAnnoContainer c;
-        c.SetImageSizeInt(400, 300);
-        c.SetTool(48);
         // The upper end plate level across the image; the lower one from its left end, turned
         // by the angle.
-        click(c, QPointF(150, 150));
-        click(c, QPointF(550, 150));
-        const QPointF start(150, 450);
+        drawingSecondLine(c, degrees);
         const double a = degrees * kPi / 180;
-        const QPointF end = start + QPointF(300 * std::cos(a), -300 * std::sin(a));
-        click(c, start);
-        c.OnMouseMove(at(end));
         platform::RecordingGraphics g;
         c.Draw(g, kArea, kImage);
 
@@ -89,14 +98,7 @@ TEST(CobbLabel, TheValueSitsBetweenTheTwoLinesItMeasures)
     for (const double degrees : {9.09, 60.0}) {
         SCOPED_TRACE(degrees);
         CAnnoContainer c;
-        c.SetImageSizeInt(400, 300);
-        c.SetTool(48);
-        click(c, QPointF(150, 150));
-        click(c, QPointF(550, 150));
-        click(c, QPointF(150, 450));
-        const double a = degrees * 3.14159265358979323846 / 180;
-        const QPointF end = QPointF(150, 450) + QPointF(300 * std::cos(a), -300 * std::sin(a));
-        c.OnMouseMove(at(end));
+        const QPointF end = drawingSecondLine(c, degrees);
         platform::RecordingGraphics g;
         c.Draw(g, kArea, kImage);
         auto *cobb = dynamic_cast<CAnnoCobbAngleEx *>(c.GetCurrent());

@@ -220,6 +220,24 @@ int discRimCovered(const std::vector<QPoint> &points)
     return int(std::count(covered.begin(), covered.end(), true));
 }
 
+// The outline of the one lasso the drag left, after a paint; none when it left anything else.
+std::vector<QPoint> lassoPlaced(Viewer &v)
+{
+    painted(v);
+    auto *lasso = v.container->GetAnnotationCount() == 1 ? dynamic_cast<CAnnoFragmentLasso *>(v.last()) : nullptr;
+    EXPECT_TRUE(lasso) << v.container->GetAnnotationCount() << " annotations";
+    return lasso ? lasso->GetPoints() : std::vector<QPoint>();
+}
+
+// Every point of the outline on the rim, and the outline along 95 % of it.
+void expectAlongTheRim(const std::vector<QPoint> &points)
+{
+    EXPECT_GE(points.size(), 3u);
+    for (const QPoint p : points)
+        EXPECT_LE(std::fabs(offDiscRim(p)), 2.0) << p.x() << "," << p.y();
+    EXPECT_GE(discRimCovered(points), 342);
+}
+
 // The area the closed outline encloses, in image pixels.
 double enclosedArea(const std::vector<QPoint> &points)
 {
@@ -263,15 +281,8 @@ TEST(FragmentCell, LassoFollowsTheEdgeTheDragGoesRound)
                 cell->repaint();
         }
         QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screenAt(drag.degrees));
-        painted(v);
-        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
-        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
-        ASSERT_TRUE(lasso);
-        const std::vector<QPoint> &points = lasso->GetPoints();
-        ASSERT_GE(points.size(), 3u);
-        for (const QPoint p : points)
-            EXPECT_LE(std::fabs(offDiscRim(p)), 2.0) << p.x() << "," << p.y();
-        EXPECT_GE(discRimCovered(points), 342); // 95 % of the rim
+        const std::vector<QPoint> points = lassoPlaced(v);
+        expectAlongTheRim(points);
         if (drag.paintEvery == 6)
             shoot(v.window, "fragment-lasso-disc.png");
     }
@@ -312,16 +323,9 @@ TEST(FragmentCell, LassoGoesRoundOnABurstOfMoves)
                 send(QEvent::MouseMove, discScreenAt(v, 360.0 * i / burst.moves, reach), Qt::NoButton, Qt::LeftButton);
         }
         send(QEvent::MouseButtonRelease, discScreenAt(v, 360, reach), Qt::LeftButton, Qt::NoButton);
-        painted(v);
-        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
-        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
-        ASSERT_TRUE(lasso);
-        const std::vector<QPoint> &points = lasso->GetPoints();
-        ASSERT_GE(points.size(), 3u);
+        const std::vector<QPoint> points = lassoPlaced(v);
         EXPECT_GE(enclosedArea(points), 0.95 * disc) << points.size() << " points";
         EXPECT_LE(enclosedArea(points), 1.05 * disc);
-        for (const QPoint p : points)
-            EXPECT_LE(std::fabs(offDiscRim(p)), 2.0) << p.x() << "," << p.y();
-        EXPECT_GE(discRimCovered(points), 342);
+        expectAlongTheRim(points);
     }
 }

@@ -458,6 +458,17 @@ QString sagittalImage(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("sagittal.dcm"));
 }
 
+// Makes the sagittal image in the folder and runs the child test `filter` on it with the folder
+// in `variable`: what the child wrote as "described", empty when either failed.
+QString describedByChild(const QTemporaryDir &folder, const QString &filter, const char *variable)
+{
+    spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
+    QFile described(folder.filePath(QStringLiteral("described")));
+    if (!spinetest::runChild(filter, variable, folder.path()) || !described.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(described.readAll());
+}
+
 // The records and texts, and the outlines' corners to two decimals.
 QString describeWithOutlines(spinetest::ViewerHost &host, const QString &file)
 {
@@ -489,6 +500,33 @@ CAnnoSagittalSpineAlignmentAnalysis *placeSelected(spinetest::ViewerHost &host, 
         a->SetSelected(true);
     return a;
 }
+
+// placeSelected with its outlines shown by the image menu's command, as the user shows them;
+// null when either fails.
+CAnnoSagittalSpineAlignmentAnalysis *placeShown(spinetest::ViewerHost &host, const QString &file)
+{
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+    // The commands act on the cell under the menu.
+    if (!a || !imageMenuItem(*host.window(), host.cellOf(file), 15663).enabled || !host.frame()->onCommand(15663))
+        return nullptr;
+    return a->GetShowSpineShape() == 1 ? a : nullptr;
+}
+
+// A child run's viewer on the sagittal image of its folder, each save written to the folder's
+// review file.
+struct ChildViewer {
+    explicit ChildViewer(const QString &folder)
+        : file(sagittalImage(folder))
+        , reviewFile(QDir(folder).filePath(QLatin1String(kReviewStudyFileName)))
+        , host(&config)
+    {
+        host.setReviewSaver([this] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+    }
+    const ProcessObjectsScope processObjects;
+    const QString file, reviewFile;
+    _USER_PARAM_ config;
+    spinetest::ViewerHost host;
+};
 
 } // namespace
 
@@ -523,11 +561,10 @@ TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
 TEST(SagittalAnalysisAcrossARestart, PointsFlagsAndOutlinesComeBack)
 {
     QTemporaryDir folder;
-    const QString file = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
-    ASSERT_TRUE(spinetest::runChild(QStringLiteral("SagittalAnalysisAcrossARestartChild.*"), kSagittalChild, folder.path()));
-    QFile expected(folder.filePath(QStringLiteral("described")));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const QString before
+        = describedByChild(folder, QStringLiteral("SagittalAnalysisAcrossARestartChild.*"), kSagittalChild);
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = sagittalImage(folder.path());
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(folder.filePath(QLatin1String(kReviewStudyFileName)), config.Config.ReviewStudyTable));
@@ -547,21 +584,12 @@ TEST(SpineShapeResetAcrossARestartChild, ShowDragResetAndQuit)
     const QString folder = qEnvironmentVariable(kResetChild);
     if (folder.isEmpty())
         GTEST_SKIP() << "run by SpineShapeResetAcrossARestart";
-    const ProcessObjectsScope processObjects;
-    const QString file = sagittalImage(folder);
-    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
-    _USER_PARAM_ config;
-    spinetest::ViewerHost host(&config);
-    host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
-    ASSERT_TRUE(host.open({file}));
-    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+    ChildViewer child(folder);
+    ASSERT_TRUE(child.host.open({child.file}));
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeShown(child.host, child.file);
     ASSERT_TRUE(a);
-    CUIInstanceBase *cell = host.cellOf(file);
-    // The commands act on the cell under the menu.
-    ASSERT_TRUE(imageMenuItem(*host.window(), cell, 15663).enabled);
-    EXPECT_TRUE(host.frame()->onCommand(15663));
-    EXPECT_TRUE(dragsT9Corner(cell, *a));
-    EXPECT_TRUE(host.frame()->onCommand(15664));
+    EXPECT_TRUE(dragsT9Corner(child.host.cellOf(child.file), *a));
+    EXPECT_TRUE(child.host.frame()->onCommand(15664));
     EXPECT_EQ(a->GetShowSpineShape(), 1);
     EXPECT_EQ(a->GetKeepSpineShape(), 0);
 }
@@ -626,29 +654,20 @@ TEST(EditedOutlineAcrossARestartChild, ShowDragAndQuit)
     const QString folder = qEnvironmentVariable(kEditChild);
     if (folder.isEmpty())
         GTEST_SKIP() << "run by EditedOutlineAcrossARestart";
-    const ProcessObjectsScope processObjects;
-    const QString file = sagittalImage(folder);
-    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
-    _USER_PARAM_ config;
     QString described;
     {
-        spinetest::ViewerHost host(&config);
-        host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
-        ASSERT_TRUE(host.open({file}));
-        CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+        ChildViewer child(folder);
+        ASSERT_TRUE(child.host.open({child.file}));
+        CAnnoSagittalSpineAlignmentAnalysis *a = placeShown(child.host, child.file);
         ASSERT_TRUE(a);
-        // The commands act on the cell under the menu.
-        ASSERT_TRUE(imageMenuItem(*host.window(), host.cellOf(file), 15663).enabled);
-        EXPECT_TRUE(host.frame()->onCommand(15663));
-        ASSERT_EQ(a->GetShowSpineShape(), 1);
         const QString lengthBefore = rowOf(*a, QStringLiteral("T1-L1 Length : "));
         const QString totalBefore = rowOf(*a, QStringLiteral("Total Length : "));
         ASSERT_FALSE(lengthBefore.isEmpty());
-        ASSERT_TRUE(dragsT9Corner(host.cellOf(file), *a));
+        ASSERT_TRUE(dragsT9Corner(child.host.cellOf(child.file), *a));
         // The corrected outline measures otherwise.
         EXPECT_NE(rowOf(*a, QStringLiteral("T1-L1 Length : ")), lengthBefore);
         EXPECT_NE(rowOf(*a, QStringLiteral("Total Length : ")), totalBefore);
-        described = describeWithOutlines(host, file);
+        described = describeWithOutlines(child.host, child.file);
     }
     QFile out(QDir(folder).filePath(QStringLiteral("described")));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -660,12 +679,9 @@ TEST(EditedOutlineAcrossARestartChild, ShowDragAndQuit)
 TEST(EditedOutlineAcrossARestart, TheCorrectedValuesComeBack)
 {
     QTemporaryDir folder;
-    const QString file
-        = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
-    ASSERT_TRUE(spinetest::runChild(QStringLiteral("EditedOutlineAcrossARestartChild.*"), kEditChild, folder.path()));
-    QFile expected(folder.filePath(QStringLiteral("described")));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const QString before = describedByChild(folder, QStringLiteral("EditedOutlineAcrossARestartChild.*"), kEditChild);
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = sagittalImage(folder.path());
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(
