@@ -2,6 +2,7 @@
 
 // Qt
 #include <QLineF>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -147,12 +148,65 @@ inline std::vector<QLineF> drawnLines(const std::vector<platform::Primitive> &pr
     return lines;
 }
 
-// The same as faultsOf, with the annotation's own drawn strokes as the lines no text may cross.
+// Whether a stroke is the leader a label box draws to what it names: a thin dotted curve, or a
+// thin dotted line with an arrowhead at what it names.
+inline bool isLeader(const platform::Primitive &p)
+{
+    if (!p.pen || p.pen->width > 0.5 || p.pen->dashStyle != platform::DashStyle::Dot)
+        return false;
+    return p.kind == platform::Primitive::Kind::Beziers
+        || (p.kind == platform::Primitive::Kind::Line && p.pen->startArrow.has_value());
+}
+
+// Every stroke an annotation drew for its figure (display pixels), as straight pieces: each
+// line, polyline, outline, circle, arc and curve drawn with a pen, solid, dashed or dotted, of
+// any width, curves and circles as the short chords they flatten to; less the bars behind its
+// texts and the leaders of its labels.
+inline std::vector<QLineF> drawnStrokes(const std::vector<platform::Primitive> &primitives)
+{
+    using Kind = platform::Primitive::Kind;
+    std::vector<QLineF> lines;
+    for (const platform::Primitive &p : primitives) {
+        if (!p.pen || p.brush || p.kind == Kind::Text || p.kind == Kind::Image || p.kind == Kind::GdiFill
+            || p.pen->startCap == platform::LineCap::Round || isLeader(p))
+            continue;
+        QList<QPolygonF> figures;
+        if (p.kind == Kind::GdiLines) {
+            figures = {p.points};
+        } else if (p.kind == Kind::GdiRectangle || p.kind == Kind::GdiEllipse) {
+            QPainterPath path;
+            if (p.kind == Kind::GdiRectangle)
+                path.addRect(p.rect);
+            else
+                path.addEllipse(p.rect);
+            figures = path.toSubpathPolygons();
+        } else {
+            figures = p.outline.toSubpathPolygons();
+        }
+        for (const QPolygonF &figure : figures)
+            for (qsizetype i = 0; i + 1 < figure.size(); ++i)
+                if (figure[i] != figure[i + 1])
+                    lines.emplace_back(figure[i], figure[i + 1]);
+    }
+    return lines;
+}
+
+// The same as faultsOf, with the annotation's own drawn straight strokes as the lines no text
+// may cross.
 inline QStringList faultsOffItsLines(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
 {
     platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
     annotation.Draw(drawn, display, image);
     return faultsOf(annotation, display, image, drawnLines(drawn.primitives()));
+}
+
+// The same with every stroke it drew (drawnStrokes): circles, arcs, curves, dashed and dotted
+// lines too.
+inline QStringList faultsOffItsStrokes(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
+{
+    platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+    annotation.Draw(drawn, display, image);
+    return faultsOf(annotation, display, image, drawnStrokes(drawn.primitives()));
 }
 
 // The faults `check` finds in each annotation of the container, each led by its type.
@@ -174,11 +228,18 @@ inline std::string faultsOfAll(const CAnnoContainer &container, const platform::
     return faultsOfEach(container, [&](CAnno &annotation) { return faultsOf(annotation, display, image); });
 }
 
-// faultsOfAll with each annotation's own drawn strokes as the lines no text may cross.
+// faultsOfAll with each annotation's own drawn straight strokes as the lines no text may cross.
 inline std::string faultsOfAllOffTheirLines(const CAnnoContainer &container, const platform::Rect &display,
                                             const platform::Rect &image)
 {
     return faultsOfEach(container, [&](CAnno &annotation) { return faultsOffItsLines(annotation, display, image); });
+}
+
+// faultsOfAll with every stroke each annotation drew as the lines no text may cross.
+inline std::string faultsOfAllOffTheirStrokes(const CAnnoContainer &container, const platform::Rect &display,
+                                              const platform::Rect &image)
+{
+    return faultsOfEach(container, [&](CAnno &annotation) { return faultsOffItsStrokes(annotation, display, image); });
 }
 
 } // namespace labelclearance

@@ -6,6 +6,7 @@
 #include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
 
@@ -44,6 +45,23 @@ QSize CAnnoAngle::LabelSizeInImage(platform::Graphics &graphics, const QString &
     const double sx = double(display.width()) / image.width();
     const double sy = double(display.height()) / image.height();
     return QSize(geo::truncToInt(size.width() / sx), geo::truncToInt(size.height() / sy));
+}
+
+QPoint CAnnoAngle::PlaceLabelCorner(platform::Graphics &graphics, const platform::Rect &display,
+                                    const platform::Rect &image, QPoint v, QPoint e1, QPoint e2)
+{
+    const auto screen = [&](QPoint p) { return geo::ImageToScreenPointF(p.x(), p.y(), display, image); };
+    const QPointF V = screen(v), E1 = screen(e1), E2 = screen(e2);
+    // The letters' box about the point they are drawn at, and the box of the label about them.
+    const QRectF letters = TextBoundsAt(graphics, QPointF(0, 0), AngleText(AngleOf(v, e1, e2)));
+    std::vector<QLineF> lines = {{V, E1}, {V, E2}};
+    const std::vector<QLineF> arc = labelroom::AngleArcChords(V, E1, E2);
+    lines.insert(lines.end(), arc.begin(), arc.end());
+    const QPointF centre
+        = labelroom::BesideAngle(V, E1, E2, geo::LabelBoxSize(letters.size()), {.handles = {V, E1, E2}, .strokes = lines});
+    const QPointF corner = centre - letters.center();
+    return geo::ScreenToImagePoint(geo::truncToInt(corner.x() + 0.5), geo::truncToInt(corner.y() + 0.5), display,
+                                   image);
 }
 
 void CAnnoAngle::DrawVertexDot(platform::Graphics &graphics, float x, float y)
@@ -120,9 +138,8 @@ bool CAnnoAngle::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, c
         t[0] = Points[0];
         t[1] = Points[1];
         t[2] = P;
-        const QPoint A = LabelAnchor(t[0], t[1], t[2]);
-        const QSize s = textSize();
-        labelBox(A - QPoint(geo::truncToInt(s.width() * 0.5 + 0.5), geo::truncToInt(s.height() * 0.5 + 0.5)), s);
+        // Inside the angle beyond its arc, off the vertex and both arms.
+        labelBox(PlaceLabelCorner(graphics, display, image, t[0], t[1], t[2]), textSize());
         count = 3;
     } else if (n == 7 && SelectedPoint >= 0 && SelectedPoint <= 2) {
         for (int i = 0; i < 3; ++i)

@@ -12,8 +12,9 @@
 // measured on the points scaled by the pixel spacings when the two spacings differ (an angle
 // on the patient reads the same on any pixel shape), else on the image points.
 //
-// Points (image frame): 0 the vertex, 1 and 2 the ray ends, 3 the label point (the label is
-// centred on it), 4, 5, 6 the label box corners 3 + (w, 0), 3 + (0, -h), 3 + (w, -h) in image
+// Points (image frame): 0 the vertex, 1 and 2 the ray ends, 3 the label point (where its text
+// is drawn; placed with the third click inside the angle beyond the arc, off the vertex and
+// both rays), 4, 5, 6 the label box corners 3 + (w, 0), 3 + (0, -h), 3 + (w, -h) in image
 // pixels, kept in the record as read or as the first paint after an edit laid them out
 // (LabelCorners). Hit parts: handles 0 to 2, the label (-2), a ray (-1, the whole). The record is its
 // own: "3|" stamp, style, the record extra "%d|", then the points, without a mode field.
@@ -77,6 +78,10 @@ protected:
     platform::Rect LabelRect;
 
 private:
+    // Where the label of the angle at v between the rays to e1 and e2 (image points) is drawn
+    // when it is placed (image): inside the angle beyond its arc, off the vertex and both rays.
+    QPoint PlaceLabelCorner(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                            QPoint v, QPoint e1, QPoint e2);
     void DrawFigure(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                     const std::array<QPoint, 7> &p, int count);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
 
@@ -37,25 +38,52 @@ QString CAnnoDist::LengthText(QPoint a, QPoint b)
     return FormatDistanceF(QPointF(a), QPointF(b));
 }
 
-QPointF CAnnoDist::DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size)
+std::vector<QLineF> CAnnoDist::MeasureLineStrokes(QPointF a, QPointF b, double size, QPointF *middle) const
 {
     const double theta = geo::ArrowDirection(a, b);
     if (Thickness > 2)
         size += Thickness;
-    const QPointF middle(float(geo::truncToInt(float((a.x() + b.x()) * 0.5) + 0.5f)),
-                         float(geo::truncToInt(float((a.y() + b.y()) * 0.5) + 0.5f)));
+    const QPointF m(float(geo::truncToInt(float((a.x() + b.x()) * 0.5) + 0.5f)),
+                    float(geo::truncToInt(float((a.y() + b.y()) * 0.5) + 0.5f)));
+    if (middle)
+        *middle = m;
     const auto arm = [](QPointF from, double degrees, double length) {
         return QPointF(geo::PointBackAlong(from, degrees, length));
     };
-    DrawStyledLineF(graphics, a, b, 0);
-    DrawStyledLineF(graphics, a, arm(a, theta - 145, size), 0);
-    DrawStyledLineF(graphics, a, arm(a, theta + 145, size), 0);
-    DrawStyledLineF(graphics, b, arm(b, theta - 35, size), 0);
-    DrawStyledLineF(graphics, b, arm(b, theta + 35, size), 0);
+    std::vector<QLineF> strokes = {{a, b},
+                                   {a, arm(a, theta - 145, size)},
+                                   {a, arm(a, theta + 145, size)},
+                                   {b, arm(b, theta - 35, size)},
+                                   {b, arm(b, theta + 35, size)}};
     const double tick = size * double(0.8f);
-    for (const QPointF &p : {a, b, middle})
-        DrawStyledLineF(graphics, arm(p, theta + 90, tick), arm(p, theta - 90, tick), 0);
+    for (const QPointF &p : {a, b, m})
+        strokes.emplace_back(arm(p, theta + 90, tick), arm(p, theta - 90, tick));
+    return strokes;
+}
+
+QPointF CAnnoDist::DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size)
+{
+    QPointF middle;
+    for (const QLineF &stroke : MeasureLineStrokes(a, b, size, &middle))
+        DrawStyledLineF(graphics, stroke.p1(), stroke.p2(), 0);
     return middle;
+}
+
+QPoint CAnnoDist::PlaceLabelCorner(platform::Graphics &graphics, const platform::Rect &display,
+                                   const platform::Rect &image, QPoint a, QPoint b)
+{
+    const QPointF A = geo::ImageToScreenPointF(a.x(), a.y(), display, image);
+    const QPointF B = geo::ImageToScreenPointF(b.x(), b.y(), display, image);
+    const QString text = LengthText(a, b);
+    // The letters' box about the corner they start at, and the box of the label drawn about them.
+    const QRectF letters = TextBoundsAt(graphics, QPointF(0, 0), text);
+    const QSizeF box = geo::LabelBoxSize(letters.size());
+    const std::vector<QLineF> strokes
+        = MeasureLineStrokes(A, B, geo::MeasureArrowSize(ArrowSize, display, image, A, B));
+    const QPointF centre = labelroom::BesideLine(A, B, box, {.handles = {A, B}, .strokes = strokes});
+    const QPointF corner = centre - letters.center();
+    return geo::ScreenToImagePoint(geo::truncToInt(corner.x() + 0.5), geo::truncToInt(corner.y() + 0.5), display,
+                                   image);
 }
 
 void CAnnoDist::DrawWith(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
@@ -101,7 +129,8 @@ bool CAnnoDist::DrawTrackingPoint(platform::Graphics &graphics, int x, int y, co
     if (n == 1) {
         m[0] = Points[0];
         m[1] = P;
-        m[2] = roundedMiddle(m[0], m[1]) + QPoint(5, 5);
+        // Beside the line's middle, off the line, its arrowheads and ticks.
+        m[2] = PlaceLabelCorner(graphics, display, image, m[0], m[1]);
     } else if (n == 6 && (SelectedPoint == 0 || SelectedPoint == 1)) {
         const QPoint offset = Points[2] - roundedMiddle(Points[0], Points[1]);
         m[0] = SelectedPoint == 0 ? P : Points[0];

@@ -2,6 +2,9 @@
 
 // std
 #include <array>
+#include <vector>
+// Qt
+#include <QLineF>
 // Local
 #include "anno/basic/anno_label_corners.h"
 #include "anno/core/anno_ex.h"
@@ -12,7 +15,8 @@
 // else in mm, cm or in by the length unit, measured with both spacings (so the length on the
 // patient does not depend on the pixel shape).
 //
-// Points (image frame): 0 and 1 the ends; 2 the label's corner where its text starts; 3, 4, 5
+// Points (image frame): 0 and 1 the ends; 2 the label's corner where its text starts, placed
+// with the second end beside the line's middle and off the line; 3, 4, 5
 // that corner moved by the label's width and height in image pixels (2 + (w, 0), 2 + (0, -h),
 // 2 + (w, -h)). The record keeps the corners as read, or as the first paint after an edit laid
 // them out (LabelCorners); drawing and hit tests take them from the last paint. Dragging an end
@@ -51,6 +55,8 @@ public:
     QString LengthText(QPoint a, QPoint b);
     // The line, arrowheads and ticks between display points a and b; returns the middle.
     QPointF DrawMeasureLine(platform::Graphics &graphics, QPointF a, QPointF b, double size);
+    // Those strokes (display pixels), the middle into `middle` when given.
+    std::vector<QLineF> MeasureLineStrokes(QPointF a, QPointF b, double size, QPointF *middle = nullptr) const;
     int GetArrowSize() const { return ArrowSize; }
     platform::Rect GetLabelRect() const { return LabelRect; }
 
@@ -59,6 +65,10 @@ protected:
     void TakeLayout() override;
 
 private:
+    // Where the label of the line a-b (image points) starts when it is placed: its corner
+    // (image) for a label beside the line's middle, off the line, its arrowheads and ticks.
+    QPoint PlaceLabelCorner(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
+                            QPoint a, QPoint b);
     void DrawWith(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                   const std::array<QPoint, 6> &p, bool label);
 

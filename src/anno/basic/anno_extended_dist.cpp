@@ -6,6 +6,7 @@
 #include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
 
@@ -33,19 +34,22 @@ void CAnnoExtendedDist::CopyFrom(const CAnnoExtendedDist &other)
     DividerCount = other.DividerCount;
 }
 
-void CAnnoExtendedDist::DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash)
+QLineF CAnnoExtendedDist::DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash)
 {
     constexpr double kPi = 3.141592;
     const auto end = [&](float degrees) {
         const double r = double(degrees) * kPi / 180.0;
         return QPointF(float(p.x() - size * std::cos(r) + 0.5), float(p.y() - size * std::sin(r) + 0.5));
     };
-    DrawStyledLineF(graphics, end(direction + 90), end(direction - 90), dash);
+    const QLineF tick(end(direction + 90), end(direction - 90));
+    DrawStyledLineF(graphics, tick.p1(), tick.p2(), dash);
+    return tick;
 }
 
 QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const platform::Rect &display, QPointF a,
-                                            QPointF b, double size)
+                                            QPointF b, double size, std::vector<QLineF> *strokes)
 {
+    std::vector<QLineF> drawn;
     const QPointF e1 = ClampPointOnLineYF(a, b, display);
     const QPointF e2 = ClampPointOnLineYAltF(a, b, display);
     const double phi = GetLineAngleF(a, b);
@@ -53,21 +57,29 @@ QPointF CAnnoExtendedDist::DrawExtendedLine(platform::Graphics &graphics, const 
     const float extensionWidth = float(Thickness / 2);
     DrawLineARGB(graphics, reversed ? e2 : e1, a, LineColor, extensionWidth, 2);
     DrawLineARGB(graphics, reversed ? e1 : e2, b, LineColor, extensionWidth, 2);
+    drawn.emplace_back(reversed ? e2 : e1, a);
+    drawn.emplace_back(reversed ? e1 : e2, b);
     const QPointF middle = GetMidPointF(a, b);
-    if (!EnableDashStyle)
+    const auto done = [&] {
+        if (strokes)
+            strokes->insert(strokes->end(), drawn.begin(), drawn.end());
         return middle;
+    };
+    if (!EnableDashStyle)
+        return done();
     const float psi = float(geo::ArrowDirection(a, b));
     if (Thickness > 2)
         size += Thickness;
-    DrawTick(graphics, a, psi, size, 0);
+    drawn.push_back(DrawTick(graphics, a, psi, size, 0));
     // A stored count outside the dialog's range still draws a bounded number of ticks.
     const int parts = std::clamp(DividerCount, 0, kMaxDividers) + 1;
     const float share = 100.0f / float(parts);
     for (int k = 1; k < parts; ++k)
-        DrawTick(graphics, GetPointAtRatioF(a, b, float(k) * share), psi, size, DashStyle);
-    DrawTick(graphics, b, psi, size, 0);
+        drawn.push_back(DrawTick(graphics, GetPointAtRatioF(a, b, float(k) * share), psi, size, DashStyle));
+    drawn.push_back(DrawTick(graphics, b, psi, size, 0));
     DrawStyledLineF(graphics, a, b, DashStyle);
-    return middle;
+    drawn.emplace_back(a, b);
+    return done();
 }
 
 bool CAnnoExtendedDist::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
@@ -101,11 +113,16 @@ bool CAnnoExtendedDist::OnDraw(platform::Graphics &graphics, const platform::Rec
             const QPointF c = AnchorPointF;
             if (IsPointMovedF(&a, &c)) {
                 WithOwnRendering(graphics, [&] {
-                    const QPointF m = DrawExtendedLine(graphics, display, a, c, geo::MeasureArrowSize(ArrowSize, display, image, a, c));
+                    std::vector<QLineF> strokes;
+                    const QPointF m
+                        = DrawExtendedLine(graphics, display, a, c,
+                                           geo::MeasureArrowSize(ArrowSize, display, image, a, c), &strokes);
                     const QPoint to = geo::ScreenToImagePoint(int(c.x()), int(c.y()), display, image);
                     const QString text = FormatDistanceF(QPointF(Points[0]), QPointF(to));
-                    const QSize size = MeasureText(graphics, text);
-                    LabelRect = DrawLabelBoxF(graphics, m, m + QPointF(size.width(), size.height()), text);
+                    // Beside the middle, off the segment, its ticks and its extensions.
+                    const QSizeF box = geo::LabelBoxSize(QSizeF(MeasureText(graphics, text)));
+                    const QPointF at = labelroom::BesideLine(a, c, box, {.handles = {a, c}, .strokes = strokes});
+                    LabelRect = DrawLabelBoxF(graphics, m, at, text);
                     return true;
                 });
             }

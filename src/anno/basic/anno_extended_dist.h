@@ -45,13 +45,14 @@ public:
     void SetDividerCount(int count);
     platform::Rect GetLabelRect() const { return LabelRect; }
     // Extensions, and with the dash style enabled the segment, its ticks and dividers, between
-    // display points a and b; size is the half length of a tick. Returns the middle of a-b.
+    // display points a and b; size is the half length of a tick. Returns the middle of a-b; each
+    // straight stroke drawn goes into `strokes` when given.
     QPointF DrawExtendedLine(platform::Graphics &graphics, const platform::Rect &display, QPointF a, QPointF b,
-                             double size);
+                             double size, std::vector<QLineF> *strokes = nullptr);
     void CopyFrom(const CAnnoExtendedDist &other);
 
 private:
-    void DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash);
+    QLineF DrawTick(platform::Graphics &graphics, QPointF p, float direction, double size, int dash);
 
     int ArrowSize = 10;
     platform::Rect LabelRect;

@@ -109,8 +109,16 @@ void CAnnoClockFace::DrawTicks(platform::Graphics &graphics)
     const int size = FontSize;
     FontSize = size + 3;
     for (const int h : {3, 6, 9, 12}) {
-        const QPointF at = Ticks.outer[h - 1];
-        DrawText(graphics, geo::truncToInt(at.x()), geo::truncToInt(at.y()), QString::number(h));
+        // Just past the tick's outer end, its letters clear of the tick.
+        const QString text = QString::number(h);
+        const QPointF out = Ticks.outer[h - 1] - Ticks.inner[h - 1];
+        const double length = std::hypot(out.x(), out.y());
+        const QRectF letters = TextBoundsAt(graphics, Ticks.outer[h - 1], text);
+        const QPointF d = length > 0 ? out / length : QPointF();
+        const QPointF offset = Ticks.outer[h - 1] - letters.center();
+        const double past = std::abs(d.x()) * letters.width() / 2 + std::abs(d.y()) * letters.height() / 2 + 2;
+        const QPointF at = Ticks.outer[h - 1] + offset + d * past;
+        DrawText(graphics, geo::truncToInt(at.x()), geo::truncToInt(at.y()), text);
     }
     FontSize = size;
 }

@@ -48,7 +48,9 @@ public:
     // Follows the edges of the picture from the last point towards the image pixel target;
     // the picture is the image as displayed, imageWidth x imageHeight, image y running up
     // from the bottom edge of its last row (row r is y = imageHeight - r). A picture of another
-    // size adds nothing.
+    // size adds nothing. Once the drag has begun, the trace never turns back along itself:
+    // where the nearest way to the target would, it goes on round the edge the way it was
+    // going, as far as the point of it nearest the target.
     void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight);
     // An image point of the tracer; (-1, -1) is refused, the last point again not added.
     bool AddTracedPoint(int x, int y);
@@ -70,8 +72,20 @@ public:
     bool IsEdgeFound() const { return EdgeFound; }
 
 private:
+    // The image point b, the last point pulled halfway to it.
+    void AppendStep(QPoint b);
+    // Round the edge ahead of the course, up to the point nearest the cell aim when it is
+    // nearer than the head; false, nothing changed, when there is none (WalkRound), or when
+    // the last way round for a cell less than kRoundAgain from aim found none.
+    bool GoRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak);
+    bool WalkRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak);
+    static constexpr int kRoundAgain = 16;
+
     bool FixPoints = false;
     bool SoftenPoints = false;
     int BrushRadius = kBrushRadius;
     bool EdgeFound = false;
+    // The way the trace has come since the drag began (cells); empty before and after.
+    fragmenttracer::TraceCourse Course;
+    std::optional<QPoint> NoWayRoundFor;
 };

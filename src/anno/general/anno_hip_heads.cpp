@@ -55,6 +55,11 @@ bool CAnnoHipHeads::GetSecondCircleF(const platform::Rect &display, const platfo
     return CircleF(4, display, image, box, centre);
 }
 
+QRectF CAnnoHipHeads::HeadRingBox(const QRectF &head)
+{
+    return head.adjusted(-10, -10, 10, 10);
+}
+
 void CAnnoHipHeads::DrawHeadCircle(platform::Graphics &graphics, const QRectF &box)
 {
     int alpha = AlphaOfTransparencyF(ShutterTransparency);
@@ -64,7 +69,7 @@ void CAnnoHipHeads::DrawHeadCircle(platform::Graphics &graphics, const QRectF &b
     fill.setAlpha(alpha);
     graphics.fillEllipse(platform::Brush::solid(fill), box);
     graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness)), box);
-    const QRectF grown = box.adjusted(-10, -10, 10, 10);
+    const QRectF grown = HeadRingBox(box);
     graphics.drawEllipse(platform::Pen::of(FadedColor(LineColor), float(Thickness) / 2, platform::DashStyle::Dash),
                          grown);
     DrawHandleInRect(graphics, grown, m_crRegion);

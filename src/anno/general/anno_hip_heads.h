@@ -20,6 +20,8 @@ public:
     bool GetFirstCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
     bool GetSecondCircleF(const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
     void DrawHeadCircle(platform::Graphics &graphics, const QRectF &box);
+    // The dashed ring DrawHeadCircle draws about a head of that box (screen).
+    static QRectF HeadRingBox(const QRectF &head);
     // All points; both circles formed; their centres apart by more than the tolerance in x or
     // y, and the rim points too.
     bool IsComplete() const override;

@@ -6,6 +6,7 @@
 // Local
 #include "anno/basic/anno_angle.h"
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
 #include "anno/general/general_geometry.h"
@@ -151,6 +152,16 @@ bool CAnnoNorbergAngle::OnDraw(platform::Graphics &graphics, const platform::Rec
             std::vector<QLineF> lines = {{c1, c2}, {c1, screen(3)}};
             if (n >= 7)
                 lines.emplace_back(c2, AnchorPointF);
+            // And off the round strokes: each head's circle and the dashed one about it, the arcs.
+            const auto add
+                = [&lines](const std::vector<QLineF> &more) { lines.insert(lines.end(), more.begin(), more.end()); };
+            for (const QRectF &head : {box1, box2}) {
+                add(labelroom::EllipseChords(head));
+                add(labelroom::EllipseChords(HeadRingBox(head)));
+            }
+            add(labelroom::AngleArcChords(c1, screen(3), c2));
+            if (n >= 7)
+                add(labelroom::AngleArcChords(c2, AnchorPointF, c1));
             const QString text1 = CAnnoAngle::AngleText(a1);
             LabelPlaces[0] = generalanno::PlaceLabelAround(*this, graphics, display, image, w1, outward(w1, c1, c2),
                                                            90, text1, placed, lines);

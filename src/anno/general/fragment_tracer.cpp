@@ -2,6 +2,7 @@
 #include "anno/general/fragment_tracer.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -170,8 +171,72 @@ void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch)
     }
 }
 
-bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next)
+void TraceCourse::start(QPoint cell)
 {
+    *this = TraceCourse();
+    m_started = true;
+    m_head = cell;
+    m_lastRun = {cell};
+    m_recent = {cell};
+}
+
+void TraceCourse::extend(QPoint cell)
+{
+    if (!m_started) {
+        start(cell);
+        return;
+    }
+    for (const QPoint c : m_lastRun)
+        m_earlier.insert(key(c));
+    // The cells of the straight run from the head, the head itself the last run's.
+    m_lastRun.clear();
+    const QPoint d = cell - m_head;
+    const int n = std::max(std::abs(d.x()), std::abs(d.y()));
+    for (int i = 1; i <= n; ++i) {
+        const QPoint c(m_head.x() + int(std::lround(double(d.x()) * i / n)),
+                       m_head.y() + int(std::lround(double(d.y()) * i / n)));
+        m_lastRun.push_back(c);
+        m_recent.push_back(c);
+    }
+    if (n == 0)
+        m_lastRun.push_back(cell);
+    m_head = cell;
+    while (m_recent.size() > size_t(4 * kHeadingReach))
+        m_recent.pop_front();
+}
+
+std::optional<QPointF> TraceCourse::heading() const
+{
+    for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
+        const QPoint d = m_head - *it;
+        const double length = std::hypot(double(d.x()), double(d.y()));
+        if (length >= kHeadingReach)
+            return QPointF(d) / length;
+    }
+    return std::nullopt;
+}
+
+bool TraceCourse::refuses(QPoint cell) const
+{
+    if (!m_started)
+        return false;
+    if (const std::optional<QPointF> ahead = heading()) {
+        const QPoint d = cell - m_head;
+        if (d.x() * ahead->x() + d.y() * ahead->y() < 0)
+            return true;
+    }
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (m_earlier.count(key(cell + QPoint(dx, dy))))
+                return true;
+    return false;
+}
+
+bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next,
+                 const TraceCourse *course, bool *refused)
+{
+    if (refused)
+        *refused = false;
     Patch patch;
     SmoothPatch(view, last.x(), last.y(), &patch);
     // Edge strength and gradient on the patch about its cell (i, j).
@@ -199,6 +264,13 @@ bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, i
                 const int di = int(std::lround(gy / length)), dj = int(std::lround(gx / length));
                 if (strengthAt(i + di, j + dj, nullptr, nullptr) > g || strengthAt(i - di, j - dj, nullptr, nullptr) > g)
                     continue;
+            }
+            if (g <= weak && !(g > strong))
+                continue;
+            if (course && course->refuses(candidate)) {
+                if (refused)
+                    *refused = true;
+                continue;
             }
             if (g > strong) {
                 strongFound = true;

@@ -3,6 +3,9 @@
 // std
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <unordered_set>
 // Qt
 #include <QImage>
 #include <QPoint>
@@ -83,10 +86,43 @@ bool FindFirstEdge(const GreyView &view, int c0, int r0, int strong, QPoint *cel
 using Patch = std::array<int, 225>;
 void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch);
 
+// The way a trace has come, kept as it goes on: the cells of the straight runs between its
+// steps. A step may not turn back against the way the trace heads, nor land on or beside a
+// cell of an earlier run: an outline that went back along itself would enclose nothing.
+class TraceCourse {
+public:
+    // The first cell; everything before it is free to be crossed again.
+    void start(QPoint cell);
+    bool isStarted() const { return m_started; }
+    QPoint head() const { return m_head; }
+    // The trace went on from the head to `cell` in a straight run.
+    void extend(QPoint cell);
+    // The way from the cell kHeadingReach back along the course to the head, as a unit
+    // vector; none while the course is shorter.
+    std::optional<QPointF> heading() const;
+    // Whether a step from the head to `cell` is refused: it goes back against the heading, or
+    // it lands within a cell of an earlier run.
+    bool refuses(QPoint cell) const;
+
+    static constexpr int kHeadingReach = 5;
+
+private:
+    static quint64 key(QPoint cell) { return (quint64(quint32(cell.x())) << 32) | quint32(cell.y()); }
+
+    bool m_started = false;
+    QPoint m_head;
+    std::unordered_set<quint64> m_earlier; // the runs before the last
+    std::vector<QPoint> m_lastRun;         // the last run, the head its last cell
+    std::deque<QPoint> m_recent;           // the last cells, the head last, for the heading
+};
+
 // One step from the last cell towards the target: among the candidates of the patch's inner
 // 9 x 9 strictly nearer the target than the last cell and on the crest of the edge (no weaker
 // than either neighbour across it), the strongest edge above `strong`, or failing any, the
-// strongest above `weak`. False when neither is found.
-bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next);
+// strongest above `weak`. False when neither is found. With a course (whose head is `last`),
+// a candidate it refuses is no candidate; `refused` then tells whether one that beat the
+// thresholds was refused.
+bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next,
+                 const TraceCourse *course = nullptr, bool *refused = nullptr);
 
 } // namespace fragmenttracer

@@ -124,8 +124,10 @@ void CAnnoAcetabularAngle::DrawExtendedLine(platform::Graphics &graphics, const 
     if (a != b) {
         DrawLineARGB(graphics, L, low, LineColor, float(Thickness) / 2.0f, 1);
         DrawLineARGB(graphics, high, R, LineColor, float(Thickness) / 2.0f, 1);
+        drawnStrokes.insert(drawnStrokes.end(), {{L, low}, {high, R}});
     }
     DrawStyledLineF(graphics, a, b, 0);
+    drawnStrokes.emplace_back(a, b);
 }
 
 platform::Rect CAnnoAcetabularAngle::DrawLabelAt(platform::Graphics &graphics, QPointF anchor, QPointF labelPos,
@@ -162,7 +164,8 @@ platform::Rect CAnnoAcetabularAngle::DrawAngleWithValue(platform::Graphics &grap
     std::vector<QPointF> points = {AnchorPointF, vertex, arm};
     for (int i = 0; i < GetPointCount(); ++i)
         points.push_back(ScreenOf(i, viewDisplay, viewImage));
-    std::vector<QLineF> lines = {{vertex, arm}, {vertex, reference}};
+    std::vector<QLineF> lines = drawnStrokes;
+    lines.insert(lines.end(), {{vertex, arm}, {vertex, reference}});
     if (GetPointCount() >= 2)
         lines.emplace_back(ScreenOf(0, viewDisplay, viewImage), ScreenOf(1, viewDisplay, viewImage));
     const QSizeF size = geo::LabelBoxSize(measured);
@@ -238,6 +241,7 @@ bool CAnnoAcetabularAngle::OnDraw(platform::Graphics &graphics, const platform::
     viewDisplay = display;
     viewImage = image;
     placedLabels.clear();
+    drawnStrokes.clear();
     return WithOwnRendering(graphics, [&] {
         if (Faded)
             return DrawNumberedAnchors(graphics, display, image);

@@ -106,6 +106,9 @@ protected:
     platform::Rect secondLabelRect;
     // The labels drawn at their own points in this pass: a label placed on its own keeps off them.
     std::vector<QRectF> placedLabels;
+    // The lines and extensions DrawExtendedLine drew in this pass (screen), which a label placed
+    // on its own keeps off as well.
+    std::vector<QLineF> drawnStrokes;
     // The rectangles of the view being drawn or hit, for the measuring space.
     platform::Rect viewDisplay;
     platform::Rect viewImage;

@@ -4,6 +4,7 @@
 // std
 #include <algorithm>
 // Local
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
@@ -230,16 +231,43 @@ platform::Rect CAnnoAxisAngle::DrawAngleFigure(platform::Graphics &graphics, QPo
         labelPos = GetPointOnCircleF(float(GetLineAngleF(X, P)), float(P.x()), float(P.y()), float(2 * w));
         if (boundsFallback && !(IsPointOnSegmentF(X, a0, a1) && IsPointOnSegmentF(X, b0, b1)))
             labelPos = middle;
-        // A label placed off the view could not be seen or dragged back: it stays inside. The
-        // foot's angles keep their own place beyond the arc, as their tools have always had it.
-        if (boundsFallback && ViewData && geo::IsValidRect(ViewData->DisplayRect)) {
-            const platform::Rect &d = ViewData->DisplayRect;
-            const double h = MeasureText(graphics, text).height();
-            labelPos.setX(std::clamp(labelPos.x(), d.left + w / 2.0, std::max(d.left + w / 2.0, d.right - w / 2.0)));
-            labelPos.setY(std::clamp(labelPos.y(), d.top + h, std::max(d.top + h, d.bottom - h)));
-        }
+        labelPos = PlaceAngleLabel(graphics, text, labelPos, P - X, {a0, a1, b0, b1, X},
+                                   {{a0, a1}, {b0, b1}, {a1, X}, {b1, X}}, X, arcA, arcB, boundsFallback);
     }
     return DrawLabelBoxF(graphics, P, labelPos, text);
+}
+
+QPointF CAnnoAxisAngle::PlaceAngleLabel(platform::Graphics &graphics, const QString &text, QPointF from, QPointF prefer,
+                                        const std::vector<QPointF> &points, std::vector<QLineF> lines, QPointF X,
+                                        QPointF arcA, QPointF arcB, bool inView)
+{
+    // The letters are drawn centred on the label point; the box is the label's about them.
+    const QRectF letters = TextBoundsAt(graphics, QPointF(0, 0), text);
+    const QSizeF size = geo::LabelBoxSize(letters.size());
+    const std::vector<QLineF> arc = labelroom::AngleArcChords(X, arcA, arcB);
+    lines.insert(lines.end(), arc.begin(), arc.end());
+    // And off every segment clicked across a bone, with its handles.
+    std::vector<QPointF> handles = points;
+    if (geo::AreValidRects(displayRect, imageRect)) {
+        std::vector<QPointF> clicked;
+        for (int i = 0; i < GetPointCount(); ++i)
+            if (HasHandle(i))
+                clicked.push_back(ScreenOf(i, displayRect, imageRect));
+        for (size_t i = 0; i + 1 < clicked.size(); i += 2)
+            lines.emplace_back(clicked[i], clicked[i + 1]);
+        handles.insert(handles.end(), clicked.begin(), clicked.end());
+    }
+    // A label placed off the view could not be seen or dragged back: it stays inside, where it fits.
+    QRectF bounds;
+    if (inView && ViewData && geo::IsValidRect(ViewData->DisplayRect)) {
+        const QRectF d = ViewData->DisplayRect.toQRect();
+        if (d.width() > size.width() + 2 && d.height() > size.height() + 2)
+            bounds = d.adjusted(1, 1, -1, -1);
+    }
+    const QPointF centre = geo::LabelPlaceAround(from + letters.center(), size,
+                                                 {.handles = handles, .strokes = lines, .within = bounds},
+                                                 {.prefer = prefer, .spread = 90});
+    return centre - letters.center();
 }
 
 platform::Rect CAnnoAxisAngle::DrawAngleLabel(platform::Graphics &graphics, QPointF a0, QPointF a1, QPointF b0,

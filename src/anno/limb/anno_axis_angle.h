@@ -2,7 +2,9 @@
 
 // std
 #include <array>
+#include <vector>
 // Qt
+#include <QLineF>
 #include <QPointF>
 #include <QSize>
 // Local
@@ -137,13 +139,20 @@ protected:
     void DrawDotted(platform::Graphics &graphics, QPointF a, QPointF b);
     // The figure of an angle whose value is known: the dotted continuations a1-X and b1-X to the
     // crossing X of a0-a1 and b0-b1, the arc at X between the rays towards arcA and arcB, and the
-    // label at labelPos, or (-1, -1) for two text widths beyond the arc's middle, moved to the
-    // middle of the four ends when boundsFallback is set and X lies off either segment. Without
-    // a crossing: no continuation, no arc, the label at the middle of the four ends. Returns the
-    // label's rectangle.
+    // label at labelPos, or (-1, -1) for the nearest place to two text widths beyond the arc's
+    // middle (to the middle of the four ends when boundsFallback is set and X lies off either
+    // segment) where it leaves both axes, their continuations, the arc and the ends free, kept
+    // in the view when boundsFallback is set. Without a crossing: no continuation, no arc, the
+    // label at the middle of the four ends. Returns the label's rectangle.
     platform::Rect DrawAngleFigure(platform::Graphics &graphics, QPointF a0, QPointF a1, QPointF b0, QPointF b1,
                                    QPointF arcA, QPointF arcB, QPointF labelPos, double shown,
                                    bool boundsFallback);
+    // Where a label of `text` drawn at a point stands nearest `from` (screen), first within 90
+    // degrees of `prefer`, its box off `points`, `lines` and the arc at X towards arcA and arcB,
+    // and inside the view when inView; the point to draw it at.
+    QPointF PlaceAngleLabel(platform::Graphics &graphics, const QString &text, QPointF from, QPointF prefer,
+                            const std::vector<QPointF> &points, std::vector<QLineF> lines, QPointF X, QPointF arcA,
+                            QPointF arcB, bool inView);
     // The image point at the centre of a label rectangle.
     QPoint LabelPointOf(const platform::Rect &label, const platform::Rect &display,
                         const platform::Rect &image) const;

@@ -32,10 +32,15 @@ bool CAnnoCenterEdgeAngle::AddPoint(QPoint screen, const platform::Rect &display
     const auto labelPoint = [&](const platform::Rect &label) {
         return label.isEmpty() ? p : LabelPointOf(label, display, image);
     };
-    if (GetPointCount() == 6)
+    if (GetPointCount() == 6) {
         Points.push_back(labelPoint(firstLabelRect));
-    else if (GetPointCount() == 11)
+    } else if (GetPointCount() == 11) {
         Points.push_back(labelPoint(secondLabelRect));
+        // The first side's label as the figure with both sides laid it out, where it stood
+        // where the first side alone left it, under what the second side drew there.
+        if (!firstLabelRect.isEmpty())
+            Points[6] = LabelPointOf(firstLabelRect, display, image);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // std
 #include <cmath>
 // Local
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_view_data.h"
 #include "anno/limb/limb_geometry.h"
@@ -104,14 +105,27 @@ bool CAnnoTypeHighTibialOsteotomy::DrawCenterCircle(platform::Graphics &graphics
 }
 
 platform::Rect CAnnoTypeHighTibialOsteotomy::DrawCorrectionAngle(platform::Graphics &graphics, QPointF F, QPointF D,
-                                                                 QPointF C, QPointF labelPoint, double value)
+                                                                 QPointF C, QPointF labelPoint, double value,
+                                                                 const std::vector<QPointF> &handles,
+                                                                 const std::vector<QLineF> &strokes)
 {
     const QPointF A = DrawAngleArcF(graphics, F, D, C, 0, 0);
     correctionAngle = geo::GetAngleBetweenF(F, D, C);
     const QString text = limbgeo::AngleText(value);
     if (labelPoint == QPointF(-1, -1)) {
-        const int w = MeasureText(graphics, text).width();
-        labelPoint = GetPointOnCircleF(float(GetLineAngleF(F, A)), float(A.x()), float(A.y()), float(3 * w));
+        const QSize measured = MeasureText(graphics, text);
+        labelPoint
+            = GetPointOnCircleF(float(GetLineAngleF(F, A)), float(A.x()), float(A.y()), float(3 * measured.width()));
+        // Off the arc and every line of the figure, the dotted ones from the centre included.
+        std::vector<QLineF> lines = labelroom::AngleArcChords(F, D, C);
+        lines.insert(lines.end(), strokes.begin(), strokes.end());
+        const QSizeF box = geo::LabelBoxSize(QSizeF(measured));
+        const QRectF within
+            = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
+                               ViewData ? ViewData->DisplayRect : platform::Rect(),
+                               ViewData ? ViewData->ImageRect : platform::Rect(), box);
+        labelPoint = geo::LabelPlaceAround(labelPoint, box, {.handles = handles, .strokes = lines, .within = within},
+                                           {.prefer = labelPoint - A, .spread = 90});
     }
     return DrawLabelBoxF(graphics, A, labelPoint, text);
 }
@@ -209,8 +223,13 @@ bool CAnnoTypeHighTibialOsteotomy::OnDraw(platform::Graphics &graphics, const pl
                         points.push_back(image_(B2));
                         bool defined = false;
                         const double value = ValueWith(points, &defined);
-                        if (hasCentre && defined)
-                            labelRect = DrawCorrectionAngle(graphics, F, D, C, QPointF(-1, -1), value);
+                        if (hasCentre && defined) {
+                            std::vector<QPointF> handles = {T, B2};
+                            for (int i = 0; i < 6; ++i)
+                                handles.push_back(s(i));
+                            labelRect = DrawCorrectionAngle(graphics, F, D, C, QPointF(-1, -1), value, handles,
+                                                            {{C, F}, {s(3), B}, {F, D}, {F, E}, {C, E}, {s(5), B2}});
+                        }
                         DrawDottedLine(graphics, F, D);
                         DrawTargetAxis(graphics, F, E);
                         if (hasCentre)

@@ -37,9 +37,12 @@ public:
 
     // The hip circle through three display points, filled and outlined; false without a circle.
     bool DrawCenterCircle(platform::Graphics &graphics, QPointF a, QPointF b, QPointF c, QRectF *bounds);
-    // The arc at F between D and C and the label of value at labelPoint (automatic at (-1, -1)).
+    // The arc at F between D and C and the label of value at labelPoint; at (-1, -1) the label
+    // goes beyond the arc, as near as it leaves the figure's `handles` and `strokes` (screen)
+    // free.
     platform::Rect DrawCorrectionAngle(platform::Graphics &graphics, QPointF F, QPointF D, QPointF C,
-                                       QPointF labelPoint, double value);
+                                       QPointF labelPoint, double value, const std::vector<QPointF> &handles = {},
+                                       const std::vector<QLineF> &strokes = {});
     // The osteotomy line H-M and the wedge of apex angle theta (degrees) about it.
     void DrawWedge(platform::Graphics &graphics, QPointF H, QPointF M, double theta);
     // The target axis F-E, broken where it crosses the last wedge's legs.

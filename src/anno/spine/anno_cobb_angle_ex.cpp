@@ -118,34 +118,20 @@ QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform
     const double pixel = std::max(double(display.width()) / std::max(1, image.width()),
                                   double(display.height()) / std::max(1, image.height()));
 
-    // Beside where the lines cross, as long as that lies on the image: the crossing of the
-    // nearly parallel end plates of a real spine lies far outside it, where no value can be read.
+    // Between the two lines it measures, so that it reads as theirs and not as a neighbour's:
+    // from halfway between their middles, first on away from their crossing (along parallel
+    // lines, to the right).
+    const QPointF from = ((a.p1() + a.p2()) / 2 + (b.p1() + b.p2()) / 2) / 2;
     const QPointF u = a.p2() - a.p1(), v = b.p2() - b.p1();
-    QPointF from = (b.p1() + b.p2()) / 2, prefer;
-    double spread = 90;
-    bool crossing = false;
+    QPointF prefer(1, 0);
     if (std::fabs(u.x() * v.y() - u.y() * v.x()) > 1e-9) {
-        const QPointF X = geo::GetIntersectionF(a.p1(), a.p2(), b.p1(), b.p2());
-        crossing = shown.isEmpty() || shown.contains(X);
-        if (crossing) {
-            // Into the angle measured, between the rays to the lines' second ends.
-            from = X;
-            const QLineF toA(X, a.p2()), toB(X, b.p2());
-            if (toA.length() > 1e-9 && toB.length() > 1e-9) {
-                prefer = (a.p2() - X) / toA.length() + (b.p2() - X) / toB.length();
-                spread = toA.angleTo(toB);
-                spread = std::min(spread, 360 - spread) / 2;
-            }
-        }
+        const QPointF away = from - geo::GetIntersectionF(a.p1(), a.p2(), b.p1(), b.p2());
+        if (std::hypot(away.x(), away.y()) > 1e-9)
+            prefer = away;
+    } else if (std::hypot(u.x(), u.y()) > 1e-9) {
+        prefer = u.x() < 0 ? -u : u;
     }
-    const double length = std::hypot(v.x(), v.y());
-    if (!crossing && length > 1e-9) {
-        // Else beside the middle of the second line, on the side away from the first one.
-        QPointF n(-v.y() / length, v.x() / length);
-        if (QPointF::dotProduct((a.p1() + a.p2()) / 2 - from, n) > 0)
-            n = -n;
-        prefer = n;
-    }
+    const double spread = 30;
 
     // What the value must leave free: every line with its perpendiculars, every end, the cursor
     // and the other values as last drawn.

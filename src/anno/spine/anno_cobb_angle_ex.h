@@ -69,10 +69,9 @@ private:
     void DrawLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int k,
                    QPoint a1, QPoint a2, QPoint b1, QPoint b2);
     // While line j is placed (its second end at the cursor, screen T): where the value of
-    // line k and line k + 1 goes (screen): beside their crossing when that lies on the image,
-    // else beside the middle of line k + 1 on the side away from line k; off every line,
-    // perpendicular and end of the figure and off the other values, inside the image.
-    // text: the box its text takes there.
+    // line k and line k + 1 goes (screen): between the two lines, from halfway between their
+    // middles on away from their crossing; off every line, perpendicular and end of the figure
+    // and off the other values, inside the image. text: the box its text takes there.
     QPoint PlaceLabel(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image, int j,
                       QPointF T, int k, platform::Rect *text);
     // While line j is placed: the value it makes with line j - 1 placed anew, and each earlier

@@ -7,6 +7,7 @@
 #include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
+#include "anno/basic/label_room.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_text_table.h"
@@ -112,6 +113,8 @@ platform::Rect CAnnoPelvicParameters::DrawAngleLabel(platform::Graphics &graphic
         // arc it could lie on a head's points.
         Clearance.lines.emplace_back(v, a);
         Clearance.lines.emplace_back(v, b);
+        const std::vector<QLineF> arc = labelroom::AngleArcChords(v, a, b);
+        Clearance.lines.insert(Clearance.lines.end(), arc.begin(), arc.end());
         const QSizeF box = geo::LabelBoxSize(QSizeF(size));
         const QRectF bounds
             = geo::LabelBounds(ViewData ? ViewData->ImageWidth : 0, ViewData ? ViewData->ImageHeight : 0,
@@ -138,6 +141,22 @@ void CAnnoPelvicParameters::DrawPlateFigure(platform::Graphics &graphics, const 
     Clearance = {display, image, {s2, AnchorPointF}, {{s1, s2}}, {}};
     for (const QPoint &p : Points)
         Clearance.points.push_back(geo::ImageToScreenPointF(p.x(), p.y(), display, image));
+    // The head circles and the axis between their centres, which the labels placed beside the
+    // arcs near the heads would otherwise lie across.
+    std::vector<QPointF> centres;
+    const auto screen
+        = [&](size_t i) { return geo::ImageToScreenPointF(Points[i].x(), Points[i].y(), display, image); };
+    for (size_t first = 0; first + 3 <= std::min<size_t>(Points.size(), 6); first += 3) {
+        QRectF circle;
+        if (!geo::GetCircumcircleBoundsF(screen(first), screen(first + 1), screen(first + 2), &circle)
+            || !geo::IsValidRectF(circle))
+            continue;
+        const std::vector<QLineF> chords = labelroom::EllipseChords(circle);
+        Clearance.lines.insert(Clearance.lines.end(), chords.begin(), chords.end());
+        centres.push_back(circle.center());
+    }
+    if (centres.size() == 2)
+        Clearance.lines.emplace_back(centres[0], centres[1]);
     const auto label = [&](int i) {
         if (placing || GetPointCount() <= i)
             return kUnplaced;

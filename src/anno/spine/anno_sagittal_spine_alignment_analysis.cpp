@@ -12,6 +12,7 @@
 #include "anno/core/image_box.h"
 #include "anno/core/anno_record.h"
 #include "anno/core/anno_view_data.h"
+#include "anno/spine/sagittal_outline_record.h"
 
 namespace geo = annogeometry;
 
@@ -44,6 +45,19 @@ void CAnnoSagittalSpineAlignmentAnalysis::CopyFrom(const CAnnoSagittalSpineAlign
     CAnno::CopyFrom(other);
     ShowSpineShape = other.ShowSpineShape;
     KeepSpineShape = other.KeepSpineShape;
+    // The user's corrections measure as they do on the original; outlines merely computed are
+    // built again.
+    ForgetEdits();
+    if (other.OutlineEdited && other.Edited) {
+        Edited = other.Edited;
+        OutlineEdited = true;
+    }
+}
+
+void CAnnoSagittalSpineAlignmentAnalysis::ForgetEdits()
+{
+    Edited.reset();
+    OutlineEdited = false;
 }
 
 void CAnnoSagittalSpineAlignmentAnalysis::SetShowSpineShape(int show)
@@ -56,7 +70,7 @@ void CAnnoSagittalSpineAlignmentAnalysis::ToggleKeepSpineShape()
     KeepSpineShape = KeepSpineShape == 0 ? 1 : 0;
     // The outlines take the flag's state at once, not at the next paint: turned off and on again
     // before a paint, the edit is still gone, and a press before that paint finds the boxes to drag.
-    Edited.reset();
+    ForgetEdits();
     if (KeepSpineShape && ShowSpineShape && GetPointCount() == kPointCount)
         Edited = sagittal::BuildVertebraBoxes(sagittal::BuildCurves(ImagePoints(), RotateState, true), ImagePoints());
 }
@@ -134,7 +148,7 @@ QPoint CAnnoSagittalSpineAlignmentAnalysis::RemoveLastPoint()
     if (GetPointCount() > 4) {
         SetCurves({});
         Computed = {};
-        Edited.reset();
+        ForgetEdits();
     }
     return removed;
 }
@@ -355,7 +369,7 @@ void CAnnoSagittalSpineAlignmentAnalysis::DrawComplete(platform::Graphics &graph
                                                        const platform::Rect &image)
 {
     if (!KeepSpineShape)
-        Edited.reset();
+        ForgetEdits();
     const auto S = [&](int i) {
         return geo::ImageToScreenPointF(Points[size_t(i)].x(), Points[size_t(i)].y(), display, image);
     };
@@ -1083,13 +1097,15 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawTrackingPoint(platform::Graphics &
     if (State == StateHandle) {
         if (SelectedCornerIndex >= 0 && Edited) {
             auto &box = (*Edited)[size_t(SelectedCornerIndex / 4)];
-            if (box)
+            if (box) {
                 (*box)[size_t(SelectedCornerIndex % 4)] = geo::ScreenToImagePointF(x, y, display, image);
+                OutlineEdited = true;
+            }
         } else if (SelectedPoint >= 0 && SelectedPoint < GetPointCount()) {
             Points[size_t(SelectedPoint)] = geo::ScreenToImagePoint(x, y, display, image);
             // The outlines follow an endplate that moves.
             if (SelectedPoint >= 6 && SelectedPoint <= 13 && ShowSpineShape)
-                Edited.reset();
+                ForgetEdits();
         }
     }
     SetAnchorPoint(x, y);
@@ -1145,8 +1161,11 @@ bool CAnnoSagittalSpineAlignmentAnalysis::DrawTrackingMove(platform::Graphics &g
     default:
         break;
     }
-    if (SelectedBoxIndex >= 0 && SelectedBoxIndex < sagittal::kBoxCount)
+    if (SelectedBoxIndex >= 0 && SelectedBoxIndex < sagittal::kBoxCount && Edited
+        && (*Edited)[size_t(SelectedBoxIndex)]) {
         moveBox(SelectedBoxIndex);
+        OutlineEdited = true;
+    }
     LastTrackPoint = QPoint(x, y);
     return Draw(graphics, display, image);
 }
@@ -1310,6 +1329,15 @@ QString CAnnoSagittalSpineAlignmentAnalysis::FormatExtra() const
         + annorecord::field(RotateState);
 }
 
+QString CAnnoSagittalSpineAlignmentAnalysis::ToString() const
+{
+    // Only an edit of the kept outlines: outlines as computed come back from the points alone,
+    // and a plain open and save leaves the record as it was.
+    if (KeepSpineShape && OutlineEdited && Edited)
+        return FormatRecord() + sagittal::FormatOutline(*Edited);
+    return FormatRecord();
+}
+
 bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
 {
     annorecord::Reader reader(record);
@@ -1321,7 +1349,12 @@ bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
         return false;
     std::vector<QPoint> points;
     if (head.pointCount != kPointCount || flip < 0 || flip > 3 || rotate < 0 || rotate > 7
-        || reader.remaining() != 2 * kPointCount || !annobasic::readPoints(reader, kPointCount, &points))
+        || !annobasic::readPoints(reader, kPointCount, &points))
+        return false;
+    // The user's edit of the outlines, when the record carries one after the points.
+    sagittal::Boxes outline;
+    const bool edited = reader.remaining() > 0;
+    if (edited && !sagittal::ReadOutline(reader, &outline))
         return false;
     annobasic::applyHead(*this, head, points);
     FlipState = flip;
@@ -1330,7 +1363,11 @@ bool CAnnoSagittalSpineAlignmentAnalysis::FromString(const QString &record)
     KeepSpineShape = keep != 0 ? 1 : 0;
     SetCurves({});
     Computed = {};
-    Edited.reset();
+    ForgetEdits();
+    if (edited) {
+        Edited = outline;
+        OutlineEdited = true;
+    }
     State = StateIdle;
     return true;
 }

@@ -21,14 +21,15 @@
 // panel lists the 22 parameters there are (sagittal::ComputeMeasurements); pointing at a row
 // draws in yellow how its parameter is measured. Curves and boxes are built in the
 // image frame (sagittal_geometry.h) at every draw and only drawn on the screen; the boxes the
-// user edits are a copy kept until an endplate point moves or the shape is reset, never saved
-// or cloned.
+// user edits are a copy kept until an endplate point moves or the shape is reset. Once the
+// user has dragged a corner or a box of it, the copy goes with the record and with a clone.
 //
 // Hit codes: handles 0-13 (2), with the shape shown and kept a box corner (2) or a box (1);
 // the result panel -9 (the row under the mouse hovered), the heads -3 and -4, the endplates
 // -5 to -8, a curve -2 while the shape is hidden. Record:
 // the common one (mode 2) with "flip|show|keep|rotate|"; version 0 lacks keep and rotate,
-// version 1 rotate.
+// version 1 rotate. The outlines the user edited, while kept, follow the points
+// (sagittal_outline_record.h).
 class CAnnoSagittalSpineAlignmentAnalysis : public CAnnoResultPanelUtils {
 public:
     static constexpr int kPointCount = 15;
@@ -38,7 +39,8 @@ public:
     CAnnoSagittalSpineAlignmentAnalysis();
     ~CAnnoSagittalSpineAlignmentAnalysis() override;
 
-    // The copy for cloning: the CAnno part and the two flags; what is built is built again.
+    // The copy for cloning: the CAnno part, the two flags and the outlines the user edited;
+    // what is built is built again.
     void CopyFrom(const CAnnoSagittalSpineAlignmentAnalysis &other);
     void SetShowSpineShape(int show);
     int GetShowSpineShape() const { return ShowSpineShape; }
@@ -147,16 +149,18 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
                                  const platform::Rect &image) const override;
-    QString ToString() const override { return FormatRecord(); }
+    QString ToString() const override;
     bool AppendPaintKey(QByteArray &key) const override;
     void AppendRecordPaintKey(QByteArray &key) const override;
-    // False, nothing changed, for a version above 2, a record without exactly 15 points or with
-    // states out of range.
+    // False, nothing changed, for a version above 2, a record without exactly 15 points, with
+    // states out of range or with anything after the points but a sound outline.
     bool FromString(const QString &record) override;
     bool IsComplete() const override;
     QString FormatExtra() const override;
 
     int SelectedCorner() const { return SelectedCornerIndex; }
+    // Whether the user has dragged a corner or a box of the outlines since they were last built.
+    bool IsOutlineEdited() const { return OutlineEdited; }
     int SelectedBox() const { return SelectedBoxIndex; }
 
 private:
@@ -214,6 +218,8 @@ private:
     void SetCurves(sagittal::Curves curves);
     sagittal::Boxes Computed;
     std::optional<sagittal::Boxes> Edited;
+    bool OutlineEdited = false; // Edited differs from the boxes built by the user's hand
+    void ForgetEdits();
     int SelectedCornerIndex = -1; // 4 x box + corner
     int SelectedBoxIndex = -1;
     sagittal::Values Values;

@@ -146,7 +146,7 @@ TEST(AnnoLineCell, ToolsOnCtSmall)
     ASSERT_EQ(v.container->GetAnnotationCount(), 5);
     EXPECT_EQ(v.container->GetAnnotation(4)->GetType(), CAnno::AnnoFreeLine);
     const auto &shown = v.window.cell()->GetDisplayStatus();
-    EXPECT_EQ(labelclearance::faultsOfAll(*v.container, shown.imageArea, shown.imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*v.container, shown.imageArea, shown.imageRect), "");
     v.window.update();
     shoot(v.window, "grid-free-ct-small.png");
 }

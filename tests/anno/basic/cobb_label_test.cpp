@@ -1,8 +1,9 @@
 // The Cobb angle over several lines: the value at the crossing of each pair of lines, past 90
 // degrees for a severe curve; where the value shows while its second line is drawn (on the
-// image for every angle a spine can have, even when the lines cross far outside it); each
-// tool's line count, the records, the undo of a point and the drags of a line and a label; the
-// values of one figure apart from each other and off its lines and ends.
+// image for every angle a spine can have, even when the lines cross far outside it, and
+// between the two lines it measures); each tool's line count, the records, the undo of a point
+// and the drags of a line and a label; the values of one figure apart from each other and off
+// its lines and ends.
 // GoogleTest
 #include <gtest/gtest.h>
 // std
@@ -34,6 +35,22 @@ void click(CAnnoContainer &c, QPointF point)
     c.OnLButtonUp(at(point));
 }
 
+// The first line level across the image, the second started at its left end below and the
+// pointer turned `degrees` up from there, 300 pixels out: where the pointer stands.
+QPointF drawingSecondLine(CAnnoContainer &c, double degrees)
+{
+    c.SetImageSizeInt(400, 300);
+    c.SetTool(48);
+    click(c, QPointF(150, 150));
+    click(c, QPointF(550, 150));
+    const QPointF start(150, 450);
+    click(c, start);
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const QPointF end = start + QPointF(300 * std::cos(a), -300 * std::sin(a));
+    c.OnMouseMove(at(end));
+    return end;
+}
+
 } // namespace
 
 TEST(CobbLabel, StaysOnTheImageForAnglesFrom1To89Degrees)
@@ -42,17 +59,10 @@ TEST(CobbLabel, StaysOnTheImageForAnglesFrom1To89Degrees)
     for (int degrees = 1; degrees <= 89; ++degrees) {
         SCOPED_TRACE(degrees);
         CAnnoContainer c;
-        c.SetImageSizeInt(400, 300);
-        c.SetTool(48);
         // The upper end plate level across the image; the lower one from its left end, turned
         // by the angle.
-        click(c, QPointF(150, 150));
-        click(c, QPointF(550, 150));
-        const QPointF start(150, 450);
+        drawingSecondLine(c, degrees);
         const double a = degrees * kPi / 180;
-        const QPointF end = start + QPointF(300 * std::cos(a), -300 * std::sin(a));
-        click(c, start);
-        c.OnMouseMove(at(end));
         platform::RecordingGraphics g;
         c.Draw(g, kArea, kImage);
 
@@ -80,47 +90,36 @@ TEST(CobbLabel, StaysOnTheImageForAnglesFrom1To89Degrees)
     }
 }
 
-TEST(CobbLabel, ASmallAngleSitsBesideTheSecondLineAndALargeOneAtTheCrossing)
+TEST(CobbLabel, TheValueSitsBetweenTheTwoLinesItMeasures)
 {
-    // 9.09 degrees: the lines cross about 1870 pixels to the right of the image; the value sits
-    // just under the middle of the second line instead.
-    CAnnoContainer c;
-    c.SetImageSizeInt(400, 300);
-    c.SetTool(48);
-    click(c, QPointF(150, 150));
-    click(c, QPointF(550, 150));
-    click(c, QPointF(150, 450));
-    const double a = 9.09 * 3.14159265358979323846 / 180;
-    const QPointF end = QPointF(150, 450) + QPointF(300 * std::cos(a), -300 * std::sin(a));
-    c.OnMouseMove(at(end));
-    platform::RecordingGraphics g;
-    c.Draw(g, kArea, kImage);
-    auto *cobb = dynamic_cast<CAnnoCobbAngleEx *>(c.GetCurrent());
-    ASSERT_NE(cobb, nullptr);
-    const platform::Rect box = cobb->GetAngleLabelBox(0);
-    const QPointF middle = (QPointF(150, 450) + end) / 2;
-    EXPECT_NEAR(box.center().x(), middle.x(), box.width());
-    EXPECT_GT(box.top, middle.y()); // below the line, away from the first one
-    EXPECT_LT(box.top - middle.y(), 40);
-
-    // 60 degrees: the lines cross on the image, and the value stays there.
-    CAnnoContainer d;
-    d.SetImageSizeInt(400, 300);
-    d.SetTool(48);
-    click(d, QPointF(150, 150));
-    click(d, QPointF(550, 150));
-    click(d, QPointF(150, 450));
-    const double b = 60 * 3.14159265358979323846 / 180;
-    d.OnMouseMove(at(QPointF(150, 450) + QPointF(300 * std::cos(b), -300 * std::sin(b))));
-    d.Draw(g, kArea, kImage);
-    auto *steep = dynamic_cast<CAnnoCobbAngleEx *>(d.GetCurrent());
-    ASSERT_NE(steep, nullptr);
-    // The second line meets y = 150 at x = 150 + 300 / tan 60 = 323.2: the value stands beside
-    // that crossing, off both lines.
-    const QRectF at = QRectF(steep->GetAngleLabelBox(0).toQRect());
-    EXPECT_LT(QLineF(at.center(), QPointF(323.2, 150)).length(), 2 * at.width());
-    EXPECT_FALSE(at.contains(QPointF(323.2, 150)));
-    EXPECT_TRUE(at.bottom() < 150 || at.top() > 150);
+    // 9.09 degrees: the lines cross about 1870 pixels to the right of the image; 60 degrees:
+    // on it. Either way the value stands between the two lines, off both, where it reads as
+    // theirs.
+    for (const double degrees : {9.09, 60.0}) {
+        SCOPED_TRACE(degrees);
+        CAnnoContainer c;
+        const QPointF end = drawingSecondLine(c, degrees);
+        platform::RecordingGraphics g;
+        c.Draw(g, kArea, kImage);
+        auto *cobb = dynamic_cast<CAnnoCobbAngleEx *>(c.GetCurrent());
+        ASSERT_NE(cobb, nullptr);
+        const QRectF box = QRectF(cobb->GetAngleLabelBox(0).toQRect());
+        ASSERT_FALSE(box.isEmpty());
+        const QLineF first(QPointF(150, 150), QPointF(550, 150)), second(QPointF(150, 450), end);
+        // On the side of each line where the other one lies.
+        const auto side = [](const QLineF &l, QPointF p) {
+            const QPointF d = l.p2() - l.p1(), q = p - l.p1();
+            return d.x() * q.y() - d.y() * q.x() > 0;
+        };
+        EXPECT_EQ(side(first, box.center()), side(first, second.center()));
+        EXPECT_EQ(side(second, box.center()), side(second, first.center()));
+        for (const QLineF &l : {first, second}) {
+            QPointF hit;
+            EXPECT_FALSE(l.intersects(QLineF(box.topLeft(), box.bottomRight()), &hit) == QLineF::BoundedIntersection
+                         || l.intersects(QLineF(box.topRight(), box.bottomLeft()), &hit)
+                             == QLineF::BoundedIntersection);
+        }
+    }
 }
 
 namespace {

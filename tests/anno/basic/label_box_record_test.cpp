@@ -48,10 +48,11 @@ QString placeBoth(PlaceholderWindow &window)
 {
     CUIInstanceBase *cell = window.cell();
     cell->SelectTool(kDistance, QString());
-    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(window, {40, 50}));
-    QTest::mouseMove(cell->Surface(), screen(window, {60, 50}));
-    QTest::mouseMove(cell->Surface(), screen(window, {80, 50}));
-    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(window, {80, 50}));
+    // Upright, so that its label stands right of it, reaching past the figure, below the angle.
+    QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(window, {40, 35}));
+    QTest::mouseMove(cell->Surface(), screen(window, {40, 45}));
+    QTest::mouseMove(cell->Surface(), screen(window, {40, 55}));
+    QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(window, {40, 55}));
     cell->SelectTool(kAngle, QString());
     for (const QPoint at : {QPoint(45, 85), QPoint(85, 85), QPoint(45, 60)}) {
         QTest::mouseMove(cell->Surface(), screen(window, at));

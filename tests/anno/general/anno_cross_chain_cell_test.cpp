@@ -107,7 +107,7 @@ TEST(CrossChainCell, AllFourThroughTheCell)
     EXPECT_TRUE(dialDrawing.texts().contains(QStringLiteral("Cranial")));
     EXPECT_TRUE(dialDrawing.texts().contains(QStringLiteral("Lateral")));
     cell->SetUserItems(nullptr);
-    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*v.container, v.status().imageArea, v.status().imageRect), "");
     v.window.update();
     shoot(v.window, "cross-chain-cell.png");
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 // Qt
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 // Local
 #include "anno/general/anno_fragment_free.h"
@@ -165,16 +167,96 @@ TEST(FragmentCell, LassoStartsOnTheEdgeBesideThePress)
     painted(v);
 }
 
-// A bright disc of radius 90 away from the image's middle; the pointer goes round it, 5 - 24 px
-// outside its edge, in n moves with a paint after every k of them (0: none before the release,
-// as when the moves come faster than the paints). The outline keeps to the edge all the way
-// round, however few the moves and the paints; a drag let go short of its start closes along
-// the edge.
+namespace {
+
+// A bright disc of radius 90 away from the image's middle, on a dark ground.
+constexpr int kDiscW = 480, kDiscH = 400, kDiscRadius = 90;
+// The disc's centre as column and row (row 0 on top).
+constexpr double kDiscCx = 200, kDiscCr = 175;
+
+bool openDisc(Viewer &v, const QTemporaryDir &dir)
+{
+    const bool opened
+        = v.open(writeImageOf(dir.filePath("disc.dcm"), kDiscW, kDiscH, nullptr,
+                              [](int x, int y) {
+                                  return uint8_t(std::hypot(x - kDiscCx, y - kDiscCr) <= kDiscRadius ? 200 : 30);
+                              }),
+                 QSize(kDiscW + 8, kDiscH + 120));
+    // Zoom 1: an image pixel is a screen pixel.
+    return opened && v.status().imageArea.width() == v.status().imageRect.width();
+}
+
+// The screen point `reach` image pixels from the disc's centre at `degrees`, anticlockwise on
+// screen from the right. Image y runs up from the bottom edge of the last row: row r is y = H - r.
+QPoint discScreenAt(const Viewer &v, double degrees, double reach)
+{
+    const double t = degrees * M_PI / 180;
+    return v.screenOf(QPoint(int(std::lround(kDiscCx + reach * std::cos(t))),
+                             kDiscH - int(std::lround(kDiscCr - reach * std::sin(t)))));
+}
+
+// Distance from the rim at a point of the image.
+double offDiscRim(QPointF p)
+{
+    return std::hypot(p.x() - kDiscCx, (kDiscH - p.y()) - kDiscCr) - kDiscRadius;
+}
+
+// The degrees of the rim that the closed outline runs along, walked every half pixel.
+int discRimCovered(const std::vector<QPoint> &points)
+{
+    const auto degreeOf = [](QPointF p) {
+        return (int(std::floor(std::atan2(kDiscCr - (kDiscH - p.y()), p.x() - kDiscCx) * 180 / M_PI)) + 360) % 360;
+    };
+    std::vector<bool> covered(360);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF a = points[i], b = points[(i + 1) % points.size()];
+        const int samples = std::max(1, int(std::ceil(2 * std::hypot(b.x() - a.x(), b.y() - a.y()))));
+        for (int k = 0; k <= samples; ++k) {
+            const QPointF p = a + (b - a) * (double(k) / samples);
+            if (std::fabs(offDiscRim(p)) <= 2.0)
+                covered[size_t(degreeOf(p))] = true;
+        }
+    }
+    return int(std::count(covered.begin(), covered.end(), true));
+}
+
+// The outline of the one lasso the drag left, after a paint; none when it left anything else.
+std::vector<QPoint> lassoPlaced(Viewer &v)
+{
+    painted(v);
+    auto *lasso = v.container->GetAnnotationCount() == 1 ? dynamic_cast<CAnnoFragmentLasso *>(v.last()) : nullptr;
+    EXPECT_TRUE(lasso) << v.container->GetAnnotationCount() << " annotations";
+    return lasso ? lasso->GetPoints() : std::vector<QPoint>();
+}
+
+// Every point of the outline on the rim, and the outline along 95 % of it.
+void expectAlongTheRim(const std::vector<QPoint> &points)
+{
+    EXPECT_GE(points.size(), 3u);
+    for (const QPoint p : points)
+        EXPECT_LE(std::fabs(offDiscRim(p)), 2.0) << p.x() << "," << p.y();
+    EXPECT_GE(discRimCovered(points), 342);
+}
+
+// The area the closed outline encloses, in image pixels.
+double enclosedArea(const std::vector<QPoint> &points)
+{
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPoint a = points[i], b = points[(i + 1) % points.size()];
+        twice += double(a.x()) * b.y() - double(b.x()) * a.y();
+    }
+    return std::fabs(twice) / 2;
+}
+
+} // namespace
+
+// The pointer goes round the disc, 5 - 24 px outside its edge, in n moves with a paint after
+// every k of them (0: none before the release, as when the moves come faster than the paints).
+// The outline keeps to the edge all the way round, however few the moves and the paints; a drag
+// let go short of its start closes along the edge.
 TEST(FragmentCell, LassoFollowsTheEdgeTheDragGoesRound)
 {
-    constexpr int kW = 480, kH = 400, kRadius = 90;
-    // The disc's centre as column and row (row 0 on top).
-    constexpr double kCx = 200, kCr = 175;
     struct Drag {
         int moves;
         double degrees; // the turn of the drag, anticlockwise on screen
@@ -185,20 +267,12 @@ TEST(FragmentCell, LassoFollowsTheEdgeTheDragGoesRound)
                                         << drag.paintEvery);
         QTemporaryDir dir;
         Viewer v;
-        ASSERT_TRUE(v.open(writeImageOf(dir.filePath("disc.dcm"), kW, kH, nullptr,
-                                        [&](int x, int y) {
-                                            return uint8_t(std::hypot(x - kCx, y - kCr) <= kRadius ? 200 : 30);
-                                        }),
-                           QSize(kW + 8, kH + 120)));
-        ASSERT_EQ(v.status().imageArea.width(), v.status().imageRect.width());
+        ASSERT_TRUE(openDisc(v, dir));
         CUIInstanceBase *cell = v.window.cell();
         cell->SelectTool(98, QString());
-        // Image y runs up from the bottom edge of the last row: row r is y = kH - r.
         const auto screenAt = [&](double degrees) {
             const double t = degrees * M_PI / 180;
-            const double reach = kRadius + 5 + 19 * (0.5 + 0.5 * std::sin(3 * t));
-            return v.screenOf(QPoint(int(std::lround(kCx + reach * std::cos(t))),
-                                     kH - int(std::lround(kCr - reach * std::sin(t)))));
+            return discScreenAt(v, degrees, kDiscRadius + 5 + 19 * (0.5 + 0.5 * std::sin(3 * t)));
         };
         QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screenAt(0));
         for (int i = 1; i <= drag.moves; ++i) {
@@ -207,32 +281,51 @@ TEST(FragmentCell, LassoFollowsTheEdgeTheDragGoesRound)
                 cell->repaint();
         }
         QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screenAt(drag.degrees));
-        painted(v);
-        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
-        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
-        ASSERT_TRUE(lasso);
-        const std::vector<QPoint> &points = lasso->GetPoints();
-        ASSERT_GE(points.size(), 3u);
-        // Distance from the rim and the degree of arc at a point of the image.
-        const auto offRim = [&](QPointF p) { return std::hypot(p.x() - kCx, (kH - p.y()) - kCr) - kRadius; };
-        const auto degreeOf = [&](QPointF p) {
-            return (int(std::floor(std::atan2(kCr - (kH - p.y()), p.x() - kCx) * 180 / M_PI)) + 360) % 360;
-        };
-        for (const QPoint p : points)
-            EXPECT_LE(std::fabs(offRim(p)), 2.0) << p.x() << "," << p.y();
-        // The closed outline, walked every half pixel: the degrees of the rim it runs along.
-        std::vector<bool> covered(360);
-        for (size_t i = 0; i < points.size(); ++i) {
-            const QPointF a = points[i], b = points[(i + 1) % points.size()];
-            const int samples = std::max(1, int(std::ceil(2 * std::hypot(b.x() - a.x(), b.y() - a.y()))));
-            for (int k = 0; k <= samples; ++k) {
-                const QPointF p = a + (b - a) * (double(k) / samples);
-                if (std::fabs(offRim(p)) <= 2.0)
-                    covered[size_t(degreeOf(p))] = true;
-            }
-        }
-        EXPECT_GE(std::count(covered.begin(), covered.end(), true), 342); // 95 % of the rim
+        const std::vector<QPoint> points = lassoPlaced(v);
+        expectAlongTheRim(points);
         if (drag.paintEvery == 6)
             shoot(v.window, "fragment-lasso-disc.png");
+    }
+}
+
+// A quick drag on a busy machine comes as a burst of moves that the program is too busy to read
+// one by one, and X11 folds the motion queued behind one another into the newest (the xcb
+// platform compresses high-frequency events): the program gets the press, the newest move each
+// time it looks (or every move, when it keeps up), and the release, one after another with
+// nothing run between them. The trace goes round the disc 20 px inside the pointer's path all the same,
+// rather than back along itself, and encloses the disc.
+TEST(FragmentCell, LassoGoesRoundOnABurstOfMoves)
+{
+    const double disc = M_PI * kDiscRadius * kDiscRadius;
+    struct Burst {
+        int moves;
+        std::vector<int> arrived; // the moves the program gets (1 ... moves); empty: every one
+    };
+    for (const Burst &burst :
+         {Burst {12, {}}, Burst {12, {5, 12}}, Burst {12, {7, 12}}, Burst {36, {}}, Burst {36, {15, 36}},
+          Burst {36, {21, 36}}, Burst {120, {}}, Burst {120, {40, 120}}, Burst {120, {30, 60, 120}}}) {
+        SCOPED_TRACE(testing::Message() << burst.moves << " moves in one burst, " << burst.arrived.size()
+                                        << " arrived");
+        QTemporaryDir dir;
+        Viewer v;
+        ASSERT_TRUE(openDisc(v, dir));
+        CUIInstanceBase *cell = v.window.cell();
+        cell->SelectTool(98, QString());
+        QWidget *surface = cell->Surface();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
+            QApplication::sendEvent(surface, &event);
+        };
+        const double reach = kDiscRadius + 20;
+        send(QEvent::MouseButtonPress, discScreenAt(v, 0, reach), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= burst.moves; ++i) {
+            if (burst.arrived.empty() || std::count(burst.arrived.begin(), burst.arrived.end(), i))
+                send(QEvent::MouseMove, discScreenAt(v, 360.0 * i / burst.moves, reach), Qt::NoButton, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, discScreenAt(v, 360, reach), Qt::LeftButton, Qt::NoButton);
+        const std::vector<QPoint> points = lassoPlaced(v);
+        EXPECT_GE(enclosedArea(points), 0.95 * disc) << points.size() << " points";
+        EXPECT_LE(enclosedArea(points), 1.05 * disc);
+        expectAlongTheRim(points);
     }
 }

@@ -119,11 +119,11 @@ TEST(HipHeartCell, EveryToolThroughTheCell)
             EXPECT_TRUE(QRect(1, 1, 1198, 698).contains(points[i]))
                 << i << ": " << points[i].x() << "," << points[i].y();
         }
-        // Every label and row clear of the points, the measured lines and the other labels,
-        // and inside its panel.
-        EXPECT_EQ(labelclearance::faultsOffItsLines(*v.last(), v.status().imageArea, v.status().imageRect)
-                      .join(QLatin1Char('\n'))
-                      .toStdString(),
+        // Every label and row clear of the points, the figure's strokes and the other labels,
+        // and inside its panel. The percent coverage's labels still stand where the tool has
+        // always put them, over its circles: for it the straight lines only.
+        const auto faults = r.styleItem == 90 ? labelclearance::faultsOffItsLines : labelclearance::faultsOffItsStrokes;
+        EXPECT_EQ(faults(*v.last(), v.status().imageArea, v.status().imageRect).join(QLatin1Char('\n')).toStdString(),
                   "");
         if (r.styleItem == 89) {
             // The labels beside their angles, apart from one another.
@@ -179,9 +179,10 @@ TEST(HipHeartCell, CardioThoracicRatioOnATurnedImage)
         << sortedTexts(g).join(" / ").toStdString();
     EXPECT_TRUE(QRect(1, 1, 698, 1198).contains(ctr->GetPoints()[6]));
     // The ratio placed on the turned image starts off its points and lines.
-    EXPECT_EQ(
-        labelclearance::faultsOffItsLines(*ctr, v.status().imageArea, v.status().imageRect).join(QLatin1Char('\n')).toStdString(),
-        "");
+    EXPECT_EQ(labelclearance::faultsOffItsStrokes(*ctr, v.status().imageArea, v.status().imageRect)
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              "");
     v.window.update();
     shoot(v.window, "hip-heart-cell-turned.png");
 }

@@ -98,7 +98,7 @@ TEST(LinesLevelsCell, AllSixOnNonSquarePixels)
         const QPoint p = v.container->GetAnnotation(l.index)->GetPoints()[size_t(l.point)];
         EXPECT_TRUE(image.contains(p)) << l.index << ": " << p.x() << "," << p.y();
     }
-    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*v.container, v.status().imageArea, v.status().imageRect), "");
     v.window.update();
     shoot(v.window, "lines-levels-cell.png");
 

@@ -94,7 +94,7 @@ TEST(PlanningCell, OsteotomyPlacedAndTurned)
     EXPECT_GE(matching(shown, plain, probes, centre, plan->GetFragmentAngle()), 0.9);
     // Not the unturned picture: the turn is seen.
     EXPECT_LT(matching(shown, plain, probes, centre, 0), 0.5);
-    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*v.container, v.status().imageArea, v.status().imageRect), "");
     shoot(v.window, "planning-cell-tplo.png");
 }
 
@@ -135,6 +135,6 @@ TEST(PlanningCell, AdvancementMovedAboutItsHinge)
             probes.push_back(v.screenOf({x, y}));
     EXPECT_GE(matching(shown, plain, probes, hinge, -20), 0.9);
     EXPECT_LT(matching(shown, plain, probes, hinge, 0), 0.5);
-    EXPECT_EQ(labelclearance::faultsOfAllOffTheirLines(*v.container, v.status().imageArea, v.status().imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*v.container, v.status().imageArea, v.status().imageRect), "");
     shoot(v.window, "planning-cell-tta.png");
 }

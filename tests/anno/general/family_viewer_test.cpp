@@ -183,7 +183,7 @@ TEST(FamilyToolsInTheViewer, HipAndHeartLabelsStandBesideWhatTheyMeasure)
         const CUIInstanceDisplayStatus &s = host.cellOf(file)->GetDisplayStatus();
         for (int i = 0; i < annotationsOf(host, file)->GetAnnotationCount(); ++i) {
             CAnno &annotation = *annotationsOf(host, file)->GetAnnotation(i);
-            EXPECT_EQ(labelclearance::faultsOffItsLines(annotation, s.imageArea, s.imageRect)
+            EXPECT_EQ(labelclearance::faultsOffItsStrokes(annotation, s.imageArea, s.imageRect)
                           .join(QLatin1Char('\n'))
                           .toStdString(),
                       "")
@@ -249,7 +249,7 @@ TEST(FamilyToolsInTheViewer, NorbergLabelsNearTheImageEdgeStayOnItOffTheFigure)
     ASSERT_TRUE(norberg);
     CUIInstanceBase *cell = host.cellOf(hips);
     const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
-    EXPECT_EQ(labelclearance::faultsOffItsLines(*norberg, s.imageArea, s.imageRect)
+    EXPECT_EQ(labelclearance::faultsOffItsStrokes(*norberg, s.imageArea, s.imageRect)
                   .join(QLatin1Char('\n'))
                   .toStdString(),
               "");

@@ -39,21 +39,23 @@ struct Placed {
 };
 
 // The disc of the board's picture: bright on a dark ground, its centre at display point
-// (300, 200).
+// (300, 200), its radius kDiscRadius display pixels.
 inline constexpr int kDiscRadius = 90;
 
-// The image shown 1:1, its spacing, the picture the cell painted of it and the mouse over it.
+// The image shown on a 600 x 400 display, 1:1 unless a zoom is given, its spacing, the picture
+// the cell painted of it and the mouse over it.
 struct Board : generaltest::Desk {
     QImage picture;
-    Board()
-        : picture(I.width(), I.height(), QImage::Format_Grayscale8)
+    explicit Board(double zoom = 1)
+        : Desk(zoom)
+        , picture(I.width(), I.height(), QImage::Format_Grayscale8)
     {
         c.SetImageSizeInt(I.width(), I.height());
         c.SetPixelSpacing(0.5f, 0.5f);
         c.SetCreator(QStringLiteral("admin"));
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.scanLine(y)[x] = std::hypot(x - 300, y - 200) <= kDiscRadius ? 200 : 30;
+                picture.scanLine(y)[x] = std::hypot(x * zoom - 300, y * zoom - 200) <= kDiscRadius ? 200 : 30;
         c.SetDisplayBuffer(&picture);
     }
     int count() const { return c.GetAnnotationCount() + c.GetShutterCount(); }

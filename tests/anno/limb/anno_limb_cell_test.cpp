@@ -42,7 +42,7 @@ QStringList labels(PlaceholderWindow &window)
 std::string labelFaults(PlaceholderWindow &window)
 {
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
-    return labelclearance::faultsOfAll(*annotationsOf(window), s.imageArea, s.imageRect);
+    return labelclearance::faultsOfAllOffTheirStrokes(*annotationsOf(window), s.imageArea, s.imageRect);
 }
 
 // Press and release with no move before: the release paints nothing first.
@@ -310,7 +310,7 @@ const std::vector<QPoint> kPelvisLandmarks
 std::string pelvisFaults(PlaceholderWindow &window)
 {
     const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
-    return labelclearance::faultsOfAllOffTheirLines(*annotationsOf(window), s.imageArea, s.imageRect);
+    return labelclearance::faultsOfAllOffTheirStrokes(*annotationsOf(window), s.imageArea, s.imageRect);
 }
 
 } // namespace

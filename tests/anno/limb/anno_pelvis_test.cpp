@@ -218,7 +218,7 @@ TEST(PelvisAnalysis, TheListingAndMdBoxPointsHoldWhereTheyAreDrawn)
     board.Paint();
     CAnno &a = *board.Completed();
     EXPECT_NE(a.GetPoints()[24], QPoint(210, 300));
-    EXPECT_EQ(labelclearance::faultsOffItsLines(a, board.Display, board.Image).join('\n').toStdString(), "");
+    EXPECT_EQ(labelclearance::faultsOffItsStrokes(a, board.Display, board.Image).join('\n').toStdString(), "");
     const QString md = QString::fromUtf8("0.0°\n0 pt");
     // Where a text stands on the display against the point that keeps it: the listings' first
     // texts and the MD box stand at P25, P26 and P24, less than the pixel the record keeps.

@@ -159,7 +159,7 @@ TEST(GeorgesLineWithLabel, OneLineHasItsLabelBesideItsMiddle)
     // labels' side, and the record keeps it there.
     EXPECT_EQ(line->GetPoints()[3].y(), 380);
     EXPECT_LT(line->GetPoints()[3].x(), 100);
-    EXPECT_EQ(labelclearance::faultsOffItsLines(*line, r, r).join('\n').toStdString(), "");
+    EXPECT_EQ(labelclearance::faultsOffItsStrokes(*line, r, r).join('\n').toStdString(), "");
     const QPoint placed = line->GetPoints()[3];
     drawnTexts(*line, platform::Rect(0, 0, 1024, 1024), r);
     EXPECT_EQ(line->GetPoints()[3], placed);

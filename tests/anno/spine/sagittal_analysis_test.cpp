@@ -144,7 +144,7 @@ TEST(SagittalAnalysis, PlacingHitsAndMovesInACell)
     // The panel's point where the panel stood on its own: left of the spine, beside the lumbar
     // vertebrae rather than over them.
     EXPECT_LT(a->GetPoints()[14].x(), 200);
-    EXPECT_EQ(cell.labelFaults(), "");
+    EXPECT_EQ(cell.labelFaultsOffLines(), "");
 
     const CUIInstanceDisplayStatus &s = cell.cell()->GetDisplayStatus();
     const platform::Rect &D = s.imageArea, &I = s.imageRect;

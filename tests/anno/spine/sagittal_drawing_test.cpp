@@ -203,23 +203,49 @@ TEST(SagittalAnalysis, RecordsOfEveryVersionAndWhatIsNotSaved)
     EXPECT_TRUE(record.startsWith(QStringLiteral("604|2|45000.500000|admin|15|60|Segoe UI|16777215|1|16777215|0|1|1|0|"
                                                  "370|70|330|110|")))
         << record.toStdString();
-    // Edits are neither saved nor cloned.
-    auto edited = a->EditedBoxes();
-    ASSERT_TRUE(edited);
+    // Outlines as computed are built again from the points: neither saved nor cloned.
+    ASSERT_TRUE(a->EditedBoxes());
+    EXPECT_FALSE(a->IsOutlineEdited());
+    {
+        const std::unique_ptr<CAnno> clone = CAnnoTypeRegistry::CloneOf(*a);
+        auto *copy = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(clone.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->EditedBoxes());
+        EXPECT_EQ(copy->GetShowSpineShape(), 1);
+        CAnnoSagittalSpineAlignmentAnalysis read;
+        ASSERT_TRUE(read.FromString(record));
+        EXPECT_EQ(read.ToString(), record);
+        EXPECT_FALSE(read.EditedBoxes());
+    }
+    // A box the user moved goes with the record and the clone, every corner to the last digit,
+    // after the points where a reader that stops there does not see it.
     platform::RecordingGraphics h;
     a->HitTest(geo::MapImageToScreenF(QPointF(367.2, 380.4), kDisplay, kImage).toPoint(), kDisplay, kImage);
+    ASSERT_GE(a->SelectedBox(), 0);
     a->ResetTrackPoint();
     a->DrawTrackingMove(h, 10, 0, kDisplay, kImage);
-    EXPECT_EQ(a->ToString(), record);
+    const sagittal::Boxes edited = *a->EditedBoxes();
+    ASSERT_NE(edited, a->ComputedBoxes());
+    const QString withOutline = a->ToString();
+    ASSERT_TRUE(withOutline.startsWith(record)) << withOutline.toStdString();
+    EXPECT_TRUE(withOutline.mid(record.size()).startsWith(QStringLiteral("22|0|"))) << withOutline.toStdString();
     const std::unique_ptr<CAnno> clone = CAnnoTypeRegistry::CloneOf(*a);
     auto *copy = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(clone.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_FALSE(copy->EditedBoxes());
-    EXPECT_EQ(copy->GetShowSpineShape(), 1);
+    ASSERT_TRUE(copy->EditedBoxes());
+    EXPECT_EQ(*copy->EditedBoxes(), edited);
     CAnnoSagittalSpineAlignmentAnalysis read;
-    ASSERT_TRUE(read.FromString(record));
-    EXPECT_EQ(read.ToString(), record);
-    EXPECT_FALSE(read.EditedBoxes());
+    read.SetPixelSpacing(0.5f, 0.5f);
+    ASSERT_TRUE(read.FromString(withOutline));
+    ASSERT_TRUE(read.EditedBoxes());
+    EXPECT_EQ(*read.EditedBoxes(), edited);
+    EXPECT_EQ(read.ToString(), withOutline);
+    platform::RecordingGraphics again;
+    read.Draw(again, kDisplay, kImage);
+    EXPECT_EQ(read.GetStrings(), a->GetStrings());
+    // Reset, the outlines are computed ones again and the record drops them.
+    a->ToggleKeepSpineShape();
+    EXPECT_EQ(a->ToString(), QString(record).replace(QStringLiteral("|0|1|1|0|370|"), QStringLiteral("|0|1|0|0|370|")));
 
     // Version 0: flip and show only; version 1 adds keep.
     QString tail;
@@ -234,9 +260,18 @@ TEST(SagittalAnalysis, RecordsOfEveryVersionAndWhatIsNotSaved)
     ASSERT_TRUE(v1.FromString(QStringLiteral("604|1|1.0|a|15|60|S|0|1|0|0|0|0|") + tail));
     EXPECT_EQ(v1.GetKeepSpineShape(), 0);
     const QString fourteen = tail.section(QLatin1Char('|'), 0, 27) + QLatin1Char('|');
-    for (const QString &bad : {"604|2|1.0|a|14|60|S|0|1|0|0|0|1|0|" + fourteen,
-                               "604|2|1.0|a|16|60|S|0|1|0|0|0|1|0|" + tail + "1|1|", "604|9|1.0|a|15|60|S|0|1|0|0|0|1|0|" + tail,
-                               "604|2|1.0|a|15|60|S|0|1|0|12|0|1|0|" + tail, "604|2|1.0|a|15|60|S|0|1|0|0|0|1|-1|" + tail}) {
+    for (const QString &bad :
+         {"604|2|1.0|a|14|60|S|0|1|0|0|0|1|0|" + fourteen, "604|2|1.0|a|16|60|S|0|1|0|0|0|1|0|" + tail + "1|1|",
+          "604|9|1.0|a|15|60|S|0|1|0|0|0|1|0|" + tail, "604|2|1.0|a|15|60|S|0|1|0|12|0|1|0|" + tail,
+          "604|2|1.0|a|15|60|S|0|1|0|0|0|1|-1|" + tail,
+          // Damaged outlines after the points: a short box, a box index twice or
+          // out of range, a corner not a finite number, a stray field.
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "1|4|1|2|3|4|5|6|7|",
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "2|4|1|2|3|4|5|6|7|8|4|1|2|3|4|5|6|7|8|",
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "1|22|1|2|3|4|5|6|7|8|",
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "1|4|1|2|3|nan|5|6|7|8|",
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "1|4|1|2|3|1e9|5|6|7|8|",
+          "604|2|1.0|a|15|60|S|0|1|0|0|1|1|0|" + tail + "x|"}) {
         SCOPED_TRACE(bad.left(30).toStdString());
         CAnnoSagittalSpineAlignmentAnalysis x;
         EXPECT_FALSE(x.FromString(bad));
@@ -318,13 +353,14 @@ MenuSpec::Item imageMenuItem(CMainFrameViewer &main, CUIInstanceBase *cell, int 
 // A corner of T9 dragged 14 pixels right and 9 down through the cell; true when the outlines
 // followed: one corner moved, and it lies where the mouse let go (an image pixel is about two on
 // these cells).
-bool dragsT9Corner(CUIInstanceBase *cell, const CAnnoSagittalSpineAlignmentAnalysis &a)
+bool dragsT9Corner(CUIInstanceBase *cell, const CAnnoSagittalSpineAlignmentAnalysis &a, int corner = 0)
 {
     const platform::Rect &D = cell->GetDisplayStatus().imageArea, &I = cell->GetDisplayStatus().imageRect;
     const sagittal::Boxes before = a.Boxes();
     if (!before[13])
         return false;
-    const QPoint from = geo::MapImageToScreenF((*before[13])[0], D, I).toPoint(), to = from + QPoint(14, 9);
+    const QPoint from = geo::MapImageToScreenF((*before[13])[size_t(corner)], D, I).toPoint(),
+                 to = from + QPoint(14, 9);
     dragOn(cell, from, to);
     const std::vector<QPointF> moved = movedCorners(before, a.Boxes());
     const QPointF released = geo::ScreenToImagePointF(to.x(), to.y(), D, I);
@@ -422,6 +458,17 @@ QString sagittalImage(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("sagittal.dcm"));
 }
 
+// Makes the sagittal image in the folder and runs the child test `filter` on it with the folder
+// in `variable`: what the child wrote as "described", empty when either failed.
+QString describedByChild(const QTemporaryDir &folder, const QString &filter, const char *variable)
+{
+    spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
+    QFile described(folder.filePath(QStringLiteral("described")));
+    if (!spinetest::runChild(filter, variable, folder.path()) || !described.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(described.readAll());
+}
+
 // The records and texts, and the outlines' corners to two decimals.
 QString describeWithOutlines(spinetest::ViewerHost &host, const QString &file)
 {
@@ -453,6 +500,33 @@ CAnnoSagittalSpineAlignmentAnalysis *placeSelected(spinetest::ViewerHost &host, 
         a->SetSelected(true);
     return a;
 }
+
+// placeSelected with its outlines shown by the image menu's command, as the user shows them;
+// null when either fails.
+CAnnoSagittalSpineAlignmentAnalysis *placeShown(spinetest::ViewerHost &host, const QString &file)
+{
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+    // The commands act on the cell under the menu.
+    if (!a || !imageMenuItem(*host.window(), host.cellOf(file), 15663).enabled || !host.frame()->onCommand(15663))
+        return nullptr;
+    return a->GetShowSpineShape() == 1 ? a : nullptr;
+}
+
+// A child run's viewer on the sagittal image of its folder, each save written to the folder's
+// review file.
+struct ChildViewer {
+    explicit ChildViewer(const QString &folder)
+        : file(sagittalImage(folder))
+        , reviewFile(QDir(folder).filePath(QLatin1String(kReviewStudyFileName)))
+        , host(&config)
+    {
+        host.setReviewSaver([this] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
+    }
+    const ProcessObjectsScope processObjects;
+    const QString file, reviewFile;
+    _USER_PARAM_ config;
+    spinetest::ViewerHost host;
+};
 
 } // namespace
 
@@ -487,11 +561,10 @@ TEST(SagittalAnalysisAcrossARestartChild, PlaceShowAndQuit)
 TEST(SagittalAnalysisAcrossARestart, PointsFlagsAndOutlinesComeBack)
 {
     QTemporaryDir folder;
-    const QString file = spinetest::makeImage(folder.path(), 640, 800, QStringLiteral("0.5\\0.5"), QStringLiteral("sagittal.dcm"));
-    ASSERT_TRUE(spinetest::runChild(QStringLiteral("SagittalAnalysisAcrossARestartChild.*"), kSagittalChild, folder.path()));
-    QFile expected(folder.filePath(QStringLiteral("described")));
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
-    const QString before = QString::fromUtf8(expected.readAll());
+    const QString before
+        = describedByChild(folder, QStringLiteral("SagittalAnalysisAcrossARestartChild.*"), kSagittalChild);
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = sagittalImage(folder.path());
     const ProcessObjectsScope processObjects;
     _USER_PARAM_ config;
     ASSERT_TRUE(readReviewStudyFile(folder.filePath(QLatin1String(kReviewStudyFileName)), config.Config.ReviewStudyTable));
@@ -511,21 +584,12 @@ TEST(SpineShapeResetAcrossARestartChild, ShowDragResetAndQuit)
     const QString folder = qEnvironmentVariable(kResetChild);
     if (folder.isEmpty())
         GTEST_SKIP() << "run by SpineShapeResetAcrossARestart";
-    const ProcessObjectsScope processObjects;
-    const QString file = sagittalImage(folder);
-    const QString reviewFile = QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
-    _USER_PARAM_ config;
-    spinetest::ViewerHost host(&config);
-    host.setReviewSaver([&] { saveReviewStudyFile(reviewFile, config.Config.ReviewStudyTable); });
-    ASSERT_TRUE(host.open({file}));
-    CAnnoSagittalSpineAlignmentAnalysis *a = placeSelected(host, file);
+    ChildViewer child(folder);
+    ASSERT_TRUE(child.host.open({child.file}));
+    CAnnoSagittalSpineAlignmentAnalysis *a = placeShown(child.host, child.file);
     ASSERT_TRUE(a);
-    CUIInstanceBase *cell = host.cellOf(file);
-    // The commands act on the cell under the menu.
-    ASSERT_TRUE(imageMenuItem(*host.window(), cell, 15663).enabled);
-    EXPECT_TRUE(host.frame()->onCommand(15663));
-    EXPECT_TRUE(dragsT9Corner(cell, *a));
-    EXPECT_TRUE(host.frame()->onCommand(15664));
+    EXPECT_TRUE(dragsT9Corner(child.host.cellOf(child.file), *a));
+    EXPECT_TRUE(child.host.frame()->onCommand(15664));
     EXPECT_EQ(a->GetShowSpineShape(), 1);
     EXPECT_EQ(a->GetKeepSpineShape(), 0);
 }
@@ -568,4 +632,69 @@ TEST(SpineShapeResetAcrossARestart, TheResetComesBackAndIsUndone)
     ASSERT_TRUE(b);
     EXPECT_EQ(b->GetShowSpineShape(), 1);
     EXPECT_EQ(b->GetKeepSpineShape(), 1);
+}
+
+namespace {
+
+constexpr char kEditChild[] = "ZAVRIX_SPINE_EDIT_FOLDER";
+
+// The result row that starts with `name`, as the image's annotations last drew it.
+QString rowOf(CAnnoSagittalSpineAlignmentAnalysis &a, const QString &name)
+{
+    for (const QString &row : a.GetStrings())
+        if (row.startsWith(name))
+            return row;
+    return QString();
+}
+
+} // namespace
+
+TEST(EditedOutlineAcrossARestartChild, ShowDragAndQuit)
+{
+    const QString folder = qEnvironmentVariable(kEditChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by EditedOutlineAcrossARestart";
+    QString described;
+    {
+        ChildViewer child(folder);
+        ASSERT_TRUE(child.host.open({child.file}));
+        CAnnoSagittalSpineAlignmentAnalysis *a = placeShown(child.host, child.file);
+        ASSERT_TRUE(a);
+        const QString lengthBefore = rowOf(*a, QStringLiteral("T1-L1 Length : "));
+        const QString totalBefore = rowOf(*a, QStringLiteral("Total Length : "));
+        ASSERT_FALSE(lengthBefore.isEmpty());
+        ASSERT_TRUE(dragsT9Corner(child.host.cellOf(child.file), *a));
+        // The corrected outline measures otherwise.
+        EXPECT_NE(rowOf(*a, QStringLiteral("T1-L1 Length : ")), lengthBefore);
+        EXPECT_NE(rowOf(*a, QStringLiteral("Total Length : ")), totalBefore);
+        described = describeWithOutlines(child.host, child.file);
+    }
+    QFile out(QDir(folder).filePath(QStringLiteral("described")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(described.toUtf8());
+}
+
+// A corner of the outlines dragged, the values it changed and the outlines come back as they
+// were left, to the last digit, and the corner drags on from there.
+TEST(EditedOutlineAcrossARestart, TheCorrectedValuesComeBack)
+{
+    QTemporaryDir folder;
+    const QString before = describedByChild(folder, QStringLiteral("EditedOutlineAcrossARestartChild.*"), kEditChild);
+    ASSERT_FALSE(before.isEmpty());
+    const QString file = sagittalImage(folder.path());
+    const ProcessObjectsScope processObjects;
+    _USER_PARAM_ config;
+    ASSERT_TRUE(
+        readReviewStudyFile(folder.filePath(QLatin1String(kReviewStudyFileName)), config.Config.ReviewStudyTable));
+    spinetest::ViewerHost host(&config);
+    ASSERT_TRUE(host.open({file}));
+    EXPECT_EQ(describeWithOutlines(host, file), before);
+    auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(host.annotationsOf(file)->GetAnnotation(0));
+    ASSERT_TRUE(a);
+    a->SetSelected(true);
+    // Shown and kept: the menu ticks the shape and leaves the reset unticked, and the corner drags on.
+    EXPECT_TRUE(imageMenuItem(*host.window(), host.cellOf(file), 15663).checked);
+    EXPECT_FALSE(imageMenuItem(*host.window(), host.cellOf(file), 15664).checked);
+    // Another corner than the tests before pressed, lest the press make a double click with theirs.
+    EXPECT_TRUE(dragsT9Corner(host.cellOf(file), *a, 2));
 }

@@ -123,7 +123,7 @@ TEST(SpineAnalysis, RowsOfThreeVertebraeInACell)
         const QStringList texts = cell.texts();
         for (const char *level : {"T12", "L1", "L2"})
             EXPECT_TRUE(texts.contains(QString::fromLatin1(level))) << texts.join('|').toStdString();
-        EXPECT_EQ(cell.labelFaults(), "");
+        EXPECT_EQ(cell.labelFaultsOffLines(), "");
     }
 }
 

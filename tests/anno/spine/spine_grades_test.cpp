@@ -111,7 +111,7 @@ TEST(GeorgesLine, DoubleClicksAndDragsInACell)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetPointCount(), 6);
     EXPECT_EQ(line->GetSegmentCount(), 2);
-    EXPECT_EQ(cell.labelFaults(), "");
+    EXPECT_EQ(cell.labelFaultsOffLines(), "");
 }
 
 TEST(GeorgesLine, DraggingAnEndMovesTheGapLabelBesideItByHalf)
@@ -229,7 +229,7 @@ TEST(PelvicParameters, EightClicksInACellAndEveryOrientation)
     // The labels stand where the placing showed them, beside their arcs.
     EXPECT_FALSE(p->GetTiltLabelRect().isEmpty());
     EXPECT_TRUE(p->GetTiltLabelRect().contains(cell.screen(p->GetPoints()[9])));
-    EXPECT_EQ(cell.labelFaults(), "");
+    EXPECT_EQ(cell.labelFaultsOffLines(), "");
 
     for (const unsigned op : {kOpMirrorTopBottom, kOpTurnRight, kOpMirrorLeftRight, kOpTurnLeft, kOpTurnLeft,
                               kOpMirrorTopBottom}) {

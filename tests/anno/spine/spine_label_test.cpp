@@ -183,7 +183,7 @@ TEST(SpineLabel, ThreeClicksAndADoubleClickInACellKeepThreeLabels)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetPointCount(), 3);
     EXPECT_EQ(cell.texts(), (QStringList {"T1", "T2", "T3"}));
-    EXPECT_EQ(cell.labelFaults(), "");
+    EXPECT_EQ(cell.labelFaultsOffLines(), "");
 
     // A rubber band over the first label point selects the label.
     CAnno *placed = cell.annotations()->GetAnnotation(0);

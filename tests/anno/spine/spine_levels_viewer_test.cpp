@@ -169,7 +169,7 @@ TEST(SpineLevelsAcrossARestart, AFreshProcessShowsEveryPointOptionAndRow)
     EXPECT_EQ(host.describe(files), before);
     // The spine labels and the analysis come back clear of one another and of their points.
     const CUIInstanceDisplayStatus &s = host.cellOf(files[0])->GetDisplayStatus();
-    EXPECT_EQ(labelclearance::faultsOfAll(*host.annotationsOf(files[0]), s.imageArea, s.imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*host.annotationsOf(files[0]), s.imageArea, s.imageRect), "");
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
         host.window()->grab().save(
             QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("spine-levels-restart.png")));

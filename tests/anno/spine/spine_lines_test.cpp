@@ -159,7 +159,7 @@ TEST(SpineCurve, ArcAndLabelAtTwoTenthsOfAMillimetre)
         EXPECT_EQ(curve->GetType(), c.lumbar ? CAnno::AnnoLumbarSpineCurve : CAnno::AnnoCervicalSpineCurve);
         EXPECT_EQ(curve->GetArcSide(), 0); // the label right of the chord's middle
         EXPECT_EQ(curve->LabelLines(), (QStringList {c.length, c.angle}));
-        EXPECT_EQ(cell.labelFaults(), "");
+        EXPECT_EQ(cell.labelFaultsOffLines(), "");
         platform::RecordingGraphics g;
         const CUIInstanceDisplayStatus &s = cell.cell()->GetDisplayStatus();
         curve->Draw(g, s.imageArea, s.imageRect);

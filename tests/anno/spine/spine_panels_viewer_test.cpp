@@ -82,7 +82,7 @@ TEST(SpinePanelsInTheViewer, RowsReadAndTheAnalysisPanelLeavesTheVertebraeFree)
     }
     // The sagittal alignment's rows inside their box, clear of its points.
     const CUIInstanceDisplayStatus &s0 = host.cellOf(files[0])->GetDisplayStatus();
-    EXPECT_EQ(labelclearance::faultsOfAll(*host.annotationsOf(files[0]), s0.imageArea, s0.imageRect), "");
+    EXPECT_EQ(labelclearance::faultsOfAllOffTheirStrokes(*host.annotationsOf(files[0]), s0.imageArea, s0.imageRect), "");
 
     // The sagittal alignment's panel (its box reaches 10 pixels past the rows) stands beside
     // the spine: no vertebra's outline under it, whether the outlines are shown or not.

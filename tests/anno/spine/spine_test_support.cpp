@@ -35,13 +35,13 @@ QString makeImage(const QString &folder, int columns, int rows, const QString &s
     return path;
 }
 
-Cell::Cell(int columns, int rows, const QString &spacing)
+Cell::Cell(int columns, int rows, const QString &spacing, QSize window)
     : m_dir(std::make_unique<QTemporaryDir>())
     , m_window(std::make_unique<PlaceholderWindow>())
 {
     const QString path = makeImage(m_dir->path(), columns, rows, spacing);
     // The cell keeps a 4-pixel margin around the fitted image.
-    m_window->resize(columns + 8, rows + 8);
+    m_window->resize(window.isEmpty() ? QSize(columns + 8, rows + 8) : window);
     if (!m_window->open(path))
         return;
     m_window->show();
@@ -131,7 +131,7 @@ std::string Cell::labelFaults() const
 std::string Cell::labelFaultsOffLines() const
 {
     const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
-    return labelclearance::faultsOfAllOffTheirLines(*annotations(), s.imageArea, s.imageRect);
+    return labelclearance::faultsOfAllOffTheirStrokes(*annotations(), s.imageArea, s.imageRect);
 }
 
 } // namespace spinetest

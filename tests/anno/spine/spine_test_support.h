@@ -2,6 +2,7 @@
 
 // Qt
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 // std
@@ -23,10 +24,11 @@ QString makeImage(const QString &folder, int columns, int rows, const QString &s
                   const QString &name = QStringLiteral("spine.dcm"));
 
 // One image in a real cell of a window as large as the image, so that the image shows at
-// zoom 1; points are given in the image frame and clicked where the cell shows them.
+// zoom 1, or of the window size given, where the image is fitted; points are given in the image
+// frame and clicked where the cell shows them.
 class Cell {
 public:
-    Cell(int columns, int rows, const QString &spacing);
+    Cell(int columns, int rows, const QString &spacing, QSize window = QSize());
     ~Cell();
     bool ok() const { return m_ok; }
     CUIInstanceBase *cell() const;

@@ -1,0 +1,141 @@
+// Every measurement keeps its values off its own figure: placed with the mouse as a user places
+// it, at zoom 1 and at the zoom a radiograph fits a cell at, no label stands over one of its
+// handles, across one of its strokes (lines, circles, arcs and curves, solid, dashed or dotted)
+// or over another of its labels (label_clearance.h); and each value of the Cobb angle over three
+// lines stands between the two lines it measures.
+
+// std
+#include <functional>
+// GoogleTest
+#include <gtest/gtest.h>
+// Local
+#include "anno/spine/anno_cobb_angle_ex.h"
+#include "application/annotation_families.h"
+#include "label_clearance.h"
+#include "tool_records.h"
+
+namespace {
+
+// A tool placed with the pointer: a press at the first point, moved along, released at the
+// last (drag), or a click at each point, the pointer brought there first; the cell paints after
+// every move, press and release, as it does in the viewer.
+struct Placing {
+    const char *name;
+    int tool;
+    bool drag;
+    std::vector<QPoint> points; // display pixels on the 600 x 400 board
+};
+
+void place(toolrecords::Board &b, const Placing &p)
+{
+    b.c.SetTool(p.tool);
+    if (p.drag) {
+        b.hover(p.points.front());
+        b.draw();
+        b.c.OnLButtonDown(b.at(p.points.front()));
+        for (const QPoint q : p.points) {
+            b.c.OnMouseMove(b.at(q));
+            b.draw();
+        }
+        b.c.OnLButtonUp(b.at(p.points.back()));
+        b.draw();
+        return;
+    }
+    for (const QPoint q : p.points) {
+        b.hover(q);
+        b.draw();
+        b.click(q);
+        b.draw();
+    }
+}
+
+const std::vector<Placing> &placings()
+{
+    static const std::vector<Placing> rows = {
+        {"distance rising", 6, true, {{150, 280}, {300, 215}, {450, 150}}},
+        {"distance falling", 6, true, {{150, 120}, {300, 185}, {450, 250}}},
+        {"distance level", 6, true, {{150, 200}, {300, 200}, {450, 200}}},
+        {"angle of 50 degrees", 7, false, {{200, 300}, {450, 300}, {360, 110}}},
+        {"angle of 20 degrees", 7, false, {{150, 300}, {450, 300}, {450, 190}}},
+        {"angle of 140 degrees", 7, false, {{300, 300}, {500, 300}, {120, 150}}},
+        {"Cobb angle over three lines",
+         49,
+         false,
+         {{200, 90}, {400, 130}, {210, 200}, {400, 190}, {200, 290}, {410, 250}}},
+        {"hallux valgus",
+         68,
+         false,
+         {{270, 360}, {320, 360}, {280, 260}, {330, 260}, {300, 190}, {345, 200}, {335, 110}, {380, 125}}},
+        {"Norberg angle",
+         80,
+         false,
+         {{150, 250}, {230, 250}, {190, 290}, {175, 296}, {370, 250}, {450, 250}, {410, 290}, {425, 296}}},
+        {"vertebral heart score", 83, false, {{50, 300}, {110, 300}, {75, 150}, {350, 150}, {200, 50}, {200, 250}}},
+        // A straight spine over the display's height: the heads, then the S1, L1, T1 and C2
+        // endplates.
+        {"sagittal alignment",
+         55,
+         false,
+         {{185, 365},
+          {165, 345},
+          {145, 365},
+          {195, 375},
+          {175, 355},
+          {155, 375},
+          {138, 322},
+          {162, 329},
+          {159, 250},
+          {183, 257},
+          {201, 106},
+          {225, 113},
+          {219, 46},
+          {243, 53}}},
+    };
+    return rows;
+}
+
+class LabelClearance : public ::testing::TestWithParam<double> {
+protected:
+    static void SetUpTestSuite() { RegisterAnnotationFamilies(); }
+};
+
+TEST_P(LabelClearance, ValuesStandOffTheirOwnFigure)
+{
+    for (const Placing &p : placings()) {
+        SCOPED_TRACE(p.name);
+        toolrecords::Board b(GetParam());
+        place(b, p);
+        ASSERT_EQ(b.c.GetAnnotationCount(), 1) << "placed " << p.name;
+        CAnno &a = *b.c.GetAnnotation(0);
+        EXPECT_EQ(labelclearance::faultsOffItsStrokes(a, b.D, b.I).join(u'\n').toStdString(), "");
+    }
+}
+
+// Each value of the Cobb angle over three lines lies between the two lines it measures: nearer
+// their middles than the third line's, and not beyond either of them from the other.
+TEST_P(LabelClearance, EachCobbValueStandsBetweenItsTwoLines)
+{
+    toolrecords::Board b(GetParam());
+    place(b, placings()[6]);
+    ASSERT_EQ(b.c.GetAnnotationCount(), 1);
+    auto *cobb = dynamic_cast<CAnnoCobbAngleEx *>(b.c.GetAnnotation(0));
+    ASSERT_TRUE(cobb);
+    b.draw();
+    const std::vector<QPoint> &p = placings()[6].points;
+    const auto middle = [&](int line) { return QPointF(p[size_t(2 * line)] + p[size_t(2 * line + 1)]) / 2; };
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const QRectF box = QRectF(cobb->GetAngleLabelBox(k).toQRect());
+        ASSERT_FALSE(box.isEmpty());
+        // Level with the gap between line k and line k + 1.
+        const double top = std::min(middle(k).y(), middle(k + 1).y()),
+                     bottom = std::max(middle(k).y(), middle(k + 1).y());
+        EXPECT_GT(box.center().y(), top) << box.center().y();
+        EXPECT_LT(box.center().y(), bottom) << box.center().y();
+    }
+}
+
+// 1:1, and a 1500 x 1000 radiograph fit to the 600 x 400 cell.
+INSTANTIATE_TEST_SUITE_P(Zooms, LabelClearance, ::testing::Values(1.0, 0.4));
+
+} // namespace
