@@ -3,7 +3,10 @@
 // ended with SIGSEGV before its first window there, as it wrote to its windows' memory outside a
 // paint; offscreen and on X11 the same code had run. Once it runs, the viewer with the image the
 // program was started on is in front: a compositor stacks windows as they are first drawn and
-// lets no program raise one, and the study list once came up over the image.
+// lets no program raise one, and the study list once came up over the image. A second start in
+// the same program folder, over the settings the first wrote at its end, once died before its
+// window: the viewer asked for the size of its maximised window again, which the compositor had
+// set itself, and the compositor ended the connection.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -81,6 +84,43 @@ bool waylandPluginInstalled()
                              + QStringLiteral("/platforms/libqwayland-generic.so"));
 }
 
+// One start on the compositor: the image shown and in front, the viewer still running, then ended
+// cleanly by SIGTERM, as a session ends it (the settings are written then).
+void startShowAndEnd(ViewerProcess &viewer, const QProcessEnvironment &env, const QString &socket, const char *run)
+{
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
+    EXPECT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), kFirstImageMs))
+        << viewer.log().toStdString();
+    ASSERT_FALSE(viewer.waitForEnd(0)) << "the viewer ended (exit status " << int(viewer.exitStatus()) << ", code "
+                                       << viewer.exitCode() << "): " << viewer.log().toStdString();
+
+    // The start-up cover goes a second or two after the first image; the image then stays in front.
+    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
+        QTemporaryDir shots;
+        ASSERT_TRUE(shots.isValid());
+        QProcessEnvironment client = env;
+        client.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        QImage screen;
+        const bool inFront = QTest::qWaitFor(
+            [&] {
+                screen = takeScreenshot(client, shots.path());
+                return imageInFront(screen);
+            },
+            kFirstImageMs);
+        const QString kept = QDir::temp().filePath(QStringLiteral("zavrix-wayland-start-%1.png").arg(run));
+        if (!inFront && !screen.isNull())
+            screen.save(kept);
+        EXPECT_FALSE(screen.isNull()) << "weston wrote no screenshot";
+        EXPECT_TRUE(inFront) << "the image is not in front; the screen is in " << kept.toStdString();
+    }
+
+    EXPECT_GE(viewer.terminate(kEndMs), 0) << "still running after SIGTERM";
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_EQ(viewer.faults(), QString());
+}
+
 } // namespace
 
 TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
@@ -103,7 +143,8 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
     compositor.process.start(QStringLiteral("weston"),
                              {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
                               QStringLiteral("--debug"), QStringLiteral("--socket=") + socket,
-                              QStringLiteral("--width=1600"), QStringLiteral("--height=1000"), QStringLiteral("--idle-time=0")});
+                              QStringLiteral("--width=1600"), QStringLiteral("--height=1000"),
+                              QStringLiteral("--idle-time=0")});
     ASSERT_TRUE(compositor.process.waitForStarted(kCompositorStartMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -116,34 +157,10 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
     viewer.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     viewer.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), socket);
     viewer.setEnvironment(QStringLiteral("DISPLAY"), QString());
-    ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
-    EXPECT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), kFirstImageMs))
-        << viewer.log().toStdString();
-    ASSERT_FALSE(viewer.waitForEnd(0)) << "the viewer ended (exit status " << int(viewer.exitStatus()) << ", code "
-                                       << viewer.exitCode() << "): " << viewer.log().toStdString();
-
-    // The start-up cover goes a second or two after the first image; the image then stays in front.
-    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
-        QTemporaryDir shots;
-        ASSERT_TRUE(shots.isValid());
-        QProcessEnvironment client = env;
-        client.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
-        QImage screen;
-        const bool inFront = QTest::qWaitFor(
-            [&] {
-                screen = takeScreenshot(client, shots.path());
-                return imageInFront(screen);
-            },
-            kFirstImageMs);
-        if (!inFront && !screen.isNull())
-            screen.save(QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")));
-        EXPECT_FALSE(screen.isNull()) << "weston wrote no screenshot";
-        EXPECT_TRUE(inFront) << "the image is not in front; the screen is in "
-                             << QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")).toStdString();
-    }
-
-    EXPECT_GE(viewer.terminate(kEndMs), 0) << "still running after SIGTERM";
-    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0);
-    EXPECT_EQ(viewer.faults(), QString());
+    startShowAndEnd(viewer, env, socket, "first");
+    if (HasFatalFailure())
+        return;
+    // The first run left its maximised window in the settings, which the second start reads.
+    ASSERT_TRUE(QFileInfo::exists(viewer.programFolder() + QStringLiteral("viewer.ini")));
+    startShowAndEnd(viewer, env, socket, "second");
 }
