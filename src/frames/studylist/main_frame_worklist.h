@@ -122,7 +122,9 @@ public:
     int SearchDicomDir();
     // The first search of the program: it starts once the frame has painted on the screen,
     // so that the window shows before the read (at once when the frame is not shown).
-    void SearchAfterFirstPaint();
+    // quietWhenNothingFound: it finds no study without saying so (the program was started on
+    // a path the viewer shows in front of the list).
+    void SearchAfterFirstPaint(bool quietWhenNothingFound = false);
     // Ends the running read; what it listed so far stays.
     void StopSearch();
     // Until the list is complete: read, sorted and fitted.
@@ -223,6 +225,7 @@ private:
     void finishSearch();
     // The first search, once the window has painted (or waited long enough).
     void searchAwaitingPaint();
+    void startFirstSearch();
     // After an exposure or an update request: the window has painted on the screen when it is
     // there and lets itself be painted.
     void notePaint();
@@ -270,6 +273,8 @@ private:
     bool m_paintFirst = false; // slices wait while the list paints the rows just shown
     bool m_painted = false;
     bool m_searchAfterPaint = false;
+    bool m_firstSearchQuiet = false; // for the first search, until it starts
+    bool m_searchQuiet = false;      // the running search finds nothing without saying so
     std::function<QString()> m_chooseCopyFolder;
     ImageCopyJobFactory m_copyJobFactory;
 };
