@@ -174,10 +174,10 @@ void ProgramWindows::ShowMainViewerWindow(bool visible)
     main->setVisible(visible);
 }
 
-void ProgramWindows::ShowStudyListMaximized()
+void ProgramWindows::ShowStudyListMaximized(bool inFront)
 {
     if (StudyList())
-        StudyList()->ShowMaximizedOnNearestMonitor();
+        StudyList()->ShowMaximizedOnNearestMonitor(inFront);
 }
 
 void ProgramWindows::ApplySettingsToFrames()

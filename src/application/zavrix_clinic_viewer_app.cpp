@@ -355,7 +355,9 @@ bool CZavrixClinicViewerApp::initWindows()
     step(QStringLiteral("show study list"));
     if (viewerShown && !m_commandLinePath.isEmpty())
         holdPaintsForFirstImage(!listFirst);
-    m_windows->ShowStudyListMaximized();
+    // Behind the viewer when that shows the path the program was started on: the image stays
+    // in front whatever order the window system maps the two windows in.
+    m_windows->ShowStudyListMaximized(!(viewerShown && !m_commandLinePath.isEmpty()));
     if (listFirst) {
         step(QStringLiteral("show viewer"));
         m_windows->ShowMainViewerWindow(true);

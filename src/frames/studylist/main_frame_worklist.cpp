@@ -839,11 +839,19 @@ void CMainFrameWorklist::ShowViewerWindow()
         CursorService::instance().moveTo(QPoint(x, y));
 }
 
-void CMainFrameWorklist::ShowMaximizedOnNearestMonitor()
+void CMainFrameWorklist::ShowMaximizedOnNearestMonitor(bool activate)
 {
     const QRect monitor = CursorService::instance().monitorAt(frameGeometry().center());
     if (!monitor.isEmpty() && !monitor.contains(frameGeometry().center()))
         move(monitor.topLeft());
+    if (!activate) {
+        // An activation asked for before the window is on the screen is carried out once it is
+        // there, which can be after the window meant to be in front has been raised.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        showMaximized();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return;
+    }
     showMaximized();
     raise();
     activateWindow();

@@ -96,8 +96,10 @@ public:
     bool Create();
 
     // --- what the application calls ---
-    // Shows the frame maximised on the monitor nearest to its centre, in front.
-    void ShowMaximizedOnNearestMonitor();
+    // Shows the frame maximised on the monitor nearest to its centre. activate: in front, with
+    // the focus; otherwise without asking for the focus, which leaves it behind the window that
+    // has it.
+    void ShowMaximizedOnNearestMonitor(bool activate = true);
     // Tab inside the frame: the next search input of the tab order (wrapping) takes the focus;
     // false when no search input has it.
     bool MoveFocusToNextInput();
