@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 // Local
+#include "side_program.h"
 #include "test_data.h"
 #include "viewer_process.h"
 
@@ -29,19 +30,6 @@ namespace {
 constexpr int kCompositorStartMs = 60'000;
 constexpr int kFirstImageMs = 240'000;
 constexpr int kEndMs = 60'000;
-
-struct HeadlessCompositor {
-    QProcess process;
-    ~HeadlessCompositor()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10'000))
-                process.kill();
-            process.waitForFinished(10'000);
-        }
-    }
-};
 
 // Whether the middle of the screen shows the CT: most of a 200-pixel square grey and not black
 // (the study list's empty rows are black, the splash is drawn in colour).
@@ -135,7 +123,7 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
 
     // The compositor's socket lies in the viewer's own runtime folder, where its client looks.
     const QString socket = QStringLiteral("zavrix-wl");
-    HeadlessCompositor compositor;
+    SideProgram compositor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), viewer.runtimeFolder());
     compositor.process.setProcessEnvironment(env);

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 // Local
+#include "side_program.h"
 #include "test_data.h"
 #include "viewer_process.h"
 
@@ -40,19 +41,7 @@ constexpr int kServerStartMs = 30'000;
 constexpr int kFirstImageMs = 240'000;
 constexpr int kActiveMs = 60'000;
 
-// A program run beside the test: ended (and waited for) when the object goes.
-struct Program {
-    QProcess process;
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10'000))
-                process.kill();
-            process.waitForFinished(10'000);
-        }
-    }
-};
+using Program = SideProgram;
 
 // An X server of its own on the first display number from `from` that no other server holds;
 // 0 when none started.

@@ -58,6 +58,15 @@ const CMyDicomItemEx *imageWithPath(const DicomItemList &entries, const QString 
     return nullptr;
 }
 
+// One study of two series of two images each (IMAGES/SER1/IM000001...) in the folder: the path
+// of its DICOMDIR, empty when it could not be made.
+QString fourImageMedium(const QTemporaryDir &dir)
+{
+    if (!dir.isValid() || media::makeStudyMedium(dir.path(), "ROOT^PATIENT", 2, 2).isEmpty())
+        return {};
+    return dir.path() + QStringLiteral("/DICOMDIR");
+}
+
 class DicomDirSafety : public ::testing::Test {
 protected:
     void SetUp() override
@@ -305,9 +314,8 @@ TEST_F(DicomDirSafety, RefusedFileIds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_FALSE(media::makeStudyMedium(dir.path(), "ROOT^PATIENT", 2, 2).isEmpty());
-        const QString dicomDir = dir.path() + QStringLiteral("/DICOMDIR");
+        const QString dicomDir = fourImageMedium(dir);
+        ASSERT_FALSE(dicomDir.isEmpty());
         const std::uint32_t first = media::recordOffsets(dicomDir)["IMAGE"].value(0);
         ASSERT_TRUE(media::patchFileId(dicomDir, first, c.fileId));
         if (c.prepare)
@@ -346,9 +354,8 @@ TEST(RefusedReferencesText, SaysHowManyWereRefusedWhyAndTheFirst)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_FALSE(media::makeStudyMedium(dir.path(), "ROOT^PATIENT", 2, 2).isEmpty());
-        const QString dicomDir = dir.path() + QStringLiteral("/DICOMDIR");
+        const QString dicomDir = fourImageMedium(dir);
+        ASSERT_FALSE(dicomDir.isEmpty());
         const QList<std::uint32_t> images = media::recordOffsets(dicomDir)["IMAGE"];
         ASSERT_EQ(images.size(), 4);
         for (int k = 0; k < c.fileIds.size(); ++k)
