@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   qt6-wayland weston
+  xvfb openbox icewm
 )
 
 # One query for the whole list: a dpkg-query per package cost a second on every run. A name dpkg

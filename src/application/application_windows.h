@@ -54,7 +54,9 @@ public:
     // Frames sized and placed in the main viewer window; the first screen layout applied.
     virtual bool PlaceViewerFrames() = 0;
     virtual void ShowMainViewerWindow(bool visible) = 0;
-    virtual void ShowStudyListMaximized() = 0;
+    // inFront: raised and given the focus; otherwise shown without asking for either, behind the
+    // window that has the focus (the viewer showing the path the program was started on).
+    virtual void ShowStudyListMaximized(bool inFront) = 0;
     virtual void ApplySettingsToFrames() = 0;
     virtual bool SetLargeToolbar(bool large) = 0;
     virtual bool SetLargeQuickAccessToolbar(bool large) = 0;

@@ -174,10 +174,10 @@ void ProgramWindows::ShowMainViewerWindow(bool visible)
     main->setVisible(visible);
 }
 
-void ProgramWindows::ShowStudyListMaximized()
+void ProgramWindows::ShowStudyListMaximized(bool inFront)
 {
     if (StudyList())
-        StudyList()->ShowMaximizedOnNearestMonitor();
+        StudyList()->ShowMaximizedOnNearestMonitor(inFront);
 }
 
 void ProgramWindows::ApplySettingsToFrames()
@@ -214,7 +214,11 @@ int ProgramWindows::SearchDicomDir(const QString &location)
         return 0;
     StudyList()->ApplyStart(ResolveStudyListStart(location, StudyList()->GetDeviceManager()));
     // The read runs beside the event loop once the list has painted: the windows show first.
-    StudyList()->SearchAfterFirstPaint();
+    // Started on a path, the program shows it in the viewer, in front: a list behind it that
+    // finds no study there has nothing to tell, and its notice would take the place of the
+    // viewer's own (the one notice box shows the last message).
+    const QWidget *viewer = m_viewer.mainViewerWindow();
+    StudyList()->SearchAfterFirstPaint(!location.isEmpty() && viewer && viewer->isVisible());
     return 1;
 }
 
@@ -341,7 +345,8 @@ int ProgramWindows::CloseAllScreens()
 {
     const int count = m_viewer.screenCount();
     for (int screen = 0; screen < count; ++screen)
-        if (auto *manager = dynamic_cast<CUIStudyViewerManager *>(m_viewer.ViewerManager().GetStudyViewerManager(screen)))
+        if (auto *manager
+            = dynamic_cast<CUIStudyViewerManager *>(m_viewer.ViewerManager().GetStudyViewerManager(screen)))
             manager->CloseAllStudies(true);
     return count;
 }

@@ -58,7 +58,7 @@ public:
     bool ConnectScreens() override;
     bool PlaceViewerFrames() override;
     void ShowMainViewerWindow(bool visible) override;
-    void ShowStudyListMaximized() override;
+    void ShowStudyListMaximized(bool inFront) override;
     void ApplySettingsToFrames() override;
     bool SetLargeToolbar(bool large) override;
     bool SetLargeQuickAccessToolbar(bool large) override;

@@ -33,6 +33,7 @@
 #include "application/first_image_paint_hold.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/program_windows.h"
+#include "frames/studylist/dicom_dir_reader.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/viewer_frame_hooks.h"
 #include "application/screen_geometry.h"
@@ -355,7 +356,9 @@ bool CZavrixClinicViewerApp::initWindows()
     step(QStringLiteral("show study list"));
     if (viewerShown && !m_commandLinePath.isEmpty())
         holdPaintsForFirstImage(!listFirst);
-    m_windows->ShowStudyListMaximized();
+    // Behind the viewer when that shows the path the program was started on: the image stays
+    // in front whatever order the window system maps the two windows in.
+    m_windows->ShowStudyListMaximized(!(viewerShown && !m_commandLinePath.isEmpty()));
     if (listFirst) {
         step(QStringLiteral("show viewer"));
         m_windows->ShowMainViewerWindow(true);
@@ -510,8 +513,12 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
     if (queued == 0) {
         if (m_paintHold)
             m_paintHold->Release();
-        qCWarning(lcApplication) << "No DICOM file found in" << path;
-        platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path,
+        // A DICOMDIR whose references all point elsewhere looks like an empty medium: the user
+        // is told why its images were not opened.
+        const QString refused = info.isFile() ? RefusedReferencesText(info.absoluteFilePath()) : QString();
+        qCWarning(lcApplication) << "No DICOM file found in" << path << refused;
+        platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path
+                                 + (refused.isEmpty() ? QString() : u'\n' + refused),
                              platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }

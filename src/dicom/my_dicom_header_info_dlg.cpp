@@ -6,20 +6,28 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 // std
 #include <atomic>
+#include <cmath>
 #include <thread>
 // Local
 #include "app/user_param.h"
 #include "dicom/close_button_colors.h"
 #include "dicom/dicom_header_rows.h"
 #include "dicom/dicom_header_snapshot.h"
+#include "dicom/dicom_header_list_model.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
+#include "dicom/tag_dialog_geometry.h"
 #include "platform/message_box_service.h"
+#include "platform/text_measurer.h"
 #include "platform/window_timers.h"
 #include "ui/my_flat_color_button.h"
 #include "ui/my_global_data.h"
 #include "ui/my_header_ctrl.h"
+#include "ui/my_tree_ctrl.h"
 #include "ui/ui_text.h"
 
 struct CMyDicomHeaderInfoDlg::Private {
@@ -130,8 +138,49 @@ bool CMyDicomHeaderInfoDlg::OnInitDialog()
         setWindowTitle(QStringLiteral("%1     (%2)").arg(windowTitle(), m_sizeText));
     styleControls();
     RepositionControls();
+    fitToContent();
     m_filterBox->setFocus();
     return true;
+}
+
+void CMyDicomHeaderInfoDlg::fitToContent()
+{
+    constexpr int kValueColumn = 5;
+    // A value is measured on its first characters: a long text is read in a line of its own
+    // (copied), not across the screen. Bytes and words shown as numbers are not measured at all.
+    constexpr int kMeasuredCharacters = 120;
+    constexpr int kMargin = 10; // as RepositionControls places the list
+    CMyHeaderCtrl *header = m_list->GetHeaderCtrl();
+    QTreeView *tree = m_list->GetTreeCtrl();
+    if (!d->snapshot || !header || !tree || header->count() <= kValueColumn || header->isSectionHidden(kValueColumn))
+        return;
+    // Measured as the rows draw their texts: the list's regular font, its margin before the text
+    // and two pixels after, and a pixel or two for rounding.
+    const platform::Font font = m_list->ListRegularFont().toFont();
+    const platform::QtTextMeasurer &measurer = platform::QtTextMeasurer::instance();
+    const int padding = m_list->GetColumnTextMargin() + 4;
+    const int title = header->TextFitWidth(m_list->Model()->headerData(kValueColumn, Qt::Horizontal).toString());
+    int value = title;
+    for (const CMyDicomHeaderInfoItem &row : d->snapshot->Rows())
+        if (!IsBinaryValueRepresentation(row.VR))
+            value = std::max(value,
+                             int(std::ceil(measurer.advance(font, row.Value.left(kMeasuredCharacters)))) + padding);
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (column != kValueColumn && !header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    // The list's frame and a vertical scroll bar, which a long file always has.
+    const int chrome = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    setGeometry(FitDialogToContent(geometry(), others + value + chrome + 2 * kMargin, available));
+    RepositionControls();
+    // The Value column takes what the others leave: its text whole where the screen has room,
+    // and never a horizontal scroll for the columns beside it.
+    const int room = m_list->width() - chrome - others;
+    header->resizeSection(kValueColumn, std::max(room, title));
 }
 
 void CMyDicomHeaderInfoDlg::applyTexts()

@@ -94,6 +94,9 @@ private:
     void applyFilterResult(int pass, const std::vector<int> &rows);
     void applyTexts();
     void styleControls();
+    // Widens the dialog, within the free area of its screen, so that the Value column shows its
+    // longest text beside the others, and gives that column the room right of them.
+    void fitToContent();
     // Stops the worker and stores the settings, once.
     void finish();
 

@@ -3,7 +3,10 @@
 // ended with SIGSEGV before its first window there, as it wrote to its windows' memory outside a
 // paint; offscreen and on X11 the same code had run. Once it runs, the viewer with the image the
 // program was started on is in front: a compositor stacks windows as they are first drawn and
-// lets no program raise one, and the study list once came up over the image.
+// lets no program raise one, and the study list once came up over the image. A second start in
+// the same program folder, over the settings the first wrote at its end, once died before its
+// window: the viewer asked for the size of its maximised window again, which the compositor had
+// set itself, and the compositor ended the connection.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 // Local
+#include "side_program.h"
 #include "test_data.h"
 #include "viewer_process.h"
 
@@ -26,19 +30,6 @@ namespace {
 constexpr int kCompositorStartMs = 60'000;
 constexpr int kFirstImageMs = 240'000;
 constexpr int kEndMs = 60'000;
-
-struct HeadlessCompositor {
-    QProcess process;
-    ~HeadlessCompositor()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10'000))
-                process.kill();
-            process.waitForFinished(10'000);
-        }
-    }
-};
 
 // Whether the middle of the screen shows the CT: most of a 200-pixel square grey and not black
 // (the study list's empty rows are black, the splash is drawn in colour).
@@ -81,41 +72,11 @@ bool waylandPluginInstalled()
                              + QStringLiteral("/platforms/libqwayland-generic.so"));
 }
 
-} // namespace
-
-TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
+// One start on the compositor: the image shown and in front, the viewer still running, then ended
+// cleanly by SIGTERM, as a session ends it (the settings are written then).
+void startShowAndEnd(ViewerProcess &viewer, const QProcessEnvironment &env, const QString &socket, const char *run)
 {
-    ZAVRIX_REQUIRE_PYDICOM();
-    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() || !waylandPluginInstalled())
-        GTEST_SKIP() << "weston and Qt's Wayland plugin (qt6-wayland) are needed";
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    ViewerProcess viewer(root.path());
-    ASSERT_TRUE(viewer.isReady());
-
-    // The compositor's socket lies in the viewer's own runtime folder, where its client looks.
-    const QString socket = QStringLiteral("zavrix-wl");
-    HeadlessCompositor compositor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), viewer.runtimeFolder());
-    compositor.process.setProcessEnvironment(env);
-    compositor.process.setProcessChannelMode(QProcess::MergedChannels);
-    compositor.process.start(QStringLiteral("weston"),
-                             {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
-                              QStringLiteral("--debug"), QStringLiteral("--socket=") + socket,
-                              QStringLiteral("--width=1600"), QStringLiteral("--height=1000"), QStringLiteral("--idle-time=0")});
-    ASSERT_TRUE(compositor.process.waitForStarted(kCompositorStartMs));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QFileInfo::exists(viewer.runtimeFolder() + u'/' + socket)
-                || compositor.process.state() == QProcess::NotRunning;
-        },
-        kCompositorStartMs));
-    ASSERT_EQ(compositor.process.state(), QProcess::Running) << compositor.process.readAll().toStdString();
-
-    viewer.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    viewer.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), socket);
-    viewer.setEnvironment(QStringLiteral("DISPLAY"), QString());
+    SCOPED_TRACE(run);
     ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
     EXPECT_TRUE(viewer.waitForLog(QStringLiteral("Opening 1 paths on screen 0 finished"), kFirstImageMs))
         << viewer.log().toStdString();
@@ -135,15 +96,59 @@ TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
                 return imageInFront(screen);
             },
             kFirstImageMs);
+        const QString kept = QDir::temp().filePath(QStringLiteral("zavrix-wayland-start-%1.png").arg(run));
         if (!inFront && !screen.isNull())
-            screen.save(QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")));
+            screen.save(kept);
         EXPECT_FALSE(screen.isNull()) << "weston wrote no screenshot";
-        EXPECT_TRUE(inFront) << "the image is not in front; the screen is in "
-                             << QDir::temp().filePath(QStringLiteral("zavrix-wayland-start.png")).toStdString();
+        EXPECT_TRUE(inFront) << "the image is not in front; the screen is in " << kept.toStdString();
     }
 
     EXPECT_GE(viewer.terminate(kEndMs), 0) << "still running after SIGTERM";
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     EXPECT_EQ(viewer.faults(), QString());
+}
+
+} // namespace
+
+TEST(WaylandStart, ShowsTheStudyAndEndsCleanlyOnAWaylandCompositor)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() || !waylandPluginInstalled())
+        GTEST_SKIP() << "weston and Qt's Wayland plugin (qt6-wayland) are needed";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ViewerProcess viewer(root.path());
+    ASSERT_TRUE(viewer.isReady());
+
+    // The compositor's socket lies in the viewer's own runtime folder, where its client looks.
+    const QString socket = QStringLiteral("zavrix-wl");
+    SideProgram compositor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), viewer.runtimeFolder());
+    compositor.process.setProcessEnvironment(env);
+    compositor.process.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.process.start(QStringLiteral("weston"),
+                             {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                              QStringLiteral("--debug"), QStringLiteral("--socket=") + socket,
+                              QStringLiteral("--width=1600"), QStringLiteral("--height=1000"),
+                              QStringLiteral("--idle-time=0")});
+    ASSERT_TRUE(compositor.process.waitForStarted(kCompositorStartMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo::exists(viewer.runtimeFolder() + u'/' + socket)
+                || compositor.process.state() == QProcess::NotRunning;
+        },
+        kCompositorStartMs));
+    ASSERT_EQ(compositor.process.state(), QProcess::Running) << compositor.process.readAll().toStdString();
+
+    viewer.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    viewer.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    viewer.setEnvironment(QStringLiteral("DISPLAY"), QString());
+    startShowAndEnd(viewer, env, socket, "first");
+    if (HasFatalFailure())
+        return;
+    // The first run left its maximised window in the settings, which the second start reads.
+    ASSERT_TRUE(QFileInfo::exists(viewer.programFolder() + QStringLiteral("viewer.ini")));
+    startShowAndEnd(viewer, env, socket, "second");
 }

@@ -185,9 +185,9 @@ public:
         calls << (visible ? QStringLiteral("viewer shown") : QStringLiteral("viewer hidden"));
         viewer->setVisible(visible);
     }
-    void ShowStudyListMaximized() override
+    void ShowStudyListMaximized(bool inFront) override
     {
-        calls << QStringLiteral("study list shown");
+        calls << (inFront ? QStringLiteral("study list shown") : QStringLiteral("study list shown behind"));
         studyList->show();
     }
     void ApplySettingsToFrames() override { calls << QStringLiteral("settings to frames"); }
@@ -446,6 +446,11 @@ TEST_F(AppFixture, CommandLinePathOpensOnScreenZeroInFrontAndABadOneIsReported)
     CZavrixClinicViewerApp &theApp = makeApp({QStringLiteral("--program-id"), QStringLiteral("PortableViewer"),
                                               QStringLiteral("--screen"), QStringLiteral("0"), file});
     ASSERT_TRUE(theApp.InitInstance());
+    // The list asks for no activation of its own: carried out once the window system has put it
+    // on the screen, one asked for at its show raised the list over the image in a few starts.
+    EXPECT_EQ(fake->calls.mid(fake->calls.indexOf(QStringLiteral("viewer shown")), 2),
+              QStringList({"viewer shown", "study list shown behind"}))
+        << fake->calls.join(u" | ").toStdString();
     // In front first: the viewer answers while the medium is walked.
     EXPECT_EQ(fake->calls.mid(fake->calls.size() - 3),
               QStringList({QStringLiteral("search [%1]").arg(file), "viewer in front", "open image.dcm on 0"}));

@@ -7,6 +7,7 @@
 #include "app/user_param.h"
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
+#include "dicom/tag_dialog_geometry.h"
 #include "platform/message_box_service.h"
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
@@ -23,6 +24,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,7 +195,9 @@ TEST(DicomTagDialog, NextDialogGetsTheLastSizeWidthsAndSortType)
     EXPECT_EQ(config.info().SortType, 0x10000) << "Tag, descending";
 
     CMyDicomHeaderInfoDlg *next = open(testdata::pydicomFile(QStringLiteral("MR_small.dcm")), &owners);
-    EXPECT_EQ(next->size(), QSize(700, 500));
+    // The last size, or wider where the values need it.
+    EXPECT_EQ(next->height(), 500);
+    EXPECT_GE(next->width(), 700);
     EXPECT_EQ(next->GetListCtrl()->GetHeaderCtrl()->sectionSize(1), 222);
     EXPECT_EQ(next->GetListCtrl()->GetSortState(), 0x10000);
     const CMyDicomInfoListCtrl *list = next->GetListCtrl();
@@ -232,10 +238,14 @@ TEST(DicomTagDialog, OpensCentredOverTheFrameWithWholeColumnNames)
         CMyDicomHeaderInfoDlg *dialog
             = CMyDicomHeaderInfoDlg::Open(testdata::pydicomFile(files[k]), &viewer, &owners, k, &frame);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        EXPECT_EQ(dialog->size(), QSize(400, 300));
+        // As high as the settings say, and as wide or wider where the values need it.
+        EXPECT_EQ(dialog->height(), 300);
+        EXPECT_GE(dialog->width(), 400);
         const int step = k * dialog->GetCaptionHeight();
-        // The frame covers (120, 80) to (719, 529) on the screen: its middle pixel is (419, 304).
-        EXPECT_EQ(dialog->frameGeometry().center(), QPoint(419, 304) + QPoint(step, step));
+        // The frame covers (120, 80) to (719, 529) on the screen: its middle pixel is (419, 304),
+        // and the dialog stays over it where the screen leaves room.
+        EXPECT_EQ(dialog->frameGeometry().center().y(), 304 + step);
+        EXPECT_TRUE(dialog->frameGeometry().contains(QPoint(419, 304) + QPoint(step, step)));
     }
 
     CMyHeaderCtrl *header = owners.first()->GetListCtrl()->GetHeaderCtrl();
@@ -280,4 +290,58 @@ TEST(DicomTagDialog, EveryFileOpensADialogAndUnreadableOnesAnEmptyOne)
         ++files;
     }
     EXPECT_GT(files, 50);
+}
+
+// The dialog is as wide as its values, within the free area of its screen: at the settings'
+// 615 pixels the columns took 640 and the values went behind a horizontal scroll. Values of
+// bytes (OB, OW...) are numbers nobody reads whole and do not widen it.
+TEST(DicomTagDialog, OpensAsWideAsItsValuesWithinTheScreen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ConfigScope config; // 615 x 700, the columns 110, 150, 50, 50, 60 and 220 wide
+    CMyDicomHeaderInfoDlg *dialog = open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")));
+    const QRect free = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(dialog->frameGeometry())) << "within the screen";
+    CMyDicomInfoListCtrl *list = dialog->GetListCtrl();
+    CMyHeaderCtrl *header = list->GetHeaderCtrl();
+    QTreeView *tree = list->GetTreeCtrl();
+    EXPECT_LE(header->length(), tree->viewport()->width()) << "no column behind a horizontal scroll";
+    const platform::Font font = list->ListRegularFont().toFont();
+    int widest = 0;
+    for (const CMyDicomHeaderInfoItem &row : list->Snapshot()->Rows())
+        if (!IsBinaryValueRepresentation(row.VR))
+            widest = std::max(widest, int(platform::QtTextMeasurer::instance().advance(font, row.Value)));
+    ASSERT_GT(widest, 300) << "CT_small's UIDs";
+    // Each text value whole, or the dialog as wide as the screen allows.
+    EXPECT_TRUE(header->sectionSize(5) >= widest + list->GetColumnTextMargin() + 2
+                || dialog->frameGeometry().width() == free.width())
+        << header->sectionSize(5) << " for " << widest;
+    closeAndWait(dialog);
+}
+
+TEST(DicomTagDialog, FitsItselfToItsContentWithinTheFreeArea)
+{
+    const QRect free(0, 30, 1920, 1050);
+    const struct {
+        const char *name;
+        QRect dialog;
+        int wanted;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"wider about its centre", {600, 200, 615, 700}, 900, free, {458, 200, 900, 700}},
+        {"wide enough already", {600, 200, 615, 700}, 500, free, {600, 200, 615, 700}},
+        {"no wider than the free area, inside it", {600, 200, 615, 700}, 2500, free, {0, 200, 1920, 700}},
+        {"pushed back inside at the right", {1500, 200, 615, 700}, 900, free, {1020, 200, 900, 700}},
+        {"no taller than the free area", {600, 0, 615, 1400}, 615, free, {600, 30, 615, 1050}},
+        {"no screen known: only wider", {600, 200, 615, 700}, 900, QRect(), {600, 200, 900, 700}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitDialogToContent(c.dialog, c.wanted, c.available), c.expected);
+    }
+    for (const char *vr : {"OB", "OW", "OF", "OD", "OL", "OV", "UN"})
+        EXPECT_TRUE(IsBinaryValueRepresentation(QLatin1String(vr))) << vr;
+    for (const char *vr : {"UI", "LO", "LT", "UT", "PN", "DS", "SQ", ""})
+        EXPECT_FALSE(IsBinaryValueRepresentation(QLatin1String(vr))) << vr;
 }

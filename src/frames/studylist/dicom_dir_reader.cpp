@@ -13,6 +13,7 @@
 // Local
 #include "app/date_time_format.h"
 #include "app/path_utils.h"
+#include "app/process_objects.h"
 #include "app/utilities.h"
 #include "frames/studylist/referenced_file_resolver.h"
 #include "frames/studylist/studylist_log.h"
@@ -30,6 +31,9 @@ using platform::dicom::Tag;
 using DirectoryRecord = DirectoryRecordFile::Record;
 
 namespace {
+
+// A refused file ID is shown to the user by its start: a crafted one may be a kilobyte long.
+constexpr int kShownIdLength = 120;
 
 int levelOfType(DirectoryRecordFile::RecordType type)
 {
@@ -360,6 +364,9 @@ Context DicomDirReader::Private::finish(CMyDicomDS &ds, DirectoryRecordFile &fil
         const QString path = files.resolve(fileId, &reason);
         if (path.isEmpty()) {
             ++counts.refused;
+            if (counts.firstRefusal.isEmpty())
+                counts.firstRefusal
+                    = QStringLiteral("\"%1\": %2").arg(QString::fromLocal8Bit(fileId.left(kShownIdLength)), reason);
             qCWarning(lcStudyList) << "image record at offset" << record.offset << "refused:" << reason << "in file ID"
                                    << fileId.left(ReferencedFileResolver::kMaxIdLength);
             return {level, nullptr, true};
@@ -611,6 +618,32 @@ bool DicomDirReader::IsInDateRange(const QDateTime &date, const QDateTime &start
 const DicomDirReadCounts &DicomDirReader::GetCounts() const
 {
     return d->counts;
+}
+
+QString RefusedReferencesText(const QString &dicomDirPath)
+{
+    DicomDirReadCounts counts;
+    try {
+        DirectoryRecordFile file;
+        if (!file.open(dicomDirPath))
+            return {};
+        DicomDirReader reader;
+        reader.SetEntrySink([](std::unique_ptr<CMyDicomItemEx>) {});
+        reader.ReadRecords(file, dicomDirPath);
+        counts = reader.GetCounts();
+    } catch (const std::exception &error) {
+        qCWarning(lcStudyList) << "reading" << dicomDirPath << "stopped:" << error.what();
+        return {};
+    }
+    if (counts.refused == 0)
+        return {};
+    // language table: begin
+    return Translate(QStringLiteral("The DICOMDIR's references to %1 of its %2 images were refused: a DICOMDIR "
+                                    "may name only files in its own folder or below it.\nFirst refused: %3"))
+        .arg(counts.refused)
+        .arg(counts.refused + counts.images)
+        .arg(counts.firstRefusal);
+    // language table: end
 }
 
 QString MediaRootOfProgramFolder(const QString &programFolder)

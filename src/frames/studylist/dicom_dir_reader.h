@@ -23,6 +23,7 @@ struct DicomDirReadCounts {
     int series = 0;
     int images = 0;
     int refused = 0;      // image records whose Referenced File ID was refused
+    QString firstRefusal; // the first refused file ID and why, as the log gives it
     int strays = 0;       // records under a record of the wrong level, dropped with their subtree
     int brokenChains = 0; // chains cut at a record met again or an offset where no record starts
     int unreached = 0;    // records that no chain reached, ignored
@@ -108,6 +109,11 @@ private:
 // Appends an entry as the reader hands it; an image counts into its study's Number of Study
 // Related Instances text.
 void AppendDicomItem(DicomItemList &list, std::unique_ptr<CMyDicomItemEx> entry);
+
+// What the user is told of the DICOMDIR file at the path whose image records were refused for
+// file IDs that could name files outside its folder: how many of how many, why, and the first
+// refused ID; empty when it refused none or is no DICOMDIR that can be read.
+QString RefusedReferencesText(const QString &dicomDirPath);
 
 // The default media root for a program folder: its parent, ending with '/'; the folder
 // itself when it has no parent.

@@ -14,6 +14,7 @@
 // std
 #include <algorithm>
 #include <new>
+#include <utility>
 // Local
 #include "app/frame_params.h"
 #include "app/font_style.h"
@@ -324,6 +325,7 @@ int CMainFrameWorklist::SearchDicomDir()
 {
     // Any search meets the wait for the first paint.
     m_searchAfterPaint = false;
+    m_searchQuiet = false;
     CMyDicomDirCtrl *control = GetDicomDirCtrl();
     if (!control)
         return 0;
@@ -355,10 +357,11 @@ int CMainFrameWorklist::SearchDicomDir()
     return 1;
 }
 
-void CMainFrameWorklist::SearchAfterFirstPaint()
+void CMainFrameWorklist::SearchAfterFirstPaint(bool quietWhenNothingFound)
 {
+    m_firstSearchQuiet = quietWhenNothingFound;
     if (m_painted || !isVisible()) {
-        SearchDicomDir();
+        startFirstSearch();
         return;
     }
     m_searchAfterPaint = true;
@@ -369,7 +372,14 @@ void CMainFrameWorklist::SearchAfterFirstPaint()
 void CMainFrameWorklist::searchAwaitingPaint()
 {
     if (m_searchAfterPaint)
-        SearchDicomDir();
+        startFirstSearch();
+}
+
+void CMainFrameWorklist::startFirstSearch()
+{
+    const bool quiet = std::exchange(m_firstSearchQuiet, false);
+    if (SearchDicomDir())
+        m_searchQuiet = quiet;
 }
 
 void CMainFrameWorklist::StopSearch()
@@ -434,7 +444,8 @@ void CMainFrameWorklist::finishSearch()
     job->deleteLater();
     showSearchProgress(false);
     m_ending = true;
-    const auto end = [this, errors, stopped] {
+    const bool quiet = std::exchange(m_searchQuiet, false);
+    const auto end = [this, errors, stopped, quiet] {
         // A search, Clear or close since has ended this one.
         if (!m_ending)
             return;
@@ -443,7 +454,7 @@ void CMainFrameWorklist::finishSearch()
             platform::messageBox(Translate(QStringLiteral("The DICOMDIR could not be read to its end.")) + u'\n'
                                      + errors.join(u'\n'),
                                  platform::MB_OK | platform::MB_ICONWARNING, this);
-        else if (!stopped)
+        else if (!stopped && !(quiet && m_results.empty()))
             m_search->EndSearch(m_results);
         emit searchFinished();
     };
@@ -481,8 +492,9 @@ void CMainFrameWorklist::showSearchProgress(bool shown)
         auto progress = std::make_unique<CMyRibbonProgressBar>(RibbonProgressHost::kListProgressId, 150, 16);
         progress->SetRange(0, 100);
         m_statusBar->AddDynamicElement(std::move(progress));
-        m_statusBar->AddDynamicElement(std::make_unique<CMyRibbonStatusBarPane>(
-            RibbonProgressHost::kListStopId, TranslateUiText(QStringLiteral("Stop"))));
+        m_statusBar->AddDynamicElement(
+            std::make_unique<CMyRibbonStatusBarPane>(RibbonProgressHost::kListStopId,
+                                                     TranslateUiText(QStringLiteral("Stop"))));
     } else {
         m_statusBar->RemoveElement(RibbonProgressHost::kListStopId);
         m_statusBar->RemoveElement(RibbonProgressHost::kListProgressId);
@@ -495,7 +507,8 @@ void CMainFrameWorklist::setSearchProgress(double fraction)
 {
     if (!m_statusBar)
         return;
-    if (auto *progress = dynamic_cast<CMyRibbonProgressBar *>(m_statusBar->FindElement(RibbonProgressHost::kListProgressId)))
+    if (auto *progress
+        = dynamic_cast<CMyRibbonProgressBar *>(m_statusBar->FindElement(RibbonProgressHost::kListProgressId)))
         progress->SetPos(std::clamp(int(fraction * 100.0 + 0.5), 0, 100), true);
 }
 
@@ -627,7 +640,8 @@ const CMyDicomItemEx *CMainFrameWorklist::studyNumbered(int number) const
 int CMainFrameWorklist::openNeighbourStudy(int number, int step)
 {
     const std::vector<KSTUDYInfo> &studies = GetOpenStudyList();
-    const auto current = std::find_if(studies.begin(), studies.end(), [&](const KSTUDYInfo &s) { return s.Keys[0] == number; });
+    const auto current
+        = std::find_if(studies.begin(), studies.end(), [&](const KSTUDYInfo &s) { return s.Keys[0] == number; });
     const long at = current == studies.end() ? -1 : long(current - studies.begin()) + step;
     if (current == studies.end() || at < 0 || at >= long(studies.size())) {
         // The viewer asked: the answer shows over the window the user works in, not over this
@@ -825,11 +839,19 @@ void CMainFrameWorklist::ShowViewerWindow()
         CursorService::instance().moveTo(QPoint(x, y));
 }
 
-void CMainFrameWorklist::ShowMaximizedOnNearestMonitor()
+void CMainFrameWorklist::ShowMaximizedOnNearestMonitor(bool activate)
 {
     const QRect monitor = CursorService::instance().monitorAt(frameGeometry().center());
     if (!monitor.isEmpty() && !monitor.contains(frameGeometry().center()))
         move(monitor.topLeft());
+    if (!activate) {
+        // An activation asked for before the window is on the screen is carried out once it is
+        // there, which can be after the window meant to be in front has been raised.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        showMaximized();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return;
+    }
     showMaximized();
     raise();
     activateWindow();

@@ -96,8 +96,10 @@ public:
     bool Create();
 
     // --- what the application calls ---
-    // Shows the frame maximised on the monitor nearest to its centre, in front.
-    void ShowMaximizedOnNearestMonitor();
+    // Shows the frame maximised on the monitor nearest to its centre. activate: in front, with
+    // the focus; otherwise without asking for the focus, which leaves it behind the window that
+    // has it.
+    void ShowMaximizedOnNearestMonitor(bool activate = true);
     // Tab inside the frame: the next search input of the tab order (wrapping) takes the focus;
     // false when no search input has it.
     bool MoveFocusToNextInput();
@@ -122,7 +124,9 @@ public:
     int SearchDicomDir();
     // The first search of the program: it starts once the frame has painted on the screen,
     // so that the window shows before the read (at once when the frame is not shown).
-    void SearchAfterFirstPaint();
+    // quietWhenNothingFound: it finds no study without saying so (the program was started on
+    // a path the viewer shows in front of the list).
+    void SearchAfterFirstPaint(bool quietWhenNothingFound = false);
     // Ends the running read; what it listed so far stays.
     void StopSearch();
     // Until the list is complete: read, sorted and fitted.
@@ -223,6 +227,7 @@ private:
     void finishSearch();
     // The first search, once the window has painted (or waited long enough).
     void searchAwaitingPaint();
+    void startFirstSearch();
     // After an exposure or an update request: the window has painted on the screen when it is
     // there and lets itself be painted.
     void notePaint();
@@ -270,6 +275,8 @@ private:
     bool m_paintFirst = false; // slices wait while the list paints the rows just shown
     bool m_painted = false;
     bool m_searchAfterPaint = false;
+    bool m_firstSearchQuiet = false; // for the first search, until it starts
+    bool m_searchQuiet = false;      // the running search finds nothing without saying so
     std::function<QString()> m_chooseCopyFolder;
     ImageCopyJobFactory m_copyJobFactory;
 };

@@ -26,6 +26,7 @@
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
 #include "platform/message_box_service.h"
+#include "platform/platform_plugin.h"
 #include "platform/graphics.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -77,7 +78,8 @@ CMainFrameViewer::CMainFrameViewer(CMyViewerManager *viewerManager, _USER_PARAM_
     SetClock(&platform::Clock::system());
     // Every image read gets its keys and its saved state before it is made.
     if (m_viewerManager)
-        SetRecordPreparer(m_viewerManager, [this](_INSTANCE_ATTRIBUTE_INFO_ &record) { m_reviewRecords.Prepare(record); });
+        SetRecordPreparer(m_viewerManager,
+                          [this](_INSTANCE_ATTRIBUTE_INFO_ &record) { m_reviewRecords.Prepare(record); });
 }
 
 CMainFrameViewer::~CMainFrameViewer()
@@ -276,8 +278,10 @@ void CMainFrameViewer::changeEvent(QEvent *event)
     CMyMainWnd::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         HandleActivate(isActiveWindow());
-    // Maximised, the window covers the work area of its monitor, never a panel or taskbar.
-    if (event->type() == QEvent::WindowStateChange && isMaximized() && screen())
+    // Maximised, the window covers the work area of its monitor, never a panel or taskbar. A
+    // Wayland compositor sizes a maximised window itself, knows no work area to tell, and ends
+    // the connection of a program whose window then asks for any other size.
+    if (event->type() == QEvent::WindowStateChange && isMaximized() && screen() && !platform::runsOnWayland())
         setGeometry(screen()->availableGeometry());
 }
 

@@ -2,6 +2,8 @@
 
 // std
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 // Qt
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,7 +14,9 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/series.h"
+#include "model/view_state_info.h"
 #include "platform/qpainter_graphics.h"
+#include "view/cell/cell_geometry.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/layout_progress.h"
 #include "view/layout/ui_study_base.h"
@@ -21,6 +25,21 @@ namespace {
 
 // A step of the cell creation that refuses the image: the cell is undone and the answer is 0.
 struct Refused { };
+
+// The zoom and pan the image's review record left it at. Read from a file: a zoom the cell cannot
+// show is not taken, nor a pan that would put the image far off every screen.
+void takeSavedZoomAndPan(CUIInstanceDisplayStatus &s, const _INSTANCE_ATTRIBUTE_INFO_ &record)
+{
+    KIMAGESTATEInfoEx state = record.imageViewState;
+    if (!state.HasStateString() || !state.ParseStateString())
+        return;
+    if (!std::isfinite(state.Scale) || state.Scale < cellgeometry::kMinZoom || state.Scale > cellgeometry::kMaxZoom)
+        return;
+    s.zoomFactor = state.Scale;
+    constexpr qint64 kFarthestPan = 1 << 20;
+    if (std::abs(qint64(state.OffsetX)) <= kFarthestPan && std::abs(qint64(state.OffsetY)) <= kFarthestPan)
+        s.pan = QPoint(state.OffsetX, state.OffsetY);
+}
 
 // The sort key of a cell: its own instance's record, or null when it has none.
 const _INSTANCE_ATTRIBUTE_INFO_ *recordOf(const ImageCellWindow *window)
@@ -544,6 +563,8 @@ int CUISeriesBase::AddImageCell(CInstance *instance)
             cell->SetUserItems(m_pClockFaceData);
         if (!cell->AttachInstance(instance))
             throw Refused();
+        if (viewer)
+            takeSavedZoomAndPan(s, *instance->GetAttributeInfo());
         // Frames of the image reach the cell that shows them.
         if (s.thumbnailFlag == 0) {
             for (CInstance *frame : instance->GetFrameList())

@@ -804,7 +804,11 @@ void CUIStudyBase::UpdateTitle(platform::Graphics &g)
 
     if (m_status.m_bShowPinButton)
         drawPinGlyph(g, m_pinRect, m_status.m_bPinned != 0, Qt::white);
-    if (m_status.m_bShowCloseButton && m_closeHover)
+    // A close button the window does not offer is not drawn at all: a grey cross that neither
+    // lights up nor closes reads as one that fails.
+    if (!m_status.m_bShowCloseButton)
+        return;
+    if (m_closeHover)
         g.gdiFillRect(m_closeRect.toQRect(), QColor(191, 30, 46));
-    drawCloseGlyph(g, m_closeRect, m_status.m_bShowCloseButton ? QColor(Qt::white) : QColor(Qt::gray));
+    drawCloseGlyph(g, m_closeRect, Qt::white);
 }

@@ -302,7 +302,7 @@ bool CUIStudyViewer::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        if (m_status.m_bShowTitle && CloseButtonRect().contains(help->pos())) {
+        if (m_status.m_bShowTitle && m_status.m_bShowCloseButton && CloseButtonRect().contains(help->pos())) {
             QToolTip::showText(help->globalPos(), uiText("Close the selected study"), this);
             return true;
         }

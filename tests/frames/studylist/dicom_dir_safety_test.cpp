@@ -58,6 +58,15 @@ const CMyDicomItemEx *imageWithPath(const DicomItemList &entries, const QString 
     return nullptr;
 }
 
+// One study of two series of two images each (IMAGES/SER1/IM000001...) in the folder: the path
+// of its DICOMDIR, empty when it could not be made.
+QString fourImageMedium(const QTemporaryDir &dir)
+{
+    if (!dir.isValid() || media::makeStudyMedium(dir.path(), "ROOT^PATIENT", 2, 2).isEmpty())
+        return {};
+    return dir.path() + QStringLiteral("/DICOMDIR");
+}
+
 class DicomDirSafety : public ::testing::Test {
 protected:
     void SetUp() override
@@ -305,9 +314,8 @@ TEST_F(DicomDirSafety, RefusedFileIds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_FALSE(media::makeStudyMedium(dir.path(), "ROOT^PATIENT", 2, 2).isEmpty());
-        const QString dicomDir = dir.path() + QStringLiteral("/DICOMDIR");
+        const QString dicomDir = fourImageMedium(dir);
+        ASSERT_FALSE(dicomDir.isEmpty());
         const std::uint32_t first = media::recordOffsets(dicomDir)["IMAGE"].value(0);
         ASSERT_TRUE(media::patchFileId(dicomDir, first, c.fileId));
         if (c.prepare)
@@ -324,6 +332,43 @@ TEST_F(DicomDirSafety, RefusedFileIds)
                 << qPrintable(image->info.filePath);
         }
     }
+}
+
+// A DICOMDIR whose image records all point outside its folder opens nothing; the user is told
+// how many references were refused, why, and which was the first, rather than only that no
+// DICOM file was found. A sound DICOMDIR and a file that is no DICOMDIR have nothing to tell.
+TEST(RefusedReferencesText, SaysHowManyWereRefusedWhyAndTheFirst)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> fileIds; // replace the first image records' IDs, in file order
+        const char *expected;      // in the text; nullptr: no text
+    } cases[] = {
+        {"every record up and out",
+         {"..\\..\\X", "..\\Y", "\\ETC", "..\\..\\..\\Z"},
+         "references to 4 of its 4 images were refused: a DICOMDIR may name only files in its own folder or below "
+         "it.\nFirst refused: \"..\\..\\X\": part \"..\""},
+        {"one of four", {"\\ETC"}, "references to 1 of its 4 images were refused"},
+        {"sound", {}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString dicomDir = fourImageMedium(dir);
+        ASSERT_FALSE(dicomDir.isEmpty());
+        const QList<std::uint32_t> images = media::recordOffsets(dicomDir)["IMAGE"];
+        ASSERT_EQ(images.size(), 4);
+        for (int k = 0; k < c.fileIds.size(); ++k)
+            ASSERT_TRUE(media::patchFileId(dicomDir, images[k], c.fileIds[k]));
+        const QString text = RefusedReferencesText(dicomDir);
+        if (c.expected)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << qPrintable(text);
+        else
+            EXPECT_EQ(text, QString());
+        // An image of the medium is no DICOMDIR.
+        EXPECT_EQ(RefusedReferencesText(dir.path() + QStringLiteral("/IMAGES/SER1/IM000001")), QString());
+    }
+    EXPECT_EQ(RefusedReferencesText(QStringLiteral("/nonexistent/DICOMDIR")), QString());
 }
 
 TEST(ReferencedFileResolver, RefusesIdsThatCouldLeaveTheFolder)

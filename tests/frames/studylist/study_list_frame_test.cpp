@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QCalendarWidget>
 #include <QTest>
 #include <QTimer>
@@ -442,8 +443,8 @@ TEST(StudyListRibbon, EveryCommandHasAPictureOfItsOwn)
             EXPECT_GT(inked, picture.width() * picture.height() / 20) << large;
         }
         // The two calendar buttons pick one date each: one action.
-        commandsOfPicture[index].insert(e->GetID() == StudyListSearch::kEndCalendarId ? StudyListSearch::kStartCalendarId
-                                                                                       : e->GetID());
+        commandsOfPicture[index].insert(
+            e->GetID() == StudyListSearch::kEndCalendarId ? StudyListSearch::kStartCalendarId : e->GetID());
     }
     // Exit, Viewer Window, Presets, the calendar, Search, Clear, Reset Search Condition, View.
     EXPECT_EQ(commandsOfPicture.size(), 8u);
@@ -929,8 +930,9 @@ TEST(StudyListFrame, ColumnsTakeTheirTextsWidthAtTheFirstFill)
         int widest = 0;
         for (const auto &entry : f.frame->GetResults())
             if (entry->level == CMyDicomItemEx::LevelStudy)
-                widest = std::max(widest,
-                                  int(std::ceil(measure.advance(font, CMyDcmDirListCtrl::FieldText(*entry, 0, column)))));
+                widest
+                    = std::max(widest,
+                               int(std::ceil(measure.advance(font, CMyDcmDirListCtrl::FieldText(*entry, 0, column)))));
         // The row draws its text inset by the column margin on the left and 2 on the right.
         EXPECT_GE(header->sectionSize(column), widest + list->GetColumnTextMargin() + 2) << column;
         EXPECT_GE(header->sectionSize(column),
@@ -1115,5 +1117,35 @@ TEST(StudyListSearchWorker, AFailureHalfWayIsToldOnceAndKeepsTheList)
             ASSERT_EQ(f.boxes.calls.size(), 1u) << qPrintable(texts(f.boxes).join(u'|'));
             EXPECT_TRUE(f.boxes.calls[0].text.contains(medium.dicomDir()));
         }
+    }
+}
+
+// Started on a path, the program shows it in the viewer, in front of the list: the list's first
+// search, finding no study where it looks, says nothing (its notice once took the place of the
+// viewer's own at start). A search the user asks for later says it as always.
+TEST(StudyListFrame, AQuietFirstSearchSaysNothingOfNoStudy)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const struct {
+        const char *name;
+        bool quiet;
+        QStringList said;
+    } cases[] = {
+        {"started on a path the viewer shows", true, {}},
+        {"started without one", false, {"Study not found."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        f.frame->GetDicomDirCtrl()->SetLocation(empty.path());
+        QSignalSpy finished(f.frame.get(), &CMainFrameWorklist::searchFinished);
+        f.frame->SearchAfterFirstPaint(c.quiet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        EXPECT_EQ(f.studies(), 0);
+        EXPECT_EQ(texts(f.boxes), c.said);
+        f.boxes.calls.clear();
+        EXPECT_EQ(f.search({}), 0);
+        EXPECT_EQ(texts(f.boxes), QStringList({"Study not found."}));
     }
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QPointer>
+#include <QSet>
+#include <QTest>
 // std
 #include <set>
 // Local
@@ -435,6 +437,50 @@ TEST(StudyViewerCommands, ShowSeriesOpensTheListAndStopsTheCine)
     EXPECT_FALSE(study->IsCinePlaying());
     EXPECT_FALSE(study->IsCineArmed());
     CUIStudyViewer::SetSeriesListOpener(nullptr);
+}
+
+// The close button of the study's title bar shows only where the window offers it: a grey cross
+// that neither lit up nor closed once stood at the right end of every title bar. Offered, it
+// turns red under the mouse and closes the study (below).
+TEST(StudyViewerCommands, TheTitleCloseButtonShowsOnlyWhereItCloses)
+{
+    RecordingScreen s;
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.1"))), 1);
+    ASSERT_EQ(s.add(generatedStudy(QStringLiteral("1.2.3.2"))), 1);
+    CUIStudyViewer *study = s.study(1);
+    study->Relayout();
+    const QRect button = study->CloseButtonRect().toQRect();
+    ASSERT_FALSE(button.isEmpty());
+    // The colours within the button's square, as the window shows it.
+    const auto colours = [&] {
+        const QImage shot = study->grab().toImage();
+        QSet<QRgb> seen;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                seen.insert(shot.pixel(x, y) & 0xFFFFFF);
+        return seen;
+    };
+
+    // Not offered: the title bar's own colour alone, and a click there closes nothing.
+    EXPECT_EQ(colours().size(), 1);
+    QTest::mouseMove(study, button.center());
+    QTest::mouseClick(study, Qt::LeftButton, Qt::NoModifier, button.center());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.manager()->GetStudyCount(), 2);
+    EXPECT_EQ(colours().size(), 1);
+
+    // Offered: white cross, red square under the mouse.
+    study->GetDisplayStatus().m_bShowCloseButton = 1;
+    study->Relayout();
+    QTest::mouseMove(study, button.topLeft() + QPoint(-20, 0));
+    const QSet<QRgb> idle = colours();
+    EXPECT_TRUE(idle.contains(0xFFFFFF));
+    EXPECT_FALSE(idle.contains(0xBF1E2E));
+    QTest::mouseMove(study, button.center());
+    const QSet<QRgb> hovered = colours();
+    EXPECT_TRUE(hovered.contains(0xFFFFFF));
+    EXPECT_TRUE(hovered.contains(0xBF1E2E));
 }
 
 TEST(StudyViewerCommands, TheTitleCloseButtonClosesAfterItsHandler)
