@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   qt6-wayland weston
-  xvfb openbox icewm
+  xvfb openbox icewm x11-apps
+  libxcb1-dev
 )
 
 # One query for the whole list: a dpkg-query per package cost a second on every run. A name dpkg

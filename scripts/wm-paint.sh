@@ -6,10 +6,11 @@
 # folder): look at them. A black screen (mean grey about 0.02) is a fault; the viewer painted is
 # about 0.12.
 #
-# The screen is read as one image of the root window (ImageMagick's import). xwd is not used: it
-# reads a screen whose windows have colormaps of their own (Qt makes one for its windows) region by
-# region, takes the windows sharing a colormap from the lowest of them, and an X server reads a
-# covered window back black, so any program with two windows one over the other shows black there.
+# The screen is read twice: as one image of the root window (ImageMagick's import), and by xwd,
+# which reads a screen whose windows have colormaps of their own region by region and takes the
+# windows sharing a colormap from the lowest of them, which an X server reads back black where it
+# lies covered. Qt makes a colormap of its own for its windows; the viewer gives its windows the
+# screen's, and both readings must show it painted (the lower grey of the two is printed).
 #
 # Usage: scripts/wm-paint.sh [build folder]   (run from the project's root)
 #   needs: apt-get install xvfb openbox icewm x11-apps imagemagick
@@ -18,7 +19,7 @@ set -u
 build="${1:-$(ls -d build/*/ 2>/dev/null | head -n 1)}"
 build="${build%/}"
 [ -x "$build/zavrix-viewer" ] || { echo "wm-paint: no viewer in '$build'"; exit 2; }
-for c in Xvfb openbox icewm xlogo import convert; do
+for c in Xvfb openbox icewm xlogo xwd import convert; do
   command -v $c >/dev/null || { echo "wm-paint: $c is not installed (apt-get install xvfb openbox icewm x11-apps imagemagick)"; exit 2; }
 done
 ct=$(find "$HOME/.cache/zavrix" -name CT_small.dcm 2>/dev/null | head -n 1)
@@ -40,7 +41,11 @@ under() {  # $1 window manager, $2 "other" to activate another program's window 
   sleep 4
   if [ "$2" = other ]; then xlogo -geometry 200x200+40+40 >/dev/null 2>&1 & pids+=($!); sleep 3; fi
   import -window root "$out/wm-paint-$1.png"
-  GREY=$(convert "$out/wm-paint-$1.png" -crop 1600x900+0+0 -colorspace Gray -format '%[fx:mean]' info:)
+  xwd -root -silent | convert xwd:- "$out/wm-paint-$1-xwd.png"
+  local g1 g2
+  g1=$(convert "$out/wm-paint-$1.png" -crop 1600x900+0+0 -colorspace Gray -format '%[fx:mean]' info:)
+  g2=$(convert "$out/wm-paint-$1-xwd.png" -crop 1600x900+0+0 -colorspace Gray -format '%[fx:mean]' info:)
+  GREY=$(awk -v a="$g1" -v b="$g2" 'BEGIN { print (a < b ? a : b) }')
 }
 under icewm active; ice=$GREY
 under openbox other; ob=$GREY

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/platform_plugin.h"
 #include "platform/private_folder.h"
+#include "platform/x11_colormap.h"
 #include "view/cell/ui_instance_base.h"
 
 int main(int argc, char *argv[])
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     const std::jthread fonts = platform::preloadFontConfig();
     platform::choosePlatformPlugin(argc, argv);
     QApplication app(argc, argv);
+    const platform::DefaultColormapOnX11 colormap(app);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -106,7 +106,8 @@ TEST(ImageViewAcrossARestart, TheRecordsZoomAndPanComeBackAndAPlainOpenAndCloseC
             EXPECT_DOUBLE_EQ(cell.GetDisplayStatus().zoomFactor, c.zoom);
             EXPECT_EQ(cell.GetDisplayStatus().pan, c.pan);
         });
-        if (c.keptAsItWas)
+        if (c.keptAsItWas) {
             EXPECT_EQ(QString::fromUtf8(contents(reviewFile)), QString::fromUtf8(edited));
+        }
     }
 }

@@ -8,7 +8,8 @@
 // where windows keep colormaps of their own (Qt makes one for each window) region by region, and
 // takes the windows sharing one colormap from the lowest of them, which an X server reads back
 // black where it lies covered. A second window of the program over the first (the viewer over the
-// study list) was enough. Read from the root window, as a user sees it, the screen was whole.
+// study list) was enough. The program's windows now take the screen's colormap, so the screen is
+// read whole both ways: from the root window, as a user sees it, and through xwd where installed.
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -95,6 +96,48 @@ QImage grabScreen(int display, const QString &folder)
     if (!child.waitForFinished(testdata::kPatienceMs))
         child.kill();
     return QImage(file);
+}
+
+// The screen as xwd reads it, through the colormaps of the windows on it; a null image when xwd is
+// not installed or its file is not the 24-bit true-colour picture a virtual screen gives.
+QImage grabScreenThroughColormaps(int display)
+{
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    if (xwd.isEmpty())
+        return {};
+    QProcess child;
+    child.setProcessEnvironment(onDisplay(display));
+    child.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent")});
+    if (!child.waitForFinished(testdata::kPatienceMs)) {
+        child.kill();
+        return {};
+    }
+    const QByteArray file = child.readAllStandardOutput();
+    // The header: 25 big-endian 32-bit fields, the window's name after them, then the colours.
+    const auto field = [&](int i) -> quint32 {
+        const auto *b = reinterpret_cast<const uchar *>(file.constData()) + 4 * i;
+        return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
+    };
+    if (file.size() < 100)
+        return {};
+    const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+    const quint32 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
+    // Read through several colormaps, a 24-bit screen comes as 24 bits a pixel in 32-bit units.
+    const quint32 step = bitsPerPixel == 32 || (bitsPerPixel == 24 && bytesPerLine >= 4 * width) ? 4 : 3;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || bytesPerLine < step * width
+        || pixels + qint64(bytesPerLine) * height > file.size())
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const uchar *>(file.constData()) + pixels + qint64(bytesPerLine) * y;
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar *p = row + step * x;
+            // Least significant byte first (0): blue, green, red; else the other way round.
+            image.setPixel(int(x), int(y), byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[step - 3], p[step - 2], p[step - 1]));
+        }
+    }
+    return image;
 }
 
 // Grey and not black: the CT in the middle of the screen, away from the other program's window.
@@ -193,6 +236,14 @@ void showsTheViewer(const Case &c)
     ASSERT_FALSE(screen.isNull()) << "the screen could not be read";
     EXPECT_TRUE(imageShown(screen)) << "no image in the middle of the screen; it is in " << kept.toStdString();
     EXPECT_GT(ribbonBrightness(screen), 20) << "the ribbon is black; the screen is in " << kept.toStdString();
+    const QImage read = grabScreenThroughColormaps(display);
+    if (!read.isNull()) {
+        const QString readKept = QDir::temp().filePath(QStringLiteral("zavrix-wm-paint-xwd-%1.png").arg(c.windowManager));
+        const bool whole = imageShown(read) && ribbonBrightness(read) > 20;
+        if (!whole)
+            read.save(readKept);
+        EXPECT_TRUE(whole) << "xwd reads the viewer black; the screen it read is in " << readKept.toStdString();
+    }
     EXPECT_FALSE(viewer.waitForEnd(0)) << viewer.log().toStdString();
     EXPECT_EQ(viewer.faults(), QString());
 }
