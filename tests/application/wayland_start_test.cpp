@@ -31,24 +31,6 @@ constexpr int kCompositorStartMs = 60'000;
 constexpr int kFirstImageMs = 240'000;
 constexpr int kEndMs = 60'000;
 
-// Whether the middle of the screen shows the CT: most of a 200-pixel square grey and not black
-// (the study list's empty rows are black, the splash is drawn in colour).
-bool imageInFront(const QImage &screen)
-{
-    if (screen.isNull())
-        return false;
-    const QPoint middle(screen.width() / 2, screen.height() / 2 + 30);
-    int grey = 0, all = 0;
-    for (int y = middle.y() - 100; y < middle.y() + 100; y += 4)
-        for (int x = middle.x() - 100; x < middle.x() + 100; x += 4) {
-            const QRgb c = screen.pixel(x, y);
-            ++all;
-            if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 30)
-                ++grey;
-        }
-    return grey * 2 > all;
-}
-
 // The compositor's screen, through weston's screenshot client (it needs weston started with
 // --debug); a null image when none was written.
 QImage takeScreenshot(const QProcessEnvironment &env, const QString &folder)
@@ -93,7 +75,7 @@ void startShowAndEnd(ViewerProcess &viewer, const QProcessEnvironment &env, cons
         const bool inFront = QTest::qWaitFor(
             [&] {
                 screen = takeScreenshot(client, shots.path());
-                return imageInFront(screen);
+                return ctInTheMiddle(screen);
             },
             kFirstImageMs);
         const QString kept = QDir::temp().filePath(QStringLiteral("zavrix-wayland-start-%1.png").arg(run));

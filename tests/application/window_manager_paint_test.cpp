@@ -123,8 +123,8 @@ QImage grabScreenThroughColormaps(int display)
     const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
     const quint32 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
     const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
-    // Read through several colormaps, a 24-bit screen comes as 24 bits a pixel in 32-bit units.
-    const quint32 step = bitsPerPixel == 32 || (bitsPerPixel == 24 && bytesPerLine >= 4 * width) ? 4 : 3;
+    // Read through several colormaps, a 24-bit screen comes packed, three bytes a pixel.
+    const quint32 step = bitsPerPixel / 8;
     if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || bytesPerLine < step * width
         || pixels + qint64(bytesPerLine) * height > file.size())
         return {};
@@ -138,22 +138,6 @@ QImage grabScreenThroughColormaps(int display)
         }
     }
     return image;
-}
-
-// Grey and not black: the CT in the middle of the screen, away from the other program's window.
-bool imageShown(const QImage &screen)
-{
-    if (screen.isNull())
-        return false;
-    const QPoint middle(screen.width() / 2, screen.height() / 2 + 30);
-    int grey = 0, all = 0;
-    for (int y = middle.y() - 100; y < middle.y() + 100; y += 4)
-        for (int x = middle.x() - 100; x < middle.x() + 100; x += 4) {
-            const QRgb c = screen.pixel(x, y);
-            ++all;
-            grey += qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 30;
-        }
-    return grey * 2 > all;
 }
 
 // The ribbon's band right of the other program's window: its dark grey face, its buttons and
@@ -227,19 +211,19 @@ void showsTheViewer(const Case &c)
     const bool shown = QTest::qWaitFor(
         [&] {
             screen = grabScreen(display, root.path());
-            return imageShown(screen) && ribbonBrightness(screen) > 20;
+            return ctInTheMiddle(screen) && ribbonBrightness(screen) > 20;
         },
         kFirstImageMs);
     const QString kept = QDir::temp().filePath(QStringLiteral("zavrix-wm-paint-%1.png").arg(c.windowManager));
     if (!shown && !screen.isNull())
         screen.save(kept);
     ASSERT_FALSE(screen.isNull()) << "the screen could not be read";
-    EXPECT_TRUE(imageShown(screen)) << "no image in the middle of the screen; it is in " << kept.toStdString();
+    EXPECT_TRUE(ctInTheMiddle(screen)) << "no image in the middle of the screen; it is in " << kept.toStdString();
     EXPECT_GT(ribbonBrightness(screen), 20) << "the ribbon is black; the screen is in " << kept.toStdString();
     const QImage read = grabScreenThroughColormaps(display);
     if (!read.isNull()) {
         const QString readKept = QDir::temp().filePath(QStringLiteral("zavrix-wm-paint-xwd-%1.png").arg(c.windowManager));
-        const bool whole = imageShown(read) && ribbonBrightness(read) > 20;
+        const bool whole = ctInTheMiddle(read) && ribbonBrightness(read) > 20;
         if (!whole)
             read.save(readKept);
         EXPECT_TRUE(whole) << "xwd reads the viewer black; the screen it read is in " << readKept.toStdString();
