@@ -639,7 +639,7 @@ QString RefusedReferencesText(const QString &dicomDirPath)
         return {};
     // language table: begin
     return Translate(QStringLiteral("The DICOMDIR's references to %1 of its %2 images were refused: a DICOMDIR "
-                                    "may name only files in its own folder or below it.\nFirst refused: %3"))
+                                    "may name only files in its own folder or below it.\r\nFirst refused: %3"))
         .arg(counts.refused)
         .arg(counts.refused + counts.images)
         .arg(counts.firstRefusal);

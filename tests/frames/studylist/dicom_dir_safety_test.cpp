@@ -347,7 +347,7 @@ TEST(RefusedReferencesText, SaysHowManyWereRefusedWhyAndTheFirst)
         {"every record up and out",
          {"..\\..\\X", "..\\Y", "\\ETC", "..\\..\\..\\Z"},
          "references to 4 of its 4 images were refused: a DICOMDIR may name only files in its own folder or below "
-         "it.\nFirst refused: \"..\\..\\X\": part \"..\""},
+         "it.\r\nFirst refused: \"..\\..\\X\": part \"..\""},
         {"one of four", {"\\ETC"}, "references to 1 of its 4 images were refused"},
         {"sound", {}, nullptr},
     };
