@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <immintrin.h>
 
 namespace platform {
@@ -75,11 +76,15 @@ inline __m128i alphaLeft(__m128i src)
     return _mm256_add_epi8(s, byteMul8(d, alphaLeft8(s)));
 }
 
-[[gnu::target("avx2")]] void blendPixelsAvx2(QRgb *dst, const QRgb *src, int n)
+[[gnu::target("avx2")]] inline void blendPixelsAvx2(QRgb *dst, const QRgb *src, int n)
 {
     if (n < 8) {
-        for (int i = 0; i < n; ++i)
-            dst[i] = over(dst[i], src[i]);
+        // The run's pixels in one go, the lanes past its end neither read nor written.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto *d = reinterpret_cast<int *>(dst);
+        const __m256i blended = overPixels(_mm256_maskload_epi32(d, lanes),
+                                           _mm256_maskload_epi32(reinterpret_cast<const int *>(src), lanes));
+        _mm256_maskstore_epi32(d, lanes, blended);
         return;
     }
     // The last eight are blended from the pixels as they were before the others: where they
@@ -102,8 +107,43 @@ inline __m128i alphaLeft(__m128i src)
     _mm256_storeu_si256(last, lastBlended);
 }
 
-[[gnu::target("avx2")]] void blendColourAvx2(QRgb *dst, int n, QRgb colour)
+// x * a / 255 of a channel as byteMul rounds it, for one a, is (x * m + 2^14) >> 15 for some m
+// with most values of a: one multiplication where byteMul takes two and five shifts and adds.
+// The m of each a (0: none gives byteMul's rounding for every x), found by trying every x.
+struct ScaleByMultiplier {
+    std::array<qint16, 256> m {};
+    ScaleByMultiplier()
+    {
+        for (int a = 0; a < 256; ++a) {
+            // The range of m that gives every x its value: (x * m + 2^14) >> 15 == byteMul.
+            int low = 0, high = 32767;
+            for (int x = 1; x < 256; ++x) {
+                const int y = int(byteMul(QRgb(x), uint(a)) & 0xff);
+                low = std::max(low, (y * 32768 - 16384 + x - 1) / x);
+                high = std::min(high, ((y + 1) * 32768 - 1 - 16384) / x);
+            }
+            if (low > high || low == 0)
+                continue;
+            bool exact = true;
+            for (int x = 0; x < 256 && exact; ++x)
+                exact = ((x * low + 16384) >> 15) == int(byteMul(QRgb(x), uint(a)) & 0xff);
+            m[size_t(a)] = exact ? qint16(low) : 0;
+        }
+    }
+};
+
+qint16 multiplierOf(uint a)
 {
+    static const ScaleByMultiplier table;
+    return table.m[a & 0xff];
+}
+
+[[gnu::target("avx2")]] inline void blendColourAvx2(QRgb *dst, int n, QRgb colour)
+{
+    if (qAlpha(colour) == 255) {
+        std::fill(dst, dst + n, colour);
+        return;
+    }
     if (n < 8) {
         for (int i = 0; i < n; ++i)
             dst[i] = over(dst[i], colour);
@@ -112,9 +152,20 @@ inline __m128i alphaLeft(__m128i src)
     const __m256i s = _mm256_set1_epi32(int(colour));
     auto *last = reinterpret_cast<__m256i *>(dst + n - 8);
     const __m256i lastBlended = overPixels(_mm256_loadu_si256(last), s);
-    for (int i = 0; i + 8 < n; i += 8) {
-        auto *d = reinterpret_cast<__m256i *>(dst + i);
-        _mm256_storeu_si256(d, overPixels(_mm256_loadu_si256(d), s));
+    if (const qint16 m = multiplierOf(255 - qAlpha(colour))) {
+        const __m256i times = _mm256_set1_epi16(m), mask = _mm256_set1_epi32(0x00ff00ff);
+        for (int i = 0; i + 8 < n; i += 8) {
+            auto *d = reinterpret_cast<__m256i *>(dst + i);
+            const __m256i x = _mm256_loadu_si256(d);
+            const __m256i rb = _mm256_mulhrs_epi16(_mm256_and_si256(x, mask), times);
+            const __m256i ag = _mm256_slli_epi16(_mm256_mulhrs_epi16(_mm256_srli_epi16(x, 8), times), 8);
+            _mm256_storeu_si256(d, _mm256_add_epi8(s, _mm256_or_si256(rb, ag)));
+        }
+    } else {
+        for (int i = 0; i + 8 < n; i += 8) {
+            auto *d = reinterpret_cast<__m256i *>(dst + i);
+            _mm256_storeu_si256(d, overPixels(_mm256_loadu_si256(d), s));
+        }
     }
     _mm256_storeu_si256(last, lastBlended);
 }
@@ -131,10 +182,6 @@ bool hasAvx2()
 
 void blendPixels(QRgb *dst, const QRgb *src, int n)
 {
-    if (hasAvx2()) {
-        blendPixelsAvx2(dst, src, n);
-        return;
-    }
     const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -157,10 +204,6 @@ void blendColour(QRgb *dst, int n, QRgb colour)
 {
     if (qAlpha(colour) == 255) {
         std::fill(dst, dst + n, colour);
-        return;
-    }
-    if (hasAvx2()) {
-        blendColourAvx2(dst, n, colour);
         return;
     }
     const __m128i s = _mm_set1_epi32(int(colour)), left = alphaLeft(s);
@@ -216,11 +259,13 @@ LayerRuns layerRuns(const QImage &layer)
     return out;
 }
 
-void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &within)
+namespace {
+
+// The runs' pixels within area, by the blends given: the run's loop and its blends compiled
+// together for the processor they are for, where a call per run cost as much as a short run.
+template<void (*Colour)(QRgb *, int, QRgb), void (*Pixels)(QRgb *, const QRgb *, int)>
+[[gnu::always_inline]] inline void blendEachRun(QImage &target, const LayerRuns &layer, QPoint at, const QRect &area)
 {
-    const QRect area = within & target.rect();
-    if (area.isEmpty())
-        return;
     uchar *const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     for (const LayerRun &run : layer.runs) {
@@ -233,10 +278,28 @@ void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &w
             continue;
         QRgb *dst = reinterpret_cast<QRgb *>(bits + y * stride) + from + skipped;
         if (run.uniform)
-            blendColour(dst, n, run.colour);
+            Colour(dst, n, run.colour);
         else
-            blendPixels(dst, layer.pixels.data() + run.colour + skipped, n);
+            Pixels(dst, layer.pixels.data() + run.colour + skipped, n);
     }
+}
+
+[[gnu::target("avx2")]] void blendRunsAvx2(QImage &target, const LayerRuns &layer, QPoint at, const QRect &area)
+{
+    blendEachRun<blendColourAvx2, blendPixelsAvx2>(target, layer, at, area);
+}
+
+} // namespace
+
+void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &within)
+{
+    const QRect area = within & target.rect();
+    if (area.isEmpty())
+        return;
+    if (hasAvx2())
+        blendRunsAvx2(target, layer, at, area);
+    else
+        blendEachRun<blendColour, blendPixels>(target, layer, at, area);
 }
 
 } // namespace platform

@@ -69,6 +69,16 @@ TEST(LayerBlend, LeavesThePixelsQtsBlendLeaves)
                  }
              return layer;
          }()},
+        {"panels of every alpha",
+         [] {
+             // Runs of one colour long enough to be kept as one, an alpha and a colour a row.
+             QImage layer(140, 256, QImage::Format_ARGB32_Premultiplied);
+             layer.fill(Qt::transparent);
+             for (int y = 0; y < layer.height(); ++y)
+                 for (int x = 3; x < 137; ++x)
+                     layer.setPixel(x, y, qPremultiply(qRgba((y * 37) % 256, 255 - y, (y * 11) % 256, y)));
+             return layer;
+         }()},
         {"opaque and clear blocks",
          layerOf({130, 70},
                  [](QPainter &p) {
