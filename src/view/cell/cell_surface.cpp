@@ -24,7 +24,45 @@ std::vector<QPointer<CellSurface>> &spares()
     return list;
 }
 
+// A page of a 4 x 4 grid.
+constexpr size_t kMaxFrames = 16;
+
+struct SpareFrame {
+    QPointer<QWidget> parent;
+    QImage frame;
+};
+
+std::vector<SpareFrame> &spareFrames()
+{
+    static std::vector<SpareFrame> list;
+    return list;
+}
+
 } // namespace
+
+void CellSurface::KeepFrame(QWidget *parent, QImage frame)
+{
+    if (frame.isNull())
+        return;
+    std::vector<SpareFrame> &list = spareFrames();
+    std::erase_if(list, [](const SpareFrame &s) { return s.parent.isNull(); });
+    if (list.size() >= kMaxFrames)
+        list.erase(list.begin());
+    list.push_back({parent, std::move(frame)});
+}
+
+QImage CellSurface::TakeFrame(QWidget *parent, QSize size)
+{
+    std::vector<SpareFrame> &list = spareFrames();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->parent == parent && it->frame.size() == size) {
+            QImage frame = std::move(it->frame);
+            list.erase(it);
+            return frame;
+        }
+    }
+    return QImage();
+}
 
 CellSurface::CellSurface(QWidget *parent)
     : QWidget(parent)

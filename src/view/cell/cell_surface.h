@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QImage>
 #include <QWidget>
 // Local
 #include "platform/command_target.h"
@@ -32,6 +33,12 @@ public:
     static CUIInstanceBase *CellOf(const QObject *widget);
     // Windows kept for reuse, all study windows together.
     static int SpareCount();
+    // The back buffers of cells that left a window of parent, for the next cell shown there to
+    // paint into when its size is the same: a page step then makes no buffer (a fresh one of a
+    // large cell costs the step its page faults, several milliseconds). A few are kept, the
+    // oldest going first; a buffer of another size is made anew.
+    static void KeepFrame(QWidget *parent, QImage frame);
+    static QImage TakeFrame(QWidget *parent, QSize size);
 
     ~CellSurface() override;
     CUIInstanceBase *Cell() const { return m_cell; }

@@ -124,8 +124,9 @@ void CUIInstanceBase::resizeEvent(QResizeEvent *)
             host->EndTextEdit();
     } else {
         // A cell moved off its page keeps no picture of itself: a study of thousands of
-        // images would otherwise hold one back buffer per image ever shown.
-        m_frame = QImage();
+        // images would otherwise hold one back buffer per image ever shown. The buffer is
+        // kept a while for the next cell shown in its place.
+        letGoOfFrame();
     }
     RecalcLayout();
     if (m_items)
@@ -365,8 +366,11 @@ void CUIInstanceBase::AddFirstImagePaintedHandler(std::function<void()> handler)
 
 void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
-    if (m_frame.size() != size())
-        m_frame = QImage(size(), QImage::Format_RGB32);
+    if (m_frame.size() != size()) {
+        m_frame = CellSurface::TakeFrame(parentWidget(), size());
+        if (m_frame.isNull())
+            m_frame = QImage(size(), QImage::Format_RGB32);
+    }
     if (m_frame.isNull())
         return;
     Paint(m_frame);

@@ -537,6 +537,8 @@ private:
     // window holding thousands of cells would have them all walked.
     void adoptOwner();
     void releaseSurface();
+    // Lets go of the back buffer, for the next cell shown in the same window (CellSurface::KeepFrame).
+    void letGoOfFrame();
 
     CellSurface *m_surface = nullptr;
     QRect m_rect {0, 0, 100, 30};

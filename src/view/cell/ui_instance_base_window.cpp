@@ -2,6 +2,8 @@
 // has a window now, and the window (CellSurface) it takes while it is shown with a size.
 #include "view/cell/ui_instance_base.h"
 
+// std
+#include <utility>
 // Qt
 #include <QGestureEvent>
 #include <QMouseEvent>
@@ -114,10 +116,16 @@ void CUIInstanceBase::releaseSurface()
         if (editor && m_surface->isAncestorOf(editor))
             host->EndTextEdit();
     }
+    letGoOfFrame();
     CellSurface *surface = m_surface;
     // The window still forwards the leave event its hiding may send.
     CellSurface::Release(surface);
     m_surface = nullptr;
+}
+
+void CUIInstanceBase::letGoOfFrame()
+{
+    CellSurface::KeepFrame(parentWidget(), std::exchange(m_frame, QImage()));
 }
 
 void CUIInstanceBase::update()

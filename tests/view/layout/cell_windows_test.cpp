@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 // Qt
 #include <QApplication>
@@ -109,6 +110,34 @@ TEST(CellWindows, OnlyTheCellsOnThePageHoldAWindow)
         const QPoint centre = scene.cell(k)->mapToGlobal(scene.cell(k)->rect().center());
         EXPECT_EQ(CellSurface::CellOf(QApplication::widgetAt(centre)), scene.cell(k));
     }
+}
+
+// A page step paints the cells it shows into the back buffers of the cells it hides, whole:
+// a fresh buffer of a large cell costs the step its page faults.
+TEST(CellWindows, APageStepPaintsIntoTheBackBuffersOfThePageItHides)
+{
+    LongSeries scene(20);
+    std::set<qint64> buffers;
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 0) {
+            scene.study->NextPage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(scene.cell(page * 4 - 1)->GetFrameImage().isNull());
+        }
+        for (int k = page * 4; k < page * 4 + 4; ++k) {
+            CUIInstanceBase *cell = scene.cell(k);
+            cell->repaint();
+            const QImage &painted = cell->GetFrameImage();
+            ASSERT_EQ(painted.size(), cell->size());
+            buffers.insert(painted.cacheKey() >> 32); // the buffer's serial number: painting leaves it
+            QImage fresh(cell->size(), QImage::Format_RGB32);
+            fresh.fill(Qt::red);
+            cell->Paint(fresh);
+            EXPECT_EQ(painted, fresh);
+        }
+    }
+    EXPECT_EQ(buffers.size(), 4u);
 }
 
 // A viewer's page step moves through the series as it stands at the step: a change the study
