@@ -590,6 +590,12 @@ bool CAnnoPodiatryAnalysis::FromString(const QString &record)
     return true;
 }
 
+void CAnnoPodiatryAnalysis::AppendRecordPaintKey(QByteArray &key) const
+{
+    AppendRecordFieldsPaintKey(key);
+    annokey::appendAll(key, axisCount, FlipState, RotateState); // the fields ToString adds to those
+}
+
 bool CAnnoPodiatryAnalysis::AppendPaintKey(QByteArray &key) const
 {
     // The axes, lines, arcs and rows are built again from these at every paint.

@@ -42,6 +42,7 @@ public:
     bool FromString(const QString &record) override;
     QString FormatExtra() const override;
     bool AppendPaintKey(QByteArray &key) const override;
+    void AppendRecordPaintKey(QByteArray &key) const override;
     using CAnnoResultPanelUtils::GetPanelRect;
     // The panel of the rows about anchor, or for (-1, -1) its default place; drawn only while the
     // view shows result panels. Sets RowRects (each widened 3 pixels towards the figure).
