@@ -24,17 +24,20 @@ std::vector<QPointer<CellSurface>> &spares()
     return list;
 }
 
-// A page of a 4 x 4 grid.
+// A page of a 4 x 4 grid, and no more than the cells of a large screen hold.
 constexpr size_t kMaxFrames = 16;
+constexpr qint64 kMaxFrameBytes = 48LL * 1024 * 1024;
 
 struct SpareFrame {
     QPointer<QWidget> parent;
     QImage frame;
 };
 
+// The buffers of windows gone (a study closed) go at the next use.
 std::vector<SpareFrame> &spareFrames()
 {
     static std::vector<SpareFrame> list;
+    std::erase_if(list, [](const SpareFrame &s) { return s.parent.isNull(); });
     return list;
 }
 
@@ -42,13 +45,17 @@ std::vector<SpareFrame> &spareFrames()
 
 void CellSurface::KeepFrame(QWidget *parent, QImage frame)
 {
-    if (frame.isNull())
+    if (frame.isNull() || !parent)
         return;
     std::vector<SpareFrame> &list = spareFrames();
-    std::erase_if(list, [](const SpareFrame &s) { return s.parent.isNull(); });
-    if (list.size() >= kMaxFrames)
-        list.erase(list.begin());
     list.push_back({parent, std::move(frame)});
+    qint64 bytes = 0;
+    for (const SpareFrame &s : list)
+        bytes += s.frame.sizeInBytes();
+    while (list.size() > kMaxFrames || bytes > kMaxFrameBytes) {
+        bytes -= list.front().frame.sizeInBytes();
+        list.erase(list.begin());
+    }
 }
 
 QImage CellSurface::TakeFrame(QWidget *parent, QSize size)
