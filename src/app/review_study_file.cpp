@@ -130,7 +130,7 @@ void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document)
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     StudyMap &decoded = Access::decoded(table);
     auto &pending = Access::pending(table);
-    for (const auto &[key, lines] : document->studies()) {
+    for (const qint32 key : document->studyKeys()) {
         if (const auto it = decoded.find(key); it != decoded.end())
             document->addRecords(key, *it->second, false);
         else
