@@ -245,21 +245,26 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     to[raw.size()] = '\n';
     m_used = need;
     doc.m_lines.push_back(line);
+    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image);
+}
+
+void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image)
+{
     if (study == -1)
         return;
-    ReviewDocument::Study &s = m_index->studies[study];
+    Study &s = index.studies[study];
     if (kind == Kind::Section) {
-        s.last = index;
+        s.last = line;
         return;
     }
     if (!raw.trimmed().isEmpty())
-        s.last = index;
+        s.last = line;
     if (kind == Kind::Status) {
-        s.status = index;
-        s.records.push_back(index);
+        s.status = line;
+        s.records.push_back(line);
     } else if (kind == Kind::Image) {
-        m_index->images.emplace(imageSlot(study, image), index);
-        s.records.push_back(index);
+        index.images.emplace(imageSlot(study, image), line);
+        s.records.push_back(line);
     }
 }
 
@@ -522,7 +527,8 @@ QByteArray ReviewDocument::bytes() const
 }
 
 std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
-                                                                  std::vector<std::pair<qint32, QByteArray>> lines)
+                                                                  std::vector<std::pair<qint32, QByteArray>> lines,
+                                                                  std::vector<NewLine> appended)
 {
     // Replaced lines kept beside the text: at most a quarter of it, in at most this many chunks
     // (past that, those still in use are gathered into one).
@@ -532,18 +538,40 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     qsizetype later = 0;
     for (const auto &[index, text] : lines)
         later += text.size() + 1;
+    for (const NewLine &line : appended)
+        later += line.raw.size() + 1;
     for (size_t c = 1; c < doc->m_chunks.size(); ++c)
         later += doc->m_chunks[c]->size();
     auto out = std::make_shared<ReviewDocument>();
     out->m_lines = doc->m_lines;
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    const qint32 kept = qint32(out->m_lines.size());
+    if (!appended.empty()) {
+        Q_ASSERT(doc->m_finalNewline);
+        auto index = std::make_shared<Index>(*doc->m_index);
+        for (size_t i = 0; i < appended.size(); ++i) {
+            const NewLine &line = appended[i];
+            indexAdded(*index, kept + qint32(i), line.raw, line.kind, line.study, line.image);
+            Line added;
+            added.kind = line.kind;
+            added.study = line.study;
+            added.image = line.kind == Kind::Image ? line.image : -1;
+            out->m_lines.push_back(added);
+        }
+        out->m_index = std::move(index);
+    }
+    // The new text of line i, or null when it keeps its own.
+    const auto appendedText
+        = [&](size_t i) -> const QByteArray * { return i >= size_t(kept) ? &appended[i - size_t(kept)].raw : nullptr; };
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     if (later > firstSize / 4) {
         // The whole text anew, in one chunk; the lines stay where they were, so the index holds.
         qsizetype size = doc->size();
         for (const auto &[index, text] : lines)
             size += text.size() - doc->m_lines[size_t(index)].length;
+        for (const NewLine &line : appended)
+            size += line.raw.size() + 1;
         QByteArray text;
         text.resize(std::max<qsizetype>(size + 1, 1));
         platform::adviseLargeBuffer(text.data(), text.size());
@@ -553,7 +581,9 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
         for (size_t i = 0; i < out->m_lines.size(); ++i) {
             Line &line = out->m_lines[i];
             QByteArrayView raw;
-            if (next != lines.cend() && size_t(next->first) == i)
+            if (const QByteArray *text = appendedText(i))
+                raw = *text;
+            else if (next != lines.cend() && size_t(next->first) == i)
                 raw = (next++)->second;
             else
                 raw = doc->raw(line);
@@ -576,7 +606,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
         for (const auto &[index, text] : lines)
             out->m_lines[size_t(index)].chunk = 0xFFFF;
         QByteArray gathered;
-        for (Line &line : out->m_lines) {
+        for (qint32 i = 0; i < kept; ++i) {
+            Line &line = out->m_lines[size_t(i)];
             if (line.chunk == 0 || line.chunk == 0xFFFF)
                 continue;
             const QByteArrayView raw = doc->raw(line);
@@ -590,6 +621,14 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     QByteArray added;
     for (const auto &[index, text] : lines) {
         Line &line = out->m_lines[size_t(index)];
+        line.chunk = quint16(out->m_chunks.size());
+        line.offset = added.size();
+        line.length = qint32(text.size());
+        added.append(text).append('\n');
+    }
+    for (size_t i = size_t(kept); i < out->m_lines.size(); ++i) {
+        Line &line = out->m_lines[i];
+        const QByteArray &text = *appendedText(i);
         line.chunk = quint16(out->m_chunks.size());
         line.offset = added.size();
         line.length = qint32(text.size());

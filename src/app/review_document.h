@@ -110,12 +110,23 @@ public:
     // Set once, by the save that wrote the text, before the document is shared.
     void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
 
+    // A line a save puts at the end of the text, with what it is.
+    struct NewLine {
+        QByteArray raw; // without '\n'
+        Kind kind = Kind::Other;
+        qint32 study = -1;
+        qint32 image = -1;
+    };
+
     // The document with the given lines' texts replaced (line, its new text without '\n'; in
     // any order, each line once), each keeping its kind, study and image key, so that it shares
     // the index of `doc`, and its text too: only the new lines are held beside it. When the lines
     // replaced over time have grown too many to keep beside the text, the text is written anew.
+    // Lines `appended` (a study the file lacked) go after the last, which ends with '\n' (the
+    // text of `doc` ends with one); only then is the index copied, to take them.
     static std::shared_ptr<ReviewDocument> withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
-                                                             std::vector<std::pair<qint32, QByteArray>> lines);
+                                                             std::vector<std::pair<qint32, QByteArray>> lines,
+                                                             std::vector<NewLine> appended = {});
 
 private:
     friend class ReviewDocumentBuilder;
@@ -131,6 +142,8 @@ private:
     };
 
     void indexLines() const;
+    // Takes a line added at the end (number `line`) into the index.
+    static void indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image);
     void addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const;
 
     // The first chunk holds the text as read or built; each later one the lines a save replaced.

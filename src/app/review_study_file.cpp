@@ -395,12 +395,18 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
               });
     if (!changed)
         return nullptr;
-    if (dropped.empty() && after.empty() && appended.empty()) {
+    // A study the file lacks (the one a start opens first, among them) goes at the end without
+    // the file's text copied, where it ends with a line break.
+    if (dropped.empty() && after.empty() && (appended.empty() || doc.finalNewline())) {
         std::vector<std::pair<qint32, QByteArray>> lines;
         lines.reserve(replaced.size());
         for (auto &[line, record] : replaced)
             lines.emplace_back(line, std::move(record.raw));
-        return ReviewDocument::withLinesReplaced(document, std::move(lines));
+        std::vector<ReviewDocument::NewLine> added;
+        added.reserve(appended.size());
+        for (Put &record : appended)
+            added.push_back({std::move(record.raw), record.kind, record.study, record.image});
+        return ReviewDocument::withLinesReplaced(document, std::move(lines), std::move(added));
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();

@@ -156,3 +156,68 @@ TEST(ReviewDocument, TheFirstLookupOfAStartDoesNotWaitForTheLinesToBeIndexed)
     const qint32 other = ReviewKeyFromUid(reviewfilemaker::studyUid(7));
     EXPECT_EQ(FindReviewStudyInfo(&file, other)->Images.size(), size_t(shape.imagesPerStudy));
 }
+
+// A save that adds a study the file lacks (what a start that opens a new study saves first) puts
+// its section after the text as it was, and the saves after it find the study's lines there: a
+// record changed in it replaces its line, and one changed in an older study too. A file without a
+// final line break takes the new section all the same. Fixture: 30 studies of 10 images.
+TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 30;
+    shape.imagesPerStudy = 10;
+    const QByteArray years = reviewfilemaker::text(shape);
+    const qint32 old = ReviewKeyFromUid(reviewfilemaker::studyUid(4));
+    const qint32 oldImage = ReviewKeyFromUid(reviewfilemaker::imageUid(4, 2));
+    const auto readAll = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeAll = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    for (const bool finalNewline : {true, false}) {
+        SCOPED_TRACE(finalNewline ? "final line break" : "no final line break");
+        const QByteArray before = finalNewline ? years : years.chopped(2);
+        ASSERT_TRUE(writeAll(before));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        _REVIEW_STUDY_INFO_ added;
+        added.StudyKey = 4242;
+        added.StudyStatus = QStringLiteral("1|1|0|1|-1|0|0|0|");
+        for (const qint32 key : {1, 2}) {
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = key;
+            image.StudyKey = added.StudyKey;
+            image.Annotation = QStringLiteral("Line|%1|;").arg(key);
+            AddReviewImageInfo(&added, &image);
+        }
+        ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        const QByteArray once = readAll();
+        EXPECT_TRUE(once.startsWith(before)) << "the text before the new study changed";
+        EXPECT_TRUE(once.mid(before.size()).contains("\n[4242]\n") || once.mid(before.size()).startsWith("[4242]\n"));
+        EXPECT_TRUE(once.endsWith(finalNewline ? "\n\n" : "\n"));
+
+        QString older;
+        {
+            const auto lock = table.lock();
+            older = FindReviewStudyInfo(&table, old)->Images.at(oldImage)->Annotation;
+            FindReviewStudyInfo(&table, 4242)->Images.at(2)->Annotation = QStringLiteral("moved;");
+            FindReviewStudyInfo(&table, old)->Images.at(oldImage)->Annotation = QStringLiteral("older moved;");
+        }
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        const QByteArray twice = readAll();
+        EXPECT_EQ(twice.count("[4242]"), 1) << "the study was added again";
+        EXPECT_EQ(twice.size() - once.size(),
+                  QByteArray("moved;").size() - QByteArray("Line|2|;").size() + QByteArray("older moved;").size()
+                      - older.toUtf8().size());
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_TRUE(file == table) << "a record was lost or not saved";
+    }
+}
