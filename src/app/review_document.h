@@ -26,10 +26,10 @@
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
 // bytes that are not UTF-8) is written back as it was read wherever its record is not changed.
 //
-// A text read from disk is at first only searched for its section headers, which a start's first
-// lookup needs, while splitting years of records into lines takes a tenth of a second and more:
-// its lines are indexed once, the first time a save (or anything else that walks them) asks, or
-// ahead by index().
+// A text read from disk is at first only searched for its section headers, which the lookup of a
+// study needs, while splitting years of records into lines takes a tenth of a second and more:
+// its lines are indexed once, the first time a save (or anything else that walks them) asks, on
+// the save's thread, not while a start shows its first image.
 class ReviewDocument {
 public:
     enum class Kind : quint8 { Other, Section, Status, Image };

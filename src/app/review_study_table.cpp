@@ -1,8 +1,5 @@
 #include "review_study_table.h"
 
-// std
-#include <algorithm>
-
 // Qt
 #include <QLoggingCategory>
 
@@ -141,8 +138,6 @@ bool ReviewTableMutex::heldByThisThread() const
 _REVIEW_STUDY_TABLE_::~_REVIEW_STUDY_TABLE_()
 {
     WaitForRead();
-    if (m_readThread.joinable())
-        m_readThread.join();
 }
 
 void _REVIEW_STUDY_TABLE_::ReadInBackground(std::function<void(_REVIEW_STUDY_TABLE_ &)> read)
@@ -153,24 +148,12 @@ void _REVIEW_STUDY_TABLE_::ReadInBackground(std::function<void(_REVIEW_STUDY_TAB
     }
     WaitForRead();
     const std::lock_guard<std::mutex> guard(m_readMutex);
-    if (m_readThread.joinable())
-        m_readThread.join();
     m_reading.store(true, std::memory_order_release);
     m_readThread = std::thread([this, read = std::move(read)] {
         m_reader.store(std::this_thread::get_id());
         read(*this);
-        const std::vector<std::shared_ptr<const ReviewDocument>> texts = documents();
-        // Before the table is free, so that no other thread given the same id passes the wait.
+        // Before the thread ends, so that no later thread given the same id passes the wait.
         m_reader.store(std::thread::id());
-        {
-            const std::lock_guard<std::mutex> done(m_readMutex);
-            m_reading.store(false, std::memory_order_release);
-        }
-        m_readDone.notify_all();
-        // The first image needs only its study's records; a save needs every line, so that
-        // they are ready by the first one.
-        for (const auto &document : texts)
-            document->index();
     });
 }
 
@@ -179,23 +162,10 @@ void _REVIEW_STUDY_TABLE_::waitForReadingThread() const
     // A thread that took the table before the read began goes on: the read waits for it.
     if (m_reader.load() == std::this_thread::get_id() || m_mutex.heldByThisThread())
         return;
-    std::unique_lock<std::mutex> guard(m_readMutex);
-    m_readDone.wait(guard, [this] { return !m_reading.load(std::memory_order_acquire); });
-}
-
-std::vector<std::shared_ptr<const ReviewDocument>> _REVIEW_STUDY_TABLE_::documents() const
-{
-    const Lock held = lock();
-    std::vector<std::shared_ptr<const ReviewDocument>> out;
-    const auto add = [&out](const std::shared_ptr<const ReviewDocument> &document) {
-        if (document && std::find(out.begin(), out.end(), document) == out.end())
-            out.push_back(document);
-    };
-    add(m_fileDocument);
-    for (const auto &[key, parts] : m_pending)
-        for (const Part &part : parts)
-            add(part.document);
-    return out;
+    const std::lock_guard<std::mutex> guard(m_readMutex);
+    if (m_readThread.joinable())
+        m_readThread.join();
+    m_reading.store(false, std::memory_order_release);
 }
 
 _REVIEW_STUDY_TABLE_::_REVIEW_STUDY_TABLE_(const _REVIEW_STUDY_TABLE_ &other)

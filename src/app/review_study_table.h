@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,8 +119,7 @@ public:
     // any caller does. Until it has returned, every other thread that uses the table waits for
     // it (lock(), and so every operation, a copy, a comparison): a lookup never misses a record
     // still being read, and no edit or save comes before the records it would change or write
-    // over. A start so reads years of records while it does the rest of its work. The files read
-    // are then indexed line by line on that thread, for the saves, while the table is in use.
+    // over. A start so reads years of records while it does the rest of its work.
     void ReadInBackground(std::function<void(_REVIEW_STUDY_TABLE_ &)> read);
     // Returns once no read of ReadInBackground runs; at once on the reading thread.
     void WaitForRead() const
@@ -169,8 +167,6 @@ private:
     _REVIEW_STUDY_INFO_ *find(qint32 key) const;
     void decodeAll() const;
     void waitForReadingThread() const;
-    // The texts the table's records lie in, not decoded yet.
-    std::vector<std::shared_ptr<const ReviewDocument>> documents() const;
 
     mutable ReviewTableMutex m_mutex;
     mutable StudyMap m_studies;
@@ -182,12 +178,10 @@ private:
     std::set<qint32> m_baseKeys;
     // That file's text as last read or written, while it is not replaced on disk.
     std::shared_ptr<const ReviewDocument> m_fileDocument;
-    // The read of ReadInBackground: its thread (it goes on indexing after the read; joined by
-    // the next read and the table's end), whether the read still runs (set false under
-    // m_readMutex, with m_readDone told), and the thread's id while it reads.
+    // The read of ReadInBackground: its thread (joined by the first thread that waits for it,
+    // under m_readMutex), whether it still counts as running, and its id while it reads.
     mutable std::mutex m_readMutex;
-    mutable std::condition_variable m_readDone;
-    std::thread m_readThread;
+    mutable std::thread m_readThread;
     mutable std::atomic<bool> m_reading {false};
     std::atomic<std::thread::id> m_reader {};
 };

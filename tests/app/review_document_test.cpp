@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
 
 #include "../bench/review_file_maker.h"
 #include "app/review_study_file.h"
@@ -97,11 +94,10 @@ TEST(ReviewDocument, AStudyReadBeforeTheLinesAreIndexedHasTheRecordsTheIndexGive
     EXPECT_EQ(study.Images.at(1)->Annotation.toStdString(), "Text|1|[not a section]|;");
 }
 
-// A start reads years of records and its first image's study is looked up at once: the lookup is
-// answered while the file's lines are still being indexed, and an edit with a save made meanwhile
-// waits for the index and writes every record with the edit. Fixture: a file of 200 studies,
-// whose indexing is held until the lookup has returned.
-TEST(ReviewDocument, TheFirstLookupOfAStartDoesNotWaitForTheLinesToBeIndexed)
+// A start reads years of records and its first image's study is looked up at once: the lookup
+// finds its records without the file's lines being split and indexed, which only a save needs,
+// and an edit saved then writes every record with the edit. Fixture: a file of 200 studies.
+TEST(ReviewDocument, AStartLooksUpAStudyWithoutIndexingTheLinesOfTheFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -112,41 +108,30 @@ TEST(ReviewDocument, TheFirstLookupOfAStartDoesNotWaitForTheLinesToBeIndexed)
     ASSERT_TRUE(reviewfilemaker::write(path, shape));
     const qint32 study = ReviewKeyFromUid(reviewfilemaker::studyUid(150));
     const qint32 image = ReviewKeyFromUid(reviewfilemaker::imageUid(150, 3));
-    const QString distance = reviewfilemaker::distanceRecord(150, 3, 0) + reviewfilemaker::distanceRecord(150, 3, 1)
-        + reviewfilemaker::distanceRecord(150, 3, 2);
+    QString distance;
+    for (int n = 0; n < shape.distancesPerImage; ++n)
+        distance += reviewfilemaker::distanceRecord(150, 3, n);
 
-    std::promise<void> indexing, looked;
-    std::shared_future<void> lookedUp = looked.get_future().share();
-    std::atomic<bool> held {false};
-    ReviewDocument::setIndexStepForTesting([&] {
-        if (!held.exchange(true)) {
-            indexing.set_value();
-            lookedUp.wait_for(std::chrono::seconds(20));
-        }
-    });
+    std::atomic<int> indexed {0};
+    ReviewDocument::setIndexStepForTesting([&indexed] { ++indexed; });
     _REVIEW_STUDY_TABLE_ table;
     table.ReadInBackground([path](_REVIEW_STUDY_TABLE_ &read) { readReviewStudyFile(path, read); });
-    auto found = std::async(std::launch::async, [&] {
+    QString found;
+    {
         const auto lock = table.lock();
         const _REVIEW_STUDY_INFO_ *record = FindReviewStudyInfo(&table, study);
         const auto it = record ? record->Images.find(image) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-        return record && it != record->Images.end() ? it->second->Annotation : QStringLiteral("not found");
-    });
-    const bool answered = found.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    EXPECT_TRUE(answered) << "the lookup waited for the whole file's lines";
-    EXPECT_EQ(indexing.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
-        << "the lines were never indexed";
-    std::thread save([&] {
-        {
-            const auto lock = table.lock();
-            FindReviewStudyInfo(&table, study)->Images.at(image)->Annotation = QStringLiteral("edited;");
-        }
-        EXPECT_TRUE(saveReviewStudyFile(path, table));
-    });
-    looked.set_value();
-    save.join();
+        found = record && it != record->Images.end() ? it->second->Annotation : QStringLiteral("not found");
+        EXPECT_EQ(FindReviewStudyInfo(&table, -5), nullptr);
+    }
+    EXPECT_EQ(found.toStdString(), distance.toStdString());
+    EXPECT_EQ(indexed.load(), 0) << "the start split and indexed every line of the file";
+    {
+        const auto lock = table.lock();
+        FindReviewStudyInfo(&table, study)->Images.at(image)->Annotation = QStringLiteral("edited;");
+    }
+    EXPECT_TRUE(saveReviewStudyFile(path, table));
     ReviewDocument::setIndexStepForTesting(nullptr);
-    EXPECT_EQ(found.get().toStdString(), distance.toStdString());
 
     _REVIEW_STUDY_TABLE_ file;
     ASSERT_TRUE(readReviewStudyFile(path, file));
