@@ -628,6 +628,8 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
 // studies not decoded stay so, now as the written file holds them.
 void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const DocumentPtr &written, TakenState &taken)
 {
+    // A text read and saved unchanged has its lines indexed here, not under the table's lock.
+    written->index();
     Changes decodedChanges;
     decodedChanges.removedStudies = taken.changes.removedStudies;
     std::set<qint32> keys = taken.changes.removedStudies;

@@ -206,3 +206,37 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
         EXPECT_TRUE(file == table) << "a record was lost or not saved";
     }
 }
+
+// The lines of a file read are indexed by its first save, also one with nothing to write, and
+// never while the save holds the table, which the interface then waits for.
+TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 20;
+    shape.imagesPerStudy = 5;
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "a record changed" : "nothing changed");
+        ASSERT_TRUE(reviewfilemaker::write(path, shape));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        if (edited) {
+            const auto lock = table.lock();
+            FindReviewStudyInfo(&table, ReviewKeyFromUid(reviewfilemaker::studyUid(3)))
+                ->Images.begin()
+                ->second->Annotation
+                = QStringLiteral("moved;");
+        }
+        int indexed = 0, underLock = 0;
+        ReviewDocument::setIndexStepForTesting([&] {
+            ++indexed;
+            underLock += table.HeldByThisThread() ? 1 : 0;
+        });
+        EXPECT_TRUE(saveReviewStudyFile(path, table));
+        ReviewDocument::setIndexStepForTesting(nullptr);
+        EXPECT_EQ(indexed, 1);
+        EXPECT_EQ(underLock, 0) << "the lines were indexed under the table's lock";
+    }
+}
