@@ -195,7 +195,7 @@ TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
 // places a distance and goes into the event loop; SIGTERM follows 0, 50, 200 and 500 ms after
 // the mouse was released. Each time the program ends by itself, and the file holds the distance
 // and, byte for byte, every line it held before.
-TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole_issue92)
+TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     // Years of records: 1,000 studies of 100 images with three distances each, 50 MB, made once
@@ -258,7 +258,7 @@ TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole_is
 // failed save, saved on the interface thread, which stood still for the whole save (17.6 s at
 // 53 MB). Fixture: CT_small with a distance, each save held for two seconds; the interface
 // keeps turning its loop meanwhile, and the save is made all the same.
-TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
+TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     enum class Act { CloseTheStudy, AnswerYesToTheDataFolder };
@@ -313,7 +313,7 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld_issue92)
 // the data folder, and a failure was told with the path the saves had moved to instead of the
 // one that failed (the data folder then no longer offered). Fixture: the save of a distance on
 // CT_small, during which the saves move to the data folder and a folder takes the file's place.
-TEST(ReviewSavesOffTheInterface, ASaveKeepsThePathItTookWhenSavesMoveMeanwhile_issue92)
+TEST(ReviewSavesOffTheInterface, ASaveKeepsThePathItTookWhenSavesMoveMeanwhile)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const ProcessObjectsScope objects;

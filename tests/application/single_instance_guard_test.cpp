@@ -163,7 +163,7 @@ TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWi
 // never opened, or it handed the path to the ending process, which never opened it either. A
 // later start waits for an ending owner and runs as the owner itself; an owner that does not end
 // within the wait is still told, never passed over in silence.
-TEST(SingleInstanceGuard, AStartWhileTheOwnerEndsWaitsForItAndRunsAsTheOwner_issue92)
+TEST(SingleInstanceGuard, AStartWhileTheOwnerEndsWaitsForItAndRunsAsTheOwner)
 {
     const struct {
         const char *name;
