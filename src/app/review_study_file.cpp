@@ -344,6 +344,14 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
         dropped[size_t(line)] = 1;
         changed = true;
     };
+    // Reserved once: grown a line at a time, a save that changes every record of a large file
+    // copied the list several times over and faulted in fresh memory for each copy.
+    size_t records = 0;
+    for (const auto &[key, change] : changes.studies)
+        records += change.images.size() + 1;
+    for (const auto &[key, change] : changes.lines)
+        records += change.images.size() + 1;
+    replaced.reserve(records);
     if (!changes.removedStudies.empty())
         for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
             if (changes.removedStudies.count(doc.lines()[size_t(i)].study))
