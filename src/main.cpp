@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 // Local
+#include "app/desktop_geometry.h"
 #include "app/process_objects.h"
 #include "application/my_crash_dump_writer.h"
 #include "application/settings_preset_sheet.h"
@@ -31,18 +32,25 @@ int main(int argc, char *argv[])
     const platform::dicom::DicomDictionary::Preload dictionary;
     // A lone file to open is read and its first image decoded while the windows are made; the
     // run that opens it takes the result.
-    const platform::dicom::PrefetchedFile prefetch(argc == 2 && std::strncmp(argv[1], "--", 2) != 0
-                                                       ? QFile::decodeName(argv[1])
-                                                       : QString());
+    const platform::dicom::PrefetchedFile prefetch(
+        argc == 2 && std::strncmp(argv[1], "--", 2) != 0 ? QFile::decodeName(argv[1]) : QString());
     // The font configuration too: the first text laid out would read it here, on this thread.
     const std::jthread fonts = platform::preloadFontConfig();
     platform::choosePlatformPlugin(argc, argv);
+    // And the settings and the language table, which the first window waits for: they need the
+    // process objects, not the toolkit, so they are read while it connects to the display.
+    // Their window placements fall back on the screens, which they get once the toolkit has them.
+    InitProcessObjects();
+    BeginDesktopGeometryHandOver();
+    CZavrixClinicViewerApp::Environment environment;
+    environment.configuration = CZavrixClinicViewerApp::StartConfiguration(environment);
     QApplication app(argc, argv);
+    HandOverDesktopGeometry();
     const platform::DefaultColormapOnX11 colormap(app);
     QApplication::setApplicationName(QString::fromLatin1(platform::kProgramName));
     // The study list is the main window: the program ends when it closes, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The core singletons outlive every window and go after them.
+    // The core singletons outlive every window and go after them, before the application object.
     ProcessObjectsScope processObjects;
 
     // For the start-up measurement: the process ends once the first image has been painted, or
@@ -58,11 +66,12 @@ int main(int argc, char *argv[])
     else if (qEnvironmentVariableIsSet("ZAVRIX_EXIT_AFTER_IMAGE_SHOWN"))
         CUIInstanceBase::AddFirstImagePaintedHandler([endNow] { WhenSplashGone(endNow); });
 
-    CZavrixClinicViewerApp::Environment environment;
     environment.arguments = QApplication::arguments().mid(1);
     CZavrixClinicViewerApp theApp(&crashDumpWriter, std::move(environment));
     theApp.SetPresetSheetFactory(MakeSettingsPresetSheetFactory(theApp));
-    const int result = theApp.InitInstance() ? theApp.Exec() : theApp.GetStartupExitCode();
+    const bool started = theApp.InitInstance();
+    EndDesktopGeometryHandOver();
+    const int result = started ? theApp.Exec() : theApp.GetStartupExitCode();
     theApp.ExitInstance();
     return result;
 }

@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -20,12 +23,70 @@ DesktopRect fromQRect(const QRect &rect)
     return DesktopRect {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
+struct HandOver {
+    std::mutex mutex;
+    std::condition_variable handed;
+    bool open = false;
+    std::optional<DesktopGeometry> geometry;
+};
+
+HandOver &handOver()
+{
+    static HandOver slot;
+    return slot;
+}
+
+bool onApplicationThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 } // namespace
+
+void BeginDesktopGeometryHandOver()
+{
+    HandOver &h = handOver();
+    const std::lock_guard lock(h.mutex);
+    h.open = true;
+    h.geometry.reset();
+}
+
+void HandOverDesktopGeometry()
+{
+    DesktopGeometry geometry = CurrentDesktopGeometry();
+    HandOver &h = handOver();
+    {
+        const std::lock_guard lock(h.mutex);
+        h.geometry = std::move(geometry);
+    }
+    h.handed.notify_all();
+}
+
+void EndDesktopGeometryHandOver()
+{
+    HandOver &h = handOver();
+    {
+        const std::lock_guard lock(h.mutex);
+        h.open = false;
+        h.geometry.reset();
+    }
+    h.handed.notify_all();
+}
 
 DesktopGeometry CurrentDesktopGeometry()
 {
     if (overrideSlot())
         return *overrideSlot();
+    if (!onApplicationThread()) {
+        HandOver &h = handOver();
+        std::unique_lock lock(h.mutex);
+        if (h.open) {
+            h.handed.wait(lock, [&h] { return h.geometry.has_value() || !h.open; });
+            if (h.geometry)
+                return *h.geometry;
+        }
+    }
     DesktopGeometry geometry;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return geometry;

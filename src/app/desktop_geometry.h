@@ -45,6 +45,16 @@ struct DesktopGeometry {
 // The screens Qt reports (an empty geometry without a GUI application), or the override.
 DesktopGeometry CurrentDesktopGeometry();
 
+// Start-up reads the settings on a thread of its own from before the toolkit knows the screens.
+// While a hand-over is open (Begin ... End), CurrentDesktopGeometry on any thread but the
+// application's waits until the application's thread hands the screens over, and returns them;
+// it never asks the toolkit from that thread.
+void BeginDesktopGeometryHandOver();
+// On the application's thread, once the application object exists.
+void HandOverDesktopGeometry();
+// Once nothing reads the settings any more; from then on every thread sees the screens again.
+void EndDesktopGeometryHandOver();
+
 // Tests and tools replace the desktop with a scripted one; nullopt returns to the real screens.
 // Call on the user-interface thread only.
 void SetDesktopGeometryOverride(std::optional<DesktopGeometry> geometry);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 // Qt
 #include <QLoggingCategory>
@@ -244,21 +245,26 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     to[raw.size()] = '\n';
     m_used = need;
     doc.m_lines.push_back(line);
+    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image);
+}
+
+void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image)
+{
     if (study == -1)
         return;
-    ReviewDocument::Study &s = m_index->studies[study];
+    Study &s = index.studies[study];
     if (kind == Kind::Section) {
-        s.last = index;
+        s.last = line;
         return;
     }
     if (!raw.trimmed().isEmpty())
-        s.last = index;
+        s.last = line;
     if (kind == Kind::Status) {
-        s.status = index;
-        s.records.push_back(index);
+        s.status = line;
+        s.records.push_back(line);
     } else if (kind == Kind::Image) {
-        m_index->images.emplace(imageSlot(study, image), index);
-        s.records.push_back(index);
+        index.images.emplace(imageSlot(study, image), line);
+        s.records.push_back(line);
     }
 }
 
@@ -272,6 +278,26 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
     return std::move(m_doc);
 }
 
+namespace {
+
+// What a line means, from its bytes where they settle it, else from its decoded text.
+Meaning meaningOf(const char *data, qsizetype begin, qsizetype end)
+{
+    const std::string_view content(data + begin, size_t(end - begin));
+    Meaning meaning;
+    if (!meaningFromBytes(content, &meaning))
+        meaning = meaningFromText(QByteArrayView(content.data(), qsizetype(content.size())));
+    return meaning;
+}
+
+// Where the line's text begins: after the byte-order mark on the first line.
+qsizetype contentBegin(const QByteArray &text, qsizetype lineBegin, qsizetype lineEnd)
+{
+    return lineBegin == 0 && text.startsWith("\xEF\xBB\xBF") ? std::min<qsizetype>(3, lineEnd) : lineBegin;
+}
+
+} // namespace
+
 std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, const platform::FileStamp &stamp)
 {
     bool converted = false;
@@ -284,15 +310,83 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
     // The lines are indexed in the text as read: no line is copied.
     auto doc = std::make_shared<ReviewDocument>();
     auto chunk = std::make_shared<const QByteArray>(std::move(bytes));
-    auto keys = std::make_shared<Index>();
     doc->m_chunks.assign(1, chunk);
     doc->m_finalNewline = finalNewline;
     doc->m_converted = converted;
     doc->m_stamp = stamp;
+    doc->m_indexed.store(false, std::memory_order_relaxed);
     const QByteArray &text = *chunk;
     const char *data = text.constData();
     const qsizetype size = finalNewline && !text.isEmpty() ? text.size() - 1 : text.size();
-    doc->m_lines.reserve(size_t(text.size() / 256 + 16));
+    doc->m_textEnd = size;
+    // Only a line whose first byte that is not blank is '[' opens a section; a byte outside ASCII
+    // before it may be a wide blank, which the line's meaning settles. Such lines are found by
+    // their '[' alone, a search that passes over megabytes of records at memory speed.
+    qint32 section = -1;
+    qsizetype body = 0;
+    const auto close = [&](qsizetype at) {
+        if (section != -1)
+            doc->m_sections[section].push_back({body, std::max(body, at)});
+    };
+    qsizetype at = 0;
+    while (at < size) {
+        const void *bracket = std::memchr(data + at, '[', size_t(size - at));
+        if (!bracket)
+            break;
+        const qsizetype hit = static_cast<const char *>(bracket) - data;
+        const void *before = ::memrchr(data + at, '\n', size_t(hit - at));
+        const qsizetype lineBegin = before ? static_cast<const char *>(before) - data + 1 : at;
+        const void *newline = std::memchr(data + hit, '\n', size_t(size - hit));
+        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
+        const qsizetype begin = contentBegin(text, lineBegin, lineEnd);
+        bool mayOpen = true;
+        for (qsizetype i = begin; i < hit && mayOpen; ++i)
+            mayOpen = uchar(data[i]) >= 0x80 || isBlank(data[i]);
+        if (mayOpen) {
+            const Meaning meaning = meaningOf(data, begin, lineEnd);
+            if (meaning.opensSection) {
+                close(lineBegin);
+                section = meaning.kind == Kind::Section ? meaning.key : -1;
+                body = lineEnd + 1;
+                if (section != -1)
+                    doc->m_sections[section];
+            }
+        }
+        at = lineEnd + 1;
+    }
+    close(size);
+    return doc;
+}
+
+namespace {
+
+std::function<void()> g_beforeIndexing; // set by tests only, while no document is indexed
+
+} // namespace
+
+void ReviewDocument::setIndexStepForTesting(std::function<void()> beforeIndexing)
+{
+    g_beforeIndexing = std::move(beforeIndexing);
+}
+
+void ReviewDocument::index() const
+{
+    if (!m_indexed.load(std::memory_order_acquire))
+        std::call_once(m_indexOnce, [this] {
+            indexLines();
+            m_indexed.store(true, std::memory_order_release);
+        });
+}
+
+void ReviewDocument::indexLines() const
+{
+    if (g_beforeIndexing)
+        g_beforeIndexing();
+    const QByteArray &text = *m_chunks.front();
+    const char *data = text.constData();
+    const qsizetype size = m_textEnd;
+    auto keys = std::make_shared<Index>();
+    m_lines.reserve(size_t(text.size() / 256 + 16));
     qint32 section = -1;
     qsizetype at = 0;
     while (!text.isEmpty() && at <= size) {
@@ -301,21 +395,15 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
         Line line;
         line.offset = at;
         line.length = qint32(end - at);
-        qsizetype contentAt = at;
-        if (at == 0 && text.startsWith("\xEF\xBB\xBF"))
-            contentAt = std::min<qsizetype>(3, end);
-        const std::string_view content(data + contentAt, size_t(end - contentAt));
-        Meaning meaning;
-        if (!meaningFromBytes(content, &meaning))
-            meaning = meaningFromText(QByteArrayView(content.data(), qsizetype(content.size())));
-        const qint32 index = qint32(doc->m_lines.size());
+        const qsizetype contentAt = contentBegin(text, at, end);
+        const QByteArrayView content(data + contentAt, end - contentAt);
+        const Meaning meaning = meaningOf(data, contentAt, end);
+        const qint32 index = qint32(m_lines.size());
         if (meaning.opensSection) {
             section = meaning.kind == Kind::Section ? meaning.key : -1;
             if (section == -1)
-                qCWarning(lcReviewFile)
-                    << "review section"
-                    << decodeLine(QByteArrayView(content.data(), qsizetype(content.size()))).trimmed()
-                    << "is no study key; kept as it is";
+                qCWarning(lcReviewFile) << "review section" << decodeLine(content).trimmed()
+                                        << "is no study key; kept as it is";
             line.kind = meaning.kind;
             line.study = section;
             if (section != -1)
@@ -336,25 +424,41 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, co
                 } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
                     qCWarning(lcReviewFile) << "an image entry of study" << section << "does not decode; kept as it is";
                 }
-                if (!QByteArrayView(content.data(), qsizetype(content.size())).trimmed().isEmpty())
+                if (!content.trimmed().isEmpty())
                     study.last = index;
             }
         }
-        doc->m_lines.push_back(line);
+        m_lines.push_back(line);
         at = end + 1;
     }
-    doc->m_index = std::move(keys);
-    return doc;
+    m_index = std::move(keys);
+}
+
+std::vector<qint32> ReviewDocument::studyKeys() const
+{
+    std::vector<qint32> keys;
+    if (m_indexed.load(std::memory_order_acquire)) {
+        keys.reserve(m_index->studies.size());
+        for (const auto &[key, study] : m_index->studies)
+            keys.push_back(key);
+    } else {
+        keys.reserve(m_sections.size());
+        for (const auto &[key, stretches] : m_sections)
+            keys.push_back(key);
+    }
+    return keys;
 }
 
 const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
 {
+    index();
     const auto it = m_index->studies.find(key);
     return it == m_index->studies.end() ? nullptr : &it->second;
 }
 
 qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
 {
+    index();
     const auto it = m_index->images.find(imageSlot(study, image));
     return it == m_index->images.end() ? -1 : it->second;
 }
@@ -364,7 +468,7 @@ qsizetype ReviewDocument::size() const
     if (m_chunks.size() == 1)
         return m_chunks.front()->size();
     qsizetype total = 0;
-    for (const Line &line : m_lines)
+    for (const Line &line : lines())
         total += line.length + 1;
     return m_finalNewline || total == 0 ? total : total - 1;
 }
@@ -373,6 +477,7 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
 {
     if (m_chunks.size() == 1)
         return m_chunks.front()->isEmpty() || write(*m_chunks.front());
+    index();
     // Lines that follow each other in one chunk go in one stretch; the short ones between
     // are gathered, so that lines replaced here and there cost no call each.
     constexpr qsizetype kGathered = qsizetype(1) << 20;
@@ -422,27 +527,51 @@ QByteArray ReviewDocument::bytes() const
 }
 
 std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
-                                                                  std::vector<std::pair<qint32, QByteArray>> lines)
+                                                                  std::vector<std::pair<qint32, QByteArray>> lines,
+                                                                  std::vector<NewLine> appended)
 {
     // Replaced lines kept beside the text: at most a quarter of it, in at most this many chunks
     // (past that, those still in use are gathered into one).
     constexpr size_t kMostChunks = 32;
+    doc->index();
     const qsizetype firstSize = doc->m_chunks.front()->size();
     qsizetype later = 0;
     for (const auto &[index, text] : lines)
         later += text.size() + 1;
+    for (const NewLine &line : appended)
+        later += line.raw.size() + 1;
     for (size_t c = 1; c < doc->m_chunks.size(); ++c)
         later += doc->m_chunks[c]->size();
     auto out = std::make_shared<ReviewDocument>();
     out->m_lines = doc->m_lines;
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    const qint32 kept = qint32(out->m_lines.size());
+    if (!appended.empty()) {
+        Q_ASSERT(doc->m_finalNewline);
+        auto index = std::make_shared<Index>(*doc->m_index);
+        for (size_t i = 0; i < appended.size(); ++i) {
+            const NewLine &line = appended[i];
+            indexAdded(*index, kept + qint32(i), line.raw, line.kind, line.study, line.image);
+            Line added;
+            added.kind = line.kind;
+            added.study = line.study;
+            added.image = line.kind == Kind::Image ? line.image : -1;
+            out->m_lines.push_back(added);
+        }
+        out->m_index = std::move(index);
+    }
+    // The new text of line i, or null when it keeps its own.
+    const auto appendedText
+        = [&](size_t i) -> const QByteArray * { return i >= size_t(kept) ? &appended[i - size_t(kept)].raw : nullptr; };
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     if (later > firstSize / 4) {
         // The whole text anew, in one chunk; the lines stay where they were, so the index holds.
         qsizetype size = doc->size();
         for (const auto &[index, text] : lines)
             size += text.size() - doc->m_lines[size_t(index)].length;
+        for (const NewLine &line : appended)
+            size += line.raw.size() + 1;
         QByteArray text;
         text.resize(std::max<qsizetype>(size + 1, 1));
         platform::adviseLargeBuffer(text.data(), text.size());
@@ -452,7 +581,9 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
         for (size_t i = 0; i < out->m_lines.size(); ++i) {
             Line &line = out->m_lines[i];
             QByteArrayView raw;
-            if (next != lines.cend() && size_t(next->first) == i)
+            if (const QByteArray *text = appendedText(i))
+                raw = *text;
+            else if (next != lines.cend() && size_t(next->first) == i)
                 raw = (next++)->second;
             else
                 raw = doc->raw(line);
@@ -475,7 +606,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
         for (const auto &[index, text] : lines)
             out->m_lines[size_t(index)].chunk = 0xFFFF;
         QByteArray gathered;
-        for (Line &line : out->m_lines) {
+        for (qint32 i = 0; i < kept; ++i) {
+            Line &line = out->m_lines[size_t(i)];
             if (line.chunk == 0 || line.chunk == 0xFFFF)
                 continue;
             const QByteArrayView raw = doc->raw(line);
@@ -489,6 +621,14 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     QByteArray added;
     for (const auto &[index, text] : lines) {
         Line &line = out->m_lines[size_t(index)];
+        line.chunk = quint16(out->m_chunks.size());
+        line.offset = added.size();
+        line.length = qint32(text.size());
+        added.append(text).append('\n');
+    }
+    for (size_t i = size_t(kept); i < out->m_lines.size(); ++i) {
+        Line &line = out->m_lines[i];
+        const QByteArray &text = *appendedText(i);
         line.chunk = quint16(out->m_chunks.size());
         line.offset = added.size();
         line.length = qint32(text.size());
@@ -511,6 +651,10 @@ bool ReviewDocument::imageOf(qint32 line, _REVIEW_IMAGE_INFO_ *image) const
 
 void ReviewDocument::addRecords(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const
 {
+    if (!m_indexed.load(std::memory_order_acquire)) {
+        addRecordsFromSections(key, study, withStatus);
+        return;
+    }
     const Study *lines = this->study(key);
     if (!lines)
         return;
@@ -523,6 +667,39 @@ void ReviewDocument::addRecords(qint32 key, _REVIEW_STUDY_INFO_ &study, bool wit
             _REVIEW_IMAGE_INFO_ image;
             if (imageOf(index, &image))
                 AddReviewImageInfo(&study, &image);
+        }
+    }
+}
+
+// The same records as the index gives, read from the study's sections alone: the first status,
+// the first line of each image key in the file (a later one of the key is no record, even when
+// the first does not decode).
+void ReviewDocument::addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const
+{
+    const auto found = m_sections.find(key);
+    if (found == m_sections.end())
+        return;
+    const char *data = m_chunks.front()->constData();
+    bool statusSeen = false;
+    std::unordered_set<qint32> imagesSeen;
+    for (const Stretch &stretch : found->second) {
+        qsizetype at = stretch.begin;
+        while (at < stretch.end) {
+            const void *newline = std::memchr(data + at, '\n', size_t(stretch.end - at));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - data : stretch.end;
+            const QByteArrayView raw(data + at, end - at);
+            const Meaning meaning = meaningOf(data, at, end);
+            if (meaning.kind == Kind::Status && !statusSeen) {
+                statusSeen = true;
+                if (withStatus)
+                    study.StudyStatus = recordfields::unescape(valueOf(raw));
+            } else if (meaning.kind == Kind::Image && meaning.key != -1 && imagesSeen.insert(meaning.key).second
+                       && !study.Images.count(meaning.key)) {
+                _REVIEW_IMAGE_INFO_ image;
+                if (image.Decode(valueOf(raw)))
+                    AddReviewImageInfo(&study, &image);
+            }
+            at = end + 1;
         }
     }
 }

@@ -4,8 +4,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,11 @@
 //
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
 // bytes that are not UTF-8) is written back as it was read wherever its record is not changed.
+//
+// A text read from disk is at first only searched for its section headers, which the lookup of a
+// study needs, while splitting years of records into lines takes a tenth of a second and more:
+// its lines are indexed once, the first time a save (or anything else that walks them) asks, on
+// the save's thread, not while a start shows its first image.
 class ReviewDocument {
 public:
     enum class Kind : quint8 { Other, Section, Status, Image };
@@ -49,13 +56,26 @@ public:
     // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
     static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
 
+    // Splits the text into its lines and indexes them, unless that is done: the accessors of the
+    // lines below call it. Safe from any thread; a second caller waits for the first.
+    void index() const;
+    bool indexed() const { return m_indexed.load(std::memory_order_acquire); }
+    // Tests only, while no document is indexed: called as a document's indexing begins.
+    static void setIndexStepForTesting(std::function<void()> beforeIndexing);
+    // The keys of the study sections the file holds (in no order), indexed or not.
+    std::vector<qint32> studyKeys() const;
+
     // The whole text (joined once when saves replaced lines), and its size.
     QByteArray bytes() const;
     qsizetype size() const;
     // The text in a few long stretches, in order, each straight from where it is held; false
     // when `write` refuses one (and then no further stretch is given).
     bool writeStretches(const std::function<bool(QByteArrayView)> &write) const;
-    const std::vector<Line> &lines() const { return m_lines; }
+    const std::vector<Line> &lines() const
+    {
+        index();
+        return m_lines;
+    }
     bool finalNewline() const { return m_finalNewline; }
     // The text was not UTF-8 on disk (UTF-16): written again in UTF-8 at the next save.
     bool converted() const { return m_converted; }
@@ -67,11 +87,15 @@ public:
     {
         return QByteArrayView(*m_chunks[line.chunk]).sliced(line.offset, line.length);
     }
-    QByteArrayView raw(qint32 line) const { return raw(m_lines[size_t(line)]); }
+    QByteArrayView raw(qint32 line) const { return raw(lines()[size_t(line)]); }
 
     // The study's lines, or null when the file has no section of that key.
     const Study *study(qint32 key) const;
-    const std::unordered_map<qint32, Study> &studies() const { return m_index->studies; }
+    const std::unordered_map<qint32, Study> &studies() const
+    {
+        index();
+        return m_index->studies;
+    }
     // The line of the image's record in the study, or -1.
     qint32 imageLine(qint32 study, qint32 image) const;
 
@@ -86,12 +110,23 @@ public:
     // Set once, by the save that wrote the text, before the document is shared.
     void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
 
+    // A line a save puts at the end of the text, with what it is.
+    struct NewLine {
+        QByteArray raw; // without '\n'
+        Kind kind = Kind::Other;
+        qint32 study = -1;
+        qint32 image = -1;
+    };
+
     // The document with the given lines' texts replaced (line, its new text without '\n'; in
     // any order, each line once), each keeping its kind, study and image key, so that it shares
     // the index of `doc`, and its text too: only the new lines are held beside it. When the lines
     // replaced over time have grown too many to keep beside the text, the text is written anew.
+    // Lines `appended` (a study the file lacked) go after the last, which ends with '\n' (the
+    // text of `doc` ends with one); only then is the index copied, to take them.
     static std::shared_ptr<ReviewDocument> withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
-                                                             std::vector<std::pair<qint32, QByteArray>> lines);
+                                                             std::vector<std::pair<qint32, QByteArray>> lines,
+                                                             std::vector<NewLine> appended = {});
 
 private:
     friend class ReviewDocumentBuilder;
@@ -99,11 +134,27 @@ private:
         std::unordered_map<qint32, Study> studies;
         std::unordered_map<quint64, qint32> images; // (study, image) -> line
     };
+    // Where the sections of a study key lie in the text read, in file order: from the line after
+    // the header to the start of the next header (or the text's end).
+    struct Stretch {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+
+    void indexLines() const;
+    // Takes a line added at the end (number `line`) into the index.
+    static void indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image);
+    void addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const;
 
     // The first chunk holds the text as read or built; each later one the lines a save replaced.
     std::vector<std::shared_ptr<const QByteArray>> m_chunks;
-    std::vector<Line> m_lines;
-    std::shared_ptr<const Index> m_index;
+    // Until indexed (a text read: the first time a caller asks), only the sections are known.
+    std::unordered_map<qint32, std::vector<Stretch>> m_sections;
+    qsizetype m_textEnd = 0; // the text's end without its final newline
+    mutable std::once_flag m_indexOnce;
+    mutable std::atomic<bool> m_indexed {true};
+    mutable std::vector<Line> m_lines;
+    mutable std::shared_ptr<const Index> m_index;
     bool m_finalNewline = true;
     bool m_converted = false;
     platform::FileStamp m_stamp;

@@ -130,7 +130,7 @@ void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document)
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     StudyMap &decoded = Access::decoded(table);
     auto &pending = Access::pending(table);
-    for (const auto &[key, lines] : document->studies()) {
+    for (const qint32 key : document->studyKeys()) {
         if (const auto it = decoded.find(key); it != decoded.end())
             document->addRecords(key, *it->second, false);
         else
@@ -344,6 +344,14 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
         dropped[size_t(line)] = 1;
         changed = true;
     };
+    // Reserved once: grown a line at a time, a save that changes every record of a large file
+    // copied the list several times over and faulted in fresh memory for each copy.
+    size_t records = 0;
+    for (const auto &[key, change] : changes.studies)
+        records += change.images.size() + 1;
+    for (const auto &[key, change] : changes.lines)
+        records += change.images.size() + 1;
+    replaced.reserve(records);
     if (!changes.removedStudies.empty())
         for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
             if (changes.removedStudies.count(doc.lines()[size_t(i)].study))
@@ -395,12 +403,18 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
               });
     if (!changed)
         return nullptr;
-    if (dropped.empty() && after.empty() && appended.empty()) {
+    // A study the file lacks (the one a start opens first, among them) goes at the end without
+    // the file's text copied, where it ends with a line break.
+    if (dropped.empty() && after.empty() && (appended.empty() || doc.finalNewline())) {
         std::vector<std::pair<qint32, QByteArray>> lines;
         lines.reserve(replaced.size());
         for (auto &[line, record] : replaced)
             lines.emplace_back(line, std::move(record.raw));
-        return ReviewDocument::withLinesReplaced(document, std::move(lines));
+        std::vector<ReviewDocument::NewLine> added;
+        added.reserve(appended.size());
+        for (Put &record : appended)
+            added.push_back({std::move(record.raw), record.kind, record.study, record.image});
+        return ReviewDocument::withLinesReplaced(document, std::move(lines), std::move(added));
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();
@@ -622,6 +636,8 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
 // studies not decoded stay so, now as the written file holds them.
 void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const DocumentPtr &written, TakenState &taken)
 {
+    // A text read and saved unchanged has its lines indexed here, not under the table's lock.
+    written->index();
     Changes decodedChanges;
     decodedChanges.removedStudies = taken.changes.removedStudies;
     std::set<qint32> keys = taken.changes.removedStudies;

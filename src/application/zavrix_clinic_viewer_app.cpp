@@ -87,6 +87,18 @@ QString withSlash(const QString &folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+const QString kProgramId = QStringLiteral("PortableViewer");
+
+QString programFolderOf(const CZavrixClinicViewerApp::Environment &environment)
+{
+    return withSlash(environment.programFolder.isEmpty() ? GetModuleFolder() : environment.programFolder);
+}
+
+QString dataFolderOf(const CZavrixClinicViewerApp::Environment &environment)
+{
+    return withSlash(environment.dataFolder.isEmpty() ? GetUserDataFolder() : environment.dataFolder);
+}
+
 // The command line: an optional path, and the options a restart adds ("--program-id ID",
 // "--screen N"). A lone "/0" is a path like any other here.
 QString pathArgument(const QStringList &arguments)
@@ -110,6 +122,25 @@ bool defaultDicomUtilityFound()
 }
 
 } // namespace
+
+std::shared_future<CZavrixClinicViewerApp::Configuration>
+CZavrixClinicViewerApp::StartConfiguration(const Environment &environment)
+{
+    return std::async(std::launch::async,
+                      [programFolder = programFolderOf(environment), dataFolder = dataFolderOf(environment)] {
+                          Configuration configuration;
+                          configuration.baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
+                          CMyConfigManager &manager = theConfigManager();
+                          manager.SetBaseFolder(configuration.baseFolder);
+                          manager.SetProgramFolder(programFolder);
+                          if (!LoadConfiguration(configuration.baseFolder, dataFolder, kProgramId))
+                              return configuration;
+                          InitDicomEnvironment(*manager.GetUserParam(), configuration.localNode);
+                          configuration.loaded = true;
+                          return configuration;
+                      })
+        .share();
+}
 
 CZavrixClinicViewerApp::CZavrixClinicViewerApp(CMyCrashDumpWriter *crashWriter, Environment environment,
                                                QObject *parent)
@@ -164,14 +195,14 @@ bool CZavrixClinicViewerApp::InitInstance()
     m_startupExitCode = 1;
     m_trace.clear();
     m_commandLinePath = pathArgument(m_env.arguments);
-    const QString programFolder = withSlash(m_env.programFolder.isEmpty() ? GetModuleFolder() : m_env.programFolder);
-    const QString dataFolder = withSlash(m_env.dataFolder.isEmpty() ? GetUserDataFolder() : m_env.dataFolder);
+    const QString programFolder = programFolderOf(m_env);
+    const QString dataFolder = dataFolderOf(m_env);
     // Never a fixed name in the shared temporary folder: another user could make it first.
     const QString workBase = m_env.tempFolder.isEmpty() ? platform::userCacheFolder() : withSlash(m_env.tempFolder);
     const QString lockBase = m_env.tempFolder.isEmpty() ? platform::userRuntimeFolder() : withSlash(m_env.tempFolder);
 
     step(QStringLiteral("folders"));
-    m_programInfo.ProgramId = QStringLiteral("PortableViewer");
+    m_programInfo.ProgramId = kProgramId;
     m_programInfo.Word = 0;
     m_programInfo.DisplayName = QStringLiteral("Portable Viewer");
     m_programInfo.Options = {0, 0, 1, 1, 1};
@@ -180,16 +211,8 @@ bool CZavrixClinicViewerApp::InitInstance()
     // while the single-instance guard settles and the splash's windows are made, most of which is
     // waiting on the display. Neither reads the language or the configuration (the splash takes
     // its text once they are in), and nothing else runs on this thread before they are.
-    std::future<bool> configured = std::async(
-        std::launch::async, [this, programFolder, dataFolder, &param, programId = m_programInfo.ProgramId] {
-            m_baseFolder = SettleFoldersAndLanguage(programFolder, dataFolder);
-            theConfigManager().SetBaseFolder(m_baseFolder);
-            theConfigManager().SetProgramFolder(programFolder);
-            if (!LoadConfiguration(m_baseFolder, dataFolder, programId))
-                return false;
-            InitDicomEnvironment(param, m_localNode);
-            return true;
-        });
+    const std::shared_future<Configuration> configured
+        = m_env.configuration.valid() ? m_env.configuration : StartConfiguration(m_env);
 
     // The guard comes before the work folders: a later start must not empty the folders of the
     // instance that runs.
@@ -218,7 +241,8 @@ bool CZavrixClinicViewerApp::InitInstance()
             QWidget *window = m_windows ? m_windows->StudyListWindow() : nullptr;
             return CanClose(window ? window : (m_windows ? m_windows->MainViewerWindow() : nullptr));
         });
-        windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); }, [this] { return IsPresetsAvailable(); });
+        windows->SetPresetsHandler([this](QWidget *owner) { ShowPresets(owner); },
+                                   [this] { return IsPresetsAvailable(); });
         // A start while this one ends waits for it instead of handing over a path never opened.
         windows->SetEndHandler([this] {
             if (m_guard)
@@ -241,7 +265,10 @@ bool CZavrixClinicViewerApp::InitInstance()
     }
 
     step(QStringLiteral("configuration"));
-    const bool loaded = configured.get();
+    const Configuration &configuration = configured.get();
+    m_baseFolder = configuration.baseFolder;
+    m_localNode = configuration.localNode;
+    const bool loaded = configuration.loaded;
     SetSplashText(Translate(QStringLiteral("Starting Portable Program")));
     if (!loaded)
         return fail(Translate(QStringLiteral("Failed to load configuration files.")));
@@ -286,8 +313,8 @@ bool CZavrixClinicViewerApp::InitInstance()
     RegisterTagAbbreviations();
     InstallImageTextBuilder(&param.Config.DisplayImageInfoLayouts);
     if (!CUIInstanceBase::SetTemporaryPanModifier(param.Config.DefaultViewOptions.TemporaryPanModifier))
-        qCWarning(lcApplication) << "Unknown TemporaryPanModifier" << param.Config.DefaultViewOptions.TemporaryPanModifier
-                                 << "; Alt is used";
+        qCWarning(lcApplication) << "Unknown TemporaryPanModifier"
+                                 << param.Config.DefaultViewOptions.TemporaryPanModifier << "; Alt is used";
 
     if (!initWindows())
         return false;
@@ -483,7 +510,8 @@ QRect CZavrixClinicViewerApp::messageBoxPlacement(QWidget *owner) const
     if (!owner)
         return QRect();
     QWidget *root = owner->window();
-    if (m_windows && root == m_windows->MainViewerWindow() && m_windows->Screens().GetScreenLayout()->HasHangingProtocol()) {
+    if (m_windows && root == m_windows->MainViewerWindow()
+        && m_windows->Screens().GetScreenLayout()->HasHangingProtocol()) {
         // Over a layout of several screens the box goes to the screen the user looks at: the one
         // under the cursor, else the default place (never an empty rectangle).
         const QPoint cursor = CursorService::instance().position();

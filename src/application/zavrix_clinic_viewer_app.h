@@ -9,6 +9,7 @@
 // std
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 // Local
@@ -54,16 +55,22 @@ struct _APP_PROGRAM_INFO_ {
 class CZavrixClinicViewerApp : public QObject {
     Q_OBJECT
 public:
+    // What the configuration thread hands to start-up.
+    struct Configuration {
+        bool loaded = false;
+        QString baseFolder;
+        _DICOM_SCP_ localNode;
+    };
     // What start-up takes from its surroundings; the program uses the defaults, tests their own.
     struct Environment {
-        QStringList arguments;  // the command line without the program
-        QString programFolder;  // ends with '/'; empty: GetModuleFolder()
-        QString dataFolder;     // ends with '/'; empty: GetUserDataFolder()
+        QStringList arguments; // the command line without the program
+        QString programFolder; // ends with '/'; empty: GetModuleFolder()
+        QString dataFolder;    // ends with '/'; empty: GetUserDataFolder()
         // Ends with '/': where the private work folder and the single-instance lock are made
         // (this user's own folder); empty: the user's cache folder for the work folder and
         // runtime folder for the lock.
         QString tempFolder;
-        QString programFile;    // what a restart starts; empty: the running program
+        QString programFile; // what a restart starts; empty: the running program
         bool singleInstance = true;
         bool showSplash = true;
         // The toolkit's message boxes become the program's; tests keep their scripted ones.
@@ -78,7 +85,15 @@ public:
         // (ms): a save of the measurements that progresses is waited for (platform::ExitWork);
         // 0: no deadline (tests that run on after the signal).
         int exitDeadlineMs = 1800;
+        // The configuration read main() started before the application object (StartConfiguration
+        // with this environment); not valid: InitInstance starts it.
+        std::shared_future<Configuration> configuration;
     };
+
+    // Reads the language table, the configuration files and the DICOM tables on a thread of its
+    // own, for the folders `environment` gives. Needs the process objects, not the application
+    // object: main() starts it before the toolkit connects to the display.
+    static std::shared_future<Configuration> StartConfiguration(const Environment &environment);
 
     CZavrixClinicViewerApp(CMyCrashDumpWriter *crashWriter, Environment environment, QObject *parent = nullptr);
     ~CZavrixClinicViewerApp() override;

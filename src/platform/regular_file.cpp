@@ -39,6 +39,16 @@ void adviseLargeBuffer(char *data, qsizetype size)
     Q_UNUSED(begin);
     Q_UNUSED(end);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // The whole buffer's pages in one call: a fault for each of them cost more than the copy
+    // into it (a save of five megabytes spent most of its time entering the kernel for them).
+    // A kernel without it says EINVAL, and the pages come one fault at a time as before.
+    static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_POPULATE_WRITE);
+#endif
 }
 
 FileKind fileKind(const QString &path)

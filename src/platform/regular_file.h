@@ -57,9 +57,9 @@ struct FileStamp {
 };
 
 // Asks that a buffer of several megabytes, about to be filled, be given the memory in large
-// pages: on some machines (virtual ones most of all) each small page first written costs more
-// than the copy into it, and a file of fifty megabytes read or built anew paid that 12,800
-// times. Only advice: nothing changes where the system does not take it.
+// pages, and all of it at once: on some machines (virtual ones most of all) each small page
+// first written costs more than the copy into it, and a file of fifty megabytes read or built
+// anew paid that 12,800 times. Only advice: nothing changes where the system does not take it.
 void adviseLargeBuffer(char *data, qsizetype size);
 
 // The stamp of what the path leads to after every link is followed.

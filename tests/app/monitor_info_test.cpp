@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "rect_printer.h"
 
 using platform::Rect;
@@ -185,4 +188,27 @@ TEST(MonitorList, RealDesktopMarksItsPrimaryMonitor)
     EXPECT_TRUE(list[0].Primary);
     EXPECT_EQ(list[0].dwFlags, _MONITOR_INFO_::MONITORINFOF_PRIMARY);
     EXPECT_FALSE(list[0].rcWork.isEmpty());
+}
+
+// Start-up reads the settings on a thread from before the toolkit knows the screens: a reader
+// there waits for the screens the application's thread hands over and gets exactly those, and
+// once the hand-over has ended nothing waits any more.
+TEST(DesktopGeometry, AReaderOnAnotherThreadWaitsForTheScreensTheApplicationHandsOver)
+{
+    using namespace std::chrono_literals;
+    const DesktopGeometry live = CurrentDesktopGeometry();
+    ASSERT_FALSE(live.Monitors.empty());
+
+    BeginDesktopGeometryHandOver();
+    std::future<DesktopGeometry> read = std::async(std::launch::async, [] { return CurrentDesktopGeometry(); });
+    EXPECT_EQ(read.wait_for(200ms), std::future_status::timeout);
+    HandOverDesktopGeometry();
+    ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
+    const DesktopGeometry handed = read.get();
+    EXPECT_EQ(handed.WorkArea, live.WorkArea);
+    EXPECT_EQ(handed.Monitors, live.Monitors);
+    EndDesktopGeometryHandOver();
+
+    std::future<DesktopGeometry> after = std::async(std::launch::async, [] { return CurrentDesktopGeometry(); });
+    ASSERT_EQ(after.wait_for(10s), std::future_status::ready);
 }

@@ -501,7 +501,7 @@ TEST(ReviewFileChild, DISABLED_Turns)
 // the whole table and saved it whole, so the last save dropped the other's new records.
 // Fixture: a file of 200 studies, and two processes of this binary that both read it first
 // and then add studies 1 to 4 in turn, A, B, A, B.
-TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers_issue40)
+TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -552,7 +552,7 @@ TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers_issue40)
 // and a file with bytes that are not UTF-8 was written back re-encoded ("Dr. Ω" became "Dr. Î©").
 // Fixture: the file of 200 studies, made unreadable in each way, or damaged, then read and
 // saved with one study added.
-TEST(ReviewFile, AFileThatCannotBeReadIsNeverWrittenOverAndDamageComesBackAsItWas_issue40)
+TEST(ReviewFile, AFileThatCannotBeReadIsNeverWrittenOverAndDamageComesBackAsItWas)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -661,7 +661,7 @@ TEST(ReviewFileChild, DISABLED_Contend)
 // processes of this binary, each adding and saving 150 studies of its own at the same moment.
 // Every save succeeds or finds the file busy (never fails), and at the end the file holds all 600
 // studies.
-TEST(ReviewFile, SavesOfFourProcessesAtOnceAreNeverFailuresAndLoseNothing_issue73)
+TEST(ReviewFile, SavesOfFourProcessesAtOnceAreNeverFailuresAndLoseNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -704,7 +704,7 @@ TEST(ReviewFile, SavesOfFourProcessesAtOnceAreNeverFailuresAndLoseNothing_issue7
 
 // A save that waits in vain for the lock says the file is busy, keeps its changes, and the next
 // save writes them.
-TEST(ReviewFile, ABusyFileIsToldApartFromAFailureAndTheNextSaveWritesWhatWaited_issue73)
+TEST(ReviewFile, ABusyFileIsToldApartFromAFailureAndTheNextSaveWritesWhatWaited)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -42,7 +42,7 @@ void expectCleanEnd(ViewerProcess &viewer, qint64 ms)
 
 // Issue 40: a SIGTERM with a message box open once ended in "double free or corruption". The
 // box: "No DICOM file was found." for an empty folder named on the command line.
-TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds_issue40)
+TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -58,7 +58,7 @@ TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds_issue40)
 
 // pydicom's test folder (some 200 files) named on the command line: SIGTERM once the first
 // files have been read stops the run and ends the program.
-TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds_issue40)
+TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir root;
@@ -78,7 +78,7 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds_issue40)
 // over the size limit (1 GiB and one byte, sparse); the viewer opens CT_small.dcm and ends on
 // SIGTERM. The file over the limit is left untouched; the damaged one keeps every line byte
 // for byte.
-TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue40)
+TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QByteArray records;
@@ -142,7 +142,7 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas_issue
 // image, IMAGES/IM000002 linked to a FIFO outside, and IMAGES/IM000003 of 64 MB zeros after a
 // preamble and the DICOM mark. The viewer opens the image, says the zeros could not be opened,
 // and ends on SIGTERM with that message box open.
-TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds_issue40)
+TEST(ProgramEnd, AMediumWithAFifoLinkAndFilesOfZerosOpensAndEnds)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir root;

@@ -242,7 +242,7 @@ TEST(UserSettingsAcrossARestartChild, StartAgainAndCheck)
 // Issue 73: templates saved with Save Template were written to the user's annotation_template.ini,
 // but the start read only the shipped copy; the buttons added to the study and real-size toolbars
 // were read at the start and never written back. Both were gone after a restart.
-TEST(UserSettingsAcrossARestart, TheNextStartOffersTheSavedTemplateAndTheAddedButtons_issue73)
+TEST(UserSettingsAcrossARestart, TheNextStartOffersTheSavedTemplateAndTheAddedButtons)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir folder;

@@ -607,7 +607,7 @@ TEST_F(AppFixture, WheelGoesToTheWidgetUnderTheCursorAndIsDroppedOverTheMagnifie
 // until the stack ran out. Fixtures: the study list's own list with 80 studies, a tree of 300
 // rows, and the tag dialog's list on CT_small.dcm, each a window of its own, the focus in an
 // edit field of the viewer.
-TEST_F(AppFixture, WheelOverAScrollAreaScrollsOnceAndReturns_issue40)
+TEST_F(AppFixture, WheelOverAScrollAreaScrollsOnceAndReturns)
 {
     setScreens(1);
     CZavrixClinicViewerApp &theApp = makeApp();
@@ -980,7 +980,7 @@ TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
 // own windows on a lone file; the end comes by the study list's Exit, and by SIGTERM while a
 // message box of the program waits for an answer. The viewer goes first, then the study list,
 // and nothing is left to reach the other.
-TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
+TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
@@ -1030,7 +1030,7 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList_issue40)
 // deleted when the victim quit. Fixture: that folder planted where the program makes its work
 // folder, the documents in a scratch folder. The program refuses the planted folder, keeps its
 // lock in a folder of its own and touches nothing outside; a clean start makes both private.
-TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched_issue40)
+TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched)
 {
     setScreens(1);
     QTemporaryDir documents;
@@ -1072,7 +1072,7 @@ TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched_issue
 // the end. Fixture: the program folder's "review_study.ini" made a folder; CT_small.dcm open.
 // The user is told once, with the path, and offered the data folder: No leaves it at that (a
 // second failure is not told again), Yes saves the records there.
-TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder_issue40)
+TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
@@ -1146,7 +1146,7 @@ void addDistance(CAnnoContainer &container)
 // one that cannot be written: the user was told the measurements could not be saved and offered
 // to move every later save for good. Fixture: CT_small open and the review file's lock held by
 // another holder while the viewer saves; then released.
-TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree_issue73)
+TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
@@ -1195,7 +1195,7 @@ TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree_i
 // distance on CT_small saved in the data folder), then starts with the program folder's review
 // path still a folder, and a folder again in order (a file of its own there). Each start finds
 // the distance, saves go on in the data folder, and a distance deleted stays deleted.
-TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart_issue40)
+TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);

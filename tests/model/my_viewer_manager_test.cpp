@@ -102,7 +102,7 @@ TEST(ViewerManager, WorkFoldersAreMadeAndEmptied)
 // link's target. Fixture: a scratch tree with the victim's documents beside the folder the work
 // folder is made in, and the folder another local user prepared there first. Whatever was
 // planted, nothing outside the work folder is touched.
-TEST(ViewerManager, WorkFolderLinkAttackTouchesNothingOutside_issue40)
+TEST(ViewerManager, WorkFolderLinkAttackTouchesNothingOutside)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());

@@ -55,7 +55,7 @@ TEST(SplashScreen, CentredOnTheLeftmostMonitorCoveringTheShell)
     EXPECT_EQ(shell.GetSplash()->geometry(), shell.SplashRect());
 }
 
-TEST(SplashScreen, AMessageShownDuringTheStartIsNotHiddenUnderTheCover_issue73)
+TEST(SplashScreen, AMessageShownDuringTheStartIsNotHiddenUnderTheCover)
 {
     // Started on an empty folder, the start's warning box sat under the top-most cover, which
     // stayed until the box was answered blind. A window that is no message (a main window)

@@ -2,12 +2,16 @@
 
 // std
 #include <algorithm>
+#include <chrono>
+#include <memory>
 // Qt
 #include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QPainter>
+#include <QThreadPool>
 // Local
 #include "app/date_time_format.h"
 #include "app/option_records.h"
@@ -104,8 +108,12 @@ void CUIStudyViewerManager::HoldBackground(bool held)
         return;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets)
-        if (auto *manager = qobject_cast<CUIStudyViewerManager *>(widget); manager && manager->m_studies.empty())
-            manager->update();
+        if (auto *manager = qobject_cast<CUIStudyViewerManager *>(widget)) {
+            // Also where studies are open: the screen their close empties shows it at once.
+            manager->prepareBackdrop();
+            if (manager->m_studies.empty())
+                manager->update();
+        }
 }
 
 QString CUIStudyViewerManager::uiText(const char *text) const
@@ -116,9 +124,8 @@ QString CUIStudyViewerManager::uiText(const char *text) const
 bool CUIStudyViewerManager::Create(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("UIStudyViewerManager"));
-    if (!g_backgroundHeld)
-        m_backgroundDrawn = std::async(std::launch::async, ViewerBackgroundPicture).share();
     const bool created = CUIStudyBaseManager::Create(parent);
+    prepareBackdrop();
     createExpansiveWindow();
     return created;
 }
@@ -242,6 +249,7 @@ void CUIStudyViewerManager::resizeEvent(QResizeEvent *event)
     if (width() > 0 && height() > 0) {
         KeepExpansiveWindowOnArea();
         m_logo = ViewerLogo(width() > 1920);
+        prepareBackdrop();
     }
 }
 
@@ -259,19 +267,78 @@ bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
     return true;
 }
 
+QSize CUIStudyViewerManager::backdropArea() const
+{
+    return {m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height()};
+}
+
+void CUIStudyViewerManager::prepareBackdrop()
+{
+    const QSize area = backdropArea();
+    const QSize bounds = size();
+    const int screen = m_status.baseWord;
+    if (g_backgroundHeld || !g_showLogo || area.isEmpty())
+        return;
+    const auto fits
+        = [&](const Backdrop &made) { return made.area == area && made.bounds == bounds && made.screen == screen; };
+    if (fits(m_backdrop) && !m_backdrop.composed.isNull())
+        return;
+    if (m_backdropDrawn.valid()) {
+        const bool ready = m_backdropDrawn.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (!ready)
+            return; // its end asks again, for the size of then
+        m_backdrop = m_backdropDrawn.get();
+        m_backdropDrawn = {};
+        if (fits(m_backdrop))
+            return;
+    }
+    auto made = std::make_shared<std::promise<Backdrop>>();
+    m_backdropDrawn = made->get_future().share();
+    QPointer<CUIStudyViewerManager> self(this);
+    QThreadPool::globalInstance()->start([made, self, picture = m_backdrop.picture, area, bounds, screen] {
+        Backdrop out;
+        out.picture = picture.isNull() ? ViewerBackgroundPicture() : picture;
+        out.area = area;
+        out.bounds = bounds;
+        out.screen = screen;
+        const studymanager::LogoPlacement place = studymanager::PlaceLogo(area, out.picture.size(), QSize(), screen);
+        out.at = place.background.toAlignedRect().intersected(QRect(QPoint(), bounds));
+        if (!out.picture.isNull() && !out.at.isEmpty()) {
+            out.composed = QImage(out.at.size(), QImage::Format_RGB32);
+            QPainter p(&out.composed);
+            p.translate(-out.at.topLeft());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(place.background, out.picture, QRectF(out.picture.rect()));
+            p.fillRect(place.background, QColor(0, 0, 0, 160));
+        }
+        made->set_value(std::move(out));
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self] {
+                if (self) {
+                    self->prepareBackdrop(); // takes it, or makes it again for a size changed since
+                    if (self->m_studies.empty())
+                        self->update();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void CUIStudyViewerManager::DrawLogo(platform::Graphics &g)
 {
     if (g_backgroundHeld || !m_studies.empty() || m_logo.isNull())
         return;
-    if (m_background.isNull())
-        m_background = m_backgroundDrawn.valid() ? m_backgroundDrawn.get() : ViewerBackgroundPicture();
-    if (m_background.isNull())
-        return;
-    const QSize area(m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height());
-    const studymanager::LogoPlacement place
-        = studymanager::PlaceLogo(area, m_background.size(), m_logo.size(), m_status.baseWord);
-    g.drawImage(m_background, place.background, QRectF(m_background.rect()), true);
-    g.fillRectangle(platform::Brush::solid(QColor(0, 0, 0, 160)), place.background);
+    // Until it is made for this size, the screen shows its plain ground, and the logo.
+    prepareBackdrop();
+    const QSize area = backdropArea();
+    if (m_backdrop.area == area && m_backdrop.bounds == size() && m_backdrop.screen == m_status.baseWord
+        && !m_backdrop.composed.isNull())
+        g.drawImage(m_backdrop.composed, QRectF(m_backdrop.at), QRectF(m_backdrop.composed.rect()));
+    const studymanager::LogoPlacement place = studymanager::PlaceLogo(area, QSize(), m_logo.size(), m_status.baseWord);
     g.drawImage(m_logo, place.logo, QRectF(m_logo.rect()), true);
 }
 
@@ -659,8 +726,6 @@ bool CUIStudyViewerManager::ApplyDisplaySwitches()
     }
     return CUIStudyBaseManager::ApplyDisplaySwitches();
 }
-
-
 
 bool CUIStudyViewerManager::IsFixedWindowMode() const
 {

@@ -158,10 +158,21 @@ private:
     std::vector<AvailableExam> m_exams;
     QPointer<QWidget> m_expansiveWidget; // the real-size window; Qt deletes it with the manager
     QImage m_logo;
-    QImage m_background;
-    // The background is drawn on a worker from creation on: the first paint, before any
-    // study has arrived, shows it, and start-up does not wait for it.
-    std::shared_future<QImage> m_backgroundDrawn;
+    // The background picture as the empty screen shows it: scaled over its area and veiled,
+    // made on a worker for the area's size, so that the paint that follows the close of the
+    // last study copies it instead of drawing and scaling it (tens of milliseconds).
+    struct Backdrop {
+        QImage picture;  // the picture at its own size
+        QImage composed; // scaled and veiled, to be copied at `at`
+        QRect at;
+        QSize area;   // what the picture covers
+        QSize bounds; // the screen's own size, which the picture may pass
+        int screen = 0;
+    };
+    void prepareBackdrop();
+    QSize backdropArea() const;
+    Backdrop m_backdrop;
+    std::shared_future<Backdrop> m_backdropDrawn; // the one in the making, or made and not yet taken
 };
 
 // Makes CMyViewerManager create a CUIStudyViewerManager for each screen's viewer side.

@@ -12,7 +12,7 @@
 #include "frames/studylist/dicom_dir_reader.h"
 #include "test_data.h"
 
-TEST(MediaLinks, ADicomDirOrDcmFolderThatLinksOutOfTheMediumIsNotRead_issue40)
+TEST(MediaLinks, ADicomDirOrDcmFolderThatLinksOutOfTheMediumIsNotRead)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir root;

@@ -438,7 +438,7 @@ TEST(AnnotationCommands, PasteAndTemplatesOnATurnedImageTakeTheTurnedSpacing)
 // context menu sets (and the image menu has no Save Template), so with a Norberg angle selected
 // it stored nothing and said nothing. Fixture: CT_small with no context menu opened; the command
 // reaches the frame as the ribbon sends it.
-TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection_issue75)
+TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     registerPlanStandIns();
@@ -506,7 +506,7 @@ QRectF shownPart(const CAnnoContainer &container, QSize image)
 // 512 x 512 image they fell outside it and the user saw nothing. Fixture: a blank 512 x 512 image
 // with the shipped Norberg template (points 793..1568 x 1293..1568), applied from the ribbon at
 // fit zoom and zoomed in; and a template inside the image, which stays where it was drawn.
-TEST(AnnotationCommands, AnAppliedTemplateLandsInThePartOfTheImageTheCellShows_issue75)
+TEST(AnnotationCommands, AnAppliedTemplateLandsInThePartOfTheImageTheCellShows)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     registerPlanStandIns();

@@ -69,7 +69,7 @@ QStringList expandWithin(const QStringList &paths, int ms, bool *inTime)
 // with a blocking open on the interface thread; a link to a FIFO hung the start for good.
 // Fixture: a medium with an empty DICOMDIR, one image, and IMAGES/IM000002 linked to a FIFO
 // outside; and the same FIFO in the medium itself.
-TEST(MediaWalk, ALinkToAFifoNeitherBlocksTheWalkNorIsTaken_issue40)
+TEST(MediaWalk, ALinkToAFifoNeitherBlocksTheWalkNorIsTaken)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     Scratch s;
@@ -92,7 +92,7 @@ TEST(MediaWalk, ALinkToAFifoNeitherBlocksTheWalkNorIsTaken_issue40)
 // listed hides its links from the resolver, and a DICOMDIR that is a link is followed and the
 // folder it leads to taken as the medium. Fixture: a DICOMDIR made by dcmmkdir for
 // IMAGES/IM000001, that file then swapped for a link to elsewhere/secret.dcm.
-TEST(MediaWalk, NoPathLeadsOutOfTheMedium_issue40)
+TEST(MediaWalk, NoPathLeadsOutOfTheMedium)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     Scratch s;
@@ -130,7 +130,7 @@ TEST(MediaWalk, NoPathLeadsOutOfTheMedium_issue40)
 // elements, one warning each: 64 MB took 109 s. Fixture: a 64 MB file of zeros as a lone file
 // and as a DICOMDIR, and one with the DICOM mark after its preamble and zeros after that, as
 // an image the walk finds.
-TEST(MediaWalk, AFileOfZerosIsRefusedAtOnce_issue40)
+TEST(MediaWalk, AFileOfZerosIsRefusedAtOnce)
 {
     Scratch s;
     const QString zeros = s.medium + QStringLiteral("IMAGES/IM000001");

@@ -174,7 +174,7 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
 // two UIDs share the key 1054257230, so one image's annotations overwrote the other's and both
 // showed the same ones after reopening. Fixture: CT_small.dcm written twice with the two UIDs,
 // one study, a distance on the first and a text on the second, saved, and opened again.
-TEST(ReviewCollector, TwoImagesWhoseUidsShareAKeyKeepTheirOwnAnnotations_issue40)
+TEST(ReviewCollector, TwoImagesWhoseUidsShareAKeyKeepTheirOwnAnnotations)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const ProcessObjectsScope objects;

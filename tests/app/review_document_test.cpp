@@ -1,0 +1,242 @@
+#include "app/review_document.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "../bench/review_file_maker.h"
+#include "app/review_study_file.h"
+#include "app/review_study_table.h"
+
+namespace {
+
+QByteArray record(qint32 image, qint32 study, const QString &annotation)
+{
+    _REVIEW_IMAGE_INFO_ info;
+    info.InstanceKey = image;
+    info.SeriesKey = 1;
+    info.StudyKey = study;
+    info.UserID = QStringLiteral("Zavrix Viewer");
+    info.Annotation = annotation;
+    return QByteArray::number(image) + '=' + info.Encode().toUtf8();
+}
+
+std::vector<qint32> sortedKeys(const ReviewDocument &doc)
+{
+    std::vector<qint32> keys = doc.studyKeys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+// A study's records read from its sections before the file's lines are indexed (what a start's
+// first lookup does) are those the index gives, in every layout a file may have: the section
+// headers found by their '[' alone must be exactly the lines the index takes for headers.
+TEST(ReviewDocument, AStudyReadBeforeTheLinesAreIndexedHasTheRecordsTheIndexGives)
+{
+    const QByteArray a1 = record(1, 3, QStringLiteral("Text|1|[not a section]|;"));
+    const QByteArray a2 = record(2, 3, QStringLiteral("Line|2|;"));
+    const QByteArray later = record(1, 3, QStringLiteral("a later record of key 1;"));
+    const QByteArray b1 = record(5, 4, QStringLiteral("Rect|0|;"));
+    const QByteArray damaged = "1=1@%#$1@%#$3@%#$only four fields@%#$";
+    const struct {
+        const char *what;
+        QByteArray text;
+    } cases[] = {
+        {"two sections", "[3]\nStudyStatus=a|\n" + a1 + "\n" + a2 + "\n[4]\n" + b1 + "\n"},
+        {"CRLF lines, no final newline", "[3]\r\nStudyStatus=a|\r\n" + a1 + "\r\n[4]\r\n" + b1},
+        {"byte-order mark before the first header", "\xEF\xBB\xBF[3]\n" + a1 + "\n"},
+        {"blanks around a header and its key", "  [ 3 ]  \n" + a1 + "\n\t[4]\n" + b1 + "\n"},
+        {"Latin-1 no-break space before a header", "[4]\n" + b1 + "\n\xA0[3]\n" + a1 + "\n"},
+        {"UTF-8 ideographic space before a header", "[4]\n" + b1 + "\n\xE3\x80\x80[3]\n" + a1 + "\n"},
+        {"brackets inside records and lines", "[3]\n" + a1 + "\nx=[4]\nnote [4]\n" + a2 + "\n"},
+        {"a header without its bracket", "[3]\n" + a1 + "\n[4\n" + a2 + "\n"},
+        {"a header that is no key ends the section", "[3]\n" + a1 + "\n[abc]\n" + a2 + "\n[-1]\n" + b1 + "\n"},
+        {"lines before the first section", a2 + "\nStudyStatus=x\n[3]\n" + a1 + "\n"},
+        {"a key in two sections: first status and record win",
+         "[3]\nStudyStatus=first\n" + a1 + "\n[4]\n" + b1 + "\n[3]\nStudyStatus=second\n" + later + "\n" + a2 + "\n"},
+        {"a damaged first line of a key", "[3]\n" + damaged + "\n" + a1 + "\n" + later + "\n"},
+        {"empty sections, the last without a newline", "[3]\n\n[4]\n   \n[5]"},
+        {"UTF-16 with its mark",
+         QByteArray("\xFF\xFE", 2)
+             + QByteArray::fromRawData(reinterpret_cast<const char *>(u"[3]\nStudyStatus=s\n[4]\n"), 2 * 22)},
+        {"nothing", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = ReviewDocument::parse(c.text);
+        const auto indexed = ReviewDocument::parse(c.text);
+        indexed->index();
+        ASSERT_FALSE(read->indexed());
+        const std::vector<qint32> keys = sortedKeys(*indexed);
+        EXPECT_EQ(sortedKeys(*read), keys);
+        for (const qint32 key : keys) {
+            for (const bool withStatus : {true, false}) {
+                _REVIEW_STUDY_INFO_ fromSections, fromIndex;
+                fromSections.StudyKey = fromIndex.StudyKey = key;
+                read->addRecords(key, fromSections, withStatus);
+                indexed->addRecords(key, fromIndex, withStatus);
+                EXPECT_TRUE(fromSections == fromIndex) << "study " << key;
+            }
+        }
+        EXPECT_FALSE(read->indexed()) << "a study was read through the index";
+    }
+    // What both give, for the cases that say which record wins.
+    const auto doc = ReviewDocument::parse(cases[10].text);
+    _REVIEW_STUDY_INFO_ study;
+    doc->addRecords(3, study, true);
+    EXPECT_EQ(study.StudyStatus.toStdString(), "first");
+    ASSERT_EQ(study.Images.size(), 2u);
+    EXPECT_EQ(study.Images.at(1)->Annotation.toStdString(), "Text|1|[not a section]|;");
+}
+
+// A start reads years of records and its first image's study is looked up at once: the lookup
+// finds its records without the file's lines being split and indexed, which only a save needs,
+// and an edit saved then writes every record with the edit. Fixture: a file of 200 studies.
+TEST(ReviewDocument, AStartLooksUpAStudyWithoutIndexingTheLinesOfTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 200;
+    shape.imagesPerStudy = 20;
+    ASSERT_TRUE(reviewfilemaker::write(path, shape));
+    const qint32 study = ReviewKeyFromUid(reviewfilemaker::studyUid(150));
+    const qint32 image = ReviewKeyFromUid(reviewfilemaker::imageUid(150, 3));
+    QString distance;
+    for (int n = 0; n < shape.distancesPerImage; ++n)
+        distance += reviewfilemaker::distanceRecord(150, 3, n);
+
+    std::atomic<int> indexed {0};
+    ReviewDocument::setIndexStepForTesting([&indexed] { ++indexed; });
+    _REVIEW_STUDY_TABLE_ table;
+    table.ReadInBackground([path](_REVIEW_STUDY_TABLE_ &read) { readReviewStudyFile(path, read); });
+    QString found;
+    {
+        const auto lock = table.lock();
+        const _REVIEW_STUDY_INFO_ *record = FindReviewStudyInfo(&table, study);
+        const auto it = record ? record->Images.find(image) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+        found = record && it != record->Images.end() ? it->second->Annotation : QStringLiteral("not found");
+        EXPECT_EQ(FindReviewStudyInfo(&table, -5), nullptr);
+    }
+    EXPECT_EQ(found.toStdString(), distance.toStdString());
+    EXPECT_EQ(indexed.load(), 0) << "the start split and indexed every line of the file";
+    {
+        const auto lock = table.lock();
+        FindReviewStudyInfo(&table, study)->Images.at(image)->Annotation = QStringLiteral("edited;");
+    }
+    EXPECT_TRUE(saveReviewStudyFile(path, table));
+    ReviewDocument::setIndexStepForTesting(nullptr);
+
+    _REVIEW_STUDY_TABLE_ file;
+    ASSERT_TRUE(readReviewStudyFile(path, file));
+    EXPECT_EQ(file.count(), shape.studies);
+    const auto lock = file.lock();
+    EXPECT_EQ(FindReviewStudyInfo(&file, study)->Images.at(image)->Annotation.toStdString(), "edited;");
+    const qint32 other = ReviewKeyFromUid(reviewfilemaker::studyUid(7));
+    EXPECT_EQ(FindReviewStudyInfo(&file, other)->Images.size(), size_t(shape.imagesPerStudy));
+}
+
+// A save that adds a study the file lacks (what a start that opens a new study saves first) puts
+// its section after the text as it was, and the saves after it find the study's lines there: a
+// record changed in it replaces its line, and one changed in an older study too. A file without a
+// final line break takes the new section all the same. Fixture: 30 studies of 10 images.
+TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 30;
+    shape.imagesPerStudy = 10;
+    const QByteArray years = reviewfilemaker::text(shape);
+    const qint32 old = ReviewKeyFromUid(reviewfilemaker::studyUid(4));
+    const qint32 oldImage = ReviewKeyFromUid(reviewfilemaker::imageUid(4, 2));
+    const auto readAll = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeAll = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    for (const bool finalNewline : {true, false}) {
+        SCOPED_TRACE(finalNewline ? "final line break" : "no final line break");
+        const QByteArray before = finalNewline ? years : years.chopped(2);
+        ASSERT_TRUE(writeAll(before));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        _REVIEW_STUDY_INFO_ added;
+        added.StudyKey = 4242;
+        added.StudyStatus = QStringLiteral("1|1|0|1|-1|0|0|0|");
+        for (const qint32 key : {1, 2}) {
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = key;
+            image.StudyKey = added.StudyKey;
+            image.Annotation = QStringLiteral("Line|%1|;").arg(key);
+            AddReviewImageInfo(&added, &image);
+        }
+        ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        const QByteArray once = readAll();
+        EXPECT_TRUE(once.startsWith(before)) << "the text before the new study changed";
+        EXPECT_TRUE(once.mid(before.size()).contains("\n[4242]\n") || once.mid(before.size()).startsWith("[4242]\n"));
+        EXPECT_TRUE(once.endsWith(finalNewline ? "\n\n" : "\n"));
+
+        QString older;
+        {
+            const auto lock = table.lock();
+            older = FindReviewStudyInfo(&table, old)->Images.at(oldImage)->Annotation;
+            FindReviewStudyInfo(&table, 4242)->Images.at(2)->Annotation = QStringLiteral("moved;");
+            FindReviewStudyInfo(&table, old)->Images.at(oldImage)->Annotation = QStringLiteral("older moved;");
+        }
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        const QByteArray twice = readAll();
+        EXPECT_EQ(twice.count("[4242]"), 1) << "the study was added again";
+        EXPECT_EQ(twice.size() - once.size(),
+                  QByteArray("moved;").size() - QByteArray("Line|2|;").size() + QByteArray("older moved;").size()
+                      - older.toUtf8().size());
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_TRUE(file == table) << "a record was lost or not saved";
+    }
+}
+
+// The lines of a file read are indexed by its first save, also one with nothing to write, and
+// never while the save holds the table, which the interface then waits for.
+TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 20;
+    shape.imagesPerStudy = 5;
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "a record changed" : "nothing changed");
+        ASSERT_TRUE(reviewfilemaker::write(path, shape));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        if (edited) {
+            const auto lock = table.lock();
+            FindReviewStudyInfo(&table, ReviewKeyFromUid(reviewfilemaker::studyUid(3)))
+                ->Images.begin()
+                ->second->Annotation
+                = QStringLiteral("moved;");
+        }
+        int indexed = 0, underLock = 0;
+        ReviewDocument::setIndexStepForTesting([&] {
+            ++indexed;
+            underLock += table.HeldByThisThread() ? 1 : 0;
+        });
+        EXPECT_TRUE(saveReviewStudyFile(path, table));
+        ReviewDocument::setIndexStepForTesting(nullptr);
+        EXPECT_EQ(indexed, 1);
+        EXPECT_EQ(underLock, 0) << "the lines were indexed under the table's lock";
+    }
+}
