@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -82,12 +83,15 @@ qint64 KeptPicture::heldBytes() const
 bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter,
                        LayerRuns runs)
 {
+    // Before clear(), which leaves the use: pictures last shown before this one was are stale
+    // beside it; beside one never shown, all are.
+    const quint64 staleBefore = m_lastUse ? m_lastUse : std::numeric_limits<quint64>::max();
     clear();
     const qint64 bytes = bytesOf(image) + runs.bytes();
     Budget &b = budget();
-    // The pictures used least lately make room, but none a paint still uses: were the pictures
-    // of one paint more than the budget, each would push out another, to be drawn and kept
-    // again at every paint. The picture that finds no room is not kept.
+    // None a paint still uses makes room: were the pictures of one paint more than the budget,
+    // each would push out another, to be drawn and kept again at every paint. The picture that
+    // finds no room is not kept.
     const auto unused = [inUseAfter](const KeptPicture *p) { return p->m_lastUse <= inUseAfter; };
     qint64 freeable = 0;
     for (const KeptPicture *p : b.pictures)
@@ -99,14 +103,28 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
         return false;
     }
     m_refusedKey.clear();
+    // First the stale pictures, least lately shown first (another image's, a closed view's).
+    // Then the one shown most lately of the rest: those are pictures the paints show in turn
+    // with this one, and the one shown last waits longest for its turn; the least lately shown
+    // of them would be the next this very paint needs, pushed out to push out the one after it,
+    // round after round (a point dragged in a cell of more pictures than the budget holds).
     while (b.bytes + bytes > kBudgetBytes) {
-        KeptPicture *oldest = nullptr;
-        for (KeptPicture *p : b.pictures)
-            if (unused(p) && (!oldest || p->m_lastUse < oldest->m_lastUse))
-                oldest = p;
-        if (!oldest)
+        KeptPicture *stale = nullptr;
+        KeptPicture *latest = nullptr;
+        for (KeptPicture *p : b.pictures) {
+            if (!unused(p))
+                continue;
+            if (p->m_lastUse < staleBefore) {
+                if (!stale || p->m_lastUse < stale->m_lastUse)
+                    stale = p;
+            } else if (!latest || p->m_lastUse > latest->m_lastUse) {
+                latest = p;
+            }
+        }
+        KeptPicture *const going = stale ? stale : latest;
+        if (!going)
             break;
-        oldest->clear();
+        going->clear();
     }
     m_key = key;
     m_image = std::move(image);
