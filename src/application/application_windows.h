@@ -70,6 +70,11 @@ public:
     virtual QList<QWidget *> ViewerPartsBesideImages() const { return {}; }
     // Whether files are being walked, queued, read or opened.
     virtual bool IsOpeningFiles() const { return false; }
+    // While the first image of a start on a path is being made, the review file's saves wait
+    // (a save rewrites the whole file on a worker beside the image's making); released, the
+    // save asked for meanwhile is made. `backstopMs`: the hold ends by itself after that long.
+    virtual void HoldReviewSaves(int backstopMs) { Q_UNUSED(backstopMs); }
+    virtual void ReleaseReviewSaves() { }
 
     // --- what the message filter and the relays use ---
     virtual QWidget *StudyListWindow() const = 0;

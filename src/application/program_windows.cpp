@@ -232,6 +232,18 @@ void ProgramWindows::BringMainViewerToFront()
     m_viewer.bringMainViewerToFront();
 }
 
+void ProgramWindows::HoldReviewSaves(int backstopMs)
+{
+    if (CMainFrameViewer *main = m_viewer.MainWindow())
+        main->ReviewRecords().HoldSaves(backstopMs);
+}
+
+void ProgramWindows::ReleaseReviewSaves()
+{
+    if (CMainFrameViewer *main = m_viewer.MainWindow())
+        main->ReviewRecords().ReleaseSaves();
+}
+
 QWidget *ProgramWindows::StudyListWindow() const
 {
     return StudyList();

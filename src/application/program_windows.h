@@ -67,6 +67,8 @@ public:
     void BringMainViewerToFront() override;
     QList<QWidget *> ViewerPartsBesideImages() const override { return m_viewer.PartsBesideImages(); }
     bool IsOpeningFiles() const override { return m_viewer.IsLoading() || m_viewer.IsOpening(); }
+    void HoldReviewSaves(int backstopMs) override;
+    void ReleaseReviewSaves() override;
     QWidget *StudyListWindow() const override;
     const std::vector<KSTUDYInfo> *StudyListOpenStudies() const override;
     QWidget *MainViewerWindow() const override;

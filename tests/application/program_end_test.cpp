@@ -101,7 +101,7 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
     } cases[] = {
         {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished"},
         // A file the viewer cannot save into: it says so at the study's first save, which
-        // comes before the open ends, and waits for the answer.
+        // comes once the image is on the screen, and waits for the answer.
         {"over the size limit", records, (qint64(1) << 30) + 1, "The measurements could not be saved"},
     };
     for (const auto &c : cases) {

@@ -16,6 +16,7 @@
 // std
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <utility>
 // Local
 #include "../bench/interface_stretch.h"
@@ -146,6 +147,9 @@ struct RunningProgram {
         cell = study ? study->GetFirstCell() : nullptr;
         if (!cell)
             return false;
+        // The study's first save waits for the first image on the screen.
+        if (!QTest::qWaitFor([&] { return !main->ReviewRecords().IsHoldingSaves(); }, testdata::kPatienceMs))
+            return false;
         main->ReviewRecords().WaitForSaves();
         return true;
     }
@@ -252,6 +256,34 @@ TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole)
         EXPECT_TRUE(after == records) << "every other line of the file as it was; " << after.size() << " bytes of "
                                       << records.size();
     }
+}
+
+// Issue 92: with a review file of 50 MB beside the program, the study's first save (the file
+// read, rewritten and synced on the worker) ran beside the making of the first image and put
+// it off by up to a fifth. Fixture: CT_small, a study new to the review file (which asks for
+// its save at its first showing), started with the program's windows offscreen. When the image
+// is first painted, nothing has been written; once it is on the screen, the study's record is.
+TEST(ReviewAtTheStart, TheStudysFirstSaveWaitsUntilTheFirstImageIsOnTheScreen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+    const QString review = root.path() + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+    const QByteArray uid = "1.3.6.1.4.1.5962.1.2.1.20040119072730.12322";
+    const auto written = [review, uid] {
+        QFile file(review);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(uid);
+    };
+    // What the file held when the image was painted; the handler outlives the test when no
+    // image comes.
+    auto atImage = std::make_shared<int>(-1);
+    CUIInstanceBase::AddFirstImagePaintedHandler([atImage, written] { *atImage = written() ? 1 : 0; });
+    RunningProgram program(root.path());
+    ASSERT_TRUE(program.app.InitInstance());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *atImage >= 0; }, testdata::kPatienceMs));
+    EXPECT_EQ(*atImage, 0) << "the study's record was written before its image was painted";
+    EXPECT_TRUE(QTest::qWaitFor(written, testdata::kPatienceMs)) << "the study's first save never came";
 }
 
 // Issue 92: closing a study with changes, and answering Yes to saving in the data folder after a

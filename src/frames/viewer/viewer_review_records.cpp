@@ -1,5 +1,7 @@
 #include "frames/viewer/viewer_review_records.h"
 
+// std
+#include <utility>
 // Qt
 #include <QPointer>
 #include <QThreadPool>
@@ -18,9 +20,15 @@
 CViewerReviewRecords::CViewerReviewRecords(_USER_PARAM_ *configuration)
     : m_configuration(configuration)
     , m_savePool(std::make_unique<QThreadPool>())
+    , m_holdBackstop(std::make_unique<QTimer>())
 {
     // One writer: saves reach the disk in the order they were asked for.
     m_savePool->setMaxThreadCount(1);
+    m_holdBackstop->setSingleShot(true);
+    QObject::connect(m_holdBackstop.get(), &QTimer::timeout, [this] {
+        qCInfo(lcFramesViewer) << "no first image in time: the review saves go on";
+        ReleaseSaves();
+    });
 }
 
 CViewerReviewRecords::~CViewerReviewRecords()
@@ -42,6 +50,10 @@ void CViewerReviewRecords::SaveInBackground()
         m_endSaveDue = true;
         return;
     }
+    if (m_holding) {
+        m_heldSaveDue = true;
+        return;
+    }
     if (m_saveWaiting.exchange(true))
         return;
     m_savePool->start([this, saver = m_saver] {
@@ -50,13 +62,37 @@ void CViewerReviewRecords::SaveInBackground()
     });
 }
 
+void CViewerReviewRecords::HoldSaves(int backstopMs)
+{
+    // The end holds its saves already, and makes them itself.
+    if (m_ending)
+        return;
+    m_holding = true;
+    m_holdBackstop->start(backstopMs);
+}
+
+void CViewerReviewRecords::ReleaseSaves()
+{
+    m_holdBackstop->stop();
+    if (!std::exchange(m_holding, false))
+        return;
+    if (std::exchange(m_heldSaveDue, false))
+        SaveInBackground();
+}
+
 void CViewerReviewRecords::BeginEnd()
 {
+    // A held save goes into the one the end makes.
+    m_holdBackstop->stop();
+    m_holding = false;
+    if (std::exchange(m_heldSaveDue, false))
+        m_endSaveDue = true;
     m_ending = true;
 }
 
 void CViewerReviewRecords::FinishSaves()
 {
+    ReleaseSaves();
     if (m_endSaveDue) {
         m_endSaveDue = false;
         m_ending = false;

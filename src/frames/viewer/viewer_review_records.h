@@ -13,6 +13,7 @@ class CUIInstanceBase;
 class QObject;
 class QString;
 class QThreadPool;
+class QTimer;
 struct KIMAGESTATEInfoEx;
 class _REVIEW_STUDY_TABLE_;
 struct _REVIEW_STUDY_INFO_;
@@ -50,6 +51,13 @@ public:
     // A save asked for and waited for (FinishSaves).
     void SaveNow();
     void WaitForSaves();
+    // The start's first image is being made: a save asked for meanwhile waits (the records stay
+    // in the table) and is made once the hold ends, by ReleaseSaves, by the end of the program
+    // (BeginEnd, FinishSaves), or `backstopMs` after the hold began, should no image ever come.
+    // Holding again moves the backstop.
+    void HoldSaves(int backstopMs);
+    void ReleaseSaves();
+    bool IsHoldingSaves() const { return m_holding; }
 
     // The review keys of an image: derived from its Study, Series and SOP Instance UIDs (a
     // further frame of an image adds its index). Without a Study Instance UID the image has no
@@ -114,4 +122,7 @@ private:
     std::atomic<bool> m_saveWaiting {false};
     bool m_ending = false;
     bool m_endSaveDue = false;
+    bool m_holding = false;
+    bool m_heldSaveDue = false;
+    std::unique_ptr<QTimer> m_holdBackstop;
 };

@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 // std
+#include <atomic>
 #include <map>
+#include <memory>
 #include <QTest>
 // Local
 #include "anno/core/anno_container.h"
@@ -276,6 +278,72 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     KSTUDYSTATEInfoEx state;
     state.StateText = CViewerReviewRecords::StudyStateOf(kept->StudyStatus);
     EXPECT_TRUE(state.ParseStateString());
+}
+
+// Issue 92: a start's first save rewrote a review file of 50 MB on its worker while the first
+// image was being made. Saves asked for while the first image is awaited wait, and are made
+// once, however the hold ends: the image is on the screen, the program ends (no image ever
+// came: a SIGTERM or a window closed), the records object goes, or the backstop strikes. Saves
+// after the hold go to the worker again.
+TEST(ReviewCollector, ASaveHeldForTheFirstImageIsMadeOnceHoweverTheHoldEnds)
+{
+    enum class End { Released, ProgramEnds, Destroyed, Backstop };
+    const struct {
+        const char *name;
+        End end;
+    } cases[] = {
+        {"released", End::Released},
+        {"the program ends without a release", End::ProgramEnds},
+        {"destroyed while holding", End::Destroyed},
+        {"the backstop", End::Backstop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto saves = std::make_shared<std::atomic<int>>(0);
+        auto records = std::make_unique<CViewerReviewRecords>(nullptr);
+        records->SetSaver([saves] { ++*saves; });
+        records->HoldSaves(c.end == End::Backstop ? 100 : 60000);
+        records->SaveInBackground();
+        records->SaveInBackground();
+        QTest::qWait(20);
+        records->WaitForSaves();
+        EXPECT_EQ(*saves, 0) << "written while the first image was awaited";
+        EXPECT_TRUE(records->IsHoldingSaves());
+        switch (c.end) {
+        case End::Released:
+            records->ReleaseSaves();
+            records->WaitForSaves();
+            break;
+        case End::ProgramEnds:
+            // As the end runs it: what the windows collect on their way out asks for a save too.
+            records->BeginEnd();
+            records->SaveInBackground();
+            records->FinishSaves();
+            break;
+        case End::Destroyed:
+            records.reset();
+            break;
+        case End::Backstop:
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !records->IsHoldingSaves(); }, 5000));
+            records->WaitForSaves();
+            break;
+        }
+        EXPECT_EQ(*saves, 1);
+        if (!records || c.end == End::ProgramEnds)
+            continue;
+        EXPECT_FALSE(records->IsHoldingSaves());
+        records->SaveInBackground();
+        records->WaitForSaves();
+        EXPECT_EQ(*saves, 2) << "a save after the hold";
+    }
+    // A hold that ends with nothing asked writes nothing.
+    std::atomic<int> saves {0};
+    CViewerReviewRecords records(nullptr);
+    records.SetSaver([&saves] { ++saves; });
+    records.HoldSaves(60000);
+    records.ReleaseSaves();
+    records.FinishSaves();
+    EXPECT_EQ(saves, 0);
 }
 
 TEST(StudyNotices, TheKeepListKeepsOrEndsTheToolAndTheNewAnnotationIsSelected)
