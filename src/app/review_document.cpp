@@ -24,11 +24,6 @@ constexpr std::string_view kSeparator = "@%#$";
 constexpr std::string_view kStatusName = "StudyStatus";
 constexpr int kImageFieldCount = 7;
 
-quint64 imageSlot(qint32 study, qint32 image)
-{
-    return (quint64(quint32(study)) << 32) | quint32(image);
-}
-
 // A line's text: UTF-8, else Latin-1 (files of older versions); its bytes stay as they are.
 QString decodeLine(QByteArrayView raw)
 {
@@ -245,10 +240,33 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     to[raw.size()] = '\n';
     m_used = need;
     doc.m_lines.push_back(line);
-    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image);
+    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image, false);
 }
 
-void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image)
+void ReviewDocument::sortImages(Study &study, std::vector<qint32> *repeated)
+{
+    auto &images = study.images;
+    if (!std::is_sorted(images.begin(), images.end()))
+        std::sort(images.begin(), images.end());
+    // Sorted by key and then line, the first line of a key leads its run.
+    const auto firstRepeat = std::adjacent_find(images.begin(), images.end(),
+                                                [](const auto &a, const auto &b) { return a.first == b.first; });
+    if (firstRepeat == images.end())
+        return;
+    auto kept = firstRepeat + 1;
+    for (auto it = kept; it != images.end(); ++it) {
+        if (it->first == (kept - 1)->first) {
+            if (repeated)
+                repeated->push_back(it->second);
+        } else {
+            *kept++ = *it;
+        }
+    }
+    images.erase(kept, images.end());
+}
+
+void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image,
+                                bool inOrder)
 {
     if (study == -1)
         return;
@@ -263,7 +281,13 @@ void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, K
         s.status = line;
         s.records.push_back(line);
     } else if (kind == Kind::Image) {
-        index.images.emplace(imageSlot(study, image), line);
+        if (!inOrder) {
+            s.images.emplace_back(image, line);
+        } else {
+            const auto at = std::lower_bound(s.images.begin(), s.images.end(), std::make_pair(image, qint32(-1)));
+            if (at == s.images.end() || at->first != image)
+                s.images.emplace(at, image, line);
+        }
         s.records.push_back(line);
     }
 }
@@ -274,6 +298,8 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
     doc.m_finalNewline = finalNewline;
     m_bytes.truncate(!finalNewline && m_used > 0 ? m_used - 1 : m_used);
     doc.m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(m_bytes)));
+    for (auto &[key, study] : m_index->studies)
+        ReviewDocument::sortImages(study, nullptr);
     doc.m_index = std::move(m_index);
     return std::move(m_doc);
 }
@@ -416,10 +442,11 @@ void ReviewDocument::indexLines() const
                     line.kind = Kind::Status;
                     study.status = index;
                     study.records.push_back(index);
-                } else if (meaning.kind == Kind::Image && meaning.key != -1
-                           && keys->images.emplace(imageSlot(section, meaning.key), index).second) {
+                } else if (meaning.kind == Kind::Image && meaning.key != -1) {
+                    // A later line of the key is no record: found once all are seen, below.
                     line.kind = Kind::Image;
                     line.image = meaning.key;
+                    study.images.emplace_back(meaning.key, index);
                     study.records.push_back(index);
                 } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
                     qCWarning(lcReviewFile) << "an image entry of study" << section << "does not decode; kept as it is";
@@ -430,6 +457,20 @@ void ReviewDocument::indexLines() const
         }
         m_lines.push_back(line);
         at = end + 1;
+    }
+    std::vector<qint32> repeated;
+    for (auto &[key, study] : keys->studies) {
+        repeated.clear();
+        sortImages(study, &repeated);
+        if (repeated.empty())
+            continue;
+        for (const qint32 index : repeated) {
+            m_lines[size_t(index)].kind = Kind::Other;
+            m_lines[size_t(index)].image = -1;
+        }
+        std::sort(repeated.begin(), repeated.end());
+        std::erase_if(study.records,
+                      [&](qint32 index) { return std::binary_search(repeated.begin(), repeated.end(), index); });
     }
     m_index = std::move(keys);
 }
@@ -458,9 +499,11 @@ const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
 
 qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
 {
-    index();
-    const auto it = m_index->images.find(imageSlot(study, image));
-    return it == m_index->images.end() ? -1 : it->second;
+    const Study *lines = this->study(study);
+    if (!lines)
+        return -1;
+    const auto it = std::lower_bound(lines->images.begin(), lines->images.end(), std::make_pair(image, qint32(-1)));
+    return it == lines->images.end() || it->first != image ? -1 : it->second;
 }
 
 qsizetype ReviewDocument::size() const
