@@ -326,16 +326,23 @@ qsizetype contentBegin(const QByteArray &text, qsizetype lineBegin, qsizetype li
 
 std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, const platform::FileStamp &stamp)
 {
+    return parse(std::make_shared<const QByteArray>(std::move(bytes)), stamp);
+}
+
+std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<const QByteArray> chunk,
+                                                            const platform::FileStamp &stamp)
+{
     bool converted = false;
-    if (bytes.startsWith("\xFF\xFE")) {
+    if (!chunk)
+        chunk = std::make_shared<const QByteArray>();
+    if (chunk->startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
+        chunk = std::make_shared<const QByteArray>(QString(utf16(QByteArrayView(*chunk).sliced(2))).toUtf8());
         converted = true;
     }
-    const bool finalNewline = bytes.isEmpty() || bytes.endsWith('\n');
+    const bool finalNewline = chunk->isEmpty() || chunk->endsWith('\n');
     // The lines are indexed in the text as read: no line is copied.
     auto doc = std::make_shared<ReviewDocument>();
-    auto chunk = std::make_shared<const QByteArray>(std::move(bytes));
     doc->m_chunks.assign(1, chunk);
     doc->m_finalNewline = finalNewline;
     doc->m_converted = converted;
@@ -558,8 +565,13 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
 
 QByteArray ReviewDocument::bytes() const
 {
-    if (m_chunks.size() == 1)
-        return *m_chunks.front();
+    if (m_chunks.size() == 1) {
+        // A text in memory of its own (platform::makeLargeText) is copied: the array handed out
+        // may outlive the document.
+        const QByteArray &text = *m_chunks.front();
+        const bool owned = const_cast<QByteArray &>(text).data_ptr().d_ptr() != nullptr; // no detach
+        return text.isEmpty() || owned ? text : QByteArray(text.constData(), text.size());
+    }
     QByteArray text;
     text.reserve(size());
     writeStretches([&](QByteArrayView stretch) {
@@ -615,32 +627,30 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             size += text.size() - doc->m_lines[size_t(index)].length;
         for (const NewLine &line : appended)
             size += line.raw.size() + 1;
-        QByteArray text;
-        text.resize(std::max<qsizetype>(size + 1, 1));
-        platform::adviseLargeBuffer(text.data(), text.size());
-        char *to = text.data();
-        qsizetype at = 0;
-        auto next = lines.cbegin();
-        for (size_t i = 0; i < out->m_lines.size(); ++i) {
-            Line &line = out->m_lines[i];
-            QByteArrayView raw;
-            if (const QByteArray *text = appendedText(i))
-                raw = *text;
-            else if (next != lines.cend() && size_t(next->first) == i)
-                raw = (next++)->second;
-            else
-                raw = doc->raw(line);
-            if (!raw.isEmpty())
-                std::memcpy(to + at, raw.data(), size_t(raw.size()));
-            line.chunk = 0;
-            line.offset = at;
-            line.length = qint32(raw.size());
-            at += raw.size();
-            if (i + 1 < out->m_lines.size() || out->m_finalNewline)
-                to[at++] = '\n';
-        }
-        text.truncate(at);
-        out->m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(text)));
+        auto text = platform::makeLargeText(size + 1, [&](char *to) {
+            qsizetype at = 0;
+            auto next = lines.cbegin();
+            for (size_t i = 0; i < out->m_lines.size(); ++i) {
+                Line &line = out->m_lines[i];
+                QByteArrayView raw;
+                if (const QByteArray *text = appendedText(i))
+                    raw = *text;
+                else if (next != lines.cend() && size_t(next->first) == i)
+                    raw = (next++)->second;
+                else
+                    raw = doc->raw(line);
+                if (!raw.isEmpty())
+                    std::memcpy(to + at, raw.data(), size_t(raw.size()));
+                line.chunk = 0;
+                line.offset = at;
+                line.length = qint32(raw.size());
+                at += raw.size();
+                if (i + 1 < out->m_lines.size() || out->m_finalNewline)
+                    to[at++] = '\n';
+            }
+            return at;
+        });
+        out->m_chunks.assign(1, std::move(text));
         return out;
     }
     out->m_chunks = doc->m_chunks;

@@ -59,6 +59,9 @@ public:
     // and are kept. UTF-8 with or without a byte-order mark, UTF-16LE with a mark (held as
     // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
     static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
+    // The same for a text held elsewhere (platform::makeLargeText()), which the document keeps.
+    static std::shared_ptr<const ReviewDocument> parse(std::shared_ptr<const QByteArray> text,
+                                                       const platform::FileStamp &stamp = {});
 
     // Splits the text into its lines and indexes them, unless that is done: the accessors of the
     // lines below call it. Safe from any thread; a second caller waits for the first.

@@ -100,11 +100,11 @@ bool readDocument(const QString &path, DocumentPtr *document, QString *why)
 {
     const QByteArray native = QFile::encodeName(path);
     const platform::FileStamp before = platform::fileStampOf(native);
-    QByteArray bytes;
-    if (!platform::readRegularFile(path, kMaxReviewFileBytes, &bytes, why))
+    std::shared_ptr<const QByteArray> text;
+    if (!platform::readRegularFileText(path, kMaxReviewFileBytes, &text, why))
         return false;
     const platform::FileStamp after = platform::fileStampOf(native);
-    *document = ReviewDocument::parse(std::move(bytes), before == after ? after : platform::FileStamp());
+    *document = ReviewDocument::parse(std::move(text), before == after ? after : platform::FileStamp());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "../bench/review_file_maker.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -301,4 +302,34 @@ TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
         ASSERT_TRUE(saveReviewStudyFile(path, table));
         EXPECT_EQ(readAll(), text(QStringLiteral("theirs;"), QStringLiteral("second;"), QStringLiteral("nine;")));
     }
+}
+
+// A file of megabytes is read into memory of its own, which the document frees with its last
+// holder: its text handed out is a copy that stays readable after the document is gone, and a
+// save from it writes the file back as it was read.
+TEST(ReviewDocument, ALargeTextReadOutlivesItsDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 120; // about 6 MB, past what the allocator gives
+    ASSERT_TRUE(reviewfilemaker::write(path, shape));
+    const QByteArray expected = reviewfilemaker::text(shape);
+    ASSERT_GT(expected.size(), 4 << 20);
+    std::shared_ptr<const QByteArray> text;
+    ASSERT_TRUE(platform::readRegularFileText(path, qint64(1) << 30, &text));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, expected);
+    auto doc = ReviewDocument::parse(std::move(text));
+    const QByteArray bytes = doc->bytes();
+    doc.reset();
+    EXPECT_EQ(bytes, expected);
+
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(addReviewStudyFile(path, table));
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
 }
