@@ -24,11 +24,6 @@ constexpr std::string_view kSeparator = "@%#$";
 constexpr std::string_view kStatusName = "StudyStatus";
 constexpr int kImageFieldCount = 7;
 
-quint64 imageSlot(qint32 study, qint32 image)
-{
-    return (quint64(quint32(study)) << 32) | quint32(image);
-}
-
 // A line's text: UTF-8, else Latin-1 (files of older versions); its bytes stay as they are.
 QString decodeLine(QByteArrayView raw)
 {
@@ -245,10 +240,33 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     to[raw.size()] = '\n';
     m_used = need;
     doc.m_lines.push_back(line);
-    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image);
+    ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image, false);
 }
 
-void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image)
+void ReviewDocument::sortImages(Study &study, std::vector<qint32> *repeated)
+{
+    auto &images = study.images;
+    if (!std::is_sorted(images.begin(), images.end()))
+        std::sort(images.begin(), images.end());
+    // Sorted by key and then line, the first line of a key leads its run.
+    const auto firstRepeat = std::adjacent_find(images.begin(), images.end(),
+                                                [](const auto &a, const auto &b) { return a.first == b.first; });
+    if (firstRepeat == images.end())
+        return;
+    auto kept = firstRepeat + 1;
+    for (auto it = kept; it != images.end(); ++it) {
+        if (it->first == (kept - 1)->first) {
+            if (repeated)
+                repeated->push_back(it->second);
+        } else {
+            *kept++ = *it;
+        }
+    }
+    images.erase(kept, images.end());
+}
+
+void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image,
+                                bool inOrder)
 {
     if (study == -1)
         return;
@@ -263,7 +281,13 @@ void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, K
         s.status = line;
         s.records.push_back(line);
     } else if (kind == Kind::Image) {
-        index.images.emplace(imageSlot(study, image), line);
+        if (!inOrder) {
+            s.images.emplace_back(image, line);
+        } else {
+            const auto at = std::lower_bound(s.images.begin(), s.images.end(), std::make_pair(image, qint32(-1)));
+            if (at == s.images.end() || at->first != image)
+                s.images.emplace(at, image, line);
+        }
         s.records.push_back(line);
     }
 }
@@ -274,6 +298,8 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
     doc.m_finalNewline = finalNewline;
     m_bytes.truncate(!finalNewline && m_used > 0 ? m_used - 1 : m_used);
     doc.m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(m_bytes)));
+    for (auto &[key, study] : m_index->studies)
+        ReviewDocument::sortImages(study, nullptr);
     doc.m_index = std::move(m_index);
     return std::move(m_doc);
 }
@@ -300,16 +326,23 @@ qsizetype contentBegin(const QByteArray &text, qsizetype lineBegin, qsizetype li
 
 std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, const platform::FileStamp &stamp)
 {
+    return parse(std::make_shared<const QByteArray>(std::move(bytes)), stamp);
+}
+
+std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<const QByteArray> chunk,
+                                                            const platform::FileStamp &stamp)
+{
     bool converted = false;
-    if (bytes.startsWith("\xFF\xFE")) {
+    if (!chunk)
+        chunk = std::make_shared<const QByteArray>();
+    if (chunk->startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
+        chunk = std::make_shared<const QByteArray>(QString(utf16(QByteArrayView(*chunk).sliced(2))).toUtf8());
         converted = true;
     }
-    const bool finalNewline = bytes.isEmpty() || bytes.endsWith('\n');
+    const bool finalNewline = chunk->isEmpty() || chunk->endsWith('\n');
     // The lines are indexed in the text as read: no line is copied.
     auto doc = std::make_shared<ReviewDocument>();
-    auto chunk = std::make_shared<const QByteArray>(std::move(bytes));
     doc->m_chunks.assign(1, chunk);
     doc->m_finalNewline = finalNewline;
     doc->m_converted = converted;
@@ -416,10 +449,11 @@ void ReviewDocument::indexLines() const
                     line.kind = Kind::Status;
                     study.status = index;
                     study.records.push_back(index);
-                } else if (meaning.kind == Kind::Image && meaning.key != -1
-                           && keys->images.emplace(imageSlot(section, meaning.key), index).second) {
+                } else if (meaning.kind == Kind::Image && meaning.key != -1) {
+                    // A later line of the key is no record: found once all are seen, below.
                     line.kind = Kind::Image;
                     line.image = meaning.key;
+                    study.images.emplace_back(meaning.key, index);
                     study.records.push_back(index);
                 } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
                     qCWarning(lcReviewFile) << "an image entry of study" << section << "does not decode; kept as it is";
@@ -430,6 +464,20 @@ void ReviewDocument::indexLines() const
         }
         m_lines.push_back(line);
         at = end + 1;
+    }
+    std::vector<qint32> repeated;
+    for (auto &[key, study] : keys->studies) {
+        repeated.clear();
+        sortImages(study, &repeated);
+        if (repeated.empty())
+            continue;
+        for (const qint32 index : repeated) {
+            m_lines[size_t(index)].kind = Kind::Other;
+            m_lines[size_t(index)].image = -1;
+        }
+        std::sort(repeated.begin(), repeated.end());
+        std::erase_if(study.records,
+                      [&](qint32 index) { return std::binary_search(repeated.begin(), repeated.end(), index); });
     }
     m_index = std::move(keys);
 }
@@ -458,9 +506,11 @@ const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
 
 qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
 {
-    index();
-    const auto it = m_index->images.find(imageSlot(study, image));
-    return it == m_index->images.end() ? -1 : it->second;
+    const Study *lines = this->study(study);
+    if (!lines)
+        return -1;
+    const auto it = std::lower_bound(lines->images.begin(), lines->images.end(), std::make_pair(image, qint32(-1)));
+    return it == lines->images.end() || it->first != image ? -1 : it->second;
 }
 
 qsizetype ReviewDocument::size() const
@@ -515,8 +565,13 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
 
 QByteArray ReviewDocument::bytes() const
 {
-    if (m_chunks.size() == 1)
-        return *m_chunks.front();
+    if (m_chunks.size() == 1) {
+        // A text in memory of its own (platform::makeLargeText) is copied: the array handed out
+        // may outlive the document.
+        const QByteArray &text = *m_chunks.front();
+        const bool owned = const_cast<QByteArray &>(text).data_ptr().d_ptr() != nullptr; // no detach
+        return text.isEmpty() || owned ? text : QByteArray(text.constData(), text.size());
+    }
     QByteArray text;
     text.reserve(size());
     writeStretches([&](QByteArrayView stretch) {
@@ -572,32 +627,30 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             size += text.size() - doc->m_lines[size_t(index)].length;
         for (const NewLine &line : appended)
             size += line.raw.size() + 1;
-        QByteArray text;
-        text.resize(std::max<qsizetype>(size + 1, 1));
-        platform::adviseLargeBuffer(text.data(), text.size());
-        char *to = text.data();
-        qsizetype at = 0;
-        auto next = lines.cbegin();
-        for (size_t i = 0; i < out->m_lines.size(); ++i) {
-            Line &line = out->m_lines[i];
-            QByteArrayView raw;
-            if (const QByteArray *text = appendedText(i))
-                raw = *text;
-            else if (next != lines.cend() && size_t(next->first) == i)
-                raw = (next++)->second;
-            else
-                raw = doc->raw(line);
-            if (!raw.isEmpty())
-                std::memcpy(to + at, raw.data(), size_t(raw.size()));
-            line.chunk = 0;
-            line.offset = at;
-            line.length = qint32(raw.size());
-            at += raw.size();
-            if (i + 1 < out->m_lines.size() || out->m_finalNewline)
-                to[at++] = '\n';
-        }
-        text.truncate(at);
-        out->m_chunks.assign(1, std::make_shared<const QByteArray>(std::move(text)));
+        auto text = platform::makeLargeText(size + 1, [&](char *to) {
+            qsizetype at = 0;
+            auto next = lines.cbegin();
+            for (size_t i = 0; i < out->m_lines.size(); ++i) {
+                Line &line = out->m_lines[i];
+                QByteArrayView raw;
+                if (const QByteArray *text = appendedText(i))
+                    raw = *text;
+                else if (next != lines.cend() && size_t(next->first) == i)
+                    raw = (next++)->second;
+                else
+                    raw = doc->raw(line);
+                if (!raw.isEmpty())
+                    std::memcpy(to + at, raw.data(), size_t(raw.size()));
+                line.chunk = 0;
+                line.offset = at;
+                line.length = qint32(raw.size());
+                at += raw.size();
+                if (i + 1 < out->m_lines.size() || out->m_finalNewline)
+                    to[at++] = '\n';
+            }
+            return at;
+        });
+        out->m_chunks.assign(1, std::move(text));
         return out;
     }
     out->m_chunks = doc->m_chunks;

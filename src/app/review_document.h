@@ -47,6 +47,10 @@ public:
         std::vector<qint32> records;
         qint32 status = -1;
         qint32 last = -1;
+        // (image key, line) of each record, by key: a flat list per study instead of a table of
+        // every image of the file, whose hundred thousand nodes made a save of years of records
+        // fault in megabytes of fresh memory twice (the file's text and the other file's).
+        std::vector<std::pair<qint32, qint32>> images;
     };
 
     // Private-profile layout: "[name]" opens a section, "key=value" lines belong to the last one,
@@ -55,6 +59,9 @@ public:
     // and are kept. UTF-8 with or without a byte-order mark, UTF-16LE with a mark (held as
     // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
     static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
+    // The same for a text held elsewhere (platform::makeLargeText()), which the document keeps.
+    static std::shared_ptr<const ReviewDocument> parse(std::shared_ptr<const QByteArray> text,
+                                                       const platform::FileStamp &stamp = {});
 
     // Splits the text into its lines and indexes them, unless that is done: the accessors of the
     // lines below call it. Safe from any thread; a second caller waits for the first.
@@ -132,7 +139,6 @@ private:
     friend class ReviewDocumentBuilder;
     struct Index {
         std::unordered_map<qint32, Study> studies;
-        std::unordered_map<quint64, qint32> images; // (study, image) -> line
     };
     // Where the sections of a study key lie in the text read, in file order: from the line after
     // the header to the start of the next header (or the text's end).
@@ -142,8 +148,13 @@ private:
     };
 
     void indexLines() const;
-    // Takes a line added at the end (number `line`) into the index.
-    static void indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image);
+    // Takes a line added at the end (number `line`) into the index; `inOrder` false leaves the
+    // study's images unordered until sortImages().
+    static void indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image,
+                           bool inOrder = true);
+    // Orders a study's images by key, each key once (its first line); the later lines of a key are
+    // given to `repeated`, when not null.
+    static void sortImages(Study &study, std::vector<qint32> *repeated);
     void addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const;
 
     // The first chunk holds the text as read or built; each later one the lines a save replaced.

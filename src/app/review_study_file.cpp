@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 // POSIX
 #include <unistd.h>
 
@@ -99,11 +100,11 @@ bool readDocument(const QString &path, DocumentPtr *document, QString *why)
 {
     const QByteArray native = QFile::encodeName(path);
     const platform::FileStamp before = platform::fileStampOf(native);
-    QByteArray bytes;
-    if (!platform::readRegularFile(path, kMaxReviewFileBytes, &bytes, why))
+    std::shared_ptr<const QByteArray> text;
+    if (!platform::readRegularFileText(path, kMaxReviewFileBytes, &text, why))
         return false;
     const platform::FileStamp after = platform::fileStampOf(native);
-    *document = ReviewDocument::parse(std::move(bytes), before == after ? after : platform::FileStamp());
+    *document = ReviewDocument::parse(std::move(text), before == after ? after : platform::FileStamp());
     return true;
 }
 
@@ -207,43 +208,51 @@ LineChange lineChangeOf(qint32 key, const Access::Parts &parts, bool sameFile)
     struct Held {
         QByteArrayView status;
         bool hasStatus = false;
-        std::unordered_map<qint32, QByteArrayView> images;
-        std::vector<qint32> order;
+        std::vector<std::pair<qint32, QByteArrayView>> images; // the first line of each key, in order
     };
     const auto linesOf = [&](bool baseOnly) {
         Held held;
+        const auto holds
+            = [&](const Access::Part &part) { return (!baseOnly || part.base) && part.document->study(key); };
+        // A document holds each image key once: only several need their keys gathered.
+        const bool several = std::count_if(parts.begin(), parts.end(), holds) > 1;
+        std::unordered_set<qint32> seen;
         bool first = true;
         for (const Access::Part &part : parts) {
-            if (baseOnly && !part.base)
+            if (!holds(part))
                 continue;
             const ReviewDocument &doc = *part.document;
             const ReviewDocument::Study *study = doc.study(key);
-            if (!study)
-                continue;
             if (first && study->status >= 0) {
                 held.status = doc.raw(study->status);
                 held.hasStatus = true;
             }
             first = false;
+            held.images.reserve(held.images.size() + study->records.size());
             for (const qint32 index : study->records) {
                 const ReviewDocument::Line &line = doc.lines()[size_t(index)];
-                if (line.kind == Kind::Image && held.images.emplace(line.image, doc.raw(index)).second)
-                    held.order.push_back(line.image);
+                if (line.kind == Kind::Image && (!several || seen.insert(line.image).second))
+                    held.images.emplace_back(line.image, doc.raw(index));
             }
         }
         return held;
     };
-    const Held view = linesOf(false);
+    Held view = linesOf(false);
     const bool anyBase
         = sameFile && std::any_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
-    const Held base = anyBase ? linesOf(true) : Held();
     LineChange change;
     change.status = view.hasStatus ? view.status.toByteArray() : statusLine(QString());
-    change.statusChanged = !anyBase || !base.hasStatus || base.status != QByteArrayView(change.status);
-    for (const qint32 image : view.order) {
-        const QByteArrayView line = view.images.at(image);
-        const auto was = base.images.find(image);
-        if (!anyBase || was == base.images.end() || was->second != line)
+    if (!anyBase) {
+        change.statusChanged = true;
+        change.images = std::move(view.images);
+        return change;
+    }
+    const Held base = linesOf(true);
+    change.statusChanged = !base.hasStatus || base.status != QByteArrayView(change.status);
+    const std::unordered_map<qint32, QByteArrayView> was(base.images.begin(), base.images.end());
+    for (const auto &[image, line] : view.images) {
+        const auto it = was.find(image);
+        if (it == was.end() || it->second != line)
             change.images.emplace_back(image, line);
     }
     return change;
@@ -333,7 +342,10 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
         qint32 study;
         qint32 image;
     };
-    std::vector<std::pair<qint32, Put>> replaced;       // line, its new text; each line once
+    // Line, its new text (the line keeps its kind and keys); each line once. Handed on as it is
+    // made: a save that changes every record of years of them faulted in fresh memory for
+    // each list the lines went through.
+    std::vector<std::pair<qint32, QByteArray>> replaced;
     std::unordered_map<qint32, std::vector<Put>> after; // by line
     std::vector<char> dropped;
     std::vector<Put> appended;
@@ -375,7 +387,7 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
                 after[lines->last].push_back(std::move(record));
                 changed = true;
             } else if (doc.raw(line) != record.raw) {
-                replaced.emplace_back(line, std::move(record));
+                replaced.emplace_back(line, std::move(record.raw));
                 changed = true;
             }
         };
@@ -406,25 +418,21 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     // A study the file lacks (the one a start opens first, among them) goes at the end without
     // the file's text copied, where it ends with a line break.
     if (dropped.empty() && after.empty() && (appended.empty() || doc.finalNewline())) {
-        std::vector<std::pair<qint32, QByteArray>> lines;
-        lines.reserve(replaced.size());
-        for (auto &[line, record] : replaced)
-            lines.emplace_back(line, std::move(record.raw));
         std::vector<ReviewDocument::NewLine> added;
         added.reserve(appended.size());
         for (Put &record : appended)
             added.push_back({std::move(record.raw), record.kind, record.study, record.image});
-        return ReviewDocument::withLinesReplaced(document, std::move(lines), std::move(added));
+        return ReviewDocument::withLinesReplaced(document, std::move(replaced), std::move(added));
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();
     ReviewDocumentBuilder out(doc.size() + qsizetype(appended.size()) * 512);
     for (qint32 i = 0; i < qint32(doc.lines().size()); ++i) {
         const ReviewDocument::Line &line = doc.lines()[size_t(i)];
-        const Put *put = r != replaced.cend() && r->first == i ? &(r++)->second : nullptr;
+        const QByteArray *put = r != replaced.cend() && r->first == i ? &(r++)->second : nullptr;
         if (dropped.empty() || !dropped[size_t(i)]) {
             if (put)
-                out.add(put->raw, put->kind, put->study, put->image);
+                out.add(*put, line.kind, line.study, line.image);
             else
                 out.add(doc.raw(line), line.kind, line.study, line.image);
         }

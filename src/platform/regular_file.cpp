@@ -51,6 +51,48 @@ void adviseLargeBuffer(char *data, qsizetype size)
 #endif
 }
 
+std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::function<qsizetype(char *)> &fill)
+{
+    constexpr qsizetype kLargePage = qsizetype(2) << 20;
+    // Below this the memory comes from the allocator: whole large pages would waste too much.
+    constexpr qsizetype kOwnMemory = 2 * kLargePage;
+    if (capacity >= kOwnMemory) {
+        const size_t length = size_t((capacity + kLargePage - 1) / kLargePage * kLargePage);
+        // One large page more, to start on one.
+        void *mapped
+            = ::mmap(nullptr, length + size_t(kLargePage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            const quintptr at = (quintptr(mapped) + quintptr(kLargePage) - 1) & ~quintptr(kLargePage - 1);
+            char *data = reinterpret_cast<char *>(at);
+#ifdef MADV_HUGEPAGE
+            ::madvise(data, length, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+            ::madvise(data, length, MADV_POPULATE_WRITE);
+#endif
+            const size_t mappedLength = length + size_t(kLargePage);
+            const qsizetype used = fill(data);
+            if (used < 0 || used > capacity) {
+                ::munmap(mapped, mappedLength);
+                return nullptr;
+            }
+            return std::shared_ptr<const QByteArray>(new QByteArray(QByteArray::fromRawData(data, used)),
+                                                     [mapped, mappedLength](const QByteArray *text) {
+                                                         delete text;
+                                                         ::munmap(mapped, mappedLength);
+                                                     });
+        }
+    }
+    QByteArray text;
+    text.resize(std::max<qsizetype>(capacity, 1));
+    adviseLargeBuffer(text.data(), text.size());
+    const qsizetype used = fill(text.data());
+    if (used < 0 || used > capacity)
+        return nullptr;
+    text.truncate(used);
+    return std::make_shared<const QByteArray>(std::move(text));
+}
+
 FileKind fileKind(const QString &path)
 {
     if (path.isEmpty())
@@ -148,6 +190,57 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
         return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
     if (bytes)
         *bytes = std::move(data);
+    return true;
+}
+
+bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<const QByteArray> *text, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    struct stat st;
+    const int fd = openRegular(path, st, error);
+    if (fd < 0)
+        return false;
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    }
+    // Room for one byte more than the file had: a file that grew while it was read fills it, and
+    // is read again the way that grows its buffer.
+    const qsizetype room = qsizetype(st.st_size) + 1;
+    int err = 0;
+    bool grew = false;
+    std::shared_ptr<const QByteArray> read = makeLargeText(room, [&](char *data) -> qsizetype {
+        qsizetype done = 0;
+        while (done < room) {
+            const ssize_t n = ::read(fd, data + done, size_t(room - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                err = errno;
+                return -1;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        grew = done == room;
+        return done;
+    });
+    ::close(fd);
+    if (!read)
+        return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+    if (grew) {
+        QByteArray bytes;
+        if (!readRegularFile(path, maxBytes, &bytes, error))
+            return false;
+        read = std::make_shared<const QByteArray>(std::move(bytes));
+    }
+    if (text)
+        *text = std::move(read);
     return true;
 }
 

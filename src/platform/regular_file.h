@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // POSIX
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -61,6 +64,18 @@ struct FileStamp {
 // first written costs more than the copy into it, and a file of fifty megabytes read or built
 // anew paid that 12,800 times. Only advice: nothing changes where the system does not take it.
 void adviseLargeBuffer(char *data, qsizetype size);
+
+// A text of at most `capacity` bytes, filled by `fill` (which returns how many it wrote, or -1:
+// then null), that keeps the memory it was written in. A large one lies in memory of its own,
+// aligned to the large pages and taken whole at once: where only the middle of a buffer got them,
+// the small pages at its ends faulted one at a time and cost a save of five megabytes more than
+// its writing. The array views that memory (it is not to be changed) and frees it with the last
+// pointer; a copy of the array outlives it only by a deep copy.
+std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::function<qsizetype(char *)> &fill);
+
+// readRegularFile() into makeLargeText().
+bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<const QByteArray> *text,
+                         QString *error = nullptr);
 
 // The stamp of what the path leads to after every link is followed.
 FileStamp fileStampOf(const QByteArray &nativePath);

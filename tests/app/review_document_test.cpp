@@ -10,6 +10,7 @@
 #include "../bench/review_file_maker.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -239,4 +240,96 @@ TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
         EXPECT_EQ(indexed, 1);
         EXPECT_EQ(underLock, 0) << "the lines were indexed under the table's lock";
     }
+}
+
+// A key given twice in a study (in one section or in two of the same key) has one record, its
+// first line: a save of that record replaces the first line and leaves the later ones as they
+// were, whether the record was edited here or comes from another folder's file, whose first
+// line of the key wins there too.
+TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    const auto text = [](const QString &first, const QString &second, const QString &nine) {
+        return "[3]\nStudyStatus=s|\n" + record(9, 3, nine) + "\n" + record(1, 3, first) + "\n"
+            + record(2, 3, QStringLiteral("two;")) + "\n" + record(1, 3, second) + "\n[4]\nStudyStatus=f|\n"
+            + record(5, 4, QStringLiteral("five;")) + "\n[3]\n" + record(1, 3, QStringLiteral("third;")) + "\n"
+            + record(9, 3, QStringLiteral("nine again;")) + "\n";
+    };
+    const QByteArray onDisk = text(QStringLiteral("first;"), QStringLiteral("second;"), QStringLiteral("nine;"));
+    const auto writeAll = [](const QString &to, const QByteArray &bytes) {
+        QFile file(to);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    const auto readAll = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const auto doc = ReviewDocument::parse(onDisk);
+    ASSERT_GE(doc->imageLine(3, 1), 0);
+    EXPECT_EQ(doc->raw(doc->imageLine(3, 1)), record(1, 3, QStringLiteral("first;")));
+    EXPECT_EQ(doc->raw(doc->imageLine(3, 9)), record(9, 3, QStringLiteral("nine;")));
+    EXPECT_EQ(doc->imageLine(3, 5), -1);
+    EXPECT_EQ(doc->study(3)->records.size(), 4u) << "status, 9, 1 and 2";
+    EXPECT_EQ(doc->study(3)->images.size(), 3u);
+
+    {
+        SCOPED_TRACE("edited here");
+        ASSERT_TRUE(writeAll(path, onDisk));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        {
+            const auto lock = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 3);
+            ASSERT_EQ(study->Images.size(), 3u);
+            study->Images.at(1)->Annotation = QStringLiteral("edited;");
+            study->Images.at(9)->Annotation = QStringLiteral("nine edited;");
+        }
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        EXPECT_EQ(readAll(),
+                  text(QStringLiteral("edited;"), QStringLiteral("second;"), QStringLiteral("nine edited;")));
+    }
+    {
+        SCOPED_TRACE("from another file");
+        ASSERT_TRUE(writeAll(path, onDisk));
+        ASSERT_TRUE(
+            writeAll(other, text(QStringLiteral("theirs;"), QStringLiteral("their second;"), QStringLiteral("nine;"))));
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(addReviewStudyFile(other, table));
+        ASSERT_TRUE(saveReviewStudyFile(path, table));
+        EXPECT_EQ(readAll(), text(QStringLiteral("theirs;"), QStringLiteral("second;"), QStringLiteral("nine;")));
+    }
+}
+
+// A file of megabytes is read into memory of its own, which the document frees with its last
+// holder: its text handed out is a copy that stays readable after the document is gone, and a
+// save from it writes the file back as it was read.
+TEST(ReviewDocument, ALargeTextReadOutlivesItsDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    reviewfilemaker::Shape shape;
+    shape.studies = 120; // about 6 MB, past what the allocator gives
+    ASSERT_TRUE(reviewfilemaker::write(path, shape));
+    const QByteArray expected = reviewfilemaker::text(shape);
+    ASSERT_GT(expected.size(), 4 << 20);
+    std::shared_ptr<const QByteArray> text;
+    ASSERT_TRUE(platform::readRegularFileText(path, qint64(1) << 30, &text));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, expected);
+    auto doc = ReviewDocument::parse(std::move(text));
+    const QByteArray bytes = doc->bytes();
+    doc.reset();
+    EXPECT_EQ(bytes, expected);
+
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(addReviewStudyFile(path, table));
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
 }
