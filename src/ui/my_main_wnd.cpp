@@ -2,9 +2,11 @@
 
 // std
 #include <algorithm>
+#include <utility>
 // Qt
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 // Local
 #include "platform/qpainter_graphics.h"
 #include "ui/my_global_data.h"
@@ -81,8 +83,17 @@ int CMyMainWnd::GetCaptionHeight() const
 
 void CMyMainWnd::SetActive(bool active)
 {
-    m_bActive = active;
-    update();
+    if (std::exchange(m_bActive, active) == active)
+        return;
+    // Only the caption (its buttons and title) and a frame border drawn around a window not
+    // maximised show the activation: the rest of the window, the image cells below the caption
+    // included, is not drawn again for it.
+    if (!m_bCaptionShown)
+        return;
+    QRegion changed(0, 0, width(), m_rectCaption.isEmpty() ? GetCaptionHeight() : m_rectCaption.bottom);
+    if (!isMaximized())
+        changed += QRegion(rect()).subtracted(rect().adjusted(1, 1, -1, -1));
+    update(changed);
 }
 
 void CMyMainWnd::RecalcCaptionLayout()

@@ -1,7 +1,9 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QPaintEvent>
 #include <QPointer>
+#include <QTest>
 // Local
 #include "platform/recording_graphics.h"
 #include "ui/my_caption_wnd.h"
@@ -25,6 +27,27 @@ protected:
         if (ticks.size() == 2)
             KillTimer(id);
     }
+};
+
+// Main window and client that keep the regions they were asked to paint.
+class PaintRecordingMainWnd : public CMyMainWnd {
+public:
+    std::vector<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted.push_back(event->region());
+        CMyMainWnd::paintEvent(event);
+    }
+};
+
+class PaintCountingClient : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
 } // namespace
@@ -186,4 +209,53 @@ TEST(MainWindow, RegionAndClientWindow)
     host.ShowCaption(true);
     EXPECT_EQ(client->geometry(), QRect(0, 24, 500, 376));
     EXPECT_EQ(client->parentWidget(), &host);
+}
+
+TEST(MainWindow, ActivationRepaintsTheCaptionAloneAndOnlyWhenItChanges)
+{
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximised" : "normal");
+        PaintRecordingMainWnd wnd;
+        auto *client = new PaintCountingClient;
+        client->setAttribute(Qt::WA_OpaquePaintEvent);
+        wnd.SetClientWindow(client);
+        wnd.setWindowTitle(QStringLiteral("Zavrix Viewer"));
+        wnd.ShowCaption(true);
+        wnd.setGeometry(50, 60, 640, 480);
+        if (maximized)
+            wnd.showMaximized();
+        else
+            wnd.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+        ASSERT_TRUE(QTest::qWaitFor([client] { return client->paints > 0; }, 2000));
+        QTest::qWait(20);
+        const bool active = wnd.IsActive();
+
+        // As the window is drawn inactive or active: its caption band, and the one-pixel border of
+        // a window not maximised; never all of the client below (at a start, an image cell under
+        // the first image).
+        for (const bool to : {!active, active}) {
+            wnd.painted.clear();
+            const int clientPaints = client->paints;
+            wnd.SetActive(to);
+            ASSERT_TRUE(QTest::qWaitFor([&wnd] { return !wnd.painted.empty(); }, 2000));
+            QTest::qWait(20);
+            if (maximized)
+                EXPECT_EQ(client->paints, clientPaints);
+            QRegion allowed(0, 0, wnd.width(), wnd.GetCaptionHeight());
+            if (!maximized)
+                allowed += QRegion(wnd.rect()).subtracted(wnd.rect().adjusted(1, 1, -1, -1));
+            for (const QRegion &region : wnd.painted)
+                EXPECT_TRUE(region.subtracted(allowed).isEmpty()) << region.boundingRect().height();
+            EXPECT_EQ(wnd.IsActive(), to);
+        }
+
+        // The same state again paints nothing.
+        wnd.painted.clear();
+        const int clientPaints = client->paints;
+        wnd.SetActive(wnd.IsActive());
+        QTest::qWait(50);
+        EXPECT_TRUE(wnd.painted.empty());
+        EXPECT_EQ(client->paints, clientPaints);
+    }
 }

@@ -162,18 +162,23 @@ QString CMainFrameViewer::BuildWindowTitle(const QString &programFolder, bool po
 
 void CMainFrameViewer::BringToFront(bool)
 {
-    setUpdatesEnabled(false);
-    if (isHidden()) {
-        show();
-        for (const auto &frame : m_frames) {
-            if (frame)
-                frame->show();
-        }
-    }
-    if (isMinimized())
-        showNormal();
     m_retired = false;
-    setUpdatesEnabled(true);
+    // Painting is held while a hidden or minimised window comes back with its frames, so that
+    // it shows them in one round; a window already on the screen is only raised, where turning
+    // its painting back on drew the whole window again (at a start, over the first image).
+    if (isHidden() || isMinimized()) {
+        setUpdatesEnabled(false);
+        if (isHidden()) {
+            show();
+            for (const auto &frame : m_frames) {
+                if (frame)
+                    frame->show();
+            }
+        }
+        if (isMinimized())
+            showNormal();
+        setUpdatesEnabled(true);
+    }
     raise();
     activateWindow();
 }

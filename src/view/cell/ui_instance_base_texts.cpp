@@ -210,6 +210,10 @@ int CUIInstanceBase::DrawKeyImageMark(platform::Graphics &g, int onScreen, int c
     const int side = GetMammoSide();
     if (code == 2 && (side == 1 || side == 2))
         return r.top + m;
+    // Most images are neither: their paint does not measure the two texts in a font of its own
+    // (the first measure of a font loads it).
+    if (!key && !copied)
+        return r.top + m;
     const platform::Font saved = m_font;
     const unsigned savedAlign = m_textAlign;
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale * 1.5f);

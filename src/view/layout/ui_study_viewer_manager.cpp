@@ -110,6 +110,7 @@ void CUIStudyViewerManager::HoldBackground(bool held)
     for (QWidget *widget : widgets)
         if (auto *manager = qobject_cast<CUIStudyViewerManager *>(widget)) {
             // Also where studies are open: the screen their close empties shows it at once.
+            manager->prepareLogo();
             manager->prepareBackdrop();
             if (manager->m_studies.empty())
                 manager->update();
@@ -248,7 +249,7 @@ void CUIStudyViewerManager::resizeEvent(QResizeEvent *event)
     CUIStudyBaseManager::resizeEvent(event);
     if (width() > 0 && height() > 0) {
         KeepExpansiveWindowOnArea();
-        m_logo = ViewerLogo(width() > 1920);
+        prepareLogo();
         prepareBackdrop();
     }
 }
@@ -270,6 +271,19 @@ bool CUIStudyViewerManager::DrawBackground(platform::Graphics &g)
 QSize CUIStudyViewerManager::backdropArea() const
 {
     return {m_status.m_rcClient.width(), m_status.m_rcClient.height() - m_status.m_rcToolbar.height()};
+}
+
+void CUIStudyViewerManager::prepareLogo()
+{
+    // A start on a path shows its image first: the logo waits, as the background does, until
+    // the hold ends, and a resize within the same size class keeps the one made.
+    if (g_backgroundHeld || width() <= 0 || height() <= 0)
+        return;
+    const bool large = width() > 1920;
+    if (!m_logo.isNull() && m_logoLarge == large)
+        return;
+    m_logo = ViewerLogo(large);
+    m_logoLarge = large;
 }
 
 void CUIStudyViewerManager::prepareBackdrop()

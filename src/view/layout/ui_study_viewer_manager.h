@@ -157,7 +157,11 @@ private:
 
     std::vector<AvailableExam> m_exams;
     QPointer<QWidget> m_expansiveWidget; // the real-size window; Qt deletes it with the manager
+    // The logo for the screen's size class (over 1920 pixels wide: twice the size), made once
+    // for it and not while a start holds the background.
     QImage m_logo;
+    bool m_logoLarge = false;
+    void prepareLogo();
     // The background picture as the empty screen shows it: scaled over its area and veiled,
     // made on a worker for the area's size, so that the paint that follows the close of the
     // last study copies it instead of drawing and scaling it (tens of milliseconds).

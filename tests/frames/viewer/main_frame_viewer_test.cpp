@@ -61,6 +61,30 @@ TEST(MainFrameViewer, ClosingRetiresWhenTheStudyListIsTheMainWindowElseEnds)
     EXPECT_FALSE(viewer.main->IsRetired());
 }
 
+TEST(MainFrameViewer, BringingAWindowOnTheScreenToFrontDrawsNothingAgain)
+{
+    ViewerFixture viewer;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.main.get()));
+    QTest::qWait(50);
+    // What the window shows below its caption (at a start, the first image) stays as painted:
+    // the window is raised and activated, not drawn again.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    viewer.frame(0)->installEventFilter(&counter);
+    viewer.manager(0)->installEventFilter(&counter);
+    viewer.main->BringToFront(false);
+    QTest::qWait(100);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(viewer.main->isVisible());
+    EXPECT_FALSE(viewer.main->IsRetired());
+}
+
 TEST(MainFrameViewer, TitleFromTheCustomFolderBelowTheProgram)
 {
     QTemporaryDir program;
