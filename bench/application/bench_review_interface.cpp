@@ -12,6 +12,10 @@
 //   - *_slept_ms: the longest the interface thread slept within one stretch of each step (on the
 //     table's lock, a disk; the timer's own millisecond included) rather than ran or waited for a
 //     processor: the program's own part, which the machine's load does not blur.
+// DistanceDragStep: what one step of a distance's drag costs the interface thread in the same
+// program (the cell repainted at every mouse move, as while the user places a distance), in
+// time per step; beside the file's saves it is the rest of what a placed distance keeps from the
+// event loop.
 #include <benchmark/benchmark.h>
 
 // std
@@ -59,10 +63,80 @@ bool copyFolder(const QString &from, const QString &to)
 
 using interfacestretch::measure;
 
+// The program as the user starts it: its real windows on CT_small, records beside it in the
+// program folder, message boxes answered Yes. `work` gets the running program; false when it
+// did not start.
+struct Program {
+    CZavrixClinicViewerApp &app;
+    ProgramWindows &windows;
+    CMainFrameViewer &main;
+    CUIStudyViewerManager &studies;
+    CUIInstanceBase &cell;
+    QString review; // the review file beside the program
+    QString inData; // where the data folder keeps it
+};
+
+template<typename Work> bool runProgram(const QByteArray &records, Work work)
+{
+    QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/program/");
+    copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR), program + QStringLiteral("Config"));
+    copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR "/MultiLanguage"), program + QStringLiteral("MultiLanguage"));
+    for (const char *folder : {"/data", "/temp"})
+        QDir().mkpath(root.path() + QLatin1String(folder));
+    const QString review = program + QStringLiteral("review_study.ini");
+    {
+        QFile file(review);
+        file.open(QIODevice::WriteOnly);
+        file.write(records);
+    }
+    const ProcessObjectsScope objects;
+    platform::ScriptedMessageBoxService boxes;
+    boxes.fallback = platform::IDYES;
+    DesktopGeometry desktop;
+    desktop.Monitors.push_back(DesktopRect {0, 0, 1280, 1024});
+    desktop.WorkAreas = desktop.Monitors;
+    desktop.WorkArea = desktop.Monitors.front();
+    SetDesktopGeometryOverride(desktop);
+    CZavrixClinicViewerApp::Environment env;
+    env.arguments = {QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm")};
+    env.programFolder = program;
+    env.dataFolder = root.path() + QStringLiteral("/data/");
+    env.tempFolder = root.path() + QStringLiteral("/temp/");
+    env.showSplash = false;
+    env.installMessageBoxes = false;
+    env.singleInstance = false;
+    env.exitDeadlineMs = 0;
+    env.dicomUtilityFound = [] { return true; };
+    bool started = false;
+    {
+        CZavrixClinicViewerApp app(nullptr, env);
+        auto *windows = app.InitInstance() ? dynamic_cast<ProgramWindows *>(app.GetWindows()) : nullptr;
+        if (windows && QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 120000)) {
+            started = true;
+            CMainFrameViewer *main = windows->Viewer().MainWindow();
+            CUIStudyViewerManager *studies = main->GetSubFrame(0)->GetStudyViewerManager();
+            CUIInstanceBase *cell = studies->GetActiveStudy()->GetFirstCell();
+            main->ReviewRecords().WaitForSaves();
+            work(Program {app, *windows, *main, *studies, *cell, review,
+                          root.path() + QStringLiteral("/data/review_study.ini")});
+            app.ExitInstance();
+        }
+    }
+    SetDesktopGeometryOverride(std::nullopt);
+    return started;
+}
+
+// A point of the image where the cell shows it.
+QPoint onScreen(CUIInstanceBase &cell, QPoint p)
+{
+    const CUIInstanceDisplayStatus &s = cell.GetDisplayStatus();
+    return annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
+}
+
 void ReviewSavesWhileTheUserWorks(benchmark::State &state)
 {
-    const QString ctSmall = QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm");
-    if (!QFileInfo::exists(ctSmall)) {
+    if (!QFileInfo::exists(QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm"))) {
         state.SkipWithError("pydicom's test files are not configured");
         return;
     }
@@ -70,58 +144,14 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
     interfacestretch::Stretch idle, distance, close, dataFolder;
     double saveS = 0;
     for (auto _ : state) {
-        QTemporaryDir root;
-        const QString program = root.path() + QStringLiteral("/program/");
-        copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR), program + QStringLiteral("Config"));
-        copyFolder(QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR "/MultiLanguage"),
-                   program + QStringLiteral("MultiLanguage"));
-        for (const char *folder : {"/data", "/temp"})
-            QDir().mkpath(root.path() + QLatin1String(folder));
-        const QString review = program + QStringLiteral("review_study.ini");
-        const QString inData = root.path() + QStringLiteral("/data/review_study.ini");
-        {
-            QFile file(review);
-            file.open(QIODevice::WriteOnly);
-            file.write(records);
-        }
-        const ProcessObjectsScope objects;
-        platform::ScriptedMessageBoxService boxes;
-        boxes.fallback = platform::IDYES;
-        DesktopGeometry desktop;
-        desktop.Monitors.push_back(DesktopRect {0, 0, 1280, 1024});
-        desktop.WorkAreas = desktop.Monitors;
-        desktop.WorkArea = desktop.Monitors.front();
-        SetDesktopGeometryOverride(desktop);
-        CZavrixClinicViewerApp::Environment env;
-        env.arguments = {ctSmall};
-        env.programFolder = program;
-        env.dataFolder = root.path() + QStringLiteral("/data/");
-        env.tempFolder = root.path() + QStringLiteral("/temp/");
-        env.showSplash = false;
-        env.installMessageBoxes = false;
-        env.singleInstance = false;
-        env.exitDeadlineMs = 0;
-        env.dicomUtilityFound = [] { return true; };
-        {
-            CZavrixClinicViewerApp app(nullptr, env);
-            auto *windows = app.InitInstance() ? dynamic_cast<ProgramWindows *>(app.GetWindows()) : nullptr;
-            if (!windows || !QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, 120000)) {
-                state.SkipWithError("the program did not start");
-                return;
-            }
-            CMainFrameViewer *main = windows->Viewer().MainWindow();
-            CUIStudyViewerManager *studies = main->GetSubFrame(0)->GetStudyViewerManager();
-            CUIInstanceBase *cell = studies->GetActiveStudy()->GetFirstCell();
-            main->ReviewRecords().WaitForSaves();
+        const bool started = runProgram(records, [&](const Program &p) {
+            CUIInstanceBase *cell = &p.cell;
+            const QString &review = p.review;
             const auto placeDistance = [&](int y) {
-                const auto screen = [&](QPoint p) {
-                    const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
-                    return annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
-                };
-                windows->HandleViewerKey(Qt::Key_D, Qt::NoModifier);
-                QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(14, y)));
-                QTest::mouseMove(cell->Surface(), screen(QPoint(60, y)));
-                QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(114, y)));
+                p.windows.HandleViewerKey(Qt::Key_D, Qt::NoModifier);
+                QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, onScreen(*cell, QPoint(14, y)));
+                QTest::mouseMove(cell->Surface(), onScreen(*cell, QPoint(60, y)));
+                QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, onScreen(*cell, QPoint(114, y)));
             };
             const auto changedSince = [](const QString &path, const QDateTime &before) {
                 return [path, before] { return QFileInfo(path).exists() && QFileInfo(path).lastModified() != before; };
@@ -132,25 +162,27 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
             save.start();
             distance
                 = measure([&] { placeDistance(60); }, changedSince(review, QFileInfo(review).lastModified()), 120000);
-            main->ReviewRecords().WaitForSaves();
+            p.main.ReviewRecords().WaitForSaves();
             close = measure(
                 [&] {
                     placeDistance(90);
-                    studies->CloseActiveStudy();
+                    p.studies.CloseActiveStudy();
                 },
                 changedSince(review, QFileInfo(review).lastModified()), 120000);
-            main->ReviewRecords().WaitForSaves();
+            p.main.ReviewRecords().WaitForSaves();
             // A folder where the file was: the next save fails, and Yes moves the saves.
             QFile::remove(review);
             QDir().mkpath(review);
             save.restart();
-            dataFolder = measure([&] { main->ReviewRecords().SaveInBackground(); },
-                                 [&] { return QFileInfo(inData).isFile(); }, 120000);
-            main->ReviewRecords().WaitForSaves();
+            dataFolder = measure([&] { p.main.ReviewRecords().SaveInBackground(); },
+                                 [&] { return QFileInfo(p.inData).isFile(); }, 120000);
+            p.main.ReviewRecords().WaitForSaves();
             saveS = double(save.elapsed()) / 1000;
-            app.ExitInstance();
+        });
+        if (!started) {
+            state.SkipWithError("the program did not start");
+            return;
         }
-        SetDesktopGeometryOverride(std::nullopt);
     }
     state.counters["file_MB"] = double(records.size()) / (1024 * 1024);
     state.counters["idle_ms"] = idle.longestMs;
@@ -164,9 +196,44 @@ void ReviewSavesWhileTheUserWorks(benchmark::State &state)
     state.counters["save_s"] = saveS;
 }
 
+// One step of a distance's drag: the mouse moved with the button down, the cell repainted
+// before the move returns (as the user sees every step). The points go back and forth so that
+// every step draws the line anew.
+void DistanceDragStep(benchmark::State &state)
+{
+    if (!QFileInfo::exists(QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm"))) {
+        state.SkipWithError("pydicom's test files are not configured");
+        return;
+    }
+    double pressMs = 0, releaseMs = 0;
+    const bool started = runProgram(QByteArray(), [&](const Program &p) {
+        QWidget *surface = p.cell.Surface();
+        p.windows.HandleViewerKey(Qt::Key_D, Qt::NoModifier);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(surface, Qt::LeftButton, {}, onScreen(p.cell, QPoint(14, 60)));
+        pressMs = double(clock.nsecsElapsed()) / 1e6;
+        int step = 0;
+        for (auto _ : state) {
+            QTest::mouseMove(surface, onScreen(p.cell, QPoint(40 + step % 60, 60 + step % 7)));
+            ++step;
+        }
+        clock.restart();
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, onScreen(p.cell, QPoint(100, 60)));
+        releaseMs = double(clock.nsecsElapsed()) / 1e6;
+        p.main.ReviewRecords().WaitForSaves();
+    });
+    if (!started)
+        state.SkipWithError("the program did not start");
+    // The first press of the tool (the distance begun) and the release (ended, its save queued).
+    state.counters["press_ms"] = pressMs;
+    state.counters["release_ms"] = releaseMs;
+}
+
 } // namespace
 
 BENCHMARK(ReviewSavesWhileTheUserWorks)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(DistanceDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include <QRectF>
 // std
 #include <cstdint>
+#include <utility>
 #include <vector>
 // Local
 #include "platform/rect.h"
@@ -47,6 +48,8 @@ public:
     platform::Rect GetSourceRect() const { return m_sourceRect; }
     QRectF GetPlacement() const { return m_placement; }
     const uint8_t *GetOutputBits() const { return m_output.empty() ? nullptr : m_output.data(); }
+    // The output itself, for a caller that keeps it; the extractor holds none afterwards.
+    std::vector<uint8_t> TakeOutput() { return std::move(m_output); }
     int GetOutputBytes() const { return m_outputRect.width() * m_source.samples * m_outputRect.height(); }
 
     // Where the whole zoomed image lies, relative to the image area (32-bit floats, as the

@@ -26,6 +26,7 @@
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_layout_stamp.h"
 #include "view/cell/cell_text_style.h"
+#include "view/cell/corner_texts.h"
 #include "view/cell/cell_owners.h"
 #include "view/cell/display_blit.h"
 #include "view/cell/filtered_image_cache.h"
@@ -262,6 +263,7 @@ int CUIInstanceBase::AllocDisplayBuffer()
 void CUIInstanceBase::FreeDisplayBuffer()
 {
     m_buffer = QImage();
+    m_smoothed = Smoothed();
 }
 
 const uint8_t *CUIInstanceBase::GetDisplayBuffer() const
@@ -396,6 +398,16 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
     // an image always takes the rotation path.
     if (interpolate && !m_geometry.HasFreeRotation()) {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
+        const QSize area(dest.width(), dest.height());
+        Smoothed &kept = m_smoothed;
+        if (!kept.bits.empty() && kept.bufferKey == m_buffer.cacheKey() && kept.area == area
+            && kept.imageRect == imageRect && kept.mode == m_status.interpolationMode) {
+            const DisplayBufferView view {kept.bits.data(), kept.output.width(), kept.output.height(),
+                                          kept.output.width() * samples, samples, table};
+            stretchDisplayBuffer(target, platform::Rect(dest.topLeft(), kept.blit.size()), view, kept.blit, &dest);
+            return 1;
+        }
+        kept.bits.clear();
         RegionExtractor::Source source;
         source.buffer = m_buffer.constBits();
         source.width = m_geometry.Width;
@@ -414,6 +426,13 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
             // One output pixel per screen pixel, from the top-left corner of the image area.
             const platform::Rect to(dest.topLeft(), blit.size());
             stretchDisplayBuffer(target, to, view, blit, &dest);
+            kept.bufferKey = m_buffer.cacheKey();
+            kept.area = area;
+            kept.imageRect = imageRect;
+            kept.mode = m_status.interpolationMode;
+            kept.output = out;
+            kept.blit = blit;
+            kept.bits = extractor.TakeOutput();
             return 1;
         }
     }

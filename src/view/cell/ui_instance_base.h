@@ -223,6 +223,10 @@ public:
     // rectangle of a hovered overlay item filled with the marker colour.
     virtual void DrawShadowText(platform::Graphics &g, int x, int y, const QColor &text, const QColor &outline,
                                 const QString &s, const _IMAGE_TEXT_MENU_ *item = nullptr);
+    // One corner's lines (DrawImageTexts) at slot 0..3, drawn from a picture kept of them while
+    // they, their places and the pixels under them stay the same: a drag repaints the cell at
+    // every mouse move, and the shaping of the corner texts was much of each repaint.
+    void DrawCornerTexts(platform::Graphics &g, int slot, const std::vector<IMAGE_TEXT> *texts, int code);
     virtual void DrawHistogram(platform::Graphics &g, int left, int top, int right, int bottom);
     // The font and the text anchor (platform::TextAlignFlag) the text layers draw with;
     // Paint sets the overlay font of the kind.
@@ -521,6 +525,26 @@ protected:
     const _DEFAULT_VIEW_OPTIONS_ *m_viewerOptions = nullptr;
     platform::Font m_font;
     unsigned m_textAlign = 0;
+    // A shadow text as DrawShadowText draws it, and its drawing.
+    struct ShadowText;
+    void paintShadowText(platform::Graphics &g, const ShadowText &text);
+    // While set, DrawShadowText takes its texts down here instead of drawing them.
+    std::vector<ShadowText> *m_takenTexts = nullptr;
+    struct CornerPictures;
+    std::unique_ptr<CornerPictures> m_cornerPictures; // made at the first corner drawn
+    // The smoothed visible part of the display buffer from the last paint, drawn again while the
+    // buffer and the view are the same: a drag repaints the cell at every mouse move over an
+    // image that does not change. Let go with the window and the buffer.
+    struct Smoothed {
+        qint64 bufferKey = 0; // QImage::cacheKey: changes with every write to the buffer
+        QSize area;
+        platform::Rect imageRect;
+        int mode = 0;
+        platform::Rect output;
+        platform::Rect blit;
+        std::vector<uint8_t> bits;
+    };
+    Smoothed m_smoothed;
     // Value range of the pixel data a window drag last ran on (see stepWindowDrag).
     const void *m_dragRangeOf = nullptr;
     bool m_hasDragRange = false;

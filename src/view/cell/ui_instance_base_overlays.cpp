@@ -5,6 +5,7 @@
 
 // std
 #include <cmath>
+#include <utility>
 // Local
 #include "dicom/dicom_tables.h"
 #include "model/instance.h"
@@ -14,6 +15,7 @@
 #include "ui/symbol_draw_utils.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
+#include "view/cell/corner_texts.h"
 #include "platform/cursor_service.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/overlay_item_list.h"
@@ -37,12 +39,25 @@ void CUIInstanceBase::DrawShadowText(platform::Graphics &g, int x, int y, const 
 {
     if (s.isEmpty())
         return;
+    ShadowText shadow {QPoint(x, y), text, outline, s, m_font, m_textAlign, QRect(), QColor()};
+    if (item && item->hover && !item->rect.isEmpty()) {
+        shadow.hover = item->rect.toQRect();
+        shadow.hoverColour = GetStyleMarkerColor(m_style, m_status.kindCode);
+    }
+    if (m_takenTexts)
+        m_takenTexts->push_back(std::move(shadow));
+    else
+        paintShadowText(g, shadow);
+}
+
+void CUIInstanceBase::paintShadowText(platform::Graphics &g, const ShadowText &t)
+{
     static const QPoint around[8] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const QPoint &d : around)
-        g.gdiTextOut(QPoint(x, y) + d, s, m_font, outline, m_textAlign);
-    if (item && item->hover && !item->rect.isEmpty())
-        g.gdiFillRect(item->rect.toQRect(), GetStyleMarkerColor(m_style, m_status.kindCode));
-    g.gdiTextOut(QPoint(x, y), s, m_font, text, m_textAlign);
+        g.gdiTextOut(t.at + d, t.line, t.font, t.outline, t.align);
+    if (!t.hover.isEmpty())
+        g.gdiFillRect(t.hover, t.hoverColour);
+    g.gdiTextOut(t.at, t.line, t.font, t.text, t.align);
 }
 
 void CUIInstanceBase::DrawCalibrationNote(platform::Graphics &g)

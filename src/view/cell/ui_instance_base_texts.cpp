@@ -2,6 +2,11 @@
 // the key and copied image marks, and the orientation labels with the cine counter.
 #include "view/cell/ui_instance_base.h"
 
+// std
+#include <algorithm>
+// Qt
+#include <QDataStream>
+#include <QIODevice>
 // Local
 #include "app/image_layouts.h"
 #include "app/option_records.h"
@@ -9,8 +14,10 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "platform/color_ref.h"
+#include "platform/qpainter_graphics.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
+#include "view/cell/corner_texts.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/overlay_item_list.h"
 
@@ -83,11 +90,52 @@ void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
         static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
         const int side = std::clamp(GetMammoSide(), 0, 2);
         for (int corner = 0; corner < 4; ++corner)
-            DrawImageTexts(g, m_status.onScreen, &record->displayTexts(corner), codes[side][corner]);
+            DrawCornerTexts(g, corner, &record->displayTexts(corner), codes[side][corner]);
     } else if (isPrintKind()) {
         for (int corner = 0; corner < 4; ++corner)
-            DrawImageTexts(g, m_status.onScreen, &record->printTexts(corner), corner);
+            DrawCornerTexts(g, corner, &record->printTexts(corner), corner);
     }
+}
+
+void CUIInstanceBase::DrawCornerTexts(platform::Graphics &g, int slot, const std::vector<IMAGE_TEXT> *texts, int code)
+{
+    auto *keeping = dynamic_cast<platform::QPainterGraphics *>(&g);
+    // A histogram is drawn among the lines from the pixels of the image: drawn as it comes.
+    const bool histogram = texts && std::any_of(texts->begin(), texts->end(), [](const IMAGE_TEXT &item) {
+        return item.Tag == pseudo_tag::Histogram;
+    });
+    if (!keeping || histogram || m_takenTexts || slot < 0 || slot >= 4) {
+        DrawImageTexts(g, m_status.onScreen, texts, code);
+        return;
+    }
+    // The lines are laid out (their overlay items placed) at every paint, and taken down
+    // rather than drawn: what they are and where they go is the key of their picture.
+    std::vector<ShadowText> taken;
+    m_takenTexts = &taken;
+    DrawImageTexts(g, m_status.onScreen, texts, code);
+    m_takenTexts = nullptr;
+    if (!m_cornerPictures)
+        m_cornerPictures = std::make_unique<CornerPictures>();
+    platform::KeptPicture &kept = m_cornerPictures->corners[slot];
+    if (taken.empty()) {
+        kept.clear();
+        return;
+    }
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << qint32(code);
+        for (const ShadowText &t : taken) {
+            const platform::Font &f = t.font;
+            out << t.at << t.text.rgba() << t.outline.rgba() << t.line << f.family << f.size << qint32(f.unit)
+                << f.bold << f.italic << f.underline << f.antialias << f.averageCharWidth << quint32(t.align)
+                << t.hover << t.hoverColour.rgba();
+        }
+    }
+    keeping->drawKeptOver(kept, key, [&](platform::Graphics &into) {
+        for (const ShadowText &t : taken)
+            paintShadowText(into, t);
+    });
 }
 
 void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const std::vector<IMAGE_TEXT> *texts,

@@ -117,6 +117,7 @@ void CUIInstanceBase::releaseSurface()
             host->EndTextEdit();
     }
     letGoOfFrame();
+    m_smoothed = Smoothed();
     CellSurface *surface = m_surface;
     // The window still forwards the leave event its hiding may send.
     CellSurface::Release(surface);

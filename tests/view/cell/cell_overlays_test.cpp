@@ -356,6 +356,66 @@ TEST(CellOverlays, CornerPlacesAndMarks)
     }
 }
 
+// The corner texts are drawn from pictures kept between paints: every paint of a cell that
+// painted the same before, and every paint after a change of a text, of the window or of the
+// image under the texts, shows the very pixels of a cell painting the same for the first time.
+TEST(CellOverlays, CornerTextsFromTheirPicturesPaintAsAFreshCell)
+{
+    struct Step {
+        const char *name;
+        float low, high;
+        QPoint pan;
+    };
+    const Step steps[] = {
+        {"DOE JOHN", -160, 240, {}}, {"DOE JOHN", -160, 240, {}}, {"DOE JOHN", -160, 240, {}},
+        {"ROE JANE", -160, 240, {}}, // only a text changes
+        {"ROE JANE", 20, 200, {}},   // the window: its value texts and the pixels under them
+        {"ROE JANE", 20, 200, {9, 5}}, // the same texts over other pixels
+        {"ROE JANE", 20, 200, {}},
+    };
+    for (const int smoothing : {0, 1}) {
+        // Smoothed: bilinear over a zoomed image, whose smoothed part is kept between paints too.
+        const auto show = [smoothing](OverlaySetup &s, const Step &step) {
+            s.cell->GetDisplayStatus().interpolationFlag = smoothing;
+            s.cell->GetDisplayStatus().interpolationMode = smoothing;
+            if (smoothing)
+                s.cell->SetZoom(1.7);
+            s.record().displayTexts(0) = {text(0x00100010, step.name), text(0x00081030, "HEAD")};
+            s.record().displayTexts(1) = {text(0x00200013, "Img: 12")};
+            s.record().displayTexts(2) = {text(0x00080080, "HOSPITAL")};
+            s.record().displayTexts(3) = {text(0x11110006, "W 286326791 L 286326792"), text(0x11110003, "Z 286326787")};
+            _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
+            window.WindowLow = step.low;
+            window.WindowHigh = step.high;
+            s.cell->SetWindowLevel(window);
+            s.cell->SetPan(step.pan.x(), step.pan.y());
+            s.cell->RebuildOverlayItems();
+        };
+        OverlaySetup kept;
+        QImage last;
+        for (const Step &step : steps) {
+            SCOPED_TRACE(QStringLiteral("smoothing %6, %1 %2..%3 pan %4,%5")
+                             .arg(QLatin1String(step.name))
+                             .arg(step.low)
+                             .arg(step.high)
+                             .arg(step.pan.x())
+                             .arg(step.pan.y())
+                             .arg(smoothing)
+                             .toStdString());
+            OverlaySetup fresh;
+            show(fresh, step);
+            const QImage expected = fresh.paint();
+            show(kept, step);
+            for (int paint = 0; paint < 2; ++paint)
+                ASSERT_EQ(kept.paint(), expected) << "paint " << paint;
+            if (!last.isNull() && std::string(step.name) == "ROE JANE" && step.low == -160) {
+                EXPECT_NE(expected, last); // the changed name shows
+            }
+            last = expected;
+        }
+    }
+}
+
 TEST(CellOverlays, OrientationLabelsAndTheScaleBarBox)
 {
     OverlaySetup s;
