@@ -7,7 +7,8 @@
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 5) {
+    // An option where the path goes ("--help") would otherwise become the name of a 50 MB file.
+    if (argc < 2 || argc > 5 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s PATH [STUDIES [IMAGES [DISTANCES]]]\n", argv[0]);
         return 2;
     }
