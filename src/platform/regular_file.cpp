@@ -135,6 +135,25 @@ int openRegular(const QString &path, struct stat &st, QString *error)
     return fd;
 }
 
+// Fills room bytes at data, or fewer at the end of the file: the count read, -1 on a read error.
+qsizetype readInto(int fd, char *data, qsizetype room, int &err)
+{
+    qsizetype done = 0;
+    while (done < room) {
+        const ssize_t n = ::read(fd, data + done, size_t(room - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 // Reads until the end of the file or limit bytes; false on a read error.
 bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &data, int &err)
 {
@@ -147,19 +166,29 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &data, int &err)
                 break;
             data.resize(qsizetype(std::min<qint64>(limit, qint64(data.size()) * 2 + 4096)));
         }
-        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
+        const qsizetype room = data.size() - done;
+        const qsizetype n = readInto(fd, data.data() + done, room, err);
+        if (n < 0)
             return false;
-        }
-        if (n == 0)
-            break;
         done += n;
+        if (n < room)
+            break;
     }
     data.truncate(done);
     return true;
+}
+
+// Opens a regular file of at most maxBytes; -1 with the reason otherwise.
+int openWithin(const QString &path, qint64 maxBytes, struct stat &st, QString *error)
+{
+    const int fd = openRegular(path, st, error);
+    if (fd >= 0 && st.st_size > maxBytes) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -172,13 +201,9 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
         return false;
     };
     struct stat st;
-    const int fd = openRegular(path, st, error);
+    const int fd = openWithin(path, maxBytes, st, error);
     if (fd < 0)
         return false;
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
-    }
     // The file may grow while it is read: one byte past the limit tells.
     QByteArray data;
     int err = 0;
@@ -201,32 +226,16 @@ bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<c
         return false;
     };
     struct stat st;
-    const int fd = openRegular(path, st, error);
+    const int fd = openWithin(path, maxBytes, st, error);
     if (fd < 0)
         return false;
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
-    }
     // Room for one byte more than the file had: a file that grew while it was read fills it, and
     // is read again the way that grows its buffer.
     const qsizetype room = qsizetype(st.st_size) + 1;
     int err = 0;
     bool grew = false;
     std::shared_ptr<const QByteArray> read = makeLargeText(room, [&](char *data) -> qsizetype {
-        qsizetype done = 0;
-        while (done < room) {
-            const ssize_t n = ::read(fd, data + done, size_t(room - done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = errno;
-                return -1;
-            }
-            if (n == 0)
-                break;
-            done += n;
-        }
+        const qsizetype done = readInto(fd, data, room, err);
         grew = done == room;
         return done;
     });
