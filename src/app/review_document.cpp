@@ -581,9 +581,93 @@ QByteArray ReviewDocument::bytes() const
     return text;
 }
 
+namespace {
+
+// The line lies in the text and is followed there by '\n', as a chunk's lines are.
+bool liesIn(const QByteArray &text, QByteArrayView line)
+{
+    if (line.isEmpty())
+        return false;
+    const auto begin = quintptr(text.constData());
+    const auto at = quintptr(line.data());
+    return at >= begin && at + quintptr(line.size()) < begin + quintptr(text.size()) && line.data()[line.size()] == '\n';
+}
+
+} // namespace
+
+std::shared_ptr<ReviewDocument> ReviewDocument::sharingLentText(const ReviewDocument &doc,
+                                                                std::shared_ptr<ReviewDocument> &out,
+                                                                const std::vector<std::pair<qint32, QByteArray>> &lines,
+                                                                const std::vector<NewLine> &appended,
+                                                                const std::vector<std::shared_ptr<const QByteArray>> &lent,
+                                                                qsizetype size)
+{
+    if (lent.empty() || lent.size() > kMostLentTexts)
+        return nullptr;
+    // Which text gives most of the new lines; the lines are sorted by their number.
+    std::vector<qsizetype> given(lent.size(), 0);
+    const auto lender = [&](QByteArrayView line) -> qsizetype {
+        for (size_t k = 0; k < lent.size(); ++k)
+            if (liesIn(*lent[k], line))
+                return qsizetype(k);
+        return -1;
+    };
+    for (const auto &[index, text] : lines)
+        if (const qsizetype k = lender(text); k >= 0)
+            given[size_t(k)] += text.size() + 1;
+    for (const NewLine &line : appended)
+        if (const qsizetype k = lender(line.raw); k >= 0)
+            given[size_t(k)] += line.raw.size() + 1;
+    const size_t best = size_t(std::max_element(given.begin(), given.end()) - given.begin());
+    // Half of the new text at least, and most of the text shared, which the document keeps whole.
+    if (given[best] * 2 < size || given[best] * 2 < lent[best]->size())
+        return nullptr;
+    const QByteArray &shared = *lent[best];
+    const qint32 kept = qint32(doc.m_lines.size());
+    const auto textOf = [&](size_t i, std::vector<std::pair<qint32, QByteArray>>::const_iterator &next) {
+        if (i >= size_t(kept))
+            return QByteArrayView(appended[i - size_t(kept)].raw);
+        if (next != lines.cend() && size_t(next->first) == i)
+            return QByteArrayView((next++)->second);
+        return doc.raw(doc.m_lines[i]);
+    };
+    // The lines not in the shared text go into one text of their own.
+    qsizetype rest = 0;
+    auto next = lines.cbegin();
+    for (size_t i = 0; i < out->m_lines.size(); ++i)
+        if (const QByteArrayView raw = textOf(i, next); !liesIn(shared, raw))
+            rest += raw.size() + 1;
+    auto copied = platform::makeLargeText(rest, [&](char *to) {
+        qsizetype at = 0;
+        auto next = lines.cbegin();
+        for (size_t i = 0; i < out->m_lines.size(); ++i) {
+            Line &line = out->m_lines[i];
+            const QByteArrayView raw = textOf(i, next);
+            line.length = qint32(raw.size());
+            if (liesIn(shared, raw)) {
+                line.chunk = 0;
+                line.offset = raw.data() - shared.constData();
+                continue;
+            }
+            if (!raw.isEmpty())
+                std::memcpy(to + at, raw.data(), size_t(raw.size()));
+            line.chunk = 1;
+            line.offset = at;
+            at += raw.size();
+            to[at++] = '\n';
+        }
+        return at;
+    });
+    if (!copied)
+        return nullptr;
+    out->m_chunks = {lent[best], std::move(copied)};
+    return std::move(out);
+}
+
 std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
                                                                   std::vector<std::pair<qint32, QByteArray>> lines,
-                                                                  std::vector<NewLine> appended)
+                                                                  std::vector<NewLine> appended,
+                                                                  const std::vector<std::shared_ptr<const QByteArray>> &lent)
 {
     // Replaced lines kept beside the text: at most a quarter of it, in at most this many chunks
     // (past that, those still in use are gathered into one).
@@ -621,12 +705,17 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
         = [&](size_t i) -> const QByteArray * { return i >= size_t(kept) ? &appended[i - size_t(kept)].raw : nullptr; };
     std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     if (later > firstSize / 4) {
-        // The whole text anew, in one chunk; the lines stay where they were, so the index holds.
         qsizetype size = doc->size();
         for (const auto &[index, text] : lines)
             size += text.size() - doc->m_lines[size_t(index)].length;
         for (const NewLine &line : appended)
             size += line.raw.size() + 1;
+        // Every record changed (the first save after a start that read another folder's file):
+        // the new lines are that file's, whose text is shared instead of copied into fresh memory,
+        // which cost more than the write of the file.
+        if (std::shared_ptr<ReviewDocument> shared = sharingLentText(*doc, out, lines, appended, lent, size))
+            return shared;
+        // The whole text anew, in one chunk; the lines stay where they were, so the index holds.
         auto text = platform::makeLargeText(size + 1, [&](char *to) {
             qsizetype at = 0;
             auto next = lines.cbegin();

@@ -125,15 +125,21 @@ public:
         qint32 image = -1;
     };
 
+    // The texts its lines lie in, which another document may share (withLinesReplaced()).
+    const std::vector<std::shared_ptr<const QByteArray>> &texts() const { return m_chunks; }
+
     // The document with the given lines' texts replaced (line, its new text without '\n'; in
     // any order, each line once), each keeping its kind, study and image key, so that it shares
     // the index of `doc`, and its text too: only the new lines are held beside it. When the lines
-    // replaced over time have grown too many to keep beside the text, the text is written anew.
+    // replaced over time have grown too many to keep beside the text, the text is written anew,
+    // unless most of the new lines lie in one of the texts `lent` (another document's, the lines
+    // followed by '\n' there): that text is then shared, and only the other lines are copied.
     // Lines `appended` (a study the file lacked) go after the last, which ends with '\n' (the
     // text of `doc` ends with one); only then is the index copied, to take them.
     static std::shared_ptr<ReviewDocument> withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
                                                              std::vector<std::pair<qint32, QByteArray>> lines,
-                                                             std::vector<NewLine> appended = {});
+                                                             std::vector<NewLine> appended = {},
+                                                             const std::vector<std::shared_ptr<const QByteArray>> &lent = {});
 
 private:
     friend class ReviewDocumentBuilder;
@@ -147,6 +153,15 @@ private:
         qsizetype end = 0;
     };
 
+    // The rebuild of withLinesReplaced() with the text lent that gives most of the new lines
+    // shared (as chunk 0), when it gives most of them; else null. `size`: the new text's.
+    static constexpr size_t kMostLentTexts = 8;
+    static std::shared_ptr<ReviewDocument> sharingLentText(const ReviewDocument &doc,
+                                                           std::shared_ptr<ReviewDocument> &out,
+                                                           const std::vector<std::pair<qint32, QByteArray>> &lines,
+                                                           const std::vector<NewLine> &appended,
+                                                           const std::vector<std::shared_ptr<const QByteArray>> &lent,
+                                                           qsizetype size);
     void indexLines() const;
     // Takes a line added at the end (number `line`) into the index; `inOrder` false leaves the
     // study's images unordered until sortImages().

@@ -328,12 +328,31 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
     return out;
 }
 
+// The texts of the other files the studies not decoded were read from, whose lines a save that
+// changes most records shares instead of copying.
+std::vector<std::shared_ptr<const QByteArray>> textsLent(const DocumentPtr &onDisk,
+                                                         const std::map<qint32, Access::Parts> &pending)
+{
+    std::vector<const ReviewDocument *> seen {onDisk.get()};
+    std::vector<std::shared_ptr<const QByteArray>> texts;
+    for (const auto &[key, parts] : pending)
+        for (const Access::Part &part : parts)
+            if (std::find(seen.begin(), seen.end(), part.document.get()) == seen.end()) {
+                seen.push_back(part.document.get());
+                for (const auto &text : part.document->texts())
+                    if (std::find(onDisk->texts().begin(), onDisk->texts().end(), text) == onDisk->texts().end())
+                        texts.push_back(text);
+            }
+    return texts;
+}
+
 // The changes over what the file holds now: each changed record replaces its line or goes after
 // its study's last line, a deleted one loses its line, a new study goes at the end. Records this
 // process did not change stay as the file has them, byte for byte, whatever another process
 // wrote. Null when the text stays as it is. Lines only replaced share the text held (the save
 // costs what changed); else one pass over the lines writes the text anew.
-std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes)
+std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes,
+                                             const std::vector<std::shared_ptr<const QByteArray>> &lent)
 {
     const ReviewDocument &doc = *document;
     struct Put {
@@ -422,7 +441,7 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
         added.reserve(appended.size());
         for (Put &record : appended)
             added.push_back({std::move(record.raw), record.kind, record.study, record.image});
-        return ReviewDocument::withLinesReplaced(document, std::move(replaced), std::move(added));
+        return ReviewDocument::withLinesReplaced(document, std::move(replaced), std::move(added), lent);
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();
@@ -821,7 +840,7 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     TakenState taken = takeChanges(table, path);
     if (g_afterChangesTaken)
         g_afterChangesTaken();
-    std::shared_ptr<ReviewDocument> merged = applyChanges(onDisk, taken.changes);
+    std::shared_ptr<ReviewDocument> merged = applyChanges(onDisk, taken.changes, textsLent(onDisk, taken.pending));
     DocumentPtr written = onDisk;
     if (merged || onDisk->converted() || kind != platform::FileKind::Regular) {
         // The rename would replace a file its user made read-only.

@@ -333,3 +333,59 @@ TEST(ReviewDocument, ALargeTextReadOutlivesItsDocument)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), expected);
 }
+
+// The first save after a start that read another folder's file, which changes every record,
+// shares that file's text instead of copying it: the file written is the one the lines give,
+// those the other file's text ends without a line break and with "\r\n" among them, a study only
+// the other has (at the end), and a save of one edit after it.
+TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    const auto writeAll = [](const QString &to, const QByteArray &bytes) {
+        QFile file(to);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    const auto readAll = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto mine = [](int image, int study) { return record(image, study, QStringLiteral("mine %1;").arg(image)); };
+    const auto theirs = [](int image, int study) {
+        return record(image, study, QStringLiteral("theirs %1 %2;").arg(image).arg(QString(200, u'x')));
+    };
+    const QByteArray onDisk = "[3]\nStudyStatus=mine|\n" + mine(1, 3) + "\n" + mine(2, 3) + "\n\n[4]\nStudyStatus=mine4|\n"
+        + mine(5, 4) + "\n" + mine(6, 4) + "\n";
+    const QByteArray theirText = "[4]\r\nStudyStatus=theirs4|\r\n" + theirs(6, 4) + "\r\n" + theirs(5, 4) + "\r\n[3]\n"
+        + "StudyStatus=theirs|\n" + theirs(2, 3) + "\n" + theirs(1, 3) + "\n[7]\nStudyStatus=seven|\n" + theirs(8, 7);
+    ASSERT_TRUE(writeAll(path, onDisk));
+    ASSERT_TRUE(writeAll(other, theirText));
+
+    _REVIEW_STUDY_TABLE_ fromOther;
+    ASSERT_TRUE(addReviewStudyFile(other, fromOther));
+    ASSERT_TRUE(saveReviewStudyFile(path, fromOther));
+    const QByteArray expected = "[3]\nStudyStatus=theirs|\n" + theirs(1, 3) + "\n" + theirs(2, 3)
+        + "\n\n[4]\nStudyStatus=theirs4|\r\n" + theirs(5, 4) + "\r\n" + theirs(6, 4) + "\r\n"
+        + "[7]\nStudyStatus=seven|\n" + theirs(8, 7) + "\n\n";
+    EXPECT_EQ(readAll(), expected);
+
+    {
+        const auto lock = fromOther.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&fromOther, 4);
+        ASSERT_NE(study, nullptr);
+        study->Images.at(6)->Annotation = QStringLiteral("edited;");
+    }
+    ASSERT_TRUE(saveReviewStudyFile(path, fromOther));
+    QByteArray edited = expected;
+    // A record written anew ends its line as the program does.
+    edited.replace(theirs(6, 4) + "\r\n", record(6, 4, QStringLiteral("edited;")) + "\n");
+    EXPECT_EQ(readAll(), edited);
+
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(path, back));
+    const auto lock = back.lock();
+    EXPECT_EQ(FindReviewStudyInfo(&back, 7)->Images.at(8)->Annotation,
+              QStringLiteral("theirs 8 %1;").arg(QString(200, u'x')));
+}
