@@ -32,6 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (sections->studyKeys().size() != indexed->studyKeys().size())
         std::abort();
 
+    // A text whose lines are replaced by another's, which it then shares, holds what its lines
+    // give: here every line of the input's first half by a line of the whole input.
+    const auto base = ReviewDocument::parse(bytes.left(bytes.size() / 2) + '\n');
+    const qint32 baseLines = qint32(base->lines().size());
+    const qint32 otherLines = qint32(indexed->lines().size());
+    if (otherLines > 0) {
+        std::vector<std::pair<qint32, QByteArray>> replaced;
+        QByteArray expected;
+        for (qint32 i = 0; i < baseLines; ++i) {
+            const QByteArrayView raw = indexed->raw(i % otherLines);
+            replaced.emplace_back(i, QByteArray::fromRawData(raw.data(), raw.size()));
+            expected.append(raw);
+            if (i + 1 < baseLines || base->finalNewline())
+                expected.append('\n');
+        }
+        const auto merged = ReviewDocument::withLinesReplaced(base, std::move(replaced), {}, indexed->texts());
+        if (merged->bytes() != expected || merged->size() != expected.size())
+            std::abort();
+    }
+
     const QString text = QString::fromUtf8(bytes);
     _REVIEW_IMAGE_INFO_ image;
     if (image.Decode(text))
