@@ -25,6 +25,18 @@ QByteArray record(qint32 image, qint32 study, const QString &annotation)
     return QByteArray::number(image) + '=' + info.Encode().toUtf8();
 }
 
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::vector<qint32> sortedKeys(const ReviewDocument &doc)
 {
     std::vector<qint32> keys = doc.studyKeys();
@@ -158,18 +170,10 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
     const QByteArray years = reviewfilemaker::text(shape);
     const qint32 old = ReviewKeyFromUid(reviewfilemaker::studyUid(4));
     const qint32 oldImage = ReviewKeyFromUid(reviewfilemaker::imageUid(4, 2));
-    const auto readAll = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const auto writeAll = [&path](const QByteArray &bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    };
     for (const bool finalNewline : {true, false}) {
         SCOPED_TRACE(finalNewline ? "final line break" : "no final line break");
         const QByteArray before = finalNewline ? years : years.chopped(2);
-        ASSERT_TRUE(writeAll(before));
+        ASSERT_TRUE(writeAll(path, before));
         _REVIEW_STUDY_TABLE_ table;
         ASSERT_TRUE(readReviewStudyFile(path, table));
         _REVIEW_STUDY_INFO_ added;
@@ -184,7 +188,7 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
         }
         ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
         ASSERT_TRUE(saveReviewStudyFile(path, table));
-        const QByteArray once = readAll();
+        const QByteArray once = readAll(path);
         EXPECT_TRUE(once.startsWith(before)) << "the text before the new study changed";
         EXPECT_TRUE(once.mid(before.size()).contains("\n[4242]\n") || once.mid(before.size()).startsWith("[4242]\n"));
         EXPECT_TRUE(once.endsWith(finalNewline ? "\n\n" : "\n"));
@@ -197,7 +201,7 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
             FindReviewStudyInfo(&table, old)->Images.at(oldImage)->Annotation = QStringLiteral("older moved;");
         }
         ASSERT_TRUE(saveReviewStudyFile(path, table));
-        const QByteArray twice = readAll();
+        const QByteArray twice = readAll(path);
         EXPECT_EQ(twice.count("[4242]"), 1) << "the study was added again";
         EXPECT_EQ(twice.size() - once.size(),
                   QByteArray("moved;").size() - QByteArray("Line|2|;").size() + QByteArray("older moved;").size()
@@ -259,14 +263,6 @@ TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
             + record(9, 3, QStringLiteral("nine again;")) + "\n";
     };
     const QByteArray onDisk = text(QStringLiteral("first;"), QStringLiteral("second;"), QStringLiteral("nine;"));
-    const auto writeAll = [](const QString &to, const QByteArray &bytes) {
-        QFile file(to);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    };
-    const auto readAll = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
 
     const auto doc = ReviewDocument::parse(onDisk);
     ASSERT_GE(doc->imageLine(3, 1), 0);
@@ -289,7 +285,7 @@ TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
             study->Images.at(9)->Annotation = QStringLiteral("nine edited;");
         }
         ASSERT_TRUE(saveReviewStudyFile(path, table));
-        EXPECT_EQ(readAll(),
+        EXPECT_EQ(readAll(path),
                   text(QStringLiteral("edited;"), QStringLiteral("second;"), QStringLiteral("nine edited;")));
     }
     {
@@ -300,7 +296,7 @@ TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
         _REVIEW_STUDY_TABLE_ table;
         ASSERT_TRUE(addReviewStudyFile(other, table));
         ASSERT_TRUE(saveReviewStudyFile(path, table));
-        EXPECT_EQ(readAll(), text(QStringLiteral("theirs;"), QStringLiteral("second;"), QStringLiteral("nine;")));
+        EXPECT_EQ(readAll(path), text(QStringLiteral("theirs;"), QStringLiteral("second;"), QStringLiteral("nine;")));
     }
 }
 
@@ -329,9 +325,7 @@ TEST(ReviewDocument, ALargeTextReadOutlivesItsDocument)
     _REVIEW_STUDY_TABLE_ table;
     ASSERT_TRUE(addReviewStudyFile(path, table));
     ASSERT_TRUE(saveReviewStudyFile(path, table));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), expected);
+    EXPECT_EQ(readAll(path), expected);
 }
 
 // The first save after a start that read another folder's file, which changes every record,
@@ -344,14 +338,6 @@ TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
     const QString other = dir.filePath(QStringLiteral("other.ini"));
-    const auto writeAll = [](const QString &to, const QByteArray &bytes) {
-        QFile file(to);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    };
-    const auto readAll = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     const auto mine = [](int image, int study) { return record(image, study, QStringLiteral("mine %1;").arg(image)); };
     const auto theirs = [](int image, int study) {
         return record(image, study, QStringLiteral("theirs %1 %2;").arg(image).arg(QString(200, u'x')));
@@ -369,7 +355,7 @@ TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
     const QByteArray expected = "[3]\nStudyStatus=theirs|\n" + theirs(1, 3) + "\n" + theirs(2, 3)
         + "\n\n[4]\nStudyStatus=theirs4|\r\n" + theirs(5, 4) + "\r\n" + theirs(6, 4) + "\r\n"
         + "[7]\nStudyStatus=seven|\n" + theirs(8, 7) + "\n\n";
-    EXPECT_EQ(readAll(), expected);
+    EXPECT_EQ(readAll(path), expected);
 
     {
         const auto lock = fromOther.lock();
@@ -381,7 +367,7 @@ TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
     QByteArray edited = expected;
     // A record written anew ends its line as the program does.
     edited.replace(theirs(6, 4) + "\r\n", record(6, 4, QStringLiteral("edited;")) + "\n");
-    EXPECT_EQ(readAll(), edited);
+    EXPECT_EQ(readAll(path), edited);
 
     _REVIEW_STUDY_TABLE_ back;
     ASSERT_TRUE(readReviewStudyFile(path, back));
