@@ -52,6 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
+    // Lines put after others move those after them on, and the text holds what its lines give:
+    // here a line of the input after every third line of the first half.
+    if (otherLines > 0 && base->finalNewline()) {
+        std::vector<std::pair<qint32, ReviewDocument::NewLine>> inserted;
+        QByteArray expected;
+        for (qint32 i = 0; i < baseLines; ++i) {
+            expected.append(base->raw(i)).append('\n');
+            if (i % 3 == 0) {
+                const QByteArray raw = indexed->raw((i * 7) % otherLines).toByteArray();
+                expected.append(raw).append('\n');
+                inserted.emplace_back(i, ReviewDocument::NewLine {raw, ReviewDocument::Kind::Other, -1, -1});
+            }
+        }
+        const auto merged = ReviewDocument::withLinesReplaced(base, {}, {}, {}, std::move(inserted));
+        if (merged->bytes() != expected || merged->lines().size() != size_t(baseLines + (baseLines + 2) / 3))
+            std::abort();
+        for (const auto &[key, study] : base->studies())
+            for (const auto &[image, line] : study.images)
+                if (merged->raw(merged->imageLine(key, image)) != base->raw(line))
+                    std::abort();
+    }
+
     const QString text = QString::fromUtf8(bytes);
     _REVIEW_IMAGE_INFO_ image;
     if (image.Decode(text))

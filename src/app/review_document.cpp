@@ -623,13 +623,13 @@ std::shared_ptr<ReviewDocument> ReviewDocument::sharingLentText(const ReviewDocu
     if (given[best] * 2 < size || given[best] * 2 < lent[best]->size())
         return nullptr;
     const QByteArray &shared = *lent[best];
-    const qint32 kept = qint32(doc.m_lines.size());
+    const qint32 kept = qint32(out->m_lines.size() - appended.size());
     const auto textOf = [&](size_t i, std::vector<std::pair<qint32, QByteArray>>::const_iterator &next) {
         if (i >= size_t(kept))
             return QByteArrayView(appended[i - size_t(kept)].raw);
         if (next != lines.cend() && size_t(next->first) == i)
             return QByteArrayView((next++)->second);
-        return doc.raw(doc.m_lines[i]);
+        return doc.raw(out->m_lines[i]);
     };
     // The lines not in the shared text go into one text of their own.
     qsizetype rest = 0;
@@ -667,7 +667,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::sharingLentText(const ReviewDocu
 std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
                                                                   std::vector<std::pair<qint32, QByteArray>> lines,
                                                                   std::vector<NewLine> appended,
-                                                                  const std::vector<std::shared_ptr<const QByteArray>> &lent)
+                                                                  const std::vector<std::shared_ptr<const QByteArray>> &lent,
+                                                                  std::vector<std::pair<qint32, NewLine>> inserted)
 {
     // Replaced lines kept beside the text: at most a quarter of it, in at most this many chunks
     // (past that, those still in use are gathered into one).
@@ -677,18 +678,82 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     qsizetype later = 0;
     for (const auto &[index, text] : lines)
         later += text.size() + 1;
+    for (const auto &[after, line] : inserted)
+        later += line.raw.size() + 1;
     for (const NewLine &line : appended)
         later += line.raw.size() + 1;
     for (size_t c = 1; c < doc->m_chunks.size(); ++c)
         later += doc->m_chunks[c]->size();
     auto out = std::make_shared<ReviewDocument>();
-    out->m_lines = doc->m_lines;
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    std::shared_ptr<Index> index; // copied once lines are added
+    if (inserted.empty()) {
+        out->m_lines = doc->m_lines;
+    } else {
+        // Lines put among the others (a study's new record after its last line): the lines after
+        // them move on, in the index too, which costs a pass over numbers instead of a copy of
+        // the text.
+        Q_ASSERT(doc->m_finalNewline);
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<qint32> at;
+        at.reserve(inserted.size());
+        for (const auto &[after, line] : inserted)
+            at.push_back(after);
+        const auto moved = [&at](qint32 n) {
+            return n < 0 ? n : n + qint32(std::lower_bound(at.begin(), at.end(), n) - at.begin());
+        };
+        out->m_lines.reserve(doc->m_lines.size() + inserted.size() + appended.size());
+        size_t j = 0;
+        for (qint32 i = 0; i < qint32(doc->m_lines.size()); ++i) {
+            out->m_lines.push_back(doc->m_lines[size_t(i)]);
+            for (; j < inserted.size() && inserted[j].first == i; ++j) {
+                const NewLine &line = inserted[j].second;
+                Line added;
+                added.kind = line.kind;
+                added.study = line.study;
+                added.image = line.kind == Kind::Image ? line.image : -1;
+                out->m_lines.push_back(added);
+            }
+        }
+        Q_ASSERT(j == inserted.size());
+        for (auto &[number, text] : lines)
+            number = moved(number);
+        index = std::make_shared<Index>(*doc->m_index);
+        for (auto &[key, study] : index->studies) {
+            for (qint32 &line : study.records)
+                line = moved(line);
+            for (auto &[image, line] : study.images)
+                line = moved(line);
+            study.status = moved(study.status);
+            study.last = moved(study.last);
+        }
+        for (size_t k = 0; k < j; ++k) {
+            NewLine &line = inserted[k].second;
+            const qint32 number = inserted[k].first + 1 + qint32(k);
+            if (line.study != -1) {
+                Study &study = index->studies[line.study];
+                study.records.insert(std::upper_bound(study.records.begin(), study.records.end(), number), number);
+                if (line.kind == Kind::Status && (study.status < 0 || number < study.status))
+                    study.status = number;
+                if (line.kind == Kind::Image) {
+                    const auto it = std::lower_bound(study.images.begin(), study.images.end(),
+                                                     std::make_pair(line.image, qint32(-1)));
+                    if (it == study.images.end() || it->first != line.image)
+                        study.images.emplace(it, line.image, number);
+                }
+                if (!line.raw.trimmed().isEmpty() && number > study.last)
+                    study.last = number;
+            }
+            lines.emplace_back(number, std::move(line.raw));
+        }
+    }
     const qint32 kept = qint32(out->m_lines.size());
     if (!appended.empty()) {
         Q_ASSERT(doc->m_finalNewline);
-        auto index = std::make_shared<Index>(*doc->m_index);
+        if (!index)
+            index = std::make_shared<Index>(*doc->m_index);
         for (size_t i = 0; i < appended.size(); ++i) {
             const NewLine &line = appended[i];
             indexAdded(*index, kept + qint32(i), line.raw, line.kind, line.study, line.image);
@@ -698,8 +763,9 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             added.image = line.kind == Kind::Image ? line.image : -1;
             out->m_lines.push_back(added);
         }
-        out->m_index = std::move(index);
     }
+    if (index)
+        out->m_index = std::move(index);
     // The new text of line i, or null when it keeps its own.
     const auto appendedText
         = [&](size_t i) -> const QByteArray * { return i >= size_t(kept) ? &appended[i - size_t(kept)].raw : nullptr; };
@@ -707,7 +773,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     if (later > firstSize / 4) {
         qsizetype size = doc->size();
         for (const auto &[index, text] : lines)
-            size += text.size() - doc->m_lines[size_t(index)].length;
+            size += text.size() - out->m_lines[size_t(index)].length; // a line inserted: 0 before
+        size += qsizetype(inserted.size()); // their line breaks
         for (const NewLine &line : appended)
             size += line.raw.size() + 1;
         // Every record changed (the first save after a start that read another folder's file):

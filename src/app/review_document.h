@@ -134,12 +134,15 @@ public:
     // replaced over time have grown too many to keep beside the text, the text is written anew,
     // unless most of the new lines lie in one of the texts `lent` (another document's, the lines
     // followed by '\n' there): that text is then shared, and only the other lines are copied.
-    // Lines `appended` (a study the file lacked) go after the last, which ends with '\n' (the
-    // text of `doc` ends with one); only then is the index copied, to take them.
+    // Lines `inserted` (after line, the line; a study's new record after its last line, in any
+    // order, those after one line in theirs) go among the others, and lines `appended` (a study
+    // the file lacked) after the last; either needs the text of `doc` to end with '\n', and only
+    // then is the index copied, to take them.
     static std::shared_ptr<ReviewDocument> withLinesReplaced(const std::shared_ptr<const ReviewDocument> &doc,
                                                              std::vector<std::pair<qint32, QByteArray>> lines,
                                                              std::vector<NewLine> appended = {},
-                                                             const std::vector<std::shared_ptr<const QByteArray>> &lent = {});
+                                                             const std::vector<std::shared_ptr<const QByteArray>> &lent = {},
+                                                             std::vector<std::pair<qint32, NewLine>> inserted = {});
 
 private:
     friend class ReviewDocumentBuilder;

@@ -434,14 +434,21 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
               });
     if (!changed)
         return nullptr;
-    // A study the file lacks (the one a start opens first, among them) goes at the end without
-    // the file's text copied, where it ends with a line break.
-    if (dropped.empty() && after.empty() && (appended.empty() || doc.finalNewline())) {
+    // A study the file lacks (the one a start opens first, among them) goes at the end, and a
+    // new record after its study's last line, without the file's text copied, where it ends with
+    // a line break.
+    if (dropped.empty() && ((appended.empty() && after.empty()) || doc.finalNewline())) {
         std::vector<ReviewDocument::NewLine> added;
         added.reserve(appended.size());
         for (Put &record : appended)
             added.push_back({std::move(record.raw), record.kind, record.study, record.image});
-        return ReviewDocument::withLinesReplaced(document, std::move(replaced), std::move(added), lent);
+        std::vector<std::pair<qint32, ReviewDocument::NewLine>> inserted;
+        for (auto &[line, records] : after)
+            for (Put &record : records)
+                inserted.emplace_back(line, ReviewDocument::NewLine {std::move(record.raw), record.kind, record.study,
+                                                                     record.image});
+        return ReviewDocument::withLinesReplaced(document, std::move(replaced), std::move(added), lent,
+                                                 std::move(inserted));
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();

@@ -375,3 +375,53 @@ TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
     EXPECT_EQ(FindReviewStudyInfo(&back, 7)->Images.at(8)->Annotation,
               QStringLiteral("theirs 8 %1;").arg(QString(200, u'x')));
 }
+
+// A new record goes after its study's last line without the text written anew: the lines after
+// it move on, and the saves after it still find each record where the file has it (an edit of
+// a record after the new one replaces that record's own line).
+TEST(ReviewDocument, NewRecordsGoAfterTheirStudysLastLineAndLaterEditsFindTheirLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    const auto rec = [](int image, int study, const char *text) {
+        return record(image, study, QString::fromLatin1(text));
+    };
+    ASSERT_TRUE(writeAll(path, "[3]\nStudyStatus=three|\n" + rec(1, 3, "a;") + "\n\n[4]\nStudyStatus=four|\n"
+                                   + rec(5, 4, "b;") + "\n[6]\nStudyStatus=six|\n" + rec(7, 6, "c;") + "\n"));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(path, table));
+    const auto edit = [&table](qint32 study, qint32 image, const char *text) {
+        const auto lock = table.lock();
+        _REVIEW_STUDY_INFO_ *info = FindReviewStudyInfo(&table, study);
+        ASSERT_NE(info, nullptr);
+        if (const auto it = info->Images.find(image); it != info->Images.end()) {
+            it->second->Annotation = QString::fromLatin1(text);
+            return;
+        }
+        _REVIEW_IMAGE_INFO_ added;
+        added.InstanceKey = image;
+        added.SeriesKey = 1;
+        added.StudyKey = study;
+        added.UserID = QStringLiteral("Zavrix Viewer");
+        added.Annotation = QString::fromLatin1(text);
+        AddReviewImageInfo(info, &added);
+    };
+    edit(3, 2, "new in three;");
+    edit(4, 9, "new in four;");
+    edit(4, 8, "another in four;");
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    const QByteArray first = "[3]\nStudyStatus=three|\n" + rec(1, 3, "a;") + "\n" + rec(2, 3, "new in three;")
+        + "\n\n[4]\nStudyStatus=four|\n" + rec(5, 4, "b;") + "\n" + rec(8, 4, "another in four;") + "\n"
+        + rec(9, 4, "new in four;") + "\n[6]\nStudyStatus=six|\n" + rec(7, 6, "c;") + "\n";
+    EXPECT_EQ(readAll(path), first);
+
+    edit(6, 7, "c edited;");
+    edit(4, 9, "four edited;");
+    edit(3, 4, "last in three;");
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    EXPECT_EQ(readAll(path), "[3]\nStudyStatus=three|\n" + rec(1, 3, "a;") + "\n" + rec(2, 3, "new in three;") + "\n"
+                                 + rec(4, 3, "last in three;") + "\n\n[4]\nStudyStatus=four|\n" + rec(5, 4, "b;") + "\n"
+                                 + rec(8, 4, "another in four;") + "\n" + rec(9, 4, "four edited;")
+                                 + "\n[6]\nStudyStatus=six|\n" + rec(7, 6, "c edited;") + "\n");
+}
