@@ -157,6 +157,34 @@ void ReviewSaveOneRecord(benchmark::State &state)
     setFileCounter(state, path);
 }
 
+// A record of an image that had none (the first annotation placed on it): a line put after its
+// study's last line, in the middle of the file.
+void ReviewSaveOneNewRecord(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    _REVIEW_STUDY_TABLE_ table;
+    if (!reviewfilemaker::write(path, shapeOf(state)) || !readReviewStudyFile(path, table)) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(int(state.range(0)) * 50));
+    int step = 0;
+    for (auto _ : state) {
+        {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            _REVIEW_IMAGE_INFO_ image = *study->Images.begin()->second;
+            image.InstanceKey = 1000000 + ++step;
+            image.Annotation = distance(step, step);
+            AddReviewImageInfo(study, &image);
+        }
+        if (!saveReviewStudyFile(path, table))
+            state.SkipWithError("the save failed");
+    }
+    setFileCounter(state, path);
+}
+
 // Every record changed: the first save after a start that read another folder's file, whose
 // records all differ from the saved file's.
 void ReviewSaveEveryRecordChanged(benchmark::State &state)
@@ -223,6 +251,12 @@ void ReviewFileReadAtStart(benchmark::State &state)
 // Hundreds of studies: 1 is a file of 5 MB, 10 one of 50 MB.
 BENCHMARK(ReviewSaveFloor)->ArgName("hundred_studies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReviewSaveOneRecord)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReviewSaveOneNewRecord)
     ->ArgName("hundred_studies")
     ->Arg(1)
     ->Arg(10)
