@@ -25,6 +25,26 @@ QString systemError(int err)
 
 } // namespace
 
+namespace {
+
+// Fills in the pages of [data, data + length) a few large pages at a time: the kernel holds the
+// process's memory map while it does, and another thread that grows its heap meanwhile (the
+// interface's, at a repaint) waited for a whole 50 MB buffer, 90-170 ms.
+void populate(char *data, size_t length)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kStep = size_t(4) << 20;
+    for (size_t at = 0; at < length; at += kStep)
+        if (::madvise(data + at, std::min(kStep, length - at), MADV_POPULATE_WRITE) != 0)
+            return; // an older kernel: the pages come one fault at a time
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(length);
+#endif
+}
+
+} // namespace
+
 void adviseLargeBuffer(char *data, qsizetype size)
 {
     constexpr quintptr kLargePage = quintptr(2) << 20;
@@ -40,14 +60,14 @@ void adviseLargeBuffer(char *data, qsizetype size)
     Q_UNUSED(end);
 #endif
 #ifdef MADV_POPULATE_WRITE
-    // The whole buffer's pages in one call: a fault for each of them cost more than the copy
-    // into it (a save of five megabytes spent most of its time entering the kernel for them).
-    // A kernel without it says EINVAL, and the pages come one fault at a time as before.
+    // The buffer's pages filled in by the kernel up front: a fault for each of them cost more than
+    // the copy into it (a save of five megabytes spent most of its time entering the kernel for
+    // them).
     static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
     const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
     const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
     if (to > from)
-        ::madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_POPULATE_WRITE);
+        populate(reinterpret_cast<char *>(from), size_t(to - from));
 #endif
 }
 
@@ -67,9 +87,7 @@ std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::f
 #ifdef MADV_HUGEPAGE
             ::madvise(data, length, MADV_HUGEPAGE);
 #endif
-#ifdef MADV_POPULATE_WRITE
-            ::madvise(data, length, MADV_POPULATE_WRITE);
-#endif
+            populate(data, length);
             const size_t mappedLength = length + size_t(kLargePage);
             const qsizetype used = fill(data);
             if (used < 0 || used > capacity) {
