@@ -5,6 +5,7 @@
 // Qt
 #include <QBackingStore>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -72,6 +73,11 @@ private:
 void PrefaultBackingStoreAtFirstExposure(QWidget *window)
 {
     if (!window || !window->isWindow())
+        return;
+    // Where the store's pixels can be reached outside a paint: X11's store holds its image from
+    // its resize on (Wayland's has a buffer only within a paint), as the offscreen one does.
+    const QString platformName = QGuiApplication::platformName();
+    if (platformName != QLatin1String("xcb") && platformName != QLatin1String("offscreen"))
         return;
     // Shown, the window has its native window; its exposure comes later, from the display.
     if (QWindow *handle = window->windowHandle(); handle && !handle->isExposed())

@@ -12,8 +12,9 @@ namespace platform {
 // costly trip into the kernel, most of all in a virtual machine. Given a window once it is shown
 // and before it is exposed, this makes the store at its first exposure and has the kernel map all
 // of its pages in one call, before the first paint runs over them. The pixels and the paint stay
-// as they were. Does nothing where the store's pixels are not a raster image in memory, nor for a
-// window whose paints are held at that exposure; once done, the window is no longer watched.
+// as they were. Only on X11 (and offscreen), where the store's image can be reached outside a
+// paint; nothing where it is not a raster image in memory, nor for a window whose paints are
+// held at that exposure; once done, the window is no longer watched.
 void PrefaultBackingStoreAtFirstExposure(QWidget *window);
 
 // The pages of [begin, begin + bytes) mapped writable in one call (Linux); false where the
