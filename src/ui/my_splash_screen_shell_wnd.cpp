@@ -12,7 +12,10 @@
 
 CMySplashScreenShellWnd::CMySplashScreenShellWnd(QWidget *owner)
     : CMyWnd(owner)
-{ }
+{
+    // Its paint fills the whole screen black: the screen is not filled twice.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 CMySplashScreenShellWnd::~CMySplashScreenShellWnd() = default;
 

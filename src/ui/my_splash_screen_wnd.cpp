@@ -18,6 +18,8 @@ bool CMySplashScreenWnd::Create(QWidget *parent, int id)
 {
     setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Draw fills the whole window black first: no background of Qt's under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetOwnerWnd(parent);
     resize(kSize, kSize);
     return true;

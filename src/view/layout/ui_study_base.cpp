@@ -710,11 +710,15 @@ void CUIStudyBase::paintEvent(QPaintEvent *)
 void CUIStudyBase::Paint(platform::Graphics &g)
 {
     const platform::Rect &client = m_status.m_rcClient;
-    g.gdiFillRect(client.toQRect(),
-                  platform::colorFromRef(m_status.m_bActive ? m_status.m_crActive : m_status.m_crInactive));
-    UpdateTitle(g);
     platform::Rect cells = client;
     cells.top += m_status.m_rcTitle.height() + m_status.m_rcToolbar.height();
+    // The colour shows only above the cells, which are black: the window is filled once.
+    platform::Rect coloured = client;
+    if (cells.top >= client.top && cells.top <= client.bottom)
+        coloured.bottom = cells.top;
+    g.gdiFillRect(coloured.toQRect(),
+                  platform::colorFromRef(m_status.m_bActive ? m_status.m_crActive : m_status.m_crInactive));
+    UpdateTitle(g);
     g.gdiFillRect(cells.toQRect(), Qt::black);
     if (m_status.m_nViewMode == 10)
         DrawSeriesButtons(g);
