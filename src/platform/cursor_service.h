@@ -59,10 +59,10 @@ private:
 };
 
 // The widget under the point (global), as QApplication::widgetAt finds it, for a mouse event
-// `receiver` took there: while the pointer is over the receiver's window and no other window of
-// the program holds the point, the window's own child at the point, without asking the window
-// system which window is on top (it gave the event to that window because it is); else
-// QApplication::widgetAt.
+// `receiver` took there: while the pointer is over the receiver's window and that window is on
+// top at the point (no other window of the program holds it, or only plain windows below the
+// active one), the window's own child at the point, without asking the window system (it gave
+// the event to that window because it is on top); else QApplication::widgetAt, which asks.
 QWidget *widgetUnderPointer(QPoint global, const QWidget *receiver);
 
 // Moves the cursor back inside the confinement when it left it; true when it moved it.
