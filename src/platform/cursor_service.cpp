@@ -95,9 +95,12 @@ void QtCursorService::setFollowsEvents(bool follow)
 
 bool QtCursorService::followsEvents()
 {
+    // The platform is known once the application object is made.
+    if (!QCoreApplication::instance())
+        return false;
     if (g_followsEvents < 0)
         g_followsEvents = QGuiApplication::platformName() == QLatin1String("xcb") ? 1 : 0;
-    return g_followsEvents == 1 && QCoreApplication::instance();
+    return g_followsEvents == 1;
 }
 
 CursorService &CursorService::instance()
