@@ -16,7 +16,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 // Qt
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QTest>
 #include <QTimer>
@@ -84,9 +87,18 @@ template<typename Act, typename Done> Stretch measure(Act act, Done done, int ms
         look(before, after);
         last = after;
     });
-    (void)QTest::qWaitFor(done, ms); // a wait that runs out still measured every stretch
+    // The events are taken as they come: QTest's waits sleep up to 10 ms between their rounds of
+    // events, and that sleep would stand in the stretches as if the program had slept.
+    const auto runUntil = [](auto until, int limitMs) {
+        const QDeadlineTimer deadline(limitMs, Qt::PreciseTimer);
+        while (!until() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    runUntil(done, ms); // a wait that runs out still measured every stretch
     // A stretch that ended the wait is counted by the ticks after it.
-    QTest::qWait(20);
+    runUntil([] { return false; }, 20);
     return {double(longest) / 1e6, blocked < 0 ? -1 : std::max(0.0, double(blocked) / 1e6)};
 }
 

@@ -6,7 +6,9 @@
 # the distance tool, presses, drags in 20 steps and releases; the longest gap between the end
 # of one poll and the start of the next, from the first hover to 4 s after the release, is the
 # figure (with the five longest and when they came, in seconds from the first hover). Says
-# whether the review file changed (the distance saved).
+# whether the review file changed (the distance saved). Other programs' load lengthens every
+# stretch (strace stops the thread at each of its system calls and must itself be given a
+# processor): give the load with the figure.
 # Usage (from the project's root, after building zavrix-viewer and zavrix-make-review-file):
 #   bench/application/run-distance-stretch.sh [BUILD_DIR] [DISPLAY]
 # Needs: xvfb, openbox, xdotool, strace, python3.
@@ -37,6 +39,12 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
+# xdotool types and moves through the server's XTEST devices. The first key and the first click
+# from a device other than the last one make the server describe the new device to every
+# client (a new keyboard map, a changed pointer), which Qt reads with some 60 round trips on the
+# interface thread: a desktop's own keyboard and mouse did that once, at login. One key and one
+# click on the empty desktop before the viewer starts keep that out of the figure.
+xdotool key shift mousemove 5 5 click 1
 
 # The viewer keeps its ini files and its review file beside itself: a copy, with a private home.
 mkdir -p "$work/app" "$work/home"

@@ -20,6 +20,7 @@
 #include "application/application_log.h"
 #include "application/application_windows.h"
 #include "dicom/my_dicom_header_info_dlg.h"
+#include "platform/cursor_service.h"
 
 namespace {
 
@@ -90,10 +91,10 @@ bool CZavrixClinicViewerApp::eventFilter(QObject *watched, QEvent *event)
         // The viewer hears of every button of the program, also over the study list. An event
         // nobody takes comes by again for each parent: only its first widget counts.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (static_cast<QWidget *>(watched) == QApplication::widgetAt(mouse->globalPosition().toPoint())
-            || !QApplication::widgetAt(mouse->globalPosition().toPoint()))
-            m_windows->HandleMouseButton(type == QEvent::MouseButtonPress, mouse->button(),
-                                         mouse->globalPosition().toPoint());
+        const QPoint global = mouse->globalPosition().toPoint();
+        const QWidget *under = widgetUnderPointer(global, static_cast<QWidget *>(watched));
+        if (static_cast<QWidget *>(watched) == under || !under)
+            m_windows->HandleMouseButton(type == QEvent::MouseButtonPress, mouse->button(), global);
         return false;
     }
     default:

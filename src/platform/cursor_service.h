@@ -33,9 +33,20 @@ public:
 // The real service on the Qt platform: moves with QCursor::setPos (on X11; Wayland leaves the
 // pointer where the user put it), hides with a blank override cursor and keeps a confined cursor
 // inside its rectangle by moving it back whenever the cells see it outside (clampToConfinement).
+//
+// On X11 asking where the pointer is waits for the X server (a round trip), which a loaded
+// desktop makes cost milliseconds at every mouse event that asks. While the pointer is over a
+// window of the program, the server reports every move, so the position of the last mouse event
+// the program has taken is where the pointer is as far as the program knows: that is the answer
+// then, and the server is asked only once the pointer has left the program's windows (or before
+// any mouse event came).
 class QtCursorService : public CursorService {
 public:
     QPoint position() const override;
+    // Whether the position comes from the mouse events (X11 by default) instead of asking the
+    // platform each time; tests switch it on for any platform.
+    static void setFollowsEvents(bool follow);
+    static bool followsEvents();
     void moveTo(QPoint global) override;
     void setVisible(bool visible) override;
     void confine(const QRect &global) override { m_confinement = global; }
@@ -46,6 +57,13 @@ private:
     QRect m_confinement;
     bool m_hidden = false;
 };
+
+// The widget under the point (global), as QApplication::widgetAt finds it, for a mouse event
+// `receiver` took there: while the pointer is over the receiver's window and that window is on
+// top at the point (no other window of the program holds it, or only plain windows below the
+// active one), the window's own child at the point, without asking the window system (it gave
+// the event to that window because it is on top); else QApplication::widgetAt, which asks.
+QWidget *widgetUnderPointer(QPoint global, const QWidget *receiver);
 
 // Moves the cursor back inside the confinement when it left it; true when it moved it.
 bool clampToConfinement(CursorService &service, QPoint global);

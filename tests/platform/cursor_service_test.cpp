@@ -1,6 +1,10 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 // Local
 #include "platform/cursor_service.h"
@@ -74,4 +78,54 @@ TEST(CursorVisibility, BalancedWithTheLastRequest)
     EXPECT_EQ(cursor.shown, std::vector<bool> {false});
     EXPECT_EQ(SetCursorVisible(true), 0);
     EXPECT_EQ(cursor.shown, (std::vector<bool> {false, true}));
+}
+
+TEST(CursorPosition, FollowsTheMouseEventsWhileTheyComeFromTheProgramsWindows)
+{
+    QtCursorService::setFollowsEvents(true);
+    QtCursorService service;
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    const QPoint asked = QCursor::pos();
+    EXPECT_EQ(service.position(), asked); // no event yet: the platform is asked
+
+    const QPoint over = asked + QPoint(37, 23);
+    QMouseEvent move(QEvent::MouseMove, QPointF(window.mapFromGlobal(over)), QPointF(over), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    EXPECT_EQ(service.position(), over);
+
+    // Out of the program's windows no event tells where the pointer goes: ask again.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+    EXPECT_EQ(service.position(), QCursor::pos());
+    QtCursorService::setFollowsEvents(false);
+}
+
+TEST(WidgetUnderPointer, AnswersAsTheWindowSystemWould)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *button = new QPushButton(QStringLiteral("B"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    QWidget other;
+    other.setGeometry(700, 100, 200, 200);
+    window.show();
+    other.show();
+    const QPoint onButton = window.mapToGlobal(QPoint(20, 20));
+    const QPoint onWindow = window.mapToGlobal(QPoint(300, 200));
+    const QPoint onOther = other.mapToGlobal(QPoint(50, 50));
+
+    // The pointer over the receiver's window: its own child, no question to the system.
+    window.setAttribute(Qt::WA_UnderMouse);
+    EXPECT_EQ(widgetUnderPointer(onButton, &window), button);
+    EXPECT_EQ(widgetUnderPointer(onWindow, button), &window);
+    // A point outside the receiver's window (a release after a drag) is over another window.
+    EXPECT_EQ(widgetUnderPointer(onOther, button), QApplication::widgetAt(onOther));
+    EXPECT_EQ(widgetUnderPointer(onOther, button), &other);
+    // The pointer not known to be over the window: the system decides.
+    window.setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_EQ(widgetUnderPointer(onButton, &window), QApplication::widgetAt(onButton));
+    EXPECT_EQ(widgetUnderPointer(onButton, nullptr), QApplication::widgetAt(onButton));
 }

@@ -258,7 +258,7 @@ void CMainFrameViewer::HandleMouseButton(bool down, Qt::MouseButton button, QPoi
     if (button != Qt::LeftButton)
         return;
     if (down) {
-        m_pressedDivider = qobject_cast<QSplitterHandle *>(QApplication::widgetAt(global));
+        m_pressedDivider = qobject_cast<QSplitterHandle *>(widgetUnderPointer(global, this));
         return;
     }
     if (m_pressedDivider) {
@@ -316,7 +316,7 @@ void CMainFrameViewer::ActivateUnderCursor()
     const QPoint cursor = CursorService::instance().position();
     if (!frameGeometry().contains(cursor))
         return;
-    QWidget *under = QApplication::widgetAt(cursor);
+    QWidget *under = widgetUnderPointer(cursor, this);
     if (under && under->window() == this && !isActiveWindow())
         activateWindow();
 }

@@ -204,6 +204,10 @@ QPoint CUIInstanceBase::mapFrom(const QWidget *ancestor, QPoint point) const
 
 void CUIInstanceBase::setCursor(const QCursor &cursor)
 {
+    // The cursor is asked for at every mouse move; a picture cursor set again would go to the
+    // window system again each time.
+    if (m_hasCursor && m_cursor == cursor)
+        return;
     m_cursor = cursor;
     m_hasCursor = true;
     if (m_surface)

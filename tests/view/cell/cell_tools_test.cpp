@@ -118,12 +118,24 @@ TEST(CellCursors, TheCellFollowsItsModeAndButton)
     auto image = makeInstance(8, 8, 1, [](int, int, int) { return 1; });
     CellSetup setup(QSize(100, 100));
     ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+    // The picture the cell shows is the one of its cursor id, also when the id comes back (a
+    // cursor set again is not sent again, a different picture always is).
+    auto shows = [&](int id) {
+        const QCursor wanted = cellcursors::makeCursor(id);
+        const QWidget *surface = setup.cell->Surface();
+        return setup.cell->cursor() == wanted && (!surface || surface->cursor() == wanted);
+    };
     ASSERT_EQ(setup.cell->SelectTool(9, QString()), 1);
     EXPECT_EQ(setup.cell->CurrentCursorId(), 328);
+    EXPECT_TRUE(shows(328));
     send(setup.cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(50, 50));
     EXPECT_EQ(setup.cell->CurrentCursorId(), 375);
+    EXPECT_TRUE(shows(375));
+    send(setup.cell, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(52, 51));
+    EXPECT_TRUE(shows(375));
     send(setup.cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(50, 50));
     EXPECT_EQ(setup.cell->CurrentCursorId(), 328);
+    EXPECT_TRUE(shows(328));
     ASSERT_EQ(setup.cell->SelectTool(1, QString()), 1);
     EXPECT_EQ(setup.cell->CurrentCursorId(), 326);
 
