@@ -133,16 +133,23 @@ void ReviewSaveFloor(benchmark::State &state)
     setFileCounter(state, path);
 }
 
+// The file of the benchmark's size made at `path` and read into the table, as a start reads it.
+bool madeAndRead(benchmark::State &state, const QString &path, _REVIEW_STUDY_TABLE_ &table)
+{
+    if (reviewfilemaker::write(path, shapeOf(state)) && readReviewStudyFile(path, table))
+        return true;
+    state.SkipWithError("the file could not be made");
+    return false;
+}
+
 // One distance moved on one image, as after each edit of the user.
 void ReviewSaveOneRecord(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("review_study.ini"));
     _REVIEW_STUDY_TABLE_ table;
-    if (!reviewfilemaker::write(path, shapeOf(state)) || !readReviewStudyFile(path, table)) {
-        state.SkipWithError("the file could not be made");
+    if (!madeAndRead(state, path, table))
         return;
-    }
     const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
     int step = 0;
     for (auto _ : state) {
@@ -164,10 +171,8 @@ void ReviewSaveOneNewRecord(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("review_study.ini"));
     _REVIEW_STUDY_TABLE_ table;
-    if (!reviewfilemaker::write(path, shapeOf(state)) || !readReviewStudyFile(path, table)) {
-        state.SkipWithError("the file could not be made");
+    if (!madeAndRead(state, path, table))
         return;
-    }
     const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(int(state.range(0)) * 50));
     int step = 0;
     for (auto _ : state) {

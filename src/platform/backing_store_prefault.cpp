@@ -1,6 +1,7 @@
 #include "platform/backing_store_prefault.h"
 
 // std
+#include <algorithm>
 #include <cstdint>
 // Qt
 #include <QBackingStore>
@@ -95,7 +96,14 @@ bool PrefaultPages(const void *begin, qsizetype bytes)
     const auto first = std::uintptr_t(begin) & ~(page - 1);
     const auto end = (std::uintptr_t(begin) + std::uintptr_t(bytes) + page - 1) & ~(page - 1);
     // The pages the range lies on, their contents kept; a kernel without the call says EINVAL.
-    return madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE) == 0;
+    // A few large pages at a time: the kernel holds the process's memory map meanwhile, and
+    // another thread that grows its heap (the interface's, at a repaint) waited for a whole
+    // 50 MB buffer, 90-170 ms.
+    constexpr std::uintptr_t kStep = std::uintptr_t(4) << 20;
+    for (std::uintptr_t at = first; at < end; at += kStep)
+        if (madvise(reinterpret_cast<void *>(at), std::min(kStep, end - at), MADV_POPULATE_WRITE) != 0)
+            return false;
+    return true;
 #else
     Q_UNUSED(begin);
     Q_UNUSED(bytes);

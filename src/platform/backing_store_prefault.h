@@ -17,8 +17,9 @@ namespace platform {
 // held at that exposure; once done, the window is no longer watched.
 void PrefaultBackingStoreAtFirstExposure(QWidget *window);
 
-// The pages of [begin, begin + bytes) mapped writable in one call (Linux); false where the
-// kernel cannot, which leaves them to be faulted in on first use as before.
+// The pages of [begin, begin + bytes) mapped writable by the kernel up front, a few megabytes
+// a call (Linux); false where the kernel cannot, which leaves them to be faulted in on first use
+// as before.
 bool PrefaultPages(const void *begin, qsizetype bytes);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/backing_store_prefault.h"
+
 // std
 #include <algorithm>
 #include <cerrno>
@@ -25,26 +27,6 @@ QString systemError(int err)
 
 } // namespace
 
-namespace {
-
-// Fills in the pages of [data, data + length) a few large pages at a time: the kernel holds the
-// process's memory map while it does, and another thread that grows its heap meanwhile (the
-// interface's, at a repaint) waited for a whole 50 MB buffer, 90-170 ms.
-void populate(char *data, size_t length)
-{
-#ifdef MADV_POPULATE_WRITE
-    constexpr size_t kStep = size_t(4) << 20;
-    for (size_t at = 0; at < length; at += kStep)
-        if (::madvise(data + at, std::min(kStep, length - at), MADV_POPULATE_WRITE) != 0)
-            return; // an older kernel: the pages come one fault at a time
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(length);
-#endif
-}
-
-} // namespace
-
 void adviseLargeBuffer(char *data, qsizetype size)
 {
     constexpr quintptr kLargePage = quintptr(2) << 20;
@@ -59,16 +41,14 @@ void adviseLargeBuffer(char *data, qsizetype size)
     Q_UNUSED(begin);
     Q_UNUSED(end);
 #endif
-#ifdef MADV_POPULATE_WRITE
     // The buffer's pages filled in by the kernel up front: a fault for each of them cost more than
     // the copy into it (a save of five megabytes spent most of its time entering the kernel for
-    // them).
+    // them). Only its own pages: those it shares with the allocator's other blocks are left.
     static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
     const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
     const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
     if (to > from)
-        populate(reinterpret_cast<char *>(from), size_t(to - from));
-#endif
+        PrefaultPages(reinterpret_cast<char *>(from), qsizetype(to - from));
 }
 
 std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::function<qsizetype(char *)> &fill)
@@ -87,7 +67,7 @@ std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::f
 #ifdef MADV_HUGEPAGE
             ::madvise(data, length, MADV_HUGEPAGE);
 #endif
-            populate(data, length);
+            PrefaultPages(data, qsizetype(length));
             const size_t mappedLength = length + size_t(kLargePage);
             const qsizetype used = fill(data);
             if (used < 0 || used > capacity) {
