@@ -452,7 +452,17 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     }
     std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     auto r = replaced.cbegin();
-    ReviewDocumentBuilder out(doc.size() + qsizetype(appended.size()) * 512);
+    // Sized for every line it takes: grown at the end, the text of years of records was copied
+    // once more into twice its size.
+    qsizetype size = doc.size() + 1;
+    for (const auto &[line, text] : replaced)
+        size += text.size() - doc.lines()[size_t(line)].length;
+    for (const auto &[line, records] : after)
+        for (const Put &record : records)
+            size += record.raw.size() + 1;
+    for (const Put &record : appended)
+        size += record.raw.size() + 1;
+    ReviewDocumentBuilder out(size);
     for (qint32 i = 0; i < qint32(doc.lines().size()); ++i) {
         const ReviewDocument::Line &line = doc.lines()[size_t(i)];
         const QByteArray *put = r != replaced.cend() && r->first == i ? &(r++)->second : nullptr;
