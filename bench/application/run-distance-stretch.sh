@@ -22,23 +22,10 @@ for c in Xvfb openbox xdotool strace python3; do
     command -v "$c" >/dev/null || { echo "$c is missing"; exit 2; }
 done
 ct=$(scripts/sample-media.sh --data)/CT_small.dcm
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    sleep 0.5
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../x11_desktop.sh"
+x11_desktop_work
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+x11_desktop_start "$display" 1280x1024
 # xdotool types and moves through the server's XTEST devices. The first key and the first click
 # from a device other than the last one make the server describe the new device to every
 # client (a new keyboard map, a changed pointer), which Qt reads with some 60 round trips on the

@@ -23,25 +23,12 @@ done
 for c in Xvfb openbox xdotool; do
     command -v "$c" >/dev/null || { echo "$c is missing (apt-get install xvfb openbox xdotool)"; exit 2; }
 done
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    sleep 0.5
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../x11_desktop.sh"
+x11_desktop_work
 
 "$make" "$work/cr" 20 3000
 
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+x11_desktop_start "$display" 1600x1000
 
 # The viewer keeps its ini files beside itself: a copy of its own, with a private home.
 mkdir -p "$work/app" "$work/home"
