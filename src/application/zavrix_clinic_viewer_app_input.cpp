@@ -158,8 +158,10 @@ bool CZavrixClinicViewerApp::wheel(QObject *watched, QEvent *event)
     // the widget under the cursor would go round for ever.
     if (m_routingWheel)
         return false;
-    QWidget *target = QApplication::widgetAt(global);
     auto *receiver = static_cast<QWidget *>(watched);
+    // Found from the program's own windows where they tell it: asking the window system costs
+    // two round trips at every notch, once for each widget the turn is offered to.
+    QWidget *target = widgetUnderPointer(global, receiver);
     // The turn already goes to the window under the cursor, up its parents, or to a part of
     // the same control.
     if (!target || target == receiver || receiver->isAncestorOf(target) || sameScrollArea(receiver, target))

@@ -3,6 +3,8 @@
 // Qt
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QPointer>
 // std
@@ -97,15 +99,31 @@ CellSurface *CellSurface::Take(QWidget *parent, CUIInstanceBase *cell)
     std::vector<QPointer<CellSurface>> &list = spares();
     list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<CellSurface> &s) { return s.isNull(); }),
                list.end());
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->parentWidget() == parent) {
-            surface = it->data();
-            list.erase(it);
-            break;
-        }
+    // One still showing first: it need not be shown again.
+    auto it = std::find_if(list.begin(), list.end(), [parent](const QPointer<CellSurface> &s) {
+        return s->parentWidget() == parent && s->isVisible();
+    });
+    if (it == list.end())
+        it = std::find_if(list.begin(), list.end(),
+                          [parent](const QPointer<CellSurface> &s) { return s->parentWidget() == parent; });
+    if (it != list.end()) {
+        surface = it->data();
+        list.erase(it);
     }
     const QRect rect = cell->geometry();
-    if (surface) {
+    if (surface && surface->isVisible()) {
+        // A window let go of in this same pass and still showing (a page step): handed on as it
+        // stands, for the new cell to paint over.
+        surface->m_cell = cell;
+        const QSize before = surface->size();
+        surface->setGeometry(rect);
+        if (surface->size() == before && cell->m_sizeSeen != before) {
+            QResizeEvent resized(before, before);
+            cell->OnSurfaceEvent(&resized);
+        }
+        surface->raise();
+        surface->update();
+    } else if (surface) {
         surface->setGeometry(rect);
         // A window new to this cell tells it its size when it shows, as a new window would.
         if (cell->m_sizeSeen != rect.size())
@@ -130,17 +148,37 @@ void CellSurface::Release(CellSurface *surface)
 {
     if (!surface)
         return;
-    surface->hide();
-    surface->m_cell = nullptr;
     // A window under the mouse's implicit grab is never handed on: the rest of the press would
     // go to another cell.
     std::vector<QPointer<CellSurface>> &list = spares();
     const bool grabbed = QWidget::mouseGrabber() == surface || QGuiApplication::mouseButtons() != Qt::NoButton;
     const bool bare = !surface->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!grabbed && bare && list.size() < kMaxSpares)
-        list.emplace_back(surface);
-    else
+    if (grabbed || !bare || list.size() >= kMaxSpares) {
+        surface->hide();
+        surface->m_cell = nullptr;
         surface->deleteLater();
+        return;
+    }
+    // Hidden at the end of this pass of the event loop, unless a cell takes it first: a page
+    // step lets one cell's window go and the next cell takes it, and hiding and showing a
+    // window under the mouse asks the window system where the pointer is, and which window is
+    // under it, three times each (X11 round trips, each a wake-up of the server and back).
+    // The cell gets the leave its window's hiding would have sent it.
+    if (surface->isVisible() && surface->underMouse() && surface->m_cell) {
+        QEvent leave(QEvent::Leave);
+        surface->m_cell->OnSurfaceEvent(&leave);
+    }
+    surface->m_cell = nullptr;
+    list.emplace_back(surface);
+    if (surface->isVisible()) {
+        QMetaObject::invokeMethod(
+            surface,
+            [surface] {
+                if (!surface->m_cell)
+                    surface->hide();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 CUIInstanceBase *CellSurface::CellOf(const QObject *widget)
@@ -179,8 +217,12 @@ bool CellSurface::event(QEvent *event)
 
 void CellSurface::paintEvent(QPaintEvent *event)
 {
-    if (m_cell)
+    if (m_cell) {
         m_cell->OnSurfaceEvent(event);
+        return;
+    }
+    // A window let go of and not yet hidden shows no picture of the cell it had.
+    QPainter(this).fillRect(event->rect(), palette().window());
 }
 
 bool CellSurface::onCommand(int id)

@@ -26,8 +26,10 @@ class CellSurface : public QWidget, public platform::CommandTarget, public platf
 public:
     // A window for cell, a child of parent (a top-level window without one), shown.
     static CellSurface *Take(QWidget *parent, CUIInstanceBase *cell);
-    // Hides the window and lets go of its cell; kept for another cell or deleted later (it
-    // may be let go from inside its own event handler).
+    // Lets go of the window's cell and hides the window, at once or, where it is kept for
+    // another cell, once the events being handled are done unless a cell takes it meanwhile;
+    // kept for another cell or deleted later (it may be let go from inside its own event
+    // handler).
     static void Release(CellSurface *surface);
     // The cell whose window widget is; null for any other widget.
     static CUIInstanceBase *CellOf(const QObject *widget);

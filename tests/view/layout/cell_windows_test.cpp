@@ -67,6 +67,9 @@ struct LongSeries {
     int windows() const { return int(study->findChildren<CellSurface *>().size()); }
     int shownWindows() const
     {
+        // The windows let go of in a step and not taken again are hidden once the events of
+        // the step are done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         int shown = 0;
         for (const CellSurface *surface : study->findChildren<CellSurface *>())
             shown += surface->isVisible() ? 1 : 0;
@@ -110,6 +113,50 @@ TEST(CellWindows, OnlyTheCellsOnThePageHoldAWindow)
         const QPoint centre = scene.cell(k)->mapToGlobal(scene.cell(k)->rect().center());
         EXPECT_EQ(CellSurface::CellOf(QApplication::widgetAt(centre)), scene.cell(k));
     }
+}
+
+// A page step hands the windows of the page it leaves to the cells of the page it shows, as
+// they stand: a window hidden and shown again under the mouse makes the window system say
+// where the pointer is, and what is under it, three times each. A window nobody takes is
+// hidden once the step's events are done.
+TEST(CellWindows, APageStepHandsTheWindowsOnWithoutHidingThem)
+{
+    struct ShowsAndHides : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Show || e->type() == QEvent::Hide;
+            return false;
+        }
+    };
+    LongSeries scene(10);
+    ShowsAndHides watcher;
+    for (CellSurface *surface : scene.study->findChildren<CellSurface *>())
+        surface->installEventFilter(&watcher);
+    const std::set<QWidget *> before = [&] {
+        std::set<QWidget *> s;
+        for (int k = 0; k < 4; ++k)
+            s.insert(scene.cell(k)->Surface());
+        return s;
+    }();
+    scene.study->NextPage();
+    std::set<QWidget *> after;
+    for (int k = 4; k < 8; ++k)
+        after.insert(scene.cell(k)->Surface());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(watcher.count, 0);
+    EXPECT_EQ(scene.shownWindows(), 4);
+    for (int k = 4; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        QImage fresh(scene.cell(k)->size(), QImage::Format_RGB32);
+        scene.cell(k)->Paint(fresh);
+        EXPECT_EQ(scene.picture(k), fresh);
+    }
+    // The last page has two images: the two windows left over go.
+    scene.study->NextPage();
+    EXPECT_EQ(scene.shownWindows(), 2);
+    EXPECT_NE(scene.cell(8)->Surface(), nullptr);
+    EXPECT_NE(scene.cell(9)->Surface(), nullptr);
 }
 
 // A page step paints the cells it shows into the back buffers of the cells it hides, whole:
