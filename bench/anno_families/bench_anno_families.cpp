@@ -13,6 +13,9 @@
 #include <QImage>
 #include <QPainter>
 // std
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -230,39 +233,99 @@ void fill(CAnnoContainer &c, Family family)
     c.OnMouseMove({0, at, display, kWhole, nullptr});
 }
 
-// A repaint of the cell with a family's annotations (as many as the 130-annotation cell holds
-// of it; 200 distances), or with nothing (-1).
+// A cell of 1600 x 1000 showing the radiograph with a family's annotations (as many as the
+// 130-annotation cell holds of it; 200 distances), or with nothing (-1), after the paints that
+// make the pictures kept between paints.
+class FilledCell {
+public:
+    explicit FilledCell(int row) : m_image(twelveBitImage(kImageSize)), m_frame(1600, 1000, QImage::Format_RGB32)
+    {
+        m_image->GetAttributeInfo()->objectKind = 1;
+        m_container = dynamic_cast<CAnnoContainer *>(m_image->GetAnnoContainer());
+        if (!m_container)
+            return;
+        if (row >= 0)
+            fill(*m_container, Family(row));
+        m_cell.GetDisplayStatus().windowFlag = 1;
+        m_cell.resize(1600, 1000);
+        m_cell.RecalcLayout();
+        m_cell.AttachInstance(m_image.get());
+        for (int i = 0; i < 4; ++i)
+            m_cell.Paint(m_frame);
+    }
+    ~FilledCell()
+    {
+        if (m_container)
+            m_cell.DetachInstance();
+    }
+    bool ready() const { return m_container != nullptr; }
+    int annotations() const { return m_container->GetAnnotationCount(); }
+    void repaint()
+    {
+        measuredRepaint(m_cell, m_frame);
+        benchmark::DoNotOptimize(m_frame.constBits());
+    }
+
+private:
+    std::unique_ptr<CInstance> m_image;
+    CAnnoContainer *m_container = nullptr;
+    CUIInstanceBase m_cell;
+    QImage m_frame;
+};
+
+// A repaint of the cell with a family's annotations, or with nothing (-1).
 void RepaintCell(benchmark::State &state)
 {
     const int row = int(state.range(0));
-    std::unique_ptr<CInstance> image = twelveBitImage(kImageSize);
-    image->GetAttributeInfo()->objectKind = 1;
-    auto *container = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer());
-    if (!container) {
+    FilledCell cell(row);
+    if (!cell.ready()) {
         state.SkipWithError("no container");
         return;
     }
-    if (row >= 0)
-        fill(*container, Family(row));
-    CUIInstanceBase cell;
-    cell.GetDisplayStatus().windowFlag = 1;
-    cell.resize(1600, 1000);
-    cell.RecalcLayout();
-    cell.AttachInstance(image.get());
-    QImage frame(1600, 1000, QImage::Format_RGB32);
-    // The paints after the first ones, which make the pictures kept between paints.
-    for (int i = 0; i < 4; ++i)
-        cell.Paint(frame);
-    for (auto _ : state) {
-        measuredRepaint(cell, frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    const int count = container->GetAnnotationCount();
-    state.counters["annotations"] = double(count);
+    for (auto _ : state)
+        cell.repaint();
+    state.counters["annotations"] = double(cell.annotations());
     state.SetLabel(row >= 0 ? kNames[row] : "empty cell");
-    cell.DetachInstance();
 }
 BENCHMARK(RepaintCell)->ArgName("family")->DenseRange(-1, int(All))->Unit(benchmark::kMillisecond);
+
+// A family's repaint per annotation against a distance's, the empty cell's repaint taken off
+// both: the three cells painted in turn within each iteration, so that a machine that slows
+// down for a while slows all three alike, and the ratio of their medians kept (counter
+// "ratio"; aim: under 3).
+void PerAnnotationAgainstDistance(benchmark::State &state)
+{
+    const int row = int(state.range(0));
+    FilledCell empty(-1), distances(Distances), family(row);
+    if (!empty.ready() || !distances.ready() || !family.ready()) {
+        state.SkipWithError("no container");
+        return;
+    }
+    std::array<std::vector<double>, 3> times;
+    FilledCell *const cells[] = {&empty, &distances, &family};
+    for (auto _ : state) {
+        for (size_t k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            cells[k]->repaint();
+            times[k].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (times[0].empty())
+        return;
+    const double emptyUs = median(times[0]);
+    const double distanceUs = (median(times[1]) - emptyUs) / distances.annotations();
+    const double familyUs = (median(times[2]) - emptyUs) / family.annotations();
+    state.counters["empty_us"] = emptyUs;
+    state.counters["distance_us"] = distanceUs;
+    state.counters["per_annotation_us"] = familyUs;
+    state.counters["ratio"] = distanceUs > 0 ? familyUs / distanceUs : 0;
+    state.SetLabel(kNames[row]);
+}
+BENCHMARK(PerAnnotationAgainstDistance)->ArgName("family")->DenseRange(int(SpineAnalyses), int(Fragments))->Unit(benchmark::kMillisecond);
 
 // One mouse move with the button up over 200 annotations of one kind spread over the image,
 // shown whole on a 1024 x 1024 display, after a paint (which lays out labels and panels).
