@@ -87,14 +87,21 @@ protected:
     }
 };
 
+// Shows the window with its store made at its first exposure, and lets the paint that follows run.
+bool showPrefaulted(QWidget &window)
+{
+    window.show();
+    platform::PrefaultBackingStoreAtFirstExposure(&window);
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
 TEST(PrefaultBackingStore, MadeAtFirstExposureAndPaintedAsBefore)
 {
     Filled window;
     window.resize(320, 240);
-    window.show();
-    platform::PrefaultBackingStoreAtFirstExposure(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(showPrefaulted(window));
     QBackingStore *store = window.backingStore();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->size(), window.size());
@@ -113,10 +120,7 @@ TEST(PrefaultBackingStore, LeavesAWindowWithHeldPaints)
     Filled window;
     window.resize(320, 240);
     window.setUpdatesEnabled(false);
-    window.show();
-    platform::PrefaultBackingStoreAtFirstExposure(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(showPrefaulted(window));
     QBackingStore *store = window.backingStore();
     ASSERT_NE(store, nullptr);
     EXPECT_NE(store->size(), window.size());
