@@ -48,6 +48,11 @@ quint64 KeptPicture::useClock()
     return budget().clock;
 }
 
+bool KeptPicture::hasRoomFor(qint64 bytes)
+{
+    return budget().bytes + bytes <= kBudgetBytes;
+}
+
 void KeptPicture::clear()
 {
     m_over = false;
@@ -60,6 +65,7 @@ void KeptPicture::clear()
     b.bytes -= heldBytes();
     std::erase(b.pictures, this);
     m_kept = false;
+    m_group = false;
     m_key.clear();
     m_image = QImage();
     m_runs = LayerRuns();
@@ -92,7 +98,8 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
     // None a paint still uses makes room: were the pictures of one paint more than the budget,
     // each would push out another, to be drawn and kept again at every paint. The picture that
     // finds no room is not kept.
-    const auto unused = [inUseAfter](const KeptPicture *p) { return p->m_lastUse <= inUseAfter; };
+    // A group's picture, made of pictures kept besides, gives way to any other first.
+    const auto unused = [inUseAfter](const KeptPicture *p) { return p->m_group || p->m_lastUse <= inUseAfter; };
     qint64 freeable = 0;
     for (const KeptPicture *p : b.pictures)
         if (unused(p))
@@ -114,6 +121,10 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
         for (KeptPicture *p : b.pictures) {
             if (!unused(p))
                 continue;
+            if (p->m_group) {
+                stale = p;
+                break;
+            }
             if (p->m_lastUse < staleBefore) {
                 if (!stale || p->m_lastUse < stale->m_lastUse)
                     stale = p;
@@ -126,6 +137,26 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
             break;
         going->clear();
     }
+    hold(key, std::move(image), at, placement, std::move(runs), bytes);
+    return true;
+}
+
+bool KeptPicture::keepGroup(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, LayerRuns runs)
+{
+    clear();
+    const qint64 bytes = bytesOf(image) + runs.bytes();
+    // Only in room no other picture needs: the group's members are kept besides.
+    if (!hasRoomFor(bytes))
+        return false;
+    hold(key, std::move(image), at, placement, std::move(runs), bytes);
+    m_group = true;
+    return true;
+}
+
+void KeptPicture::hold(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, LayerRuns runs,
+                       qint64 bytes)
+{
+    Budget &b = budget();
     m_key = key;
     m_image = std::move(image);
     m_runs = std::move(runs);
@@ -135,7 +166,6 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
     b.bytes += bytes;
     b.pictures.push_back(this);
     touch();
-    return true;
 }
 
 bool KeptPicture::keepOver(const QByteArray &key, QImage after, const QRect &box, const QTransform &placement,

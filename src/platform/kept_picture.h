@@ -2,7 +2,9 @@
 
 // std
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 // Qt
 #include <QByteArray>
 #include <QImage>
@@ -38,6 +40,8 @@ public:
     static constexpr qint64 kBudgetBytes = 96LL * 1024 * 1024;
     // The clock of the uses (touch): pictures used after a value it had are in use since then.
     static quint64 useClock();
+    // The budget holds this many bytes more without pushing any picture out.
+    static bool hasRoomFor(qint64 bytes);
     // The picture under key found no room at its last try, and would find none now.
     bool refused(const QByteArray &key) const;
 
@@ -52,6 +56,10 @@ private:
     // (refused), when those free too little.
     bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter,
               LayerRuns runs = {});
+    // Keeps the picture of a group of kept pictures (KeptPictureGroups), in room the budget has
+    // free: it pushes none out, and any other pushes it out first.
+    bool keepGroup(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, LayerRuns runs);
+    void hold(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, LayerRuns runs, qint64 bytes);
     qint64 heldBytes() const;
     // Keeps the device pixels a drawing left in box (drawKeptOver), drawn over pixels that
     // printed `under`.
@@ -65,6 +73,7 @@ private:
     QTransform m_placement; // the painter's transform it was drawn under
     quint64 m_lastUse = 0;
     bool m_kept = false;
+    bool m_group = false; // a group's picture (keepGroup)
     // Drawn over the pixels it read (drawKeptOver): m_image replaces the device pixels of m_box
     // while those print m_under.
     bool m_over = false;
@@ -77,6 +86,28 @@ private:
     // The key and size of the last picture that found no room.
     QByteArray m_refusedKey;
     qint64 m_refusedBytes = 0;
+};
+
+// Kept pictures a surface blends one after another with nothing drawn between them, kept as one
+// picture (QPainterGraphics::beginKeptGroups): where they overlap (the result panels of analyses side by
+// side), a device pixel is blended once, not once per picture. The same pixels but for
+// rounding. The caller owns it; a paint's groups are told apart by their order in the paint.
+class KeptPictureGroups
+{
+public:
+    KeptPictureGroups() = default;
+    KeptPictureGroups(const KeptPictureGroups &) = delete;
+    KeptPictureGroups &operator=(const KeptPictureGroups &) = delete;
+
+    // Groups blended from their one picture so far.
+    quint64 blendedWhole() const { return m_blendedWhole; }
+
+private:
+    friend class QPainterGraphics;
+    // The members as one, under their keys and places in their order; by the groups' order in
+    // the paint.
+    std::vector<std::unique_ptr<KeptPicture>> m_groups;
+    quint64 m_blendedWhole = 0;
 };
 
 // The print of the pixels of a 32-bit image within r (which must lie inside it).

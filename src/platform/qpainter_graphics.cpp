@@ -182,6 +182,9 @@ QPainterGraphics::QPainterGraphics(QPainter &painter, const TextMeasurer *measur
 
 QPainterGraphics::~QPainterGraphics()
 {
+    // Groups not ended are not trusted to be there still: what waits is blended picture by picture.
+    m_groups = nullptr;
+    blendPending();
     m_painter.restore();
 }
 
@@ -261,6 +264,9 @@ QRect paintedPart(const QImage &image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// A layer smaller than this is blended whole by Qt: its runs would save less than they cost.
+constexpr qint64 kLeastRunsArea = 128 * 128;
+
 // The rectangle a clip path is, with whole-pixel edges; none for any other shape.
 std::optional<QRect> wholePixelRectangle(const QPainterPath &path)
 {
@@ -307,7 +313,9 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
     };
     if (kept.holds(key) && kept.m_placement == m_baseTransform) {
         kept.touch();
+        m_blendingKept = &kept;
         blend(kept.m_image, kept.m_at, kept.m_runs);
+        m_blendingKept = nullptr;
         return;
     }
     DeviceBounds bounds(measurer(), m_baseTransform);
@@ -345,15 +353,22 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
             at += drawn.topLeft();
         }
     }
-    constexpr qint64 kLeastRunsArea = 128 * 128;
     LayerRuns runs = qint64(layer.width()) * layer.height() >= kLeastRunsArea ? layerRuns(layer) : LayerRuns();
-    blend(layer, at, runs);
-    kept.keep(key, std::move(layer), at, m_baseTransform, m_usesBefore, std::move(runs));
+    if (!kept.keep(key, layer, at, m_baseTransform, m_usesBefore, std::move(runs))) {
+        blend(layer, at, LayerRuns());
+        return;
+    }
+    // From the picture, as at the paints after this one: a group it belongs to is one picture
+    // from its first paint on.
+    m_blendingKept = &kept;
+    blend(kept.m_image, kept.m_at, kept.m_runs);
+    m_blendingKept = nullptr;
 }
 
 void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
                                     const std::function<void(Graphics &)> &paint)
 {
+    blendPending(); // it reads the pixels under it
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     // Pixels copied back as they were read: formats that keep every value as it is.
     if (!device || key.isEmpty() || m_pixelsChangeEveryPaint || !transform().isIdentity()
@@ -412,6 +427,7 @@ void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
 
 QImage QPainterGraphics::readBack(const QRect &rect)
 {
+    blendPending();
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     if (!device || rect.isEmpty())
         return Graphics::readBack(rect);
@@ -441,7 +457,114 @@ QImage QPainterGraphics::readBack(const QRect &rect)
     return out;
 }
 
+void QPainterGraphics::beginKeptGroups(KeptPictureGroups &groups)
+{
+    blendPending();
+    m_groups = &groups;
+    m_groupsUsed = 0;
+}
+
+void QPainterGraphics::endKeptGroups()
+{
+    blendPending();
+    if (m_groups && m_groups->m_groups.size() > m_groupsUsed)
+        m_groups->m_groups.resize(m_groupsUsed); // the groups this paint had no more
+    m_groups = nullptr;
+}
+
 void QPainterGraphics::render(const Primitive &p)
+{
+    if (m_groups && m_blendingKept && p.kind == Primitive::Kind::Image) {
+        m_pending.push_back({p, m_blendingKept});
+        return;
+    }
+    blendPending();
+    renderNow(p);
+}
+
+void QPainterGraphics::blendPending()
+{
+    if (m_pending.empty())
+        return;
+    const std::vector<PendingBlend> pending = std::move(m_pending);
+    m_pending.clear();
+    const auto blendOne = [this](const Primitive &p, const LayerRuns &runs) {
+        m_blendingRuns = runs.runs.empty() ? nullptr : &runs;
+        renderNow(p);
+        m_blendingRuns = nullptr;
+    };
+    const auto blendEach = [&] {
+        for (const PendingBlend &b : pending)
+            blendOne(b.primitive, b.picture->m_runs);
+    };
+    if (!m_groups || pending.size() < 2) {
+        blendEach();
+        return;
+    }
+    // The members in their order, each by its key and place: the group holds while they do.
+    QByteArray key;
+    QRect box;
+    qint64 area = 0;
+    for (const PendingBlend &b : pending) {
+        const KeptPicture &member = *b.picture;
+        const QRect placed(member.m_at, member.m_image.size());
+        const qint32 head[] = {qint32(member.m_key.size()), placed.x(), placed.y(), placed.width(), placed.height()};
+        key.append(reinterpret_cast<const char *>(head), sizeof head);
+        key.append(member.m_key);
+        box |= placed;
+        area += qint64(placed.width()) * placed.height();
+        // Each member is blended through the clip it was given; one picture takes one clip.
+        if (b.primitive.stateId != pending.front().primitive.stateId) {
+            blendEach();
+            return;
+        }
+    }
+    // Pictures apart from each other would make a picture mostly empty, held for nothing.
+    if (area < qint64(box.width()) * box.height()) {
+        blendEach();
+        return;
+    }
+    if (m_groupsUsed == m_groups->m_groups.size())
+        m_groups->m_groups.push_back(std::make_unique<KeptPicture>());
+    KeptPicture &whole = *m_groups->m_groups[m_groupsUsed++];
+    // Its members are pictures of what was drawn twice alike: a member that changes at every
+    // paint is drawn, not blended, and the groups on either side of it stay as they are.
+    if (!whole.holds(key) || whole.m_placement != m_baseTransform) {
+        whole.clear();
+        // Made only where the budget has room for it (its runs' pixels may take as much again):
+        // a group's picture pushes no other out.
+        if (!KeptPicture::hasRoomFor(2 * qint64(box.width()) * box.height() * 4)) {
+            blendEach();
+            return;
+        }
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(pending.front().picture->m_image.dotsPerMeterX());
+        image.setDotsPerMeterY(pending.front().picture->m_image.dotsPerMeterY());
+        image.fill(Qt::transparent);
+        for (const PendingBlend &b : pending) {
+            const KeptPicture &member = *b.picture;
+            const QPoint at = member.m_at - box.topLeft();
+            if (member.m_runs.runs.empty())
+                blendRuns(image, layerRuns(member.m_image), at, image.rect());
+            else
+                blendRuns(image, member.m_runs, at, image.rect());
+        }
+        LayerRuns runs = qint64(box.width()) * box.height() >= kLeastRunsArea ? layerRuns(image) : LayerRuns();
+        if (!whole.keepGroup(key, std::move(image), box.topLeft(), m_baseTransform, std::move(runs))) {
+            blendEach();
+            return;
+        }
+    }
+    whole.touch();
+    Primitive p = pending.front().primitive;
+    p.image = whole.m_image;
+    p.rect = m_baseTransform.inverted().mapRect(QRectF(whole.m_at, whole.m_image.size()));
+    p.sourceRect = QRectF(whole.m_image.rect());
+    blendOne(p, whole.m_runs);
+    ++m_groups->m_blendedWhole;
+}
+
+void QPainterGraphics::renderNow(const Primitive &p)
 {
     if (m_touched)
         *m_touched |= deviceCover(p, m_baseTransform);

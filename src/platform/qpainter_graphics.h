@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QPainterPath>
 #include <QRect>
@@ -48,11 +49,24 @@ public:
     // over them would never be copied back, only made and dropped again, so drawKeptOver
     // draws and keeps none.
     void setPixelsChangeEveryPaint(bool changing) { m_pixelsChangeEveryPaint = changing; }
+    // Until endKeptGroups, pictures drawKept blends from what it kept, one after another with
+    // nothing drawn, read or cut between them, are blended as one picture kept in groups
+    // (KeptPictureGroups). groups must outlive the call to endKeptGroups.
+    void beginKeptGroups(KeptPictureGroups &groups);
+    void endKeptGroups();
 
 protected:
     void render(const Primitive &primitive) override;
 
 private:
+    // A kept picture's blend waiting for the next one, or for what else the surface does.
+    struct PendingBlend {
+        Primitive primitive;
+        const KeptPicture *picture = nullptr;
+    };
+    void renderNow(const Primitive &primitive);
+    // Blends the pictures waiting, as one where they make a group.
+    void blendPending();
     void stroke(const Primitive &primitive);
     void fill(const Primitive &primitive);
     void renderText(const Primitive &primitive);
@@ -91,6 +105,10 @@ private:
     // read back meanwhile: a kept picture holds only while both stay as they were.
     std::optional<QRect> m_touched;
     bool m_pixelsChangeEveryPaint = false;
+    KeptPictureGroups *m_groups = nullptr;
+    size_t m_groupsUsed = 0;                   // the groups of this paint so far
+    const KeptPicture *m_blendingKept = nullptr; // its picture being blended (drawKept)
+    std::vector<PendingBlend> m_pending;
 };
 
 } // namespace platform

@@ -41,8 +41,10 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     // Pictures are kept of what a painter on an image shows; other surfaces record or measure.
     auto *surface = dynamic_cast<platform::QPainterGraphics *>(&graphics);
     AnnoKeptPictures *pictures = surface ? &AnnoKeptPictures::of(this) : nullptr;
-    if (pictures)
+    if (pictures) {
         ++pictures->pass;
+        surface->beginKeptGroups(pictures->groups);
+    }
     // A listed annotation is drawn as DrawAnnotation draws it; one at rest that tells its paint
     // key, from the pictures kept of it while the key holds.
     const auto drawListed = [&](CAnno *object) {
@@ -133,6 +135,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     for (const auto &paint : labels)
         paint(graphics);
     if (pictures) {
+        surface->endKeptGroups();
         // The pictures of annotations not drawn lately (gone, or off the list) go.
         const quint64 pass = pictures->pass;
         std::erase_if(pictures->entries, [pass](const auto &entry) {

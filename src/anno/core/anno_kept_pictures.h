@@ -34,6 +34,8 @@ struct AnnoKeptPictures {
     // of a deleted annotation does not stay here long; were it used again by another, that
     // one's key would have to equal the old one's to draw from its pictures.
     std::unordered_map<const CAnno *, std::unique_ptr<Entry>> entries;
+    // The pictures blended one after another, as one (the panels of analyses side by side).
+    platform::KeptPictureGroups groups;
     quint64 pass = 0;
 
     // The pictures of a container, made on first use; forget drops them with the container.

@@ -1,0 +1,114 @@
+// Kept pictures blended one after another are blended as one picture: the same pixels as one by
+// one but for rounding, in their place among what is drawn between them, each through its clip.
+
+// Local
+#include "platform/kept_picture.h"
+#include "platform/qpainter_graphics.h"
+// GoogleTest
+#include <gtest/gtest.h>
+// Qt
+#include <QImage>
+#include <QPainter>
+// std
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using platform::KeptPicture;
+using platform::KeptPictureGroups;
+
+// Translucent panels side by side that overlap, a bar drawn straight over the first three, then
+// two more panels, the last through a clip of its own.
+struct Scene {
+    static constexpr int kPanels = 5;
+    std::array<KeptPicture, kPanels> pictures;
+    std::array<QColor, kPanels> colours {QColor(200, 40, 40, 140), QColor(40, 200, 40, 120), QColor(40, 40, 200, 160),
+                                         QColor(230, 230, 30, 100), QColor(30, 200, 230, 180)};
+    std::array<int, kPanels> drawings {};
+    QRect clip {300, 0, 100, 300}; // the last panel's: its left part does not show
+    QImage device {400, 300, QImage::Format_RGB32};
+
+    void paint(KeptPictureGroups *groups)
+    {
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+                device.setPixel(x, y, qRgb(x / 2, y / 2, 90));
+        QPainter painter(&device);
+        platform::QPainterGraphics surface(painter);
+        surface.setSmoothingMode(platform::SmoothingMode::AntiAlias);
+        if (groups)
+            surface.beginKeptGroups(*groups);
+        const auto panel = [&](int i) {
+            const QByteArray key = QByteArray::number(i) + '/' + QByteArray::number(colours[i].rgba());
+            surface.drawKept(pictures[i], key, [this, i](platform::Graphics &g) {
+                ++drawings[i];
+                g.fillEllipse(platform::Brush::solid(colours[i]), QRectF(20 + 60 * i, 30 + 10 * i, 150, 200));
+                g.drawString(QStringLiteral("Panel %1").arg(i), platform::Font::of(QStringLiteral("DejaVu Sans"), 14),
+                             platform::Brush::solid(Qt::white), QRectF(40 + 60 * i, 100, 140, 30));
+            });
+        };
+        for (int i = 0; i < 3; ++i)
+            panel(i);
+        surface.fillRectangle(platform::Brush::solid(QColor(10, 10, 10)), QRectF(60, 120, 200, 20));
+        panel(3);
+        surface.save();
+        surface.setClip(QRectF(clip));
+        panel(4);
+        surface.restore();
+        if (groups)
+            surface.endKeptGroups();
+    }
+};
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+} // namespace
+
+TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndClips)
+{
+    Scene plain, grouped;
+    KeptPictureGroups groups;
+    for (int paint = 0; paint < 3; ++paint) {
+        plain.paint(nullptr);
+        grouped.paint(&groups);
+        // The first three make one picture; the bar splits them from the fourth, whose clip is
+        // not the fifth's.
+        EXPECT_EQ(groups.blendedWhole(), quint64(paint + 1)) << "paint " << paint;
+        EXPECT_LE(largestDifference(grouped.device, plain.device), 2) << "paint " << paint;
+        EXPECT_EQ(grouped.device.pixel(110, 130), qRgb(10, 10, 10)); // the bar over the group
+        EXPECT_NE(grouped.device.pixel(240, 130), qRgb(10, 10, 10)); // the fourth panel over the bar
+        EXPECT_EQ(grouped.device.pixel(280, 170), plain.device.pixel(280, 170)); // left of the clip
+    }
+    for (int i = 0; i < Scene::kPanels; ++i)
+        EXPECT_EQ(grouped.drawings[i], plain.drawings[i]) << "panel " << i;
+
+    // A member that changes is drawn again, and the group made again with it.
+    plain.colours[1] = grouped.colours[1] = QColor(250, 250, 250, 200);
+    plain.paint(nullptr);
+    grouped.paint(&groups);
+    EXPECT_EQ(groups.blendedWhole(), 4u);
+    EXPECT_LE(largestDifference(grouped.device, plain.device), 2);
+
+    // The group's picture goes with the group: a surface that ends its groups with none blended
+    // as one keeps no picture of them.
+    const qint64 withGroup = KeptPicture::keptBytes();
+    {
+        QPainter painter(&grouped.device);
+        platform::QPainterGraphics surface(painter);
+        surface.beginKeptGroups(groups);
+        surface.endKeptGroups();
+    }
+    EXPECT_LT(KeptPicture::keptBytes(), withGroup);
+}
