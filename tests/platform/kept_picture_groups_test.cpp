@@ -4,6 +4,7 @@
 // Local
 #include "platform/kept_picture.h"
 #include "platform/qpainter_graphics.h"
+#include "pixel_difference.h"
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -62,18 +63,6 @@ struct Scene {
     }
 };
 
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
-}
-
 } // namespace
 
 TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndClips)
@@ -86,7 +75,7 @@ TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndCli
         // The first three make one picture; the bar splits them from the fourth, whose clip is
         // not the fifth's.
         EXPECT_EQ(groups.blendedWhole(), quint64(paint + 1)) << "paint " << paint;
-        EXPECT_LE(largestDifference(grouped.device, plain.device), 2) << "paint " << paint;
+        EXPECT_LE(testdata::largestDifference(grouped.device, plain.device), 2) << "paint " << paint;
         EXPECT_EQ(grouped.device.pixel(110, 130), qRgb(10, 10, 10)); // the bar over the group
         EXPECT_NE(grouped.device.pixel(240, 130), qRgb(10, 10, 10)); // the fourth panel over the bar
         EXPECT_EQ(grouped.device.pixel(280, 170), plain.device.pixel(280, 170)); // left of the clip
@@ -99,7 +88,7 @@ TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndCli
     plain.paint(nullptr);
     grouped.paint(&groups);
     EXPECT_EQ(groups.blendedWhole(), 4u);
-    EXPECT_LE(largestDifference(grouped.device, plain.device), 2);
+    EXPECT_LE(testdata::largestDifference(grouped.device, plain.device), 2);
 
     // The group's picture goes with the group: a surface that ends its groups with none blended
     // as one keeps no picture of them.

@@ -3,6 +3,7 @@
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_result_panel_utils.h"
 #include "drawn_test_anno.h"
+#include "pixel_difference.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
 // GoogleTest
@@ -96,20 +97,6 @@ struct Scene {
     }
 };
 
-// The largest difference of a colour channel between two pictures of one size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            most = std::max({most, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
-                              std::abs(qBlue(p[x]) - qBlue(q[x]))});
-    }
-    return most;
-}
-
 } // namespace
 
 TEST(KeptPictures, WhatWasDrawnTwiceAlikeIsShownFromItsPictureUntilItChanges)
@@ -124,8 +111,8 @@ TEST(KeptPictures, WhatWasDrawnTwiceAlikeIsShownFromItsPictureUntilItChanges)
     EXPECT_EQ(scene.first->draws, afterKeeping);
     EXPECT_EQ(scene.second->draws, afterKeeping);
     // The same pixels but for rounding, the label still over the crossing line.
-    EXPECT_LE(largestDifference(drawn, kept), 2);
-    EXPECT_LE(largestDifference(drawn, shown), 2);
+    EXPECT_LE(testdata::largestDifference(drawn, kept), 2);
+    EXPECT_LE(testdata::largestDifference(drawn, shown), 2);
     EXPECT_NE(drawn.pixel(200, 150), drawn.pixel(200, 60)); // the label covers the crossing
 
     // A moved point is drawn anew, and only that annotation.
@@ -135,7 +122,7 @@ TEST(KeptPictures, WhatWasDrawnTwiceAlikeIsShownFromItsPictureUntilItChanges)
     EXPECT_EQ(scene.second->draws, afterKeeping);
     Scene fresh;
     fresh.first->GetPoint(1)->rx() -= 100;
-    EXPECT_LE(largestDifference(moved, fresh.paint()), 2);
+    EXPECT_LE(testdata::largestDifference(moved, fresh.paint()), 2);
 
     // So is a selection, a new zoom, and a hidden panel.
     for (int step = 0; step < 3; ++step) {

@@ -14,6 +14,7 @@
 #include "anno/general/anno_fragment_line.h"
 #include "anno/general/anno_fragment_shapes.h"
 #include "anno/general/fragment_tracer.h"
+#include "pixel_difference.h"
 #include "general_test_support.h"
 #include "platform/qpainter_graphics.h"
 #include "view/cell/cell_cursors.h"
@@ -53,19 +54,6 @@ QImage ramp(QSize size = QSize(1200, 700))
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
     return image;
-}
-
-// The largest difference of a colour channel between two pictures of one size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 bool near(QPointF a, QPointF b, double tolerance = 0.01)
@@ -187,9 +175,9 @@ TEST(FragmentBase, RepaintsShowWhatAFreshPaintShows)
         fresh.lastAs<CAnnoFragment>()->SetSelected(d.lastAs<CAnnoFragment>()->IsSelected());
         const QImage expected = painted(fresh, backdrop);
         // The same pixels; a label kept as a layer of its own may round a shade apart.
-        EXPECT_LE(largestDifference(first, expected), 2);
-        EXPECT_LE(largestDifference(later, expected), 2);
-        EXPECT_LE(largestDifference(painted(d, backdrop), expected), 2);
+        EXPECT_LE(testdata::largestDifference(first, expected), 2);
+        EXPECT_LE(testdata::largestDifference(later, expected), 2);
+        EXPECT_LE(testdata::largestDifference(painted(d, backdrop), expected), 2);
     }
 }
 
