@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -100,4 +101,39 @@ TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndCli
         surface.endKeptGroups();
     }
     EXPECT_LT(KeptPicture::keptBytes(), withGroup);
+}
+
+// A group's picture takes only room the budget has free, and gives it up to any picture that
+// needs it: four large translucent squares that nearly fill the budget stay kept, none pushed out
+// for a group's picture and drawn again at the next paint.
+TEST(KeptPictureGroups, AGroupsPictureTakesNoRoomItsMembersNeed)
+{
+    struct Crowded {
+        std::array<KeptPicture, 4> squares;
+        std::array<int, 4> drawings {};
+        QImage device {3400, 3400, QImage::Format_RGB32};
+    };
+    auto crowded = std::make_unique<Crowded>();
+    KeptPictureGroups groups;
+    for (int paint = 0; paint < 3; ++paint) {
+        crowded->device.fill(Qt::black);
+        QPainter painter(&crowded->device);
+        platform::QPainterGraphics surface(painter);
+        surface.beginKeptGroups(groups);
+        for (int i = 0; i < 4; ++i) {
+            // A line between the second and the third: two groups, the second's members not yet
+            // shown in this paint when the first's picture is made.
+            if (i == 2)
+                surface.drawLine(platform::Pen::of(Qt::white, 3), QPointF(0, 10), QPointF(100, 10));
+            surface.drawKept(crowded->squares[i], QByteArray::number(i), [&crowded, i](platform::Graphics &g) {
+                ++crowded->drawings[i];
+                g.fillRectangle(platform::Brush::solid(QColor(60 * i, 200, 90, 120)),
+                                QRectF(40 * i, 40 * i, 2350, 2350));
+            });
+        }
+        surface.endKeptGroups();
+    }
+    ASSERT_GT(KeptPicture::keptBytes(), KeptPicture::kBudgetBytes * 8 / 10);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(crowded->drawings[i], 2) << "square " << i; // its bounds, then its picture
 }
