@@ -8,11 +8,10 @@
 // Qt
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QProcess>
 
 // Project
+#include "platform/network_interfaces.h"
 #include "platform/numbers.h"
 
 QString CustomResourceFolder;
@@ -146,18 +145,13 @@ int GetLocalIPv4Addresses(QStringList *addresses)
 {
     if (!addresses)
         return 0;
-    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
-        if (nic.flags() & QNetworkInterface::IsLoopBack)
+    for (const platform::NetworkInterface &nic : platform::networkInterfaces()) {
+        if (nic.loopBack)
             continue;
-        bool any = false;
-        for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            addresses->append(entry.ip().toString());
-            any = true;
-        }
-        if (!any)
+        if (nic.ipv4.isEmpty())
             addresses->append(QStringLiteral("0.0.0.0"));
+        else
+            addresses->append(nic.ipv4);
     }
     return int(addresses->size());
 }

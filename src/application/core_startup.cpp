@@ -2,9 +2,7 @@
 
 // Qt
 #include <QFile>
-#include <QHostAddress>
 #include <QLoggingCategory>
-#include <QNetworkInterface>
 // Local
 #include "app/config_folders.h"
 #include "app/date_time_format.h"
@@ -18,6 +16,7 @@
 #include "dicom/dicom_tables.h"
 #include "model/instance_attribute_info.h"
 #include "model/my_dicom_ds.h"
+#include "platform/network_interfaces.h"
 #include "view/cell/image_info_texts.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "zavrix.application.startup")
@@ -90,15 +89,9 @@ QString ChooseLocalAddress(const QString &configured, const QStringList &candida
 QStringList LocalIpv4Addresses()
 {
     QStringList addresses;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces) {
-        if (!(interface.flags() & QNetworkInterface::IsUp) || (interface.flags() & QNetworkInterface::IsLoopBack))
-            continue;
-        const auto entries = interface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries)
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                addresses.append(entry.ip().toString());
-    }
+    for (const platform::NetworkInterface &nic : platform::networkInterfaces())
+        if (nic.up && !nic.loopBack)
+            addresses.append(nic.ipv4);
     return addresses;
 }
 

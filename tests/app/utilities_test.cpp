@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QLocale>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -158,6 +159,26 @@ TEST(Utilities, IconsAddressesAndStubs)
         EXPECT_EQ(GetLocalIPv4Address(0), addresses[1]);
     }
     EXPECT_EQ(GetLocalIPv4Addresses(nullptr), 0);
+}
+
+// Qt's own list of interfaces is the reference: every interface but loop-back, down ones too, in
+// the system's order, "0.0.0.0" standing for one without an IPv4 address.
+TEST(Utilities, LocalIPv4AddressesFollowEveryInterfaceButLoopBack)
+{
+    QStringList expected;
+    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+        if (nic.flags() & QNetworkInterface::IsLoopBack)
+            continue;
+        const qsizetype before = expected.size();
+        for (const QNetworkAddressEntry &entry : nic.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                expected.append(entry.ip().toString());
+        if (expected.size() == before)
+            expected.append(QStringLiteral("0.0.0.0"));
+    }
+    QStringList addresses;
+    EXPECT_EQ(GetLocalIPv4Addresses(&addresses), expected.size());
+    EXPECT_EQ(addresses, expected);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,4 +61,19 @@ TEST(CoreStartup, LocalAddressIsTheFirstAcceptableOneElseLoopBack)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ChooseLocalAddress(c.configured, c.candidates), c.expected);
     }
+}
+
+// Qt's own list of interfaces is the reference: the IPv4 addresses of the interfaces that are up,
+// loop-back left out, in the system's order.
+TEST(CoreStartup, LocalAddressesAreThoseOfTheInterfacesThatAreUp)
+{
+    QStringList expected;
+    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+        if (!(nic.flags() & QNetworkInterface::IsUp) || (nic.flags() & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : nic.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                expected.append(entry.ip().toString());
+    }
+    EXPECT_EQ(LocalIpv4Addresses(), expected);
 }
