@@ -4,9 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <unistd.h>
 
 #include "application/application_log.h"
+#include "platform/local_socket.h"
 
 namespace {
 
@@ -44,6 +44,66 @@ int remainingMs(const QDeadlineTimer &deadline)
 {
     return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
 }
+
+// One connection of a later start: reads its line, answers and ends. Its socket closes when it
+// is dropped or destroyed (with its guard), whatever state the line is in.
+class HandOverConnection : public QObject {
+public:
+    HandOverConnection(int socket, SingleInstanceGuard *guard, QObject *parent)
+        : QObject(parent)
+        , m_socket(socket)
+        , m_notifier(socket, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this, guard] { read(guard); });
+        QTimer::singleShot(kIdleConnectionMs, this, [this] { drop(); });
+    }
+    ~HandOverConnection() override { closeSocket(); }
+
+    // Ends the connection without an answer; the object goes when the event loop comes back.
+    void drop()
+    {
+        closeSocket();
+        deleteLater();
+    }
+
+private:
+    void closeSocket()
+    {
+        if (m_socket < 0)
+            return;
+        m_notifier.setEnabled(false);
+        platform::closeLocalSocket(m_socket);
+        m_socket = -1;
+    }
+
+    void read(SingleInstanceGuard *guard)
+    {
+        const bool open = platform::receiveAvailable(m_socket, &m_pending, SingleInstanceGuard::kMaxHandOverBytes + 2);
+        const qsizetype end = m_pending.indexOf('\n');
+        if (end < 0) {
+            if (!open || m_pending.size() > SingleInstanceGuard::kMaxHandOverBytes)
+                drop();
+            return;
+        }
+        const QString path = SingleInstanceGuard::parseHandOverLine(m_pending.left(end));
+        if (path.isEmpty()) {
+            qCWarning(lcApplication) << "Dropped a hand-over line that names no path";
+            drop();
+            return;
+        }
+        // Answered before the path is opened: opening may show a message box, whose event loop
+        // would keep the later start waiting until the box is closed. The socket is empty, so the
+        // answer goes at once; a later start that has gone already misses nothing.
+        platform::sendAll(m_socket, kAnswer, QDeadlineTimer(0));
+        drop();
+        // The last thing done here: a slot may end the guard's listening, or the guard.
+        emit guard->handOverReceived(path);
+    }
+
+    int m_socket;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
 
 } // namespace
 
@@ -188,11 +248,7 @@ void SingleInstanceGuard::beginEnd()
 {
     if (m_lockFile < 0)
         return;
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-    }
+    stopListening();
     const QByteArray marked = QByteArray::number(qint64(::getpid())) + '\n' + kEndingMark + '\n';
     if (::pwrite(m_lockFile, marked.constData(), size_t(marked.size()), 0) < 0)
         qCDebug(lcApplication) << "The lock file does not say that its owner ends:" << qt_error_string(errno);
@@ -200,11 +256,7 @@ void SingleInstanceGuard::beginEnd()
 
 void SingleInstanceGuard::release()
 {
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-    }
+    stopListening();
     // The file stays: removing it could let a start that has just opened it lock a file no
     // other start finds any more.
     if (m_lockFile >= 0) {
@@ -215,51 +267,52 @@ void SingleInstanceGuard::release()
 
 void SingleInstanceGuard::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket file left by a dead owner would make listen() fail; the lock says it is ours now.
-    QLocalServer::removeServer(serverPath());
-    if (!m_server->listen(serverPath())) {
-        qCWarning(lcApplication) << "No hand-over from later starts: cannot listen on" << serverPath()
-                                 << m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    // A socket file left by a dead owner is removed first; the lock says it is ours now.
+    QString why;
+    m_listener = platform::listenOnLocalSocket(serverPath(), &why);
+    if (m_listener < 0) {
+        qCWarning(lcApplication) << "No hand-over from later starts:" << why;
         return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptConnections);
+    if (!m_connections)
+        m_connections = new QObject(this);
+    m_listenerNotifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, &SingleInstanceGuard::acceptConnections);
+}
+
+void SingleInstanceGuard::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    delete m_listenerNotifier;
+    m_listenerNotifier = nullptr;
+    platform::closeLocalSocket(m_listener);
+    m_listener = -1;
+    // Only while this process holds the lock: no other owner can listen there yet.
+    ::unlink(QFile::encodeName(serverPath()).constData());
+    // A line still coming would be taken by an owner that no longer opens it.
+    for (QObject *connection : m_connections->children())
+        static_cast<HandOverConnection *>(connection)->drop();
 }
 
 void SingleInstanceGuard::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
-        const auto readLine = [this, socket] {
-            const QByteArray pending = socket->peek(kMaxHandOverBytes + 2);
-            const qsizetype end = pending.indexOf('\n');
-            if (end < 0) {
-                if (pending.size() > kMaxHandOverBytes)
-                    socket->abort();
-                return;
-            }
-            const QString path = parseHandOverLine(pending.left(end));
-            if (path.isEmpty()) {
-                qCWarning(lcApplication) << "Dropped a hand-over line that names no path";
-                socket->abort();
-                return;
-            }
-            socket->read(end + 1);
-            // Answered before the path is opened: opening may show a message box, whose event
-            // loop outlives the socket (its idle timer aborts it and it is deleted) and would
-            // keep the later start waiting until the box is closed.
-            socket->write(kAnswer);
-            socket->flush();
-            socket->disconnectFromServer();
-            emit handOverReceived(path);
-        };
-        connect(socket, &QLocalSocket::readyRead, socket, readLine);
-        if (socket->bytesAvailable() > 0)
-            readLine();
+    for (;;) {
+        const int socket = platform::acceptLocalConnection(m_listener);
+        if (socket >= 0) {
+            new HandOverConnection(socket, this, m_connections);
+            continue;
+        }
+        const int why = errno;
+        if (why != EAGAIN && why != EWOULDBLOCK) {
+            // Out of descriptors, say: a pause rather than a notifier that fires without end.
+            qCWarning(lcApplication) << "Cannot take a hand-over connection:" << qt_error_string(why);
+            m_listenerNotifier->setEnabled(false);
+            QTimer::singleShot(kRetryPauseMs, m_listenerNotifier, [notifier = m_listenerNotifier] {
+                notifier->setEnabled(true);
+            });
+        }
+        return;
     }
 }
 
@@ -282,16 +335,20 @@ bool SingleInstanceGuard::handOver(const QString &path)
     const QDeadlineTimer deadline(m_answerTimeoutMs);
     // The owner may hold the lock a moment before it listens: try again until the deadline.
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(serverPath());
-        if (socket.waitForConnected(remainingMs(deadline))) {
-            socket.write(line);
-            socket.waitForBytesWritten(remainingMs(deadline));
+        const int socket = platform::connectToLocalSocket(serverPath());
+        if (socket >= 0) {
             QByteArray answer;
-            while (!answer.contains('\n') && socket.waitForReadyRead(remainingMs(deadline)))
-                answer += socket.readAll();
-            answer += socket.readAll();
+            bool open = platform::sendAll(socket, line, deadline);
+            while (open && !answer.contains('\n') && answer.size() < kAnswer.size()
+                   && platform::waitReadable(socket, deadline))
+                open = platform::receiveAvailable(socket, &answer, kAnswer.size() + 1);
+            platform::closeLocalSocket(socket);
             return answer == kAnswer;
+        }
+        if (errno == ENAMETOOLONG) {
+            qCWarning(lcApplication) << "Cannot reach the running instance: the socket path is too long:"
+                                     << serverPath();
+            return false;
         }
         QThread::msleep(static_cast<unsigned long>(qMin(kRetryPauseMs, remainingMs(deadline))));
     }

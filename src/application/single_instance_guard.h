@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running viewer per user. The first start takes the lock file
 // "Zavrix.Portable.Viewer.3-<user>.lock" in the folder (the temporary folder in the program) and
@@ -78,11 +78,14 @@ private:
     bool takeAfterEnd(int file);
     void own(int file);
     void listen();
+    void stopListening();
     void acceptConnections();
 
     QString m_folder;
     int m_lockFile = -1; // open and locked while this process is the owner
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;                         // the socket that later starts connect to
+    QSocketNotifier *m_listenerNotifier = nullptr;
+    QObject *m_connections = nullptr;            // parent of the open hand-over connections only
     MessageHook m_messageHook;
     int m_answerTimeoutMs = kAnswerTimeoutMs;
     int m_endWaitMs = kEndWaitMs;

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -80,16 +81,21 @@ LaterStart startLater(const QString &folder, const QString &path, int answerTime
     });
 }
 
-// What the owner answers to raw bytes from a client that is not the program.
-QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
+// What the owner answers to raw bytes from a client that is not the program, sent in pieces that
+// the owner takes one by one.
+QByteArray sendPieces(const QString &serverPath, const QList<QByteArray> &pieces)
 {
     return runBesideEventLoop<QByteArray>([=] {
         QLocalSocket socket;
         socket.connectToServer(serverPath);
         if (!socket.waitForConnected(testdata::kPatienceMs))
             return QByteArrayLiteral("<no connection>");
-        socket.write(bytes);
-        socket.waitForBytesWritten(testdata::kPatienceMs);
+        for (const QByteArray &piece : pieces) {
+            if (&piece != &pieces.first())
+                QThread::msleep(50);
+            socket.write(piece);
+            socket.waitForBytesWritten(testdata::kPatienceMs);
+        }
         // The owner ends every connection (after its answer, on a line it refuses, or when it
         // idles), so the answer is whole when the reading stops at that end.
         QByteArray answer;
@@ -97,6 +103,16 @@ QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
             answer += socket.readAll();
         return answer + socket.readAll();
     });
+}
+
+QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
+{
+    return sendPieces(serverPath, {bytes});
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 TEST(SingleInstanceGuard, LaterStartHandsItsPathToTheOwnerAndEndsWithZero)
@@ -303,6 +319,79 @@ TEST(SingleInstanceGuard, LaterStartIsAnsweredWhileTheOwnerStillShowsAMessage)
     laterDone = true;
     EXPECT_EQ(startLater(dir.path(), QStringLiteral("/media/cdrom/DICOMDIR")).outcome,
               SingleInstanceGuard::Outcome::HandedOver);
+}
+
+TEST(SingleInstanceGuard, OwnerWaitsForALineInPiecesAndDropsAClientThatCompletesNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SingleInstanceGuard owner(dir.path());
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+
+    const struct {
+        const char *name;
+        QList<QByteArray> pieces;
+        QByteArray answer; // empty: dropped once idle, connection closed
+    } cases[] = {
+        {"a line in three pieces", {"/media/cd", "rom/DIC", "OMDIR\n"}, QByteArrayLiteral("OK\n")},
+        {"nothing", {}, QByteArray()},
+        {"a line never ended", {"/media/cdrom/DICOMDIR"}, QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sendPieces(owner.serverPath(), c.pieces), c.answer);
+        ASSERT_EQ(received.size(), c.answer.isEmpty() ? 0 : 1);
+        if (!c.answer.isEmpty()) {
+            EXPECT_EQ(received.takeFirst().at(0).toString(), QStringLiteral("/media/cdrom/DICOMDIR"));
+        }
+    }
+}
+
+// A socket address holds a little over a hundred bytes: a folder deeper than that still gives
+// the lock, and a later start is told that the program runs, without hand-over.
+TEST(SingleInstanceGuard, AFolderTooLongForASocketAddressStillGuards)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deep = dir.filePath(QString(120, u'd'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstanceGuard owner(deep);
+    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    EXPECT_FALSE(QFile::exists(owner.serverPath()));
+    const LaterStart later = startLater(deep, QStringLiteral("/media/cdrom/DICOMDIR"));
+    EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::AlreadyRunning);
+    EXPECT_EQ(later.messages.size(), 1u);
+}
+
+// An owner that goes while later starts are still sending closes their connections (they would
+// wait for an answer that never comes) and leaves no descriptor open.
+TEST(SingleInstanceGuard, OwnerDestroyedWithOpenConnectionsClosesThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int before = openDescriptors();
+    auto owner = std::make_unique<SingleInstanceGuard>(dir.path());
+    ASSERT_EQ(owner->acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(owner->serverPath());
+        ASSERT_TRUE(clients.back()->waitForConnected(testdata::kPatienceMs));
+        clients.back()->write("/media/cd");
+        ASSERT_TRUE(clients.back()->waitForBytesWritten(testdata::kPatienceMs));
+    }
+    // The owner takes the connections and their first bytes.
+    const QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    owner.reset();
+    for (const auto &client : clients) {
+        EXPECT_TRUE(client->waitForDisconnected(testdata::kPatienceMs));
+        EXPECT_TRUE(client->readAll().isEmpty());
+    }
+    clients.clear();
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace
