@@ -105,11 +105,6 @@ QByteArray sendPieces(const QString &serverPath, const QList<QByteArray> &pieces
     });
 }
 
-QByteArray sendRaw(const QString &serverPath, const QByteArray &bytes)
-{
-    return sendPieces(serverPath, {bytes});
-}
-
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
@@ -264,6 +259,7 @@ TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
         const char *name;
         QByteArray sent;
         QByteArray answer; // empty: dropped, connection closed
+        QList<QByteArray> later = {}; // sent after `sent`, each a moment after the one before
     } cases[] = {
         {"a path", QByteArrayLiteral("/media/cdrom/DICOMDIR\n"), QByteArrayLiteral("OK\n")},
         {"the longest line", longest + '\n', QByteArrayLiteral("OK\n")},
@@ -273,13 +269,17 @@ TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
         {"empty", QByteArrayLiteral("\n"), QByteArray()},
         {"blanks", QByteArrayLiteral("  \t \n"), QByteArray()},
         {"a NUL inside", QByteArray("/media/a\0b\n", 11), QByteArray()},
+        {"a path in three pieces", "/media/cd", QByteArrayLiteral("OK\n"), {"rom/DIC", "OMDIR\n"}},
+        // Each dropped once it has idled.
+        {"nothing", QByteArray(), QByteArray()},
+        {"a line never ended", QByteArrayLiteral("/media/cdrom/DICOMDIR"), QByteArray()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sendRaw(owner.serverPath(), c.sent), c.answer);
+        EXPECT_EQ(sendPieces(owner.serverPath(), QList<QByteArray> {c.sent} + c.later), c.answer);
         ASSERT_EQ(received.size(), c.answer.isEmpty() ? 0 : 1);
         if (!c.answer.isEmpty()) {
-            EXPECT_EQ(received.takeFirst().at(0).toString().toUtf8(), c.sent.chopped(1));
+            EXPECT_EQ(received.takeFirst().at(0).toString().toUtf8(), (c.sent + c.later.join()).chopped(1));
         }
     }
 }
@@ -319,33 +319,6 @@ TEST(SingleInstanceGuard, LaterStartIsAnsweredWhileTheOwnerStillShowsAMessage)
     laterDone = true;
     EXPECT_EQ(startLater(dir.path(), QStringLiteral("/media/cdrom/DICOMDIR")).outcome,
               SingleInstanceGuard::Outcome::HandedOver);
-}
-
-TEST(SingleInstanceGuard, OwnerWaitsForALineInPiecesAndDropsAClientThatCompletesNone)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SingleInstanceGuard owner(dir.path());
-    ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
-    QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
-
-    const struct {
-        const char *name;
-        QList<QByteArray> pieces;
-        QByteArray answer; // empty: dropped once idle, connection closed
-    } cases[] = {
-        {"a line in three pieces", {"/media/cd", "rom/DIC", "OMDIR\n"}, QByteArrayLiteral("OK\n")},
-        {"nothing", {}, QByteArray()},
-        {"a line never ended", {"/media/cdrom/DICOMDIR"}, QByteArray()},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(sendPieces(owner.serverPath(), c.pieces), c.answer);
-        ASSERT_EQ(received.size(), c.answer.isEmpty() ? 0 : 1);
-        if (!c.answer.isEmpty()) {
-            EXPECT_EQ(received.takeFirst().at(0).toString(), QStringLiteral("/media/cdrom/DICOMDIR"));
-        }
-    }
 }
 
 // A socket address holds a little over a hundred bytes: a folder deeper than that still gives
