@@ -98,8 +98,9 @@ class StudyCellWindow : public CellHost
 public:
     virtual int AddSeriesCell(CSeries *series) = 0;
     virtual void RemoveSeriesCell(SeriesCellWindow *cell) = 0;
-    // Takes the image cell into the study cell's lists and updates its status texts.
-    virtual void RegisterImageCell(SeriesCellWindow *seriesCell, ImageCellWindow *imageCell) = 0;
+    // Takes the image cell into the study cell's lists and updates its status texts; false when
+    // the study cell already shows the image where it was and needs no new layout.
+    virtual bool RegisterImageCell(SeriesCellWindow *seriesCell, ImageCellWindow *imageCell) = 0;
     // Drops a series cell from the study cell's list without destroying it.
     virtual void DropSeriesCell(SeriesCellWindow *cell) = 0;
 

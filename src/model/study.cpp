@@ -198,8 +198,10 @@ int CStudy::RegisterInstanceCells(CSeries *series, CInstance *instance)
         m_viewer->Relayout();
     }
     if (live(m_thumb) && live(series->GetSeriesViewerThumb()) && live(instance->GetThumbView())) {
-        m_thumb->RegisterImageCell(series->GetSeriesViewerThumb(), instance->GetThumbView());
-        m_thumb->Relayout();
+        // A wheel step marks another thumbnail of the strip's page: laying the strip out again
+        // would repaint every thumbnail on it at each step.
+        if (m_thumb->RegisterImageCell(series->GetSeriesViewerThumb(), instance->GetThumbView()))
+            m_thumb->Relayout();
     }
     return 1;
 }

@@ -139,10 +139,11 @@ void FakeStudyCell::RemoveSeriesCell(SeriesCellWindow *cell)
     eraseFrom(seriesCells, cell);
 }
 
-void FakeStudyCell::RegisterImageCell(SeriesCellWindow *, ImageCellWindow *imageCell)
+bool FakeStudyCell::RegisterImageCell(SeriesCellWindow *, ImageCellWindow *imageCell)
 {
     log(QStringLiteral("registerImage"),
         static_cast<FakeImageCell *>(imageCell)->instance->GetAttributeInfo()->sopInstanceUid);
+    return true;
 }
 
 void FakeStudyCell::DropSeriesCell(SeriesCellWindow *cell)

@@ -94,7 +94,7 @@ public:
     bool IsThumbnail() const override { return m_manager->IsThumbnail(); }
     int AddSeriesCell(CSeries *series) override;
     void RemoveSeriesCell(SeriesCellWindow *cell) override;
-    void RegisterImageCell(SeriesCellWindow *seriesCell, ImageCellWindow *imageCell) override;
+    bool RegisterImageCell(SeriesCellWindow *seriesCell, ImageCellWindow *imageCell) override;
     void DropSeriesCell(SeriesCellWindow *cell) override;
     StudyManagerWindow *GetManager() const override { return m_manager; }
     CStudy *GetStudy() const override { return m_study; }

@@ -369,10 +369,13 @@ void celllayout::changed()
 
 void CUIInstanceBase::SetSelectionFlags(int selected, int lastSelected)
 {
-    if (m_status.selected != selected || m_status.lastSelected != lastSelected)
-        celllayout::changed();
+    if (m_status.selected == selected && m_status.lastSelected == lastSelected)
+        return;
+    celllayout::changed();
     m_status.selected = selected;
     m_status.lastSelected = lastSelected;
+    // The cell draws its mark: it no longer waits for its study window to lay out again.
+    update();
 }
 
 int CUIInstanceBase::GetStudyLayoutType() const

@@ -328,7 +328,7 @@ public:
     // 0x8BA: the window goes and a neighbour's cell is selected.
     void RemoveSeriesCell(SeriesCellWindow *window) override;
     // 0x8C4: the active image changed; the model lays the window out right after.
-    void RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
+    bool RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
     void DropSeriesCell(SeriesCellWindow *window) override;
     StudyManagerWindow *GetManager() const override;
     int GetIndexInManager() const override;

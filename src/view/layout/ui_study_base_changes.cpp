@@ -479,7 +479,7 @@ void CUIStudyBase::RemoveSeriesCell(SeriesCellWindow *seriesWindow)
         selectThrough(next);
 }
 
-void CUIStudyBase::RegisterImageCell(SeriesCellWindow *, ImageCellWindow *imageCell)
+bool CUIStudyBase::RegisterImageCell(SeriesCellWindow *, ImageCellWindow *imageCell)
 {
     auto *cell = dynamic_cast<CUIInstanceBase *>(imageCell);
     ScrollToCell(cell);
@@ -499,6 +499,7 @@ void CUIStudyBase::RegisterImageCell(SeriesCellWindow *, ImageCellWindow *imageC
                                                             {int(m_seriesCells.size()), images});
     if (m_pStudyToolbar)
         UpdateToolbarTexts();
+    return true;
 }
 
 void CUIStudyBase::DropSeriesCell(SeriesCellWindow *seriesWindow)

@@ -194,13 +194,22 @@ bool CUIStudyBaseManager::UpdateScrollBars(bool noUpdate)
         m_pToolbar->setGeometry(m_status.m_rcToolbar.toQRect());
     if (m_studies.empty())
         return true;
-    setUpdatesEnabled(false);
     const studymanager::PagePlacement page
         = studymanager::PlaceStudies(int(m_studies.size()), int(m_cellRects.size()), pageStep(), m_status.m_nScrollPos);
+    const QString pageText = studylayout::FillNumbers(TranslateText(QStringLiteral("%d of %d")),
+                                                      {page.position + 1, page.lastPosition + 1});
+    // A page that stays as it is (a study activated on its own page, as at every wheel step)
+    // is not drawn again: turning updates back on repaints the pane and every window in it.
+    if (noUpdate && page.position == m_status.m_nScrollPos && page.lastPosition == m_status.m_nMaxPos
+        && pageText == m_status.m_strPageText && placedAsBefore(page)) {
+        if (m_pToolbarElements)
+            m_pToolbarElements->Word = 1;
+        return true;
+    }
+    setUpdatesEnabled(false);
     m_status.m_nMaxPos = page.lastPosition;
     m_status.m_nScrollPos = page.position;
-    m_status.m_strPageText = studylayout::FillNumbers(TranslateText(QStringLiteral("%d of %d")),
-                                                      {page.position + 1, page.lastPosition + 1});
+    m_status.m_strPageText = pageText;
     for (size_t i = 0; i < m_studies.size(); ++i) {
         CUIStudyBase *study = m_studies[i];
         CUIStudyDisplayStatus &s = study->GetDisplayStatus();
@@ -225,6 +234,25 @@ bool CUIStudyBaseManager::UpdateScrollBars(bool noUpdate)
         m_pToolbarElements->Word = m_studies.empty() ? 0 : 1;
     setUpdatesEnabled(true);
     Redraw(noUpdate);
+    return true;
+}
+
+bool CUIStudyBaseManager::placedAsBefore(const studymanager::PagePlacement &page) const
+{
+    for (size_t i = 0; i < m_studies.size(); ++i) {
+        const CUIStudyBase *study = m_studies[i];
+        const CUIStudyDisplayStatus &s = study->GetDisplayStatus();
+        const int cell = page.cellOf[i];
+        if (s.m_szNominalCell != m_status.m_szCell || (s.m_bOnPage != 0) != (cell >= 0))
+            return false;
+        if (cell < 0) {
+            if (s.m_nPagePosition != -1 || !study->isHidden() || study->geometry() != QRect())
+                return false;
+        } else if (s.m_nPagePosition != int(i) || study->isHidden()
+                   || study->geometry() != m_cellRects[size_t(cell)].toQRect()) {
+            return false;
+        }
+    }
     return true;
 }
 

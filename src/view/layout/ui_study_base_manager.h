@@ -21,6 +21,9 @@ class CUIStudyBase;
 class LayoutFrameSink;
 class StudySwapReceiver;
 struct _CUSTOM_TOOLBAR_ELEMENT_;
+namespace studymanager {
+struct PagePlacement;
+}
 
 namespace platform {
 class Graphics;
@@ -210,6 +213,8 @@ protected:
 
     bool isViewerKind() const { return isCellKind(m_status.kindCode, kCellKindViewer); }
     int pageStep() const;
+    // Every study already where page puts it (its cell or off the page, shown or hidden).
+    bool placedAsBefore(const studymanager::PagePlacement &page) const;
     // Takes a study window out of the list and ends it.
     void disposeStudy(CUIStudyBase *study);
     int *anyFirstActivatedFlag();

@@ -459,16 +459,22 @@ void CUIStudyBase::ReapplyInterpolation()
 
 void CUIStudyBase::SetActive(bool active)
 {
-    m_status.m_bActive = active ? 1 : 0;
+    // Only what changes is drawn again: a study is activated anew at every wheel step on its
+    // image, and repainting each of its cells then drew the whole thumbnail strip at each step.
+    const int32_t value = active ? 1 : 0;
     for (CUISeriesBase *window : m_seriesCells) {
         for (int j = 0; j < window->GetCellCount(); ++j) {
-            if (CUIInstanceBase *cell = window->GetCellAt(j)) {
-                cell->GetDisplayStatus().active = m_status.m_bActive;
+            CUIInstanceBase *cell = window->GetCellAt(j);
+            if (cell && cell->GetDisplayStatus().active != value) {
+                cell->GetDisplayStatus().active = value;
                 cell->update();
             }
         }
     }
-    update();
+    if (m_status.m_bActive != value) {
+        m_status.m_bActive = value;
+        update();
+    }
 }
 
 void CUIStudyBase::SetPagePosition(int index)

@@ -219,11 +219,16 @@ void CUIStudyViewerThumb::Paint(platform::Graphics &g)
     g.gdiFillRect(m_status.m_rcClient.toQRect(), Qt::black);
 }
 
-void CUIStudyViewerThumb::RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell)
+bool CUIStudyViewerThumb::RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell)
 {
+    const _STUDY_VIEW_MODE_IMAGE_LAYOUT_STATUS_ &layout = m_status.m_imageLayout;
+    const int page = layout.m_nPage, first = layout.m_nFirstIndex;
+    auto *thumbnail = dynamic_cast<CUIInstanceBase *>(cell);
+    const bool shown = thumbnail && thumbnail->GetDisplayStatus().windowFlag;
     CUIStudyBase::RegisterImageCell(series, cell);
     if (CUIStudyViewerThumbManager *manager = GetThumbManager())
         manager->RefreshPane();
+    return !shown || layout.m_nPage != page || layout.m_nFirstIndex != first;
 }
 
 void CUIStudyViewerThumb::SetViewMode(int mode)

@@ -41,8 +41,9 @@ public:
     bool RecalcLayout() override;
     void BuildImageCells() override;
     void Paint(platform::Graphics &g) override;
-    // The active image changed: the pane's page label and buttons follow.
-    void RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
+    // The active image changed: the pane's page label and buttons follow. False when the image's
+    // thumbnail was on the page already and the page did not move.
+    bool RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
     // Keeps the mode as the layout type only and lays out again.
     void SetViewMode(int mode) override;
     int GetLayoutType() const { return m_nLayoutType; }

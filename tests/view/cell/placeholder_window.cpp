@@ -98,7 +98,7 @@ public:
         return series->AttachCell(m_series.back().get());
     }
     void RemoveSeriesCell(SeriesCellWindow *cell) override { DropSeriesCell(cell); }
-    void RegisterImageCell(SeriesCellWindow *, ImageCellWindow *) override {}
+    bool RegisterImageCell(SeriesCellWindow *, ImageCellWindow *) override { return true; }
     void DropSeriesCell(SeriesCellWindow *cell) override
     {
         // Kept alive: the model may still hand it calls while it unwinds a removal.
