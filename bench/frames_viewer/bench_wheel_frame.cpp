@@ -2,7 +2,8 @@
 // shows around the image: the ribbon, the thumbnail pane with a thumbnail per image, the status
 // bar. The files are written with DCMTK and opened as the user opens them, one cell on the
 // screen (1 x 1). A step is a wheel notch over the image and every event it leads to, up to and
-// including the paint and flush of the whole window, down through the stack and back up.
+// including the paint and flush of the whole window, down through the stack and back up. The
+// viewer runs with the settings it ships with (the corner texts among them).
 //   - down_ms, up_ms: the time of a step of each pass;
 //   - thumbnails: the thumbnails the pane holds (20 when it is there).
 // The study window alone, with nothing around it, is bench_view_layout's LargeImageWheelStep.
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 // Local
+#include "app/config_loader.h"
 #include "app/frame_params.h"
 #include "app/image_layouts.h"
 #include "app/process_objects.h"
@@ -28,6 +30,7 @@
 #include "offscreen_benchmarks.h"
 #include "platform/message_box_service.h"
 #include "radiograph_files.h"
+#include "view/cell/image_info_texts.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -54,12 +57,26 @@ struct FrameScene {
         const QStringList files = writeRadiographs(folder.path(), kImages, 3000);
         if (files.size() != kImages)
             return;
-        // One image on the screen, as a user picks it (with no entry, a study opens in the
-        // smallest grid that holds it).
-        _DEFAULT_MODALITY_LAYOUT_ oneByOne;
-        oneByOne.Modality = QStringLiteral("CR");
-        oneByOne.Row = oneByOne.Col = 1;
-        config.Config.DefaultModalityLayouts.push_back(oneByOne);
+        // The settings the viewer ships with, as it starts with them: the texts in the cell's
+        // corners, the styles, the layouts.
+        config.ConfigFolder = QStringLiteral(ZAVRIX_SHIPPED_CONFIG_DIR "/");
+        if (!ReadConfigFiles(&config, false))
+            return;
+        InstallImageTextBuilder(&config.Config.DisplayImageInfoLayouts);
+        // One image on the screen, as a user picks it (the shipped layout fits the grid to the
+        // study).
+        bool placed = false;
+        for (_DEFAULT_MODALITY_LAYOUT_ &layout : config.Config.DefaultModalityLayouts)
+            if (layout.Modality == QStringLiteral("CR")) {
+                layout.Row = layout.Col = 1;
+                placed = true;
+            }
+        if (!placed) {
+            _DEFAULT_MODALITY_LAYOUT_ oneByOne;
+            oneByOne.Modality = QStringLiteral("CR");
+            oneByOne.Row = oneByOne.Col = 1;
+            config.Config.DefaultModalityLayouts.push_back(oneByOne);
+        }
         RegisterStudyViewerManagerFactory();
         RegisterExpansiveWindowFactory();
         main = std::make_unique<CMainFrameViewer>(&viewerManager, &config);
@@ -90,6 +107,7 @@ struct FrameScene {
     {
         viewerManager.DestroyScreens();
         main.reset();
+        InstallImageTextBuilder(nullptr);
     }
 
     // The one cell on the screen.
