@@ -14,25 +14,13 @@ watch=$build/bench/frames_viewer/zavrix-wheel-to-screen
 for f in "$floor" "$watch"; do
     [ -x "$f" ] || { echo "build $f first"; exit 2; }
 done
-for c in Xvfb openbox xdotool; do
-    command -v "$c" >/dev/null || { echo "$c is missing (apt-get install xvfb openbox xdotool)"; exit 2; }
-done
 . "$(dirname "$0")/../x11_desktop.sh"
+x11_desktop_need || exit 2
 x11_desktop_work
 x11_desktop_start "$display" 1600x1000
 (cd "$work" && exec env HOME="$work" XDG_RUNTIME_DIR="$work" "$OLDPWD/$floor" >"$work/floor.log" 2>&1) &
 pids+=($!)
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Wheel floor$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no floor window"; cat "$work/floor.log"; exit 1; }
+x11_wait_window '^Wheel floor$' 100 || { echo "no floor window"; cat "$work/floor.log"; exit 1; }
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
-side=200
-x=$((WIDTH / 2 - side / 2))
-y=$((HEIGHT / 2 - side / 2))
-echo "window $window ${WIDTH}x${HEIGHT}; watched $side x $side at $x,$y"
+x11_middle_square 200
 "$watch" "$window" "$x" "$y" "$side" "$side" "$steps"

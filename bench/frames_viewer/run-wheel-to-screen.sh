@@ -20,10 +20,8 @@ watch=$build/bench/frames_viewer/zavrix-wheel-to-screen
 for f in "$viewer" "$make" "$watch"; do
     [ -x "$f" ] || { echo "build $f first"; exit 2; }
 done
-for c in Xvfb openbox xdotool; do
-    command -v "$c" >/dev/null || { echo "$c is missing (apt-get install xvfb openbox xdotool)"; exit 2; }
-done
 . "$(dirname "$0")/../x11_desktop.sh"
+x11_desktop_need || exit 2
 x11_desktop_work
 
 "$make" "$work/cr" 20 3000
@@ -45,22 +43,12 @@ mv "$layouts.new" "$layouts"
     XDG_DATA_HOME="$work/home/data" TMPDIR="$work/home" ./zavrix-viewer "$work/cr" >"$work/viewer.log" 2>&1) &
 pids+=($!)
 
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Zavrix (Portable )?Viewer$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no viewer window"; cat "$work/viewer.log"; exit 1; }
+x11_wait_window '^Zavrix (Portable )?Viewer$' 300 || { echo "no viewer window"; cat "$work/viewer.log"; exit 1; }
 # The images open (the log says when), the start-up cover goes, the first image is painted.
 for _ in $(seq 600); do grep -q 'paths on screen 0 finished' "$work/viewer.log" && break; sleep 0.1; done
 sleep 3
-eval "$(xdotool getwindowgeometry --shell "$window")"
 # A square in the middle of the window: on the image cell.
-side=200
-x=$((WIDTH / 2 - side / 2))
-y=$((HEIGHT / 2 - side / 2))
-echo "window $window ${WIDTH}x${HEIGHT}; watched $side x $side at $x,$y"
+x11_middle_square 200
 if [ -n "$shot" ] && command -v xwd >/dev/null; then
     xwd -silent -id "$window" >"$work/shot.xwd" && { command -v convert >/dev/null && convert "$work/shot.xwd" "$shot" \
         || cp "$work/shot.xwd" "$shot"; }

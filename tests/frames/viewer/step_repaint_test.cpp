@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 // std
 #include <algorithm>
-#include <string>
 #include <vector>
 // Qt
 #include <QApplication>
@@ -14,17 +13,13 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QWindow>
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // Local
 #include "app/frame_params.h"
 #include "app/process_objects.h"
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
-#include "grey_image.h"
+#include "grey_series.h"
 #include "platform/message_box_service.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -34,33 +29,13 @@
 
 namespace {
 
-// One series of `count` images in a folder, each a grey ramp of its own slope, so that every
-// step changes the cell.
-bool writeSeries(const QString &folder, int count, const char *patient = "Step^Repaint")
+// The cell of the study window that shows an image on the screen.
+CUIInstanceBase *shownCell(CUIStudyBase *study)
 {
-    char uid[100];
-    const std::string study = dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT);
-    const std::string series = dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT);
-    for (int i = 0; i < count; ++i) {
-        DcmFileFormat file;
-        DcmDataset *ds = file.getDataset();
-        ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-        ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-        ds->putAndInsertString(DCM_StudyInstanceUID, study.c_str());
-        ds->putAndInsertString(DCM_SeriesInstanceUID, series.c_str());
-        ds->putAndInsertString(DCM_Modality, "OT");
-        ds->putAndInsertString(DCM_PatientName, patient);
-        ds->putAndInsertString(DCM_SeriesNumber, "1");
-        ds->putAndInsertString(DCM_InstanceNumber, std::to_string(i + 1).c_str());
-        std::vector<uint8_t> pixels(64 * 64);
-        for (size_t p = 0; p < pixels.size(); ++p)
-            pixels[p] = uint8_t((p % 64) * (i + 1) + p / 64);
-        testdata::putGreyPixels(*ds, 64, 64, pixels);
-        const QString path = folder + QStringLiteral("/s%1").arg(i, 2, 10, QLatin1Char('0'));
-        if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
-            return false;
-    }
-    return true;
+    for (CUIInstanceBase *each : study->findChildren<CUIInstanceBase *>())
+        if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->GetInstance() && each->Surface())
+            return each;
+    return nullptr;
 }
 
 // The window as its backing store holds it: what the screen shows.
@@ -75,22 +50,36 @@ QImage paintedAfresh(QWidget *window)
     return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The window left as a fresh paint would draw it: the number of pixels that differ, and where.
-int differingPixels(const QImage &a, const QImage &b, QRect *where)
+// Where the screen differs from the whole window painted afresh: an empty text when nowhere.
+QString staleIn(QWidget *window, const QImage &shown)
 {
+    const QImage fresh = paintedAfresh(window);
     int count = 0;
     QRect box;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+    for (int y = 0; y < std::min(shown.height(), fresh.height()); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
+        for (int x = 0; x < std::min(shown.width(), fresh.width()); ++x)
             if (p[x] != q[x]) {
                 ++count;
                 box |= QRect(x, y, 1, 1);
             }
     }
-    *where = box;
-    return count;
+    if (count == 0)
+        return QString();
+    return QStringLiteral("%1 stale pixels in %2,%3 %4x%5")
+        .arg(count)
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+// Whatever the events just sent lead to, painting included.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -103,7 +92,10 @@ TEST(StepRepaint, EveryWheelStepLeavesTheWindowAsAFreshPaint)
     ASSERT_TRUE(folder.isValid());
     // More images than the strip shows at once: the steps page it too.
     constexpr int kImages = 14;
-    ASSERT_TRUE(writeSeries(folder.path(), kImages));
+    std::vector<int> numbers;
+    for (int i = 1; i <= kImages; ++i)
+        numbers.push_back(i);
+    ASSERT_TRUE(testdata::writeGreySeries(folder.path(), numbers, "Step^Repaint"));
 
     ViewerFixture viewer;
     // One image on the screen, so that a notch steps the image and moves the strip's mark.
@@ -111,19 +103,11 @@ TEST(StepRepaint, EveryWheelStepLeavesTheWindowAsAFreshPaint)
     oneByOne.Modality = QStringLiteral("OT");
     oneByOne.Row = oneByOne.Col = 1;
     viewer.config.Config.DefaultModalityLayouts.push_back(oneByOne);
-    _VIEWER_FRAME_PARAM_ settings;
-    CSubFrameViewer *frame = viewer.frame(0);
-    ASSERT_TRUE(frame->CreateThumbnailPane(&viewer.viewerManager, &settings));
-    viewer.viewerManager.ConnectScreens();
-    ASSERT_TRUE(viewer.main->OpenPathList({folder.path()}, 0));
-    QCoreApplication::processEvents();
-    CUIStudyBase *study = viewer.manager(0)->GetActiveStudy();
+    CUIStudyBase *study = viewer.openWithThumbnails({folder.path()});
     ASSERT_TRUE(study);
-    CUIInstanceBase *cell = nullptr;
-    for (CUIInstanceBase *each : study->findChildren<CUIInstanceBase *>())
-        if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->GetInstance())
-            cell = each;
+    CUIInstanceBase *cell = shownCell(study);
     ASSERT_TRUE(cell);
+    CSubFrameViewer *frame = viewer.frame(0);
     QWidget *window = viewer.main.get();
     auto *strip = frame->GetThumbnailPane()->findChild<CUIStudyViewerThumb *>();
     ASSERT_TRUE(strip);
@@ -139,14 +123,10 @@ TEST(StepRepaint, EveryWheelStepLeavesTheWindowAsAFreshPaint)
         QWheelEvent wheel(study->mapFromGlobal(global), global, QPoint(), QPoint(0, down ? -120 : 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(study, &wheel);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        settle();
         const QImage shown = onScreen(window);
         ASSERT_NE(shown, before) << "step " << step << " changed nothing on the screen";
-        QRect where;
-        EXPECT_EQ(differingPixels(shown, paintedAfresh(window), &where), 0)
-            << "step " << step << ": stale pixels in " << where.x() << "," << where.y() << " " << where.width()
-            << "x" << where.height();
+        EXPECT_EQ(staleIn(window, shown), QString()) << "step " << step;
         before = shown;
         const int first = strip->GetDisplayStatus().m_imageLayout.m_nFirstIndex;
         pagesSeen += first != firstShown ? 1 : 0;
@@ -163,8 +143,8 @@ TEST(StepRepaint, ActivatingAnotherStudyLeavesTheWindowAsAFreshPaint)
     platform::ScriptedMessageBoxService boxes;
     QTemporaryDir left, right;
     ASSERT_TRUE(left.isValid() && right.isValid());
-    ASSERT_TRUE(writeSeries(left.path(), 2, "Left^Study"));
-    ASSERT_TRUE(writeSeries(right.path(), 2, "Right^Study"));
+    ASSERT_TRUE(testdata::writeGreySeries(left.path(), {1, 2}, "Left^Study"));
+    ASSERT_TRUE(testdata::writeGreySeries(right.path(), {1, 2}, "Right^Study"));
 
     ViewerFixture viewer;
     ASSERT_TRUE(viewer.main->OpenPathList({left.path(), right.path()}, 0));
@@ -177,21 +157,14 @@ TEST(StepRepaint, ActivatingAnotherStudyLeavesTheWindowAsAFreshPaint)
     for (int turn = 0; turn < 4; ++turn) {
         CUIStudyBase *study = manager->GetStudyAt(turn % 2 == 0 ? 1 : 0);
         ASSERT_TRUE(study && study->isVisible());
-        CUIInstanceBase *cell = nullptr;
-        for (CUIInstanceBase *each : study->findChildren<CUIInstanceBase *>())
-            if (each->isVisible() && each->GetDisplayStatus().windowFlag && each->Surface())
-                cell = each;
+        CUIInstanceBase *cell = shownCell(study);
         ASSERT_TRUE(cell);
         const QImage before = onScreen(window);
         QTest::mouseClick(cell->Surface(), Qt::LeftButton, {}, cell->Surface()->rect().center());
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        settle();
         ASSERT_TRUE(study->GetDisplayStatus().m_bActive) << "turn " << turn;
         const QImage shown = onScreen(window);
         EXPECT_NE(shown, before) << "turn " << turn << ": the active mark did not move";
-        QRect where;
-        EXPECT_EQ(differingPixels(shown, paintedAfresh(window), &where), 0)
-            << "turn " << turn << ": stale pixels in " << where.x() << "," << where.y() << " " << where.width()
-            << "x" << where.height();
+        EXPECT_EQ(staleIn(window, shown), QString()) << "turn " << turn;
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 // std
 #include <algorithm>
-#include <string>
 #include <vector>
 // Qt
 #include <QApplication>
@@ -12,17 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
-// DCMTK
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
 // Local
 #include "app/frame_params.h"
 #include "app/process_objects.h"
 #include "frames/viewer/dockable_pane_viewer_thumb.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
-#include "grey_image.h"
+#include "grey_series.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "platform/message_box_service.h"
@@ -53,33 +48,6 @@ QList<const CInstance *> markedThumbnails(QWidget *pane)
         if (cell->GetDisplayStatus().selected && cell->GetInstance())
             out << cell->GetInstance();
     return out;
-}
-
-// One series of `count` images in a folder with no DICOMDIR, file s<i> holding instance
-// number numbers[i]: the names sort s0, s1, s10, s11, s2, ..., so the files are read in an
-// order other than the instance numbers'.
-bool writeSeries(const QString &folder, const std::vector<int> &numbers)
-{
-    char uid[100];
-    const std::string study = dcmGenerateUniqueIdentifier(uid, SITE_STUDY_UID_ROOT);
-    const std::string series = dcmGenerateUniqueIdentifier(uid, SITE_SERIES_UID_ROOT);
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        DcmFileFormat file;
-        DcmDataset *ds = file.getDataset();
-        ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
-        ds->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
-        ds->putAndInsertString(DCM_StudyInstanceUID, study.c_str());
-        ds->putAndInsertString(DCM_SeriesInstanceUID, series.c_str());
-        ds->putAndInsertString(DCM_Modality, "OT");
-        ds->putAndInsertString(DCM_PatientName, "Order^Files");
-        ds->putAndInsertString(DCM_SeriesNumber, "1");
-        ds->putAndInsertString(DCM_InstanceNumber, std::to_string(numbers[i]).c_str());
-        testdata::putGreyPixels(*ds, 32, 32, std::vector<uint8_t>(32 * 32, uint8_t(10 * numbers[i])));
-        const QString path = folder + QStringLiteral("/s%1").arg(i);
-        if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
-            return false;
-    }
-    return true;
 }
 
 int numberOf(const CInstance *instance)
@@ -150,17 +118,12 @@ TEST(ThumbnailHighlight, TheStripFollowsTheCellsOrderNotTheFiles)
     std::vector<int> numbers;
     for (int i = 0; i < 12; ++i)
         numbers.push_back(i + 1);
-    ASSERT_TRUE(writeSeries(folder.path(), numbers));
+    ASSERT_TRUE(testdata::writeGreySeries(folder.path(), numbers));
 
     ViewerFixture viewer;
-    _VIEWER_FRAME_PARAM_ settings;
-    CSubFrameViewer *frame = viewer.frame(0);
-    ASSERT_TRUE(frame->CreateThumbnailPane(&viewer.viewerManager, &settings));
-    viewer.viewerManager.ConnectScreens();
-    ASSERT_TRUE(viewer.main->OpenPathList({folder.path()}, 0));
-    QCoreApplication::processEvents();
-    CUIStudyBase *study = viewer.manager(0)->GetActiveStudy();
+    CUIStudyBase *study = viewer.openWithThumbnails({folder.path()});
     ASSERT_TRUE(study);
+    CSubFrameViewer *frame = viewer.frame(0);
     auto *strip = frame->GetThumbnailPane()->findChild<CUIStudyViewerThumb *>();
     ASSERT_TRUE(strip);
 

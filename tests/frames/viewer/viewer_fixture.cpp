@@ -71,6 +71,17 @@ CUIInstanceBase *ViewerFixture::openPath(const QString &path, int screen)
     return study->GetFirstCell();
 }
 
+CUIStudyBase *ViewerFixture::openWithThumbnails(const QStringList &paths)
+{
+    if (!frame(0)->CreateThumbnailPane(&viewerManager, &frameSettings))
+        return nullptr;
+    viewerManager.ConnectScreens();
+    if (!main->OpenPathList(paths, 0))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return manager(0) ? manager(0)->GetActiveStudy() : nullptr;
+}
+
 CAnnoContainer *ViewerFixture::containerOf(const CUIInstanceBase *cell)
 {
     const CInstance *instance = cell ? cell->GetInstance() : nullptr;

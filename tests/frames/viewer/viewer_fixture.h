@@ -3,6 +3,7 @@
 // std
 #include <memory>
 // Local
+#include "app/frame_params.h"
 #include "app/user_param.h"
 #include "model/my_viewer_manager.h"
 
@@ -10,6 +11,7 @@ class CAnnoContainer;
 class CMainFrameViewer;
 class CSubFrameViewer;
 class CUIInstanceBase;
+class CUIStudyBase;
 class CUIStudyViewerManager;
 
 // A main viewer window with `screens` frames side by side (1000 x 600 each), each with its
@@ -27,8 +29,12 @@ public:
     // The same for a file anywhere.
     CUIInstanceBase *openPath(const QString &path, int screen = 0);
     static CAnnoContainer *containerOf(const CUIInstanceBase *cell);
+    // Gives the first screen's frame its thumbnail strip, then opens the paths there as the
+    // user does (files and folders); the study window showing them, or null.
+    CUIStudyBase *openWithThumbnails(const QStringList &paths);
 
     _USER_PARAM_ config;
+    _VIEWER_FRAME_PARAM_ frameSettings;
     CMyViewerManager viewerManager {&config};
     std::unique_ptr<CMainFrameViewer> main;
 };
