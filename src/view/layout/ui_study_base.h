@@ -327,7 +327,8 @@ public:
     int AddSeriesCell(CSeries *series) override;
     // 0x8BA: the window goes and a neighbour's cell is selected.
     void RemoveSeriesCell(SeriesCellWindow *window) override;
-    // 0x8C4: the active image changed; the model lays the window out right after.
+    // 0x8C4: the active image changed. True: the model lays the window out right after, as the
+    // current image decides what the series and cross-reference views show.
     bool RegisterImageCell(SeriesCellWindow *series, ImageCellWindow *cell) override;
     void DropSeriesCell(SeriesCellWindow *window) override;
     StudyManagerWindow *GetManager() const override;
