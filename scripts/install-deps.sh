@@ -13,6 +13,8 @@ packages=(
   qt6-wayland weston
   xvfb openbox icewm x11-apps
   libxcb1-dev
+  # The wheel-to-screen watcher (XTest and XDamage) and the X desktop scripts of the benchmarks.
+  libxtst-dev libxdamage-dev xdotool
 )
 
 # One query for the whole list: a dpkg-query per package cost a second on every run. A name dpkg
