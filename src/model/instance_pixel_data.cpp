@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 // Local
 #include "model/my_dicom_ds.h"
 #include "model/pixel_kernels.h"
@@ -89,6 +90,45 @@ std::vector<uint8_t> convertSamples(std::vector<uint8_t> &&in, int inBytes, bool
         return std::move(in);
     }
     return convertSamples(static_cast<const std::vector<uint8_t> &>(in), inBytes, inSigned, outBytes, outSigned, n, f);
+}
+
+// One run of offsetSamples. Typed pointers, the two ends of one buffer when in place: a sample
+// is read before its place is written, and signed and unsigned types of a width may alias.
+template <typename S, typename D, typename Sum>
+void offsetRun(const S *from, D *to, size_t n, Sum add, Sum lo, Sum hi)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const Sum v = Sum(from[i]) + add;
+        to[i] = D(v < lo ? lo : v > hi ? hi : v);
+    }
+}
+
+// Adds a whole offset to n samples, saturating to the target: the common rescale (a slope of 1,
+// CT's intercept of -1024) gives the very values of convertSamples without a floating-point pass
+// per sample. In place when the samples keep their width.
+std::vector<uint8_t> offsetSamples(std::vector<uint8_t> &&in, int inBytes, bool inSigned, int outBytes,
+                                   bool outSigned, size_t n, int64_t offset)
+{
+    std::vector<uint8_t> out;
+    const bool inPlace = inBytes == outBytes && in.size() >= n * size_t(outBytes);
+    if (!inPlace)
+        out.resize(n * size_t(outBytes));
+    uint8_t *to = inPlace ? in.data() : out.data();
+    withSampleType(inBytes, inSigned, [&](auto inType) {
+        using S = decltype(inType);
+        withSampleType(outBytes, outSigned, [&](auto outType) {
+            using D = decltype(outType);
+            // Sums of samples of up to 16 bits and offsets under 2^30 stay within 32 bits.
+            using Sum = std::conditional_t<sizeof(S) <= 2, int32_t, int64_t>;
+            const Sum lo = Sum(std::max<int64_t>(std::numeric_limits<D>::lowest(), std::numeric_limits<Sum>::lowest()));
+            const Sum hi = Sum(std::min<int64_t>(std::numeric_limits<D>::max(), std::numeric_limits<Sum>::max()));
+            offsetRun(reinterpret_cast<const S *>(in.data()), reinterpret_cast<D *>(to), n, Sum(offset), lo, hi);
+        });
+    });
+    if (!inPlace)
+        return out;
+    in.resize(n * size_t(outBytes));
+    return std::move(in);
 }
 
 // The first Window Center / Window Width pair of a data set. A width below 1 is no window
@@ -283,8 +323,12 @@ bool _INSTANCE_PIXEL_DATA_::storeSamples(DecodedFrame &frame, FrameDecoder *data
         const double lo = std::min(a, b), hi = std::max(a, b);
         bits = lo >= -128 && hi <= 127 ? 8 : lo >= -32768 && hi <= 32767 ? 16 : 32;
         outSigned = true;
-        samples = convertSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits),
-                                 true, n, [&](double v) { return std::trunc(v * slope + intercept); });
+        const bool wholeOffset = slope == 1.0 && intercept == std::trunc(intercept) && std::abs(intercept) < 1073741824.0;
+        samples = wholeOffset
+            ? offsetSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits), true,
+                            n, int64_t(intercept))
+            : convertSamples(std::move(frame.samples), frame.bytesPerSample, frame.isSigned, containerBytes(bits), true,
+                             n, [&](double v) { return std::trunc(v * slope + intercept); });
     } else {
         bits = bufferBits(frame.bitsStored);
         if (containerBytes(bits) == frame.bytesPerSample) {

@@ -131,6 +131,7 @@ TEST(InstancePixelData, HoldsModalityValuesAtFullPrecision)
          {0, 100, 6553500, 30000}},
         {"fractional slope truncates", spec16(16, 0, {3, 4, 5, 0}), "0.5", "0", {}, 0, 8, {1, 2, 2, 0}},
         {"32-bit samples keep every bit", spec32, nullptr, nullptr, {}, 1, 32, {1245416, 0, 70000, 4294967295.0}},
+        {"32-bit samples with an intercept saturate", spec32, "1", "-1", {}, 0, 32, {1245415, -1, 69999, 2147483647}},
         {"modality LUT", spec8(0, {0, 10, 12, 200}), nullptr, nullptr, {100, 200, 300, 400}, 1, 16,
          {100, 100, 300, 400}},
     };
