@@ -97,6 +97,7 @@ std::vector<uint8_t> convertSamples(std::vector<uint8_t> &&in, int inBytes, bool
 template <typename S, typename D, typename Sum>
 void offsetRun(const S *from, D *to, size_t n, Sum add, Sum lo, Sum hi)
 {
+#pragma omp simd
     for (size_t i = 0; i < n; ++i) {
         const Sum v = Sum(from[i]) + add;
         to[i] = D(v < lo ? lo : v > hi ? hi : v);

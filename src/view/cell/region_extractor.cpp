@@ -109,6 +109,8 @@ void bilinearMapped(const uint8_t *src, size_t stride, uint8_t *dst, int w, int 
                 lowerRow = lower;
             }
             uint8_t *out = dst + size_t(i) * rowValues;
+            // The same double operations per value on vector units: the very bytes, a few at once.
+#pragma omp simd
             for (size_t v = 0; v < rowValues; ++v)
                 out[v] = lerpByte(upperValues[v], lowerValues[v], ty);
         }
