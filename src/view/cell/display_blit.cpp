@@ -37,9 +37,9 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
         table = &gray;
     }
     const QRgb *lut = table ? table->constData() : nullptr;
-    // One source pixel per target pixel (a smoothed picture drawn as it was resampled): the
-    // columns inside the buffer form one run of consecutive source columns, copied straight
-    // through the table; those outside it are left as they are.
+    // The columns never go back, so those inside the buffer form one run; those outside it are
+    // left as they are. One source pixel per target pixel (a smoothed picture drawn as it was
+    // resampled): the run is of consecutive source columns, copied straight through the table.
     size_t runStart = 0, runEnd = columns.size();
     while (runStart < runEnd && columns[runStart] < 0)
         ++runStart;
@@ -49,8 +49,21 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
     for (size_t i = runStart; straight && i < runEnd; ++i)
         straight = columns[i] == columns[runStart] + int(i - runStart);
 
+    auto sourceRow = [&](int y) {
+        return topRow + int(std::floor((y - dest.top + 0.5) * ky));
+    };
+    // The bytes a row reads, from its first to its last column: a reduced picture skips source
+    // rows, so the processor's prefetcher loses the track at every row; they are fetched one row
+    // ahead instead.
+    const size_t firstByte = runStart < runEnd ? size_t(columns[runStart]) * size_t(src.samples) : 0;
+    const size_t lastByte = runStart < runEnd ? size_t(columns[runEnd - 1] + 1) * size_t(src.samples) : 0;
     for (int y = clip.top; y < clip.bottom; ++y) {
-        const int row = topRow + int(std::floor((y - dest.top + 0.5) * ky));
+        const int row = sourceRow(y);
+        if (const int next = sourceRow(y + 1); y + 1 < clip.bottom && next != row && next >= 0 && next < src.height) {
+            const uint8_t *ahead = src.bits + size_t(next) * src.stride;
+            for (size_t b = firstByte; b < lastByte; b += 64)
+                __builtin_prefetch(ahead + b);
+        }
         if (row < 0 || row >= src.height)
             continue;
         const uint8_t *line = src.bits + size_t(row) * src.stride;
@@ -61,18 +74,12 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
             for (size_t i = 0; i < runEnd - runStart; ++i)
                 to[i] = 0xFF000000u | lut[run[i]];
         } else if (src.samples == 1) {
-            for (int i = 0; i < clip.width(); ++i) {
-                const int c = columns[size_t(i)];
-                if (c >= 0)
-                    out[i] = 0xFF000000u | lut[line[c]];
-            }
+            for (size_t i = runStart; i < runEnd; ++i)
+                out[i] = 0xFF000000u | lut[line[columns[i]]];
         } else {
-            for (int i = 0; i < clip.width(); ++i) {
-                const int c = columns[size_t(i)];
-                if (c >= 0) {
-                    const uint8_t *p = line + size_t(c) * src.samples;
-                    out[i] = qRgb(p[0], p[1], p[2]);
-                }
+            for (size_t i = runStart; i < runEnd; ++i) {
+                const uint8_t *p = line + size_t(columns[i]) * src.samples;
+                out[i] = qRgb(p[0], p[1], p[2]);
             }
         }
     }

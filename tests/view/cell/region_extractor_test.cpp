@@ -206,6 +206,7 @@ TEST(DisplayBlit, EveryTargetPixelTakesTheSourcePixelUnderItsCentre)
         {"one to one, offset", platform::Rect(3, 2, 9, 7), platform::Rect(2, 1, 8, 6)},
         {"stretched", platform::Rect(0, 0, 20, 15), platform::Rect(1, 1, 8, 6)},
         {"reaching past the buffer", platform::Rect(1, 1, 12, 10), platform::Rect(-2, 0, 9, 9)},
+        {"reduced, past both sides", platform::Rect(2, 1, 8, 6), platform::Rect(-3, -1, 12, 9)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
