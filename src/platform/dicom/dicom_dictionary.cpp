@@ -22,6 +22,9 @@
 #include <set>
 #include <shared_mutex>
 
+// POSIX
+#include <unistd.h>
+
 
 namespace platform::dicom {
 
@@ -161,9 +164,12 @@ void loadDefaultFiles(DcmDataDictionary &dict)
 
 DicomDictionary::Preload::Preload()
 {
-    // Dictionaries the user names are DCMTK's own business.
+    // Dictionaries the user names are DCMTK's own business. DCMTK counts a dictionary it could
+    // not open as none: without an empty file to name, it reads its files itself.
+    constexpr const char *kEmptyFile = "/dev/null";
     const char *named = std::getenv(DCM_DICT_ENVIRONMENT_VARIABLE);
-    if ((named && *named) || ::setenv(DCM_DICT_ENVIRONMENT_VARIABLE, "/dev/null", 1) != 0) {
+    if ((named && *named) || ::access(kEmptyFile, R_OK) != 0
+        || ::setenv(DCM_DICT_ENVIRONMENT_VARIABLE, kEmptyFile, 1) != 0) {
         m_worker = std::thread([] { ensureLoaded(); });
         return;
     }
