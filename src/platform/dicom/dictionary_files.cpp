@@ -6,13 +6,13 @@
 #include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcvr.h>
 
-// POSIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Qt
+#include <QFile>
+
+// Local
+#include "platform/regular_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <unordered_map>
 
 namespace platform::dicom {
@@ -26,7 +26,7 @@ constexpr char kCommentMark = '#';
 // DCMTK reads a line in pieces of at most this many bytes, its line break included.
 constexpr size_t kLinePiece = DCM_MAXDICTLINESIZE - 1;
 // The shipped files are a few hundred kilobytes.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 // The blanks of the C locale; the text is ASCII (checked first), where every locale agrees.
 bool isBlank(char c)
@@ -238,29 +238,6 @@ private:
     std::unordered_map<std::string, DcmEVR> m_known;
 };
 
-bool readWholeFile(const char *path, std::string &text)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
-    if (ok) {
-        text.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += size_t(n);
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 std::optional<std::vector<DictionaryFileRow>> ParseDictionaryText(std::string_view text)
@@ -317,10 +294,10 @@ std::optional<std::vector<DictionaryFileRow>> ParseDictionaryText(std::string_vi
 
 bool LoadDictionaryFile(DcmDataDictionary &dict, const char *path)
 {
-    std::string text;
+    QByteArray text;
     std::optional<std::vector<Row>> rows;
-    if (readWholeFile(path, text))
-        rows = ParseDictionaryText(text);
+    if (platform::readRegularFile(QFile::decodeName(path), kMaxFileBytes, &text))
+        rows = ParseDictionaryText(std::string_view(text.constData(), size_t(text.size())));
     if (!rows)
         return dict.loadDictionary(path, OFTrue);
     VrNames vrs;
