@@ -20,7 +20,9 @@ CAnnoCobbAngle::CAnnoCobbAngle()
 double CAnnoCobbAngle::CobbOf(QPoint a1, QPoint a2, QPoint b1, QPoint b2) const
 {
     const auto m = [this](QPoint p) { return geo::ToMeasureSpaceF(QPointF(p), SpacingX, SpacingY); };
-    return geo::AcuteAngle(geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2)));
+    // The angle between the lines' normals as it stands, 0-180 degrees: two lines at 80 and 100
+    // degrees read 160, not the 20 a fold onto the acute angle would give.
+    return geo::CalcCobbAngle(m(a1), m(a2), m(b1), m(b2));
 }
 
 QString CAnnoCobbAngle::CobbText(double degrees)

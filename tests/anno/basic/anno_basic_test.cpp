@@ -107,15 +107,17 @@ TEST(MeasuringTexts, LengthsAnglesAndCobbAngles)
     EXPECT_EQ(CAnnoCobbAngle::CobbText(20.0), QStringLiteral("20.00°"));
 }
 
-TEST(MeasuringTexts, CobbAnglesFoldOntoTheSmallerAngleBetweenTheLines)
+TEST(MeasuringTexts, CobbAnglesAreTheAngleBetweenTheNormalsUnfolded)
 {
-    // Lines inclined at 80 and 100 degrees, and two parallel lines.
+    // Lines inclined at 80 and 100 degrees, at +10 and -10 degrees, and two parallel lines.
     // Integer points: (1, 0)-(1, 0) + 100000 x (cos, sin) is within 0.001 degree of the angles.
     const auto end = [](double degrees) {
         return QPoint(qRound(std::cos(degrees * M_PI / 180) * 100000), qRound(std::sin(degrees * M_PI / 180) * 100000));
     };
     CAnnoCobbAngle cobb;
     EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), end(80), QPoint(500, 0), QPoint(500, 0) + end(100))),
+              QStringLiteral("160.00°"));
+    EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), end(10), QPoint(500, 0), QPoint(500, 0) + end(-10))),
               QStringLiteral("20.00°"));
     EXPECT_EQ(CAnnoCobbAngle::CobbText(cobb.CobbOf(QPoint(0, 0), QPoint(100, 30), QPoint(0, 50), QPoint(100, 80))),
               QStringLiteral("0.00°"));
