@@ -70,8 +70,9 @@ TEST(KeptPictureBudget, ADragInACellOfMorePicturesThanTheBudgetRedrawsOnlyTheDra
         cell->paint();
         // The dragged square measured and drawn into its picture, and at most one other
         // tried once more.
-        if (paint > 0)
+        if (paint > 0) {
             EXPECT_LE(cell->made, 4);
+        }
         EXPECT_LE(KeptPicture::keptBytes(), KeptPicture::kBudgetBytes);
     }
 }

@@ -240,8 +240,9 @@ TEST(MainWindow, ActivationRepaintsTheCaptionAloneAndOnlyWhenItChanges)
             wnd.SetActive(to);
             ASSERT_TRUE(QTest::qWaitFor([&wnd] { return !wnd.painted.empty(); }, 2000));
             QTest::qWait(20);
-            if (maximized)
+            if (maximized) {
                 EXPECT_EQ(client->paints, clientPaints);
+            }
             QRegion allowed(0, 0, wnd.width(), wnd.GetCaptionHeight());
             if (!maximized)
                 allowed += QRegion(wnd.rect()).subtracted(wnd.rect().adjusted(1, 1, -1, -1));
