@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -26,6 +27,7 @@
 #include "model/study.h"
 #include "model/study_manager.h"
 #include "platform/cursor_service.h"
+#include "queued_calls.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -65,7 +67,11 @@ TEST(MainFrameViewer, BringingAWindowOnTheScreenToFrontDrawsNothingAgain)
 {
     ViewerFixture viewer;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.main.get()));
-    QTest::qWait(50);
+    // The first show's paints are over once the background picture made beside it on the pool
+    // is taken, and the repaint that asks for is done: on a busy machine it comes late.
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(testdata::runQueuedCalls());
+    viewer.frame(0)->repaint();
     // What the window shows below its caption (at a start, the first image) stays as painted:
     // the window is raised and activated, not drawn again.
     struct PaintCounter : QObject {
