@@ -268,14 +268,6 @@ void CUIInstanceViewerThumb::drawPicture(QImage &target)
         QPainter(&target).drawImage(dest.topLeft(), m_picture);
 }
 
-void CUIInstanceViewerThumb::resizeEvent(QResizeEvent *event)
-{
-    CUIInstanceBase::resizeEvent(event);
-    // Off its page a thumbnail keeps no picture, as its cell keeps no frame.
-    if (width() <= 0 || height() <= 0)
-        m_picture = QImage();
-}
-
 int CUIInstanceViewerThumb::Paint(QImage &target)
 {
     target.fill(Qt::black);

@@ -13,7 +13,7 @@ class CUIStudyViewerThumbManager;
 // display image under that cell's lock, so a main cell that reallocates its buffer or goes away
 // leaves the thumbnail with the new picture or black, never with freed memory. It keeps only
 // its own reduced picture, made again when the main cell's picture or this cell's size
-// changes.
+// changes; off the page it keeps it until the strip lets it go (DropPicture).
 //
 // On top of the picture: the object notice of a non-image object, "series number / images" on
 // a group's first thumbnail, the expand button (groups of several images), the group frame, and
@@ -51,6 +51,11 @@ public:
     // Where the main cell's current picture goes in this cell (aspect kept, centred in the image
     // area); empty without a main cell or a picture.
     QRectF PictureRect() const;
+    // The cache key of the reduced picture kept for the next paint, 0 when none is kept: it
+    // stays the same while paints find the picture current.
+    qint64 KeptPictureKey() const { return m_picture.cacheKey(); }
+    // Lets the kept picture go; the next paint on a page reduces the main cell's picture again.
+    void DropPicture() { m_picture = QImage(); }
     int DrawMagnifier(platform::Graphics &) override { return 1; }
 
     // View-state setters: stored only, never rendered or passed on.
@@ -74,7 +79,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int fitCell();

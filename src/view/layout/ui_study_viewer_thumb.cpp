@@ -98,6 +98,12 @@ void CUIStudyViewerThumb::setGroupPosition(CUIInstanceBase *cell, int position)
         thumb->SetGroupPosition(position);
 }
 
+void CUIStudyViewerThumb::dropPicture(CUIInstanceBase *cell)
+{
+    if (auto *thumb = qobject_cast<CUIInstanceViewerThumb *>(cell))
+        thumb->DropPicture();
+}
+
 // --- layout ---
 
 bool CUIStudyViewerThumb::RecalcLayout()
@@ -207,11 +213,29 @@ void CUIStudyViewerThumb::BuildImageCells()
     for (CUISeriesBase *window : m_seriesCells) {
         for (int j = 0; j < window->GetCellCount(); ++j) {
             CUIInstanceBase *cell = window->GetCellAt(j);
-            if (cell && cell->IsLive() && std::find(shown.begin(), shown.end(), cell) == shown.end())
+            if (cell && cell->IsLive() && std::find(shown.begin(), shown.end(), cell) == shown.end()) {
                 HideImageCell(cell);
+                dropPicture(cell);
+            }
         }
     }
     m_layoutCells = std::move(shown);
+}
+
+void CUIStudyViewerThumb::PlaceImageCells()
+{
+    CUIStudyBase::PlaceImageCells();
+    // The pages on either side keep their thumbnails' pictures: a wheel through the viewer
+    // turns the strip back and forth across a page boundary, and a page turned back to would
+    // otherwise reduce a whole radiograph again for each of its thumbnails. Further off, a
+    // thumbnail lets its picture go, so a long study holds three pages of pictures, not one
+    // per image ever shown.
+    const int perPage = int(m_cellRects.size());
+    const int first = m_status.m_imageLayout.m_nFirstIndex;
+    for (int i = 0; i < int(m_layoutCells.size()); ++i) {
+        if (i < first - perPage || i >= first + 2 * perPage)
+            dropPicture(m_layoutCells[size_t(i)]);
+    }
 }
 
 void CUIStudyViewerThumb::Paint(platform::Graphics &g)

@@ -40,6 +40,9 @@ public:
     // False (nothing placed) without a grid.
     bool RecalcLayout() override;
     void BuildImageCells() override;
+    // The base placement; then the thumbnails more than a page away from the shown one let
+    // their reduced pictures go.
+    void PlaceImageCells() override;
     void Paint(platform::Graphics &g) override;
     // The active image changed: the pane's page label and buttons follow. False when the image's
     // thumbnail was on the page already and the page did not move.
@@ -84,6 +87,7 @@ protected:
 private:
     CUISeriesViewerThumb *thumbSeriesAt(int index) const;
     void setGroupPosition(CUIInstanceBase *cell, int position);
+    static void dropPicture(CUIInstanceBase *cell);
 
     int m_nLayoutType = 0;
 };

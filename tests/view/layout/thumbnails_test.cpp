@@ -302,6 +302,58 @@ TEST(Thumbnails, PagesByWheelAndLayoutAndRightClickOpensThePaneMenu)
     EXPECT_TRUE(cell);
 }
 
+TEST(Thumbnails, PagesNextToTheShownOneKeepTheirPictures)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ThumbScreen s(0, QSize(120, 130));
+    s.open18148();
+    CUIStudyViewerThumb *strip = s.strip();
+    ASSERT_TRUE(strip);
+    // One thumbnail a page.
+    ASSERT_EQ(strip->GetDisplayStatus().m_imageLayout.m_nLastPage, 10);
+    CUIInstanceViewerThumb *first = thumbAt(strip, 0);
+    CUIInstanceBase *main = first->GetMainCell();
+    ASSERT_TRUE(main);
+    const QImage shown = painted(first);
+    const qint64 reduced = first->KeptPictureKey();
+    ASSERT_NE(reduced, 0);
+    ASSERT_GT(brightness(shown), 20);
+
+    // A page on and back: the first thumbnail paints the picture it reduced before.
+    ASSERT_TRUE(strip->Page(true));
+    painted(thumbAt(strip, 1));
+    ASSERT_TRUE(strip->Page(false));
+    EXPECT_EQ(painted(first), shown);
+    EXPECT_EQ(first->KeptPictureKey(), reduced);
+
+    // The viewer cell renders another window while the thumbnail is off its page: back on it,
+    // the thumbnail shows the new picture, not the one it kept.
+    ASSERT_TRUE(strip->Page(true));
+    _IMAGE_PIXEL_INFO_ dark = *main->GetImageGeometry();
+    dark.WindowLow = 70000;
+    dark.WindowHigh = 80000;
+    ASSERT_EQ(main->SetWindowLevel(dark), 1);
+    ASSERT_TRUE(strip->Page(false));
+    EXPECT_LT(brightness(painted(first)), 1);
+    EXPECT_NE(first->KeptPictureKey(), reduced);
+
+    // Two pages away it keeps none; a thumbnail that leaves the strip keeps none either.
+    ASSERT_TRUE(strip->Page(true));
+    ASSERT_TRUE(strip->Page(true));
+    EXPECT_EQ(first->KeptPictureKey(), 0);
+    ASSERT_TRUE(strip->Page(false));
+    ASSERT_TRUE(strip->Page(false));
+    // The second image of series 2 (series 1, 2 and 700 hold 1, 3 and 7 images).
+    CUIInstanceViewerThumb *inner = thumbAt(strip, 2);
+    ASSERT_EQ(inner->GetGroupPosition(), 2);
+    ASSERT_TRUE(strip->ScrollToCell(inner));
+    strip->Relayout();
+    painted(inner);
+    ASSERT_NE(inner->KeptPictureKey(), 0);
+    EXPECT_TRUE(strip->CollapseAllSeries());
+    EXPECT_EQ(inner->KeptPictureKey(), 0);
+}
+
 TEST(Thumbnails, NarrowPaneShowsNothingAndNoSeriesIsNoCrash)
 {
     ZAVRIX_REQUIRE_PYDICOM();
