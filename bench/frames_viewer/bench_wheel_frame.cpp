@@ -6,6 +6,12 @@
 // viewer runs with the settings it ships with (the corner texts among them).
 //   - down_ms, up_ms: the time of a step of each pass;
 //   - thumbnails: the thumbnails the pane holds (20 when it is there).
+// WholeFrameWheelPageTurn takes the same steps and times each on its own, told apart by what the
+// thumbnail strip did (15 thumbnails a page on this frame: the 15th notch down turns it onto its
+// second page, the 5th notch back up turns it back):
+//   - turn_down_ms, turn_up_ms: a notch that turned the strip's page, per pass;
+//   - step_ms: the mean of the notches that kept the strip's page;
+//   - turns: the notches that turned it (2 when the strip is there).
 // The study window alone, with nothing around it, is bench_view_layout's LargeImageWheelStep.
 
 #include <benchmark/benchmark.h>
@@ -34,6 +40,7 @@
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
+#include "view/layout/ui_study_viewer_thumb.h"
 
 namespace {
 
@@ -143,6 +150,13 @@ struct FrameScene {
         settle();
     }
     int index() const { return study->GetDisplayStatus().m_imageLayout.m_nFirstIndex; }
+    // The thumbnail strip's page, -1 without a strip.
+    int stripPage() const
+    {
+        CDockablePaneViewerThumb *pane = frame->GetThumbnailPane();
+        const auto *strip = pane ? pane->findChild<CUIStudyViewerThumb *>() : nullptr;
+        return strip ? strip->GetDisplayStatus().m_imageLayout.m_nPage : -1;
+    }
 };
 
 // Down through the stack and back up, timed per pass.
@@ -172,6 +186,39 @@ void WholeFrameWheelStep(benchmark::State &state)
     state.counters["thumbnails"] = s.thumbnails();
 }
 BENCHMARK(WholeFrameWheelStep)->Iterations(2 * (kImages - 1))->Unit(benchmark::kMillisecond);
+
+// Down through the stack and back up, each notch timed on its own.
+void WholeFrameWheelPageTurn(benchmark::State &state)
+{
+    FrameScene s;
+    if (!s.ready) {
+        state.SkipWithError("the viewer did not open the images");
+        return;
+    }
+    int n = 0, turns[2] = {}, steps = 0;
+    double turnMs[2] = {}, stepMs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        const bool down = n < kImages - 1;
+        const int page = s.stripPage();
+        clock.start();
+        s.wheel(down);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (s.stripPage() != page) {
+            turnMs[down ? 0 : 1] += ms;
+            ++turns[down ? 0 : 1];
+        } else {
+            stepMs += ms;
+            ++steps;
+        }
+        ++n;
+    }
+    state.counters["turn_down_ms"] = turns[0] ? turnMs[0] / turns[0] : 0;
+    state.counters["turn_up_ms"] = turns[1] ? turnMs[1] / turns[1] : 0;
+    state.counters["step_ms"] = steps ? stepMs / steps : 0;
+    state.counters["turns"] = turns[0] + turns[1];
+}
+BENCHMARK(WholeFrameWheelPageTurn)->Iterations(2 * (kImages - 1))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
