@@ -1,10 +1,12 @@
 #pragma once
 
 // The resident memory of this process as /proc/self/status tells it, for the memory rows of the
-// benchmarks, and the reset of its peak before a step is measured.
+// benchmarks, the reset of its peak before a step is measured, and its page faults.
 
 // std
 #include <cstring>
+// POSIX
+#include <sys/resource.h>
 // Qt
 #include <QByteArray>
 #include <QFile>
@@ -35,6 +37,14 @@ inline void resetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+}
+
+// Minor page faults of the process so far (pages it touched first, all threads): a step's count
+// does not depend on what a fault costs on the machine at hand.
+inline double minorFaults()
+{
+    rusage usage {};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? double(usage.ru_minflt) : 0;
 }
 
 } // namespace benchmemory

@@ -3,6 +3,9 @@
 // worker while this thread takes the table's lock as the interface does at every change; the
 // longest it waited is what the user feels ("stall_ms", aim: under one frame, 16 ms). When the
 // interface thread saved, it waited for the whole save ("save_ms", the time of an iteration).
+// The saves and the read of a file of years of records also count their page faults ("faults", a
+// save's or a read's minor faults: memory touched for the first time), which unlike their time do
+// not depend on what a fault costs on the machine at hand.
 #include <benchmark/benchmark.h>
 
 #include "app/atomic_file.h"
@@ -152,16 +155,20 @@ void ReviewSaveOneRecord(benchmark::State &state)
         return;
     const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
     int step = 0;
+    double faults = 0;
     for (auto _ : state) {
         {
             _REVIEW_STUDY_TABLE_::Lock held = table.lock();
             _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
             study->Images.begin()->second->Annotation = distance(0, ++step);
         }
+        const double before = benchmemory::minorFaults();
         if (!saveReviewStudyFile(path, table))
             state.SkipWithError("the save failed");
+        faults += benchmemory::minorFaults() - before;
     }
     setFileCounter(state, path);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 // A record of an image that had none (the first annotation placed on it): a line put after its
@@ -202,15 +209,21 @@ void ReviewSaveEveryRecordChanged(benchmark::State &state)
         state.SkipWithError("the file could not be made");
         return;
     }
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         _REVIEW_STUDY_TABLE_ table;
         const bool ready = atomicfile::write(path, saved) && addReviewStudyFile(other, table);
+        const double before = benchmemory::minorFaults();
         state.ResumeTiming();
         if (!ready || !saveReviewStudyFile(path, table))
             state.SkipWithError("the save failed");
+        state.PauseTiming();
+        faults += benchmemory::minorFaults() - before;
+        state.ResumeTiming();
     }
     setFileCounter(state, path);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 // What a start does with the review file before its first image: read it, and look up the records
@@ -225,13 +238,14 @@ void ReviewFileReadAtStart(benchmark::State &state)
         return;
     }
     const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(int(state.range(0)) * 50));
-    double held = 0, peak = 0;
+    double held = 0, peak = 0, faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // What the file's making freed goes back first, or the read reuses it unseen.
         malloc_trim(0);
         const double before = benchmemory::statusMiB("VmRSS:");
         benchmemory::resetPeak();
+        const double faultsBefore = benchmemory::minorFaults();
         state.ResumeTiming();
         _REVIEW_STUDY_TABLE_ table;
         if (!readReviewStudyFile(path, table))
@@ -242,6 +256,7 @@ void ReviewFileReadAtStart(benchmark::State &state)
             benchmark::DoNotOptimize(study ? study->Images.size() : 0);
         }
         state.PauseTiming();
+        faults += benchmemory::minorFaults() - faultsBefore;
         held = std::max(held, benchmemory::statusMiB("VmRSS:") - before);
         peak = std::max(peak, benchmemory::statusMiB("VmHWM:") - before);
         state.ResumeTiming();
@@ -249,6 +264,7 @@ void ReviewFileReadAtStart(benchmark::State &state)
     setFileCounter(state, path);
     state.counters["table_MiB"] = held;
     state.counters["peak_MiB"] = peak;
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

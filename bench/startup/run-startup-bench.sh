@@ -11,9 +11,10 @@
 #   bench/startup/run-startup-bench.sh [BUILD_DIR] [RUNS]
 # The display is the caller's (DISPLAY or QT_QPA_PLATFORM); the images are made here with
 # DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
-# With valgrind on the PATH, each image then also has the instructions of both to the first image
-# (callgrind's count over all threads; INSTRUCTION_RUNS runs each, default 1), the figure that
-# does not depend on the machine's page-fault cost.
+# Each row of times also has the medians of the page faults (minor ones: pages the process touched
+# first), and with valgrind on the PATH each image then also has the instructions of both to the
+# first image (callgrind's count over all threads; INSTRUCTION_RUNS runs each, default 1): the two
+# figures that do not depend on the machine's page-fault cost or on its load.
 # PAIR_TIMER names a pairing timer taking "-n RUNS --vs 'B' -- A ..." (each command as a whole
 # process, A and B in turn, medians and per-pair ratios A/B): its rows are printed as they come.
 # Without it the pairs are timed here with /usr/bin/time, printing per image the medians and the
@@ -63,10 +64,10 @@ DUMP
 make_image ct512 512 CT 1
 make_image cr3000 3000 CR 0
 
-# One run: wall seconds and peak resident kilobytes.
+# One run: wall seconds, peak resident kilobytes and minor page faults.
 one() { # output-file command...
     local out=$1; shift
-    /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f "%e %M %R" -o "$out" "$@" >/dev/null 2>&1 || true
     cat "$out"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
@@ -121,12 +122,14 @@ for image in ct512 cr3000; do
     one "$work/t" "$bare" >/dev/null
     one "$work/t" "$floor" "$work/$image.dcm" >/dev/null
     : >"$work/v"; : >"$work/b"; : >"$work/r"; : >"$work/m"; : >"$work/f"; : >"$work/fr"; : >"$work/vf"
+    : >"$work/vp"; : >"$work/fp"
     : >"$work/sv"; : >"$work/sf"; : >"$work/sr"
     for ((i = 0; i < runs; i++)); do
-        read -r vt vm < <(one "$work/t" "${run_viewer[@]}")
-        read -r bt bm < <(one "$work/t" "$bare")
-        read -r ft fm < <(one "$work/t" "$floor" "$work/$image.dcm")
+        read -r vt vm vp < <(one "$work/t" "${run_viewer[@]}")
+        read -r bt _ _ < <(one "$work/t" "$bare")
+        read -r ft _ fp < <(one "$work/t" "$floor" "$work/$image.dcm")
         echo "$vt" >>"$work/v"; echo "$bt" >>"$work/b"; echo "$vm" >>"$work/m"; echo "$ft" >>"$work/f"
+        echo "$vp" >>"$work/vp"; echo "$fp" >>"$work/fp"
         awk -v a="$vt" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/r"
         awk -v a="$ft" -v b="$bt" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/fr"
         awk -v a="$vt" -v b="$ft" 'BEGIN {print (b > 0) ? a / b : 0}' >>"$work/vf"
@@ -141,5 +144,7 @@ for image in ct512 cr3000; do
         "$(median <"$work/fr")" "$(median <"$work/vf")"
     printf '%-7s image in sight: viewer %ss  floor %ss  viewer / floor %s\n' "$image" "$(median <"$work/sv")" \
         "$(median <"$work/sf")" "$(median <"$work/sr")"
+    printf '%-7s page faults to first image: viewer %s  floor %s\n' "$image" "$(median <"$work/vp")" \
+        "$(median <"$work/fp")"
     command -v valgrind >/dev/null && instruction_pairs "$image"
 done
