@@ -22,7 +22,6 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
 #include "model/study_manager.h"
-#include "platform/backing_store_prefault.h"
 #include "platform/exit_deadline.h"
 #include "platform/message.h"
 #include "platform/message_box_service.h"
@@ -169,13 +168,10 @@ void ProgramWindows::ShowMainViewerWindow(bool visible)
             main->setGeometry(rect.toQRect());
         if (visible && stored.ShowCmd == show_command::Maximized) {
             main->showMaximized();
-            platform::PrefaultBackingStoreAtFirstExposure(main);
             return;
         }
     }
     main->setVisible(visible);
-    if (visible)
-        platform::PrefaultBackingStoreAtFirstExposure(main);
 }
 
 void ProgramWindows::ShowStudyListMaximized(bool inFront)

@@ -4,7 +4,6 @@
 #include <QPointer>
 // Local
 #include "app/desktop_geometry.h"
-#include "platform/backing_store_prefault.h"
 #include "ui/my_splash_screen_shell_wnd.h"
 #include "ui/my_splash_screen_wnd.h"
 #include "ui/startup_screens_rect.h"
@@ -41,9 +40,6 @@ void ShowSplash()
     cover->setGeometry(GetStartupScreensRect(count));
     cover->show();
     cover->StartSplash();
-    // Both are painted before anything else of the start.
-    platform::PrefaultBackingStoreAtFirstExposure(cover);
-    platform::PrefaultBackingStoreAtFirstExposure(cover->GetSplash());
     shell() = cover;
     covering() = cover;
 }

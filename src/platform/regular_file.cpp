@@ -1,7 +1,5 @@
 #include "platform/regular_file.h"
 
-#include "platform/backing_store_prefault.h"
-
 // std
 #include <algorithm>
 #include <cerrno>
@@ -29,64 +27,30 @@ QString systemError(int err)
 
 void adviseLargeBuffer(char *data, qsizetype size)
 {
+#ifdef MADV_HUGEPAGE
     constexpr quintptr kLargePage = quintptr(2) << 20;
     if (size < qsizetype(2 * kLargePage))
         return;
+    // Only the large pages that lie wholly inside the buffer: the rest may be the allocator's.
     const quintptr begin = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
     const quintptr end = (quintptr(data) + quintptr(size)) & ~(kLargePage - 1);
-#ifdef MADV_HUGEPAGE
     if (end > begin)
         ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
 #else
-    Q_UNUSED(begin);
-    Q_UNUSED(end);
+    Q_UNUSED(data);
+    Q_UNUSED(size);
 #endif
-    // The buffer's pages filled in by the kernel up front: a fault for each of them cost more than
-    // the copy into it (a save of five megabytes spent most of its time entering the kernel for
-    // them). Only its own pages: those it shares with the allocator's other blocks are left.
-    static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
-    const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
-    if (to > from)
-        PrefaultPages(reinterpret_cast<char *>(from), qsizetype(to - from));
 }
 
 std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::function<qsizetype(char *)> &fill)
 {
-    constexpr qsizetype kLargePage = qsizetype(2) << 20;
-    // Below this the memory comes from the allocator: whole large pages would waste too much.
-    constexpr qsizetype kOwnMemory = 2 * kLargePage;
-    if (capacity >= kOwnMemory) {
-        const size_t length = size_t((capacity + kLargePage - 1) / kLargePage * kLargePage);
-        // One large page more, to start on one.
-        void *mapped
-            = ::mmap(nullptr, length + size_t(kLargePage), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            const quintptr at = (quintptr(mapped) + quintptr(kLargePage) - 1) & ~quintptr(kLargePage - 1);
-            char *data = reinterpret_cast<char *>(at);
-#ifdef MADV_HUGEPAGE
-            ::madvise(data, length, MADV_HUGEPAGE);
-#endif
-            PrefaultPages(data, qsizetype(length));
-            const size_t mappedLength = length + size_t(kLargePage);
-            const qsizetype used = fill(data);
-            if (used < 0 || used > capacity) {
-                ::munmap(mapped, mappedLength);
-                return nullptr;
-            }
-            return std::shared_ptr<const QByteArray>(new QByteArray(QByteArray::fromRawData(data, used)),
-                                                     [mapped, mappedLength](const QByteArray *text) {
-                                                         delete text;
-                                                         ::munmap(mapped, mappedLength);
-                                                     });
-        }
-    }
     QByteArray text;
     text.resize(std::max<qsizetype>(capacity, 1));
     adviseLargeBuffer(text.data(), text.size());
     const qsizetype used = fill(text.data());
     if (used < 0 || used > capacity)
         return nullptr;
+    // Shortened in place: the lines lent out of the text keep pointing into it.
     text.truncate(used);
     return std::make_shared<const QByteArray>(std::move(text));
 }

@@ -59,18 +59,14 @@ struct FileStamp {
     }
 };
 
-// Asks that a buffer of several megabytes, about to be filled, be given the memory in large
-// pages, and all of it at once: on some machines (virtual ones most of all) each small page
-// first written costs more than the copy into it, and a file of fifty megabytes read or built
-// anew paid that 12,800 times. Only advice: nothing changes where the system does not take it.
+// Asks that a buffer of several megabytes, about to be filled, be given large pages where the
+// system gives them on request: a file of fifty megabytes read or built anew is then filled with
+// far fewer page faults. Only advice: nothing changes where the system does not take it.
 void adviseLargeBuffer(char *data, qsizetype size);
 
 // A text of at most `capacity` bytes, filled by `fill` (which returns how many it wrote, or -1:
-// then null), that keeps the memory it was written in. A large one lies in memory of its own,
-// aligned to the large pages and taken whole at once: where only the middle of a buffer got them,
-// the small pages at its ends faulted one at a time and cost a save of five megabytes more than
-// its writing. The array views that memory (it is not to be changed) and frees it with the last
-// pointer; a copy of the array outlives it only by a deep copy.
+// then null), that keeps the memory it was written in, so that views into it stay valid while
+// the text lives.
 std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::function<qsizetype(char *)> &fill);
 
 // readRegularFile() into makeLargeText().

@@ -20,7 +20,6 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "model/pixel_kernels.h"
-#include "platform/backing_store_prefault.h"
 #include "platform/color_ref.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
@@ -371,12 +370,8 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
 {
     if (m_frame.size() != size()) {
         m_frame = CellSurface::TakeFrame(parentWidget(), size());
-        if (m_frame.isNull()) {
+        if (m_frame.isNull())
             m_frame = QImage(size(), QImage::Format_RGB32);
-            // Fresh memory that Paint fills at once: its pages mapped in one call, not one by one.
-            if (!m_frame.isNull())
-                platform::PrefaultPages(m_frame.constBits(), m_frame.sizeInBytes());
-        }
     }
     if (m_frame.isNull())
         return;
