@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
 # Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
-#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records | fuzz_annotations | fuzz_dictionary
+#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records | fuzz_annotations
 # The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
 # files or the shipped configuration); inputs that crash, leak or hang land in
 # build/fuzz/findings/TARGET. Run by hand; CI never runs it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?target: fuzz_dicom_load, fuzz_ini, fuzz_records, fuzz_annotations or fuzz_dictionary}"
+target="${1:?target: fuzz_dicom_load, fuzz_ini, fuzz_records or fuzz_annotations}"
 seconds="${2:?seconds to run}"
 shift 2
 dir="$here/build/fuzz"
@@ -41,11 +41,6 @@ if [ -z "$(ls -A "$corpus")" ]; then
       # shipped templates' records.
       ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen ZAVRIX_FUZZ_WRITE_SEEDS="$corpus" "$dir/fuzz/$target"
       grep -h '=' "$here/config/annotation_template.ini" | cut -d= -f2- | split -l 1 - "$corpus/template-" ;;
-    fuzz_dictionary)
-      # Pieces of DCMTK's own files: the whole ones take long per run.
-      for f in $(sed -n 's/^#define DCM_DICT_DEFAULT_PATH "\(.*\)"/\1/p' /usr/include/dcmtk/config/osconfig.h | tr ':' ' '); do
-        split -l 40 "$f" "$corpus/$(basename "$f" .dic)-"
-      done ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
 fi

@@ -10,20 +10,14 @@
 
 // Local
 #include "platform/dicom/dicom_log.h"
-#include "platform/dicom/dictionary_files.h"
 #include "platform/dicom/dictionary_tables.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
-
-// POSIX
-#include <unistd.h>
 
 
 namespace platform::dicom {
@@ -145,51 +139,9 @@ bool DicomDictionary::parseVm(const QString &text, std::uint32_t &vmMin, std::ui
     return true;
 }
 
-namespace {
-
-// The files DCMTK reads when DCMDICTPATH names none, read as DCMTK reads them, only faster.
-void loadDefaultFiles(DcmDataDictionary &dict)
-{
-    const std::string list = DCM_DICT_DEFAULT_PATH;
-    for (size_t start = 0; start <= list.size();) {
-        const size_t end = std::min(list.find(ENVIRONMENT_PATH_SEPARATOR, start), list.size());
-        const std::string path = list.substr(start, end - start);
-        if (!path.empty())
-            LoadDictionaryFile(dict, path.c_str());
-        start = end + 1;
-    }
-}
-
-} // namespace
-
 DicomDictionary::Preload::Preload()
-{
-    // Dictionaries the user names are DCMTK's own business. DCMTK counts a dictionary it could
-    // not open as none: without an empty file to name, it reads its files itself.
-    constexpr const char *kEmptyFile = "/dev/null";
-    const char *named = std::getenv(DCM_DICT_ENVIRONMENT_VARIABLE);
-    if ((named && *named) || ::access(kEmptyFile, R_OK) != 0
-        || ::setenv(DCM_DICT_ENVIRONMENT_VARIABLE, kEmptyFile, 1) != 0) {
-        m_worker = std::thread([] { ensureLoaded(); });
-        return;
-    }
-    // DCMTK makes its dictionary from the empty file just named, under its write lock, which the
-    // worker keeps until the default files are in: a reader meanwhile waits, as for DCMTK's own
-    // reading. The variable goes once DCMTK has read it, before any other thread can look at the
-    // environment or a child process inherit it.
-    std::promise<void> made;
-    std::future<void> madeNow = made.get_future();
-    m_worker = std::thread([made = std::move(made)]() mutable {
-        DcmDataDictionary &dict = dcmDataDict.wrlock();
-        made.set_value();
-        // Made earlier (by a reader before this object): it holds the files already.
-        if (dict.numberOfEntries() == 0)
-            loadDefaultFiles(dict);
-        dcmDataDict.wrunlock();
-    });
-    madeNow.wait();
-    ::unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
-}
+    : m_worker([] { ensureLoaded(); })
+{ }
 
 DicomDictionary::Preload::~Preload()
 {

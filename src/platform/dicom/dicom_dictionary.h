@@ -33,9 +33,7 @@ class DicomDictionary
 public:
     // Reads DCMTK's dictionary files on a worker while the caller goes on (start-up builds its
     // windows meanwhile); the first use of the dictionary waits for the reading when it comes
-    // first. The reading ends before the object goes. Made before any other thread starts: while
-    // the constructor runs, the environment names no dictionary files, so that DCMTK reads none
-    // and the worker reads the default ones (see LoadDictionaryFile).
+    // first. The reading ends before the object goes.
     class Preload
     {
     public:

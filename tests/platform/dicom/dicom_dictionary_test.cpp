@@ -1,5 +1,12 @@
 #include "platform/dicom/dicom_dictionary.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdict.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform::dicom;
@@ -118,4 +125,27 @@ TEST(DicomDictionary, NamesUids)
             EXPECT_EQ(name->toStdString(), c.name);
         }
     }
+}
+
+// In a process of its own, so that DCMTK's dictionary is made here: the start-up's preload leaves
+// the dictionary DCMTK reads from its own files, and no variable behind for child processes.
+TEST(DicomDictionary, PreloadGivesDcmtksOwnDictionary)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
+            { const DicomDictionary::Preload preload; }
+            const DcmDataDictionary own(OFFalse, OFTrue);
+            const DcmDataDictionary &global = dcmDataDict.rdlock();
+            const bool same = global.isDictionaryLoaded() && own.isDictionaryLoaded()
+                && global.numberOfEntries() == own.numberOfEntries() && global.numberOfEntries() > 5000;
+            dcmDataDict.rdunlock();
+            if (!same || std::getenv(DCM_DICT_ENVIRONMENT_VARIABLE)) {
+                std::fputs("not DCMTK's own dictionary, or a variable left behind\n", stderr);
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
