@@ -171,7 +171,7 @@ struct WindowFormula
 
 // A thread-sanitizer build leaves them out: the loader runs the choosing code before the
 // sanitizer's runtime is up.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && !defined(ZAVRIX_PLAIN_CPP)
 // One build for every x86-64 machine: the formula loops are compiled again for AVX2 and
 // AVX-512, and the loader picks the best the processor has (glibc's ifunc). The vector
 // units run the same IEEE single-precision operations as the scalar code (no contraction
@@ -216,7 +216,7 @@ bool formulaIsVectorised()
     default:
         break;
     }
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZAVRIX_PLAIN_CPP)
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide;
 #else

@@ -4,7 +4,17 @@
 // std
 #include <algorithm>
 #include <array>
+
+// The vector paths only where the compiler offers the processor's vector units (SSE2 on every
+// x86-64, AVX2 chosen at run time), and only without ZAVRIX_PLAIN_CPP, which keeps to the plain
+// path every processor runs (tested here beside the vector one). Every path leaves the same pixels.
+#if !defined(ZAVRIX_PLAIN_CPP) && defined(__SSE2__) && defined(__GNUC__) && __has_include(<immintrin.h>)
+#define ZAVRIX_BLEND_SSE2 1
 #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#define ZAVRIX_BLEND_AVX2 1
+#endif
+#endif
 
 namespace platform {
 
@@ -34,6 +44,31 @@ inline QRgb over(QRgb dst, QRgb src)
     return src + byteMul(dst, 255 - qAlpha(src));
 }
 
+// One pixel at a time, the path every processor runs.
+[[maybe_unused]] void blendPixelsPlain(QRgb *dst, const QRgb *src, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        // The two ends give what over() gives, without its arithmetic.
+        const QRgb s = src[i];
+        if (qAlpha(s) == 255)
+            dst[i] = s;
+        else if (s != 0)
+            dst[i] = over(dst[i], s);
+    }
+}
+
+[[maybe_unused]] void blendColourPlain(QRgb *dst, int n, QRgb colour)
+{
+    if (qAlpha(colour) == 255) {
+        std::fill(dst, dst + n, colour);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        dst[i] = over(dst[i], colour);
+}
+
+#ifdef ZAVRIX_BLEND_SSE2
+
 // Four pixels at once, the same arithmetic: each channel in a 16-bit lane.
 inline __m128i byteMul(__m128i x, __m128i a)
 {
@@ -53,6 +88,7 @@ inline __m128i alphaLeft(__m128i src)
     return _mm_sub_epi16(_mm_set1_epi16(255), alpha);
 }
 
+#ifdef ZAVRIX_BLEND_AVX2
 // The same eight pixels at once, where the processor has AVX2 (as Qt's own blend does).
 [[gnu::target("avx2")]] inline __m256i byteMul8(__m256i x, __m256i a)
 {
@@ -179,8 +215,9 @@ bool hasAvx2()
     }();
     return avx2;
 }
+#endif // ZAVRIX_BLEND_AVX2
 
-void blendPixels(QRgb *dst, const QRgb *src, int n)
+void blendPixelsSse2(QRgb *dst, const QRgb *src, int n)
 {
     const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
     int i = 0;
@@ -200,7 +237,7 @@ void blendPixels(QRgb *dst, const QRgb *src, int n)
         dst[i] = over(dst[i], src[i]);
 }
 
-void blendColour(QRgb *dst, int n, QRgb colour)
+void blendColourSse2(QRgb *dst, int n, QRgb colour)
 {
     if (qAlpha(colour) == 255) {
         std::fill(dst, dst + n, colour);
@@ -215,6 +252,7 @@ void blendColour(QRgb *dst, int n, QRgb colour)
     for (; i < n; ++i)
         dst[i] = over(dst[i], colour);
 }
+#endif // ZAVRIX_BLEND_SSE2
 
 } // namespace
 
@@ -284,10 +322,12 @@ template<void (*Colour)(QRgb *, int, QRgb), void (*Pixels)(QRgb *, const QRgb *,
     }
 }
 
+#ifdef ZAVRIX_BLEND_AVX2
 [[gnu::target("avx2")]] void blendRunsAvx2(QImage &target, const LayerRuns &layer, QPoint at, const QRect &area)
 {
     blendEachRun<blendColourAvx2, blendPixelsAvx2>(target, layer, at, area);
 }
+#endif
 
 } // namespace
 
@@ -296,10 +336,27 @@ void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &w
     const QRect area = within & target.rect();
     if (area.isEmpty())
         return;
+#if defined(ZAVRIX_BLEND_AVX2)
     if (hasAvx2())
         blendRunsAvx2(target, layer, at, area);
     else
-        blendEachRun<blendColour, blendPixels>(target, layer, at, area);
+        blendEachRun<blendColourSse2, blendPixelsSse2>(target, layer, at, area);
+#elif defined(ZAVRIX_BLEND_SSE2)
+    blendEachRun<blendColourSse2, blendPixelsSse2>(target, layer, at, area);
+#else
+    blendEachRun<blendColourPlain, blendPixelsPlain>(target, layer, at, area);
+#endif
+}
+
+const char *blendRunsPath()
+{
+#if defined(ZAVRIX_BLEND_AVX2)
+    return hasAvx2() ? "avx2" : "sse2";
+#elif defined(ZAVRIX_BLEND_SSE2)
+    return "sse2";
+#else
+    return "plain";
+#endif
 }
 
 } // namespace platform

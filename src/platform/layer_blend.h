@@ -36,4 +36,8 @@ LayerRuns layerRuns(const QImage &layer);
 // Format_ARGB32_Premultiplied, detached), inside `within` only (target pixels).
 void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &within);
 
+// The code blendRuns runs on this processor: "avx2", "sse2" or "plain" (the path every
+// processor runs, the only one where the compiler offers no vector units or ZAVRIX_PLAIN_CPP is set).
+const char *blendRunsPath();
+
 } // namespace platform

@@ -237,3 +237,16 @@ TEST(LayerBlend, AKeptPictureShowsOnlyWithinTheClips)
         EXPECT_NE(shown, under);
     }
 }
+
+// The binary built for the plain path runs it (its own object, not the library's); the other runs
+// a vector path wherever the compiler offers one.
+TEST(LayerBlend, RunsThePathItWasBuiltFor)
+{
+#if defined(ZAVRIX_PLAIN_CPP)
+    EXPECT_STREQ(blendRunsPath(), "plain");
+#elif defined(__SSE2__)
+    EXPECT_STRNE(blendRunsPath(), "plain");
+#else
+    GTEST_SKIP() << "no vector path on this processor";
+#endif
+}
