@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libfontconfig-dev
   libdcmtk-dev dcmtk
-  libopenjp2-7-dev
+  libopenjp2-7-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   qt6-wayland weston

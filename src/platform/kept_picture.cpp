@@ -3,9 +3,11 @@
 // std
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <vector>
+// xxHash (the state on the stack needs its layout)
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 namespace platform {
 
@@ -180,75 +182,19 @@ bool KeptPicture::keepOver(const QByteArray &key, QImage after, const QRect &box
     return true;
 }
 
-namespace {
-
-// One row's pass of the print: lanes (two SSE2 registers of two 64-bit lanes each) take 32
-// bytes at a step. Each 16-byte block is mixed with a key that moves on at every block, its
-// halves multiplied (32 x 32 -> 64 bits) and added together with the block's words crossed
-// over; two blocks that trade places, or equal blocks at other places, so print otherwise. Two
-// 64-bit multiplies per lane and word made the print, not the reading, the cost of a repaint
-// that copies back what was kept over a cut (a fragment filling the cell at a high zoom).
-struct PrintLanes {
-    __m128i acc[2];
-    __m128i key[2];
-    [[gnu::always_inline]] void block(int i, __m128i v)
-    {
-        const __m128i k = _mm_xor_si128(v, key[i]);
-        key[i] = _mm_add_epi64(key[i], _mm_set1_epi64x(qint64(0x9E3779B97F4A7C15ULL)));
-        acc[i] = _mm_add_epi64(acc[i], _mm_mul_epu32(k, _mm_srli_epi64(k, 32)));
-        acc[i] = _mm_add_epi64(acc[i], _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    }
-    // After every row: each lane through a bijection (shift-xor, a constant, an odd multiply),
-    // so that rows count in their order and a sum of one row cannot undo another's.
-    [[gnu::always_inline]] void scramble()
-    {
-        const __m128i prime = _mm_set1_epi32(int(0x9E3779B1U));
-        for (__m128i &a : acc) {
-            const __m128i x = _mm_xor_si128(_mm_xor_si128(a, _mm_srli_epi64(a, 47)),
-                                            _mm_set1_epi64x(qint64(0xC2B2AE3D27D4EB4FULL)));
-            const __m128i lo = _mm_mul_epu32(x, prime);
-            const __m128i hi = _mm_mul_epu32(_mm_srli_epi64(x, 32), prime);
-            a = _mm_add_epi64(lo, _mm_slli_epi64(hi, 32));
-        }
-    }
-};
-
-} // namespace
-
-// Also built with the VEX encoding, chosen where the processor has it: after the C library's
-// wide copies, the older encoding of the same instructions waits on the registers' upper
-// halves and ran three times slower than the scalar print it replaced.
-[[gnu::target_clones("avx2", "default")]] KeptPicture::Print pixelPrint(const QImage &image, const QRect &r)
+KeptPicture::Print pixelPrint(const QImage &image, const QRect &r)
 {
-    PrintLanes lanes {{_mm_set_epi64x(qint64(0x9E3779B185EBCA87ULL), qint64(0xC2B2AE3D27D4EB4FULL)),
-                       _mm_set_epi64x(0, qint64(0x165667B19E3779F9ULL))},
-                      {_mm_set_epi64x(qint64(0x27D4EB2F165667C5ULL), qint64(0x85EBCA77C2B2AE63ULL)),
-                       _mm_set_epi64x(qint64(0x94D049BB133111EBULL), qint64(0xBF58476D1CE4E5B9ULL))}};
+    // The rows one after another, as if they lay so in memory: equal pixels print alike wherever
+    // they lie, and rows or runs that trade places print otherwise.
+    XXH3_state_t state;
+    XXH3_INITSTATE(&state);
+    XXH3_64bits_reset(&state);
     if (!r.isEmpty()) {
         const size_t bytes = size_t(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const uchar *row = image.constScanLine(y) + size_t(r.left()) * 4;
-            size_t at = 0;
-            for (; at + 32 <= bytes; at += 32) {
-                lanes.block(0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at)));
-                lanes.block(1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at + 16)));
-            }
-            if (at + 16 <= bytes) {
-                lanes.block(0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at)));
-                at += 16;
-            }
-            for (; at < bytes; at += 4) {
-                quint32 pixel;
-                std::memcpy(&pixel, row + at, 4);
-                lanes.block(1, _mm_cvtsi32_si128(int(pixel)));
-            }
-            lanes.scramble();
-        }
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            XXH3_64bits_update(&state, image.constScanLine(y) + size_t(r.left()) * 4, bytes);
     }
-    KeptPicture::Print print;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(print.data()), lanes.acc[0]);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(print.data() + 2), lanes.acc[1]);
-    return print;
+    return XXH3_64bits_digest(&state);
 }
 
 } // namespace platform

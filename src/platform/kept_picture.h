@@ -1,7 +1,6 @@
 #pragma once
 
 // std
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,9 +44,9 @@ public:
     // The picture under key found no room at its last try, and would find none now.
     bool refused(const QByteArray &key) const;
 
-    // A fingerprint of pixels: equal for equal pixels; different pixels print alike only if
-    // all four 64-bit lanes collide by chance.
-    using Print = std::array<quint64, 4>;
+    // A fingerprint of pixels (a 64-bit hash): equal for equal pixels; different pixels print
+    // alike only by a collision of the hash.
+    using Print = quint64;
 
 private:
     friend class QPainterGraphics;
