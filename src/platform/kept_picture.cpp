@@ -2,7 +2,6 @@
 
 // std
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <vector>
 // xxHash (the state on the stack needs its layout)
