@@ -31,6 +31,7 @@
 #include "app/record_fields.h"
 #include "app/review_document.h"
 #include "app/review_study_table.h"
+#include "platform/exit_deadline.h"
 #include "platform/regular_file.h"
 
 Q_LOGGING_CATEGORY(lcReviewFile, "zavrix.app.review")
@@ -64,11 +65,15 @@ bool takeFileLock(QLockFile &lock)
 {
     QElapsedTimer waited;
     waited.start();
+    // Another program's save: a wait, not a hang, for the end of the program.
+    std::optional<platform::ExitWork::Waiting> waiting;
     for (;;) {
         if (lock.tryLock(0))
             return true;
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= g_fileLockWaitMs.load())
             return false;
+        if (!waiting)
+            waiting.emplace();
         std::this_thread::sleep_for(kFileLockPoll);
     }
 }
@@ -104,7 +109,9 @@ bool readDocument(const QString &path, DocumentPtr *document, QString *why)
     if (!platform::readRegularFileText(path, kMaxReviewFileBytes, &text, why))
         return false;
     const platform::FileStamp after = platform::fileStampOf(native);
+    platform::ExitWork::Progress();
     *document = ReviewDocument::parse(std::move(text), before == after ? after : platform::FileStamp());
+    platform::ExitWork::Progress();
     return true;
 }
 
