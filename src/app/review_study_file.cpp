@@ -915,3 +915,21 @@ bool loadReviewStudyFile(const QString &saveFolder, const QString &shippedFolder
 {
     return readReviewStudyFile(reviewStudyFileToLoad(saveFolder, shippedFolder), table);
 }
+
+std::vector<ReviewStudyToSave> reviewStudiesToSave(_REVIEW_STUDY_TABLE_ &table, const QString &path)
+{
+    const TakenState taken = takeChanges(table, path);
+    std::map<qint32, QString> statuses;
+    for (const qint32 key : taken.changes.removedStudies)
+        statuses[key];
+    for (const auto &[key, change] : taken.changes.studies)
+        statuses[key] = change.status;
+    for (const auto &[key, change] : taken.changes.lines) {
+        const qsizetype value = change.status.indexOf('=') + 1;
+        statuses[key] = recordfields::unescape(QString::fromUtf8(change.status.mid(value)));
+    }
+    std::vector<ReviewStudyToSave> studies;
+    for (auto &[key, status] : statuses)
+        studies.push_back({key, std::move(status)});
+    return studies;
+}
