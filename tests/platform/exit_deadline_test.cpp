@@ -92,7 +92,7 @@ TEST(ExitDeadline, ProgressAndWaitsAreWhatTheWorkReportsNotWhatTheProcessorSees)
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                platform::armExitDeadline(1800, 20000);
+                platform::armExitDeadline(1800);
                 platform::ExitWork work(QStringLiteral("the measurements, for /tmp/review_study.ini"));
                 work.Runs();
                 c.work();
