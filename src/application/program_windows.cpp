@@ -557,7 +557,11 @@ void ProgramWindows::saveReview()
             return;
     } else if (busy) {
         // Nothing is wrong with the file and the table keeps the records, so nothing is asked:
-        // the next save writes them, the retry, or the end's.
+        // the next save writes them, the retry, or, once the end has begun, the end's own.
+        if (m_shuttingDown) {
+            qCInfo(lcApplication) << "The measurements wait for" << path << "; the end saves them";
+            return;
+        }
         qCInfo(lcApplication) << "The measurements wait for" << path << "; saved again soon";
         QMetaObject::invokeMethod(
             this,
