@@ -551,8 +551,11 @@ void ProgramWindows::saveReview()
     m_lastSaveFailed = true;
     if (last) {
         // The run ends without them: the log names what is lost, and the exit status says so.
-        for (const QString &study : studiesToSave(path))
+        // A save that had nothing to write loses nothing.
+        const QStringList lost = studiesToSave(path);
+        for (const QString &study : lost)
             qCWarning(lcApplication).noquote() << "Not saved:" << study;
+        m_lastSaveFailed = !lost.isEmpty();
         if (busy)
             return;
     } else if (busy) {

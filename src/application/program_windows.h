@@ -140,7 +140,7 @@ private:
     // A failure was told and no save has succeeded since.
     bool m_reviewFailureTold = false;
     bool m_reviewBoxOpen = false;
-    // The last save ended without writing the table: at the end, the records it held are lost.
+    // The last save ended without writing what the table holds: at the end, that is lost.
     std::atomic<bool> m_lastSaveFailed = false;
     static constexpr int kReviewRetryMs = 3000;
     static constexpr int kReviewAttemptsAtTheEnd = 3;

@@ -55,6 +55,8 @@ constexpr char kChildVariable[] = "ZAVRIX_END_CHILD_ROOT";
 constexpr char kAwaitLockVariable[] = "ZAVRIX_END_CHILD_AWAIT_LOCK";
 // How long the child's saves wait for the lock (ms); unset: the program's own wait.
 constexpr char kLockWaitVariable[] = "ZAVRIX_END_CHILD_LOCK_WAIT_MS";
+// 1: the child places no distance, and its end has nothing new to save.
+constexpr char kNoDistanceVariable[] = "ZAVRIX_END_CHILD_NO_DISTANCE";
 constexpr char kStartedMark[] = "ZAVRIX-PROGRAM-STARTED";
 constexpr char kPlacedMark[] = "ZAVRIX-DISTANCE-PLACED";
 
@@ -286,8 +288,10 @@ TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
             [&] { return held.getLockInfo(&holder, nullptr, nullptr) && holder != QCoreApplication::applicationPid(); },
             testdata::kPatienceMs));
     }
-    program.placeDistance();
-    ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
+    if (qEnvironmentVariableIntValue(kNoDistanceVariable) != 1) {
+        program.placeDistance();
+        ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
+    }
     std::printf("%s\n", kPlacedMark);
     std::fflush(stdout);
     // The save the distance asks for starts in the loop; the signal ends it.
@@ -368,7 +372,7 @@ TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole)
 // the lock; SIGTERM follows at once. Released 3 s later (past the deadline's 1.8 s of quiet), the
 // end waits for it, saves the distance and exits 0. Held until the child ends (its saves
 // wait 1 s for the lock), the end gives up: status 1, the log names CT_small's study, and the
-// file holds no distance.
+// file holds no distance; with no distance placed, nothing is lost and the status is 0.
 TEST(ReviewAtTheEnd, AnotherProgramsLockIsWaitedForAndWhatItKeptOutIsNamed)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -376,9 +380,11 @@ TEST(ReviewAtTheEnd, AnotherProgramsLockIsWaitedForAndWhatItKeptOutIsNamed)
         const char *name;
         bool released;
         const char *childLockWaitMs;
+        bool distance; // placed before the signal
     } cases[] = {
-        {"released 3 s after the signal", true, ""},
-        {"held across the end", false, "1000"},
+        {"released 3 s after the signal", true, "", true},
+        {"held across the end", false, "1000", true},
+        {"held across an end with nothing new", false, "1000", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,7 +394,8 @@ TEST(ReviewAtTheEnd, AnotherProgramsLockIsWaitedForAndWhatItKeptOutIsNamed)
         ChildRun child(QStringLiteral("ReviewAtTheEndChild.*"),
                        {{QLatin1String(kChildVariable), root.path()},
                         {QLatin1String(kAwaitLockVariable), QStringLiteral("1")},
-                        {QLatin1String(kLockWaitVariable), QLatin1String(c.childLockWaitMs)}});
+                        {QLatin1String(kLockWaitVariable), QLatin1String(c.childLockWaitMs)},
+                        {QLatin1String(kNoDistanceVariable), c.distance ? QStringLiteral("0") : QStringLiteral("1")}});
         ASSERT_TRUE(child.waitFor(kStartedMark)) << child.tail();
         QLockFile other(review + QStringLiteral(".lock"));
         ASSERT_TRUE(other.tryLock(testdata::kPatienceMs));
@@ -401,10 +408,10 @@ TEST(ReviewAtTheEnd, AnotherProgramsLockIsWaitedForAndWhatItKeptOutIsNamed)
         ASSERT_TRUE(child.waitForEnd(testdata::kPatienceMs)) << "still running after SIGTERM";
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         const QByteArray named = QByteArray("Not saved: the measurements of study ") + kCtSmallStudy;
-        if (c.released) {
+        if (c.released || !c.distance) {
             EXPECT_EQ(child.exitCode(), 0) << child.tail();
             EXPECT_FALSE(child.output().contains("Not saved")) << child.tail();
-            EXPECT_EQ(distancesIn(review), 1);
+            EXPECT_EQ(distancesIn(review), c.distance ? 1 : 0);
         } else {
             EXPECT_EQ(child.exitCode(), 1) << child.tail();
             EXPECT_TRUE(child.output().contains(named)) << child.tail();
