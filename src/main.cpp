@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
     const bool started = theApp.InitInstance();
     EndDesktopGeometryHandOver();
     const int result = started ? theApp.Exec() : theApp.GetStartupExitCode();
-    theApp.ExitInstance();
-    return result;
+    // A run that ended well still fails when its measurements could not be saved at the last.
+    const int ended = theApp.ExitInstance();
+    return result != 0 ? result : ended;
 }

@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 // std
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+// Local
+#include "platform/exit_deadline.h"
+
 namespace atomicfile {
 
 namespace {
@@ -28,6 +32,10 @@ QString describe(const char *step, const QString &path, int err)
     return QStringLiteral("%1 %2: %3").arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(err)));
 }
 
+// Written in pieces, each one reported: a large file on a slow disk takes seconds, and the end of
+// the program waits for a write that moves on (platform::ExitWork).
+constexpr qsizetype kWritePiece = qsizetype(8) << 20;
+
 bool writeAll(int fd, const char *data, qsizetype size, int *err)
 {
     qsizetype limit = size;
@@ -37,7 +45,7 @@ bool writeAll(int fd, const char *data, qsizetype size, int *err)
         limit = size / 2;
     qsizetype done = 0;
     while (done < limit) {
-        const ssize_t n = ::write(fd, data + done, size_t(limit - done));
+        const ssize_t n = ::write(fd, data + done, size_t(std::min(limit - done, kWritePiece)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -45,6 +53,7 @@ bool writeAll(int fd, const char *data, qsizetype size, int *err)
             return false;
         }
         done += n;
+        platform::ExitWork::Progress();
     }
     if (killed)
         ::raise(SIGKILL);
@@ -134,6 +143,7 @@ void syncFolder(const QByteArray &folder)
     // complete file, only perhaps the old one after a power cut.
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
+        const platform::ExitWork::Waiting flushing;
         ::fsync(fd);
         ::close(fd);
     }
@@ -199,8 +209,15 @@ bool StreamWriter::commit()
 {
     if (m_fd < 0)
         return fail("cannot flush", EBADF);
-    if (::fchmod(m_fd, modeFor(m_target)) != 0 || ::fsync(m_fd) != 0)
-        return fail("cannot flush", errno);
+    int flushError = 0;
+    {
+        // The disk takes what it takes; nothing to report meanwhile.
+        const platform::ExitWork::Waiting flushing;
+        if (::fchmod(m_fd, modeFor(m_target)) != 0 || ::fsync(m_fd) != 0)
+            flushError = errno;
+    }
+    if (flushError != 0)
+        return fail("cannot flush", flushError);
 
     if (g_fault.load() == Fault::KillBeforeRename)
         ::raise(SIGKILL);

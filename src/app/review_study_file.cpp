@@ -31,6 +31,7 @@
 #include "app/record_fields.h"
 #include "app/review_document.h"
 #include "app/review_study_table.h"
+#include "platform/exit_deadline.h"
 #include "platform/regular_file.h"
 
 Q_LOGGING_CATEGORY(lcReviewFile, "zavrix.app.review")
@@ -64,11 +65,15 @@ bool takeFileLock(QLockFile &lock)
 {
     QElapsedTimer waited;
     waited.start();
+    // Another program's save: a wait, not a hang, for the end of the program.
+    std::optional<platform::ExitWork::Waiting> waiting;
     for (;;) {
         if (lock.tryLock(0))
             return true;
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= g_fileLockWaitMs.load())
             return false;
+        if (!waiting)
+            waiting.emplace();
         std::this_thread::sleep_for(kFileLockPoll);
     }
 }
@@ -104,7 +109,9 @@ bool readDocument(const QString &path, DocumentPtr *document, QString *why)
     if (!platform::readRegularFileText(path, kMaxReviewFileBytes, &text, why))
         return false;
     const platform::FileStamp after = platform::fileStampOf(native);
+    platform::ExitWork::Progress();
     *document = ReviewDocument::parse(std::move(text), before == after ? after : platform::FileStamp());
+    platform::ExitWork::Progress();
     return true;
 }
 
@@ -907,4 +914,22 @@ QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedF
 bool loadReviewStudyFile(const QString &saveFolder, const QString &shippedFolder, _REVIEW_STUDY_TABLE_ &table)
 {
     return readReviewStudyFile(reviewStudyFileToLoad(saveFolder, shippedFolder), table);
+}
+
+std::vector<ReviewStudyToSave> reviewStudiesToSave(_REVIEW_STUDY_TABLE_ &table, const QString &path)
+{
+    const TakenState taken = takeChanges(table, path);
+    std::map<qint32, QString> statuses;
+    for (const qint32 key : taken.changes.removedStudies)
+        statuses[key];
+    for (const auto &[key, change] : taken.changes.studies)
+        statuses[key] = change.status;
+    for (const auto &[key, change] : taken.changes.lines) {
+        const qsizetype value = change.status.indexOf('=') + 1;
+        statuses[key] = recordfields::unescape(QString::fromUtf8(change.status.mid(value)));
+    }
+    std::vector<ReviewStudyToSave> studies;
+    for (auto &[key, status] : statuses)
+        studies.push_back({key, std::move(status)});
+    return studies;
 }

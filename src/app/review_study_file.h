@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class _REVIEW_STUDY_TABLE_;
 
@@ -80,3 +81,14 @@ QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedF
 // readReviewStudyFile() of reviewStudyFileToLoad(): what the configuration loader calls.
 bool loadReviewStudyFile(const QString &saveFolder, const QString &shippedFolder,
                          _REVIEW_STUDY_TABLE_ &table);
+
+// A study a save would write: its key, and its status text (empty for a study deleted here).
+struct ReviewStudyToSave {
+    qint32 key = -1;
+    QString status;
+};
+// The studies a save of the table into the file at `path` would write: those whose records
+// differ from what the table last read or wrote there (every study when that was another file),
+// deleted ones included, by key; none is decoded for it. What is lost when such a save fails.
+// Any thread; not while holding the table's lock.
+std::vector<ReviewStudyToSave> reviewStudiesToSave(_REVIEW_STUDY_TABLE_ &table, const QString &path);

@@ -112,6 +112,9 @@ public:
     // study list go, each dropping its links to the others first, and the event loop ends.
     // Without windows of its own to take down, the study list's close path does it.
     virtual void ShutDown() { CloseStudyList(); }
+    // The program's exit status as the end left it: 0, or 1 when the last save of the review
+    // records failed (the log names each study not saved).
+    virtual int EndStatus() const { return 0; }
     // Whether the viewer is loading preview images.
     virtual bool IsPreviewLoading() const { return false; }
 };

@@ -5,6 +5,7 @@
 // std
 #include <utility>
 // Local
+#include "application/application_log.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
@@ -23,6 +24,13 @@ FirstImagePaintHold::FirstImagePaintHold(QObject *parent)
         if (!m_opening || !m_opening())
             Release();
     });
+    // An opening that never ends (a medium that stalls, a walk of a huge folder) must not keep
+    // the study list and the viewer's parts blank for as long.
+    m_backstop.setSingleShot(true);
+    connect(&m_backstop, &QTimer::timeout, this, [this] {
+        qCInfo(lcApplication) << "no first image in time: the held windows paint";
+        Release();
+    });
 }
 
 FirstImagePaintHold::~FirstImagePaintHold()
@@ -37,7 +45,7 @@ void FirstImagePaintHold::HoldViewerBackground()
 }
 
 void FirstImagePaintHold::Hold(const QList<QWidget *> &widgets, std::function<bool()> opening,
-                               std::function<void()> released)
+                               std::function<void()> released, int backstopMs)
 {
     for (QWidget *widget : widgets) {
         if (!widget || !widget->updatesEnabled())
@@ -59,6 +67,7 @@ void FirstImagePaintHold::Hold(const QList<QWidget *> &widgets, std::function<bo
             QTimer::singleShot(0, self, [self] { self->Release(); });
     });
     m_check.start();
+    m_backstop.start(backstopMs);
 }
 
 void FirstImagePaintHold::Release()
@@ -72,6 +81,7 @@ void FirstImagePaintHold::Release()
 void FirstImagePaintHold::letGo(bool paintNow)
 {
     m_check.stop();
+    m_backstop.stop();
     const std::vector<QPointer<QWidget>> held = std::exchange(m_held, {});
     for (const QPointer<QWidget> &widget : held) {
         if (!widget)

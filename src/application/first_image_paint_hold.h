@@ -16,8 +16,9 @@ class QWidget;
 // the empty viewer's background picture) has its painting held until the first image has been
 // painted, so that the image's round of painting draws the image alone and the rest follows at
 // once, still under the start-up cover. Files that show no image hold nothing back for long: the
-// hold also ends once nothing is being opened any more. Destroyed while holding, it lets go
-// without `released`. User-interface thread only.
+// hold also ends once nothing is being opened any more, and at the latest at its backstop, however
+// long the opening takes. Destroyed while holding, it lets go without `released`. User-interface
+// thread only.
 class FirstImagePaintHold : public QObject {
 public:
     explicit FirstImagePaintHold(QObject *parent = nullptr);
@@ -28,8 +29,9 @@ public:
     void HoldViewerBackground();
     // Holds the painting of every widget given that paints now. `opening` says whether files
     // are still being walked, read or opened; `released` runs when the hold ends, at once when
-    // nothing is held.
-    void Hold(const QList<QWidget *> &widgets, std::function<bool()> opening, std::function<void()> released);
+    // nothing is held. `backstopMs` after this call the hold ends whatever is being opened.
+    void Hold(const QList<QWidget *> &widgets, std::function<bool()> opening, std::function<void()> released,
+              int backstopMs);
     // Every held widget paints again, a window at once (Qt drops an expose that came while its
     // painting was held), and the empty screens their background; then `released`.
     void Release();
@@ -43,4 +45,5 @@ private:
     std::function<bool()> m_opening;
     std::function<void()> m_released;
     QTimer m_check;
+    QTimer m_backstop;
 };

@@ -12,6 +12,8 @@
 // Local
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
+#include "app/review_study_file.h"
+#include "app/review_study_table.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "application/application_log.h"
@@ -21,6 +23,7 @@
 #include "frames/studylist/main_frame_worklist.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_review_records.h"
 #include "model/study_manager.h"
 #include "platform/exit_deadline.h"
 #include "platform/message.h"
@@ -365,9 +368,13 @@ int ProgramWindows::CloseAllScreens()
 
 void ProgramWindows::DestroyMainViewerWindow()
 {
+    // However the run ended, the save its windows make on their way out is the last one.
+    if (!m_shuttingDown.exchange(true))
+        beginEnd();
     if (CMainFrameViewer *main = m_viewer.MainWindow())
         main->removeEventFilter(this);
     m_viewer.DestroyWindows();
+    m_endWork.reset();
 }
 
 void ProgramWindows::CloseStudyList()
@@ -417,7 +424,7 @@ void ProgramWindows::shutDown()
     }
     takeDown();
     // Not quit(): that asks every remaining window again, and a hidden one may refuse.
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(EndStatus());
 }
 
 void ProgramWindows::beginEnd()
@@ -512,29 +519,53 @@ void ProgramWindows::saveReview()
 {
     // On the worker of the saves. The path is the one this save took: the interface thread may
     // move later saves to the data folder meanwhile.
-    platform::ExitWork work(QStringLiteral("the measurements, for ") + theConfigManager().ReviewStudyFilePath());
+    const QString target = theConfigManager().ReviewStudyFilePath();
+    // A save that starts once the end has begun is the last one: nothing comes after it to
+    // write what it could not.
+    const bool last = m_shuttingDown;
+    platform::ExitWork work(QStringLiteral("the measurements, for ") + target);
     work.Runs();
+    // Should the deadline strike during the last save, it names each study not written yet.
+    std::vector<std::unique_ptr<platform::ExitWork>> pending;
+    if (last)
+        for (const QString &study : studiesToSave(target))
+            pending.push_back(std::make_unique<platform::ExitWork>(study));
     QString error, path;
     bool busy = false;
-    // At the end no later save comes: another process's saves are waited out a little longer.
     for (int attempt = 0;; ++attempt) {
         if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path) || error.isEmpty()) {
+            m_lastSaveFailed = false;
             QMetaObject::invokeMethod(
                 this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
             return;
         }
-        if (!busy || !m_shuttingDown || attempt >= kReviewAttemptsAtTheEnd - 1)
+        // Other programs saving the same file kept its lock for the whole wait: the last save
+        // waits for it longer, as a wait the deadline allows for.
+        if (!busy || !last || attempt >= kReviewAttemptsAtTheEnd - 1)
             break;
     }
-    if (busy) {
-        // Other processes saving the same file kept it for the whole wait: nothing is wrong with
-        // the file and nothing is lost (the table keeps the records), so nothing is asked. The
-        // next save writes them, or the retry.
+    m_lastSaveFailed = true;
+    if (last) {
+        // The run ends without them: the log names what is lost, and the exit status says so.
+        // A save that had nothing to write loses nothing.
+        const QStringList lost = studiesToSave(path);
+        for (const QString &study : lost)
+            qCWarning(lcApplication).noquote() << "Not saved:" << study;
+        m_lastSaveFailed = !lost.isEmpty();
+        if (busy)
+            return;
+    } else if (busy) {
+        // Nothing is wrong with the file and the table keeps the records, so nothing is asked:
+        // the next save writes them, the retry, or, once the end has begun, the end's own.
+        if (m_shuttingDown) {
+            qCInfo(lcApplication) << "The measurements wait for" << path << "; the end saves them";
+            return;
+        }
         qCInfo(lcApplication) << "The measurements wait for" << path << "; saved again soon";
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!m_takenDown && !m_reviewRetry.isActive())
+                if (!m_shuttingDown && !m_reviewRetry.isActive())
                     m_reviewRetry.start();
             },
             Qt::QueuedConnection);
@@ -542,6 +573,19 @@ void ProgramWindows::saveReview()
     }
     QMetaObject::invokeMethod(
         this, [this, path, error] { reviewSaveFailed(path, error); }, Qt::QueuedConnection);
+}
+
+QStringList ProgramWindows::studiesToSave(const QString &path) const
+{
+    QStringList named;
+    for (const ReviewStudyToSave &study :
+         reviewStudiesToSave(theConfigManager().GetUserParam()->Config.ReviewStudyTable, path)) {
+        // A study deleted, or kept by an older version, has no UID to show: its section, then.
+        const QString uid = CViewerReviewRecords::StudyUidOf(study.status);
+        named << QStringLiteral("the measurements of study %1, for %2")
+                     .arg(uid.isEmpty() ? QStringLiteral("[%1]").arg(study.key) : uid, path);
+    }
+    return named;
 }
 
 namespace {
@@ -557,6 +601,16 @@ void ProgramWindows::reviewSaved(const QString &path)
 {
     if (m_movedSaveToTell && isInFolder(path, m_userDataFolder))
         m_movedSaveToTell = false;
+    // Saved again: the next failure is news, and is told.
+    m_reviewFailureTold = false;
+}
+
+int ProgramWindows::askAboutReview(const QString &text, unsigned type)
+{
+    const bool wasOpen = std::exchange(m_reviewBoxOpen, true);
+    const int answer = platform::messageBox(text, type, m_viewer.MainWindow());
+    m_reviewBoxOpen = wasOpen;
+    return answer;
 }
 
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
@@ -564,25 +618,31 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
     if (m_quietEnd)
         return;
-    QWidget *owner = m_viewer.MainWindow();
+    // One box at a time: a save that fails while one is open is what that box says.
+    if (m_reviewBoxOpen) {
+        m_reviewFailureTold = true;
+        return;
+    }
     const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
     const QString own = m_userDataFolder;
     // The first save in the data folder the user chose failed too.
     if (m_movedSaveToTell && isInFolder(path, own)) {
         m_movedSaveToTell = false;
-        platform::messageBox(failed, platform::MB_OK | platform::MB_ICONWARNING, owner);
+        m_reviewFailureTold = true;
+        askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
+    // Told already, and no save has succeeded since.
     if (m_reviewFailureTold)
         return;
     m_reviewFailureTold = true;
     if (own.isEmpty() || isInFolder(path, own)) {
-        platform::messageBox(failed, platform::MB_OK | platform::MB_ICONWARNING, owner);
+        askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     const QString question = failed + QStringLiteral("\n\n")
         + Translate(QStringLiteral("Do you want to save them in your own data folder?")) + u'\n' + own;
-    if (platform::messageBox(question, platform::MB_YESNO | platform::MB_ICONWARNING, owner) != platform::IDYES)
+    if (askAboutReview(question, platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
     theConfigManager().SetReviewSaveFolder(own);
     // Written on the worker like every save; a failure there comes back here.

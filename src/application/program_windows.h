@@ -87,6 +87,7 @@ public:
     void DestroyMainViewerWindow() override;
     void CloseStudyList() override;
     void ShutDown() override;
+    int EndStatus() const override { return m_lastSaveFailed ? 1 : 0; }
     bool IsShuttingDown() const { return m_shuttingDown; }
 
 protected:
@@ -97,15 +98,23 @@ private:
     void afterStudyListClose();
     void shutDown();
     // The review table written where it is kept; a failure is told (reviewSaveFailed). A file
-    // that other processes keep saving is no failure: the save is tried again a few seconds
-    // later (m_reviewRetry), or a few times at once during the end. Runs on the worker of the
+    // that other processes keep saving is no failure during the run: the save is tried again a
+    // few seconds later (m_reviewRetry). The last save, made once the end has begun, waits for
+    // such a file a few times as long; what it still cannot write is lost, and the log names
+    // each study of it ("Not saved: ..."), as the exit deadline does. Runs on the worker of the
     // saves (CViewerReviewRecords), never on the interface thread.
     void saveReview();
-    // Tells the user once, with the path, that the measurements could not be saved, and
-    // offers the user's data folder; later failures go to the log only, and so do all during
-    // the end on a termination signal. A save moved to the data folder is made on the worker
-    // like every other; its failure is told too.
+    // The studies a save into `path` would write now, each as "the measurements of study <UID>,
+    // for <path>". Any thread.
+    QStringList studiesToSave(const QString &path) const;
+    // Tells the user, with the path, that the measurements could not be saved, and offers the
+    // user's data folder: at the first failure, and at the first after each save that
+    // succeeded. One box at a time: failures while one is open, and those until a save
+    // succeeds, go to the log only, and so do all during the end on a termination signal. A save
+    // moved to the data folder is made on the worker like every other; its failure is told too.
     void reviewSaveFailed(const QString &path, const QString &error);
+    // The box of a failed save, marked open while it waits for its answer.
+    int askAboutReview(const QString &text, unsigned type);
     void reviewSaved(const QString &path);
     // The end begins: the later starts are told, and the review saves wait for the last one.
     void beginEnd();
@@ -128,7 +137,11 @@ private:
     std::atomic<bool> m_shuttingDown = false;
     bool m_takenDown = false;
     bool m_quietEnd = false;
+    // A failure was told and no save has succeeded since.
     bool m_reviewFailureTold = false;
+    bool m_reviewBoxOpen = false;
+    // The last save ended without writing what the table holds: at the end, that is lost.
+    std::atomic<bool> m_lastSaveFailed = false;
     static constexpr int kReviewRetryMs = 3000;
     static constexpr int kReviewAttemptsAtTheEnd = 3;
     QTimer m_reviewRetry;

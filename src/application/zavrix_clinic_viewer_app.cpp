@@ -67,9 +67,10 @@ namespace {
 
 CZavrixClinicViewerApp *g_app = nullptr;
 
-// How long the review saves wait at most for a start's first image: a save held longer only
-// risks more of the user's work on a crash, while a first image that takes longer is rare.
-constexpr int kReviewSaveHoldBackstopMs = 5000;
+// How long the review saves and the painting of the rest wait at most for a start's first image:
+// a save held longer only risks more of the user's work on a crash, and windows held longer
+// stand blank, while a first image that takes longer is rare.
+constexpr int kFirstImageHoldBackstopMs = 5000;
 
 // The codecs and the annotation kinds are registered once per process, whoever starts first.
 void registerLibraries()
@@ -479,9 +480,9 @@ void CZavrixClinicViewerApp::holdPaintsForFirstImage(bool studyList)
     if (!m_paintHold)
         m_paintHold = std::make_unique<FirstImagePaintHold>();
     // The study's first save (the whole review file rewritten, then synced) would run on its
-    // worker beside the making of the image: it waits until the image is on the screen. Its
-    // backstop ends the hold should neither the image nor the end of the opening be seen.
-    m_windows->HoldReviewSaves(kReviewSaveHoldBackstopMs);
+    // worker beside the making of the image: it waits until the image is on the screen. The
+    // backstops end both holds should neither the image nor the end of the opening be seen.
+    m_windows->HoldReviewSaves(kFirstImageHoldBackstopMs);
     const QPointer<CZavrixClinicViewerApp> app(this);
     m_paintHold->Hold(
         held, [app] { return app && app->m_windows && app->m_windows->IsOpeningFiles(); },
@@ -491,7 +492,8 @@ void CZavrixClinicViewerApp::holdPaintsForFirstImage(bool studyList)
             if (app->m_windows)
                 app->m_windows->ReleaseReviewSaves();
             app->afterHeldPaints();
-        });
+        },
+        kFirstImageHoldBackstopMs);
 }
 
 void CZavrixClinicViewerApp::afterHeldPaints()

@@ -111,6 +111,8 @@ public:
     // (and for tests, which turn the loop themselves). More means a dialog's or a menu's own
     // loop is on the stack, and the windows it works on must not go yet.
     int GetIdleLoopLevel() const { return m_idleLoopLevel; }
+    // Takes down what the start made; the exit status this leaves: 1 when the review records
+    // could not all be saved on the way out, else 0 (0 also for a second call).
     int ExitInstance();
     const _APP_PROGRAM_INFO_ &GetProgramInfo() const { return m_programInfo; }
     const _DICOM_SCP_ &GetLocalNode() const { return m_localNode; }

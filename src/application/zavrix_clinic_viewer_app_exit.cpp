@@ -103,9 +103,11 @@ int CZavrixClinicViewerApp::ExitInstance()
         step(QStringLiteral("destroy notice box"));
         m_notice.reset();
     }
+    int status = 0;
     if (m_windows) {
         step(QStringLiteral("destroy main viewer window"));
         m_windows->DestroyMainViewerWindow();
+        status = m_windows->EndStatus();
         // The screens are closed already; the documents find nothing left to close.
         m_viewerTemplates.clear();
         m_worklistTemplate.reset();
@@ -131,7 +133,7 @@ int CZavrixClinicViewerApp::ExitInstance()
         if (!started)
             qCWarning(lcApplication) << "The program could not be started again:" << program;
     }
-    return 0;
+    return status;
 }
 
 QStringList CZavrixClinicViewerApp::RestartArguments(const QString &programId)

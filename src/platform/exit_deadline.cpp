@@ -4,46 +4,35 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 // POSIX
-#include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
+
+// What a work's thread reports. Shared by the work, the thread that does it and its waits: the
+// thread may still report after the work is gone, into a report nobody reads.
+struct ExitWorkReport {
+    std::atomic<std::uint64_t> moves {0};
+    std::atomic<int> waits {0};
+};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a thread has done so far: its CPU time, the bytes it has read and written, and whether
-// it waits for the disk now.
-struct ThreadProgress {
-    std::int64_t cpuNs = 0;
-    std::int64_t ioBytes = 0;
-    bool onDisk = false;
-};
-
 struct Work {
     int id = 0;
     std::string what;
-    pid_t thread = 0; // 0 until Runs()
-    clockid_t cpuClock {};
-    bool hasCpuClock = false;
-    ThreadProgress last;
+    std::shared_ptr<ExitWorkReport> report; // null until Runs()
+    std::uint64_t lastMoves = 0;
 };
 
-// A thread that is only polling (a lock file read every few milliseconds) moves less than this
-// between two samples; a save that parses, copies or writes moves far more.
-constexpr std::int64_t kCpuStepNs = 2'000'000;
-constexpr std::int64_t kIoStepBytes = 64 * 1024;
 constexpr auto kSamplePeriod = std::chrono::milliseconds(100);
 
 std::atomic<bool> g_armed {false};
@@ -51,64 +40,26 @@ std::mutex g_mutex;
 std::vector<Work> g_work;
 int g_nextId = 1;
 
-std::int64_t readNumberAfter(const char *text, const char *key)
-{
-    const char *at = std::strstr(text, key);
-    return at ? std::strtoll(at + std::strlen(key), nullptr, 10) : 0;
-}
+// The report of the work the calling thread runs.
+thread_local std::shared_ptr<ExitWorkReport> t_report;
 
-// A small file of /proc, read whole; empty when it cannot be read.
-std::string readProcFile(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    char buffer[1024];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    return got > 0 ? std::string(buffer, std::size_t(got)) : std::string();
-}
-
-ThreadProgress sample(const Work &work)
-{
-    ThreadProgress now;
-    timespec cpu {};
-    if (work.hasCpuClock && ::clock_gettime(work.cpuClock, &cpu) == 0)
-        now.cpuNs = std::int64_t(cpu.tv_sec) * 1'000'000'000 + cpu.tv_nsec;
-    const std::string task = "/proc/self/task/" + std::to_string(work.thread);
-    const std::string io = readProcFile(task + "/io");
-    now.ioBytes = readNumberAfter(io.c_str(), "rchar: ") + readNumberAfter(io.c_str(), "wchar: ");
-    // The state follows the name in parentheses, which may itself hold any character.
-    const std::string stat = readProcFile(task + "/stat");
-    const std::size_t close = stat.rfind(')');
-    now.onDisk = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'D';
-    return now;
-}
-
-// Whether any running work moved on since the last sample.
+// Whether any running work moved on since the last look, or waits now.
 bool anyProgress()
 {
     const std::lock_guard<std::mutex> lock(g_mutex);
     bool moved = false;
     for (Work &work : g_work) {
-        if (!work.thread)
+        if (!work.report)
             continue;
-        const ThreadProgress now = sample(work);
-        moved = moved || now.onDisk || now.cpuNs - work.last.cpuNs >= kCpuStepNs
-            || now.ioBytes - work.last.ioBytes >= kIoStepBytes;
-        work.last = now;
+        const std::uint64_t moves = work.report->moves.load(std::memory_order_relaxed);
+        moved = moved || moves != work.lastMoves || work.report->waits.load(std::memory_order_relaxed) > 0;
+        work.lastMoves = moves;
     }
     return moved;
 }
 
-[[noreturn]] void strike()
+void writeAll(const std::string &message)
 {
-    std::string message = "The program did not end in time and is stopped.\n";
-    {
-        const std::lock_guard<std::mutex> lock(g_mutex);
-        for (const Work &work : g_work)
-            message += "Not saved: " + work.what + "\n";
-    }
     const char *next = message.data();
     std::size_t left = message.size();
     while (left > 0) {
@@ -118,6 +69,17 @@ bool anyProgress()
         next += written;
         left -= std::size_t(written);
     }
+}
+
+[[noreturn]] void strike(const std::string &why)
+{
+    std::string message = "The program did not end in time and is stopped (" + why + ").\n";
+    {
+        const std::lock_guard<std::mutex> lock(g_mutex);
+        for (const Work &work : g_work)
+            message += "Not saved: " + work.what + "\n";
+    }
+    writeAll(message);
     ::_exit(kExitDeadlineStatus);
 }
 
@@ -132,8 +94,10 @@ void watch(int ms, int limitMs)
         const Clock::time_point now = Clock::now();
         if (anyProgress())
             lastMove = now;
-        if (now - armed >= limit || (now - armed >= quiet && now - lastMove >= quiet))
-            strike();
+        if (now - armed >= limit)
+            strike("still at work after " + std::to_string(limit.count()) + " ms");
+        if (now - armed >= quiet && now - lastMove >= quiet)
+            strike("nothing moved on for " + std::to_string(quiet.count()) + " ms");
     }
 }
 
@@ -156,6 +120,7 @@ bool isExitDeadlineArmed()
 }
 
 ExitWork::ExitWork(const QString &what)
+    : m_report(std::make_shared<ExitWorkReport>())
 {
     const std::lock_guard<std::mutex> lock(g_mutex);
     m_id = g_nextId++;
@@ -167,6 +132,8 @@ ExitWork::ExitWork(const QString &what)
 
 ExitWork::~ExitWork()
 {
+    if (t_report == m_report)
+        t_report.reset();
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_work.erase(std::remove_if(g_work.begin(), g_work.end(), [this](const Work &work) { return work.id == m_id; }),
                  g_work.end());
@@ -174,17 +141,36 @@ ExitWork::~ExitWork()
 
 void ExitWork::Runs()
 {
-    clockid_t clock {};
-    const bool hasClock = ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+    t_report = m_report;
     const std::lock_guard<std::mutex> lock(g_mutex);
     for (Work &work : g_work) {
         if (work.id != m_id)
             continue;
-        work.thread = ::gettid();
-        work.cpuClock = clock;
-        work.hasCpuClock = hasClock;
-        work.last = sample(work);
+        work.report = m_report;
+        work.lastMoves = m_report->moves.load(std::memory_order_relaxed);
     }
+}
+
+void ExitWork::Progress()
+{
+    if (ExitWorkReport *report = t_report.get())
+        report->moves.fetch_add(1, std::memory_order_relaxed);
+}
+
+ExitWork::Waiting::Waiting()
+    : m_report(t_report)
+{
+    if (m_report)
+        m_report->waits.fetch_add(1, std::memory_order_relaxed);
+}
+
+ExitWork::Waiting::~Waiting()
+{
+    if (!m_report)
+        return;
+    // The end of a wait is a move: the quiet time counts from here.
+    m_report->moves.fetch_add(1, std::memory_order_relaxed);
+    m_report->waits.fetch_sub(1, std::memory_order_relaxed);
 }
 
 } // namespace platform

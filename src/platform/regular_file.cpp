@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+// Local
+#include "platform/exit_deadline.h"
 
 namespace platform {
 
@@ -97,12 +99,16 @@ int openRegular(const QString &path, struct stat &st, QString *error)
     return fd;
 }
 
+// Read in pieces, each one reported: a large file on a slow medium takes seconds, and the end
+// of the program waits for a read that moves on (ExitWork).
+constexpr qsizetype kReadPiece = qsizetype(8) << 20;
+
 // Fills room bytes at data, or fewer at the end of the file: the count read, -1 on a read error.
 qsizetype readInto(int fd, char *data, qsizetype room, int &err)
 {
     qsizetype done = 0;
     while (done < room) {
-        const ssize_t n = ::read(fd, data + done, size_t(room - done));
+        const ssize_t n = ::read(fd, data + done, size_t(std::min(room - done, kReadPiece)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -112,6 +118,7 @@ qsizetype readInto(int fd, char *data, qsizetype room, int &err)
         if (n == 0)
             break;
         done += n;
+        ExitWork::Progress();
     }
     return done;
 }

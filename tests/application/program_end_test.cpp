@@ -28,12 +28,13 @@ namespace {
 // From the signal to the end of the process, however the program ended.
 constexpr qint64 kEndBoundMs = 10000;
 
-void expectCleanEnd(ViewerProcess &viewer, qint64 ms)
+// `status`: 1 where the end could not save the review records, which the log then names.
+void expectCleanEnd(ViewerProcess &viewer, qint64 ms, int status = 0)
 {
     EXPECT_GE(ms, 0) << "still running " << testdata::kPatienceMs / 1000 << " s after SIGTERM";
     EXPECT_LT(ms, kEndBoundMs) << "the end took " << ms << " ms";
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_EQ(viewer.exitCode(), status);
     EXPECT_EQ(viewer.faults(), QString());
     EXPECT_FALSE(viewer.log().contains(QStringLiteral("did not end in time"))) << "ended by the deadline";
 }
@@ -76,8 +77,8 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds)
 // study's record. Fixture: a review file of 200 studies of three images each in the program
 // folder, damaged (one byte of a record flipped, and a record of another writer in Latin-1) or
 // over the size limit (1 GiB and one byte, sparse); the viewer opens CT_small.dcm and ends on
-// SIGTERM. The file over the limit is left untouched; the damaged one keeps every line byte
-// for byte.
+// SIGTERM. The file over the limit is left untouched, and the end says what it could not save
+// there (CT_small's study) with status 1; the damaged one keeps every line byte for byte.
 TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -98,11 +99,12 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
         QByteArray bytes;
         qint64 size; // past the bytes, as a sparse file
         const char *shown; // the log line the start reaches
+        int status;        // of the end
     } cases[] = {
-        {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished"},
+        {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished", 0},
         // A file the viewer cannot save into: it says so at the study's first save, which
         // comes once the image is on the screen, and waits for the answer.
-        {"over the size limit", records, (qint64(1) << 30) + 1, "The measurements could not be saved"},
+        {"over the size limit", records, (qint64(1) << 30) + 1, "The measurements could not be saved", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +123,11 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
         const QFileInfo before(review);
         ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
         ASSERT_TRUE(viewer.waitForLog(QString::fromLatin1(c.shown), testdata::kPatienceMs)) << viewer.log().toStdString();
-        expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs));
+        expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs), c.status);
+        EXPECT_EQ(viewer.log().contains(QStringLiteral("Not saved: the measurements of study "
+                                                       "1.3.6.1.4.1.5962.1.2.1.20040119072730.12322")),
+                  c.status != 0)
+            << viewer.log().right(2000).toStdString();
         const QFileInfo after(review);
         if (c.size) {
             // Never read, never written.

@@ -8,12 +8,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 // std
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -30,10 +33,13 @@
 #include "app/process_objects.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "app/atomic_file.h"
 #include "application/program_windows.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_review_records.h"
+#include "frames/studylist/study_list_ribbon_builder.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "platform/message_box_service.h"
@@ -45,6 +51,13 @@
 namespace {
 
 constexpr char kChildVariable[] = "ZAVRIX_END_CHILD_ROOT";
+// The child waits for another process to hold the review file's lock before it measures.
+constexpr char kAwaitLockVariable[] = "ZAVRIX_END_CHILD_AWAIT_LOCK";
+// How long the child's saves wait for the lock (ms); unset: the program's own wait.
+constexpr char kLockWaitVariable[] = "ZAVRIX_END_CHILD_LOCK_WAIT_MS";
+// 1: the child places no distance, and its end has nothing new to save.
+constexpr char kNoDistanceVariable[] = "ZAVRIX_END_CHILD_NO_DISTANCE";
+constexpr char kStartedMark[] = "ZAVRIX-PROGRAM-STARTED";
 constexpr char kPlacedMark[] = "ZAVRIX-DISTANCE-PLACED";
 
 // The annotations the table holds.
@@ -157,20 +170,98 @@ struct RunningProgram {
     {
         return dynamic_cast<CAnnoContainer *>(cell->GetInstance()->GetAnnoContainer());
     }
-    // A distance drawn with the tool key and the mouse, as a user does.
-    void placeDistance()
+    // A distance drawn with the tool key and the mouse, as a user does, across the image's row
+    // `y` (CT_small has 128).
+    void placeDistance(int y = 60)
     {
         const auto screen = [&](QPoint p) {
             const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
             return annogeometry::ImageToScreenPoint(p.x(), p.y(), s.imageArea, s.imageRect);
         };
         windows->HandleViewerKey(Qt::Key_D, Qt::NoModifier);
-        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(14, 60)));
-        QTest::mouseMove(cell->Surface(), screen(QPoint(60, 60)));
-        QTest::mouseMove(cell->Surface(), screen(QPoint(114, 60)));
-        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(114, 60)));
+        QTest::mousePress(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(14, y)));
+        QTest::mouseMove(cell->Surface(), screen(QPoint(60, y)));
+        QTest::mouseMove(cell->Surface(), screen(QPoint(114, y)));
+        QTest::mouseRelease(cell->Surface(), Qt::LeftButton, {}, screen(QPoint(114, y)));
+    }
+    // The end as main() makes it: the event loop's status, else the one the windows leave.
+    [[noreturn]] void endAsTheProgramDoes()
+    {
+        const int status = app.Exec();
+        const int ended = app.ExitInstance();
+        std::fflush(nullptr);
+        std::_Exit(status != 0 ? status : ended);
     }
 };
+
+// The distances of the review file at `path` (the only annotations of these runs).
+int distancesIn(const QString &path)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    return QFileInfo(path).isFile() && readReviewStudyFile(path, table) ? annotationsIn(table) : -1;
+}
+
+// Runs this binary again on the child test `filter` with the variables set, everything it says in
+// one channel, read all along (a child whose log fills a pipe nobody reads would stall).
+class ChildRun {
+public:
+    ChildRun(const QString &filter, std::initializer_list<std::pair<QString, QString>> variables)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : variables)
+            environment.insert(name, value);
+        m_child.setProcessEnvironment(environment);
+        m_child.setProcessChannelMode(QProcess::MergedChannels);
+        m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    }
+    ~ChildRun()
+    {
+        if (m_child.state() != QProcess::NotRunning) {
+            m_child.kill();
+            m_child.waitForFinished(testdata::kPatienceMs);
+        }
+    }
+    // Waits until the child has said `mark`; false when it ended or took too long first.
+    bool waitFor(const QByteArray &mark)
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       read();
+                       return m_output.contains(mark) || m_child.state() == QProcess::NotRunning;
+                   },
+                   testdata::kPatienceMs)
+            && m_output.contains(mark);
+    }
+    // Waits up to `ms` for the child to end; whether it has.
+    bool waitForEnd(int ms)
+    {
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                read();
+                return m_child.state() == QProcess::NotRunning;
+            },
+            ms);
+        read();
+        return ended;
+    }
+    void signal(int number) { ::kill(pid_t(m_child.processId()), number); }
+    const QByteArray &output() const { return m_output; }
+    // The end of the output, for a failure's message.
+    std::string tail() const { return m_output.right(4000).toStdString(); }
+    int exitCode() const { return m_child.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_child.exitStatus(); }
+
+private:
+    void read()
+    {
+        m_child.waitForReadyRead(20);
+        m_output += m_child.readAll();
+    }
+    QProcess m_child;
+    QByteArray m_output;
+};
+
+constexpr char kCtSmallStudy[] = "1.3.6.1.4.1.5962.1.2.1.20040119072730.12322";
 
 } // namespace
 
@@ -184,12 +275,27 @@ TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
     // The program's own deadline, as it ends a user's run.
     ASSERT_GT(ctSmallIn(root).exitDeadlineMs, 0);
     ASSERT_TRUE(program.start());
-    program.placeDistance();
-    ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
+    if (const int wait = qEnvironmentVariableIntValue(kLockWaitVariable); wait > 0)
+        setReviewFileLockWaitForTesting(wait);
+    std::printf("%s\n", kStartedMark);
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet(kAwaitLockVariable)) {
+        // The distance comes once another program holds the review file's lock.
+        const QLockFile held(root + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName)
+                             + QStringLiteral(".lock"));
+        qint64 holder = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return held.getLockInfo(&holder, nullptr, nullptr) && holder != QCoreApplication::applicationPid(); },
+            testdata::kPatienceMs));
+    }
+    if (qEnvironmentVariableIntValue(kNoDistanceVariable) != 1) {
+        program.placeDistance();
+        ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
+    }
     std::printf("%s\n", kPlacedMark);
     std::fflush(stdout);
     // The save the distance asks for starts in the loop; the signal ends it.
-    EXPECT_EQ(program.app.Exec(), 0);
+    program.endAsTheProgramDoes();
 }
 
 // Issue 92: SIGTERM 0.1 s after a distance was placed lost it in a review file of 44 MB, and the
@@ -256,6 +362,175 @@ TEST(ReviewAtTheEnd, ADistancePlacedBeforeSigtermIsInTheFileAndTheFileIsWhole)
         EXPECT_TRUE(after == records) << "every other line of the file as it was; " << after.size() << " bytes of "
                                       << records.size();
     }
+}
+
+// With another program holding the review file's lock across the end, the end logged
+// "saved again soon" though no save came after it, and the program exited 0: a distance placed
+// just before SIGTERM was lost without a word; where the waiting for the lock was cut by the
+// deadline instead, nothing said which study. The child (this binary again) runs the program on
+// CT_small with its signals and exit deadline, and places a distance once this process holds
+// the lock; SIGTERM follows at once. Released 3 s later (past the deadline's 1.8 s of quiet), the
+// end waits for it, saves the distance and exits 0. Held until the child ends (its saves
+// wait 1 s for the lock), the end gives up: status 1, the log names CT_small's study, and the
+// file holds no distance; with no distance placed, nothing is lost and the status is 0.
+TEST(ReviewAtTheEnd, AnotherProgramsLockIsWaitedForAndWhatItKeptOutIsNamed)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const struct {
+        const char *name;
+        bool released;
+        const char *childLockWaitMs;
+        bool distance; // placed before the signal
+    } cases[] = {
+        {"released 3 s after the signal", true, "", true},
+        {"held across the end", false, "1000", true},
+        {"held across an end with nothing new", false, "1000", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+        const QString review = root.path() + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+        ChildRun child(QStringLiteral("ReviewAtTheEndChild.*"),
+                       {{QLatin1String(kChildVariable), root.path()},
+                        {QLatin1String(kAwaitLockVariable), QStringLiteral("1")},
+                        {QLatin1String(kLockWaitVariable), QLatin1String(c.childLockWaitMs)},
+                        {QLatin1String(kNoDistanceVariable), c.distance ? QStringLiteral("0") : QStringLiteral("1")}});
+        ASSERT_TRUE(child.waitFor(kStartedMark)) << child.tail();
+        QLockFile other(review + QStringLiteral(".lock"));
+        ASSERT_TRUE(other.tryLock(testdata::kPatienceMs));
+        ASSERT_TRUE(child.waitFor(kPlacedMark)) << child.tail();
+        child.signal(SIGTERM);
+        if (c.released) {
+            EXPECT_FALSE(child.waitForEnd(3000)) << "ended while the lock was held: " << child.tail();
+            other.unlock();
+        }
+        ASSERT_TRUE(child.waitForEnd(testdata::kPatienceMs)) << "still running after SIGTERM";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        const QByteArray named = QByteArray("Not saved: the measurements of study ") + kCtSmallStudy;
+        if (c.released || !c.distance) {
+            EXPECT_EQ(child.exitCode(), 0) << child.tail();
+            EXPECT_FALSE(child.output().contains("Not saved")) << child.tail();
+            EXPECT_EQ(distancesIn(review), c.distance ? 1 : 0);
+        } else {
+            EXPECT_EQ(child.exitCode(), 1) << child.tail();
+            EXPECT_TRUE(child.output().contains(named)) << child.tail();
+            EXPECT_EQ(distancesIn(review), 0);
+        }
+    }
+}
+
+namespace {
+
+constexpr char kFailuresChildVariable[] = "ZAVRIX_SAVE_FAILURES_CHILD_ROOT";
+constexpr char kBoxesMark[] = "ZAVRIX-BOXES";
+constexpr char kEndingMark[] = "ZAVRIX-ENDING";
+
+// Boxes that stay open as a modal box does: the event loop turns while one waits for its answer,
+// and `meanwhile` runs inside the first box that opens after it was set. Answers No; counts the
+// boxes and how many were open at once.
+class ModalBoxes : public platform::MessageBoxService {
+public:
+    ModalBoxes() { install(this); }
+    ~ModalBoxes() override { install(nullptr); }
+    int show(const QString &text, unsigned, QWidget *) override
+    {
+        texts << text;
+        deepest = std::max(deepest, ++open);
+        if (const std::function<void()> now = std::exchange(meanwhile, {}))
+            now();
+        QCoreApplication::processEvents();
+        --open;
+        return platform::IDNO;
+    }
+    QStringList texts;
+    int open = 0, deepest = 0;
+    std::function<void()> meanwhile;
+};
+
+} // namespace
+
+TEST(ReviewFailuresChild, FailSucceedFailThenExit)
+{
+    const QString root = qEnvironmentVariable(kFailuresChildVariable);
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by ReviewFailures";
+    const ProcessObjectsScope objects;
+    RunningProgram program(root);
+    ASSERT_TRUE(program.start());
+    ModalBoxes boxes;
+    CViewerReviewRecords &records = program.main->ReviewRecords();
+    const QString review = root + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+    const auto failing = [](bool fail) {
+        atomicfile::setFaultForTesting(fail ? atomicfile::Fault::CreateTemporary : atomicfile::Fault::None);
+    };
+    // A save that fails: the first box.
+    failing(true);
+    program.placeDistance(20);
+    // The child's failures print their reason and let the end come: its status is the program's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() >= 1; }, 20000));
+    // One that succeeds: both distances in the file.
+    failing(false);
+    program.placeDistance(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return distancesIn(review) == 2; }, 20000));
+    // And one that fails again: a box again. While it is open, a save succeeds (the third
+    // distance) and the next fails (the fourth): the open box says it, no second box opens.
+    failing(true);
+    // The saves asked for made, and what they report delivered, as the event loop does it.
+    const auto tell = [&] {
+        records.WaitForSaves();
+        QCoreApplication::processEvents();
+    };
+    // A distance placed, its record in the table and its save asked for.
+    const _REVIEW_STUDY_TABLE_ &table = theConfigManager().GetUserParam()->Config.ReviewStudyTable;
+    const auto place = [&](int y, int count) {
+        program.placeDistance(y);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return annotationsIn(table) == count; }, 20000));
+    };
+    boxes.meanwhile = [&] {
+        failing(false);
+        records.SaveInBackground();
+        tell();
+        failing(true);
+        place(80, 4);
+        tell();
+    };
+    place(60, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() >= 2; }, 20000));
+    // A save retried, failing as before: nothing new to tell.
+    place(100, 5);
+    tell();
+    std::printf("%s %lld %d\n", kBoxesMark, qlonglong(boxes.texts.size()), boxes.deepest);
+    std::printf("%s\n", kEndingMark);
+    std::fflush(stdout);
+    // The user ends the program with its saves still failing.
+    QTimer::singleShot(0, program.windows,
+                       [&] { program.windows->StudyListCommand(CStudyListRibbonBuilder::kExitId); });
+    program.endAsTheProgramDoes();
+}
+
+// A failed review save used to be told once a run only. On a full disk: the first failure was
+// told, a later save succeeded, the disk filled again, and the next failures and the end's own
+// said nothing, the process exiting 0 with the last distance lost. The child (this binary
+// again) runs the program on CT_small with saves that fail while a temporary file cannot be
+// made: fail, succeed, fail (with a success and a failure while its box is open), fail again,
+// then Exit. A box for each failure that follows a success, never two at once; the end exits 1
+// and its log names CT_small's study; the file holds the three distances saved.
+TEST(ReviewFailures, EachFailureAfterASuccessIsToldOnceAndTheEndSaysWhatItLost)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+    const QString review = root.path() + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+    ChildRun child(QStringLiteral("ReviewFailuresChild.*"), {{QLatin1String(kFailuresChildVariable), root.path()}});
+    ASSERT_TRUE(child.waitFor(kEndingMark)) << child.tail();
+    ASSERT_TRUE(child.waitForEnd(testdata::kPatienceMs)) << "still running after Exit";
+    EXPECT_TRUE(child.output().contains(QByteArray(kBoxesMark) + " 2 1")) << child.tail();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1) << child.tail();
+    EXPECT_TRUE(child.output().contains(QByteArray("Not saved: the measurements of study ") + kCtSmallStudy))
+        << child.tail();
+    EXPECT_EQ(distancesIn(review), 3);
 }
 
 // Issue 92: with a review file of 50 MB beside the program, the study's first save (the file

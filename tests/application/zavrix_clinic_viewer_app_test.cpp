@@ -121,6 +121,7 @@ public:
     QStringList calls;
     std::function<void()> whenMainViewerWindowMade;
     int failingFrame = -1;
+    bool openingForever = false;
     std::array<bool, 4> active {};
     int viewerActiveScreen = 0;
     std::vector<ViewerHandOver> handOvers;
@@ -212,6 +213,7 @@ public:
         return 1;
     }
     void BringMainViewerToFront() override { calls << QStringLiteral("viewer in front"); }
+    bool IsOpeningFiles() const override { return openingForever; }
     QWidget *StudyListWindow() const override { return studyList; }
     QWidget *MainViewerWindow() const override { return viewer; }
     int ViewerFrameCount() const override { return int(frames.size()); }
@@ -313,6 +315,7 @@ protected:
         env.makeWindows = [this](_USER_PARAM_ *config) {
             auto windows = std::make_unique<FakeWindows>(config);
             windows->failingFrame = failingFrame;
+            windows->openingForever = openingForever;
             windows->whenMainViewerWindowMade = whenMainViewerWindowMade;
             fake = windows.get();
             return windows;
@@ -341,6 +344,7 @@ protected:
     QTemporaryDir m_program, m_data, m_temp;
     QString programFolder;
     int failingFrame = -1;
+    bool openingForever = false;
     bool singleInstance = false;
     bool showSplash = false;
     std::function<void()> whenMainViewerWindowMade;
@@ -973,6 +977,48 @@ TEST_F(AppFixture, AStartOnAFilePaintsTheImageBeforeTheCoveredStudyList)
         EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.GetWindows()->StudyListWindow() == nullptr; }, 5000));
         theApp.ExitInstance();
     }
+}
+
+// Started on a path, the study list (and the viewer's parts beside its images) waited
+// for the first image without a time limit: while the opening went on, they stood unpainted.
+// Fixture: a start on a file whose opening never ends and shows no image. The study list is
+// held at first, and paints once the hold's backstop has passed.
+TEST_F(AppFixture, AStartWhoseOpeningNeverEndsPaintsTheHeldStudyListAfterTheBackstop)
+{
+    setScreens(1);
+    const QString stalled = m_data.path() + QStringLiteral("/stalled.dcm");
+    {
+        QFile file(stalled);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Paints : QObject {
+        QPointer<QWidget> watched;
+        int count = 0;
+        bool eventFilter(QObject *target, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(target);
+            if (event->type() == QEvent::Paint && widget && watched && widget->window() == watched)
+                ++count;
+            return false;
+        }
+    } paints;
+    openingForever = true;
+    CZavrixClinicViewerApp &theApp = makeApp({stalled});
+    ASSERT_TRUE(theApp.InitInstance());
+    QWidget *list = fake->StudyListWindow();
+    ASSERT_NE(list, nullptr);
+    paints.watched = list;
+    qApp->installEventFilter(&paints);
+    // Held while the opening goes on: asked to paint, it does not.
+    list->update();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->updatesEnabled());
+    EXPECT_EQ(paints.count, 0);
+    // The opening never ends; the backstop lets the list paint all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 20000));
+    EXPECT_TRUE(list->updatesEnabled());
+    EXPECT_TRUE(fake->IsOpeningFiles());
+    qApp->removeEventFilter(&paints);
 }
 
 // Issue 40: on SIGTERM the viewer's close handler asked for the study list while the list was
