@@ -259,6 +259,9 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     int saves = 0;
     f.main->ReviewRecords().SetSaver([&] { ++saves; });
     ASSERT_TRUE(f.main->OpenPathList({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}, 0));
+    // Saved when the study first showed: waited for, lest it be made together with the close's.
+    f.main->ReviewRecords().WaitForSaves();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 10000));
     CInstance *image = firstImage(f.viewerManager, 0);
     addAnnotation(image, CAnno::AnnoDist);
     const QString annotations = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer())->SaveAnnotations();
@@ -266,7 +269,7 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     const QString uid = image->GetAttributeInfo()->studyInstanceUid;
     EXPECT_EQ(f.manager(0)->CloseAllStudies(true), 1);
     EXPECT_EQ(f.manager(0)->GetStudyCount(), 0);
-    // Saved when the study first showed, and again as it closed.
+    // And again as it closed.
     f.main->ReviewRecords().WaitForSaves();
     EXPECT_EQ(saves, 2);
     const _REVIEW_STUDY_INFO_ *kept = FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, studyKey);
