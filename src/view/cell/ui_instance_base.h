@@ -579,7 +579,10 @@ private:
     void letGoOfFrame();
 
     CellSurface *m_surface = nullptr;
-    QRect m_rect {0, 0, 100, 30};
+    // No size until a layout places the cell: a cell is shown as it is made, and with a new
+    // window's 100 x 30 it took a window at its study window's corner and painted a small
+    // picture over the first cell there until a layout came.
+    QRect m_rect;
     QSize m_sizeSeen {-1, -1}; // the size the last resize event gave the cell
     QCursor m_cursor;
     bool m_shown = false;
