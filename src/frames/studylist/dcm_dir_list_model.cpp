@@ -24,9 +24,19 @@ QModelIndex DcmDirListModel::IndexOf(const Node *node, int column) const
     return createIndex(node->row, column, const_cast<Node *>(node));
 }
 
-DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait)
+DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait, int heading)
 {
     Node *above = parent ? parent : &m_root;
+    // The first row this insertion adds: the heading, when it comes with the first entry.
+    const int first = int(above->children.size());
+    if (heading > 0 && above != &m_root && above->children.empty()) {
+        Node &title = m_nodes.emplace_back();
+        title.parent = above;
+        title.leaf = true;
+        title.row = 0;
+        title.heading = heading;
+        above->children.push_back(&title);
+    }
     const int row = int(above->children.size());
     Node &node = m_nodes.emplace_back();
     node.record = record;
@@ -38,9 +48,9 @@ DcmDirListModel::Node *DcmDirListModel::Insert(CMyDicomItemEx *record, Node *par
     // children (collapsed, it costs them nothing), it is told at once.
     if (!above->told)
         return &node;
-    if (!wait || (above != &m_root && above->shown == row && row > 0))
+    if (!wait || (above != &m_root && above->shown == first && first > 0))
         tell(above);
-    else if (above->shown == row)
+    else if (above->shown == first)
         m_waiting.push_back(above);
     return &node;
 }
@@ -151,6 +161,8 @@ bool DcmDirListModel::ListOrderWalk::next(std::vector<CMyDicomItemEx *> &items)
             continue;
         }
         const Node *child = node->children[next++];
+        if (!child->record)
+            continue;
         items.push_back(child->record);
         if (!child->children.empty())
             m_stack.emplace_back(child, 0);
@@ -211,6 +223,8 @@ bool DcmDirListModel::hasChildren(const QModelIndex &parent) const
 QVariant DcmDirListModel::data(const QModelIndex &index, int role) const
 {
     const Node *node = NodeOf(index);
+    if (node && node->heading > 0 && role == Qt::DisplayRole)
+        return HeadingText ? HeadingText(node->heading, index.column()) : QString();
     if (!node || !node->record)
         return QVariant();
     if (role == Qt::DisplayRole)

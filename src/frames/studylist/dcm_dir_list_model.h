@@ -31,6 +31,10 @@ public:
         bool leaf = false; // an image row: no children indicator
         int shown = 0;     // children the views were told of (the first ones)
         bool told = false; // the views know this row
+        // A heading row (no record): the first row under a study or a series, naming the
+        // columns of the rows under it (1 series, 2 image), which are not the study columns
+        // the header shows. 0 for every other row.
+        int heading = 0;
     };
 
     explicit DcmDirListModel(QObject *parent = nullptr);
@@ -40,10 +44,14 @@ public:
     std::function<QString(const CMyDicomItemEx &record, int column)> CellText;
     // The header text of a logical column.
     std::function<QString(int column)> HeaderText;
+    // The text of a heading row of a level (1, 2) shown in a logical column.
+    std::function<QString(int level, int column)> HeadingText;
 
     // Appends a row for the entry as the last child of parent (null: a top-level row); told to
-    // the views at once, with the rows that waited under parent, unless it may wait.
-    Node *Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait = false);
+    // the views at once, with the rows that waited under parent, unless it may wait. With a
+    // heading level, the first row under parent is a heading row of that level, made with the
+    // first entry.
+    Node *Insert(CMyDicomItemEx *record, Node *parent, bool leaf, bool wait = false, int heading = 0);
     // Tells the views of the rows that wait. False when none waited.
     bool Publish();
     // Removes every row. Returns the rows' storage, freed where the caller lets it go: a list
@@ -59,7 +67,8 @@ public:
     void TextsChanged();
 
     // The entries of the rows in list order, each row followed by the rows below it, the
-    // top-level rows taken in a given order; a part at a time. The rows must stay as they are
+    // top-level rows taken in a given order (heading rows, which have none, left out); a part
+    // at a time. The rows must stay as they are
     // until the walk is done.
     class ListOrderWalk {
     public:

@@ -196,6 +196,8 @@ CMyDcmDirListCtrl::CMyDcmDirListCtrl(QWidget *parent)
         return FieldAt(record, GetHeaderCtrl()->visualIndex(column));
     };
     m_model->HeaderText = [this](int column) { return m_headerNames.value(column); };
+    m_model->HeadingText
+        = [this](int level, int column) { return HeadingAt(level, GetHeaderCtrl()->visualIndex(column)); };
     SetModel(m_model.get());
     ResetColumns(0, 0);
     m_fillEndTimer.setSingleShot(true);
@@ -295,6 +297,22 @@ QString CMyDcmDirListCtrl::FieldAt(const CMyDicomItemEx &record, int position) c
     int order[CMyHeaderCtrl::kMaxItems];
     GetHeaderCtrl()->GetColumnOrder(order, 0, level);
     return order[position] < count ? FieldText(record, level, order[position]) : QString();
+}
+
+QString CMyDcmDirListCtrl::HeadingAt(int level, int position) const
+{
+    const int count = GetColumnCount(level);
+    if (level < 1 || position < 0 || position >= count)
+        return QString();
+    int order[CMyHeaderCtrl::kMaxItems];
+    GetHeaderCtrl()->GetColumnOrder(order, 0, level);
+    return order[position] < count ? TranslateUiText(m_columns[level][order[position]].name) : QString();
+}
+
+int CMyDcmDirListCtrl::HeadingLevelOf(const QModelIndex &index) const
+{
+    const Node *node = m_model->NodeOf(index.siblingAtColumn(0));
+    return node ? node->heading : 0;
 }
 
 QString CMyDcmDirListCtrl::ArrangeRowText(const CMyDicomItemEx *record) const
@@ -533,7 +551,10 @@ void CMyDcmDirListCtrl::AddItem(CMyDicomItemEx *record, bool batched)
     }
     record->insertionNumber = m_insertionCounter++;
     m_items.push_back(record);
-    record->treeItem = m_model->Insert(record, parent, leaf, batched);
+    // Series and image rows have columns of their own, not the study columns the header shows
+    // above them: a heading row names them, first under their study or series.
+    const int heading = parent ? LevelOf(*record) : 0;
+    record->treeItem = m_model->Insert(record, parent, leaf, batched, heading);
 }
 
 bool CMyDcmDirListCtrl::ShowNewRows()
@@ -809,13 +830,14 @@ void CMyDcmDirListCtrl::SortRows()
 
     const SortSpec spec = sortSpecOf(*GetHeaderCtrl(), *this);
     const std::vector<Node *> &children = parent->children;
-    std::vector<RowKey> keys;
-    keys.reserve(children.size());
-    for (const Node *child : children)
-        keys.push_back(rowKeyOf(*child->record, spec));
+    // A heading row stays first, above the rows it names.
+    const std::size_t headings = !children.empty() && !children.front()->record ? 1 : 0;
+    std::vector<RowKey> keys(children.size());
+    for (std::size_t i = headings; i < children.size(); ++i)
+        keys[i] = rowKeyOf(*children[i]->record, spec);
     std::vector<int> order(children.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
+    std::sort(order.begin() + std::ptrdiff_t(headings), order.end(),
               [&](int a, int b) { return rowBefore(keys[std::size_t(a)], keys[std::size_t(b)], spec.descending); });
     m_model->Reorder(parent == m_model->Root() ? nullptr : parent, order);
     GetHeaderCtrl()->UpdateSortMark();
@@ -958,6 +980,9 @@ void CMyDcmDirListCtrl::sendToRoot(int id, qintptr lParam)
 
 void CMyDcmDirListCtrl::OnTreeNotify(const TreeNotification &n)
 {
+    // A heading row is no entry: a click on it selects nothing (a null entry would select all).
+    if (HeadingLevelOf(n.item) > 0)
+        return;
     auto *record = reinterpret_cast<CMyDicomItemEx *>(n.itemData);
     const unsigned keys = n.action & 0xFFFFu;
     switch (n.code) {
@@ -989,6 +1014,12 @@ void CMyDcmDirListCtrl::OnTreeNotify(const TreeNotification &n)
 
 void CMyDcmDirListCtrl::PrePaintRow(platform::Graphics &g, const TreeRowPaint &row)
 {
+    if (HeadingLevelOf(row.index) > 0 && !row.rowRect.isEmpty()) {
+        g.gdiFillRect(QRect(row.labelRect.left(), row.rowRect.top(), row.rowRect.right() - row.labelRect.left() + 1,
+                            row.rowRect.height()),
+                      headingColor());
+        return;
+    }
     const CMyDicomItemEx *record = recordOf(row.index);
     if (!record || row.rowRect.isEmpty())
         return;
@@ -998,6 +1029,10 @@ void CMyDcmDirListCtrl::PrePaintRow(platform::Graphics &g, const TreeRowPaint &r
 
 void CMyDcmDirListCtrl::PostPaintRow(platform::Graphics &g, const TreeRowPaint &row)
 {
+    if (const int heading = HeadingLevelOf(row.index); heading > 0 && !row.rowRect.isEmpty()) {
+        paintHeading(g, row, heading);
+        return;
+    }
     const CMyDicomItemEx *record = recordOf(row.index);
     if (!record || row.rowRect.isEmpty())
         return;
@@ -1033,5 +1068,35 @@ void CMyDcmDirListCtrl::PostPaintRow(platform::Graphics &g, const TreeRowPaint &
         const QRect cell = band.adjusted(GetColumnTextMargin(), 1, -2, -1);
         if (cell.width() > 0)
             g.gdiDrawText(value, font, text, cell, flags);
+    }
+}
+
+QColor CMyDcmDirListCtrl::headingColor() const
+{
+    // The rows' colour a step darker, as a header stands apart from the rows under it.
+    return HighlightColor(1).darker(125);
+}
+
+void CMyDcmDirListCtrl::paintHeading(platform::Graphics &g, const TreeRowPaint &row, int level)
+{
+    // The names stand where the rows below put their values: the first in the label, the
+    // others in the bands of the header's columns.
+    const platform::Font font = ListBoldFont().toFont();
+    const QColor text = RowTextColor();
+    const unsigned flags = platform::DtNoPrefix | platform::DtEndEllipsis | platform::DtSingleLine;
+    const QRect firstBand = ColumnBand(0, row.rowRect);
+    const QRect label(row.labelRect.left(), row.rowRect.top(),
+                      firstBand.left() + firstBand.width() - 4 - row.labelRect.left(), row.rowRect.height());
+    if (label.width() > 0)
+        g.gdiDrawText(HeadingAt(level, 0), font, text, label.adjusted(2, 1, -2, -1), flags);
+    const int n = HeaderItemCount();
+    for (int position = 1; position < n; ++position) {
+        const QRect band = ColumnBand(position, row.rowRect);
+        const QString name = HeadingAt(level, position);
+        if (band.isNull() || name.isEmpty())
+            continue;
+        const QRect cell = band.adjusted(GetColumnTextMargin(), 1, -2, -1);
+        if (cell.width() > 0)
+            g.gdiDrawText(name, font, text, cell, flags);
     }
 }

@@ -116,6 +116,12 @@ public:
     int GetColumnCount(int level) const;
     // The row's display text at a display position of its level (empty past its fields).
     QString FieldAt(const CMyDicomItemEx &record, int position) const;
+    // The column name a heading row of a level (1 series, 2 image) shows at a display position
+    // of that level, translated (empty past its columns).
+    QString HeadingAt(int level, int position) const;
+    // The level whose column names the row at index shows as a heading row; 0 for a row of an
+    // entry.
+    int HeadingLevelOf(const QModelIndex &index) const;
     // Sets the row background: the alternate rows and labels 5 brighter per channel (at most 255).
     void SetListColor(const QColor &color);
     // Writes the column settings and the study level's sort state into the configuration.
@@ -182,6 +188,8 @@ private:
     void rebuildItemList();
     void numberTopRows();
     CMyDicomItemEx *recordOf(const QModelIndex &index) const;
+    QColor headingColor() const;
+    void paintHeading(platform::Graphics &g, const TreeRowPaint &row, int level);
 
     std::unique_ptr<DcmDirListModel> m_model;
     std::vector<CMyDicomItemEx *> m_items;

@@ -38,8 +38,9 @@ bool CollectImageViewState(const CInstance *instance, KIMAGESTATEInfoEx *state)
     }
     if (const auto *cell = dynamic_cast<const CUIInstanceBase *>(instance->GetImageView())) {
         state->Scale = cell->GetDisplayStatus().zoomFactor;
-        state->OffsetX = cell->GetDisplayStatus().pan.x();
-        state->OffsetY = cell->GetDisplayStatus().pan.y();
+        // Kept in whole pixels at zoom 1: the review file stores integers.
+        state->OffsetX = qRound(cell->GetDisplayStatus().pan.x());
+        state->OffsetY = qRound(cell->GetDisplayStatus().pan.y());
     }
     state->SpecifiedHeight = record.specifiedImageHeight;
     state->Calibrated = record.calibrationFlag;

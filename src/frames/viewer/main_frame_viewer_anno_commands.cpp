@@ -405,9 +405,14 @@ int CMainFrameViewer::SaveAnnotationTemplates(int id)
         ++stored;
     }
     if (stored == 0) {
-        // Said, or the command would seem to do nothing: no plan a template is made of is selected.
-        platform::messageBox(Translate(QStringLiteral("No selected item.")),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
+        // Said, or the command would seem to do nothing. With a measurement selected that has
+        // no template (a distance, say) the user is told which ones have: "No selected item."
+        // would deny the selection on the screen.
+        const QString text = selected.empty()
+            ? QStringLiteral("No selected item.")
+            : QStringLiteral("Only a Norberg Angle, Percent Coverage, Vertebral Heart Score, TPL Osteotomy or "
+                             "TT Advancement can be saved as a template.");
+        platform::messageBox(Translate(text), platform::MB_OK | platform::MB_ICONWARNING, this);
         return 0;
     }
     // Kept in the user's settings so that the next start offers the same plans. A write that

@@ -654,6 +654,13 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
     if (task->openedCount == 0)
         return false;
     if (kind == OpenKind::SelectedFiles || kind == OpenKind::DroppedFiles) {
+        // What was opened is what the screen shows, as a study opened from the list is: the
+        // screen kept the study shown before, and the new one waited behind it.
+        QStringList files;
+        for (const QStringList &item : task->items)
+            files += item;
+        if (m_viewerManager)
+            showImageOf(m_viewerManager->GetStudyManager(task->screen), files);
         if (CSubFrameViewer *target = GetSubFrame(task->screen)) {
             if (CUIStudyBase *study = target->GetActiveStudyView())
                 study->setFocus();

@@ -9,6 +9,7 @@ namespace cellgeometry {
 FitResult calcImageRect(const FitInput &in)
 {
     FitResult out;
+    out.screenRect = in.imageArea;
     const double W = in.width;
     const double H = in.height;
     const double aw = in.imageArea.width();
@@ -56,12 +57,15 @@ FitResult calcImageRect(const FitInput &in)
     const int cy = int(float(r.top + r.bottom) * 0.5f);
     const int w = r.width();
     const int h = r.height();
+    // A small image zoomed far shows less than one of its pixels: one stays, or the scale
+    // below divides by zero.
     r.left = cx - int(double(float(w) * 0.5f) / zoom);
-    r.right = r.left + int(w / zoom);
+    r.right = r.left + std::max(1, int(w / zoom));
     r.top = cy - int(double(float(h) * 0.5f) / zoom);
-    r.bottom = r.top + int(h / zoom);
+    r.bottom = r.top + std::max(1, int(h / zoom));
 
     out.displayScale = heightFits ? ah / r.height() : aw / r.width();
+    out.axisScale = QPointF(aw / r.width(), ah / r.height());
 
     // Screen right is image left; image rows count upward, so screen down is a larger row.
     double dx = in.pan.x() * -1.0 / zoom;
@@ -78,7 +82,33 @@ FitResult calcImageRect(const FitInput &in)
         }
     }
 
-    r.offset(int(dx + 0.5), int(dy + 0.5));
+    // The shown region moved by the exact offset: a region of whole pixels would move the
+    // image in steps of a whole image pixel, many screen pixels on a zoomed small image, and
+    // leave the pointer behind. The whole pixels around it are shown instead, on a screen
+    // rectangle that reaches past the area by the parts of them the area does not show.
+    const platform::Rect &area = in.imageArea;
+    out.screenRect = area;
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+    const auto grow = [](double part, double scale) { return int(std::lround(part * scale)); };
+    if (whole(dx)) {
+        r.offset(int(std::lround(dx)), 0);
+    } else {
+        const double left = r.left + dx, right = r.right + dx;
+        r.left = int(std::floor(left));
+        r.right = int(std::ceil(right));
+        out.screenRect.left = area.left - grow(left - r.left, out.axisScale.x());
+        out.screenRect.right = area.right + grow(r.right - right, out.axisScale.x());
+    }
+    if (whole(dy)) {
+        r.offset(0, int(std::lround(dy)));
+    } else {
+        // Rows count upward: the rows below the shown region widen the rectangle downward.
+        const double low = r.top + dy, high = r.bottom + dy;
+        r.top = int(std::floor(low));
+        r.bottom = int(std::ceil(high));
+        out.screenRect.bottom = area.bottom + grow(low - r.top, out.axisScale.y());
+        out.screenRect.top = area.top - grow(r.bottom - high, out.axisScale.y());
+    }
     out.imageRect = r;
     return out;
 }

@@ -35,21 +35,30 @@ struct FitInput {
     int height = 0;
     platform::Rect imageArea; // screen
     double zoom = 1.0;        // 1.0 = fitted
-    QPoint pan;               // image pixels at zoom 1.0; +x right, +y down on screen
+    QPointF pan;              // image pixels at zoom 1.0, not rounded; +x right, +y down on screen
     int viewMode = 0;         // kViewModeMammography aligns the chest wall
     int side = 0;             // 0 none, 1 right ("R"), 2 left ("L")
     unsigned orientationState = 1;
 };
 
 struct FitResult {
+    // The whole image pixels that cover the image area, and the client rectangle they lie on.
+    // The two map image space to the screen and back (imageToScreen). Without a pan, or with
+    // one of whole image pixels, the screen rectangle is the image area; a pan that leaves
+    // part of an image pixel at an edge widens both by that pixel, so the screen rectangle
+    // then reaches past the area by less than one image pixel (drawing clips to the area).
     platform::Rect imageRect; // image space, lower row bound in top
+    platform::Rect screenRect;
     double displayScale = 1.0; // screen pixels per image pixel
+    QPointF axisScale;         // the same along x and along y (they differ by rounding)
     double zoom = 1.0;         // the zoom after clamping
     int code = 1;              // 1; -1 zoom raised to kMinZoom; -2 lowered to kMaxZoom
 };
 
 // The part of the image that fills the image area: a region of the area's aspect ratio,
-// centred on the image, shrunk about its centre by the zoom and moved by the pan.
+// centred on the image, shrunk about its centre by the zoom and moved by the pan. The pan
+// moves the image by pan / zoom * axisScale screen pixels, rounded only where the screen
+// rectangle's edges fall (within half a pixel).
 FitResult calcImageRect(const FitInput &input);
 
 // 2 for "L", 1 for "R", 0 for anything else (whole-text comparison).

@@ -46,11 +46,10 @@ double dragZoom(double zoom, int dy, bool shift)
     return std::clamp(zoom, 0.1, 20.0);
 }
 
-QPoint panStep(QPoint d, double scale, double zoom)
+QPointF panStep(QPoint d, QPointF scale, double zoom)
 {
-    if (scale == 0)
-        return QPoint();
-    return QPoint(int(d.x() / scale * zoom + 0.5), int(d.y() / scale * zoom + 0.5));
+    const auto step = [zoom](int move, double s) { return s > 0 && std::isfinite(s) ? move / s * zoom : 0.0; };
+    return QPointF(step(d.x(), scale.x()), step(d.y(), scale.y()));
 }
 
 float dragDirection(QPoint p, QPoint c)

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QPoint>
+#include <QPointF>
 // Local
 #include "platform/rect.h"
 
@@ -33,8 +34,9 @@ unsigned valueBits(double lowest, double highest);
 // One move of a zoom drag: moving down zooms out; kept within 0.1..20.
 double dragZoom(double zoom, int dy, bool shift);
 
-// The pan offset change of a move (image pixels at zoom 1).
-QPoint panStep(QPoint delta, double displayScale, double zoom);
+// The pan offset change of a move (image pixels at zoom 1), unrounded, so that the image
+// moves with the pointer: axisScale is the cell's screen pixels per image pixel along x and y.
+QPointF panStep(QPoint delta, QPointF axisScale, double zoom);
 
 // Direction from the centre to the point, degrees 0..360 (0 right, 90 down).
 float dragDirection(QPoint point, QPoint centre);

@@ -256,11 +256,13 @@ bool RegionExtractor::PlaceImage(const Source &s, QRectF &placement)
     const platform::Rect &shown = s.imageRect;
     if (s.width < 0 || s.height < 0 || shown.width() <= 0 || shown.height() <= 0)
         return false;
-    const double sx = double(s.areaWidth) / shown.width();
-    const double sy = double(s.areaHeight) / shown.height();
+    const platform::Rect on
+        = s.imageScreenRect.isEmpty() ? platform::Rect(0, 0, s.areaWidth, s.areaHeight) : s.imageScreenRect;
+    const double sx = double(on.width()) / shown.width();
+    const double sy = double(on.height()) / shown.height();
     // The image's left edge and its top row (bottom-up row H), on screen.
-    const double x = -shown.left * sx;
-    const double y = (shown.bottom - double(s.height)) * sy;
+    const double x = on.left - shown.left * sx;
+    const double y = on.top + (shown.bottom - double(s.height)) * sy;
     placement = QRectF(float(x - 0.5), float(y - 0.5), float(s.width * sx), float(s.height * sy));
     return true;
 }

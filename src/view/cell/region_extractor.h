@@ -33,6 +33,10 @@ public:
         // it, so the smoothed picture must too, or a click lands up to a pixel away from the
         // pixel seen under it.
         platform::Rect imageRect;
+        // The screen rectangle imageRect lies on, relative to the area's top-left corner, where
+        // it is not the area itself (a pan that leaves part of an image pixel at the area's
+        // edges); empty: the area.
+        platform::Rect imageScreenRect;
         int mode = 1; // 1 bilinear, 2 bicubic
     };
 

@@ -24,6 +24,7 @@
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
+#include "view/cell/cell_interaction.h"
 #include "view/cell/cell_layout_stamp.h"
 #include "view/cell/cell_text_style.h"
 #include "view/cell/corner_texts.h"
@@ -178,7 +179,7 @@ int CUIInstanceBase::LayoutCell(_IMAGE_PIXEL_INFO_ geometry)
     const bool annotated = isViewerKind() || isPrintKind() || isCellKind(m_status.kindCode, kCellKindEnlarged);
     if (annotated && m_instance) {
         if (CellAnnotationHost *host = GetAnnotationHost()) {
-            host->SetDisplayRect(m_status.imageArea);
+            host->SetDisplayRect(m_status.imageScreenRect);
             host->SetImageRect(m_status.imageRect);
         }
     }
@@ -203,13 +204,25 @@ int CUIInstanceBase::CalcImageRect(_IMAGE_PIXEL_INFO_ geometry)
         if (const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData())
             in.orientationState = pixels->Info.OrientationState;
     }
-    const cellgeometry::FitResult out = cellgeometry::calcImageRect(in);
+    return applyFit(cellgeometry::calcImageRect(in), geometry);
+}
+
+int CUIInstanceBase::applyFit(const cellgeometry::FitResult &out, const _IMAGE_PIXEL_INFO_ &geometry)
+{
     m_status.zoomFactor = out.zoom;
     if (geometry.Width > 0 && geometry.Height > 0 && !m_status.imageArea.isEmpty()) {
         m_status.imageRect = out.imageRect;
+        m_status.imageScreenRect = out.screenRect;
         m_status.displayScale = out.displayScale;
+        m_status.axisScale = out.axisScale;
     }
     return out.code;
+}
+
+void CUIInstanceBase::PanBy(QPoint delta)
+{
+    m_status.pan += cellinteraction::panStep(delta, m_status.axisScale, m_status.zoomFactor);
+    LayoutCell(m_geometry);
 }
 
 void CUIInstanceBase::CalcZoomPercent(_IMAGE_PIXEL_INFO_ geometry)
@@ -386,10 +399,18 @@ void CUIInstanceBase::paintEvent(QPaintEvent *)
     }
 }
 
+int CUIInstanceBase::RenderShownImage(QImage &target, int interpolate)
+{
+    return RenderImage(target, m_status.imageScreenRect, m_status.imageRect, interpolate, &m_status.imageArea);
+}
+
 int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, const platform::Rect &imageRect,
-                                 int interpolate)
+                                 int interpolate, const platform::Rect *shownArea)
 {
     if (target.isNull() || m_buffer.isNull())
+        return 0;
+    const platform::Rect clip = shownArea ? shownArea->intersected(dest) : dest;
+    if (clip.isEmpty())
         return 0;
     const int samples = m_geometry.SamplesPerPixel;
     const QList<QRgb> *table = samples == 1 ? &m_colorTable : nullptr;
@@ -398,13 +419,19 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
     // an image always takes the rotation path.
     if (interpolate && !m_geometry.HasFreeRotation()) {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
-        const QSize area(dest.width(), dest.height());
+        // Resampled for the shown part only: the image rect lies on dest, which may reach past it.
+        const QSize area(clip.width(), clip.height());
+        platform::Rect onArea = dest;
+        onArea.offset(-clip.left, -clip.top);
+        if (onArea == platform::Rect(QPoint(0, 0), area))
+            onArea = platform::Rect();
         Smoothed &kept = m_smoothed;
         if (!kept.bits.empty() && kept.bufferKey == m_buffer.cacheKey() && kept.area == area
-            && kept.imageRect == imageRect && kept.mode == m_status.interpolationMode) {
+            && kept.imageRect == imageRect && kept.imageScreenRect == onArea
+            && kept.mode == m_status.interpolationMode) {
             const DisplayBufferView view {kept.bits.data(), kept.output.width(), kept.output.height(),
                                           kept.output.width() * samples, samples, table};
-            stretchDisplayBuffer(target, platform::Rect(dest.topLeft(), kept.blit.size()), view, kept.blit, &dest);
+            stretchDisplayBuffer(target, platform::Rect(clip.topLeft(), kept.blit.size()), view, kept.blit, &clip);
             return 1;
         }
         kept.bits.clear();
@@ -413,9 +440,10 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
         source.width = m_geometry.Width;
         source.height = m_geometry.Height;
         source.samples = samples;
-        source.areaWidth = dest.width();
-        source.areaHeight = dest.height();
+        source.areaWidth = clip.width();
+        source.areaHeight = clip.height();
         source.imageRect = imageRect;
+        source.imageScreenRect = onArea;
         source.mode = m_status.interpolationMode;
         RegionExtractor extractor(source);
         if (extractor.Extract()) {
@@ -424,11 +452,12 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
             DisplayBufferView view{extractor.GetOutputBits(), out.width(), out.height(), out.width() * samples,
                                    samples, table};
             // One output pixel per screen pixel, from the top-left corner of the image area.
-            const platform::Rect to(dest.topLeft(), blit.size());
-            stretchDisplayBuffer(target, to, view, blit, &dest);
+            const platform::Rect to(clip.topLeft(), blit.size());
+            stretchDisplayBuffer(target, to, view, blit, &clip);
             kept.bufferKey = m_buffer.cacheKey();
             kept.area = area;
             kept.imageRect = imageRect;
+            kept.imageScreenRect = onArea;
             kept.mode = m_status.interpolationMode;
             kept.output = out;
             kept.blit = blit;
@@ -446,7 +475,7 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
         const float rw = float(rotated.width()), rh = float(rotated.height());
         if (rw <= 0 || rh <= 0)
             return 0;
-        const float s = std::min(float(dest.width()) / rw, float(dest.height()) / rh);
+        const float s = std::min(float(clip.width()) / rw, float(clip.height()) / rh);
         const int tw = (int(rw * s) / 4) * 4;
         const int th = (int(rh * s) / 4) * 4;
         if (tw <= 0 || th <= 0)
@@ -470,14 +499,15 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
         turnedGeometry.Height = th;
         CalcImageRect(turnedGeometry);
         const platform::Rect source = m_status.imageRect;
+        const platform::Rect on = m_status.imageScreenRect;
         const DisplayBufferView view{turned.data(), tw, th, tw * samples, samples, table};
-        stretchDisplayBuffer(target, dest, view, source);
+        stretchDisplayBuffer(target, on, view, source, &clip);
         m_status.zoomFactor = savedZoom;
         CalcImageRect(m_geometry);
         return 1;
     }
 
-    stretchDisplayBuffer(target, dest, whole, imageRect);
+    stretchDisplayBuffer(target, dest, whole, imageRect, &clip);
     return 1;
 }
 
@@ -510,7 +540,7 @@ int CUIInstanceBase::Paint(QImage &target)
     }
     const bool interpolate = m_status.interpolationFlag != 0 && !playing;
     // The image goes straight into the pixels; the overlays follow through the surface.
-    RenderImage(target, m_status.imageArea, m_status.imageRect, interpolate ? 1 : 0);
+    RenderShownImage(target, interpolate ? 1 : 0);
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     layers.setPixelsChangeEveryPaint(playing);
@@ -529,7 +559,7 @@ int CUIInstanceBase::Paint(QImage &target)
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
         if (CellAnnotationHost *host = GetAnnotationHost()) {
-            host->Draw(layers, m_status.imageArea, m_status.imageRect);
+            host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
             tellUnshownRecords(*host);
         }
     }
@@ -567,7 +597,7 @@ bool CUIInstanceBase::PaintTo(QImage &target)
     QPainter(&target).fillRect(m_status.clientRect.toQRect(), Qt::black);
     if (!m_instance)
         return false;
-    RenderImage(target, m_status.imageArea, m_status.imageRect, 0);
+    RenderShownImage(target, 0);
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     const CInstance *shown = GetDisplayedInstance();
@@ -588,7 +618,7 @@ bool CUIInstanceBase::PaintTo(QImage &target)
         host->SetScale(scale);
     CalcZoomPercent(m_geometry);
     if (m_status.showAnnotations && host)
-        host->Draw(layers, m_status.imageArea, m_status.imageRect);
+        host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
     m_status.scaleBarBox.setEmpty();
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
     m_textAlign = platform::TaLeft | platform::TaTop;

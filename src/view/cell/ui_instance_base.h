@@ -22,6 +22,10 @@
 #include "view/cell/cell_owners.h"
 #include "view/cell/ui_instance_display_status.h"
 
+namespace cellgeometry {
+struct FitResult;
+}
+
 class CInstance;
 class CellSurface;
 class QGestureEvent;
@@ -153,6 +157,8 @@ public:
     // -10 for an invalid geometry (nothing changes), else CalcImageRect's result.
     virtual int LayoutCell(_IMAGE_PIXEL_INFO_ geometry);
     virtual int CalcImageRect(_IMAGE_PIXEL_INFO_ geometry);
+    // The pan of a drag or gesture that moved by delta client pixels: the image follows it.
+    void PanBy(QPoint delta);
     virtual void CalcZoomPercent(_IMAGE_PIXEL_INFO_ geometry);
     virtual void CalcTextScale();
     // Caption-button size of the close button.
@@ -169,9 +175,13 @@ public:
     virtual void FreeDisplayBuffer();
     // Renders the buffer again; 0 when the render failed (the last good buffer stays).
     virtual int RefreshDisplayBuffer(int reallocate);
-    // Draws the image into dest (client pixels) from imageRect (image space): 0 without a buffer.
+    // Draws the image into dest (client pixels) from imageRect (image space), only inside area
+    // when one is given (dest may reach past the shown area by part of an image pixel): 0
+    // without a buffer.
     virtual int RenderImage(QImage &target, const platform::Rect &dest, const platform::Rect &imageRect,
-                            int interpolate);
+                            int interpolate, const platform::Rect *area = nullptr);
+    // The image as the status shows it: imageRect on imageScreenRect, inside the image area.
+    int RenderShownImage(QImage &target, int interpolate);
     int UpdateWindowPalette();
     // Last painted cell, overlays included.
     const QImage &GetFrameImage() const { return m_frame; }
@@ -453,6 +463,9 @@ public:
     void SetSeriesCell(SeriesCellWindow *cell) override;
 
 protected:
+    // Writes a fit into the status (the zoom; the image rect, its screen rectangle and the
+    // scales only for a geometry with pixels and an image area) and returns its code.
+    int applyFit(const cellgeometry::FitResult &fit, const _IMAGE_PIXEL_INFO_ &geometry);
     // The window's events, as a window's own handlers would have them.
     virtual void paintEvent(QPaintEvent *event);
     virtual void resizeEvent(QResizeEvent *event);
@@ -539,6 +552,7 @@ protected:
         qint64 bufferKey = 0; // QImage::cacheKey: changes with every write to the buffer
         QSize area;
         platform::Rect imageRect;
+        platform::Rect imageScreenRect; // relative to the area
         int mode = 0;
         platform::Rect output;
         platform::Rect blit;
@@ -565,7 +579,10 @@ private:
     void letGoOfFrame();
 
     CellSurface *m_surface = nullptr;
-    QRect m_rect {0, 0, 100, 30};
+    // No size until a layout places the cell: a cell is shown as it is made, and with a new
+    // window's 100 x 30 it took a window at its study window's corner and painted a small
+    // picture over the first cell there until a layout came.
+    QRect m_rect;
     QSize m_sizeSeen {-1, -1}; // the size the last resize event gave the cell
     QCursor m_cursor;
     bool m_shown = false;

@@ -37,12 +37,12 @@ platform::Rect CUIInstanceBase::screenImageArea() const
 
 void CUIInstanceBase::SetCrossPoint(int x, int y)
 {
-    m_status.firstCrossPoint = CGeometryMath::ScreenToImage({x, y}, m_status.imageArea, m_status.imageRect);
+    m_status.firstCrossPoint = CGeometryMath::ScreenToImage({x, y}, m_status.imageScreenRect, m_status.imageRect);
 }
 
 void CUIInstanceBase::SetSecondCrossPoint(int x, int y)
 {
-    m_status.secondCrossPoint = CGeometryMath::ScreenToImage({x, y}, m_status.imageArea, m_status.imageRect);
+    m_status.secondCrossPoint = CGeometryMath::ScreenToImage({x, y}, m_status.imageScreenRect, m_status.imageRect);
 }
 
 namespace {
@@ -59,19 +59,19 @@ QRectF markerAround(QPoint point, const platform::Rect &area, const platform::Re
 
 QRectF CUIInstanceBase::GetCrossPointRect() const
 {
-    return markerAround(m_status.firstCrossPoint, m_status.imageArea, m_status.imageRect);
+    return markerAround(m_status.firstCrossPoint, m_status.imageScreenRect, m_status.imageRect);
 }
 
 QRectF CUIInstanceBase::GetSecondCrossPointRect() const
 {
-    return markerAround(m_status.secondCrossPoint, m_status.imageArea, m_status.imageRect);
+    return markerAround(m_status.secondCrossPoint, m_status.imageScreenRect, m_status.imageRect);
 }
 
 QRectF CUIInstanceBase::GetCrossMarkerRect() const
 {
     if (m_status.firstCrossPoint.isNull())
         return QRectF();
-    return markerAround(GetCrossPointInImageFrame(), m_status.imageArea, m_status.imageRect);
+    return markerAround(GetCrossPointInImageFrame(), m_status.imageScreenRect, m_status.imageRect);
 }
 
 void CUIInstanceBase::ReapplyZoomScale()
@@ -107,7 +107,7 @@ void CUIInstanceBase::SetSecondCrossPointFromImage(float x, float y)
     const CellStudyOwner *study = GetStudyOwner();
     if (!study || !GetSeriesOwner() || study->GetViewMode() != cellgeometry::kViewModeCrossReference)
         return;
-    const platform::Rect &area = m_status.imageArea;
+    const platform::Rect &area = m_status.imageScreenRect;
     const platform::Rect &rect = m_status.imageRect;
     if (area.width() < 0 || area.height() < 0 || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -190,7 +190,7 @@ void CUIInstanceBase::TransformCrossPoint(int op)
     if (!study)
         return;
     const QPoint client
-        = CGeometryMath::ImageToScreen(m_status.firstCrossPoint, m_status.imageArea, m_status.imageRect);
+        = CGeometryMath::ImageToScreen(m_status.firstCrossPoint, m_status.imageScreenRect, m_status.imageRect);
     study->SetCrossScreenPoint(mapToGlobal(client));
     study->PropagateCrossPoint(study->GetSeriesIndexOfCell(this));
 }

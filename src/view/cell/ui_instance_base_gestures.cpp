@@ -12,7 +12,6 @@
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "view/cell/cell_geometry.h"
-#include "view/cell/cell_interaction.h"
 #include "view/cell/touch_hold_gesture.h"
 
 int CUIInstanceBase::OnGestureZoom(QPoint, double delta, bool begin)
@@ -46,8 +45,7 @@ int CUIInstanceBase::OnGesturePan(QPoint from, QPoint to, bool begin, bool end)
     if (mode == 1 || mode == 8 || mode == 10 || (saved >= 13 && saved <= 104)) {
         OnMouseMove(MkLButton, to);
     } else {
-        m_status.pan += cellinteraction::panStep(to - from, m_status.displayScale, m_status.zoomFactor);
-        LayoutCell(m_geometry);
+        PanBy(to - from);
         Redraw(1);
     }
     if (end)

@@ -103,8 +103,8 @@ void CUIInstanceBase::DrawCrossReferenceLine(platform::Graphics &g)
         return;
     g.setSmoothingMode(platform::SmoothingMode::HighQuality);
     g.drawLine(stylePen(m_style->CrossRefLineColor, m_style->CrossRefThickness, m_style->CrossRefTransparency),
-               MapImageToScreenF(line.first, m_status.imageArea, m_status.imageRect),
-               MapImageToScreenF(line.second, m_status.imageArea, m_status.imageRect));
+               MapImageToScreenF(line.first, m_status.imageScreenRect, m_status.imageRect),
+               MapImageToScreenF(line.second, m_status.imageScreenRect, m_status.imageRect));
     g.setSmoothingMode(platform::SmoothingMode::Default);
 }
 
@@ -128,8 +128,8 @@ void CUIInstanceBase::DrawCrossReferenceLines(platform::Graphics &g)
             if (frame != shown)
                 continue;
         }
-        g.drawLine(pen, MapImageToScreenF(line.first, m_status.imageArea, m_status.imageRect),
-                   MapImageToScreenF(line.second, m_status.imageArea, m_status.imageRect));
+        g.drawLine(pen, MapImageToScreenF(line.first, m_status.imageScreenRect, m_status.imageRect),
+                   MapImageToScreenF(line.second, m_status.imageScreenRect, m_status.imageRect));
     }
     g.setSmoothingMode(platform::SmoothingMode::Default);
 }
@@ -146,8 +146,8 @@ void CUIInstanceBase::DrawOtherCrossReferenceLines(platform::Graphics &g)
     for (const _CROSS_LINE_DATA_ &line : m_status.otherCrossLines) {
         if (line.first == line.second)
             break;
-        g.drawLine(pen, MapImageToScreenF(line.first, m_status.imageArea, m_status.imageRect),
-                   MapImageToScreenF(line.second, m_status.imageArea, m_status.imageRect));
+        g.drawLine(pen, MapImageToScreenF(line.first, m_status.imageScreenRect, m_status.imageRect),
+                   MapImageToScreenF(line.second, m_status.imageScreenRect, m_status.imageRect));
     }
     g.setSmoothingMode(platform::SmoothingMode::Default);
 }

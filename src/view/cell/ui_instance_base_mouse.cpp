@@ -181,7 +181,7 @@ CellAnnotationHost::Mouse CUIInstanceBase::mouseFor(unsigned flags, QPoint point
     CellAnnotationHost::Mouse m;
     m.flags = flags;
     m.point = point;
-    m.imageArea = m_status.imageArea;
+    m.imageArea = m_status.imageScreenRect;
     m.imageRect = m_status.imageRect;
     m.cell = this;
     return m;
@@ -526,8 +526,7 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
         break;
     case 9:
         if (left) {
-            m_status.pan += cellinteraction::panStep(delta, m_status.displayScale, m_status.zoomFactor);
-            LayoutCell(m_geometry);
+            PanBy(delta);
             Redraw(1);
         }
         break;

@@ -346,8 +346,8 @@ bool CUIInstanceBase::ApplyRegionWindow()
     std::vector<QPoint> pixelPoints;
     pixelPoints.reserve(points.size());
     for (const QPoint &p : points) {
-        const QPoint image = cellgeometry::screenToImage(QPointF(p) + QPointF(0.5, 0.5), m_status.imageArea,
-                                                         m_status.imageRect);
+        const QPoint image
+            = cellgeometry::screenToImage(QPointF(p) + QPointF(0.5, 0.5), m_status.imageScreenRect, m_status.imageRect);
         pixelPoints.emplace_back(image.x(), H - 1 - image.y());
     }
     RegionShape shape;

@@ -80,7 +80,7 @@ int CUIInstanceBase::SetZoom(double zoom)
 int CUIInstanceBase::SetPan(int x, int y)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_status.pan = QPoint(x, y);
+    m_status.pan = QPointF(x, y);
     LayoutCell(m_geometry);
     return 1;
 }
@@ -88,7 +88,7 @@ int CUIInstanceBase::SetPan(int x, int y)
 int CUIInstanceBase::ResetZoomPan()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_status.pan = QPoint();
+    m_status.pan = QPointF();
     m_status.zoomFactor = 1.0;
     m_status.zoomReference = 1.0;
     LayoutCell(m_geometry);
@@ -109,7 +109,7 @@ int CUIInstanceBase::ResetGeometry(const _IMAGE_PIXEL_INFO_ &g)
     m_colorTable = windowpalette::grayRamp();
     if (m_buffer.format() == QImage::Format_Indexed8)
         m_buffer.setColorTable(m_colorTable);
-    m_status.pan = QPoint();
+    m_status.pan = QPointF();
     m_status.zoomFactor = 1.0;
     m_status.zoomReference = 1.0;
     m_status.polygonPoints.clear();
@@ -290,7 +290,7 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         m_instance = instance;
         if (!same) {
             m_alternate = nullptr;
-            m_status.pan = QPoint();
+            m_status.pan = QPointF();
             m_status.zoomFactor = 1.0;
             m_status.zoomReference = 1.0;
             m_status.zoomPercent = 0;
@@ -462,8 +462,7 @@ int CUIInstanceBase::ApplyViewChangeFrom(int code, CUIInstanceBase *source)
         }
     } else if (code == 9) {
         if (m_instance) {
-            int x = source->m_status.pan.x();
-            const int y = source->m_status.pan.y();
+            QPointF pan = source->m_status.pan;
             const _INSTANCE_ATTRIBUTE_INFO_ *mine = m_instance->GetAttributeInfo();
             const _INSTANCE_ATTRIBUTE_INFO_ *theirs =
                 source->m_instance ? source->m_instance->GetAttributeInfo() : nullptr;
@@ -471,8 +470,16 @@ int CUIInstanceBase::ApplyViewChangeFrom(int code, CUIInstanceBase *source)
             // of one is a pan to the chest wall of the other.
             if (GetStudyLayoutType() == cellgeometry::kViewModeMammography && mine && theirs
                 && mine->imageLaterality != theirs->imageLaterality)
-                x = -x;
-            m_instance->SetPan(x, y);
+                pan.setX(-pan.x());
+            // Taken as exact as the dragged cell has it, here and not through the image (whose
+            // pan is whole pixels at zoom 1): the dragged cell takes its own change too, and a
+            // rounded pan moved its image off the pointer at the release, by up to half a pixel
+            // at zoom 1, many screen pixels on a zoomed small image. A thumbnail shows no pan.
+            {
+                std::lock_guard<std::recursive_mutex> guard(m_lock);
+                m_status.pan = pan;
+                LayoutCell(m_geometry);
+            }
             m_instance->NotifyViews(1);
         }
     } else if (code == 12) {
@@ -504,19 +511,19 @@ void CUIInstanceBase::OnImageResetStart()
 void CUIInstanceBase::RemapPanForOrientation(unsigned int op)
 {
     // The pan is a screen offset of the image: it turns and mirrors with the image.
-    const QPoint p = m_status.pan;
+    const QPointF p = m_status.pan;
     switch (op) {
     case kOpMirrorLeftRight:
-        m_status.pan = QPoint(-p.x(), p.y());
+        m_status.pan = QPointF(-p.x(), p.y());
         break;
     case kOpMirrorTopBottom:
-        m_status.pan = QPoint(p.x(), -p.y());
+        m_status.pan = QPointF(p.x(), -p.y());
         break;
     case kOpTurnRight:
-        m_status.pan = QPoint(-p.y(), p.x());
+        m_status.pan = QPointF(-p.y(), p.x());
         break;
     case kOpTurnLeft:
-        m_status.pan = QPoint(p.y(), -p.x());
+        m_status.pan = QPointF(p.y(), -p.x());
         break;
     default:
         break;

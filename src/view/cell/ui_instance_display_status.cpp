@@ -7,10 +7,11 @@ void CUIInstanceDisplayStatus::SetDefaults()
     borderWidth = 1;
     imageMargin = 3;
     outlineWidth = 2;
-    clientRect = cellRect = contentRect = toolbarStripRect = imageArea = outputImageRect = imageRect = scaleBarBox =
-        platform::Rect();
+    clientRect = cellRect = contentRect = toolbarStripRect = imageArea = outputImageRect = imageRect = imageScreenRect
+        = scaleBarBox = platform::Rect();
     displayScale = 1.0;
-    pan = QPoint();
+    axisScale = QPointF(1.0, 1.0);
+    pan = QPointF();
     zoomReference = 0;
     zoomFactor = 1.0;
     zoomPercent = 0;

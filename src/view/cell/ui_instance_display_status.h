@@ -2,6 +2,7 @@
 
 // Qt
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 // std
@@ -35,6 +36,11 @@ struct CUIDisplayStatusBase {
 // The whole view state of an image cell. Rectangles are client pixels except imageRect,
 // which is image space (rows counted upward from the last row). Owners read and write it
 // through CUIInstanceBase::GetDisplayStatus on the user-interface thread.
+//
+// imageRect and imageScreenRect are the pair that maps between image and screen: imageRect
+// lies on imageScreenRect. That is the image area itself unless the pan leaves part of an
+// image pixel at an edge; it then reaches past the area by that part (what is drawn is
+// still clipped to the area, which stays the visible part).
 struct CUIInstanceDisplayStatus : CUIDisplayStatusBase {
     CUIInstanceDisplayStatus() { SetDefaults(); }
     void SetDefaults();
@@ -49,9 +55,11 @@ struct CUIInstanceDisplayStatus : CUIDisplayStatusBase {
     platform::Rect imageArea;
     platform::Rect outputImageRect;
     platform::Rect imageRect;
+    platform::Rect imageScreenRect;
     platform::Rect scaleBarBox;
     double displayScale;
-    QPoint pan;
+    QPointF axisScale; // screen pixels per image pixel along x and along y
+    QPointF pan;       // image pixels at zoom 1.0, as exact as the pointer moved it
     double zoomReference;
     double zoomFactor;
     double zoomPercent;

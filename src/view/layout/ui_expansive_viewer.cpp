@@ -143,7 +143,7 @@ int CUIExpansiveViewer::AttachInstance(CInstance *instance)
     m_status.savedInteractionMode = 9;
     m_status.temporaryMode = 0;
     m_status.zoomFactor = 1.0;
-    m_status.pan = QPoint();
+    m_status.pan = QPointF();
     if (IsFittedSizeMode()) {
         if (HasSpecifiedImageHeight())
             m_copy->SetImageHeightZoom(m_copy->GetAttributeInfo()->specifiedImageHeight);
@@ -302,13 +302,7 @@ int CUIExpansiveViewer::CalcImageRect(_IMAGE_PIXEL_INFO_ geometry)
         if (const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData())
             in.orientationState = pixels->Info.OrientationState;
     }
-    const cellgeometry::FitResult out = cellgeometry::calcImageRect(in);
-    m_status.zoomFactor = out.zoom;
-    if (geometry.Width > 0 && geometry.Height > 0 && !m_status.imageArea.isEmpty()) {
-        m_status.imageRect = out.imageRect;
-        m_status.displayScale = out.displayScale;
-    }
-    return out.code;
+    return applyFit(cellgeometry::calcImageRect(in), geometry);
 }
 
 // --- painting ---
@@ -318,7 +312,7 @@ int CUIExpansiveViewer::Paint(QImage &target)
     target.fill(Qt::black);
     if (!m_instance)
         return 0;
-    RenderImage(target, m_status.imageArea, m_status.imageRect, m_status.interpolationFlag);
+    RenderShownImage(target, m_status.interpolationFlag);
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     if (m_status.interactionMode == 10) {
@@ -329,7 +323,7 @@ int CUIExpansiveViewer::Paint(QImage &target)
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
         if (CellAnnotationHost *host = GetAnnotationHost())
-            host->Draw(layers, m_status.imageArea, m_status.imageRect);
+            host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
     }
     // The style record has no fonts of the real-size kind: the window writes as the screen does.
     SetOverlayFont(CreateTextFontForKind(m_style, kCellKindViewer, m_status.textScale));
@@ -506,7 +500,7 @@ void CUIExpansiveViewer::onRightDrag(unsigned flags, QPoint p)
         }
         break;
     case 9:
-        m_status.pan += cellinteraction::panStep(delta, m_status.displayScale, m_status.zoomFactor);
+        m_status.pan += cellinteraction::panStep(delta, m_status.axisScale, m_status.zoomFactor);
         CUIInstanceBase::LayoutCell(m_geometry);
         Redraw(1);
         break;

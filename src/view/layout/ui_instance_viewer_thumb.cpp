@@ -148,7 +148,7 @@ int CUIInstanceViewerThumb::AttachInstance(CInstance *instance)
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_geometry = pixels->Info;
         m_instance = instance;
-        m_status.pan = QPoint();
+        m_status.pan = QPointF();
         m_status.zoomFactor = 1.0;
     }
     RecalcLayout();
@@ -158,7 +158,7 @@ int CUIInstanceViewerThumb::AttachInstance(CInstance *instance)
 
 int CUIInstanceViewerThumb::fitCell()
 {
-    m_status.pan = QPoint();
+    m_status.pan = QPointF();
     m_status.zoomFactor = 1.0;
     const int result = LayoutCell(m_geometry);
     update();

@@ -38,7 +38,7 @@ void takeSavedZoomAndPan(CUIInstanceDisplayStatus &s, const _INSTANCE_ATTRIBUTE_
     s.zoomFactor = state.Scale;
     constexpr qint64 kFarthestPan = 1 << 20;
     if (std::abs(qint64(state.OffsetX)) <= kFarthestPan && std::abs(qint64(state.OffsetY)) <= kFarthestPan)
-        s.pan = QPoint(state.OffsetX, state.OffsetY);
+        s.pan = QPointF(state.OffsetX, state.OffsetY);
 }
 
 // The sort key of a cell: its own instance's record, or null when it has none.

@@ -560,6 +560,21 @@ bool CUIStudyBase::ScrollToCell(CUIInstanceBase *cell)
             layout->m_nPage = studylayout::PageShowingIndex(s, rects, layout->m_nRows * layout->m_nColumns);
         return true;
     }
+    case 30: {
+        // The series becomes current at the cell's image, on the page that shows the series:
+        // a thumbnail of a series off the page otherwise only marks itself.
+        _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = m_status.m_crossRefLayout;
+        const int s = GetSeriesIndexOfCell(cell);
+        if (s < 0 || s >= layout.m_nCount || size_t(s) >= layout.m_pPosition.size() || layout.IsHidden(s))
+            return false;
+        layout.m_pPosition[size_t(s)] = GetIndexInSeries(cell);
+        // Its place among the series the view lays out, one cell each.
+        int placed = 0;
+        for (int i = 0; i < s; ++i)
+            placed += layout.IsHidden(i) ? 0 : 1;
+        layout.m_nPage = studylayout::PageShowingIndex(placed, rects, std::max(1, layout.m_nRows * layout.m_nColumns));
+        return true;
+    }
     case 60: {
         const auto found = std::find(m_layoutCells.begin(), m_layoutCells.end(), cell);
         if (found == m_layoutCells.end() || !cell->GetInstance())

@@ -137,6 +137,11 @@ private:
     CInstance *currentInstanceOf(int series) const;
     CUIInstanceBase *currentCellOf(int series) const;
     CUIInstanceBase *cellAtScreenPoint(QPoint global) const;
+    // The cell a paging key steps: the focused one where the page shows it, else the page's first.
+    CUIInstanceBase *keyStepCell() const;
+    // The next or previous page of series; with `select`, the cell it brings first in the
+    // stepping direction becomes the current image. False when there is no such page.
+    bool pageCrossRefSeries(bool next, bool select);
     int m_crossPointDrag = 0;
     // The reference point's sync relays out, and a relayout may move a cursor point again.
     bool m_syncingReference = false;

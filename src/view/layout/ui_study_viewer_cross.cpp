@@ -221,20 +221,64 @@ void CUIStudyViewer::PlaceCrossRefCells()
     }
 }
 
+CUIInstanceBase *CUIStudyViewer::keyStepCell() const
+{
+    CUIInstanceBase *focused = GetFocusedCell();
+    if (isShown(focused) && std::find(m_layoutCells.begin(), m_layoutCells.end(), focused) != m_layoutCells.end())
+        return focused;
+    for (CUIInstanceBase *cell : m_layoutCells)
+        if (isShown(cell))
+            return cell;
+    return nullptr;
+}
+
+bool CUIStudyViewer::pageCrossRefSeries(bool next, bool select)
+{
+    _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = m_status.m_crossRefLayout;
+    const int page = layout.m_nPage + (next ? 1 : -1);
+    if (page < 0 || page > layout.m_nLastPage)
+        return false;
+    layout.m_nPage = page;
+    Relayout();
+    CUIInstanceBase *cell = nullptr;
+    for (CUIInstanceBase *each : m_layoutCells) {
+        if (!isShown(each))
+            continue;
+        cell = each;
+        if (next)
+            break;
+    }
+    const int series = GetSeriesIndexOfCell(cell);
+    if (series < 0)
+        return true;
+    if (select)
+        SelectInstance(0, m_seriesCells[size_t(series)], cell);
+    UpdateCrossLinesFromSeries(series);
+    SyncSeriesToReferencePoint(series);
+    return true;
+}
+
 void CUIStudyViewer::StepCrossRefImage(bool next, QPoint point)
 {
-    CUIInstanceBase *cell = cellAtScreenPoint(point);
+    // The wheel steps the series under the pointer; a key, which has no point, the series the
+    // user works on.
+    CUIInstanceBase *cell = point == QPoint(-1, -1) ? keyStepCell() : cellAtScreenPoint(point);
     const int a = GetSeriesIndexOfCell(cell);
     _STUDY_VIEW_MODE_CROSS_REFERENCE_LAYOUT_STATUS_ &layout = m_status.m_crossRefLayout;
     if (a < 0 || size_t(a) >= layout.m_pPosition.size())
         return;
     int &position = layout.m_pPosition[size_t(a)];
     const int target = next ? position + 1 : position - 1;
-    if (target < 0 || target > layout.m_pLastPosition[size_t(a)])
-        return;
-    CUISeriesBase *window = m_seriesCells[size_t(a)];
     // The cell under the pointer is the one the series shows.
     const bool current = cell->GetDisplayStatus().selected;
+    if (target < 0 || target > layout.m_pLastPosition[size_t(a)]) {
+        // Past a series' end the next page of series follows, as the image view's paging runs
+        // on from series to series: with one cell, or fewer cells than series, the wheel and
+        // the keys would otherwise never reach the series off the page.
+        pageCrossRefSeries(next, current);
+        return;
+    }
+    CUISeriesBase *window = m_seriesCells[size_t(a)];
     position = target;
     if (layout.m_bSyncSlicePosition)
         SyncSlicePosition(a);

@@ -476,10 +476,15 @@ bool CUIStudyViewerManager::UpdateAvailableExams()
     if (!m_pStudyManager)
         return false;
     ClearAvailableExams();
+    // The modality column is as wide as the longest modality open (at least 5, at most the 16
+    // characters a modality may have): cut to 5, RTDOSE read RTDOS.
+    int modalityWidth = 5;
+    for (const CStudy *study : m_pStudyManager->GetStudyList())
+        modalityWidth = std::clamp(int(study->GetAttributeInfo()->modality.size()), modalityWidth, 16);
     for (const CStudy *study : m_pStudyManager->GetStudyList()) {
         const _INSTANCE_ATTRIBUTE_INFO_ *r = study->GetAttributeInfo();
         const QString line = fitted(r->patientName, 20) + QLatin1Char(' ') + fitted(r->patientId, 20) + QLatin1Char(' ')
-            + fitted(r->modality, 5) + QLatin1Char(' ') + FormatDate(r->studyDateTime);
+            + fitted(r->modality, modalityWidth) + QLatin1Char(' ') + FormatDate(r->studyDateTime);
         m_exams.push_back({line, QString()});
     }
     if (m_exams.empty())

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 // std
+#include <algorithm>
 #include <functional>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -167,6 +168,88 @@ TEST(DcmDirList, RowsOfThePydicomMediumOpenToSeriesAndImages)
     EXPECT_GE(f.tree()->model()->rowCount(f.list->IndexOf(items[1])), 1);
     EXPECT_TRUE(f.tree()->model()->hasChildren(f.list->IndexOf(items[1])));
     EXPECT_FALSE(f.tree()->model()->hasChildren(f.list->IndexOf(items[2]))) << "images are leaves";
+}
+
+// Issue 105: the series and image rows showed their values under the study columns' headings
+// (the header shows the columns of the level clicked last, the study's at first). Each level
+// has columns of its own: a heading row names them first under each study and series, stays
+// first when the rows are sorted, follows the level's column order, and a click on it selects
+// nothing. Fixture: pydicom's medium, its first study and first series opened.
+TEST(DcmDirList, SeriesAndImageRowsHaveHeadingsOfTheirOwn)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ListFixture f;
+    f.readPydicom();
+    f.fill();
+    CMyDicomItemEx *study = f.ofLevel(CMyDicomItemEx::LevelStudy)[0];
+    CMyDicomItemEx *series = f.list->GetItems()[1];
+    ASSERT_EQ(series->parent, study);
+    f.tree()->expand(f.list->IndexOf(study));
+    f.tree()->expand(f.list->IndexOf(series));
+    const QAbstractItemModel *model = f.tree()->model();
+    // The texts of a row in the header's display order.
+    const auto texts = [&](const QModelIndex &row) {
+        QStringList out;
+        for (int k = 0; k < f.header()->count(); ++k) {
+            const QString text = model->index(row.row(), f.header()->logicalIndex(k), row.parent()).data().toString();
+            if (!text.isEmpty())
+                out << text;
+        }
+        return out;
+    };
+    const QStringList imageColumns = {"Instance Number", "SOP Instance UID", "SOP Class UID", "Transfer Syntax UID"};
+    EXPECT_EQ(f.headerTexts().first(), QStringLiteral("Patient Name"));
+    const QModelIndex seriesHeading = model->index(0, 0, f.list->IndexOf(study));
+    const QModelIndex imageHeading = model->index(0, 0, f.list->IndexOf(series));
+    EXPECT_EQ(f.list->HeadingLevelOf(seriesHeading), 1);
+    EXPECT_EQ(texts(seriesHeading), kSeriesColumns);
+    EXPECT_EQ(f.list->HeadingLevelOf(imageHeading), 2);
+    EXPECT_EQ(texts(imageHeading), imageColumns);
+    EXPECT_EQ(f.tree()->ItemData(seriesHeading), 0u);
+    EXPECT_FALSE(model->hasChildren(seriesHeading));
+    // Every other row under them is an entry, and the list of entries holds no heading.
+    EXPECT_EQ(model->rowCount(f.list->IndexOf(study)),
+              1 + int(std::count_if(f.list->GetItems().begin(), f.list->GetItems().end(), [&](const CMyDicomItemEx *r) {
+                  return r->parent == study;
+              })));
+    EXPECT_EQ(model->index(1, 0, f.list->IndexOf(study)), f.list->IndexOf(series));
+    for (const CMyDicomItemEx *r : f.list->GetItems())
+        EXPECT_NE(r, nullptr);
+
+    // The heading row is drawn apart from the rows: its background is not a row's.
+    QApplication::processEvents();
+    const QImage shown = f.tree()->viewport()->grab().toImage();
+    const auto background = [&](const QModelIndex &row) {
+        const QRect r = f.tree()->RowGeometry(row).rowRect;
+        return shown.pixelColor(r.right() - 2, r.center().y());
+    };
+    EXPECT_NE(background(seriesHeading), background(f.list->IndexOf(series)));
+    EXPECT_EQ(background(seriesHeading), background(imageHeading));
+
+    // Sorted with the caret on a series row: the heading stays first.
+    f.click(series);
+    f.host.messages.clear();
+    f.header()->SetSortState((1 << 16) | 0);
+    f.list->SortRows();
+    EXPECT_EQ(f.list->HeadingLevelOf(model->index(0, 0, f.list->IndexOf(study))), 1);
+    // The level's column order is the heading's.
+    int order[CMyHeaderCtrl::kMaxItems];
+    f.header()->GetColumnOrder(order, 0, 1);
+    std::swap(order[0], order[2]);
+    f.header()->SetColumnOrder(order, 0, 1);
+    f.click(study);
+    EXPECT_EQ(texts(model->index(0, 0, f.list->IndexOf(study))).first(), QStringLiteral("Modality"));
+
+    // A click on a heading selects nothing and tells the top window nothing.
+    f.host.messages.clear();
+    const QPoint at = f.tree()->RowGeometry(model->index(0, 0, f.list->IndexOf(study))).labelRect.center();
+    mouse(f.tree()->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(f.tree()->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    EXPECT_TRUE(f.host.messages.empty());
+    EXPECT_EQ(std::count_if(f.list->GetItems().begin(), f.list->GetItems().end(),
+                            [](const CMyDicomItemEx *r) { return r->selected != 0; }),
+              1);
+    EXPECT_EQ(study->selected, 1);
 }
 
 TEST(DcmDirList, ClicksSwitchTheColumnsAndReportToTheTopWindow)
@@ -507,6 +590,8 @@ TEST(DcmDirList, TheEndOfAFillInStepsEndsAsTheEndAtOnce)
             for (int row = 0; row < model->rowCount(parent); ++row) {
                 const QModelIndex index = model->index(row, 0, parent);
                 const auto *r = reinterpret_cast<const CMyDicomItemEx *>(f.tree()->ItemData(index));
+                if (!r)
+                    continue; // a heading row
                 out << QStringLiteral("%1:%2:%3")
                            .arg(r->level)
                            .arg(r->info.studyId)
@@ -809,6 +894,8 @@ TEST(DcmDirList, RowsArrivingShowInBatchesAsTheModelTellsThem)
         QStringList rows;
         for (QModelIndex i = f.tree()->model()->index(0, 0); i.isValid(); i = f.tree()->indexBelow(i)) {
             const auto *r = reinterpret_cast<const CMyDicomItemEx *>(f.tree()->ItemData(i));
+            if (!r)
+                continue; // a heading row
             rows << QString(QString(2 * CMyDcmDirListCtrl::LevelOf(*r), u' ') + r->info.patientName.toString());
         }
         return rows;

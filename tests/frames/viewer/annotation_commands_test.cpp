@@ -270,12 +270,13 @@ TEST(AnnotationCommands, TemplatesAreSavedUnderTheirToolAndPastedIntoTheSelected
     templates.clear();
     pointAt(viewer, cell);
 
-    // A distance has no template: nothing stored, and the user is told.
+    // A distance has no template: nothing stored, and the user is told which ones have.
     CAnno *distance = addAnnotation(*container, CAnno::AnnoDist, true);
     EXPECT_EQ(viewer.main->SaveAnnotationTemplates(15645), 0);
     EXPECT_TRUE(templates.empty());
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("No selected item."));
+    EXPECT_TRUE(boxes.calls[0].text.startsWith(QStringLiteral("Only a Norberg Angle")))
+        << boxes.calls[0].text.toStdString();
     distance->SetSelected(false);
 
     struct Row {
@@ -436,8 +437,9 @@ TEST(AnnotationCommands, PasteAndTemplatesOnATurnedImageTakeTheTurnedSpacing)
 
 // Issue 75: Save Template from the ribbon took its image from the context cell, which only a
 // context menu sets (and the image menu has no Save Template), so with a Norberg angle selected
-// it stored nothing and said nothing. Fixture: CT_small with no context menu opened; the command
-// reaches the frame as the ribbon sends it.
+// it stored nothing and said nothing. Issue 105: with a distance visibly selected it answered
+// "No selected item."; it names the measurements that have templates. Fixture: CT_small with no
+// context menu opened; the command reaches the frame as the ribbon sends it.
 TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -461,7 +463,10 @@ TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection)
         int key;
     } rows[] = {
         {"nothing selected", 0, "No selected item.", 0},
-        {"a distance has no template", CAnno::AnnoDist, "No selected item.", 0},
+        {"a distance has no template: the message names those that have", CAnno::AnnoDist,
+         "Only a Norberg Angle, Percent Coverage, Vertebral Heart Score, TPL Osteotomy or TT Advancement can be "
+         "saved as a template.",
+         0},
         {"a Norberg angle", 210, "Save Complete", 17001},
     };
     for (const auto &row : rows) {

@@ -6,6 +6,7 @@
 // Qt
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
 #include "ui/ribbon/my_ribbon_status_bar.h"
+#include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 #include "viewer_fixture.h"
@@ -200,6 +202,75 @@ TEST(OpenWithProgress, ASecondMediumShowsItsFirstStudy)
     EXPECT_EQ(shown, manager->GetStudyAt(1));
     EXPECT_EQ(shown->GetStudy()->GetAttributeInfo()->modality, QStringLiteral("MR"));
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+// Issue 105: a file opened with Open (or dropped) joined the open studies but the screen kept
+// the study shown before ("1 of 2 Study"); the user had to page to find it. What was opened is
+// shown, as a study opened from the list is: a new study, and a study that was open behind the
+// shown one. Fixture: CT_small shown; rtdose.dcm (a study of its own) and an image of the
+// medium's MR study opened behind CT_small.
+TEST(OpenWithProgress, OpenAndDropShowWhatWasOpened)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const QString mr = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/MR2/"));
+    const struct {
+        const char *name;
+        bool dropped;
+        QStringList before; // opened as media, the last shown
+        QString opened;
+        int studies;
+    } rows[] = {
+        {"Open: a new study",
+         false,
+         {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))},
+         testdata::pydicomFile(QStringLiteral("rtdose.dcm")),
+         2},
+        {"dropped: a new study",
+         true,
+         {testdata::pydicomFile(QStringLiteral("CT_small.dcm"))},
+         testdata::pydicomFile(QStringLiteral("rtdose.dcm")),
+         2},
+        {"Open: an image of a study open behind",
+         false,
+         {mr + QStringLiteral("6605"), testdata::pydicomFile(QStringLiteral("CT_small.dcm"))},
+         mr + QStringLiteral("6935"),
+         2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProcessObjectsScope objects;
+        platform::ScriptedMessageBoxService boxes;
+        ViewerFixture f;
+        for (const QString &medium : row.before)
+            ASSERT_TRUE(f.main->OpenPathList({medium}, 0));
+        CUIStudyViewerManager *manager = f.manager(0);
+        const CUIStudyBase *before = manager->GetActiveStudy();
+        ASSERT_TRUE(before);
+        if (row.dropped) {
+            ASSERT_TRUE(f.main->OpenDroppedFiles({row.opened}, 0));
+        } else {
+            f.main->SetFileChooser([&](QWidget *, const QString &) { return QStringList {row.opened}; });
+            ASSERT_TRUE(f.main->OpenFiles());
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(manager->GetStudyCount(), row.studies);
+        CUIStudyBase *shown = manager->GetActiveStudy();
+        ASSERT_TRUE(shown);
+        EXPECT_NE(shown, before);
+        // The opened image is on the page, and it is the selected one.
+        bool onPage = false;
+        for (const CUIInstanceBase *cell : shown->GetLayoutCells()) {
+            const CInstance *instance = cell ? cell->GetInstance() : nullptr;
+            if (instance && QFileInfo(instance->GetAttributeInfo()->filePath) == QFileInfo(row.opened))
+                onPage = cell->GetDisplayStatus().windowFlag && cell->GetDisplayStatus().selected;
+        }
+        EXPECT_TRUE(onPage);
+        platform::CommandState counter;
+        ASSERT_TRUE(manager->updateCommand(kCmdStudyCounter, counter));
+        EXPECT_EQ(counter.text,
+                  QStringLiteral("%1 of %2 Study").arg(manager->IndexOfStudy(shown) + 1).arg(row.studies));
+        EXPECT_TRUE(boxes.calls.empty());
+    }
 }
 
 TEST(OpenWithProgress, OpenShowsTheProgramsDialogWithEveryFileAtFirst)

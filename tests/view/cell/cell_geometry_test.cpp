@@ -38,10 +38,10 @@ TEST(CellGeometry, ImageRectFitsZoomsAndPans)
         {"zoom 0.05 raised", {100, 50, area(400, 400), 0.05}, Rect(-450, -475, 550, 525), 0.4, 0.1, -1},
         {"zoom 25 lowered", {100, 100, area(400, 400), 25}, Rect(48, 48, 53, 53), 80, 20, -2},
         {"zoom 20 kept", {100, 100, area(400, 400), 20}, Rect(48, 48, 53, 53), 80, 20, 1},
-        // Right on screen is left in the image; down on screen is a larger row. The offset
-        // rounds by adding 0.5 and truncating, so -10 becomes -9 and -3.5 becomes -3.
-        {"pan right and down", {100, 50, area(400, 400), 1.0, QPoint(10, 4)}, Rect(-9, -21, 91, 79), 4, 1, 1},
-        {"pan at zoom 2 halves", {100, 50, area(400, 400), 2.0, QPoint(-10, -8)}, Rect(30, -3, 80, 47), 8, 2, 1},
+        // Right on screen is left in the image; down on screen is a larger row. The region
+        // moves by exactly pan / zoom (it rounded once, and a negative offset lost a pixel).
+        {"pan right and down", {100, 50, area(400, 400), 1.0, QPoint(10, 4)}, Rect(-10, -21, 90, 79), 4, 1, 1},
+        {"pan at zoom 2 halves", {100, 50, area(400, 400), 2.0, QPoint(-10, -8)}, Rect(30, -4, 80, 46), 8, 2, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +56,8 @@ TEST(CellGeometry, ImageRectFitsZoomsAndPans)
 
 TEST(CellGeometry, MammographyPutsTheChestWallOnItsSide)
 {
-    // A portrait image in a square area: fitted, it spans image x -50..150. The shift rounds
-    // as the pan does (add 0.5, truncate), so a shift of -50 moves by -49.
+    // A portrait image in a square area: fitted, it spans image x -50..150; the shift puts
+    // the image's edge on the area's edge.
     struct Case {
         const char *name;
         int side;
@@ -67,9 +67,9 @@ TEST(CellGeometry, MammographyPutsTheChestWallOnItsSide)
     };
     const Case cases[] = {
         {"left breast, as loaded: image at the left edge", 2, 1, kViewModeMammography, Rect(0, 0, 200, 200)},
-        {"left breast, mirrored: image at the right edge", 2, 2, kViewModeMammography, Rect(-99, 0, 101, 200)},
-        {"right breast, as loaded: right edge", 1, 1, kViewModeMammography, Rect(-99, 0, 101, 200)},
-        {"right breast, turned 180: right edge", 1, 3, kViewModeMammography, Rect(-99, 0, 101, 200)},
+        {"left breast, mirrored: image at the right edge", 2, 2, kViewModeMammography, Rect(-100, 0, 100, 200)},
+        {"right breast, as loaded: right edge", 1, 1, kViewModeMammography, Rect(-100, 0, 100, 200)},
+        {"right breast, turned 180: right edge", 1, 3, kViewModeMammography, Rect(-100, 0, 100, 200)},
         {"right breast, mirrored: left edge", 1, 4, kViewModeMammography, Rect(0, 0, 200, 200)},
         {"transposed: no alignment", 2, 6, kViewModeMammography, Rect(-50, 0, 150, 200)},
         {"no laterality: no alignment", 0, 1, kViewModeMammography, Rect(-50, 0, 150, 200)},

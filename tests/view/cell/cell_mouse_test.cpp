@@ -10,6 +10,7 @@
 #include "model/cell_host.h"
 #include "platform/recording_graphics.h"
 #include "view/cell/cell_cursors.h"
+#include "view/cell/cell_geometry.h"
 #include "view/cell/cell_interaction.h"
 
 using namespace celltest;
@@ -151,15 +152,16 @@ TEST(CellMouse, ZoomPanAndRotationDrags)
         EXPECT_EQ(setup.series.changes, (std::vector<unsigned>{8, 8}));
     }
     {
-        SCOPED_TRACE("pan: 5 screen pixels per image pixel, each step rounded");
+        SCOPED_TRACE("pan: 5 screen pixels per image pixel");
         MouseSetup setup;
         setup.cell->GetDisplayStatus().interactionMode = 9;
         setup.drag(Qt::LeftButton, {{100, 70}, {110, 70}, {120, 75}});
         EXPECT_EQ(setup.cell->GetDisplayStatus().pan, QPoint(4, 1));
-        // The image moved 4 pixels right: image column 0 starts at screen x 24.
+        // The image moved 20 pixels right: image column 0 starts at screen x 24, column 1 (the
+        // first one bright enough to see) at 29.
         const QImage painted = setup.paint();
-        EXPECT_EQ(qGray(painted.pixel(22, 60)), 0);
-        EXPECT_GT(qGray(painted.pixel(26, 60)), 0);
+        EXPECT_EQ(qGray(painted.pixel(28, 60)), 0);
+        EXPECT_GT(qGray(painted.pixel(29, 60)), 0);
         EXPECT_EQ(setup.series.changes, std::vector<unsigned>{9});
     }
     {
@@ -171,6 +173,81 @@ TEST(CellMouse, ZoomPanAndRotationDrags)
         setup.drag(Qt::LeftButton, {{30, 40}, {30, 50}});
         EXPECT_FLOAT_EQ(setup.cell->GetImageGeometry()->RotationAngle, 2.0f);
         EXPECT_EQ(setup.series.changes, (std::vector<unsigned>{12, 12}));
+    }
+}
+
+namespace {
+
+// Where the brightness of a scan line first steps up by half of 200 between two pixels of the
+// image (the background is 0, the image at least 40): the screen position of an image edge.
+int stepAlong(const QImage &painted, bool horizontal, int at, int from, int to)
+{
+    for (int i = from + 1; i < to; ++i) {
+        const int before = qGray(horizontal ? painted.pixel(i - 1, at) : painted.pixel(at, i - 1));
+        const int here = qGray(horizontal ? painted.pixel(i, at) : painted.pixel(at, i));
+        if (before > 0 && here - before >= 100)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Issue 105: a pan drag moved the image in whole image pixels, each move rounded on its own,
+// so on a zoomed small image (64 screen pixels per image pixel) a 200 pixel drag moved it 319
+// and the image left the pointer. Fixture: a 64 x 48 image stepping up at column 32 and row 24
+// in a 400 x 300 image area (6.25 screen pixels per image pixel at fit), dragged by (90, 50)
+// in moves of 1 to 7 pixels at zooms from 0.1 to 40 (clamped to 20): 0.6 to 150 screen pixels
+// per image pixel. The painted edges and the mapping the annotations use both move with it.
+TEST(CellMouse, APanDragMovesTheImageWithThePointerAtEveryZoom)
+{
+    const double zooms[] = {0.1, 0.25, 0.5, 1.0, 1.8, 3.0, 6.4, 10.0, 20.0, 40.0};
+    const QPoint drag(90, 50);
+    std::vector<QPoint> path {{150, 120}};
+    for (int k = 0; path.back() - path.front() != drag; ++k) {
+        const QPoint left = drag - (path.back() - path.front());
+        const int step = 1 + k % 7;
+        path.push_back(path.back() + QPoint(std::min(step, left.x()), std::min((step + 3) % 5, left.y())));
+    }
+    for (double zoom : zooms) {
+        SCOPED_TRACE(zoom);
+        // Declared first: the cell goes before the image it shows.
+        auto image
+            = makeInstance(64, 48, 1, [](int x, int y, int) { return 40 + (x >= 32 ? 100 : 0) + (y >= 24 ? 100 : 0); });
+        CellSetup setup(QSize(408, 308));
+        ASSERT_EQ(setup.cell->AttachInstance(image.get()), 1);
+        setup.frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.frame));
+        setup.cell->SetZoom(zoom);
+        setup.cell->GetDisplayStatus().interactionMode = 9;
+        const auto edges = [&] {
+            const QImage painted = setup.paint();
+            const CUIInstanceDisplayStatus &s = setup.cell->GetDisplayStatus();
+            // Scan lines through the image's part above the row edge and left of the column edge.
+            const QPointF corner = cellgeometry::imageToScreen(QPointF(32, 24), s.imageScreenRect, s.imageRect);
+            const int row = std::clamp(int(corner.y()) - 2, 4, 303);
+            const int column = std::clamp(int(corner.x()) - 2, 4, 403);
+            return std::pair {QPoint(stepAlong(painted, true, row, 4, 404), stepAlong(painted, false, column, 4, 304)),
+                              corner};
+        };
+        const auto [painted0, mapped0] = edges();
+        ASSERT_GE(painted0.x(), 0);
+        ASSERT_GE(painted0.y(), 0);
+        QTest::mousePress(setup.cell->Surface(), Qt::LeftButton, {}, path.front());
+        for (size_t i = 1; i < path.size(); ++i) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(path[i]), setup.cell->mapToGlobal(QPointF(path[i])),
+                             Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(setup.cell, &move);
+        }
+        QTest::mouseRelease(setup.cell->Surface(), Qt::LeftButton, {}, path.back());
+        const auto [painted1, mapped1] = edges();
+        EXPECT_NEAR(painted1.x() - painted0.x(), drag.x(), 1);
+        EXPECT_NEAR(painted1.y() - painted0.y(), drag.y(), 1);
+        EXPECT_NEAR(mapped1.x() - mapped0.x(), drag.x(), 1);
+        EXPECT_NEAR(mapped1.y() - mapped0.y(), drag.y(), 1);
+        // The annotations see the image where it is painted.
+        EXPECT_NEAR(mapped1.x(), painted1.x(), 1);
+        EXPECT_NEAR(mapped1.y(), painted1.y(), 1);
     }
 }
 

@@ -115,7 +115,7 @@ TEST(PlaceholderWindow, MouseWindowsZoomsAndPansARealImage)
     EXPECT_NEAR(cell->GetDisplayStatus().zoomFactor, 2.0, 1e-9);
     QTest::keyClick(&window, Qt::Key_P);
     mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(240, 150));
-    const QPoint panned = cell->GetDisplayStatus().pan;
+    const QPointF panned = cell->GetDisplayStatus().pan;
     EXPECT_GT(panned.x(), 0);
     QTest::keyClick(&window, Qt::Key_Z);
     mouseDrag(cell, Qt::LeftButton, QPoint(200, 150), QPoint(200, 180), Qt::AltModifier);

@@ -157,6 +157,14 @@ TEST(StudyViewerManager, ToolbarTextsAndTheAvailableExams)
     EXPECT_TRUE(m->onCommand(kCmdNextStudy));
     EXPECT_EQ(m->GetActiveStudy(), m->GetStudyAt(1));
     EXPECT_FALSE(m->onCommand(12345));
+
+    // Issue 105: a modality longer than 5 characters was cut ("RTDOSE" read "RTDOS"); the
+    // column widens for it, and every line's date starts where the others' do.
+    ASSERT_EQ(s.add(generatedStudy(study(2), QStringLiteral("RTDOSE"))), 1);
+    ASSERT_EQ(exams.size(), 3u);
+    // After name and ID (20 + 1 + 20): the modality column, 6 wide now, and its blank.
+    EXPECT_EQ(exams[2].text.mid(41, 8), QStringLiteral(" RTDOSE "));
+    EXPECT_EQ(exams[0].text.mid(41, 8), QStringLiteral(" CT     "));
 }
 
 TEST(StudyViewerManager, StudiesInStateSixAndClosingByUid)

@@ -12,6 +12,7 @@
 #include "model/study.h"
 #include "anno/core/my_result_panel_ctrl.h"
 #include "ui/my_flat_color_button.h"
+#include "view/cell/cell_surface.h"
 #include "view/layout/mammo_view_codes.h"
 #include "view/layout/my_series_list_dlg.h"
 #include "view/layout/thumbnail_pane_sink.h"
@@ -179,6 +180,53 @@ TEST(Thumbnails, ImageModeShowsEveryImageInSeriesGroups)
     EXPECT_EQ(texts, QStringList({"1 / 1", "2 / 3", "700 / 7"}));
     // The picture is the viewer cell's: something lit inside a thumbnail.
     EXPECT_GT(brightness(painted(thumbAt(strip, 0))), 1.0);
+}
+
+namespace {
+
+// The windows of cells shown before a layout placed them, as they show (their size and the
+// class of the window they show in).
+class UnplacedWindowSpy : public QObject {
+public:
+    UnplacedWindowSpy() { qApp->installEventFilter(this); }
+    ~UnplacedWindowSpy() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || object->objectName() != QLatin1String("CellSurface"))
+            return false;
+        const auto *window = static_cast<const QWidget *>(object);
+        const CUIInstanceBase *cell = CellSurface::CellOf(window);
+        if (!cell || !cell->GetDisplayStatus().windowFlag)
+            shown << QStringLiteral("%1 x %2 in %3")
+                         .arg(window->width())
+                         .arg(window->height())
+                         .arg(QString::fromLatin1(window->parentWidget()->metaObject()->className()));
+        return false;
+    }
+};
+
+} // namespace
+
+// Issue 105: a grey box of about 100 x 30 pixels stood over the first thumbnail's "1/1" after a
+// study opened: a cell is shown as it is made for an arriving image, and it had a new window's
+// size (100 x 30 at the corner of its study window), so it took a window there and painted a
+// small picture of its image over the first thumbnail until a layout placed it. Fixture: the
+// medium's study 18148 opening in the viewer and the strip.
+TEST(Thumbnails, NoCellShowsAWindowBeforeALayoutPlacesIt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ThumbScreen s;
+    UnplacedWindowSpy spy;
+    s.open18148();
+    ASSERT_TRUE(s.strip());
+    EXPECT_TRUE(spy.shown.isEmpty()) << spy.shown.size() << " shown, the first " << spy.shown.value(0).toStdString();
+    // Every image's thumbnail is placed and shows.
+    ASSERT_EQ(s.strip()->GetShownCells().size(), 11u);
+    for (const CUIInstanceBase *cell : s.strip()->GetShownCells())
+        EXPECT_TRUE(cell->GetDisplayStatus().windowFlag && cell->Surface() && cell->Surface()->isVisible());
 }
 
 TEST(Thumbnails, OtherViewModesStartCollapsedAndExpandOnTheButton)
