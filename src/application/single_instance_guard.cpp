@@ -109,7 +109,7 @@ private:
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &folder, QObject *parent)
     : QObject(parent)
-    , m_folder(folder.isEmpty() ? QDir::tempPath() : folder)
+    , m_folder(folder)
     , m_messageHook([](const QString &text, const QString &caption) {
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok);
         box.exec();
@@ -134,12 +134,12 @@ QString SingleInstanceGuard::instanceName()
 
 QString SingleInstanceGuard::lockFilePath() const
 {
-    return QDir(m_folder).filePath(instanceName() + QStringLiteral(".lock"));
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(instanceName() + QStringLiteral(".lock"));
 }
 
 QString SingleInstanceGuard::serverPath() const
 {
-    return QDir(m_folder).filePath(instanceName() + QStringLiteral(".socket"));
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(instanceName() + QStringLiteral(".socket"));
 }
 
 int SingleInstanceGuard::exitCode(Outcome outcome)
@@ -173,6 +173,10 @@ void SingleInstanceGuard::setEndWait(int milliseconds)
 
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
 {
+    if (m_folder.isEmpty()) {
+        qCWarning(lcApplication) << "Running without the single-instance guard: it has no folder of its own";
+        return Outcome::Unguarded;
+    }
     const QByteArray name = QFile::encodeName(lockFilePath());
     const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0) {
@@ -196,9 +200,20 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
         return Outcome::Unguarded;
     }
     // An owner that ends would take a path and never open it: this start waits for it instead.
-    if (!ownerIsEnding() && !path.isEmpty() && handOver(QFileInfo(path).absoluteFilePath())) {
-        ::close(file);
-        return Outcome::HandedOver;
+    if (!ownerIsEnding() && !path.isEmpty()) {
+        switch (handOver(QFileInfo(path).absoluteFilePath())) {
+        case HandOver::Taken:
+            ::close(file);
+            return Outcome::HandedOver;
+        case HandOver::ListenerNotOurs:
+            // Whoever listens there is not a viewer of this user's: the path is this start's to open.
+            ::close(file);
+            qCWarning(lcApplication) << "Running without the single-instance guard: another user listens at"
+                                     << serverPath();
+            return Outcome::Unguarded;
+        case HandOver::NotTaken:
+            break;
+        }
     }
     if (ownerIsEnding() && takeAfterEnd(file))
         return Outcome::Owner;
@@ -322,15 +337,17 @@ QString SingleInstanceGuard::parseHandOverLine(const QByteArray &line)
         return QString();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString path = decoder(line);
-    if (decoder.hasError() || path.trimmed().isEmpty())
+    // A later start sends its path made absolute; anything else would be looked up in the
+    // owner's working folder, which is not where the sender meant.
+    if (decoder.hasError() || !QDir::isAbsolutePath(path))
         return QString();
     return path;
 }
 
-bool SingleInstanceGuard::handOver(const QString &path)
+SingleInstanceGuard::HandOver SingleInstanceGuard::handOver(const QString &path)
 {
     if (path.contains(u'\n'))
-        return false;
+        return HandOver::NotTaken;
     const QByteArray line = path.toUtf8() + '\n';
     const QDeadlineTimer deadline(m_answerTimeoutMs);
     // The owner may hold the lock a moment before it listens: try again until the deadline.
@@ -343,14 +360,16 @@ bool SingleInstanceGuard::handOver(const QString &path)
                    && platform::waitReadable(socket, deadline))
                 open = platform::receiveAvailable(socket, &answer, kAnswer.size() + 1);
             platform::closeLocalSocket(socket);
-            return answer == kAnswer;
+            return answer == kAnswer ? HandOver::Taken : HandOver::NotTaken;
         }
+        if (errno == EPERM)
+            return HandOver::ListenerNotOurs;
         if (errno == ENAMETOOLONG) {
             qCWarning(lcApplication) << "Cannot reach the running instance: the socket path is too long:"
                                      << serverPath();
-            return false;
+            return HandOver::NotTaken;
         }
         QThread::msleep(static_cast<unsigned long>(qMin(kRetryPauseMs, remainingMs(deadline))));
     }
-    return false;
+    return HandOver::NotTaken;
 }

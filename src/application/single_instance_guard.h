@@ -9,19 +9,26 @@
 class QSocketNotifier;
 
 // One running viewer per user. The first start takes the lock file
-// "Zavrix.Portable.Viewer.3-<user>.lock" in the folder (the temporary folder in the program) and
-// listens on a user-only local socket beside it; a later start hands its path over through the
-// socket and ends, so that the first instance opens the path and comes to the front. The lock is
-// the system's lock on the open file, which ends with its process: a file left by an owner that
-// died is simply taken, and taking it writes nothing to the disk that start-up would wait for.
+// "Zavrix.Portable.Viewer.3-<user>.lock" in the folder (a folder of the user's own that no one
+// else can reach) and listens on a user-only local socket beside it; a later start hands its path
+// over through the socket and ends, so that the first instance opens the path and comes to the
+// front. The lock is the system's lock on the open file, which ends with its process: a file left
+// by an owner that died is simply taken, and taking it writes nothing to the disk that start-up
+// would wait for. A guard given no folder guards nothing (acquire: Unguarded): a folder others
+// can write would let them take the lock or the socket first.
+//
+// Both ends talk only to this user's processes: the owner closes a connection of another user
+// unread, and a later start that finds another user listening sends nothing and runs unguarded,
+// opening its path itself.
 //
 // An owner that has begun to end (beginEnd) listens no more and says so in the lock file: a later
 // start then waits, up to kEndWaitMs, until the lock is free and runs as the owner, its path
 // opened by itself, instead of handing the path to a process that will not open it.
 //
-// Protocol: the later start writes the path as one UTF-8 line; the owner answers "OK" once it has
-// taken the path. A line longer than kMaxHandOverBytes, not UTF-8, or naming nothing (empty,
-// blanks only, or holding a NUL) is dropped without an answer.
+// Protocol: the later start writes its path, made absolute, as one UTF-8 line; the owner answers
+// "OK" once it has taken the path. A line longer than kMaxHandOverBytes, not UTF-8, holding a
+// NUL or not an absolute path (empty, blanks, a path the owner would take in its own working
+// folder) is dropped without an answer.
 //
 // Lives on the user-interface thread of the owner; acquire() blocks for at most the answer
 // timeout when another instance runs.
@@ -42,12 +49,14 @@ public:
     static constexpr int kEndWaitMs = 75000;
     static constexpr qsizetype kMaxHandOverBytes = 4096;
 
-    // `folder` holds the lock file and the socket; empty: the temporary folder.
-    explicit SingleInstanceGuard(const QString &folder = QString(), QObject *parent = nullptr);
+    // `folder` holds the lock file and the socket: the user's own, reachable by no one else;
+    // empty: no guard.
+    explicit SingleInstanceGuard(const QString &folder, QObject *parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // Takes the lock, or hands `path` (made absolute; empty: nothing to hand over) to the
-    // instance that holds it. Call once.
+    // instance that holds it. Unguarded without a folder, without a lock, and when the socket
+    // beside the lock is another user's. Call once.
     Outcome acquire(const QString &path);
     // The owner ends: no more hand-overs; a later start waits for the lock (owner only).
     void beginEnd();
@@ -58,6 +67,7 @@ public:
     void setAnswerTimeout(int milliseconds);
     void setEndWait(int milliseconds);
 
+    // Empty without a folder.
     QString lockFilePath() const;
     QString serverPath() const;
     // "Zavrix.Portable.Viewer.3-<user>", the user name reduced to letters, digits, '.', '_', '-'.
@@ -72,7 +82,8 @@ signals:
     void handOverReceived(const QString &path);
 
 private:
-    bool handOver(const QString &path);
+    enum class HandOver { Taken, NotTaken, ListenerNotOurs };
+    HandOver handOver(const QString &path);
     bool ownerIsEnding() const;
     // Waits for the lock of an ending owner; true once this process holds it.
     bool takeAfterEnd(int file);

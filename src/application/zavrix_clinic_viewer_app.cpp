@@ -557,10 +557,22 @@ bool CZavrixClinicViewerApp::OpenHandedOverPath(const QString &path)
         // A DICOMDIR whose references all point elsewhere looks like an empty medium: the user
         // is told why its images were not opened.
         const QString refused = info.isFile() ? RefusedReferencesText(info.absoluteFilePath()) : QString();
+        // The box waits in an event loop of its own, where the next start's path arrives: each
+        // path that opens nothing would put its box over the last, and the program could end
+        // only through all of them.
+        if (m_notFoundShown) {
+            qCWarning(lcApplication) << "No DICOM file found in" << path << refused
+                                     << "(not shown: the notice of another path is open)";
+            return false;
+        }
         qCWarning(lcApplication) << "No DICOM file found in" << path << refused;
+        m_notFoundShown = true;
+        const QPointer<CZavrixClinicViewerApp> self(this);
         platform::messageBox(Translate(QStringLiteral("No DICOM file was found.")) + u'\n' + path
                                  + (refused.isEmpty() ? QString() : u'\n' + refused),
                              platform::MB_OK | platform::MB_ICONWARNING);
+        if (self)
+            m_notFoundShown = false;
         return false;
     }
     return true;

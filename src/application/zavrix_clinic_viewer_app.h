@@ -147,7 +147,8 @@ public:
     // study-list window.
     const std::vector<KSTUDYInfo> *GetWorklistOpenStudyList() const;
     // Opens a path handed over by a later start, or named on the command line, on screen 0
-    // and brings the viewer forward; a path without DICOM files is reported.
+    // and brings the viewer forward; a path without DICOM files is reported, one at a time: while
+    // its box is open, further such paths go to the log only.
     bool OpenHandedOverPath(const QString &path);
     // The magnifier window's rectangle (global); wheel turns over it are dropped. Default: a
     // top-level window titled "Zavrix.Magnifier", widened by one pixel right and down.
@@ -237,5 +238,6 @@ private:
     bool m_restart = false;
     bool m_redraw = true;
     bool m_studyListHeld = false;
+    bool m_notFoundShown = false;
     std::unique_ptr<FirstImagePaintHold> m_paintHold;
 };

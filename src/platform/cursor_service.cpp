@@ -3,13 +3,10 @@
 // std
 #include <algorithm>
 #include <climits>
-#include <optional>
 // Qt
 #include <QApplication>
 #include <QCursor>
-#include <QEnterEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -32,76 +29,7 @@ QRect screenRect(const QWidget *window)
     return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
 }
 
-// The pointer's position as the mouse events last gave it, while it is over a window of the
-// program. An application-wide filter sees every mouse event before its widget does, so what
-// the widget asks while handling the event is already that event's position.
-class PointerFollower : public QObject {
-public:
-    // Made with the application object (and again with a later one), which owns it.
-    static PointerFollower &instance()
-    {
-        static QPointer<PointerFollower> follower;
-        if (!follower) {
-            follower = new PointerFollower(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(follower);
-        }
-        return *follower;
-    }
-
-    std::optional<QPoint> known;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            if (watched->isWidgetType())
-                known = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            break;
-        case QEvent::Enter:
-            // A plain enter event made by a program carries no position.
-            if (const auto *enter = dynamic_cast<QEnterEvent *>(event); enter && watched->isWidgetType())
-                known = enter->globalPosition().toPoint();
-            break;
-        case QEvent::Leave:
-            // Out of a window: over another program's, or over the desktop, where no event
-            // reports a move.
-            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-                known.reset();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
-
-int g_followsEvents = -1; // not decided yet
-
 } // namespace
-
-void QtCursorService::setFollowsEvents(bool follow)
-{
-    g_followsEvents = follow ? 1 : 0;
-    if (follow && QCoreApplication::instance())
-        PointerFollower::instance().known.reset();
-}
-
-bool QtCursorService::followsEvents()
-{
-    // The platform is known once the application object is made.
-    if (!QCoreApplication::instance())
-        return false;
-    if (g_followsEvents < 0)
-        g_followsEvents = QGuiApplication::platformName() == QLatin1String("xcb") ? 1 : 0;
-    return g_followsEvents == 1;
-}
 
 CursorService &CursorService::instance()
 {
@@ -116,10 +44,6 @@ void CursorService::install(CursorService *service)
 
 QPoint QtCursorService::position() const
 {
-    if (followsEvents()) {
-        if (const std::optional<QPoint> known = PointerFollower::instance().known)
-            return *known;
-    }
     return QCursor::pos();
 }
 
@@ -131,9 +55,6 @@ void QtCursorService::moveTo(QPoint global)
     if (!placeable)
         return;
     QCursor::setPos(global);
-    // The move's own event comes later; until then the pointer is where it was sent.
-    if (followsEvents())
-        PointerFollower::instance().known = global;
 }
 
 void QtCursorService::setVisible(bool visible)
@@ -188,13 +109,20 @@ QWidget *widgetUnderPointer(QPoint global, const QWidget *receiver)
     return child ? child : window;
 }
 
-bool clampToConfinement(CursorService &service, QPoint global)
+QPoint confinedPosition(const CursorService &service, QPoint global)
 {
     const QRect box = service.confinement();
-    if (box.isEmpty() || box.contains(global))
+    if (box.isEmpty())
+        return global;
+    return QPoint(std::clamp(global.x(), box.left(), box.right()), std::clamp(global.y(), box.top(), box.bottom()));
+}
+
+bool clampToConfinement(CursorService &service, QPoint global)
+{
+    const QPoint inside = confinedPosition(service, global);
+    if (inside == global)
         return false;
-    service.moveTo(
-        QPoint(std::clamp(global.x(), box.left(), box.right()), std::clamp(global.y(), box.top(), box.bottom())));
+    service.moveTo(inside);
     return true;
 }
 

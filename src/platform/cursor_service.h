@@ -14,6 +14,8 @@ class QWidget;
 class CursorService {
 public:
     virtual ~CursorService() = default;
+    // Where the pointer is now, for code that runs without a mouse event (a command, a timer, a
+    // paint); a mouse handler uses its event's position.
     virtual QPoint position() const = 0;
     virtual void moveTo(QPoint global) = 0;
     // Shows or hides the cursor over the program's windows; repeating a state does nothing.
@@ -34,19 +36,13 @@ public:
 // pointer where the user put it), hides with a blank override cursor and keeps a confined cursor
 // inside its rectangle by moving it back whenever the cells see it outside (clampToConfinement).
 //
-// On X11 asking where the pointer is waits for the X server (a round trip), which a loaded
-// desktop makes cost milliseconds at every mouse event that asks. While the pointer is over a
-// window of the program, the server reports every move, so the position of the last mouse event
-// the program has taken is where the pointer is as far as the program knows: that is the answer
-// then, and the server is asked only once the pointer has left the program's windows (or before
-// any mouse event came).
+// position() asks the window system each time (on X11 a round trip to the server). A mouse
+// handler takes the position of its own event instead: only the event says where the pointer
+// was when it happened, and a program's own events (a click forwarded to another window) or a
+// move the server did otherwise than asked leave the pointer where the system has it.
 class QtCursorService : public CursorService {
 public:
     QPoint position() const override;
-    // Whether the position comes from the mouse events (X11 by default) instead of asking the
-    // platform each time; tests switch it on for any platform.
-    static void setFollowsEvents(bool follow);
-    static bool followsEvents();
     void moveTo(QPoint global) override;
     void setVisible(bool visible) override;
     void confine(const QRect &global) override { m_confinement = global; }
@@ -65,6 +61,9 @@ private:
 // the event to that window because it is on top); else QApplication::widgetAt, which asks.
 QWidget *widgetUnderPointer(QPoint global, const QWidget *receiver);
 
+// The point kept inside the service's confinement: where a confined pointer stands for a move
+// to `global` (global itself when nothing confines it).
+QPoint confinedPosition(const CursorService &service, QPoint global);
 // Moves the cursor back inside the confinement when it left it; true when it moved it.
 bool clampToConfinement(CursorService &service, QPoint global);
 

@@ -52,6 +52,16 @@ bool waitFor(int socket, short events, const QDeadlineTimer &deadline)
     }
 }
 
+// Whether the process at the other end of a connected socket runs as this user (the listener's
+// as it was at listen, the connecting process's as it was at connect).
+bool peerIsThisUser(int socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+        && peer.uid == ::getuid();
+}
+
 } // namespace
 
 int listenOnLocalSocket(const QString &path, QString *why)
@@ -93,9 +103,7 @@ int acceptLocalConnection(int listener)
                 continue;
             return -1;
         }
-        ucred peer {};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid())
+        if (peerIsThisUser(connection))
             return connection;
         ::close(connection);
     }
@@ -117,6 +125,11 @@ int connectToLocalSocket(const QString &path)
         const int error = errno;
         ::close(socket);
         errno = error;
+        return -1;
+    }
+    if (!peerIsThisUser(socket)) {
+        ::close(socket);
+        errno = EPERM;
         return -1;
     }
     return socket;

@@ -20,7 +20,8 @@ int listenOnLocalSocket(const QString &path, QString *why = nullptr);
 int acceptLocalConnection(int listener);
 // A connection to the socket file `path`, or -1 with errno set: ENOENT or ECONNREFUSED when no
 // one listens there, EAGAIN when the listener's queue is full, ENAMETOOLONG when the path cannot
-// be a socket address.
+// be a socket address, EPERM when the listener is another user's process (closed before a byte
+// went; whoever can make the socket file could otherwise read what this user sends).
 int connectToLocalSocket(const QString &path);
 // Sends all of `bytes`, waiting while the socket is full until `deadline`. False when the
 // connection failed or the deadline passed before the last byte went.

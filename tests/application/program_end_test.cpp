@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 // POSIX
 #include <sys/stat.h>
 // Local
+#include "application/single_instance_guard.h"
 #include "test_data.h"
 #include "viewer_process.h"
 
@@ -55,6 +57,54 @@ TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds)
     ASSERT_TRUE(viewer.waitForLog(QStringLiteral("No DICOM file found"), testdata::kPatienceMs)) << viewer.log().toStdString();
     const qint64 ms = viewer.terminate(testdata::kPatienceMs);
     expectCleanEnd(viewer, ms);
+}
+
+// A thousand later starts, each on a path that opens nothing, while the first start's "No DICOM
+// file was found." is open: the owner takes every path, shows no second notice over the open one
+// (each box used to wait in the event loop of the one below it: 1,001 boxes, and SIGTERM then
+// ended the program by the deadline, status 1) and ends in order.
+TEST(ProgramEnd, AThousandHandedOverPathsThatOpenNothingShowOneNoticeAndEndOnSigterm)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ViewerProcess viewer(root.path());
+    ASSERT_TRUE(viewer.isReady()) << ViewerProcess::program().toStdString();
+    const QString empty = root.path() + QStringLiteral("/empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(viewer.start({empty}));
+    ASSERT_TRUE(viewer.waitForLog(QStringLiteral("No DICOM file found"), testdata::kPatienceMs))
+        << viewer.log().toStdString();
+
+    // As a later start of the program hands its path over: one connection, one line, one answer.
+    const QString server = viewer.runtimeFolder() + QStringLiteral("/Zavri.PV/") + SingleInstanceGuard::instanceName()
+        + QStringLiteral(".socket");
+    constexpr int kStarts = 1000;
+    int answered = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        QLocalSocket later;
+        later.connectToServer(server);
+        ASSERT_TRUE(later.waitForConnected(testdata::kPatienceMs))
+            << "start " << i << ": " << later.errorString().toStdString();
+        later.write(QStringLiteral("%1/missing/%2/DICOMDIR\n").arg(root.path()).arg(i).toUtf8());
+        // The events meanwhile also take the program's log, which would otherwise fill its pipe
+        // and stop the program at its next line.
+        QByteArray answer;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                answer += later.readAll();
+                return answer.contains('\n') || later.state() != QLocalSocket::ConnectedState;
+            },
+            testdata::kPatienceMs);
+        answered += ended && answer == "OK\n" ? 1 : 0;
+    }
+    EXPECT_EQ(answered, kStarts);
+    const QString missing = QStringLiteral("No DICOM file found in");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.log().count(missing) >= kStarts + 1; }, testdata::kPatienceMs));
+    EXPECT_EQ(viewer.log().count(QStringLiteral("the notice of another path is open")), kStarts);
+
+    const qint64 ms = viewer.terminate(testdata::kPatienceMs);
+    expectCleanEnd(viewer, ms);
+    EXPECT_FALSE(viewer.log().contains(QStringLiteral("Not saved")));
 }
 
 // pydicom's test folder (some 200 files) named on the command line: SIGTERM once the first

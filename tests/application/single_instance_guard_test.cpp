@@ -18,8 +18,16 @@
 #include <functional>
 #include <future>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "test_data.h"
@@ -237,13 +245,105 @@ TEST(SingleInstanceGuard, NoLockPossibleStartsUnguarded)
         QFile f(notAFolder);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    SingleInstanceGuard guard(notAFolder);
-    int messages = 0;
-    guard.setMessageHook([&messages](const QString &, const QString &) { ++messages; });
-    const SingleInstanceGuard::Outcome outcome = guard.acquire(QStringLiteral("/media/cdrom/DICOMDIR"));
-    EXPECT_EQ(outcome, SingleInstanceGuard::Outcome::Unguarded);
-    EXPECT_EQ(SingleInstanceGuard::exitCode(outcome), -1);
-    EXPECT_EQ(messages, 0);
+    const struct {
+        const char *name;
+        QString folder;
+    } cases[] = {
+        {"a plain file for a folder", notAFolder},
+        // No folder of the user's own: never a shared one in its place, where another user could
+        // hold the lock or the socket first.
+        {"no folder", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstanceGuard guard(c.folder);
+        int messages = 0;
+        guard.setMessageHook([&messages](const QString &, const QString &) { ++messages; });
+        const SingleInstanceGuard::Outcome outcome = guard.acquire(QStringLiteral("/media/cdrom/DICOMDIR"));
+        EXPECT_EQ(outcome, SingleInstanceGuard::Outcome::Unguarded);
+        EXPECT_EQ(SingleInstanceGuard::exitCode(outcome), -1);
+        EXPECT_EQ(messages, 0);
+    }
+}
+
+// Another user's process listening beside the lock, as it could in a folder others can write:
+// a child process that runs as "nobody" makes the socket in a folder the test opened to it,
+// while a process of this user holds the lock. The later start sends it nothing (it once sent
+// the path and ended, the path never opened) and runs unguarded, to open its path itself.
+TEST(SingleInstanceGuard, ALaterStartSendsNothingToAnotherUsersListener)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "needs root, to run a listener as the user nobody";
+    const uid_t otherUid = nobody->pw_uid;
+    const gid_t otherGid = nobody->pw_gid;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const SingleInstanceGuard paths(folder);
+    SilentOwner lockHolder;
+    ASSERT_TRUE(lockHolder.lock(paths.lockFilePath()));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(paths.serverPath());
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+
+    int ready[2];
+    int received[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(received, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // System calls only: another thread may have held a lock of the C library at the fork.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(otherGid) != 0 || ::setuid(otherUid) != 0)
+            ::_exit(2);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(listener, 4) != 0)
+            ::_exit(3);
+        if (::write(ready[1], "L", 1) != 1)
+            ::_exit(4);
+        // Takes what comes and answers as the program does, until the test ends it.
+        for (;;) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(connection, buffer, sizeof buffer);
+            if (n > 0 && ::write(received[1], buffer, size_t(n)) != n)
+                ::_exit(5);
+            if (n > 0 && ::write(connection, "OK\n", 3) != 3)
+                ::_exit(6);
+            ::close(connection);
+        }
+    }
+    ::close(ready[1]);
+    ::close(received[1]);
+    char mark = 0;
+    const bool listening = ::read(ready[0], &mark, 1) == 1;
+    ::close(ready[0]);
+    LaterStart later;
+    if (listening)
+        later = startLater(folder, QStringLiteral("/home/patient/CT_0001.dcm"), 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QByteArray sent;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(received[0], buffer, sizeof buffer)) > 0;)
+        sent.append(buffer, n);
+    ::close(received[0]);
+
+    ASSERT_TRUE(listening) << "the listener as nobody did not start: status " << status;
+    EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::Unguarded);
+    EXPECT_EQ(SingleInstanceGuard::exitCode(later.outcome), -1);
+    EXPECT_TRUE(later.messages.empty());
+    EXPECT_EQ(sent, QByteArray()) << "another user's listener received the path";
 }
 
 TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
@@ -254,7 +354,7 @@ TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
     ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
     QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
 
-    const QByteArray longest(SingleInstanceGuard::kMaxHandOverBytes, 'a');
+    const QByteArray longest = '/' + QByteArray(SingleInstanceGuard::kMaxHandOverBytes - 1, 'a');
     const struct {
         const char *name;
         QByteArray sent;
@@ -269,6 +369,9 @@ TEST(SingleInstanceGuard, OwnerDropsLinesThatNameNoPath)
         {"empty", QByteArrayLiteral("\n"), QByteArray()},
         {"blanks", QByteArrayLiteral("  \t \n"), QByteArray()},
         {"a NUL inside", QByteArray("/media/a\0b\n", 11), QByteArray()},
+        // The owner would look it up in its own working folder.
+        {"a relative path", QByteArrayLiteral("media/cdrom/DICOMDIR\n"), QByteArray()},
+        {"a path after blanks", QByteArrayLiteral(" /media/cdrom/DICOMDIR\n"), QByteArray()},
         {"a path in three pieces", "/media/cd", QByteArrayLiteral("OK\n"), {"rom/DIC", "OMDIR\n"}},
         // Each dropped once it has idled.
         {"nothing", QByteArray(), QByteArray()},

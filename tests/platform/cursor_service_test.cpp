@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 // Local
 #include "platform/cursor_service.h"
@@ -80,27 +83,39 @@ TEST(CursorVisibility, BalancedWithTheLastRequest)
     EXPECT_EQ(cursor.shown, (std::vector<bool> {false, true}));
 }
 
-TEST(CursorPosition, FollowsTheMouseEventsWhileTheyComeFromTheProgramsWindows)
+// The pointer is where the window system has it, whatever the program did meanwhile: a mouse
+// event it made and sent itself (a thumbnail forwards its double click to the main cell, at the
+// cell's middle) and a move the system carried out otherwise than asked (an X server keeps the
+// pointer on its screens) leave it there. Asked at once, before any event of the system could
+// come in between. The offscreen platform stands in for the window system; the same test runs
+// on an X server too (the CTest test_platform.CursorPosition.OnAnXServer).
+TEST(CursorPosition, IsWhereTheWindowSystemHasThePointer)
 {
-    QtCursorService::setFollowsEvents(true);
     QtCursorService service;
     QWidget window;
     window.setGeometry(100, 100, 400, 300);
     window.show();
-    const QPoint asked = QCursor::pos();
-    EXPECT_EQ(service.position(), asked); // no event yet: the platform is asked
-
-    const QPoint over = asked + QPoint(37, 23);
-    QMouseEvent move(QEvent::MouseMove, QPointF(window.mapFromGlobal(over)), QPointF(over), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &move);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint before = QCursor::pos();
+    const QPoint over = window.mapToGlobal(QPoint(30, 40));
+    QCursor::setPos(over);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == over; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(service.position(), over);
 
-    // Out of the program's windows no event tells where the pointer goes: ask again.
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&window, &leave);
-    EXPECT_EQ(service.position(), QCursor::pos());
-    QtCursorService::setFollowsEvents(false);
+    const QPoint middle = window.mapToGlobal(QPoint(200, 150));
+    for (const QEvent::Type type : {QEvent::MouseButtonDblClick, QEvent::MouseMove}) {
+        QMouseEvent forwarded(type, QPointF(200, 150), QPointF(middle), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &forwarded);
+        EXPECT_EQ(service.position(), over) << "after a made " << type;
+    }
+
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QPoint outside = screens.bottomRight() + QPoint(5000, 5000);
+    service.moveTo(outside);
+    EXPECT_EQ(service.position(), QCursor::pos()) << "asked for " << outside.x() << "," << outside.y();
+
+    QCursor::setPos(before);
 }
 
 TEST(WidgetUnderPointer, AnswersAsTheWindowSystemWould)

@@ -269,9 +269,10 @@ public:
     bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // A mouse button went down or up anywhere in the program (global position).
     void HandleMouseButton(bool down, Qt::MouseButton button, QPoint global);
-    // The active screen becomes the one whose monitor holds the cursor, or the nearest in use.
-    void TrackActiveScreen();
-    void ActivateUnderCursor();
+    // The active screen becomes the one whose monitor holds the point (global: where the
+    // button's event was), or the nearest in use.
+    void TrackActiveScreen(QPoint global);
+    void ActivateUnderCursor(QPoint global);
     // False (after telling the user) for an image command while the active study's original
     // images are still loading.
     bool CheckOriginalImagesLoaded(int command);

@@ -248,9 +248,9 @@ bool CMainFrameViewer::deleteOrMoveOnKey(int)
 void CMainFrameViewer::HandleMouseButton(bool down, Qt::MouseButton button, QPoint global)
 {
     if (down) {
-        TrackActiveScreen();
+        TrackActiveScreen(global);
         if (button == Qt::LeftButton || button == Qt::RightButton)
-            ActivateUnderCursor();
+            ActivateUnderCursor(global);
         if (auto *notice = qobject_cast<CMyNoticeMessageBox *>(m_notice.data()); notice && notice->IsShowing())
             notice->HideNotice();
         hideOpenPopup(global);
@@ -277,11 +277,10 @@ void CMainFrameViewer::hideOpenPopup(QPoint global)
     }
 }
 
-void CMainFrameViewer::TrackActiveScreen()
+void CMainFrameViewer::TrackActiveScreen(QPoint cursor)
 {
     if (!m_monitors)
         return;
-    const QPoint cursor = CursorService::instance().position();
     int screen = -1;
     for (int i = 0; i < int(m_monitors->size()); ++i) {
         if ((*m_monitors)[i].rcMonitor.contains(cursor)) {
@@ -311,9 +310,8 @@ void CMainFrameViewer::TrackActiveScreen()
     m_activeScreen = screen;
 }
 
-void CMainFrameViewer::ActivateUnderCursor()
+void CMainFrameViewer::ActivateUnderCursor(QPoint cursor)
 {
-    const QPoint cursor = CursorService::instance().position();
     if (!frameGeometry().contains(cursor))
         return;
     QWidget *under = widgetUnderPointer(cursor, this);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 // Local
 #include "model/image_cell_window.h"
@@ -344,8 +345,10 @@ public:
     void OnRButtonUp(unsigned flags, QPoint point);
     void OnMouseMove(unsigned flags, QPoint point);
     void OnMouseLeave();
-    // Chooses and sets the cursor for the point under the mouse and the mode.
-    void OnSetCursor();
+    // Chooses and sets the cursor for the point under the mouse (the cell's own coordinates; a
+    // mouse handler passes its event's point, anything else lets the window system say) and the
+    // mode.
+    void OnSetCursor(std::optional<QPoint> point = std::nullopt);
     int CurrentCursorId() const { return m_cursorId; }
     virtual bool ForwardDoubleClick(unsigned flags, QPoint point);
     virtual bool FinishAnnotationOnDoubleClick(unsigned flags, QPoint point);

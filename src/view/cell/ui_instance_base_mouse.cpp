@@ -132,7 +132,7 @@ void CUIInstanceBase::mouseReleaseEvent(QMouseEvent *event)
         OnRButtonUp(flagsOf(event), p);
     // The platform asks for the cursor again once the button is up.
     if (self)
-        OnSetCursor();
+        OnSetCursor(p);
 }
 
 void CUIInstanceBase::mouseDoubleClickEvent(QMouseEvent *event)
@@ -147,9 +147,10 @@ void CUIInstanceBase::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_status.interactionMode == 0)
         clampToConfinement(CursorService::instance(), event->globalPosition().toPoint());
-    OnMouseMove(flagsOf(event), event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    OnMouseMove(flagsOf(event), p);
     // The platform asks for the cursor on every move: hot items and buttons show the hand.
-    OnSetCursor();
+    OnSetCursor(p);
 }
 
 void CUIInstanceBase::leaveEvent(QEvent *)
@@ -462,7 +463,7 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
             m_status.rightDragWindow = 1;
             m_status.savedInteractionMode = m_status.interactionMode;
             m_status.interactionMode = 1;
-            OnSetCursor();
+            OnSetCursor(p);
             if (!isAnnotationMode(m_status.savedInteractionMode))
                 PropagateViewChange(105);
             if (GetDisplayedInstance())
@@ -475,7 +476,8 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
     case 0:
         if (crossPointDragActive() && study->GetCrossPointDragState() == 1) {
             CursorService &cursor = CursorService::instance();
-            const QPoint target = cursor.position() - study->GetClickOffset();
+            // Where the confined pointer stands for this move, as the system would report it.
+            const QPoint target = confinedPosition(cursor, mapToGlobal(p)) - study->GetClickOffset();
             if (flags & MkLButton) {
                 const QPoint delta = target - study->GetCrossScreenPoint();
                 if (!m_status.firstCrossPoint.isNull() && !target.isNull() && !delta.isNull())
@@ -484,7 +486,7 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
                 cursor.setVisible(true);
                 study->SetCrossPointDragState(0);
             }
-            OnSetCursor();
+            OnSetCursor(p);
             Redraw(1);
             break;
         }
@@ -542,7 +544,7 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
         if (left && GetDisplayedInstance()) {
             m_geometry.RotationAngle = cellinteraction::dragRotation(
                 m_geometry.RotationAngle, delta, m_status.lastMousePoint, m_status.clientRect, flags & MkShift);
-            OnSetCursor();
+            OnSetCursor(p);
             Redraw(1);
         }
         break;
@@ -640,7 +642,7 @@ void CUIInstanceBase::OnLButtonUp(unsigned flags, QPoint p)
     case 10:
         m_status.lensVisible = 0;
         m_status.lensCentre = QPoint();
-        OnSetCursor(); // the paint hid it while the lens was shown
+        OnSetCursor(p); // the paint hid it while the lens was shown
         Redraw(1);
         break;
     default:
@@ -649,7 +651,7 @@ void CUIInstanceBase::OnLButtonUp(unsigned flags, QPoint p)
     if (m_status.temporaryMode) {
         m_status.temporaryMode = 0;
         m_status.interactionMode = m_status.savedInteractionMode;
-        OnSetCursor();
+        OnSetCursor(p);
         // The annotation container never saw the press of this drag.
         if (isAnnotationMode(m_status.interactionMode))
             return;
@@ -706,7 +708,7 @@ void CUIInstanceBase::OnRButtonUp(unsigned flags, QPoint p)
         m_status.interactionMode = m_status.savedInteractionMode;
         if (study && !isAnnotationMode(m_status.interactionMode))
             study->SelectToolForAll(QString(), m_status.interactionMode);
-        OnSetCursor();
+        OnSetCursor(p);
         PropagateViewChange(change);
     };
     switch (m_status.interactionMode) {
@@ -870,7 +872,7 @@ void CUIInstanceBase::OnMouseLeave()
     Redraw(1);
 }
 
-void CUIInstanceBase::OnSetCursor()
+void CUIInstanceBase::OnSetCursor(std::optional<QPoint> point)
 {
     // The 3-D cursor's drag hides the cursor: leave it alone.
     if (const CellStudyOwner *study = GetStudyOwner();
@@ -881,7 +883,7 @@ void CUIInstanceBase::OnSetCursor()
         setCursor(Qt::BlankCursor);
         return;
     }
-    const QPoint p = mapFromGlobal(CursorService::instance().position());
+    const QPoint p = point ? *point : mapFromGlobal(CursorService::instance().position());
     int id = -1;
     if (isViewerKind() || isPrintKind()) {
         if (m_status.selected) {

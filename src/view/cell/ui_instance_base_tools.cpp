@@ -252,14 +252,14 @@ bool CUIInstanceBase::HitTestOverlayItems(int message, QPoint p)
     return false;
 }
 
-bool CUIInstanceBase::WarpCursorToMonitor(int message, QPoint)
+bool CUIInstanceBase::WarpCursorToMonitor(int message, QPoint p)
 {
     const _IMAGE_TEXT_MENU_ *item = m_items ? m_items->GetCurrent() : nullptr;
     if (!item || item->kind < 1 || item->kind > 4)
         return false;
     if (message == kItemLeftPress) {
         CursorService &cursor = CursorService::instance();
-        const QRect monitor = cursor.monitorAt(cursor.position());
+        const QRect monitor = cursor.monitorAt(mapToGlobal(p));
         cursor.moveTo(QPoint(monitor.left() + monitor.width() / 2, monitor.top() + monitor.height() / 2));
         return true;
     }

@@ -238,8 +238,9 @@ public:
     void WheelPage(int delta, QPoint point);
     // Shift+wheel: the next or previous preset grid of the manager's list.
     void WheelGrid(int delta);
-    // Ctrl+wheel: the selected cells and the cell under the cursor zoom (fine with Shift).
-    void WheelZoom(unsigned flags, int delta);
+    // Ctrl+wheel: the selected cells and the cell under the wheel's point (global) zoom (fine
+    // with Shift).
+    void WheelZoom(unsigned flags, int delta, QPoint point);
     // 0x900: toggles between the grid and one cell.
     void OnToggleSingleCell();
 

@@ -743,7 +743,7 @@ void CUIStudyBase::OnMouseWheel(unsigned flags, int delta, QPoint global)
         WheelGrid(delta);
     } else if (control) {
         StopCine();
-        WheelZoom(flags, delta);
+        WheelZoom(flags, delta, global);
     } else {
         WheelPage(delta, global);
     }

@@ -11,7 +11,6 @@
 #include "model/instance.h"
 #include "model/series.h"
 #include "model/study.h"
-#include "platform/cursor_service.h"
 #include "view/cell/cell_surface.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/study_layout_geometry.h"
@@ -611,12 +610,12 @@ void CUIStudyBase::WheelGrid(int delta)
     update();
 }
 
-void CUIStudyBase::WheelZoom(unsigned flags, int delta)
+void CUIStudyBase::WheelZoom(unsigned flags, int delta, QPoint point)
 {
     if (!isViewerKind() || delta == 0)
         return;
     const int fine = (flags & MkShift) ? 1 : 0;
-    auto *under = CellSurface::CellOf(QApplication::widgetAt(CursorService::instance().position()));
+    auto *under = CellSurface::CellOf(QApplication::widgetAt(point));
     std::vector<CUIInstanceBase *> cells;
     CollectCells(cells, true);
     if (under && under->IsLive() && std::find(cells.begin(), cells.end(), under) == cells.end())

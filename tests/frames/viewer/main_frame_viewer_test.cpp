@@ -3,6 +3,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -226,6 +227,29 @@ TEST(MainFrameViewer, ActiveScreenFollowsTheCursorToAScreenInUse)
         viewer.main->HandleMouseButton(true, Qt::LeftButton, row.cursor);
         EXPECT_EQ(viewer.main->GetActiveScreen(), row.active);
     }
+}
+
+// A press goes to the screen where it was, also for a filter that sees it before anything else
+// has: the cursor service still answers where the previous event was.
+TEST(MainFrameViewer, ActiveScreenIsWhereThePressWas)
+{
+    ViewerFixture viewer(3);
+    MonitorList monitors(3);
+    for (int i = 0; i < 3; ++i)
+        monitors[i].rcMonitor = platform::Rect(i * 1000, 0, (i + 1) * 1000, 800);
+    viewer.main->SetMonitorList(&monitors);
+    for (int i = 0; i < 3; ++i)
+        viewer.viewerManager.GetStudyManager(i)->SetActive(1);
+    ScriptedCursorAt cursor;
+    cursor.at = QPoint(10, 10);
+    ViewerInputFilter filter(viewer.main.get());
+    QWidget target;
+    target.installEventFilter(&filter);
+    const QPoint pressed(2500, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(pressed), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &press);
+    EXPECT_EQ(viewer.main->GetActiveScreen(), 2);
 }
 
 TEST(MainFrameViewer, MagnifierCommandStartsAndEndsTheProgramBesideTheViewer)

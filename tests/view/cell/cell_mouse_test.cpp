@@ -450,6 +450,17 @@ TEST(CellMouse, HoverButtonsOfASelectedCell)
     scope.cursor.at = setup.cell->mapToGlobal(QPoint(50, 50));
     setup.cell->OnSetCursor();
     EXPECT_EQ(setup.cell->CurrentCursorId(), 327);
+    // A move chooses for the point of its own event, wherever the service last had the pointer.
+    const auto move = [&](QPoint p) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), setup.cell->mapToGlobal(QPointF(p)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(setup.cell, &event);
+    };
+    move(QPoint(105, 125));
+    EXPECT_EQ(setup.cell->CurrentCursorId(), cellcursors::kHand);
+    scope.cursor.at = setup.cell->mapToGlobal(QPoint(105, 125));
+    move(QPoint(50, 50));
+    EXPECT_EQ(setup.cell->CurrentCursorId(), 327);
     for (int b = 1; b <= 3; ++b)
         CUIInstanceBase::SetHoverButtonRect(b, Rect());
 }
