@@ -88,9 +88,11 @@ QByteArray statusLine(const QString &status)
     return (kStudyStatusKey.toString() + u'=' + recordfields::escape(status, {})).toUtf8();
 }
 
-QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image)
+// `before`: the line the record replaces, whose records read as Latin-1 and written again as
+// they were read keep their bytes.
+QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image, QByteArrayView before = {})
 {
-    return (QString::number(image.InstanceKey) + u'=' + image.Encode()).toUtf8();
+    return ReviewDocument::lineBytes(QString::number(image.InstanceKey) + u'=' + image.Encode(), before);
 }
 
 // The file's text read now, with the version it was read from: a save reads under the file's
@@ -418,9 +420,11 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     };
     for (const auto &[key, change] : changes.studies) {
         study(key, change.statusChanged || !doc.study(key) ? statusLine(change.status) : QByteArray(),
-              [&change = change](const auto &add) {
-                  for (const auto &[imageKey, image] : change.images)
-                      add(imageKey, imageLine(image));
+              [&change = change, &doc, key = key](const auto &add) {
+                  for (const auto &[imageKey, image] : change.images) {
+                      const qint32 before = doc.imageLine(key, imageKey);
+                      add(imageKey, imageLine(image, before >= 0 ? doc.raw(before) : QByteArrayView()));
+                  }
               });
         for (const qint32 imageKey : change.removedImages)
             if (const qint32 line = doc.imageLine(key, imageKey); line >= 0)

@@ -26,7 +26,8 @@ inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 // Sections and keys in file order; a section whose name is not a whole number, a record
 // that does not decode, and the key -1 are not read (the damaged ones are logged); a
 // study or image key already present keeps its first record. Reads UTF-8 (with or
-// without a byte-order mark), UTF-16LE with a mark, and a line that is not UTF-8 as Latin-1.
+// without a byte-order mark), UTF-16LE with a mark, and a stretch of a line that is not UTF-8
+// (a record, a field) as Latin-1.
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 
 // Adds the records of the file at `path` that the table lacks (the first of a key wins), and
