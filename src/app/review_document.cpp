@@ -996,3 +996,23 @@ QByteArray ReviewDocument::lineBytes(QStringView text, QByteArrayView before)
     });
     return bytes;
 }
+
+std::vector<qint32> ReviewDocument::imageLines(qint32 study, qint32 image) const
+{
+    std::vector<qint32> found;
+    const qint32 record = imageLine(study, image);
+    if (record < 0)
+        return found;
+    found.push_back(record);
+    // A later line of the key is no record and is indexed as an other line of its study.
+    for (qint32 i = record + 1; i < qint32(m_lines.size()); ++i) {
+        const Line &line = m_lines[size_t(i)];
+        if (line.study != study || line.kind != Kind::Other)
+            continue;
+        const QByteArrayView text = raw(line);
+        const Meaning meaning = meaningOf(text.data(), 0, text.size());
+        if (meaning.kind == Kind::Image && meaning.key == image)
+            found.push_back(i);
+    }
+    return found;
+}

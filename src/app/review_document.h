@@ -107,6 +107,9 @@ public:
     }
     // The line of the image's record in the study, or -1.
     qint32 imageLine(qint32 study, qint32 image) const;
+    // Every line of the study that holds the image's key: its record's line, then the later lines
+    // of the key (no records while that one is there, but the record once it is gone).
+    std::vector<qint32> imageLines(qint32 study, qint32 image) const;
 
     // A line's text. A line is read in stretches that end at ';' or '@' (a record of a list, a
     // field): each stretch that is UTF-8 as such, any other as Latin-1 (files of older versions,

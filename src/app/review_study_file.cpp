@@ -250,7 +250,10 @@ LineChange lineChangeOf(qint32 key, const Access::Parts &parts, bool sameFile)
         return change;
     }
     const Held base = linesOf(true);
-    change.statusChanged = !base.hasStatus || base.status != QByteArrayView(change.status);
+    // A section without a status line has none to change: the line a save would write for it
+    // carries nothing of this process, and would go over another's status or bring back a study
+    // another deleted.
+    change.statusChanged = base.hasStatus != view.hasStatus || (view.hasStatus && base.status != view.status);
     const std::unordered_map<qint32, QByteArrayView> was(base.images.begin(), base.images.end());
     for (const auto &[image, line] : view.images) {
         const auto it = was.find(image);
@@ -311,6 +314,11 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
             if (before)
                 out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
             StudyChange change = changeOf(*study, before);
+            // A study the file held whose record here has no base was deleted and made again
+            // before this save (deleted before it was looked up, or while a save ran): the
+            // file's lines of it go with the deletion, and the new record stands alone.
+            if (sameFile && !before && Access::baseKeys(table).count(key))
+                out.changes.removedStudies.insert(key);
             if (isChange(change))
                 out.changes.studies.emplace(key, std::move(change));
         }
@@ -392,7 +400,8 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     // A study the file lacks goes at its end: its section, its status, its images, a blank line.
     const auto study = [&](qint32 key, QByteArray status,
                            const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images) {
-        const ReviewDocument::Study *lines = doc.study(key);
+        // A study deleted and made again is new: its old lines go.
+        const ReviewDocument::Study *lines = changes.removedStudies.count(key) ? nullptr : doc.study(key);
         if (!lines) {
             appended.push_back({'[' + QByteArray::number(key) + ']', Kind::Section, key, -1});
             appended.push_back({status.isNull() ? statusLine(QString()) : std::move(status), Kind::Status, key, -1});
@@ -426,8 +435,9 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
                       add(imageKey, imageLine(image, before >= 0 ? doc.raw(before) : QByteArrayView()));
                   }
               });
+        // Every line of the key: an older line of it would come back as the record.
         for (const qint32 imageKey : change.removedImages)
-            if (const qint32 line = doc.imageLine(key, imageKey); line >= 0)
+            for (const qint32 line : doc.imageLines(key, imageKey))
                 drop(line);
     }
     for (const auto &[key, change] : changes.lines)
