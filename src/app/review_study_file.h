@@ -59,8 +59,10 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // empty table, so that the next start does not fall back to the shipped file); an unchanged file
 // is not written. A file that exists but cannot be read (no permission, not a regular file,
 // over the size limit) or is read-only (isReviewFileWritable) is never written over.
-// Saves of this process are serialised and may be called from any thread, also while holding
-// the table's lock.
+// Saves of this process are serialised and may be called from any thread, but never while the
+// calling thread holds the table's lock (checked in debug builds): a save takes the table only
+// after this process's save lock, so one called under the table's lock waits for a save on
+// another thread that waits for the table.
 // False, with the file untouched, when it cannot be read or written; `error` then says why. Also
 // false, with `busy` set, when other processes kept the file's lock for the whole wait (ten
 // seconds): that is no failure of the file, and the table keeps its changes for the next save.

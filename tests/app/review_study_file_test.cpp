@@ -434,9 +434,12 @@ TEST(ReviewFile, SavesFromTwoThreadsNeverShowAHalfFile)
     });
     auto saver = [&](int thread) {
         for (int i = 0; i < 60; ++i) {
-            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-            for (auto &[key, study] : table.studies())
-                study->StudyStatus = QStringLiteral("%1-%2").arg(thread).arg(i);
+            {
+                _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+                for (auto &[key, study] : table.studies())
+                    study->StudyStatus = QStringLiteral("%1-%2").arg(thread).arg(i);
+            }
+            // Never under the table's lock: the save takes it after its own.
             EXPECT_TRUE(saveReviewStudyFile(path, table));
         }
     };
