@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 // Qt
+#include <QHash>
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
@@ -24,12 +25,49 @@ constexpr std::string_view kSeparator = "@%#$";
 constexpr std::string_view kStatusName = "StudyStatus";
 constexpr int kImageFieldCount = 7;
 
-// A line's text: UTF-8, else Latin-1 (files of older versions); its bytes stay as they are.
-QString decodeLine(QByteArrayView raw)
+// Where a stretch of a line ends: a record of a list, a field. Neither UTF-8 nor Latin-1 spells
+// these bytes with anything but themselves, so a line splits alike in its bytes and its text.
+bool endsStretch(QChar c)
+{
+    return c == u';' || c == u'@';
+}
+
+QChar charAt(QByteArrayView line, qsizetype i)
+{
+    return QLatin1Char(line[i]);
+}
+
+QChar charAt(QStringView line, qsizetype i)
+{
+    return line[i];
+}
+
+// Calls `each` with every stretch of `line` and the character that ends it (none for the last).
+template <typename Text, typename Each>
+void forEachStretch(Text line, Each each)
+{
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (const QChar c = charAt(line, i); endsStretch(c)) {
+            each(line.sliced(begin, i - begin), c);
+            begin = i + 1;
+        }
+    }
+    each(line.sliced(begin), QChar());
+}
+
+// UTF-8 when the bytes are, else Latin-1 (`*latin1` set), which keeps every byte as a character.
+QString decodeStretch(QByteArrayView bytes, bool *latin1)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(raw);
-    return utf8.hasError() ? QString::fromLatin1(raw) : text;
+    QString text = utf8(bytes);
+    *latin1 = utf8.hasError();
+    return *latin1 ? QString::fromLatin1(bytes) : text;
+}
+
+QString decodeLine(QByteArrayView raw)
+{
+    return ReviewDocument::lineText(raw);
 }
 
 // The text after the line's first '=', trimmed.
@@ -911,4 +949,70 @@ void ReviewDocument::addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &stu
             at = end + 1;
         }
     }
+}
+
+QString ReviewDocument::lineText(QByteArrayView raw)
+{
+    bool latin1 = false;
+    QString text = decodeStretch(raw, &latin1);
+    if (!latin1)
+        return text;
+    text.clear();
+    text.reserve(raw.size());
+    forEachStretch(raw, [&](QByteArrayView stretch, QChar end) {
+        bool ignored = false;
+        text += decodeStretch(stretch, &ignored);
+        if (!end.isNull())
+            text += end;
+    });
+    return text;
+}
+
+QByteArray ReviewDocument::lineBytes(QStringView text, QByteArrayView before)
+{
+    // The stretches of the line before that were read as Latin-1, by the text they gave.
+    QHash<QString, QByteArrayView> asRead;
+    // Most lines are UTF-8 throughout: a look at the bytes, with no text made of them.
+    if (!before.isValidUtf8()) {
+        forEachStretch(before, [&](QByteArrayView stretch, QChar) {
+            bool read = false;
+            QString was = decodeStretch(stretch, &read);
+            if (read)
+                asRead.insert(std::move(was), stretch);
+        });
+    }
+    if (asRead.isEmpty())
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 2);
+    forEachStretch(text, [&](QStringView stretch, QChar end) {
+        const auto kept = asRead.constFind(stretch.toString());
+        if (kept != asRead.constEnd())
+            bytes.append(*kept);
+        else
+            bytes.append(stretch.toUtf8());
+        if (!end.isNull())
+            bytes.append(char(end.unicode()));
+    });
+    return bytes;
+}
+
+std::vector<qint32> ReviewDocument::imageLines(qint32 study, qint32 image) const
+{
+    std::vector<qint32> found;
+    const qint32 record = imageLine(study, image);
+    if (record < 0)
+        return found;
+    found.push_back(record);
+    // A later line of the key is no record and is indexed as an other line of its study.
+    for (qint32 i = record + 1; i < qint32(m_lines.size()); ++i) {
+        const Line &line = m_lines[size_t(i)];
+        if (line.study != study || line.kind != Kind::Other)
+            continue;
+        const QByteArrayView text = raw(line);
+        const Meaning meaning = meaningOf(text.data(), 0, text.size());
+        if (meaning.kind == Kind::Image && meaning.key == image)
+            found.push_back(i);
+    }
+    return found;
 }

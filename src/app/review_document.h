@@ -24,7 +24,9 @@
 // copies the unchanged stretches straight from the text read.
 //
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
-// bytes that are not UTF-8) is written back as it was read wherever its record is not changed.
+// bytes that are not UTF-8) is written back as it was read wherever its record is not changed,
+// and a changed record's line keeps the bytes of the stretches that read as Latin-1 and are
+// written again as they were read (lineBytes()).
 //
 // A text read from disk is at first only searched for its section headers, which the lookup of a
 // study needs, while splitting years of records into lines takes a tenth of a second and more:
@@ -57,7 +59,7 @@ public:
     // names and values trimmed, ";" starts a comment line. A section whose name is not a study
     // key (or is -1), a record that does not decode and a second record of a key are not read,
     // and are kept. UTF-8 with or without a byte-order mark, UTF-16LE with a mark (held as
-    // UTF-8 from then on), a line that is not UTF-8 read as Latin-1.
+    // UTF-8 from then on), a stretch of a line that is not UTF-8 read as Latin-1 (lineText()).
     static std::shared_ptr<const ReviewDocument> parse(QByteArray bytes, const platform::FileStamp &stamp = {});
     // The same for a text held elsewhere (platform::makeLargeText()), which the document keeps.
     static std::shared_ptr<const ReviewDocument> parse(std::shared_ptr<const QByteArray> text,
@@ -105,6 +107,19 @@ public:
     }
     // The line of the image's record in the study, or -1.
     qint32 imageLine(qint32 study, qint32 image) const;
+    // Every line of the study that holds the image's key: its record's line, then the later lines
+    // of the key (no records while that one is there, but the record once it is gone).
+    std::vector<qint32> imageLines(qint32 study, qint32 image) const;
+
+    // A line's text. A line is read in stretches that end at ';' or '@' (a record of a list, a
+    // field): each stretch that is UTF-8 as such, any other as Latin-1 (files of older versions,
+    // records no version reads), which keeps every byte as a character.
+    static QString lineText(QByteArrayView raw);
+    // The bytes of the line of text `text` that replaces the line `before` (empty: none): a
+    // stretch whose text a stretch of `before` read as Latin-1 gave takes that stretch's bytes
+    // again, any other is UTF-8. A record kept as it was read keeps its bytes whatever else on the
+    // line changes, and lineText() of the bytes is `text`.
+    static QByteArray lineBytes(QStringView text, QByteArrayView before);
 
     // The records of one line: the study's status text, an image record.
     QString statusOf(qint32 line) const;

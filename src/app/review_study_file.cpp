@@ -93,9 +93,11 @@ QByteArray statusLine(const QString &status)
     return (kStudyStatusKey.toString() + u'=' + recordfields::escape(status, {})).toUtf8();
 }
 
-QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image)
+// `before`: the line the record replaces, whose records read as Latin-1 and written again as
+// they were read keep their bytes.
+QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image, QByteArrayView before = {})
 {
-    return (QString::number(image.InstanceKey) + u'=' + image.Encode()).toUtf8();
+    return ReviewDocument::lineBytes(QString::number(image.InstanceKey) + u'=' + image.Encode(), before);
 }
 
 // The file's text read now, with the version it was read from: a save reads under the file's
@@ -255,7 +257,10 @@ LineChange lineChangeOf(qint32 key, const Access::Parts &parts, bool sameFile)
         return change;
     }
     const Held base = linesOf(true);
-    change.statusChanged = !base.hasStatus || base.status != QByteArrayView(change.status);
+    // A section without a status line has none to change: the line a save would write for it
+    // carries nothing of this process, and would go over another's status or bring back a study
+    // another deleted.
+    change.statusChanged = base.hasStatus != view.hasStatus || (view.hasStatus && base.status != view.status);
     const std::unordered_map<qint32, QByteArrayView> was(base.images.begin(), base.images.end());
     for (const auto &[image, line] : view.images) {
         const auto it = was.find(image);
@@ -316,6 +321,11 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
             if (before)
                 out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
             StudyChange change = changeOf(*study, before);
+            // A study the file held whose record here has no base was deleted and made again
+            // before this save (deleted before it was looked up, or while a save ran): the
+            // file's lines of it go with the deletion, and the new record stands alone.
+            if (sameFile && !before && Access::baseKeys(table).count(key))
+                out.changes.removedStudies.insert(key);
             if (isChange(change))
                 out.changes.studies.emplace(key, std::move(change));
         }
@@ -397,7 +407,8 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     // A study the file lacks goes at its end: its section, its status, its images, a blank line.
     const auto study = [&](qint32 key, QByteArray status,
                            const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images) {
-        const ReviewDocument::Study *lines = doc.study(key);
+        // A study deleted and made again is new: its old lines go.
+        const ReviewDocument::Study *lines = changes.removedStudies.count(key) ? nullptr : doc.study(key);
         if (!lines) {
             appended.push_back({'[' + QByteArray::number(key) + ']', Kind::Section, key, -1});
             appended.push_back({status.isNull() ? statusLine(QString()) : std::move(status), Kind::Status, key, -1});
@@ -425,12 +436,15 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     };
     for (const auto &[key, change] : changes.studies) {
         study(key, change.statusChanged || !doc.study(key) ? statusLine(change.status) : QByteArray(),
-              [&change = change](const auto &add) {
-                  for (const auto &[imageKey, image] : change.images)
-                      add(imageKey, imageLine(image));
+              [&change = change, &doc, key = key](const auto &add) {
+                  for (const auto &[imageKey, image] : change.images) {
+                      const qint32 before = doc.imageLine(key, imageKey);
+                      add(imageKey, imageLine(image, before >= 0 ? doc.raw(before) : QByteArrayView()));
+                  }
               });
+        // Every line of the key: an older line of it would come back as the record.
         for (const qint32 imageKey : change.removedImages)
-            if (const qint32 line = doc.imageLine(key, imageKey); line >= 0)
+            for (const qint32 line : doc.imageLines(key, imageKey))
                 drop(line);
     }
     for (const auto &[key, change] : changes.lines)

@@ -27,7 +27,8 @@ inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 // Sections and keys in file order; a section whose name is not a whole number, a record
 // that does not decode, and the key -1 are not read (the damaged ones are logged); a
 // study or image key already present keeps its first record. Reads UTF-8 (with or
-// without a byte-order mark), UTF-16LE with a mark, and a line that is not UTF-8 as Latin-1.
+// without a byte-order mark), UTF-16LE with a mark, and a stretch of a line that is not UTF-8
+// (a record, a field) as Latin-1.
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 
 // Adds the records of the file at `path` that the table lacks (the first of a key wins), and
@@ -52,15 +53,20 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // lock file, the file is read again and each record this table added, changed or deleted
 // since its base (its last read or save of `path`; every record when the base is of another
 // path) is applied to what the file holds; every other line stays as the file has it, also
-// another process's records and lines no version understands. The table then holds what the
-// file holds, and that becomes its base. A missing file is made (empty for an empty table, so
-// that the next start does not fall back to the shipped file); an unchanged file is not
-// written. A file that exists but cannot be read (no permission, not a regular file, over the
-// size limit) or is read-only (isReviewFileWritable) is never written over. Saves of this process are serialised and may be called
-// from any thread, also while holding the table's lock. False, with the file untouched, when
-// it cannot be read or written; `error` then says why. Also false, with `busy` set, when other
-// processes kept the file's lock for the whole wait (ten seconds): that is no failure of the
-// file, and the table keeps its changes for the next save.
+// another process's records and lines no version understands. What is deleted goes whole: a
+// study deleted here takes every line of its sections with it (also when it was made again
+// since: the new record then stands alone), an image every line of its key. The table then
+// holds what the file holds, and that becomes its base. A missing file is made (empty for an
+// empty table, so that the next start does not fall back to the shipped file); an unchanged file
+// is not written. A file that exists but cannot be read (no permission, not a regular file,
+// over the size limit) or is read-only (isReviewFileWritable) is never written over.
+// Saves of this process are serialised and may be called from any thread, but never while the
+// calling thread holds the table's lock (checked in debug builds): a save takes the table only
+// after this process's save lock, so one called under the table's lock waits for a save on
+// another thread that waits for the table.
+// False, with the file untouched, when it cannot be read or written; `error` then says why. Also
+// false, with `busy` set, when other processes kept the file's lock for the whole wait (ten
+// seconds): that is no failure of the file, and the table keeps its changes for the next save.
 bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
                          bool *busy = nullptr);
 // The same for a table that is not kept (a copy is saved with no base: its records are

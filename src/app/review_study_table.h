@@ -195,8 +195,10 @@ bool AddReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, const _REVIEW_STUDY_INFO_ *
 _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 const _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(const _REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 
-// Removes and deletes the study's record; false when there is none. Only an explicit
-// user action should remove a study: closing a study keeps its record.
+// Removes and deletes the study's record; false when there is none. The next save deletes the
+// study's lines from the file, also when a record of the key is added again before it (the new
+// record then replaces the file's study whole). Only an explicit user action should remove a
+// study: closing a study keeps its record.
 bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 
 // Deep copy of a record map.

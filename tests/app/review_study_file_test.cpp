@@ -434,9 +434,12 @@ TEST(ReviewFile, SavesFromTwoThreadsNeverShowAHalfFile)
     });
     auto saver = [&](int thread) {
         for (int i = 0; i < 60; ++i) {
-            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-            for (auto &[key, study] : table.studies())
-                study->StudyStatus = QStringLiteral("%1-%2").arg(thread).arg(i);
+            {
+                _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+                for (auto &[key, study] : table.studies())
+                    study->StudyStatus = QStringLiteral("%1-%2").arg(thread).arg(i);
+            }
+            // Never under the table's lock: the save takes it after its own.
             EXPECT_TRUE(saveReviewStudyFile(path, table));
         }
     };
@@ -808,4 +811,39 @@ TEST(ReviewFile, ChangesMadeWhileASaveWritesStayAndGoWithTheNextSave)
     EXPECT_EQ(FindReviewStudyInfo(&next, 300)->StudyStatus, QStringLiteral("added meanwhile"));
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     EXPECT_TRUE(table.studies().size() == next.studies().size());
+}
+
+// A line that is not UTF-8 holds records no class reads (bytes an older version or a damaged
+// medium left), an empty one and a text of an older version in Latin-1. Its image record changed
+// (the view state, a record added with characters Latin-1 lacks), the save writes each record it
+// writes again as read with the bytes read, the new one in UTF-8, and the line reads back as the
+// record the table held. Before, the whole line went out in UTF-8: every byte above 127 of the
+// kept records became two.
+TEST(ReviewFile, AChangedImageRecordKeepsTheBytesOfTheRecordsWrittenAgainAsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = filePath(dir);
+    const QByteArray kept = "999|\xFC\xFF\x01|;;Text|1|Dr. M\xFCller|;";
+    const QByteArray head = "1=1@%#$1@%#$7@%#$viewer@%#$";
+    writeAll(path, "[7]\nStudyStatus=s\n" + head + "state@%#$@%#$" + kept + "@%#$\n");
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(path, table));
+    {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        _REVIEW_IMAGE_INFO_ &record = *FindReviewStudyInfo(&table, 7)->Images.at(1);
+        EXPECT_EQ(record.Annotation, QString::fromLatin1(kept));
+        record.ImageState = QStringLiteral("state changed");
+        record.Annotation += QStringLiteral("5|Zoë 肺|;");
+    }
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    EXPECT_EQ(readAll(path).toStdString(),
+              ("[7]\nStudyStatus=s\n" + head + "state changed@%#$@%#$" + kept + "5|Zo\xC3\xAB \xE8\x82\xBA|;@%#$\n")
+                  .toStdString());
+
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(path, back));
+    EXPECT_TRUE(back == table);
+    EXPECT_EQ(FindReviewStudyInfo(&back, 7)->Images.at(1)->Annotation,
+              QString::fromLatin1(kept) + QStringLiteral("5|Zoë 肺|;"));
 }

@@ -1,11 +1,13 @@
 #include "app/review_study_table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -251,4 +253,183 @@ TEST(ReviewStudyTable, WhatUsesTheTableWhileItIsReadInTheBackgroundWaitsForItsRe
     _REVIEW_STUDY_TABLE_ file;
     ASSERT_TRUE(readReviewStudyFile(path, file));
     EXPECT_TRUE(file == expected) << "every record read, and the edit";
+}
+
+namespace {
+
+QByteArray imageLineOf(int instance, int study, const char *annotation)
+{
+    _REVIEW_IMAGE_INFO_ image;
+    image.InstanceKey = instance;
+    image.SeriesKey = 1;
+    image.StudyKey = study;
+    image.Annotation = QLatin1String(annotation);
+    return QByteArray::number(instance) + '=' + image.Encode().toUtf8() + '\n';
+}
+
+void addStudyOf(_REVIEW_STUDY_TABLE_ &table, int key, const char *status,
+                std::initializer_list<std::pair<int, const char *>> images)
+{
+    _REVIEW_STUDY_INFO_ study;
+    study.StudyKey = key;
+    study.StudyStatus = QLatin1String(status);
+    for (const auto &[instance, annotation] : images) {
+        _REVIEW_IMAGE_INFO_ image;
+        image.InstanceKey = instance;
+        image.SeriesKey = 1;
+        image.StudyKey = key;
+        image.Annotation = QLatin1String(annotation);
+        AddReviewImageInfo(&study, &image);
+    }
+    AddReviewStudyInfo(&table, &study);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Another viewer on the same file, as a second process runs it: it reads the file, makes its
+// change and saves. The file's text after its save.
+QByteArray anotherViewer(const QString &path, const std::function<void(_REVIEW_STUDY_TABLE_ &)> &change)
+{
+    _REVIEW_STUDY_TABLE_ other;
+    EXPECT_TRUE(readReviewStudyFile(path, other));
+    {
+        const auto held = other.lock();
+        change(other);
+    }
+    EXPECT_TRUE(saveReviewStudyFile(path, other));
+    return fileBytes(path);
+}
+
+void setStatus(_REVIEW_STUDY_TABLE_ &table, int key, const char *status)
+{
+    FindReviewStudyInfo(&table, key)->StudyStatus = QLatin1String(status);
+}
+
+} // namespace
+
+// What one viewer deleted stays deleted through the merge of its table with the file, while
+// another viewer changes the file too: a study deleted and made again keeps none of its old image
+// records, a deleted image does not come back from an older line of its key, and a section
+// without a status line is no change of this viewer (a save with none writes nothing over the
+// other's deletion or status). Fixture: a file of studies 7 and 8 (7 in a second folder's file
+// as well where the case says), this viewer's steps, the other's change among them.
+TEST(ReviewStudyTable, WhatWasDeletedStaysDeletedWhateverAnotherViewerChanges)
+{
+    const QByteArray twoStudies = "[7]\nStudyStatus=old\n" + imageLineOf(1, 7, "a;") + imageLineOf(2, 7, "b;")
+        + "\n[8]\nStudyStatus=s8\n" + imageLineOf(1, 8, "c;");
+    const QByteArray noStatus = "[7]\n" + imageLineOf(1, 7, "a;") + "\n[8]\nStudyStatus=s8\n" + imageLineOf(1, 8, "c;");
+    const auto remade = [](_REVIEW_STUDY_TABLE_ &table) {
+        RemoveReviewStudyInfo(&table, 7);
+        addStudyOf(table, 7, "new", {{3, "n;"}});
+    };
+    const auto statusOf8 = [](_REVIEW_STUDY_TABLE_ &t) { setStatus(t, 8, "theirs"); };
+    const auto expectRemade = [](_REVIEW_STUDY_TABLE_ &t) {
+        addStudyOf(t, 7, "new", {{3, "n;"}});
+        addStudyOf(t, 8, "theirs", {{1, "c;"}});
+    };
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QByteArray secondFile; // read after the file, as a start reads another folder's; empty: none
+        // This viewer's steps, the other's change among them, then a save. The file's text the
+        // save must leave as it stands (nothing changed here), or empty.
+        std::function<QByteArray(_REVIEW_STUDY_TABLE_ &, const QString &)> steps;
+        std::function<void(_REVIEW_STUDY_TABLE_ &)> expected;
+    };
+    const Case cases[] = {
+        {"a study deleted before it was looked up and made again", twoStudies, {},
+         [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
+             remade(table);
+             anotherViewer(path, statusOf8);
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             return QByteArray();
+         },
+         expectRemade},
+        {"a study deleted while a save ran and made again before the next", twoStudies, {},
+         [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
+             {
+                 const auto held = table.lock();
+                 FindReviewStudyInfo(&table, 7)->Images.at(1)->Annotation = QStringLiteral("a2;");
+             }
+             setReviewSaveStepForTesting([&table] { RemoveReviewStudyInfo(&table, 7); });
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             setReviewSaveStepForTesting({});
+             anotherViewer(path, statusOf8);
+             addStudyOf(table, 7, "new", {{3, "n;"}});
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             return QByteArray();
+         },
+         expectRemade},
+        {"an image deleted where an older line holds its key",
+         "[7]\nStudyStatus=s\n" + imageLineOf(4, 7, "new;") + imageLineOf(1, 7, "a;") + imageLineOf(4, 7, "old;"), {},
+         [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
+             {
+                 const auto held = table.lock();
+                 FindReviewStudyInfo(&table, 7)->Images.erase(4);
+             }
+             anotherViewer(path, [](_REVIEW_STUDY_TABLE_ &t) {
+                 _REVIEW_IMAGE_INFO_ image;
+                 image.InstanceKey = 5;
+                 image.SeriesKey = 1;
+                 image.StudyKey = 7;
+                 image.Annotation = QStringLiteral("theirs;");
+                 AddReviewImageInfo(FindReviewStudyInfo(&t, 7), &image);
+             });
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             return QByteArray();
+         },
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 7, "s", {{1, "a;"}, {5, "theirs;"}}); }},
+        {"a section without status, which another viewer deletes", noStatus, "[7]\n" + imageLineOf(1, 7, "a;"),
+         [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
+             const QByteArray left = anotherViewer(path, [](_REVIEW_STUDY_TABLE_ &t) { RemoveReviewStudyInfo(&t, 7); });
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             return left;
+         },
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 8, "s8", {{1, "c;"}}); }},
+        {"a section without status, to which another viewer gives one", noStatus, "[7]\n" + imageLineOf(1, 7, "a;"),
+         [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
+             const QByteArray left = anotherViewer(path, [](_REVIEW_STUDY_TABLE_ &t) { setStatus(t, 7, "theirs"); });
+             EXPECT_TRUE(saveReviewStudyFile(path, table));
+             return left;
+         },
+         [](_REVIEW_STUDY_TABLE_ &t) {
+             addStudyOf(t, 7, "theirs", {{1, "a;"}});
+             addStudyOf(t, 8, "s8", {{1, "c;"}});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+        writeFile(path, c.file);
+        _REVIEW_STUDY_TABLE_ table;
+        ASSERT_TRUE(readReviewStudyFile(path, table));
+        if (!c.secondFile.isEmpty()) {
+            const QString second = dir.filePath(QStringLiteral("second.ini"));
+            writeFile(second, c.secondFile);
+            ASSERT_TRUE(addReviewStudyFile(second, table));
+        }
+        const QByteArray kept = c.steps(table, path);
+        _REVIEW_STUDY_TABLE_ expected;
+        c.expected(expected);
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_TRUE(file == expected) << fileBytes(path).constData();
+        EXPECT_TRUE(table == expected) << "the table holds what the file holds";
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(fileBytes(path).toStdString(), kept.toStdString()) << "nothing changed here";
+        }
+    }
 }

@@ -708,10 +708,10 @@ CAnno *CAnnoContainer::currentOutsideLists() const
 
 void CAnnoContainer::warnKeptCannotFollow(const char *operation) const
 {
-    const qsizetype kept = KeptAnnotations.size() + KeptShutters.size();
+    const int kept = keptRecordsWithContent();
     if (kept > 0)
-        qCWarning(lcAnnoContainer, "%lld unreadable annotation record(s) kept as written cannot follow %s",
-                  static_cast<long long>(kept), operation);
+        qCWarning(lcAnnoContainer, "%d unreadable annotation record(s) kept as written cannot follow %s", kept,
+                  operation);
 }
 
 void CAnnoContainer::SetImageSize(double width, double height)

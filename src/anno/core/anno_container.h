@@ -39,8 +39,9 @@ class QObject;
 // Texts it cannot read. A record whose type has no registered class for its list, or which
 // its class cannot read or refuses, is not shown but kept as written and saved back where it
 // stood among the records of its list, so a save never loses or moves what a load could not
-// read. Kept records cannot follow turns or flips (logged); DeleteAll drops them with
-// everything else. The cell tells the user of them once (TakeUnshownRecordCount).
+// read; an empty record keeps its place the same way. Kept records cannot follow turns or flips
+// (logged); DeleteAll drops them with everything else. The cell tells the user of them once
+// (TakeUnshownRecordCount), of the empty ones never.
 //
 // Drawing order. The list order is the drawing order: shutters first, then the annotations
 // (the last one on top), the faded copies, and the annotation being created over everything.
@@ -498,6 +499,8 @@ private:
     void loadAnnotationRecords(const QString &list);
     void loadShutterRecords(const QString &list);
     void warnKeptCannotFollow(const char *operation) const;
+    // The kept records that hold something: an empty one, kept for its place, shows nothing.
+    int keptRecordsWithContent() const;
     // The annotation being drawn while no list holds it yet, else null.
     CAnno *currentOutsideLists() const;
     template<class Test> void deleteFrom(std::vector<std::unique_ptr<CAnno>> &list, bool notify, Test test);
@@ -547,7 +550,7 @@ private:
     int UseCircleShape = 0;
     std::vector<int> TrackedIds;         // objects whose working copy the press filled
     std::vector<QPoint> DragStartPoints; // the dragged object's points at the press
-    QStringList KeptAnnotations;         // records no class could read, as written
+    QStringList KeptAnnotations;         // records no class could read (or empty), as written
     QStringList KeptShutters;
     // Where each kept record stood: how many records of its list came before it as read.
     std::vector<int> KeptAnnotationPlaces;

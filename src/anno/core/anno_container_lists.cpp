@@ -99,9 +99,17 @@ void CAnnoContainer::keepRecord(AnnoListKind kind, const QString &record)
     kept.append(record);
 }
 
+int CAnnoContainer::keptRecordsWithContent() const
+{
+    const auto withContent = [](const QStringList &kept) {
+        return std::count_if(kept.begin(), kept.end(), [](const QString &record) { return !record.isEmpty(); });
+    };
+    return int(withContent(KeptAnnotations) + withContent(KeptShutters));
+}
+
 int CAnnoContainer::TakeUnshownRecordCount()
 {
-    const int unshown = int(KeptAnnotations.size() + KeptShutters.size());
+    const int unshown = keptRecordsWithContent();
     const int told = UnshownTold;
     UnshownTold = unshown;
     return unshown > told ? unshown : 0;
@@ -128,7 +136,13 @@ void CAnnoContainer::LoadAnnotations(const QString &list)
 
 void CAnnoContainer::loadAnnotationRecords(const QString &list)
 {
-    for (const QString &record : annorecord::splitList(list)) {
+    // An empty record holds nothing to show, but keeps its place: an edit then changes only
+    // the records it touches.
+    for (const QString &record : annorecord::splitList(list, annorecord::EmptyRecords::Keep)) {
+        if (record.isEmpty()) {
+            keepRecord(AnnoListKind::Annotation, record);
+            continue;
+        }
         int type = 0;
         annorecord::Reader reader(record);
         if (!reader.readInt(&type)) {
@@ -197,7 +211,11 @@ void CAnnoContainer::LoadShutters(const QString &list)
 
 void CAnnoContainer::loadShutterRecords(const QString &list)
 {
-    for (const QString &record : annorecord::splitList(list)) {
+    for (const QString &record : annorecord::splitList(list, annorecord::EmptyRecords::Keep)) {
+        if (record.isEmpty()) {
+            keepRecord(AnnoListKind::Shutter, record);
+            continue;
+        }
         int type = 0;
         annorecord::Reader reader(record);
         std::unique_ptr<CAnno> shutter;

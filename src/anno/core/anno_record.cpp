@@ -37,7 +37,7 @@ QString colorField(platform::ColorRef color)
     return QString::number(qint32(color)) + kFieldSeparator;
 }
 
-QStringList splitList(QStringView list)
+QStringList splitList(QStringView list, EmptyRecords empty)
 {
     QStringList records;
     qsizetype start = 0;
@@ -45,7 +45,7 @@ QStringList splitList(QStringView list)
         qsizetype at = list.indexOf(kRecordSeparator, start);
         if (at < 0)
             at = list.size();
-        if (at > start)
+        if (at > start || empty == EmptyRecords::Keep)
             records.append(list.mid(start, at - start).toString());
         start = at + 1;
     }

@@ -28,9 +28,11 @@ QString field(double value);
 QString field(const QString &text);
 QString colorField(platform::ColorRef color);
 
-// The records of a list as written, not unescaped: split at ";", empty records dropped, text
-// after the last ";" kept as a record of its own.
-QStringList splitList(QStringView list);
+// The records of a list as written, not unescaped: split at ";", text after the last ";" kept as
+// a record of its own. Empty records are dropped, or kept in their places with `Keep` (a list
+// that goes back as it was read).
+enum class EmptyRecords { Drop, Keep };
+QStringList splitList(QStringView list, EmptyRecords empty = EmptyRecords::Drop);
 
 // Reads the fields of one record in order; every read fails, leaving its output alone, at the
 // end of the record or on a field that does not hold what is asked for. Text after the last

@@ -58,3 +58,38 @@ TEST(AnnoKeptAsLoaded, AnEditIsSavedAsTheClassesWriteIt)
 }
 
 } // namespace
+
+namespace {
+
+// An edit that adds a record: every record of the list, its empty ones among them, in its place
+// before the new one, and only the records that hold something told as not shown. Fixture: the
+// damaged list (no class of this folder reads a record of it), and a list of empty records
+// around a record no class reads and one a class reads and writes as it stands.
+TEST(AnnoKeptAsLoaded, AnAddedRecordLeavesEveryRecordItDidNotTouchInItsPlace)
+{
+    CAnnoContainer source;
+    source.LoadAnnotations(kMixed);
+    ASSERT_EQ(source.GetAnnotationCount(), 1);
+    const QString distance = source.GetAnnotations().front()->ToString();
+    const struct {
+        const char *name;
+        QString list;
+        int told;
+    } cases[] = {
+        {"empty records around and between", QStringLiteral(";;999|x|;;") + distance + QStringLiteral(";;"), 1},
+        {"the damaged list", damagedList(), 18},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnnoContainer container;
+        container.LoadAnnotations(c.list);
+        EXPECT_EQ(container.TakeUnshownRecordCount(), c.told);
+        std::unique_ptr<CAnno> added = container.CloneAnnotation(*source.GetAnnotations().front());
+        added->OffsetPoints(7);
+        const QString record = added->ToString();
+        container.AddAnnotation(std::move(added));
+        EXPECT_EQ(container.SaveAnnotations(), c.list + record + u';');
+    }
+}
+
+} // namespace

@@ -73,7 +73,9 @@ TEST(AnnoRecord, EmptyListsAndAnEmptyCreator)
     container.LoadAnnotations("");
     container.LoadShutters(";;");
     EXPECT_TRUE(container.IsEmpty());
-    EXPECT_EQ(container.SaveAnnotations() + container.SaveShutters(), "");
+    // Nothing to show, and the empty records keep their places: the lists go back as they came.
+    EXPECT_EQ(container.SaveAnnotations(), "");
+    EXPECT_EQ(container.SaveShutters(), ";;");
 
     container.LoadAnnotations(lineRecord("", "1|2|3|4|") + u';');
     ASSERT_TRUE(annotationAt(container, 0));
