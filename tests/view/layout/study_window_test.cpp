@@ -66,9 +66,8 @@ protected:
         }
         return out;
     }
-    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPointF local = QPointF(500, 300))
     {
-        const QPointF local(500, 300);
         QWheelEvent event(local, study->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(study, &event);
@@ -175,18 +174,21 @@ TEST_F(MrStudy, ShiftWheelWalksThePresetGridsAndCtrlWheelZooms)
     wheel(-120, Qt::ShiftModifier);
     EXPECT_EQ(grid(), QStringLiteral("1x2"));
 
-    // Ctrl+wheel zooms the selected cells and the one under the cursor.
+    // Ctrl+wheel zooms the selected cells and the one under the wheel's point, wherever the pointer
+    // was last seen.
     FixedCursor cursor;
     CursorService::install(&cursor);
     CUIInstanceBase *focused = study->GetFocusedCell();
     ASSERT_NE(focused, nullptr);
     CUIInstanceBase *other = cells()[1];
-    cursor.at = other->mapToGlobal(other->rect().center());
-    wheel(120, Qt::ControlModifier);
+    const QPoint under = other->mapToGlobal(other->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(under), other->Surface());
+    cursor.at = focused->mapToGlobal(focused->rect().center());
+    const QPointF local = study->mapFromGlobal(QPointF(under));
+    wheel(120, Qt::ControlModifier, local);
     EXPECT_NEAR(focused->GetDisplayStatus().zoomFactor, 1.1, 1e-9);
-    ASSERT_EQ(QApplication::widgetAt(cursor.at), other->Surface());
     EXPECT_NEAR(other->GetDisplayStatus().zoomFactor, 1.1, 1e-9);
-    wheel(-120, Qt::ControlModifier | Qt::ShiftModifier);
+    wheel(-120, Qt::ControlModifier | Qt::ShiftModifier, local);
     EXPECT_NEAR(focused->GetDisplayStatus().zoomFactor, 1.09, 1e-9);
     CursorService::install(nullptr);
 }
