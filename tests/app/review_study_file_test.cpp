@@ -500,7 +500,7 @@ TEST(ReviewFileChild, DISABLED_Turns)
     }
 }
 
-// Issue 40: two viewers with different settings folders, or two users of one medium, each held
+// Two viewers with different settings folders, or two users of one medium, each held
 // the whole table and saved it whole, so the last save dropped the other's new records.
 // Fixture: a file of 200 studies, and two processes of this binary that both read it first
 // and then add studies 1 to 4 in turn, A, B, A, B.
@@ -550,7 +550,7 @@ TEST(ReviewFile, TwoProcessesAddingStudiesInTurnKeepEachOthers)
     }
 }
 
-// Issue 40: a file that could not be read gave an empty table, and the next save wrote over the
+// A file that could not be read gave an empty table, and the next save wrote over the
 // records it had not read; one flipped byte dropped the damaged study's record at the next save,
 // and a file with bytes that are not UTF-8 was written back re-encoded ("Dr. Ω" became "Dr. Î©").
 // Fixture: the file of 200 studies, made unreadable in each way, or damaged, then read and
@@ -658,7 +658,7 @@ TEST(ReviewFileChild, DISABLED_Contend)
     std::printf("busy saves: %d of %d\n", busyCount, count);
 }
 
-// Issue 73: four viewers saving one file 150 times each gave up on 3-8 of the 600 saves after the
+// Four viewers saving one file 150 times each gave up on 3-8 of the 600 saves after the
 // ten-second wait for the lock (the lock's own wait sleeps longer after each try and slept through
 // the others' short gaps), and the viewer took that for a file it cannot write. Fixture: four
 // processes of this binary, each adding and saving 150 studies of its own at the same moment.

@@ -43,7 +43,7 @@ void expectCleanEnd(ViewerProcess &viewer, qint64 ms, int status = 0)
 
 } // namespace
 
-// Issue 40: a SIGTERM with a message box open once ended in "double free or corruption". The
+// A SIGTERM with a message box open once ended in "double free or corruption". The
 // box: "No DICOM file was found." for an empty folder named on the command line.
 TEST(ProgramEnd, SigtermWithAMessageBoxOpenEndsInOrderWithinTenSeconds)
 {
@@ -122,7 +122,7 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds)
     expectCleanEnd(viewer, ms);
 }
 
-// Issue 40: the review file lies in the program folder when that can be written; one the
+// The review file lies in the program folder when that can be written; one the
 // viewer cannot read was written over at the end, and one flipped byte dropped the damaged
 // study's record. Fixture: a review file of 200 studies of three images each in the program
 // folder, damaged (one byte of a record flipped, and a record of another writer in Latin-1) or
@@ -193,7 +193,7 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
     }
 }
 
-// Issue 40: a link to a FIFO hung the start for good, and a file of zeros kept the viewer busy
+// A link to a FIFO hung the start for good, and a file of zeros kept the viewer busy
 // for minutes, deaf to SIGTERM. Fixture: a medium whose DICOMDIR is 64 MB of zeros, with one
 // image, IMAGES/IM000002 linked to a FIFO outside, and IMAGES/IM000003 of 64 MB zeros after a
 // preamble and the DICOM mark. The viewer opens the image, says the zeros could not be opened,

@@ -298,7 +298,7 @@ TEST(ReviewAtTheEndChild, PlaceADistanceAndRunUntilTheSignal)
     program.endAsTheProgramDoes();
 }
 
-// Issue 92: SIGTERM 0.1 s after a distance was placed lost it in a review file of 44 MB, and the
+// SIGTERM 0.1 s after a distance was placed lost it in a review file of 44 MB, and the
 // program was ended by its deadline, with exit status 0. A child process (this binary again)
 // runs the program with its termination signals and exit deadline on a review file of 50 MB
 // (1,000 studies of 100 images with three distances each, none of them CT_small's),
@@ -533,7 +533,7 @@ TEST(ReviewFailures, EachFailureAfterASuccessIsToldOnceAndTheEndSaysWhatItLost)
     EXPECT_EQ(distancesIn(review), 3);
 }
 
-// Issue 92: with a review file of 50 MB beside the program, the study's first save (the file
+// With a review file of 50 MB beside the program, the study's first save (the file
 // read, rewritten and synced on the worker) ran beside the making of the first image and put
 // it off by up to a fifth. Fixture: CT_small, a study new to the review file (which asks for
 // its save at its first showing), started with the program's windows offscreen. When the image
@@ -561,7 +561,7 @@ TEST(ReviewAtTheStart, TheStudysFirstSaveWaitsUntilTheFirstImageIsOnTheScreen)
     EXPECT_TRUE(QTest::qWaitFor(written, testdata::kPatienceMs)) << "the study's first save never came";
 }
 
-// Issue 92: closing a study with changes, and answering Yes to saving in the data folder after a
+// Closing a study with changes, and answering Yes to saving in the data folder after a
 // failed save, saved on the interface thread, which stood still for the whole save (17.6 s at
 // 53 MB). Fixture: CT_small with a distance, each save held for two seconds; the interface
 // keeps turning its loop meanwhile, and the save is made all the same.
@@ -616,7 +616,7 @@ TEST(ReviewSavesOffTheInterface, TheInterfaceGoesOnWhileASaveIsHeld)
     }
 }
 
-// Issue 92: the worker's save read the save folder while the interface thread moved the saves to
+// The worker's save read the save folder while the interface thread moved the saves to
 // the data folder, and a failure was told with the path the saves had moved to instead of the
 // one that failed (the data folder then no longer offered). Fixture: the save of a distance on
 // CT_small, during which the saves move to the data folder and a folder takes the file's place.

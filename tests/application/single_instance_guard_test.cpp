@@ -178,7 +178,7 @@ TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWi
     }
 }
 
-// Issue 92: a start while the running instance ended said "already running" and its path was
+// A start while the running instance ended said "already running" and its path was
 // never opened, or it handed the path to the ending process, which never opened it either. A
 // later start waits for an ending owner and runs as the owner itself; an owner that does not end
 // within the wait is still told, never passed over in silence.

@@ -239,7 +239,7 @@ TEST(UserSettingsAcrossARestartChild, StartAgainAndCheck)
     viewer.exit();
 }
 
-// Issue 73: templates saved with Save Template were written to the user's annotation_template.ini,
+// Templates saved with Save Template were written to the user's annotation_template.ini,
 // but the start read only the shipped copy; the buttons added to the study and real-size toolbars
 // were read at the start and never written back. Both were gone after a restart.
 TEST(UserSettingsAcrossARestart, TheNextStartOffersTheSavedTemplateAndTheAddedButtons)

@@ -606,7 +606,7 @@ TEST_F(AppFixture, WheelGoesToTheWidgetUnderTheCursorAndIsDroppedOverTheMagnifie
     EXPECT_EQ(cellB->wheels, 1);
 }
 
-// Issue 40: one wheel notch over the study list ended the program. The scroll area hands a turn
+// One wheel notch over the study list ended the program. The scroll area hands a turn
 // over its viewport to its scroll bar; the filter sent it back to the viewport, and round again
 // until the stack ran out. Fixtures: the study list's own list with 80 studies, a tree of 300
 // rows, and the tag dialog's list on CT_small.dcm, each a window of its own, the focus in an
@@ -1021,7 +1021,7 @@ TEST_F(AppFixture, AStartWhoseOpeningNeverEndsPaintsTheHeldStudyListAfterTheBack
     qApp->removeEventFilter(&paints);
 }
 
-// Issue 40: on SIGTERM the viewer's close handler asked for the study list while the list was
+// On SIGTERM the viewer's close handler asked for the study list while the list was
 // being destroyed, and a SIGTERM with a message box open once freed memory twice. The program's
 // own windows on a lone file; the end comes by the study list's Exit, and by SIGTERM while a
 // message box of the program waits for an answer. The viewer goes first, then the study list,
@@ -1071,7 +1071,7 @@ TEST_F(AppFixture, ExitAndSigtermTakeTheViewerDownBeforeTheStudyList)
     }
 }
 
-// Issue 40: the work folder was "<temp>/Zavri.PV-<user>/", taken as found; another local user
+// The work folder was "<temp>/Zavri.PV-<user>/", taken as found; another local user
 // who made it first, open to all, with "Cache" linked to the victim's documents had them
 // deleted when the victim quit. Fixture: that folder planted where the program makes its work
 // folder, the documents in a scratch folder. The program refuses the planted folder, keeps its
@@ -1113,7 +1113,7 @@ TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched)
     EXPECT_TRUE(QFileInfo::exists(letter.fileName()));
 }
 
-// Issue 40: a failed review save returned 0 into a caller that ignored it, so with a review
+// A failed review save returned 0 into a caller that ignored it, so with a review
 // path that is a folder (or a read-only program folder) the session's measurements vanished at
 // the end. Fixture: the program folder's "review_study.ini" made a folder; CT_small.dcm open.
 // The user is told once, with the path, and offered the data folder: No leaves it at that (a
@@ -1188,7 +1188,7 @@ void addDistance(CAnnoContainer &container)
 }
 } // namespace
 
-// Issue 73: a review file that other viewers kept saving for the whole lock wait was taken for
+// A review file that other viewers kept saving for the whole lock wait was taken for
 // one that cannot be written: the user was told the measurements could not be saved and offered
 // to move every later save for good. Fixture: CT_small open and the review file's lock held by
 // another holder while the viewer saves; then released.

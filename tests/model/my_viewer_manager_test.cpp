@@ -97,7 +97,7 @@ TEST(ViewerManager, WorkFoldersAreMadeAndEmptied)
     EXPECT_EQ(CMyViewerManager().CreateWorkFolders(dir.filePath("blocked")), 0);
 }
 
-// Issue 40: the work folder was a fixed name in the shared temporary folder, taken as it was
+// The work folder was a fixed name in the shared temporary folder, taken as it was
 // found, and the clean-up at the end followed a link at its root, deleting every file under the
 // link's target. Fixture: a scratch tree with the victim's documents beside the folder the work
 // folder is made in, and the folder another local user prepared there first. Whatever was

@@ -170,7 +170,7 @@ TEST(DcmDirList, RowsOfThePydicomMediumOpenToSeriesAndImages)
     EXPECT_FALSE(f.tree()->model()->hasChildren(f.list->IndexOf(items[2]))) << "images are leaves";
 }
 
-// Issue 105: the series and image rows showed their values under the study columns' headings
+// The series and image rows showed their values under the study columns' headings
 // (the header shows the columns of the level clicked last, the study's at first). Each level
 // has columns of its own: a heading row names them first under each study and series, stays
 // first when the rows are sorted, follows the level's column order, and a click on it selects

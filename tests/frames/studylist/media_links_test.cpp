@@ -1,4 +1,4 @@
-// Issue 40: a "DCM/<sub>" folder or a DICOMDIR of the medium that is a link was followed, and the
+// A "DCM/<sub>" folder or a DICOMDIR of the medium that is a link was followed, and the
 // folder outside taken as the base whose files the records name. Fixture: a medium whose
 // DICOMDIR links to another folder's, and whose DCM/LINKED links to a folder outside holding a
 // DICOMDIR; DCM/OWN is a real folder of the medium with one.

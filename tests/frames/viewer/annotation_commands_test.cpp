@@ -435,9 +435,9 @@ TEST(AnnotationCommands, PasteAndTemplatesOnATurnedImageTakeTheTurnedSpacing)
     EXPECT_FLOAT_EQ(container->GetAnnotation(0)->GetSpacingY(), 0.25f);
 }
 
-// Issue 75: Save Template from the ribbon took its image from the context cell, which only a
+// Save Template from the ribbon took its image from the context cell, which only a
 // context menu sets (and the image menu has no Save Template), so with a Norberg angle selected
-// it stored nothing and said nothing. Issue 105: with a distance visibly selected it answered
+// it stored nothing and said nothing. With a distance visibly selected it answered
 // "No selected item."; it names the measurements that have templates. Fixture: CT_small with no
 // context menu opened; the command reaches the frame as the ribbon sends it.
 TEST(AnnotationCommands, SaveTemplateFromTheRibbonTakesTheActiveCellsSelection)
@@ -507,7 +507,7 @@ QRectF shownPart(const CAnnoContainer &container, QSize image)
 
 } // namespace
 
-// Issue 75: the shipped templates hold points from about 170 to 1930 image pixels; applied on a
+// The shipped templates hold points from about 170 to 1930 image pixels; applied on a
 // 512 x 512 image they fell outside it and the user saw nothing. Fixture: a blank 512 x 512 image
 // with the shipped Norberg template (points 793..1568 x 1293..1568), applied from the ribbon at
 // fit zoom and zoomed in; and a template inside the image, which stays where it was drawn.

@@ -54,7 +54,7 @@ const char *const kStudy = "1.3.6.1.4.1.5962.1.1.0.0.0.1196533885.18148.0.1";
 
 } // namespace
 
-// Issue 105: with the three-series MR study of the sample medium in the cross-reference view at
+// With the three-series MR study of the sample medium in the cross-reference view at
 // 1 x 1, the cell stayed on series 1: the keys and the wheel step the image of a series and
 // stop at its end, and a click on another series' thumbnail only marked it. Past a series' end
 // they go on to the next page of series, and a thumbnail brings its series onto the page at

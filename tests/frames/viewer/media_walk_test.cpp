@@ -65,7 +65,7 @@ QStringList expandWithin(const QStringList &paths, int ms, bool *inTime)
 
 } // namespace
 
-// Issue 40: with the DICOMDIR empty or damaged the viewer walked the folder and opened each file
+// With the DICOMDIR empty or damaged the viewer walked the folder and opened each file
 // with a blocking open on the interface thread; a link to a FIFO hung the start for good.
 // Fixture: a medium with an empty DICOMDIR, one image, and IMAGES/IM000002 linked to a FIFO
 // outside; and the same FIFO in the medium itself.
@@ -87,7 +87,7 @@ TEST(MediaWalk, ALinkToAFifoNeitherBlocksTheWalkNorIsTaken)
     }
 }
 
-// Issue 40: with the only file ID refused, the walk followed IMAGES/IM000001 to a file outside
+// With the only file ID refused, the walk followed IMAGES/IM000001 to a file outside
 // the medium and opened it. Two more ways round the check: a folder that can be entered but not
 // listed hides its links from the resolver, and a DICOMDIR that is a link is followed and the
 // folder it leads to taken as the medium. Fixture: a DICOMDIR made by dcmmkdir for
@@ -126,7 +126,7 @@ TEST(MediaWalk, NoPathLeadsOutOfTheMedium)
     EXPECT_EQ(CMainFrameViewer::ExpandOpenPaths({s.medium}), QStringList());
 }
 
-// Issue 40: a file of zeros (after a failed burn) was read by DCMTK as eight-byte empty
+// A file of zeros (after a failed burn) was read by DCMTK as eight-byte empty
 // elements, one warning each: 64 MB took 109 s. Fixture: a 64 MB file of zeros as a lone file
 // and as a DICOMDIR, and one with the DICOM mark after its preamble and zeros after that, as
 // an image the walk finds.

@@ -204,7 +204,7 @@ TEST(OpenWithProgress, ASecondMediumShowsItsFirstStudy)
     EXPECT_TRUE(boxes.calls.empty());
 }
 
-// Issue 105: a file opened with Open (or dropped) joined the open studies but the screen kept
+// A file opened with Open (or dropped) joined the open studies but the screen kept
 // the study shown before ("1 of 2 Study"); the user had to page to find it. What was opened is
 // shown, as a study opened from the list is: a new study, and a study that was open behind the
 // shown one. Fixture: CT_small shown; rtdose.dcm (a study of its own) and an image of the

@@ -50,7 +50,7 @@ int shiftRight(const QImage &before, const QImage &after, int largest)
 
 } // namespace
 
-// Issue 105: on the medium's 16 x 16 MR at 180 % a 200 pixel drag with Pan moved the image 319
+// On the medium's 16 x 16 MR at 180 % a 200 pixel drag with Pan moved the image 319
 // pixels, and CT_small at fit 210: each move was rounded to whole pixels at zoom 1, the shown
 // part of the image moved in whole image pixels, and the release handed the pan on to the
 // cells, the dragged one too, in whole pixels again. Fixture: those two images, dragged in

@@ -172,7 +172,7 @@ TEST(ReviewCollector, AKeyHeldByAnotherStudyIsNeitherAppliedNorOverwritten)
     EXPECT_TRUE(FindReviewStudyInfo(&f.config.Config.ReviewStudyTable, derived)->Images.empty());
 }
 
-// Issue 40: an image's key was a hash of its SOP Instance UID, never checked against it. These
+// An image's key was a hash of its SOP Instance UID, never checked against it. These
 // two UIDs share the key 1054257230, so one image's annotations overwrote the other's and both
 // showed the same ones after reopening. Fixture: CT_small.dcm written twice with the two UIDs,
 // one study, a distance on the first and a text on the second, saved, and opened again.
@@ -283,7 +283,7 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     EXPECT_TRUE(state.ParseStateString());
 }
 
-// Issue 92: a start's first save rewrote a review file of 50 MB on its worker while the first
+// A start's first save rewrote a review file of 50 MB on its worker while the first
 // image was being made. Saves asked for while the first image is awaited wait, and are made
 // once, however the hold ends: the image is on the screen, the program ends (no image ever
 // came: a SIGTERM or a window closed), the records object goes, or the backstop strikes. Saves

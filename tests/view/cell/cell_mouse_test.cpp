@@ -193,7 +193,7 @@ int stepAlong(const QImage &painted, bool horizontal, int at, int from, int to)
 
 } // namespace
 
-// Issue 105: a pan drag moved the image in whole image pixels, each move rounded on its own,
+// A pan drag moved the image in whole image pixels, each move rounded on its own,
 // so on a zoomed small image (64 screen pixels per image pixel) a 200 pixel drag moved it 319
 // and the image left the pointer. Fixture: a 64 x 48 image stepping up at column 32 and row 24
 // in a 400 x 300 image area (6.25 screen pixels per image pixel at fit), dragged by (90, 50)

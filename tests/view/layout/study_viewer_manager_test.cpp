@@ -158,7 +158,7 @@ TEST(StudyViewerManager, ToolbarTextsAndTheAvailableExams)
     EXPECT_EQ(m->GetActiveStudy(), m->GetStudyAt(1));
     EXPECT_FALSE(m->onCommand(12345));
 
-    // Issue 105: a modality longer than 5 characters was cut ("RTDOSE" read "RTDOS"); the
+    // A modality longer than 5 characters was cut ("RTDOSE" read "RTDOS"); the
     // column widens for it, and every line's date starts where the others' do.
     ASSERT_EQ(s.add(generatedStudy(study(2), QStringLiteral("RTDOSE"))), 1);
     ASSERT_EQ(exams.size(), 3u);

@@ -210,7 +210,7 @@ protected:
 
 } // namespace
 
-// Issue 105: a grey box of about 100 x 30 pixels stood over the first thumbnail's "1/1" after a
+// A grey box of about 100 x 30 pixels stood over the first thumbnail's "1/1" after a
 // study opened: a cell is shown as it is made for an arriving image, and it had a new window's
 // size (100 x 30 at the corner of its study window), so it took a window there and painted a
 // small picture of its image over the first thumbnail until a layout placed it. Fixture: the
