@@ -614,6 +614,15 @@ int CAnnoEx::HitHandleIndex(QPoint screen, const platform::Rect &display, const 
 int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
                             int handles, std::initializer_list<int> skipped)
 {
+    if (skipped.size() == 0)
+        return HitFigureStart(screen, display, image, count, handles, std::function<bool(int)>());
+    return HitFigureStart(screen, display, image, count, handles,
+                          [&](int i) { return std::find(skipped.begin(), skipped.end(), i) == skipped.end(); });
+}
+
+int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                            int handles, const std::function<bool(int)> &has)
+{
     if (GetPointCount() != count) {
         State = StateCollecting;
         return State;
@@ -622,7 +631,7 @@ int CAnnoEx::HitFigureStart(QPoint screen, const platform::Rect &display, const 
         State = StateIdle;
         return State;
     }
-    const int handle = HitHandleIndex(screen, display, image, handles, skipped);
+    const int handle = HitHandleIndex(screen, display, image, handles, has);
     if (handle >= 0) {
         SelectedPoint = handle;
         State = StateHandle;

@@ -343,6 +343,9 @@ public:
     // decide.
     int HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
                        int handles, std::initializer_list<int> skipped = {});
+    // The same with the handles that `has` refuses passed over.
+    int HitFigureStart(QPoint screen, const platform::Rect &display, const platform::Rect &image, int count,
+                       int handles, const std::function<bool(int)> &has);
     // screen in the label's box holds the label: selected point labelPart.
     bool HitLabel(const platform::Rect &box, QPoint screen, int labelPart);
     // Their drag, then a draw: held by the label part, the label point alone moves; being

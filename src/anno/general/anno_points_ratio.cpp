@@ -84,23 +84,10 @@ bool CAnnoPointsRatio::DrawAnchors(platform::Graphics &graphics, const platform:
 
 int CAnnoPointsRatio::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (GetPointCount() != GetRequiredPointCount()) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
-    const int h = geo::truncToInt(GetAnchorSize() / 2);
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (IsIndexListed(i))
-            continue;
-        const QPoint s = Screen(i, display, image);
-        platform::Rect box(s.x() - h, s.y() - h, s.x() + h, s.y() + h);
-        if (HitTestHandle(box, screen))
-            return SetHitResult(i, StateHandle);
-    }
+    const int n = GetRequiredPointCount();
+    if (const int decided = HitFigureStart(screen, display, image, n, n, [this](int i) { return !IsIndexListed(i); });
+        decided >= 0)
+        return decided;
     for (int j = 0; j < 3; ++j) {
         if (LabelRects[size_t(j)].contains(screen))
             return SetHitResult(-5 - j, StateWhole);

@@ -396,33 +396,23 @@ bool CAnnoTibialPlateauLevelingOsteotomy::RotatePoints(bool direction, int width
 int CAnnoTibialPlateauLevelingOsteotomy::HitTest(QPoint screen, const platform::Rect &display,
                                                  const platform::Rect &image)
 {
-    const int n = StoredCount();
-    if (n != GetRequiredPointCount()) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
+    // The saw's edge point (4, held by its own handle below), the two labels (6, 7) and, with
+    // the circle shape, the axis end (3) have no handle; while the proximal part is turned,
+    // only the saw centre's (5), which holds the saw group.
+    const auto hasHandle
+        = [this](int i) { return i != 4 && i != 6 && i != 7 && !(i == 3 && CircleShape) && (!Rotating || i == 5); };
+    const int n = GetRequiredPointCount();
+    const int decided = HitFigureStart(screen, display, image, n, n, hasHandle);
+    if (decided >= 0 && decided != StateHandle)
+        return decided; // still being placed, or no view
     DragMode = 0;
     const auto result = [this](int target, int state) {
         SelectedPoint = target;
         State = state;
         return state;
     };
-    const int h = int(GetAnchorSize() / 2);
-    for (int i = 0; i < n; ++i) {
-        if (i == 4 || i == 6 || i == 7 || (i == 3 && CircleShape))
-            continue;
-        const QPoint s = Screen(Points[size_t(i)], display, image);
-        if (!HitTestHandle(platform::Rect(s.x() - h, s.y() - h, s.x() + h, s.y() + h), screen))
-            continue;
-        if (i == 5)
-            return result(kSawGroup, StateWhole);
-        if (!Rotating)
-            return result(i, StateHandle);
-    }
+    if (decided == StateHandle)
+        return SelectedPoint == 5 ? result(kSawGroup, StateWhole) : decided;
     if (TpaLabelBox.contains(screen))
         return result(kTpaLabel, StateWhole);
     if (SawShown && SawLabelBox.contains(screen))

@@ -249,27 +249,16 @@ bool CAnnoTibialTuberosityAdvancement::RotatePoints(bool direction, int width, i
 
 int CAnnoTibialTuberosityAdvancement::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
 {
-    if (StoredCount() != 13) {
-        State = StateCollecting;
-        return State;
-    }
-    if (!geo::AreValidRects(display, image)) {
-        State = StateIdle;
-        return State;
-    }
+    // The hinge (9) follows the cut line and has no handle; a moved tuberosity keeps only those of the
+    // measured line (6, 7) and the cut (8, 10).
+    const auto hasHandle = [this](int i) { return i != 9 && (!Moved || i == 6 || i == 7 || i == 8 || i == 10); };
+    if (const int decided = HitFigureStart(screen, display, image, 13, 13, hasHandle); decided >= 0)
+        return decided;
     const auto result = [this](int target, int state) {
         SelectedPoint = target;
         State = state;
         return state;
     };
-    const int h = int(GetAnchorSize() / 2);
-    for (int i = 0; i < 13; ++i) {
-        if (i == 9 || (Moved && i != 6 && i != 7 && i != 8 && i != 10))
-            continue;
-        const QPoint s = Screen(i, display, image);
-        if (HitTestHandle(platform::Rect(s.x() - h, s.y() - h, s.x() + h, s.y() + h), screen))
-            return result(i, StateHandle);
-    }
     if (!Moved) {
         for (const int first : {0, 3}) {
             const std::optional<QRectF> box = CircleBox(first, display, image);
