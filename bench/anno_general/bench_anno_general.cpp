@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 // std
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -249,6 +250,41 @@ void FirstTracerCall(benchmark::State &state)
         state.SkipWithError("the tracer found no edge");
 }
 BENCHMARK(FirstTracerCall)->Unit(benchmark::kMicrosecond);
+
+void LassoRoundABoneInABurst(benchmark::State &state)
+{
+    // A display buffer of 1600 x 1000 with a bright disc of radius 300 on a textured ground; the
+    // pointer goes once round it 20 px outside in 12 moves, of which the program reads the
+    // ones given (X11 folds the rest): a few far jumps make the tracer go round the most edge
+    // per call. The whole drag, from the press to the close at the release.
+    constexpr int kW = 1600, kH = 1000, kCx = 800, kCr = 500, kRadius = 300;
+    std::vector<uint8_t> grey(size_t(kW) * kH);
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c)
+            grey[size_t(r * kW + c)]
+                = uint8_t((std::hypot(c - kCx, r - kCr) <= kRadius ? 170 : 70) + (c * 7 + r * 13) % 11);
+    const fragmenttracer::GreyView view(grey.data(), kW, kH, kW);
+    QImage buffer(grey.data(), kW, kH, kW, QImage::Format_Grayscale8);
+    const auto pointerAt = [&](int move) {
+        const double t = 2 * M_PI * move / 12;
+        return QPoint(int(std::lround(kCx + (kRadius + 20) * std::cos(t))),
+                      kH - int(std::lround(kCr - (kRadius + 20) * std::sin(t))));
+    };
+    const std::vector<int> arrived
+        = state.range(0) ? std::vector<int> {5, 12} : std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    size_t points = 0;
+    for (auto _ : state) {
+        CAnnoFragmentLasso lasso;
+        lasso.TraceEdge(pointerAt(0), view, kW, kH);
+        for (const int move : arrived)
+            lasso.TraceEdge(pointerAt(move), view, kW, kH);
+        lasso.CloseAlongEdge(&buffer, kW, kH);
+        points += size_t(lasso.GetPointCount());
+    }
+    if (points / size_t(state.iterations()) < 1500)
+        state.SkipWithError("the trace did not go round the disc");
+}
+BENCHMARK(LassoRoundABoneInABurst)->Arg(0)->Arg(1)->ArgName("folded")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

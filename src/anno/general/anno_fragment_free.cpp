@@ -2,7 +2,10 @@
 #include "anno/general/anno_fragment_free.h"
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 // Local
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
@@ -155,8 +158,9 @@ void CAnnoFragmentLasso::SeekEdge(QPoint last, const QImage *buffer, int imageWi
 {
     if (!buffer || !geo::AreValidRects(display, image))
         return;
+    const double zoom = double(display.width()) / std::max(1, image.width());
     TraceEdge(geo::ScreenToImagePoint(last.x(), last.y(), display, image), fragmenttracer::GreyView(*buffer),
-              imageWidth, imageHeight);
+              imageWidth, imageHeight, kOtherEdgesOnScreen / std::max(zoom, 1e-3));
 }
 
 bool CAnnoFragmentLasso::AddTracedPoint(int x, int y)
@@ -166,153 +170,193 @@ bool CAnnoFragmentLasso::AddTracedPoint(int x, int y)
     return AppendOutlinePoint(QPointF(x, y));
 }
 
-void CAnnoFragmentLasso::CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight)
+void CAnnoFragmentLasso::ShowLeadingTrace()
 {
-    if (buffer && Points.size() >= 2)
-        TraceEdge(Points.front(), fragmenttracer::GreyView(*buffer), imageWidth, imageHeight);
-    // The drag is over: the way it came is no longer needed.
-    Course = {};
-    NoWayRoundFor.reset();
-}
-
-void CAnnoFragmentLasso::AppendStep(QPoint b)
-{
-    // The last point is pulled halfway to the new one, smoothing the trace.
-    if (Points.size() > 1 && SourceOutline.size() > 1 && !BaseOutline.empty()) {
-        const QPoint p = Points[Points.size() - 2];
-        Points.back() = QPoint((p.x() + b.x()) / 2, (p.y() + b.y()) / 2);
-        const QPointF q = SourceOutline[SourceOutline.size() - 2];
-        SourceOutline.back() = QPointF((b.x() + q.x()) / 2, (b.y() + q.y()) / 2);
-        BaseOutline.back() = SourceOutline.back();
-    }
-    AddTracedPoint(b.x(), b.y());
+    if (Traces.empty())
+        return;
+    const auto leader = std::min_element(Traces.begin(), Traces.end(),
+                                         [](const auto &a, const auto &b) { return a.score() < b.score(); });
+    SourceOutline = leader->outline();
+    BaseOutline = SourceOutline;
+    Points.clear();
+    for (const QPointF p : SourceOutline)
+        Points.emplace_back(geo::truncToInt(p.x()), geo::truncToInt(p.y()));
 }
 
 void CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth,
-                                   int imageHeight)
+                                   int imageHeight, double otherEdges)
 {
     using namespace fragmenttracer;
     if (picture.isNull() || picture.width() != imageWidth || picture.height() != imageHeight)
         return;
-    const int h = imageHeight;
+    Field.attach(picture);
     // Rows count down from the top, image y up from the bottom edge of the last row: the pointer
-    // on screen row r maps to image y = h - r.
-    const auto cellOf = [h](QPoint p) { return QPoint(p.x(), h - p.y()); };
-    const QPoint aim = cellOf(target);
-    const Thresholds t = ComputeThresholds(picture, aim.x(), aim.y());
+    // on screen row r maps to image y = h - r. A pointer beyond the picture aims at its border.
+    const QPoint aim(std::clamp(target.x(), 0, imageWidth - 1),
+                     std::clamp(imageHeight - target.y(), 0, imageHeight - 1));
     if (!EdgeFound) {
-        QPoint first;
-        if (!FindFirstEdge(picture, aim.x(), aim.y(), t.strong, &first))
+        const Thresholds t = ComputeThresholds(picture, aim.x(), aim.y());
+        const std::vector<QPoint> edges = FindFirstEdges(Field, aim.x(), aim.y(), t.strong, otherEdges);
+        if (edges.empty())
             return;
         EdgeFound = true;
-        AddTracedPoint(first.x(), h - first.y());
-        // The way from the strongest edge to the press may run against the drag to come: the
-        // course begins where the drag does.
-    } else if (!Course.isStarted() && !Points.empty()) {
-        Course.start(cellOf(Points.back()));
+        // What a full edge is stays what the press found for the whole drag: were it to follow
+        // the pointer's neighbourhood, the edge round the bone would count for less where the
+        // pointer passes a brighter or darker part of the picture.
+        Reference = t.strong;
+        for (const QPoint edge : edges)
+            Traces.emplace_back(edge, imageHeight);
+    } else if (Traces.empty()) {
+        if (SourceOutline.empty())
+            return;
+        Reference = ComputeThresholds(picture, aim.x(), aim.y()).strong;
+        Traces.emplace_back(SourceOutline, imageHeight);
     }
-    while (!Points.empty() && int(Points.size()) < kMaxPoints) {
-        // Every step holds to the thresholds of the pointer's neighbourhood: were each to need a
-        // stronger edge than the last, a call would stop after a few pixels, wherever the edge
-        // turns a little weaker, and a quick drag would leave the trace far behind.
-        QPoint next;
-        bool refused = false;
-        if (StepTowards(picture, cellOf(Points.back()), aim, t.strong, t.weak, &next,
-                        Course.isStarted() ? &Course : nullptr, &refused)) {
-            AppendStep(QPoint(next.x(), h - next.y()));
-            if (Course.isStarted())
-                Course.extend(next);
-            continue;
-        }
-        // The nearest way to the pointer runs back along the trace: the pointer went on round
-        // faster than its moves came (a busy machine hands a quick drag over as a few of its
-        // positions), so the trace goes on round the edge the way it was going.
-        if (!refused || !GoRound(aim, picture, t.strong, t.weak))
-            break;
-    }
+    for (Trace &trace : Traces)
+        trace.follow(Field, aim, Reference, size_t(kMaxPoints));
+    ShowLeadingTrace();
 }
 
-bool CAnnoFragmentLasso::GoRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak)
+void CAnnoFragmentLasso::CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight)
 {
-    // A pointer held still or jittering just behind the trace has nothing to go round for: once
-    // a way round found nothing near where it points, it is tried again only once the pointer
-    // has moved on.
-    if (NoWayRoundFor) {
-        const QPoint d = aim - *NoWayRoundFor;
-        if (d.x() * d.x() + d.y() * d.y() < kRoundAgain * kRoundAgain)
-            return false;
+    if (buffer && !Traces.empty()) {
+        const fragmenttracer::GreyView picture(*buffer);
+        if (!picture.isNull() && picture.width() == imageWidth && picture.height() == imageHeight) {
+            Field.attach(picture);
+            for (fragmenttracer::Trace &trace : Traces)
+                trace.close(Field, Reference, size_t(kMaxPoints));
+        }
+        ShowLeadingTrace();
     }
-    if (WalkRound(aim, picture, strong, weak)) {
-        NoWayRoundFor.reset();
-        return true;
+    // The drag is over: its traces and the picture's edges are no longer needed.
+    Traces.clear();
+    Field = {};
+    Untangle();
+}
+
+namespace {
+
+// Where segments ab and cd meet, touching ends and overlaps included; none when they do not.
+std::optional<QPointF> meeting(QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    const auto side = [](QPointF p, QPointF q, QPointF r) {
+        const double v = (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+        return v > 0 ? 1 : (v < 0 ? -1 : 0);
+    };
+    const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+    if (s1 * s2 > 0 || s3 * s4 > 0)
+        return std::nullopt;
+    const auto within = [](QPointF p, QPointF q, QPointF r) {
+        return std::min(q.x(), r.x()) <= p.x() && p.x() <= std::max(q.x(), r.x()) && std::min(q.y(), r.y()) <= p.y()
+            && p.y() <= std::max(q.y(), r.y());
+    };
+    if (s1 == 0 && s2 == 0) {
+        // On one line: they meet where an end of one lies on the other.
+        for (const auto &[p, q, r] : {std::tuple {c, a, b}, std::tuple {d, a, b}, std::tuple {a, c, d}})
+            if (within(p, q, r))
+                return p;
+        return std::nullopt;
     }
-    NoWayRoundFor = aim;
+    QPointF at;
+    QLineF(a, b).intersects(QLineF(c, d), &at);
+    return at;
+}
+
+double twiceArea(const std::vector<QPointF> &ring, size_t from, size_t to)
+{
+    // The loop of ring[from .. to - 1] (indices modulo the size), closed.
+    const size_t n = ring.size();
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) {
+        const QPointF a = ring[i % n], b = ring[(i + 1 == to ? from : i + 1) % n];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::fabs(sum);
+}
+
+// The first pair of segments (i, i + 1) and (j, j + 1), i < j and not neighbours, of the closed
+// ring that meet, and where.
+bool firstMeeting(const std::vector<QPointF> &ring, size_t *i, size_t *j, QPointF *at)
+{
+    const size_t n = ring.size();
+    if (n < 4)
+        return false;
+    // Segments by the grid squares their boxes touch, so that only near ones are compared.
+    constexpr double kSquare = 8;
+    QRectF bounds;
+    for (const QPointF p : ring)
+        bounds |= QRectF(p, QSizeF(0.001, 0.001));
+    const int across = int(bounds.width() / kSquare) + 1, down = int(bounds.height() / kSquare) + 1;
+    std::vector<std::vector<size_t>> squares(size_t(across) * size_t(down));
+    const auto squaresOf = [&](size_t s, auto &&visit) {
+        const QPointF a = ring[s], b = ring[(s + 1) % n];
+        const int x0 = int((std::min(a.x(), b.x()) - bounds.left()) / kSquare);
+        const int x1 = int((std::max(a.x(), b.x()) - bounds.left()) / kSquare);
+        const int y0 = int((std::min(a.y(), b.y()) - bounds.top()) / kSquare);
+        const int y1 = int((std::max(a.y(), b.y()) - bounds.top()) / kSquare);
+        for (int y = std::max(0, y0); y <= std::min(down - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(across - 1, x1); ++x)
+                visit(squares[size_t(y) * size_t(across) + size_t(x)]);
+    };
+    for (size_t s = 0; s < n; ++s)
+        squaresOf(s, [s](std::vector<size_t> &square) { square.push_back(s); });
+    for (size_t s = 0; s < n; ++s) {
+        size_t found = n;
+        squaresOf(s, [&](const std::vector<size_t> &square) {
+            for (const size_t t : square) {
+                // Neighbours share an end; the last segment closes on the first.
+                if (t <= s + 1 || (s == 0 && t == n - 1) || t >= found)
+                    continue;
+                if (const std::optional<QPointF> p = meeting(ring[s], ring[(s + 1) % n], ring[t], ring[(t + 1) % n])) {
+                    found = t;
+                    *at = *p;
+                }
+            }
+        });
+        if (found < n) {
+            *i = s;
+            *j = found;
+            return true;
+        }
+    }
     return false;
 }
 
-bool CAnnoFragmentLasso::WalkRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak)
+} // namespace
+
+void CAnnoFragmentLasso::Untangle()
 {
-    using namespace fragmenttracer;
-    if (!Course.isStarted() || !Course.heading())
-        return false;
-    const int h = picture.height();
-    const auto distance
-        = [aim](QPoint cell) { return std::hypot(double(cell.x() - aim.x()), double(cell.y() - aim.y())); };
-    const QPoint start = Course.head();
-    const double from = distance(start);
-    // However far round the pointer went; the trace stops where it meets itself, and no outline
-    // in the picture runs longer than this.
-    const double reach = 4.0 * (picture.width() + picture.height());
-    const TraceCourse before = Course;
-    const size_t count = Points.size();
-    const QPoint lastPoint = Points.back();
-    const QPointF lastSource = SourceOutline.empty() ? QPointF() : SourceOutline.back();
-    const QPointF lastBase = BaseOutline.empty() ? QPointF() : BaseOutline.back();
-    std::vector<QPoint> cells;
-    double walked = 0, best = from;
-    size_t bestCells = 0, bestCount = count;
-    while (walked < reach && int(Points.size()) < kMaxPoints) {
-        const std::optional<QPointF> ahead = Course.heading();
-        if (!ahead)
-            break;
-        const QPoint head = Course.head();
-        const QPoint along = head + QPoint(int(std::lround(8 * ahead->x())), int(std::lround(8 * ahead->y())));
-        QPoint next;
-        if (!StepTowards(picture, head, along, strong, weak, &next, &Course))
-            break;
-        walked += std::hypot(double(next.x() - head.x()), double(next.y() - head.y()));
-        AppendStep(QPoint(next.x(), h - next.y()));
-        Course.extend(next);
-        cells.push_back(next);
-        const double d = distance(next);
-        if (d < best) {
-            best = d;
-            bestCells = cells.size();
-            bestCount = Points.size();
-        } else if (bestCells && d > best + 10) {
-            break; // past the point nearest the pointer
+    if (SourceOutline.size() != Points.size() || BaseOutline.size() != Points.size())
+        return;
+    size_t i = 0, j = 0;
+    QPointF at;
+    while (firstMeeting(SourceOutline, &i, &j, &at)) {
+        // The loop from the meeting through i + 1 ... j, or the rest: j + 1 ... i round the end.
+        const size_t n = SourceOutline.size();
+        const bool keepInner = twiceArea(SourceOutline, i + 1, j + 1) >= twiceArea(SourceOutline, j + 1, n + i + 1);
+        std::vector<size_t> kept;
+        if (keepInner) {
+            for (size_t k = i + 1; k <= j; ++k)
+                kept.push_back(k);
+        } else {
+            for (size_t k = j + 1; k < n + i + 1; ++k)
+                kept.push_back(k % n);
         }
+        std::vector<QPoint> points {QPoint(geo::truncToInt(at.x()), geo::truncToInt(at.y()))};
+        std::vector<QPointF> source {at};
+        for (const size_t k : kept) {
+            // A meeting on a corner of the outline is that corner.
+            if (SourceOutline[k] == source.back())
+                continue;
+            points.push_back(Points[k]);
+            source.push_back(SourceOutline[k]);
+        }
+        while (source.size() > 1 && source.back() == source.front()) {
+            source.pop_back();
+            points.pop_back();
+        }
+        Points = std::move(points);
+        SourceOutline = source;
+        BaseOutline = std::move(source);
     }
-    if (bestCells == 0 || best > from - 1) {
-        Points.resize(count);
-        Points.back() = lastPoint;
-        if (SourceOutline.size() >= count) {
-            SourceOutline.resize(count);
-            SourceOutline.back() = lastSource;
-        }
-        if (BaseOutline.size() >= count) {
-            BaseOutline.resize(count);
-            BaseOutline.back() = lastBase;
-        }
-        Course = before;
-        return false;
-    }
-    // Up to the point nearest the pointer; the course as it stood there.
-    Points.resize(bestCount);
-    SourceOutline.resize(std::min(SourceOutline.size(), bestCount));
-    BaseOutline.resize(std::min(BaseOutline.size(), bestCount));
-    Course = before;
-    for (size_t i = 0; i < bestCells; ++i)
-        Course.extend(cells[i]);
-    return true;
 }

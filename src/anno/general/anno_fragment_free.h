@@ -29,6 +29,8 @@ public:
     static constexpr int kBrushRadius = 15;
     // A trace stops adding points at this many.
     static constexpr int kMaxPoints = 100000;
+    // A user drags the lasso this far outside what it should go round, or less.
+    static constexpr double kOtherEdgesOnScreen = 24;
 
     CAnnoFragmentLasso();
 
@@ -42,16 +44,22 @@ public:
     void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight, const platform::Rect &display,
                   const platform::Rect &image) override;
 
-    // Follows the edge from the last point back towards the first, as far as one leads there.
+    // The drag is over: follows the edge from the last point on to the first, as far as one
+    // leads there; an outline that then crosses itself keeps its larger loop.
     void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) override;
 
     // Follows the edges of the picture from the last point towards the image pixel target;
     // the picture is the image as displayed, imageWidth x imageHeight, image y running up
     // from the bottom edge of its last row (row r is y = imageHeight - r). A picture of another
-    // size adds nothing. Once the drag has begun, the trace never turns back along itself:
-    // where the nearest way to the target would, it goes on round the edge the way it was
-    // going, as far as the point of it nearest the target.
-    void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight);
+    // size adds nothing. The first call starts on the edge nearest the target (and on each
+    // other edge a few pixels farther, traced alongside until the drag shows which one it goes
+    // round) and takes the thresholds of its neighbourhood for the whole drag; every call goes
+    // on along the edges as far as the point of them nearest the target, round the edge
+    // however far it leads, never back along the trace nor across it.
+    // otherEdges: how far from the press, in image pixels, another edge is still taken for one
+    // the drag may go round (SeekEdge makes it a screen distance).
+    void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight,
+                   double otherEdges = kOtherEdgesOnScreen);
     // An image point of the tracer; (-1, -1) is refused, the last point again not added.
     bool AddTracedPoint(int x, int y);
 
@@ -72,20 +80,19 @@ public:
     bool IsEdgeFound() const { return EdgeFound; }
 
 private:
-    // The image point b, the last point pulled halfway to it.
-    void AppendStep(QPoint b);
-    // Round the edge ahead of the course, up to the point nearest the cell aim when it is
-    // nearer than the head; false, nothing changed, when there is none (WalkRound), or when
-    // the last way round for a cell less than kRoundAgain from aim found none.
-    bool GoRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak);
-    bool WalkRound(QPoint aim, const fragmenttracer::GreyView &picture, int strong, int weak);
-    static constexpr int kRoundAgain = 16;
+    // The outline becomes the leading trace's.
+    void ShowLeadingTrace();
+    // Where the closed outline crosses itself, the smaller of the two loops the crossing makes
+    // goes, until none is left: a figure of eight encloses nothing a cut could show.
+    void Untangle();
 
     bool FixPoints = false;
     bool SoftenPoints = false;
     int BrushRadius = kBrushRadius;
     bool EdgeFound = false;
-    // The way the trace has come since the drag began (cells); empty before and after.
-    fragmenttracer::TraceCourse Course;
-    std::optional<QPoint> NoWayRoundFor;
+    // Kept from the press for the whole drag: what counts as a full edge, the edges of the
+    // picture it reads, and a trace from each edge beside the press. Empty before and after.
+    int Reference = 0;
+    fragmenttracer::EdgeField Field;
+    std::vector<fragmenttracer::Trace> Traces;
 };

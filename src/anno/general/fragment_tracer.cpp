@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <queue>
+#include <unordered_set>
+#include <tuple>
 
 namespace fragmenttracer {
 
@@ -13,19 +17,6 @@ namespace {
 constexpr int kGx[25] = {-1, -2, 0, 2, 1, -4, -8, 0, 8, 4, -6, -12, 0, 12, 6, -4, -8, 0, 8, 4, -1, -2, 0, 2, 1};
 constexpr int kGy[25] = {-1, -4, -6, -4, -1, -2, -8, -12, -8, -2, 0, 0, 0, 0, 0, 2, 8, 12, 8, 2, 1, 4, 6, 4, 1};
 constexpr int kSmooth[25] = {1, 4, 7, 4, 1, 4, 16, 26, 16, 4, 7, 26, 41, 26, 7, 4, 16, 26, 16, 4, 1, 4, 7, 4, 1};
-
-// Rows and columns whose 5 x 5 neighbourhood lies inside the picture.
-bool usable(const GreyView &view, int c, int r)
-{
-    return r > 1 && r <= view.height() - 3 && c > 1 && c <= view.width() - 3;
-}
-
-void neighbourhood(const GreyView &view, int c, int r, int values[25])
-{
-    for (int k = 0; k < 5; ++k)
-        for (int j = 0; j < 5; ++j)
-            values[k * 5 + j] = view.at(c - 2 + j, r - 2 + k);
-}
 
 qint64 squaredDistance(QPoint a, QPoint b)
 {
@@ -80,6 +71,12 @@ GreyView::GreyView(const uint8_t *grey, int width, int height, int stride)
         m_table[size_t(i)] = uint8_t(i);
 }
 
+bool GreyView::sameAs(const GreyView &other) const
+{
+    return m_bits == other.m_bits && m_width == other.m_width && m_height == other.m_height
+        && m_stride == other.m_stride && m_bytes == other.m_bytes && m_bgr == other.m_bgr && m_table == other.m_table;
+}
+
 int GreyView::luminance(const uint8_t *p) const
 {
     const int first = p[0], second = p[1], third = p[2];
@@ -128,162 +125,492 @@ int EdgeStrength(const int values[25], int *gx, int *gy)
     return std::abs(x) + std::abs(y);
 }
 
-int EdgeStrengthAt(const GreyView &view, int c, int r)
+void EdgeField::attach(const GreyView &view)
 {
-    int values[25];
-    neighbourhood(view, c, r, values);
-    return EdgeStrength(values);
-}
-
-bool FindFirstEdge(const GreyView &view, int c0, int r0, int strong, QPoint *cell)
-{
-    bool found = false;
-    for (int r = r0 - 50; r <= r0 + 49; ++r) {
-        for (int c = c0 - 50; c <= c0 + 49; ++c) {
-            if (!usable(view, c, r))
-                continue;
-            const int g = EdgeStrengthAt(view, c, r);
-            if (g > strong) {
-                strong = g;
-                *cell = QPoint(c, r);
-                found = true;
-            }
-        }
+    if (!m_view.sameAs(view)) {
+        m_tiles.clear();
+        m_tilesAcross = (view.width() + kTile - 1) / kTile;
+        m_tiles.resize(size_t(m_tilesAcross) * size_t((view.height() + kTile - 1) / kTile));
     }
-    return found;
+    m_view = view;
 }
 
-void SmoothPatch(const GreyView &view, int lc, int lr, Patch *patch)
+int EdgeField::strength(QPoint cell)
 {
-    patch->fill(0);
-    // The last row and column too: the crest test of a candidate on the window's edge reads them.
-    for (int r = lr - 7; r <= lr + 7; ++r) {
-        for (int c = lc - 7; c <= lc + 7; ++c) {
-            if (!usable(view, c, r))
-                continue;
-            int values[25];
-            neighbourhood(view, c, r, values);
+    if (!m_view.contains(cell.x(), cell.y()))
+        return 0;
+    return tileOf(cell).strength[size_t((cell.y() % kTile) * kTile + cell.x() % kTile)];
+}
+
+bool EdgeField::onCrest(QPoint cell)
+{
+    if (!m_view.contains(cell.x(), cell.y()))
+        return false;
+    return tileOf(cell).crest[size_t((cell.y() % kTile) * kTile + cell.x() % kTile)];
+}
+
+const EdgeField::Tile &EdgeField::tileOf(QPoint cell)
+{
+    const int tx = cell.x() / kTile, ty = cell.y() / kTile;
+    std::unique_ptr<Tile> &tile = m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+    if (tile)
+        return *tile;
+    tile = std::make_unique<Tile>();
+    const int w = m_view.width(), h = m_view.height();
+    // The picture over the tile and 5 cells about it (cells beyond the picture take the nearest
+    // cell's value), smoothed over the tile and 3 cells about it (the gradient reads 2 cells
+    // round a cell, the crest 1 cell round the tile), then the strength over the tile and 1
+    // cell about it.
+    constexpr int kP = kTile + 10, kS = kTile + 6, kG = kTile + 2;
+    const int c0 = tx * kTile, r0 = ty * kTile;
+    std::array<int, kP * kP> grey;
+    for (int i = 0; i < kP; ++i) {
+        const int r = std::clamp(r0 - 5 + i, 0, h - 1);
+        for (int j = 0; j < kP; ++j)
+            grey[size_t(i * kP + j)] = m_view.at(std::clamp(c0 - 5 + j, 0, w - 1), r);
+    }
+    std::array<int, kS * kS> smooth;
+    for (int i = 0; i < kS; ++i) {
+        for (int j = 0; j < kS; ++j) {
             int sum = 0;
-            for (int k = 0; k < 25; ++k)
-                sum += kSmooth[k] * values[k];
-            (*patch)[size_t((r - lr + 7) * 15 + (c - lc + 7))] = sum / 273;
+            for (int k = 0; k < 5; ++k)
+                for (int m = 0; m < 5; ++m)
+                    sum += kSmooth[k * 5 + m] * grey[size_t((i + k) * kP + j + m)];
+            smooth[size_t(i * kS + j)] = sum / 273;
         }
     }
+    // The two gradient kernels are outer products of a smoothing row (1 4 6 4 1) and a
+    // difference row (-1 -2 0 2 1): each is a pass across the columns and one down the rows.
+    constexpr int kRamp[5] = {1, 4, 6, 4, 1}, kStep[5] = {-1, -2, 0, 2, 1};
+    std::array<int, kS * kG> rampAcross, stepAcross; // kS rows, kG columns
+    for (int i = 0; i < kS; ++i) {
+        for (int j = 0; j < kG; ++j) {
+            int ramp = 0, step = 0;
+            for (int m = 0; m < 5; ++m) {
+                ramp += kRamp[m] * smooth[size_t(i * kS + j + m)];
+                step += kStep[m] * smooth[size_t(i * kS + j + m)];
+            }
+            rampAcross[size_t(i * kG + j)] = ramp;
+            stepAcross[size_t(i * kG + j)] = step;
+        }
+    }
+    std::array<int, kG * kG> strength;
+    std::array<int, kG * kG> gx;
+    std::array<int, kG * kG> gy;
+    for (int i = 0; i < kG; ++i) {
+        for (int j = 0; j < kG; ++j) {
+            int x = 0, y = 0;
+            for (int k = 0; k < 5; ++k) {
+                x += kRamp[k] * stepAcross[size_t((i + k) * kG + j)];
+                y += kStep[k] * rampAcross[size_t((i + k) * kG + j)];
+            }
+            const size_t at = size_t(i * kG + j);
+            gx[at] = x;
+            gy[at] = y;
+            strength[at] = std::abs(x) + std::abs(y);
+        }
+    }
+    for (int i = 0; i < kTile; ++i) {
+        for (int j = 0; j < kTile; ++j) {
+            const size_t at = size_t((i + 1) * kG + j + 1);
+            const int g = strength[at];
+            tile->strength[size_t(i * kTile + j)] = g;
+            // Beside the edge the strength is still high for a few cells: only the crest across
+            // it, along the gradient, is the edge itself.
+            const double length = std::hypot(double(gx[at]), double(gy[at]));
+            bool crest = false;
+            if (length > 0) {
+                const int di = int(std::lround(gy[at] / length)), dj = int(std::lround(gx[at] / length));
+                crest = strength[size_t((i + 1 + di) * kG + j + 1 + dj)] <= g
+                    && strength[size_t((i + 1 - di) * kG + j + 1 - dj)] <= g;
+            }
+            tile->crest[size_t(i * kTile + j)] = crest;
+        }
+    }
+    return *tile;
+}
+
+std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach)
+{
+    // The crest cells above half of `strong` (as the way on along any edge must be), ring by
+    // ring outward (rings of cells k apart from the centre along a row or a column), as far as
+    // the nearest above `strong` and `reach`: no cell of a farther ring is nearer.
+    struct Found {
+        QPoint cell;
+        qint64 distance = -1;
+        int strength = 0;
+        // Nearer, then stronger, then the first row by row.
+        bool before(const Found &o) const
+        {
+            if (distance != o.distance)
+                return distance < o.distance;
+            if (strength != o.strength)
+                return strength > o.strength;
+            return cell.y() != o.cell.y() ? cell.y() < o.cell.y() : cell.x() < o.cell.x();
+        }
+    };
+    const QPoint centre(c0, r0);
+    const int half = std::max(1, strong / 2);
+    std::vector<Found> crests;
+    qint64 first = -1;
+    const auto look = [&](int c, int r) {
+        if (r < r0 - 50 || r > r0 + 49 || c < c0 - 50 || c > c0 + 49 || r < 0 || c < 0 || r >= field.height()
+            || c >= field.width())
+            return;
+        const QPoint here(c, r);
+        const int g = field.strength(here);
+        if (g < half || !field.onCrest(here))
+            return;
+        const qint64 d = squaredDistance(here, centre);
+        crests.push_back({here, d, g});
+        if (g > strong && (first < 0 || d < first))
+            first = d;
+    };
+    for (int k = 0; k <= 50; ++k) {
+        if (first >= 0 && double(k) > std::max(std::sqrt(double(first)), reach))
+            break;
+        for (int c = c0 - k; c <= c0 + k; ++c) {
+            look(c, r0 - k);
+            if (k > 0)
+                look(c, r0 + k);
+        }
+        for (int r = r0 - k + 1; r <= r0 + k - 1; ++r) {
+            look(c0 - k, r);
+            look(c0 + k, r);
+        }
+    }
+    if (first < 0)
+        return {};
+    std::sort(crests.begin(), crests.end(), [](const Found &a, const Found &b) { return a.before(b); });
+    // The nearest cell above `strong` first; then, within reach, the nearest cell of each other
+    // edge: a cell on the crest of an edge already kept, a few cells along it, is that edge
+    // again.
+    constexpr int kSameEdge = 10;
+    const auto key = [](QPoint cell) { return (quint64(quint32(cell.x())) << 32) | quint32(cell.y()); };
+    std::unordered_set<quint64> kept;
+    std::vector<QPoint> edges;
+    const auto keep = [&](QPoint start) {
+        edges.push_back(start);
+        std::vector<QPoint> open {start};
+        kept.insert(key(start));
+        while (!open.empty()) {
+            const QPoint cell = open.back();
+            open.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint next = cell + QPoint(dx, dy);
+                    if (std::max(std::abs(next.x() - start.x()), std::abs(next.y() - start.y())) > kSameEdge
+                        || next.x() < 0 || next.y() < 0 || next.x() >= field.width() || next.y() >= field.height()
+                        || kept.count(key(next)) || !field.onCrest(next) || field.strength(next) < half)
+                        continue;
+                    kept.insert(key(next));
+                    open.push_back(next);
+                }
+        }
+    };
+    for (const Found &f : crests) {
+        if (f.strength > strong && f.distance == first) {
+            keep(f.cell);
+            break;
+        }
+    }
+    for (const Found &f : crests) {
+        if (edges.size() >= kMostEdges || std::sqrt(double(f.distance)) > reach)
+            break;
+        if (!kept.count(key(f.cell)))
+            keep(f.cell);
+    }
+    return edges;
 }
 
 void TraceCourse::start(QPoint cell)
 {
     *this = TraceCourse();
-    m_started = true;
-    m_head = cell;
-    m_lastRun = {cell};
-    m_recent = {cell};
+    m_cells.push_back(cell);
 }
 
 void TraceCourse::extend(QPoint cell)
 {
-    if (!m_started) {
+    if (m_cells.empty()) {
         start(cell);
         return;
     }
-    for (const QPoint c : m_lastRun)
-        m_earlier.insert(key(c));
-    // The cells of the straight run from the head, the head itself the last run's.
-    m_lastRun.clear();
-    const QPoint d = cell - m_head;
-    const int n = std::max(std::abs(d.x()), std::abs(d.y()));
-    for (int i = 1; i <= n; ++i) {
-        const QPoint c(m_head.x() + int(std::lround(double(d.x()) * i / n)),
-                       m_head.y() + int(std::lround(double(d.y()) * i / n)));
-        m_lastRun.push_back(c);
-        m_recent.push_back(c);
-    }
-    if (n == 0)
-        m_lastRun.push_back(cell);
-    m_head = cell;
-    while (m_recent.size() > size_t(4 * kHeadingReach))
-        m_recent.pop_front();
+    m_cells.push_back(cell);
+    while (m_closed + kTrailing < m_cells.size())
+        close(m_closed++);
 }
 
-std::optional<QPointF> TraceCourse::heading() const
+void TraceCourse::close(size_t index)
 {
-    for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
-        const QPoint d = m_head - *it;
-        const double length = std::hypot(double(d.x()), double(d.y()));
-        if (length >= kHeadingReach)
-            return QPointF(d) / length;
-    }
-    return std::nullopt;
-}
-
-bool TraceCourse::refuses(QPoint cell) const
-{
-    if (!m_started)
-        return false;
-    if (const std::optional<QPointF> ahead = heading()) {
-        const QPoint d = cell - m_head;
-        if (d.x() * ahead->x() + d.y() * ahead->y() < 0)
-            return true;
-    }
+    const QPoint cell = m_cells[index];
     for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (m_earlier.count(key(cell + QPoint(dx, dy))))
-                return true;
-    return false;
+        for (int dx = -1; dx <= 1; ++dx) {
+            // The latest index refusing the cell: with the start open, an earlier one no longer does.
+            size_t &latest = m_near[key(cell + QPoint(dx, dy))];
+            latest = std::max(latest, index + 1);
+        }
 }
 
-bool StepTowards(const GreyView &view, QPoint last, QPoint target, int strong, int weak, QPoint *next,
-                 const TraceCourse *course, bool *refused)
+bool TraceCourse::refuses(QPoint cell, bool openStart) const
 {
-    if (refused)
-        *refused = false;
-    Patch patch;
-    SmoothPatch(view, last.x(), last.y(), &patch);
-    // Edge strength and gradient on the patch about its cell (i, j).
-    const auto strengthAt = [&patch](int i, int j, int *gx, int *gy) {
-        int values[25];
-        for (int k = 0; k < 5; ++k)
-            for (int m = 0; m < 5; ++m)
-                values[k * 5 + m] = patch[size_t((i - 2 + k) * 15 + (j - 2 + m))];
-        return EdgeStrength(values, gx, gy);
+    if (m_cells.empty())
+        return false;
+    for (size_t i = m_closed; i + 1 < m_cells.size(); ++i)
+        if (m_cells[i] == cell)
+            return true;
+    const auto it = m_near.find(key(cell));
+    if (it == m_near.end())
+        return false;
+    return !openStart || it->second > kOpenStart;
+}
+
+int TraceCourse::startIndexOf(QPoint cell) const
+{
+    for (size_t i = 0; i < std::min(kOpenStart, m_cells.size()); ++i)
+        if (m_cells[i] == cell)
+            return int(i);
+    return -1;
+}
+
+double OffEdgeCost(EdgeField &field, QPoint cell, int reference)
+{
+    constexpr double kLackOfEdge = 8, kOffCrest = 4;
+    const double lack = std::max(0.0, 1.0 - field.strength(cell) / double(std::max(1, reference)));
+    return kLackOfEdge * lack * lack + (field.onCrest(cell) ? 0.0 : kOffCrest);
+}
+
+std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoint target, int reference, bool closing,
+                               int *closedAt, double *value)
+{
+    if (closedAt)
+        *closedAt = -1;
+    if (value)
+        *value = 0;
+    if (field.isNull() || !course.isStarted())
+        return {};
+    // A step costs its cell's OffEdgeCost and kLength a cell, so that of two ways along the
+    // edge the shorter is taken. A cell nearer the target is worth `nearer` a cell of distance
+    // (more while closing, where the start is what the way should reach): a way leaves its
+    // edge for another only where the other lies nearer by more than the cells between them
+    // cost, and it goes round as far as its edge leads.
+    constexpr double kLength = 0.05;
+    const double nearer = closing ? 2.0 : 1.0;
+    // However far round the edge leads; a search that has to look at more gives up there.
+    constexpr int kMaxVisits = 200000;
+    const int endFloor = std::max(1, reference / 2);
+    const auto excess = [&](QPoint cell) { return OffEdgeCost(field, cell, reference); };
+    const auto key = [](QPoint cell) { return (quint64(quint32(cell.x())) << 32) | quint32(cell.y()); };
+    const auto cellOf = [](quint64 k) { return QPoint(int(qint32(quint32(k >> 32))), int(qint32(quint32(k)))); };
+    struct Reached {
+        double cost;
+        quint64 from;
     };
-    const qint64 lastDistance = squaredDistance(last, target);
-    bool strongFound = false, weakFound = false;
-    for (int i = 3; i <= 11; ++i) {
-        for (int j = 3; j <= 11; ++j) {
-            const QPoint candidate(last.x() - 7 + j, last.y() - 7 + i);
-            if (squaredDistance(candidate, target) >= lastDistance)
-                continue;
-            int gx = 0, gy = 0;
-            const int g = strengthAt(i, j, &gx, &gy);
-            // Beside the edge the strength still beats the thresholds for a few pixels: a pointer
-            // held beside it would draw the trace off the edge towards itself. Only the crest
-            // across the edge (the gradient's direction, to the nearest of the eight) counts.
-            const double length = std::hypot(double(gx), double(gy));
-            if (length > 0) {
-                const int di = int(std::lround(gy / length)), dj = int(std::lround(gx / length));
-                if (strengthAt(i + di, j + dj, nullptr, nullptr) > g || strengthAt(i - di, j - dj, nullptr, nullptr) > g)
+    const QPoint head = course.head();
+    const quint64 headKey = key(head);
+    std::unordered_map<quint64, Reached> reached;
+    reached.reserve(4096);
+    reached[headKey] = {0, headKey};
+    const auto distance = [&target](QPoint cell) {
+        const double dx = cell.x() - target.x(), dy = cell.y() - target.y();
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    // Cells are taken in the order of the least value a way through them could still reach: its
+    // cost so far and the length it has yet to go (A*).
+    using Entry = std::tuple<double, double, quint64>; // least value, cost, cell
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    open.push({kLength * distance(head), 0, headKey});
+    // The way's value at a cell: its cost there and what remains of the distance. The head
+    // itself is the way of no step.
+    double best = nearer * distance(head);
+    quint64 bestKey = headKey;
+    int visits = 0;
+    while (!open.empty()) {
+        const auto [least, cost, k] = open.top();
+        open.pop();
+        if (cost > reached[k].cost)
+            continue;
+        if (least >= best || ++visits > kMaxVisits)
+            break;
+        const QPoint cell = cellOf(k);
+        if (closing && k != headKey) {
+            if (const int index = course.startIndexOf(cell); index >= 0) {
+                bestKey = k;
+                best = cost;
+                if (closedAt)
+                    *closedAt = index;
+                break;
+            }
+        }
+        if (field.onCrest(cell) && field.strength(cell) >= endFloor) {
+            const double value = nearer * distance(cell) + cost;
+            if (value < best) {
+                best = value;
+                bestKey = k;
+            }
+        }
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint next = cell + QPoint(dx, dy);
+                if ((dx == 0 && dy == 0) || next.x() < 0 || next.y() < 0 || next.x() >= field.width()
+                    || next.y() >= field.height() || next == head || course.refuses(next, closing))
                     continue;
-            }
-            if (g <= weak && !(g > strong))
-                continue;
-            if (course && course->refuses(candidate)) {
-                if (refused)
-                    *refused = true;
-                continue;
-            }
-            if (g > strong) {
-                strongFound = true;
-                strong = g;
-                *next = candidate;
-            } else if (!strongFound && g > weak) {
-                weakFound = true;
-                weak = g;
-                *next = candidate;
+                const double step = dx != 0 && dy != 0 ? M_SQRT2 : 1.0;
+                const double total = cost + step * (excess(next) + kLength);
+                const double bound = total + kLength * distance(next);
+                if (bound >= best)
+                    continue;
+                const quint64 nk = key(next);
+                const auto found = reached.find(nk);
+                if (found != reached.end() && found->second.cost <= total)
+                    continue;
+                reached[nk] = {total, k};
+                open.push({bound, total, nk});
             }
         }
     }
-    return strongFound || weakFound;
+    if (value)
+        *value = best;
+    std::vector<QPoint> way;
+    for (quint64 k = bestKey; k != headKey; k = reached[k].from)
+        way.push_back(cellOf(k));
+    std::reverse(way.begin(), way.end());
+    // The start the way closed on is the outline's already.
+    if (closedAt && *closedAt >= 0 && !way.empty())
+        way.pop_back();
+    return way;
+}
+
+Trace::Trace(QPoint first, int imageHeight)
+    : m_height(imageHeight)
+{
+    m_course.start(first);
+    m_outline.push_back(QPointF(first.x(), imageHeight - first.y()));
+}
+
+Trace::Trace(const std::vector<QPointF> &outline, int imageHeight)
+    : m_height(imageHeight)
+    , m_outline(outline)
+{
+    if (!outline.empty()) {
+        const QPointF last = outline.back();
+        m_course.start(QPoint(int(last.x()), imageHeight - int(last.y())));
+    }
+}
+
+void Trace::append(QPoint cell)
+{
+    const QPointF b(cell.x(), m_height - cell.y());
+    // The last point is pulled halfway to the new one, smoothing the trace.
+    if (m_outline.size() > 1)
+        m_outline.back() = (b + m_outline[m_outline.size() - 2]) / 2;
+    const auto whole = [](QPointF p) { return QPoint(int(p.x()), int(p.y())); };
+    if (m_outline.empty() || whole(m_outline.back()) != whole(b))
+        m_outline.push_back(b);
+}
+
+void Trace::appendWay(const std::vector<QPoint> &way, size_t maxPoints)
+{
+    const size_t firm = way.size() > kProvisional ? way.size() - kProvisional : 0;
+    for (size_t i = 0; i < way.size() && m_outline.size() < maxPoints; ++i) {
+        if (i == firm && !m_outline.empty()) {
+            m_firmPoint = m_outline.back();
+            m_provisionalPoints = m_outline.size();
+        }
+        append(way[i]);
+        if (i < firm)
+            m_course.extend(way[i]);
+        else
+            m_provisionalCells.push_back(way[i]);
+    }
+    if (!m_provisionalCells.empty())
+        m_provisionalPoints = m_outline.size() - m_provisionalPoints;
+}
+
+void Trace::takeBackProvisional()
+{
+    if (!m_provisionalCells.empty() && m_provisionalPoints < m_outline.size()) {
+        m_outline.resize(m_outline.size() - m_provisionalPoints);
+        m_outline.back() = m_firmPoint;
+    }
+    m_provisionalCells.clear();
+    m_provisionalPoints = 0;
+}
+
+void Trace::keepProvisional()
+{
+    for (const QPoint cell : m_provisionalCells)
+        m_course.extend(cell);
+    m_provisionalCells.clear();
+    m_provisionalPoints = 0;
+}
+
+void Trace::follow(EdgeField &field, QPoint target, int reference, size_t maxPoints)
+{
+    if (!m_course.isStarted())
+        return;
+    takeBackProvisional();
+    m_targets.push_back(target);
+    double value = 0;
+    const std::vector<QPoint> way = FollowEdge(field, m_course, target, reference, false, nullptr, &value);
+    m_score += value;
+    appendWay(way, maxPoints);
+}
+
+void Trace::close(EdgeField &field, int reference, size_t maxPoints)
+{
+    keepProvisional();
+    if (!m_course.isStarted() || m_outline.empty())
+        return;
+    int closedAt = -1;
+    const std::vector<QPoint> way = m_outline.size() < 2
+        ? std::vector<QPoint>()
+        : FollowEdge(field, m_course, m_course.first(), reference, true, &closedAt);
+    if (closedAt > 0) {
+        // The way met the trace a few cells after its start: the points before that cell would
+        // double back along the way.
+        const QPoint cell = m_course.cellAt(size_t(closedAt));
+        const QPointF met(cell.x(), m_height - cell.y());
+        size_t at = 0;
+        const size_t reach = std::min(m_outline.size(), 2 * TraceCourse::kOpenStart);
+        const auto apart = [&met](QPointF p) { return std::fabs(p.x() - met.x()) + std::fabs(p.y() - met.y()); };
+        for (size_t i = 1; i < reach; ++i)
+            if (apart(m_outline[i]) < apart(m_outline[at]))
+                at = i;
+        m_outline.erase(m_outline.begin(), m_outline.begin() + qsizetype(at));
+    }
+    appendWay(way, maxPoints);
+    keepProvisional();
+    // The score of the outline as it stands: how far it passes from each target, and for each
+    // target what a cell of it costs off the edges on average. Every trace kept to the edges as
+    // well as they let it; one that started on an edge the pointer did not go round was left
+    // behind, or went on along weaker edges than the one the pointer went round.
+    double offEdge = 0;
+    for (size_t i = 0; i < m_course.size(); ++i)
+        offEdge += OffEdgeCost(field, m_course.cellAt(i), reference);
+    // Where no way led back to the start, the closing segment cuts across.
+    const QPoint gap = m_course.cellAt(size_t(std::max(closedAt, 0))) - m_course.head();
+    const int across = std::max(std::abs(gap.x()), std::abs(gap.y()));
+    for (int k = 1; k < across; ++k)
+        offEdge += OffEdgeCost(field,
+                               m_course.head()
+                                   + QPoint(int(std::lround(double(gap.x()) * k / across)),
+                                            int(std::lround(double(gap.y()) * k / across))),
+                               reference);
+    const size_t cells = m_course.size() + size_t(std::max(across - 1, 0));
+    m_score = double(m_targets.size()) * offEdge / double(std::max<size_t>(cells, 1));
+    for (const QPoint target : m_targets) {
+        const QPointF t(target.x(), m_height - target.y());
+        double nearest = std::numeric_limits<double>::max();
+        for (size_t i = 0; i < m_outline.size(); ++i) {
+            const QPointF a = m_outline[i], b = m_outline[(i + 1) % m_outline.size()];
+            const QPointF ab = b - a;
+            const double length2 = QPointF::dotProduct(ab, ab);
+            const double along = length2 > 0 ? std::clamp(QPointF::dotProduct(t - a, ab) / length2, 0.0, 1.0) : 0.0;
+            const QPointF off = t - (a + along * ab);
+            nearest = std::min(nearest, std::sqrt(QPointF::dotProduct(off, off)));
+        }
+        m_score += nearest;
+    }
 }
 
 } // namespace fragmenttracer

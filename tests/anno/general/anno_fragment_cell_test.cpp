@@ -13,6 +13,7 @@
 #include "anno/general/anno_fragment_free.h"
 #include "anno/general/anno_fragment_shapes.h"
 #include "general_cell_support.h"
+#include "test_data.h"
 
 using namespace generalcell;
 
@@ -327,5 +328,161 @@ TEST(FragmentCell, LassoGoesRoundOnABurstOfMoves)
         EXPECT_GE(enclosedArea(points), 0.95 * disc) << points.size() << " points";
         EXPECT_LE(enclosedArea(points), 1.05 * disc);
         expectAlongTheRim(points);
+    }
+}
+
+namespace {
+
+// CT_small's vertebral body, traced by hand along the outer edge of its cortex as (column,
+// row) of the picture, row 0 on top: anticlockwise on screen from the top, down the left side
+// to the foot of the left pedicle, along the back of the body over the spinal canal, up the
+// right side.
+constexpr QPoint kVertebralBody[] = {
+    {59, 6},  {56, 6},  {53, 7},  {51, 8},  {49, 10}, {47, 12}, {46, 14}, {44, 17}, {43, 19}, {42, 23},
+    {41, 26}, {41, 30}, {41, 40}, {42, 46}, {43, 48}, {47, 48}, {49, 46}, {51, 44}, {53, 42}, {57, 42},
+    {62, 42}, {65, 43}, {67, 45}, {70, 47}, {73, 48}, {76, 48}, {77, 46}, {78, 42}, {79, 39}, {79, 34},
+    {78, 30}, {77, 27}, {76, 24}, {74, 20}, {72, 16}, {71, 14}, {69, 11}, {67, 9},  {65, 7},  {63, 6},
+};
+constexpr int kCtRows = 128;
+// Where the rays of the drag start, inside the body.
+constexpr QPointF kBodyMiddle(60, 28);
+
+QPolygonF bodyOutline()
+{
+    QPolygonF outline;
+    for (const QPoint p : kVertebralBody)
+        outline << QPointF(p.x(), kCtRows - p.y());
+    return outline;
+}
+
+double perimeterOf(const QPolygonF &ring)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        sum += QLineF(ring[i], ring[(i + 1) % ring.size()]).length();
+    return sum;
+}
+
+// The share of the reference that the fragment covers and the fragment's area over the
+// reference's, sampled every half image pixel.
+std::pair<double, double> coverOf(const QPolygonF &fragment, const QPolygonF &reference)
+{
+    const QRectF box = fragment.boundingRect() | reference.boundingRect();
+    double inReference = 0, inFragment = 0, inBoth = 0;
+    for (double y = std::floor(box.top()) + 0.25; y < box.bottom(); y += 0.5) {
+        for (double x = std::floor(box.left()) + 0.25; x < box.right(); x += 0.5) {
+            const bool r = reference.containsPoint(QPointF(x, y), Qt::OddEvenFill);
+            const bool f = fragment.containsPoint(QPointF(x, y), Qt::OddEvenFill);
+            inReference += r;
+            inFragment += f;
+            inBoth += r && f;
+        }
+    }
+    return {inBoth / inReference, inFragment / inReference};
+}
+
+// Whether two segments of the closed ring cross.
+bool crossesItself(const QPolygonF &ring)
+{
+    const qsizetype n = ring.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            QPointF at;
+            const QLineF a(ring[i], ring[(i + 1) % n]), b(ring[j], ring[(j + 1) % n]);
+            if (a.intersects(b, &at) == QLineF::BoundedIntersection && at != a.p1() && at != a.p2())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// CT_small at fit, as the viewer shows it at first: the pointer goes once round the vertebral
+// body, 10 - 20 screen px outside its cortex, in a slow drag (a paint after every move) or in
+// one burst of moves of which the program reads every one or only a few (as X11 folds motion
+// it is too busy to read). A few pixels beside the body run the lungs' edges, stronger than
+// the bone's, and below it lies the spinal canal. The fragment is the body: it covers 90 -
+// 110 % of the outline traced by hand, has no straight cut longer than a tenth of its
+// perimeter, and never crosses itself.
+TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const QPolygonF reference = bodyOutline();
+    const double longestCut = perimeterOf(reference) / 10;
+    struct Drag {
+        int moves;
+        bool slow;                // a paint after every move; else one burst
+        std::vector<int> arrived; // the moves of a burst the program gets (1 ... moves); empty: every one
+        double from = 0;          // degrees from the body's right, anticlockwise on screen
+        double turn = 360;        // negative: clockwise
+    };
+    for (const Drag &drag :
+         {Drag {60, true, {}}, Drag {60, true, {}, 90, -360}, Drag {12, false, {}}, Drag {12, false, {5, 12}},
+          Drag {12, false, {7, 12}}, Drag {36, false, {}}, Drag {36, false, {15, 36}}, Drag {36, false, {21, 36}},
+          Drag {120, false, {}}, Drag {120, false, {40, 120}}, Drag {120, false, {30, 60, 120}}}) {
+        SCOPED_TRACE(testing::Message() << drag.moves << (drag.slow ? " slow moves, " : " moves in one burst, ")
+                                        << drag.arrived.size() << " arrived, from " << drag.from << " degrees over "
+                                        << drag.turn);
+        Viewer v;
+        ASSERT_TRUE(v.open(testdata::pydicomFile(QStringLiteral("CT_small.dcm")), QSize(700, 560)));
+        // At fit: 552 screen px for the 128 rows, as in the viewer's frame on a 1600 x 1000 screen.
+        ASSERT_NEAR(double(v.status().imageArea.height()) / kCtRows, 4.3, 0.1);
+        CUIInstanceBase *cell = v.window.cell();
+        cell->SelectTool(98, QString());
+        QWidget *surface = cell->Surface();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
+            QApplication::sendEvent(surface, &event);
+        };
+        const auto screenOf = [&v](QPointF p) {
+            return annogeometry::MapImageToScreenF(p, v.status().imageArea, v.status().imageRect);
+        };
+        // The screen point `degrees` round, where the ray from the body's middle leaves the
+        // outline, and 10 - 20 px further out.
+        const QPointF middle = screenOf(QPointF(kBodyMiddle.x(), kCtRows - kBodyMiddle.y()));
+        QPolygonF onScreen;
+        for (const QPointF p : reference)
+            onScreen << screenOf(p);
+        const auto screenAt = [&](double degrees) {
+            const double t = degrees * M_PI / 180;
+            const QPointF ahead(std::cos(t), -std::sin(t));
+            const QLineF ray(middle, middle + 1000 * ahead);
+            double reach = 0;
+            for (qsizetype i = 0; i < onScreen.size(); ++i) {
+                QPointF at;
+                if (ray.intersects(QLineF(onScreen[i], onScreen[(i + 1) % onScreen.size()]), &at)
+                    == QLineF::BoundedIntersection)
+                    reach = std::max(reach, QLineF(middle, at).length());
+            }
+            return (middle + (reach + 15 + 5 * std::sin(3 * t)) * ahead).toPoint();
+        };
+        send(QEvent::MouseButtonPress, screenAt(drag.from), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= drag.moves; ++i) {
+            if (!drag.arrived.empty() && !std::count(drag.arrived.begin(), drag.arrived.end(), i))
+                continue;
+            send(QEvent::MouseMove, screenAt(drag.from + drag.turn * i / drag.moves), Qt::NoButton, Qt::LeftButton);
+            if (drag.slow)
+                cell->repaint();
+        }
+        send(QEvent::MouseButtonRelease, screenAt(drag.from + drag.turn), Qt::LeftButton, Qt::NoButton);
+        painted(v);
+        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
+        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
+        ASSERT_TRUE(lasso);
+        const QPolygonF fragment(lasso->GetSourceOutline().begin(), lasso->GetSourceOutline().end());
+        ASSERT_GE(fragment.size(), 3);
+        const auto [covered, area] = coverOf(fragment, reference);
+        EXPECT_GE(covered, 0.9) << fragment.size() << " points";
+        EXPECT_LE(area, 1.1) << fragment.size() << " points";
+        double longest = 0;
+        for (qsizetype i = 0; i < fragment.size(); ++i)
+            longest = std::max(longest, QLineF(fragment[i], fragment[(i + 1) % fragment.size()]).length());
+        EXPECT_LE(longest, longestCut);
+        EXPECT_FALSE(crossesItself(fragment));
+        if (drag.slow && drag.from == 0)
+            shoot(v.window, "fragment-lasso-vertebral-body.png");
     }
 }

@@ -535,15 +535,17 @@ TEST(LassoTracer, StepEdgeUniformAndCorners)
     EXPECT_EQ(t.m1, 151); // 100 rows x (30 x 50 + 70 x 200) / 10201
     EXPECT_EQ(t.m2, 200);
     EXPECT_EQ(t.strong, 1152); // 48 x (200 - 151) / 2
+    // The trace starts on the edge beside the target, not where the window's strongest edge
+    // happens to lie first (its top row), and follows the edge to beside the next target.
     CAnnoFragmentLasso lasso;
     lasso.TraceEdge({120, 100}, view, 200, 200);
-    ASSERT_GE(lasso.GetPointCount(), 2);
-    EXPECT_EQ(lasso.GetPoints().front(), QPoint(99, 150));
-    for (int i = 1; i < lasso.GetPointCount(); ++i) {
-        const QPoint a = lasso.GetPoints()[size_t(i - 1)] - QPoint(120, 100),
-                     b = lasso.GetPoints()[size_t(i)] - QPoint(120, 100);
-        EXPECT_LT(b.x() * b.x() + b.y() * b.y(), a.x() * a.x() + a.y() * a.y()) << i;
-    }
+    ASSERT_EQ(lasso.GetPointCount(), 1);
+    EXPECT_EQ(lasso.GetPoints().front(), QPoint(100, 100));
+    lasso.TraceEdge({130, 40}, view, 200, 200);
+    ASSERT_GE(lasso.GetPointCount(), 50);
+    for (const QPoint p : lasso.GetPoints())
+        EXPECT_TRUE(p.x() == 99 || p.x() == 100) << p.x() << "," << p.y();
+    EXPECT_LE(std::abs(lasso.GetPoints().back().y() - 40), 2);
     EXPECT_EQ(view.outsideReads(), 0);
 
     // A uniform picture: no edge, no point.
@@ -591,12 +593,50 @@ TEST(LassoTracer, FollowsTheEdgeOfABrightDisc)
     ASSERT_GE(lasso.GetPointCount(), 10);
     for (const QPoint p : lasso.GetPoints())
         EXPECT_NEAR(std::hypot(p.x() - kCentre, (kSize - p.y()) - kCentre), kRadius, 2) << p.x() << "," << p.y();
-    // The first point is the strongest edge pixel of the window about the first place (where
-    // the edge runs diagonally), the last beside the last place.
+    // The first point is the edge pixel nearest the first place, the last beside the last place.
     const QPoint first = lasso.GetPoints().front() - onEdge(0);
-    EXPECT_TRUE(std::abs(first.x()) <= 50 && std::abs(first.y()) <= 50) << first.x() << "," << first.y();
+    EXPECT_TRUE(std::abs(first.x()) <= 2 && std::abs(first.y()) <= 2) << first.x() << "," << first.y();
     EXPECT_GT(angleOf(lasso.GetPoints().back()), 85);
     EXPECT_EQ(view.outsideReads(), 0);
+}
+
+// An outline that crosses itself at the release (a figure of eight: the way back to the start
+// ran across the trace) keeps the larger of its two loops, closed at the crossing.
+TEST(LassoTracer, AnOutlineCrossingItselfKeepsItsLargerLoop)
+{
+    // Along (100, 100) - (300, 180) - (300, 20) - (100, 140) and back to the start: the first
+    // and third sides cross at (140, 116); the loop beyond it is the larger.
+    const QPointF corners[] = {{100, 100}, {300, 180}, {300, 20}, {100, 140}};
+    CAnnoFragmentLasso lasso;
+    for (int side = 0; side < 4; ++side) {
+        const QPointF a = corners[side], b = corners[(side + 1) % 4];
+        for (int k = 0; k < 20; ++k) {
+            const QPointF p = a + (b - a) * (k / 20.0);
+            lasso.AddTracedPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+        }
+    }
+    lasso.CloseAlongEdge(nullptr, 0, 0);
+    const std::vector<QPointF> &outline = lasso.GetSourceOutline();
+    ASSERT_GE(outline.size(), 3u);
+    ASSERT_EQ(lasso.GetBaseOutline().size(), outline.size());
+    ASSERT_EQ(size_t(lasso.GetPointCount()), outline.size());
+    const QPolygonF ring(outline.begin(), outline.end());
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        EXPECT_GE(ring[i].x(), 139) << ring[i].x() << "," << ring[i].y();
+        for (qsizetype j = i + 2; j < ring.size(); ++j) {
+            if (i == 0 && j == ring.size() - 1)
+                continue;
+            QPointF at;
+            const QLineF a(ring[i], ring[(i + 1) % ring.size()]), b(ring[j], ring[(j + 1) % ring.size()]);
+            EXPECT_FALSE(a.intersects(b, &at) == QLineF::BoundedIntersection && at != a.p1() && at != a.p2())
+                << i << " crosses " << j;
+        }
+    }
+    double twice = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        twice += ring[i].x() * ring[(i + 1) % ring.size()].y() - ring[(i + 1) % ring.size()].x() * ring[i].y();
+    EXPECT_NEAR(std::fabs(twice) / 2, 160 * 160 / 2, 300);
+    EXPECT_TRUE(lasso.IsComplete());
 }
 
 TEST(LassoTracer, GreyViewsOfTheCellBuffers)

@@ -142,7 +142,7 @@ TEST(FamilyToolsInTheViewer, TheLassoFollowsABrightDiscBetweenPressAndRelease)
     ASSERT_GE(outline.size(), 10u);
     for (const QPoint p : outline)
         EXPECT_NEAR(std::hypot(p.x() - kX, (kSize - 1 - p.y()) - kRow), kRadius, 2) << p.x() << "," << p.y();
-    // It starts on the strongest edge near the press and reaches the release; from there it
+    // It starts on the edge nearest the press and reaches the release; from there it
     // closes along the edge back to its start.
     EXPECT_LE((outline.front() - edge.front()).manhattanLength(), 100);
     const auto nearRelease = std::min_element(outline.begin(), outline.end(), [&](QPoint a, QPoint b) {
