@@ -604,8 +604,8 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
 QByteArray ReviewDocument::bytes() const
 {
     if (m_chunks.size() == 1) {
-        // A text in memory of its own (platform::makeLargeText) is copied: the array handed out
-        // may outlive the document.
+        // An array over memory it does not own (made with fromRawData) is copied, since the array
+        // handed out may outlive the document; an array that owns its bytes is only shared.
         const QByteArray &text = *m_chunks.front();
         const bool owned = const_cast<QByteArray &>(text).data_ptr().d_ptr() != nullptr; // no detach
         return text.isEmpty() || owned ? text : QByteArray(text.constData(), text.size());
