@@ -142,7 +142,7 @@ void CAnno::ApplyProperty(const _ANNO_PROPERTY_DATA_ &p)
 
 bool CAnno::Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
-    const bool drawn = OnDraw(graphics, display, image);
+    const bool drawn = PaintView(graphics, display, image);
     if (!drawn)
         return false;
     LaidOut = true;

@@ -440,6 +440,12 @@ protected:
     // Each class's own paint. It writes no record field and no point: what it computes for the
     // view goes into the class's layout members.
     virtual bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) = 0;
+    // What Draw runs for a paint: OnDraw, or what a base wraps round it (CAnnoEx shows the
+    // value labels clear of the figure as this view draws it).
+    virtual bool PaintView(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+    {
+        return OnDraw(graphics, display, image);
+    }
     // The one way a layout enters the record: the class's TakeLayout, and the layout is no
     // longer due. Draw calls it after the first paint that follows an edit; an edit that reads
     // the figure as shown (a turn of a label's box, a move about a found centre) calls it

@@ -6,6 +6,7 @@
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_paint_key.h"
+#include "anno/core/anno_shown_labels.h"
 #include "anno/core/anno_view_data.h"
 
 namespace geo = annogeometry;

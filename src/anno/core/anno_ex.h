@@ -3,6 +3,7 @@
 // std
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 // Qt
@@ -13,6 +14,8 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_graphic_utils.h"
+
+class AnnoShownLabels;
 
 // The direct base of every concrete annotation: CAnno with a region for shutters, an ended
 // flag and the vocabulary the measurement classes share: drawing with the annotation's pens
@@ -142,6 +145,13 @@ public:
     // origin; left out when the ends are 20000 or more apart), a round-capped bar in the line
     // colour as high as the text + 2 behind it (its ends recorded), and the text in the font
     // colour, inverted when that is similar to the line colour.
+    //
+    // Value labels and the view. In a paint at rest (Draw), a value label whose place covers
+    // the figure as this view draws it (its strokes, handles and dots, the texts that stay where
+    // they are) or a label drawn before it in the same paint is drawn at the nearest place where
+    // it stands clear, its leader (one from its own place for a label without) joining it to
+    // what it names; the rectangle returned is where it is drawn, for the hit tests of this
+    // view. The place given, and so the record, stays as it is (anno_shown_labels.h).
     virtual platform::Rect DrawLabelBoxF(platform::Graphics &graphics, QPointF target, QPointF origin,
                                          const QString &text);
     virtual platform::Rect DrawLabelBox(platform::Graphics &graphics, int tx, int ty, int ox, int oy,
@@ -387,7 +397,8 @@ protected:
     QRectF TextLayoutAt(QPointF origin) const;
     // draw() in the annotation's own smoothing mode and text rendering hint.
     bool WithOwnRendering(platform::Graphics &graphics, const std::function<bool()> &draw) const;
-    // The bar, the text and the returned rectangle of the two label forms.
+    // A value label without a leader of its own, at origin (where the view shows it elsewhere,
+    // a leader joins it to origin).
     platform::Rect DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text);
     // The box the letters of a text or label drawn at origin take (the bar and halo reach beyond).
     QRectF TextBoundsAt(platform::Graphics &graphics, QPointF origin, const QString &text) const;
@@ -399,6 +410,48 @@ protected:
     platform::Path m_rgn;              // the region a shutter fills; built by the shutter classes
     bool m_bEnded = false;             // only ever set
 
+    // Draw's paint, which shows every value label clear of the figure as this view draws it. A
+    // figure whose last paint drew value labels is first drawn without them on a surface that
+    // keeps what was drawn, then painted with each label where it stands clear. Any other is
+    // painted at once with its value labels held back; where it drew some, its figure is read
+    // as above, and where one of them must stand elsewhere the labels are laid out again (on a
+    // surface that keeps nothing) and painted there. A figure being placed (its placing lays
+    // its labels out for the view at hand) and one that reads the pixels under it are painted
+    // by OnDraw alone.
+    bool PaintView(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
+
 private:
+    enum class LeaderKind { None, Curve, Arrow };
+    // What the value labels of a paint do: drawn where they are given (outside Draw), counted
+    // and not drawn (the figure read alone), or shown clear of the figure.
+    enum class LabelPass { Given, Figure, Shown };
+    // A value label held back: its box (bar and halo) where it was given, what it names, its
+    // leader in the surface state of the moment it was drawn, and the paint of its body, which
+    // waits in its place among the paint's texts and may still be changed.
+    struct HeldLabel {
+        QRectF box;
+        QPointF target;
+        std::function<void(platform::Graphics &)> leader;
+        std::shared_ptr<std::function<void(platform::Graphics &)>> body;
+    };
+    platform::Rect DrawValueLabel(platform::Graphics &graphics, QPointF target, QPointF origin, const QString &text,
+                                  LeaderKind leader);
+    // Draws the figure without its value labels and lays out what they keep clear of; the
+    // number of value labels it has.
+    int ReadFigure(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    // Where the texts of a paint wait for every line: the container's pass, or the paint's own.
+    std::vector<std::function<void(platform::Graphics &)>> *TextsLater() const;
+    // paint() later, in the surface state of this moment.
+    static std::function<void(platform::Graphics &)> InStateOf(const platform::Graphics &graphics,
+                                                               std::function<void(platform::Graphics &)> paint);
+
     mutable std::vector<QPointF> m_ownRecordedPoints; // used outside a container's drawing pass
+    LabelPass m_labelPass = LabelPass::Given;
+    bool m_holdLabels = false; // value labels go to m_heldLabels, painted later
+    // The texts of a Draw outside a container's pass while its value labels are held back.
+    std::vector<std::function<void(platform::Graphics &)>> *m_ownTexts = nullptr;
+    std::vector<HeldLabel> m_heldLabels;
+    int m_figureLabels = 0;          // value labels the figure met while read alone
+    bool m_drawsValueLabels = false; // its last paint drew value labels
+    std::unique_ptr<AnnoShownLabels> m_shownLabels;
 };

@@ -7,9 +7,11 @@
 #include <algorithm>
 // Local
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_shown_labels.h"
 #include "anno/core/anno_view_data.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
+#include "platform/recording_graphics.h"
 #include "ui/my_global_data.h"
 
 namespace geo = annogeometry;
@@ -103,22 +105,19 @@ platform::Font CAnnoEx::TextFont(float factor, bool bold) const
     return platform::Font::of(FontName, points * kPixelsPerPoint * FontRatio() * factor, bold);
 }
 
+std::vector<std::function<void(platform::Graphics &)>> *CAnnoEx::TextsLater() const
+{
+    if (m_ownTexts)
+        return m_ownTexts;
+    return ViewData ? ViewData->DeferredLabels : nullptr;
+}
+
 void CAnnoEx::PaintLabel(platform::Graphics &graphics, std::function<void(platform::Graphics &)> paint) const
 {
-    if (!ViewData || !ViewData->DeferredLabels) {
+    if (auto *later = TextsLater())
+        later->push_back(InStateOf(graphics, std::move(paint)));
+    else
         paint(graphics);
-        return;
-    }
-    ViewData->DeferredLabels->push_back([paint = std::move(paint), transform = graphics.transform(),
-                                         smoothing = graphics.smoothingMode(),
-                                         hint = graphics.textRenderingHint()](platform::Graphics &g) {
-        g.save();
-        g.setTransform(transform);
-        g.setSmoothingMode(smoothing);
-        g.setTextRenderingHint(hint);
-        paint(g);
-        g.restore();
-    });
 }
 
 QColor CAnnoEx::HaloColor() const
@@ -391,25 +390,81 @@ QRectF CAnnoEx::TextBoundsAt(platform::Graphics &graphics, QPointF origin, const
 
 platform::Rect CAnnoEx::DrawLabelBody(platform::Graphics &graphics, QPointF origin, const QString &text)
 {
+    return DrawValueLabel(graphics, origin, origin, text, LeaderKind::None);
+}
+
+platform::Rect CAnnoEx::DrawValueLabel(platform::Graphics &graphics, QPointF target, QPointF origin,
+                                       const QString &text, LeaderKind leader)
+{
+    const QRectF letters = TextBoundsAt(graphics, origin, text);
+    if (m_labelPass == LabelPass::Figure) {
+        ++m_figureLabels;
+        return geo::toRect(letters);
+    }
+    QPointF offset;
+    // A turned surface draws a turned piece, whose labels turn with it.
+    if (m_labelPass == LabelPass::Shown && m_shownLabels && graphics.transform().isIdentity())
+        offset = m_shownLabels->Place(geo::LabelBoxAbout(letters), target);
+    const QPointF shown = origin + offset;
+    const QRectF B = letters.translated(offset);
+    if (leader == LeaderKind::None && !offset.isNull())
+        leader = LeaderKind::Curve;
+
+    platform::Pen leaderPen = platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot);
+    QPolygonF curve;
+    const bool near = std::abs(target.x() - shown.x()) < kFarApart && std::abs(target.y() - shown.y()) < kFarApart;
+    if (leader == LeaderKind::Curve && near) {
+        const double theta = GetLineAngleF(target, shown);
+        const float L = float(std::min(GetPixelDistanceF(target, shown) / 5, 30.0));
+        // The control points turn off the leader's direction by quadrant (the first that holds
+        // wins at a boundary), so that the leader bends the same way around the label.
+        double a1 = theta - 45, a2 = theta + 45;
+        if (theta <= 90 || (theta > 180 && theta <= 270)) {
+            a1 = theta + 45;
+            a2 = theta - 45;
+        }
+        curve = {target, GetPointOnCircleF(float(a1 + 180), target.x(), target.y(), L),
+                 GetPointOnCircleF(float(a2 + 180), shown.x(), shown.y(), L), shown};
+    } else if (leader == LeaderKind::Arrow) {
+        leaderPen.startArrow = platform::ArrowCap {3, 3, true};
+    }
+
+    // The body: a line as thick as the text with round caps, a bar with rounded ends behind it,
+    // in a dark rim that keeps the lines around it apart from the letters.
     const platform::Font font = TextFont();
     const platform::StringFormat format = TextFormat();
-    const QRectF layout = TextLayoutAt(origin);
-    const QRectF B = TextBoundsAt(graphics, origin, text);
-
-    // A line as thick as the text with round caps: a bar with rounded ends behind it, in a
-    // dark rim that keeps the lines around it apart from the letters.
+    const QRectF layout = TextLayoutAt(shown);
     const QColor line = FadedColor(LineColor);
     const qreal W = B.height() + 2;
     RecordPoints(QPolygonF {QPointF(B.x() + W / 4, B.y() + W / 2), QPointF(B.x() + W / 4 + B.width() - W / 2, B.y() + W / 2)});
-
     QColor textColor = FadedColor(FontColor);
     if (IsSimilarColor(textColor, line))
         textColor = InvertColor(textColor);
-    PaintLabel(graphics, [=, halo = HaloColor()](platform::Graphics &g) {
+    auto body = [=, halo = HaloColor()](platform::Graphics &g) {
         drawTextBar(g, B, halo, 2 * kHaloWidth);
         drawTextBar(g, B, line, 0);
         g.drawString(text, font, platform::Brush::solid(textColor), layout, format);
-    });
+    };
+
+    if (m_holdLabels) {
+        const bool arrow = leader == LeaderKind::Arrow && near;
+        auto slot = std::make_shared<std::function<void(platform::Graphics &)>>(InStateOf(graphics, std::move(body)));
+        if (auto *later = TextsLater())
+            later->push_back([slot](platform::Graphics &g) { (*slot)(g); });
+        m_heldLabels.push_back({geo::LabelBoxAbout(letters), target, InStateOf(graphics, [=](platform::Graphics &g) {
+                                    if (!curve.isEmpty())
+                                        g.drawBeziers(leaderPen, curve);
+                                    else if (arrow)
+                                        g.drawLine(leaderPen, target, shown);
+                                }),
+                                std::move(slot)});
+        return geo::toRect(B);
+    }
+    if (!curve.isEmpty())
+        graphics.drawBeziers(leaderPen, curve);
+    else if (leader == LeaderKind::Arrow)
+        DrawLineWithPen(graphics, target, shown, leaderPen);
+    PaintLabel(graphics, std::move(body));
     return geo::toRect(B);
 }
 
@@ -417,21 +472,7 @@ platform::Rect CAnnoEx::DrawLabelBoxF(platform::Graphics &graphics, QPointF targ
 {
     if (target == QPointF(0, 0))
         target = origin;
-    const double theta = GetLineAngleF(target, origin);
-    const float L = float(std::min(GetPixelDistanceF(target, origin) / 5, 30.0));
-    // The control points turn off the leader's direction by quadrant (the first that holds
-    // wins at a boundary), so that the leader bends the same way around the label.
-    double a1 = theta - 45, a2 = theta + 45;
-    if (theta <= 90 || (theta > 180 && theta <= 270)) {
-        a1 = theta + 45;
-        a2 = theta - 45;
-    }
-    if (std::abs(target.x() - origin.x()) < kFarApart && std::abs(target.y() - origin.y()) < kFarApart) {
-        const QPolygonF leader {target, GetPointOnCircleF(float(a1 + 180), target.x(), target.y(), L),
-                                GetPointOnCircleF(float(a2 + 180), origin.x(), origin.y(), L), origin};
-        graphics.drawBeziers(platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot), leader);
-    }
-    return DrawLabelBody(graphics, origin, text);
+    return DrawValueLabel(graphics, target, origin, text, LeaderKind::Curve);
 }
 
 platform::Rect CAnnoEx::DrawLabelBox(platform::Graphics &graphics, int tx, int ty, int ox, int oy, const QString &text)
@@ -444,16 +485,163 @@ platform::Rect CAnnoEx::DrawLeaderLabelF(platform::Graphics &graphics, QPointF t
 {
     if (target == QPointF(0, 0))
         target = origin;
-    platform::Pen leader = platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot);
-    leader.startArrow = platform::ArrowCap {3, 3, true};
-    DrawLineWithPen(graphics, target, origin, leader);
-    return DrawLabelBody(graphics, origin, text);
+    return DrawValueLabel(graphics, target, origin, text, LeaderKind::Arrow);
 }
 
 platform::Rect CAnnoEx::DrawLeaderLabel(platform::Graphics &graphics, int tx, int ty, int ox, int oy,
                                         const QString &text)
 {
     return DrawLeaderLabelF(graphics, f(tx, ty), f(ox, oy), text);
+}
+
+// --- the paint of a view ---
+
+namespace {
+
+// Measures as the surface it stands in for and keeps nothing of what is drawn on it.
+class DiscardingGraphics : public platform::Graphics {
+public:
+    using Graphics::Graphics;
+
+protected:
+    void render(const platform::Primitive &) override { }
+};
+
+} // namespace
+
+std::function<void(platform::Graphics &)> CAnnoEx::InStateOf(const platform::Graphics &graphics,
+                                                             std::function<void(platform::Graphics &)> paint)
+{
+    return [paint = std::move(paint), transform = graphics.transform(), smoothing = graphics.smoothingMode(),
+            hint = graphics.textRenderingHint()](platform::Graphics &g) {
+        g.save();
+        g.setTransform(transform);
+        g.setSmoothingMode(smoothing);
+        g.setTextRenderingHint(hint);
+        paint(g);
+        g.restore();
+    };
+}
+
+int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    // The figure alone, on a surface that keeps what was drawn and measures as the one painted
+    // on; the texts that stay where they are join it, as a pass paints them, after it.
+    platform::RecordingGraphics figure(&graphics.measurer());
+    figure.setTransform(graphics.transform());
+    std::vector<std::function<void(platform::Graphics &)>> texts;
+    std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData ? ViewData->DeferredLabels : nullptr;
+    if (ViewData)
+        ViewData->DeferredLabels = &texts;
+    m_labelPass = LabelPass::Figure;
+    m_figureLabels = 0;
+    OnDraw(figure, display, image);
+    m_labelPass = LabelPass::Given;
+    if (ViewData)
+        ViewData->DeferredLabels = pass;
+    if (m_figureLabels == 0)
+        return 0;
+    for (const auto &paint : texts)
+        paint(figure);
+    // The handles it shows when selected: the labels leave them free at any time.
+    platform::RecordingGraphics handles(&graphics.measurer());
+    handles.setTransform(graphics.transform());
+    const bool selected = Selected;
+    Selected = true;
+    DrawAnchors(handles, display, image);
+    Selected = selected;
+    if (!m_shownLabels)
+        m_shownLabels = std::make_unique<AnnoShownLabels>();
+    const double dot = std::max(double(GetAnchorSize()), 3.0 * Thickness) + 2;
+    m_shownLabels->BeginPaint(AnnoShownLabels::FigureOf(figure.primitives(), handles.primitives(), dot),
+                              graphics.transform().mapRect(QRectF(display.toQRect())));
+    return m_figureLabels;
+}
+
+bool CAnnoEx::PaintView(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (IsIncomplete() || PaintsOverPixels() || m_labelPass != LabelPass::Given || m_holdLabels)
+        return OnDraw(graphics, display, image);
+    std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData ? ViewData->DeferredLabels : nullptr;
+    const struct Restore {
+        CAnnoEx &self;
+        std::vector<std::function<void(platform::Graphics &)>> *pass;
+        ~Restore()
+        {
+            self.m_labelPass = LabelPass::Given;
+            self.m_holdLabels = false;
+            self.m_heldLabels.clear();
+            self.m_ownTexts = nullptr;
+            if (self.ViewData)
+                self.ViewData->DeferredLabels = pass;
+        }
+    } restore {*this, pass};
+
+    if (m_drawsValueLabels) {
+        m_drawsValueLabels = ReadFigure(graphics, display, image) > 0;
+        m_labelPass = m_drawsValueLabels ? LabelPass::Shown : LabelPass::Given;
+        return OnDraw(graphics, display, image);
+    }
+
+    // Painted at once with its value labels held back: their bodies wait among its texts, which
+    // a Draw outside a pass paints after its lines, as a pass does.
+    std::vector<std::function<void(platform::Graphics &)>> own;
+    if (!pass)
+        m_ownTexts = &own;
+    m_holdLabels = true;
+    const bool drawn = OnDraw(graphics, display, image);
+    m_holdLabels = false;
+    std::vector<HeldLabel> held = std::move(m_heldLabels);
+    m_heldLabels.clear();
+    m_ownTexts = nullptr;
+    const auto paintOwn = [&] {
+        for (const auto &paint : own)
+            paint(graphics);
+    };
+    if (held.empty() || ReadFigure(graphics, display, image) == 0) {
+        for (const HeldLabel &label : held)
+            label.leader(graphics);
+        paintOwn();
+        return drawn;
+    }
+    m_drawsValueLabels = true;
+    bool clear = true;
+    for (const HeldLabel &label : held)
+        clear = m_shownLabels->Place(label.box, label.target).isNull() && clear;
+    if (!clear) {
+        // The figure is painted; its labels are laid out again, on a surface that keeps nothing,
+        // where they stand clear, and painted there in place of those held.
+        m_shownLabels->Again();
+        DiscardingGraphics none(graphics.measurer());
+        none.setTransform(graphics.transform());
+        std::vector<std::function<void(platform::Graphics &)>> unused;
+        if (ViewData)
+            ViewData->DeferredLabels = &unused;
+        m_ownTexts = &unused;
+        m_labelPass = LabelPass::Shown;
+        m_holdLabels = true;
+        OnDraw(none, display, image);
+        m_holdLabels = false;
+        m_labelPass = LabelPass::Given;
+        m_ownTexts = nullptr;
+        if (ViewData)
+            ViewData->DeferredLabels = pass;
+        std::vector<HeldLabel> shown = std::move(m_heldLabels);
+        m_heldLabels.clear();
+        for (size_t k = 0; k < held.size(); ++k) {
+            if (k < shown.size()) {
+                held[k].leader = std::move(shown[k].leader);
+                *held[k].body = std::move(*shown[k].body);
+            } else {
+                held[k].leader = [](platform::Graphics &) { };
+                *held[k].body = [](platform::Graphics &) { };
+            }
+        }
+    }
+    for (const HeldLabel &label : held)
+        label.leader(graphics);
+    paintOwn();
+    return drawn;
 }
 
 // --- shutters ---

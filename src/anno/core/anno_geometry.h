@@ -208,17 +208,18 @@ QRectF GetBoundsF(const QPointF *points, int n);
 // What a paint's labels keep off, all in one space (display pixels, as the boxes are text): the
 // figure's handles, its strokes and the labels placed before, and the box they stay inside
 // (empty: no bound). A paint builds it once and adds each label it places to `placed`.
+// Every member has a default, so that a scene names only what it holds.
 struct LabelScene {
-    std::vector<QPointF> handles;
-    std::vector<QLineF> strokes;
-    std::vector<QRectF> placed;
-    QRectF within;
+    std::vector<QPointF> handles {};
+    std::vector<QLineF> strokes {};
+    std::vector<QRectF> placed {};
+    QRectF within {};
 };
 // How a label looks for room: in the directions within `spread` degrees of `prefer` first (what
 // it measures lies that way; no preference without a length), out to `reach`, its box grown by
 // `margin` on every side.
 struct RoomSearch {
-    QPointF prefer;
+    QPointF prefer {};
     double spread = 180;
     double reach = 400;
     double margin = 4;

@@ -9,6 +9,7 @@
 #include "anno/core/anno_type_registry.h"
 #include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
+#include "platform/qpainter_graphics.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
@@ -62,7 +63,10 @@ public:
     {
         if (!geo::IsValidRect(d) || !geo::IsValidRect(i))
             return false;
-        g_drawn.push_back(name + (IsFaded() ? " faded" : IsSelected() ? " selected" : " at rest"));
+        // What the cell's picture shows: a paint may also lay the figure out on a surface of
+        // its own, to keep its values clear of it.
+        if (dynamic_cast<platform::QPainterGraphics *>(&g))
+            g_drawn.push_back(name + (IsFaded() ? " faded" : IsSelected() ? " selected" : " at rest"));
         return figure(g, screen(d, i));
     }
     int HitTest(QPoint, const platform::Rect &, const platform::Rect &) override { return StateIdle; }

@@ -439,8 +439,9 @@ TEST(HipHeartRecords, OddRecordsLoadAsFarAsSound)
 
 TEST(HipHeartLabels, AStoredLabelShowsWhereItWasStored)
 {
-    // A label the user dragged onto the figure, read back from its record: drawn about its
-    // stored point, here the first point of the figure, not moved off it.
+    // A label the user dragged, read back from its record: drawn about its stored point where
+    // that stands clear of the figure; dragged onto the figure (here its first point), drawn
+    // beside it, off that point. Either way the record keeps the stored point.
     const std::initializer_list<QPoint> heart
         = {{100, 600}, {600, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}};
     const struct {
@@ -454,24 +455,28 @@ TEST(HipHeartLabels, AStoredLabelShowsWhereItWasStored)
         {83, heart, 8, 1, 7},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(t.labelPoint);
-        Big d;
-        d.place(t.tool, t.clicks);
-        ASSERT_EQ(d.c.GetAnnotationCount(), 1);
-        QStringList fields = d.last()->ToString().split(u'|');
-        // The record ends with the points, "x|y|" each.
-        const qsizetype x = fields.size() - 1 - 2 * (t.points - t.labelPoint);
-        const QPoint first = d.last()->GetPoints()[0];
-        fields[x] = QString::number(first.x());
-        fields[x + 1] = QString::number(first.y());
+        for (const bool onFigure : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("label point %1%2").arg(t.labelPoint).arg(onFigure ? " on the figure" : "").toStdString());
+            Big d;
+            d.place(t.tool, t.clicks);
+            ASSERT_EQ(d.c.GetAnnotationCount(), 1);
+            QStringList fields = d.last()->ToString().split(u'|');
+            // The record ends with the points, "x|y|" each.
+            const qsizetype x = fields.size() - 1 - 2 * (t.points - t.labelPoint);
+            const QPoint stored = onFigure ? d.last()->GetPoints()[0] : QPoint(1000, 650);
+            fields[x] = QString::number(stored.x());
+            fields[x + 1] = QString::number(stored.y());
 
-        Big read;
-        read.c.LoadAnnotations(fields.join(u'|') + u';');
-        ASSERT_EQ(read.c.GetAnnotationCount(), 1);
-        ASSERT_EQ(read.last()->GetPoints()[size_t(t.labelPoint)], first);
-        read.draw();
-        const platform::Rect box = t.tool == 80 ? read.lastAs<CAnnoNorbergAngle>()->GetLabelRect(t.label)
-                                                : read.lastAs<CAnnoVertebralHeartScore>()->GetLabelRect(t.label);
-        EXPECT_TRUE(box.toQRect().contains(read.screen(first)));
+            Big read;
+            read.c.LoadAnnotations(fields.join(u'|') + u';');
+            ASSERT_EQ(read.c.GetAnnotationCount(), 1);
+            const QString record = read.last()->ToString();
+            ASSERT_EQ(read.last()->GetPoints()[size_t(t.labelPoint)], stored);
+            read.draw();
+            const platform::Rect box = t.tool == 80 ? read.lastAs<CAnnoNorbergAngle>()->GetLabelRect(t.label)
+                                                    : read.lastAs<CAnnoVertebralHeartScore>()->GetLabelRect(t.label);
+            EXPECT_EQ(box.toQRect().contains(read.screen(stored)), !onFigure);
+            EXPECT_EQ(read.last()->ToString(), record);
+        }
     }
 }

@@ -234,17 +234,22 @@ TEST(PelvisAnalysis, TheListingAndMdBoxPointsHoldWhereTheyAreDrawn)
     EXPECT_LT(offBy(board.Last, QStringLiteral("AS"), board.Screen(a.GetPoints()[26])), 1);
     EXPECT_LT(offBy(board.Last, md, board.Screen(a.GetPoints()[24])), 1);
 
-    // A box the user left on the baseline stays there, also when the figure is laid out anew.
-    CAnnoPelvisAnalysis read;
-    ASSERT_TRUE(read.FromString(a.ToString()));
-    std::vector<QPoint> points = read.GetPoints();
-    points[24] = {210, 300};
-    points[3] += QPoint(0, 5);
-    read.CopyPoints(points);
-    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
-    ASSERT_TRUE(read.Draw(g, board.Display, board.Image));
-    EXPECT_EQ(read.GetPoints()[24], QPoint(210, 300));
-    EXPECT_LT(offBy(g, md, board.Screen({210, 300})), 1);
+    // A box the user left clear of the figure stays there, also when the figure is laid out
+    // anew; one left on the baseline is shown off it. The record keeps either where it was left.
+    const QPoint clear(540, 470), onTheBaseline(210, 300);
+    for (const QPoint left : {clear, onTheBaseline}) {
+        SCOPED_TRACE(left == clear ? "clear" : "on the baseline");
+        CAnnoPelvisAnalysis read;
+        ASSERT_TRUE(read.FromString(a.ToString()));
+        std::vector<QPoint> points = read.GetPoints();
+        points[24] = left;
+        points[3] += QPoint(0, 5);
+        read.CopyPoints(points);
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        ASSERT_TRUE(read.Draw(g, board.Display, board.Image));
+        EXPECT_EQ(read.GetPoints()[24], left);
+        EXPECT_EQ(offBy(g, md, board.Screen(left)) < 1, left == clear);
+    }
 }
 
 TEST(PelvisAnalysis, NonSquarePixelsMeasureOnThePatient)

@@ -195,7 +195,9 @@ TEST(GeorgesLineWithLabel, ALabelTheUserPlacedStaysPlaced)
 {
     const platform::Rect r(0, 0, 512, 512);
     const auto screenOf = [&](QPoint p) { return annogeometry::ImageToScreenPoint(p.x(), p.y(), r, r); };
-    const QPoint onTheLine(100, 380); // the middle of the first line
+    // Beside the middle of the first line, clear of the figure (a label dragged onto the figure
+    // is shown beside it).
+    const QPoint beside(150, 380);
     struct Case {
         const char *name;
         std::function<void(std::unique_ptr<CAnnoGeorgesLineWithLabel> &)> then;
@@ -236,17 +238,17 @@ TEST(GeorgesLineWithLabel, ALabelTheUserPlacedStaysPlaced)
         ASSERT_EQ(line->GetSelectedPoint(), -2);
         line->ResetTrackPoint();
         platform::RecordingGraphics g;
-        line->DrawTrackingMove(g, onTheLine.x() - from.x(), onTheLine.y() - from.y(), r, r);
+        line->DrawTrackingMove(g, beside.x() - from.x(), beside.y() - from.y(), r, r);
         line->CommitTrackedPoints();
         line->SetState(CAnno::StateIdle);
         drawnTexts(*line, r, r);
-        ASSERT_EQ(line->GetPoints()[2], onTheLine);
+        ASSERT_EQ(line->GetPoints()[2], beside);
         const platform::Rect placed = line->GetGapBox(0);
-        ASSERT_TRUE(placed.contains(screenOf(onTheLine)));
+        ASSERT_TRUE(placed.contains(screenOf(beside)));
 
         c.then(line);
         drawnTexts(*line, r, r);
-        EXPECT_EQ(line->GetPoints()[2], onTheLine);
+        EXPECT_EQ(line->GetPoints()[2], beside);
         EXPECT_EQ(line->GetGapBox(0), placed);
         // What no user placed keeps off the placed label.
         for (int k = 1; k < c.gaps; ++k)
