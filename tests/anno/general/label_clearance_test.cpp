@@ -6,6 +6,7 @@
 
 // std
 #include <functional>
+#include <utility>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -137,5 +138,77 @@ TEST_P(LabelClearance, EachCobbValueStandsBetweenItsTwoLines)
 
 // 1:1, and a 1500 x 1000 radiograph fit to the 600 x 400 cell.
 INSTANTIATE_TEST_SUITE_P(Zooms, LabelClearance, ::testing::Values(1.0, 0.4));
+
+// A figure placed at one zoom keeps its values clear when the image is shown at the other zooms,
+// in a cell of the board's size and in a quarter of it: where a value's place falls on the
+// figure, which grows and shrinks with the zoom while the value keeps its size, the value is
+// shown beside it; the record keeps what was placed.
+struct Zoomed {
+    const char *name;
+    Placing placing; // display pixels at the zoom it is placed at
+    double placedAt;
+};
+
+const Zoomed kZoomed[] = {
+    {"Distance", placings()[0], 4},
+    {"Angle", placings()[3], 1},
+    {"ExtendedDistance", {"", 14, false, {{150, 280}, {450, 150}}}, 4},
+    {"CobbAngleOverThreeLines", placings()[6], 1},
+    {"HalluxValgus", placings()[7], 4},
+    {"NorbergAngle", placings()[8], 1},
+    {"VertebralHeartScore", placings()[9], 4},
+    {"PercentCoverage",
+     {"", 81, false, {{100, 250}, {200, 250}, {150, 300}, {130, 320}, {400, 250}, {500, 250}, {450, 300}, {470, 320}}},
+     0.25},
+};
+
+// The view of an image at `zoom` in a cell of `cell` display pixels, centred on the image point
+// `centre`.
+std::pair<platform::Rect, platform::Rect> viewAt(double zoom, QSize cell, QPointF centre)
+{
+    const int w = qRound(cell.width() / zoom), h = qRound(cell.height() / zoom);
+    const int left = qRound(centre.x() - w / 2.0), top = qRound(centre.y() - h / 2.0);
+    return {platform::Rect(0, 0, cell.width(), cell.height()), platform::Rect(left, top, left + w, top + h)};
+}
+
+class LabelClearanceAtOtherZooms : public ::testing::TestWithParam<Zoomed> {
+protected:
+    static void SetUpTestSuite() { RegisterAnnotationFamilies(); }
+};
+
+TEST_P(LabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
+{
+    const Zoomed &row = GetParam();
+    toolrecords::Board b(row.placedAt);
+    place(b, row.placing);
+    ASSERT_EQ(b.c.GetAnnotationCount(), 1);
+    CAnno &a = *b.c.GetAnnotation(0);
+    const QString record = a.ToString();
+    // The middle of what was placed, image pixels.
+    QRectF placed;
+    for (const QPoint q : row.placing.points)
+        placed |= QRectF(QPointF(b.image(q)), QSizeF(1, 1));
+    for (const double zoom : {0.25, 1.0, 4.0}) {
+        if (zoom == row.placedAt)
+            continue;
+        for (const QSize cell : {QSize(600, 400), QSize(300, 200)}) {
+            SCOPED_TRACE(
+                QStringLiteral("shown at %1 in %2 x %3").arg(zoom).arg(cell.width()).arg(cell.height()).toStdString());
+            const auto [D, I] = viewAt(zoom, cell, placed.center());
+            b.c.SetDisplayRect(D);
+            b.c.SetImageRect(I);
+            platform::RecordingGraphics pass;
+            b.c.Draw(pass, D, I);
+            EXPECT_EQ(labelclearance::faultsOffItsStrokes(a, D, I).join(u'\n').toStdString(), "");
+        }
+    }
+    EXPECT_EQ(a.ToString(), record) << "a paint wrote the record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LabelClearanceAtOtherZooms, ::testing::ValuesIn(kZoomed),
+                         [](const ::testing::TestParamInfo<Zoomed> &info) {
+                             return std::string(info.param.name) + "PlacedAt"
+                                 + (info.param.placedAt < 1 ? "Quarter" : std::to_string(int(info.param.placedAt)));
+                         });
 
 } // namespace

@@ -6,11 +6,16 @@
 
 // GoogleTest
 #include <gtest/gtest.h>
+// Qt
+#include <QTest>
 // Local
+#include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
 #include "view/cell/anno_property_data.h"
+#include "view/cell/placeholder_window.h"
+#include "view/cell/ui_instance_base.h"
 
 namespace {
 
@@ -123,5 +128,75 @@ TEST_P(SpineLabelClearance, ValuesStandOffTheirOwnFigure)
 
 // 1:1, and the image fitted at 0.4.
 INSTANTIATE_TEST_SUITE_P(Zooms, SpineLabelClearance, ::testing::Values(1.0, 2.5));
+
+// A figure placed in the cell at one zoom keeps its values clear when the cell shows the image at
+// the other zooms (1 the fitted image) and in a smaller window: the places laid out at the
+// placing zoom, where the figure was as large as it was then, fall on it at another, and the
+// view shows them beside it; the record keeps them.
+struct ZoomedPlacing {
+    const char *name;
+    Placing placing; // image points
+    double placedAt;
+};
+
+const std::vector<ZoomedPlacing> &zoomedPlacings()
+{
+    const auto cobb = [](std::vector<QPoint> points) {
+        return Placing {"", 58, {512, 512}, 0.5, clicksOf(points)};
+    };
+    static const std::vector<ZoomedPlacing> rows = {
+        {"CobbAngleOverThreeLines", cobb({{200, 300}, {300, 290}, {205, 255}, {300, 258}, {200, 210}, {305, 225}}), 4},
+        {"CobbAngleOverThreeLinesAcrossTheImage",
+         cobb({{100, 400}, {400, 360}, {110, 260}, {400, 250}, {100, 100}, {410, 140}}),
+         0.25},
+        {"GeorgesLine", placings()[2], 1},
+        {"GeorgesLineWithLabel", placings()[3], 1},
+        {"PelvicParameters", placings()[4], 1},
+        {"CervicalCurve", placings()[5], 1},
+        {"LumbarCurve", placings()[6], 1},
+    };
+    return rows;
+}
+
+class SpineLabelClearanceAtOtherZooms : public ::testing::TestWithParam<ZoomedPlacing> { };
+
+TEST_P(SpineLabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
+{
+    const Placing &p = GetParam().placing;
+    const QString spacing = p.spacing > 0 ? QStringLiteral("%1\\%1").arg(p.spacing) : QString();
+    spinetest::Cell cell(p.image.width(), p.image.height(), spacing, p.image + QSize(8, 8));
+    ASSERT_TRUE(cell.ok());
+    cell.cell()->SetZoom(GetParam().placedAt);
+    cell.selectTool(p.code);
+    if (p.firstVertebra >= 0)
+        cell.annotations()->GetPropertyData().FirstVertebra = p.firstVertebra;
+    for (const Step &s : p.steps) {
+        if (s.twice)
+            cell.doubleClick(s.at);
+        else
+            cell.click(s.at);
+    }
+    ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
+    // The paint after the last click lays the figure out into the record.
+    cell.cell()->repaint();
+    const QString record = cell.annotations()->GetAnnotation(0)->ToString();
+    for (const double zoom : {0.25, 1.0, 4.0}) {
+        if (zoom == GetParam().placedAt)
+            continue;
+        for (const QSize window : {p.image + QSize(8, 8), QSize(300, 260)}) {
+            SCOPED_TRACE(
+                QStringLiteral("shown at %1 in %2 x %3").arg(zoom).arg(window.width()).arg(window.height()).toStdString());
+            cell.window().resize(window);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cell.window().size() == window; }));
+            cell.cell()->SetZoom(zoom);
+            cell.cell()->repaint();
+            EXPECT_EQ(cell.labelFaultsOffLines(), "");
+        }
+    }
+    EXPECT_EQ(cell.annotations()->GetAnnotation(0)->ToString(), record) << "a paint wrote the record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SpineLabelClearanceAtOtherZooms, ::testing::ValuesIn(zoomedPlacings()),
+                         [](const ::testing::TestParamInfo<ZoomedPlacing> &info) { return std::string(info.param.name); });
 
 } // namespace
