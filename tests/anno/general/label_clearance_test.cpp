@@ -6,6 +6,7 @@
 
 // std
 #include <functional>
+#include <ostream>
 #include <utility>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -148,6 +149,12 @@ struct Zoomed {
     Placing placing; // display pixels at the zoom it is placed at
     double placedAt;
 };
+
+// A failing row names its family.
+void PrintTo(const Zoomed &row, std::ostream *os)
+{
+    *os << row.name << " placed at " << row.placedAt;
+}
 
 const Zoomed kZoomed[] = {
     {"Distance", placings()[0], 4},

@@ -4,6 +4,8 @@
 // over one of its handles, across one of its strokes (lines, circles, arcs and curves) or over
 // another of its labels (label_clearance.h).
 
+// std
+#include <ostream>
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -138,6 +140,12 @@ struct ZoomedPlacing {
     Placing placing; // image points
     double placedAt;
 };
+
+// A failing row names its family.
+void PrintTo(const ZoomedPlacing &row, std::ostream *os)
+{
+    *os << row.name << " placed at " << row.placedAt;
+}
 
 const std::vector<ZoomedPlacing> &zoomedPlacings()
 {
