@@ -8,6 +8,9 @@
 #                               trying every 0.1 s; fails when none came
 #   x11_middle_square SIDE      sets WIDTH and HEIGHT of $window, and x and y of a square of
 #                               SIDE in its middle (the part the wheel benchmarks watch)
+#   x11_viewer_copy BUILD       copies BUILD's viewer with its ini folders to $work/app (it keeps
+#                               its ini files beside itself), makes the private home $work/home,
+#                               and has radiographs open 1 x 1, as a user picks them
 # Processes the caller starts and adds to the array pids end with them, last first.
 
 x11_desktop_need() {
@@ -55,4 +58,16 @@ x11_middle_square() { # side
     x=$((WIDTH / 2 - side / 2))
     y=$((HEIGHT / 2 - side / 2))
     echo "window $window ${WIDTH}x${HEIGHT}; watched $side x $side at $x,$y"
+}
+
+x11_viewer_copy() { # build
+    mkdir -p "$work/app" "$work/home"
+    chmod 700 "$work/home"
+    cp -a "$1/zavrix-viewer" "$work/app/"
+    for d in Config MultiLanguage DcmUtils; do [ -d "$1/$d" ] && cp -a "$1/$d" "$work/app/"; done
+    # The shipped default fits the grid to the study (20 images on two pages of 4 x 4).
+    local layouts=$work/app/Config/default_layout.ini
+    [ -f "$layouts" ] || { echo "no $layouts"; return 2; }
+    awk '/^\[/ {section = $0} section == "[CR]" && /^(Row|Col)=/ {sub(/=.*/, "=1")} {print}' "$layouts" >"$layouts.new"
+    mv "$layouts.new" "$layouts"
 }

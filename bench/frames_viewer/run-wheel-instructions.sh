@@ -32,15 +32,8 @@ x11_desktop_work
 
 x11_desktop_start "$display" 1600x1000
 
-# As run-wheel-to-screen.sh: a copy of the viewer with its ini files, a private home, 1 x 1.
-mkdir -p "$work/app" "$work/home" "$work/cg"
-chmod 700 "$work/home"
-cp -a "$viewer" "$work/app/"
-for d in Config MultiLanguage DcmUtils; do [ -d "$build/$d" ] && cp -a "$build/$d" "$work/app/"; done
-layouts=$work/app/Config/default_layout.ini
-[ -f "$layouts" ] || { echo "no $layouts"; exit 2; }
-awk '/^\[/ {section = $0} section == "[CR]" && /^(Row|Col)=/ {sub(/=.*/, "=1")} {print}' "$layouts" >"$layouts.new"
-mv "$layouts.new" "$layouts"
+x11_viewer_copy "$build" || exit 2
+mkdir -p "$work/cg"
 (cd "$work/app" && exec env HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/config" \
     XDG_DATA_HOME="$work/home/data" TMPDIR="$work/home" valgrind --tool=callgrind --vgdb=yes \
     --vgdb-prefix="$work/vgdb" --callgrind-out-file="$work/cg/out" ./zavrix-viewer "$work/cr" >"$work/viewer.log" 2>&1) &

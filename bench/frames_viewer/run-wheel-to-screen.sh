@@ -28,17 +28,7 @@ x11_desktop_work
 
 x11_desktop_start "$display" 1600x1000
 
-# The viewer keeps its ini files beside itself: a copy of its own, with a private home.
-mkdir -p "$work/app" "$work/home"
-chmod 700 "$work/home"
-cp -a "$viewer" "$work/app/"
-for d in Config MultiLanguage DcmUtils; do [ -d "$build/$d" ] && cp -a "$build/$d" "$work/app/"; done
-# One image on the screen, as a user picks it: radiographs open 1 x 1 (the shipped default fits
-# the grid to the study, 20 images on two pages of 4 x 4).
-layouts=$work/app/Config/default_layout.ini
-[ -f "$layouts" ] || { echo "no $layouts"; exit 2; }
-awk '/^\[/ {section = $0} section == "[CR]" && /^(Row|Col)=/ {sub(/=.*/, "=1")} {print}' "$layouts" >"$layouts.new"
-mv "$layouts.new" "$layouts"
+x11_viewer_copy "$build" || exit 2
 (cd "$work/app" && exec env HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/config" \
     XDG_DATA_HOME="$work/home/data" TMPDIR="$work/home" ./zavrix-viewer "$work/cr" >"$work/viewer.log" 2>&1) &
 pids+=($!)
