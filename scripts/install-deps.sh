@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the viewer and the tests need.
+# Installs the Debian packages the build, the viewer and the tests need, and those named on the
+# command line (scripts/cross-check-arm64.sh names its cross compiler and emulator).
 # Idempotent: only what is missing is installed, so a prepared machine pays nothing.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ packages=(
   libxcb1-dev
   # The wheel-to-screen watcher (XTest and XDamage) and the X desktop scripts of the benchmarks.
   libxtst-dev libxdamage-dev xdotool
+  "$@"
 )
 
 # One query for the whole list: a dpkg-query per package cost a second on every run. A name dpkg

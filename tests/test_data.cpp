@@ -76,7 +76,16 @@ bool runChildTests(const QString &filter, std::initializer_list<std::pair<QStrin
         environment.insert(name, value);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const QStringList arguments {QStringLiteral("--gtest_filter=") + filter};
+#if defined(ZAVRIX_TEST_EMULATOR)
+    // A binary built for another processor runs under the emulator that runs this one: the system
+    // would not start it by itself.
+    QStringList emulator = QString::fromUtf8(ZAVRIX_TEST_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QString program = emulator.takeFirst();
+    child.start(program, emulator + QStringList {QCoreApplication::applicationFilePath()} + arguments);
+#else
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+#endif
     return child.waitForFinished(kPatienceMs) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 

@@ -174,8 +174,11 @@ struct WindowFormula
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && !defined(ZAVRIX_PLAIN_CPP)
 // One build for every x86-64 machine: the formula loops are compiled again for AVX2 and
 // AVX-512, and the loader picks the best the processor has (glibc's ifunc). The vector
-// units run the same IEEE single-precision operations as the scalar code (no contraction
-// into fused multiply-adds in ISO C++), so every build gives the same bytes.
+// units run the same IEEE single-precision operations as the scalar code, so every build gives
+// the same bytes: that holds only because the whole program is compiled with -ffp-contract=off
+// (see the top CMakeLists.txt). C++ leaves contraction to the compiler, and GCC's default fuses
+// a product and a sum into one multiply-add wherever the target has one (an AVX2 clone, every
+// aarch64), which rounds once where the plain x86-64 code rounds twice.
 #define ZAVRIX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define ZAVRIX_VECTOR_CLONES

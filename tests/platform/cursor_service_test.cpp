@@ -5,12 +5,18 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+// std
+#include <optional>
 // Local
 #include "platform/cursor_service.h"
+#include "test_data.h"
 
 namespace {
 
@@ -83,13 +89,10 @@ TEST(CursorVisibility, BalancedWithTheLastRequest)
     EXPECT_EQ(cursor.shown, (std::vector<bool> {false, true}));
 }
 
-// The pointer is where the window system has it, whatever the program did meanwhile: a mouse
-// event it made and sent itself (a thumbnail forwards its double click to the main cell, at the
-// cell's middle) and a move the system carried out otherwise than asked (an X server keeps the
-// pointer on its screens) leave it there. Asked at once, before any event of the system could
-// come in between. The offscreen platform stands in for the window system; the same test runs
-// on an X server too (the CTest test_platform.CursorPosition.OnAnXServer).
-TEST(CursorPosition, IsWhereTheWindowSystemHasThePointer)
+// A mouse event the program made and sent itself (a thumbnail forwards its double click to the
+// main cell, at the cell's middle) leaves the pointer where the window system has it. Asked at
+// once, before any event of the system could come in between.
+TEST(CursorPosition, StaysWhereItIsThroughEventsTheProgramMade)
 {
     QtCursorService service;
     QWidget window;
@@ -109,13 +112,69 @@ TEST(CursorPosition, IsWhereTheWindowSystemHasThePointer)
         QCoreApplication::sendEvent(&window, &forwarded);
         EXPECT_EQ(service.position(), over) << "after a made " << type;
     }
+    QCursor::setPos(before);
+}
+
+namespace {
+
+// Another client of the X server: xdotool with these arguments; its output, or nothing when it
+// failed.
+std::optional<QString> xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(testdata::kPatienceMs) || tool.exitStatus() != QProcess::NormalExit
+        || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// Where the X server has the pointer, as another of its clients reads it.
+std::optional<QPoint> pointerAsAnotherClientSees()
+{
+    const std::optional<QString> said = xdotool({QStringLiteral("getmouselocation")});
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)")).match(said.value_or(QString()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+} // namespace
+
+// The pointer is where the window system has it: moved there by another program (the user's
+// mouse, as the server sees it), asked at once, before any event of that move could reach this
+// one; and where the server left it when the program asked for a place it does not give (beyond
+// its screens, where it keeps the pointer at their edge). Each expected place is known apart from
+// the service: the place another client put the pointer, the screens' corner. Needs an X server
+// and xdotool, which the CTest test test_platform.CursorPosition.OnAnXServer gives it under Xvfb;
+// the offscreen platform has no pointer that anything but this program could move.
+TEST(CursorPosition, IsWhereTheWindowSystemHasThePointer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server: test_platform.CursorPosition.OnAnXServer runs it under Xvfb";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is needed (scripts/install-deps.sh installs it)";
+    QtCursorService service;
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    // Over the program's window, then over another place of it and beyond it.
+    for (const QPoint local : {QPoint(60, 80), QPoint(350, 260), QPoint(-60, -60)}) {
+        const QPoint moved = window.mapToGlobal(local);
+        (void)service.position(); // a program that asked before the move
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(moved.x()),
+                             QString::number(moved.y())}));
+        EXPECT_EQ(service.position(), moved) << "moved by another client to " << moved.x() << "," << moved.y();
+    }
 
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
-    const QPoint outside = screens.bottomRight() + QPoint(5000, 5000);
-    service.moveTo(outside);
-    EXPECT_EQ(service.position(), QCursor::pos()) << "asked for " << outside.x() << "," << outside.y();
-
-    QCursor::setPos(before);
+    service.moveTo(screens.bottomRight() + QPoint(5000, 5000));
+    EXPECT_EQ(service.position(), screens.bottomRight());
+    EXPECT_EQ(pointerAsAnotherClientSees(), std::optional<QPoint>(screens.bottomRight()));
 }
 
 TEST(WidgetUnderPointer, AnswersAsTheWindowSystemWould)

@@ -113,20 +113,22 @@ TEST(ExitDeadline, StrikesAtItsLimitWorkThatNeverEndsAndAnEndWithNoWork)
             std::_Exit(0);
         },
         testing::ExitedWithCode(platform::kExitDeadlineStatus), "nothing moved on for 200 ms");
-    // Work that never ends, however it reports, is cut at the limit.
+    // Work that never ends, however it reports, is cut at the limit. The quiet time is the
+    // program's own: only a working thread that a loaded machine leaves unscheduled for 1.8 s lets
+    // it strike first; 200 ms is a pause a busy machine gives.
     EXPECT_EXIT(
         {
-            platform::armExitDeadline(200, 1000);
+            platform::armExitDeadline(1800, 3000);
             platform::ExitWork work(QStringLiteral("the endless work"));
             work.Runs();
             busyFor(30000, [] { platform::ExitWork::Progress(); });
             std::_Exit(0);
         },
         testing::ExitedWithCode(platform::kExitDeadlineStatus),
-        "still at work after 1000 ms.*\nNot saved: the endless work");
+        "still at work after 3000 ms.*\nNot saved: the endless work");
     EXPECT_EXIT(
         {
-            platform::armExitDeadline(200, 1000);
+            platform::armExitDeadline(1800, 3000);
             platform::ExitWork work(QStringLiteral("the endless wait"));
             work.Runs();
             const platform::ExitWork::Waiting waiting;
@@ -134,5 +136,5 @@ TEST(ExitDeadline, StrikesAtItsLimitWorkThatNeverEndsAndAnEndWithNoWork)
             std::_Exit(0);
         },
         testing::ExitedWithCode(platform::kExitDeadlineStatus),
-        "still at work after 1000 ms.*\nNot saved: the endless wait");
+        "still at work after 3000 ms.*\nNot saved: the endless wait");
 }

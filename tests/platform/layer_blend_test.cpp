@@ -238,15 +238,14 @@ TEST(LayerBlend, AKeptPictureShowsOnlyWithinTheClips)
     }
 }
 
-// The binary built for the plain path runs it (its own object, not the library's); the other runs
-// a vector path wherever the compiler offers one.
+// The binary built for the plain path runs it (its own object, not the library's), and so does
+// every build for a processor the vector paths are not written for (aarch64); the other runs a
+// vector path.
 TEST(LayerBlend, RunsThePathItWasBuiltFor)
 {
-#if defined(ZAVRIX_PLAIN_CPP)
+#if defined(ZAVRIX_PLAIN_CPP) || !defined(__SSE2__)
     EXPECT_STREQ(blendRunsPath(), "plain");
-#elif defined(__SSE2__)
-    EXPECT_STRNE(blendRunsPath(), "plain");
 #else
-    GTEST_SKIP() << "no vector path on this processor";
+    EXPECT_STRNE(blendRunsPath(), "plain");
 #endif
 }
