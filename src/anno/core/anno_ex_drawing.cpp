@@ -5,10 +5,13 @@
 
 // std
 #include <algorithm>
+#include <cmath>
+#include <span>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_shown_labels.h"
 #include "anno/core/anno_view_data.h"
+#include "anno/core/recorded_segment_grid.h"
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
 #include "platform/recording_graphics.h"
@@ -74,11 +77,31 @@ QPolygonF floats(const QPolygon &points)
 
 // --- the drawing pass ---
 
+namespace {
+
+// The recorded segments by place while an annotation's DrawNumberedAnchors runs, for the hit
+// tests it makes. Painting is on the user-interface thread only.
+struct SegmentGridInUse {
+    const CAnnoEx *owner = nullptr;
+    const RecordedSegmentGrid *grid = nullptr;
+};
+SegmentGridInUse g_segmentGrid;
+
+} // namespace
+
 bool CAnnoEx::HitTestRecordedSegments(int x, int y)
 {
     const std::vector<QPointF> &recorded = RecordedPointList();
+    const auto touches = [&](size_t j) {
+        return PointToSegmentDistanceF(x, y, recorded[j], recorded[j + 1], false) <= 2;
+    };
+    const RecordedSegmentGrid *grid = g_segmentGrid.owner == this ? g_segmentGrid.grid : nullptr;
+    if (grid && grid->covers(x, y)) {
+        const std::span<const uint32_t> near = grid->near(x, y);
+        return std::any_of(near.begin(), near.end(), touches);
+    }
     for (size_t j = 0; j + 1 < recorded.size(); ++j) {
-        if (PointToSegmentDistanceF(x, y, recorded[j], recorded[j + 1], false) <= 2)
+        if (touches(j))
             return true;
     }
     return false;
@@ -187,43 +210,90 @@ bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::
     const float s = std::max(GetAnchorSize() / 3, 8.0f);
     const std::vector<QPointF> &recorded = RecordedPointList();
 
-    int n = 0;
+    // Each handle, its number and how far the number stands from it.
+    struct Numbered {
+        QPoint S;
+        QString label;
+        float w = 0;
+        float r = 0;
+    };
+    std::vector<Numbered> numbered;
+    QRectF reach; // where the numbers may go
     for (int i = 0; i < GetPointCount(); ++i) {
         // A class may count points it keeps elsewhere (GetPoint answers for them) or not yet.
         const QPoint *point = GetPoint(i);
         if (IsIndexListed(i) || !point)
             continue;
-        const QPoint S = geo::ImageToScreenPoint(point->x(), point->y(), display, image);
+        Numbered n;
+        n.S = geo::ImageToScreenPoint(point->x(), point->y(), display, image);
+        n.label = QString::number(numbered.size() + 1);
+        n.w = float(graphics.measureString(n.label, font, TextLayoutAt(f(n.S.x(), n.S.y())), format).bounds.width());
+        n.r = n.w / 2 + s;
+        const double around = std::fabs(double(n.r)) + 2;
+        reach |= QRectF(n.S.x() - around, n.S.y() - around, 2 * around, 2 * around);
+        numbered.push_back(std::move(n));
+    }
+    // A collecting figure of many points records about as many segments: each number looks at
+    // the segments near its place, not at all of them.
+    const RecordedSegmentGrid grid(recorded, reach, std::max(0.0f, GetAnchorSize() / 2.0f - 2.0f), 4.0f,
+                                   9 * numbered.size());
+    const SegmentGridInUse outer = g_segmentGrid;
+    g_segmentGrid = {this, &grid};
+    const struct GridInUse {
+        SegmentGridInUse outer;
+        ~GridInUse() { g_segmentGrid = outer; }
+    } inUse {outer};
+    std::vector<size_t> touched;
+
+    for (const Numbered &n : numbered) {
+        const QPoint S = n.S;
         const QRectF square(float(S.x()) - s / 2, float(S.y()) - s / 2, s, s);
         if (AnchorShape == 0)
             graphics.fillRectangle(handle, square);
         else if (AnchorShape == 1)
             graphics.fillEllipse(handle, square);
 
-        const QString label = QString::number(n + 1);
         const QPointF origin = f(S.x(), S.y());
-        const float w = float(graphics.measureString(label, font, TextLayoutAt(origin), format).bounds.width());
-        const float r = w / 2 + s;
-        const QPoint T(S.x() + geo::truncToInt(r), S.y());
+        const QPoint T(S.x() + geo::truncToInt(n.r), S.y());
+        // The recorded segments the default place touches, in their order.
+        touched.clear();
+        const auto touches = [&](size_t j) {
+            return PointToSegmentDistanceF(T.x(), T.y(), recorded[j], recorded[j + 1], false) <= 2;
+        };
+        if (grid.covers(T.x(), T.y())) {
+            for (const uint32_t j : grid.near(T.x(), T.y())) {
+                if (touches(j))
+                    touched.push_back(j);
+            }
+        } else {
+            for (size_t j = 0; j + 1 < recorded.size(); ++j) {
+                if (touches(j))
+                    touched.push_back(j);
+            }
+        }
+        // A place among so many lines that the first few segments give none is a tangle no
+        // place clears: the number keeps its default place rather than trying them all.
+        constexpr size_t kMostTried = 32;
+        if (touched.size() > kMostTried)
+            touched.resize(kMostTried);
         bool placed = false;
         QPointF P = origin;
-        for (size_t j = 0; !placed && j + 1 < recorded.size(); ++j) {
-            if (PointToSegmentDistanceF(T.x(), T.y(), recorded[j], recorded[j + 1], false) > 2)
-                continue;
+        for (const size_t j : touched) {
             const double theta = GetLineAngleF(origin, recorded[j + 1]);
             for (int a : {180, 225, 270, 315, 0, 45, 90, 135}) {
-                const QPoint C = truncated(GetPointOnCircleF(float(theta - a), origin.x(), origin.y(), r));
+                const QPoint C = truncated(GetPointOnCircleF(float(theta - a), origin.x(), origin.y(), n.r));
                 if (!HitTestRecordedSegments(C.x(), C.y())) {
                     P = f(C.x(), C.y());
                     placed = true;
                     break;
                 }
             }
+            if (placed)
+                break;
         }
         if (!placed)
-            P = QPointF(float(S.x()) + w / 2 + s, float(S.y()));
-        graphics.drawString(label, font, text, TextLayoutAt(P), format);
-        ++n;
+            P = QPointF(float(S.x()) + n.w / 2 + s, float(S.y()));
+        graphics.drawString(n.label, font, text, TextLayoutAt(P), format);
     }
     return true;
 }
