@@ -74,6 +74,9 @@ public:
     // What its paint reads; a turned or moved fragment paints over the picture it cuts.
     bool AppendPaintKey(QByteArray &key) const override;
     bool PaintsOverPixels() const override { return Moved != 0; }
+    // Exactly its thirteen stored points: more draw no plan, and left unfinished they would be
+    // numbered one by one at every paint.
+    PointCountRange RecordPointCounts() const override { return {13, 13}; }
     bool IsComplete() const override;
     QString FormatExtra() const override;
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;

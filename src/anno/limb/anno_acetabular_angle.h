@@ -41,6 +41,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     bool FromString(const QString &record) override;
+    // A finished figure holds exactly its points (the chain's count): more draw no figure, and
+    // left unfinished they would be numbered one by one at every paint.
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override;
     QString FormatExtra() const override;
 

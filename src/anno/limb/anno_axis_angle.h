@@ -61,6 +61,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     bool FromString(const QString &record) override;
+    // A finished figure holds exactly its points, label points included: a record of more draws
+    // no figure, and left unfinished it would number every one of them at every paint.
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override;
     void UpdateViewGeometry(const platform::Rect &display, const platform::Rect &image, int imageWidth,
                             int imageHeight) override;

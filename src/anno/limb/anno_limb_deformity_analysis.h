@@ -43,6 +43,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override { return ParseRecord(record); }
+    // Exactly its landmarks: more draw no analysis, and left unfinished they would be numbered
+    // one by one at every paint.
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
 
     // The panel of the rows at position, or for (-1, -1) beside the knee along the tibial joint

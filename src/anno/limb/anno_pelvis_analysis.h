@@ -57,6 +57,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override;
     bool FromString(const QString &record) override;
+    // Exactly its landmarks and label points: more draw no analysis, and left unfinished they
+    // would be numbered one by one at every paint.
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
     QString FormatExtra() const override;
 

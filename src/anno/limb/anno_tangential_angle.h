@@ -26,6 +26,8 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override { return ParseRecord(record); }
+    // The two ends of the line, no more: further points would only be numbered at every paint.
+    PointCountRange RecordPointCounts() const override { return {2, 2}; }
     bool IsComplete() const override;
 
     // The reference line, ticks and labels for the display line a-b.

@@ -33,6 +33,9 @@ public:
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override { return ParseRecord(record); }
+    // Exactly its ten points: more draw no plan, and left unfinished they would be numbered one
+    // by one at every paint.
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
 
     // The hip circle through three display points, filled and outlined; false without a circle.
