@@ -70,6 +70,7 @@ void KeptPicture::clear()
     m_key.clear();
     m_image = QImage();
     m_runs = LayerRuns();
+    m_size = QSize();
 }
 
 void KeptPicture::touch()
@@ -94,7 +95,7 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
     // beside it; beside one never shown, all are.
     const quint64 staleBefore = m_lastUse ? m_lastUse : std::numeric_limits<quint64>::max();
     clear();
-    const qint64 bytes = bytesOf(image) + runs.bytes();
+    const qint64 bytes = (runs.runs.empty() ? bytesOf(image) : 0) + runs.bytes();
     Budget &b = budget();
     // None a paint still uses makes room: were the pictures of one paint more than the budget,
     // each would push out another, to be drawn and kept again at every paint. The picture that
@@ -145,7 +146,7 @@ bool KeptPicture::keep(const QByteArray &key, QImage image, QPoint at, const QTr
 bool KeptPicture::keepGroup(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, LayerRuns runs)
 {
     clear();
-    const qint64 bytes = bytesOf(image) + runs.bytes();
+    const qint64 bytes = (runs.runs.empty() ? bytesOf(image) : 0) + runs.bytes();
     // Only in room no other picture needs: the group's members are kept besides.
     if (!hasRoomFor(bytes))
         return false;
@@ -159,7 +160,9 @@ void KeptPicture::hold(const QByteArray &key, QImage image, QPoint at, const QTr
 {
     Budget &b = budget();
     m_key = key;
-    m_image = std::move(image);
+    m_size = image.size();
+    // Its runs hold every pixel that is not transparent: the image would only double them.
+    m_image = runs.runs.empty() ? std::move(image) : QImage();
     m_runs = std::move(runs);
     m_at = at;
     m_placement = placement;

@@ -50,9 +50,9 @@ public:
 
 private:
     friend class QPainterGraphics;
-    // Keeps image (premultiplied, device pixels) at `at` for key under placement, with its runs
-    // (layerRuns), pictures used at or before inUseAfter giving way; false, nothing kept
-    // (refused), when those free too little.
+    // Keeps image (premultiplied, device pixels) at `at` for key under placement, by its runs
+    // (layerRuns) where it has them, else whole, pictures used at or before inUseAfter giving
+    // way; false, nothing kept (refused), when those free too little.
     bool keep(const QByteArray &key, QImage image, QPoint at, const QTransform &placement, quint64 inUseAfter,
               LayerRuns runs = {});
     // Keeps the picture of a group of kept pictures (KeptPictureGroups), in room the budget has
@@ -66,9 +66,13 @@ private:
                   const std::optional<QPainterPath> &clip, const Print &under, quint64 inUseAfter);
 
     QByteArray m_key;
-    QImage m_image;         // null for a picture that drew nothing
-    LayerRuns m_runs;       // what m_image holds, by its runs (drawKept)
-    QPoint m_at;            // device position of the image's top-left pixel
+    // The picture's pixels where it has no runs (a small one), and those a drawKeptOver copies
+    // back; null for a picture that drew nothing or that its runs hold: a figure's picture is
+    // mostly transparent, and held whole it took its box's area in memory besides its runs.
+    QImage m_image;
+    LayerRuns m_runs;       // the picture by its runs (drawKept)
+    QSize m_size;           // of the picture, in device pixels
+    QPoint m_at;            // device position of the picture's top-left pixel
     QTransform m_placement; // the painter's transform it was drawn under
     quint64 m_lastUse = 0;
     bool m_kept = false;

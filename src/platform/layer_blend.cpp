@@ -297,6 +297,24 @@ LayerRuns layerRuns(const QImage &layer)
     return out;
 }
 
+QImage layerImage(const LayerRuns &layer, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (image.isNull())
+        return image;
+    for (const LayerRun &run : layer.runs) {
+        if (run.y < 0 || run.y >= size.height() || run.x < 0 || run.length <= 0 || run.x + run.length > size.width())
+            continue;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(run.y)) + run.x;
+        if (run.uniform)
+            std::fill(row, row + run.length, run.colour);
+        else
+            std::copy_n(layer.pixels.data() + run.colour, run.length, row);
+    }
+    return image;
+}
+
 namespace {
 
 // The runs' pixels within area, by the blends given: the run's loop and its blends compiled

@@ -32,6 +32,9 @@ struct LayerRuns {
 // The runs of a premultiplied ARGB32 layer.
 LayerRuns layerRuns(const QImage &layer);
 
+// The layer of `size` its runs were taken from: the same pixels.
+QImage layerImage(const LayerRuns &layer, QSize size);
+
 // Blends the layer (its runs) with its top-left pixel at `at` over target (Format_RGB32 or
 // Format_ARGB32_Premultiplied, detached), inside `within` only (target pixels).
 void blendRuns(QImage &target, const LayerRuns &layer, QPoint at, const QRect &within);

@@ -291,9 +291,24 @@ bool wholePixelShift(const QTransform &t)
 
 } // namespace
 
-void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
-                                const std::function<void(Graphics &)> &paint)
+namespace {
+
+quint64 g_keptDrawingsRun = 0; // painting is on the user-interface thread only
+
+} // namespace
+
+quint64 QPainterGraphics::keptDrawingsRun()
 {
+    return g_keptDrawingsRun;
+}
+
+void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
+                                const std::function<void(Graphics &)> &paintOnce)
+{
+    const auto paint = [&paintOnce](Graphics &into) {
+        ++g_keptDrawingsRun;
+        paintOnce(into);
+    };
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
         || device->devicePixelRatio() != 1 || kept.refused(key)) {
@@ -301,20 +316,20 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
         paint(*this);
         return;
     }
-    const auto blend = [this](const QImage &picture, QPoint at, const LayerRuns &runs) {
-        if (picture.isNull())
+    // The layer's pixels on the device's, through the surface's clip as any drawing: by its
+    // runs where it has them (its image then null), a small layer whole, faster than run by run.
+    const auto blend = [this](const QImage &picture, QSize size, QPoint at, const LayerRuns &runs) {
+        if (picture.isNull() && runs.runs.empty())
             return;
-        // The layer's pixels on the device's, through the surface's clip as any drawing.
-        const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, picture.size()));
-        // A small layer is blended faster whole than run by run.
+        const QRectF target = m_baseTransform.inverted().mapRect(QRectF(at, size));
         m_blendingRuns = runs.runs.empty() ? nullptr : &runs;
-        drawImage(picture, target, QRectF(picture.rect()));
+        drawImage(picture, target, QRectF(QPointF(), size));
         m_blendingRuns = nullptr;
     };
     if (kept.holds(key) && kept.m_placement == m_baseTransform) {
         kept.touch();
         m_blendingKept = &kept;
-        blend(kept.m_image, kept.m_at, kept.m_runs);
+        blend(kept.m_image, kept.m_size, kept.m_at, kept.m_runs);
         m_blendingKept = nullptr;
         return;
     }
@@ -355,19 +370,23 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
     }
     LayerRuns runs = qint64(layer.width()) * layer.height() >= kLeastRunsArea ? layerRuns(layer) : LayerRuns();
     if (!kept.keep(key, layer, at, m_baseTransform, m_usesBefore, std::move(runs))) {
-        blend(layer, at, LayerRuns());
+        blend(layer, layer.size(), at, LayerRuns());
         return;
     }
     // From the picture, as at the paints after this one: a group it belongs to is one picture
     // from its first paint on.
     m_blendingKept = &kept;
-    blend(kept.m_image, kept.m_at, kept.m_runs);
+    blend(kept.m_image, kept.m_size, kept.m_at, kept.m_runs);
     m_blendingKept = nullptr;
 }
 
 void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
-                                    const std::function<void(Graphics &)> &paint)
+                                    const std::function<void(Graphics &)> &paintOnce)
 {
+    const auto paint = [&paintOnce](Graphics &into) {
+        ++g_keptDrawingsRun;
+        paintOnce(into);
+    };
     blendPending(); // it reads the pixels under it
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
     // Pixels copied back as they were read: formats that keep every value as it is.
@@ -507,7 +526,7 @@ void QPainterGraphics::blendPending()
     qint64 area = 0;
     for (const PendingBlend &b : pending) {
         const KeptPicture &member = *b.picture;
-        const QRect placed(member.m_at, member.m_image.size());
+        const QRect placed(member.m_at, member.m_size);
         const qint32 head[] = {qint32(member.m_key.size()), placed.x(), placed.y(), placed.width(), placed.height()};
         key.append(reinterpret_cast<const char *>(head), sizeof head);
         key.append(member.m_key);
@@ -538,8 +557,10 @@ void QPainterGraphics::blendPending()
             return;
         }
         QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(pending.front().picture->m_image.dotsPerMeterX());
-        image.setDotsPerMeterY(pending.front().picture->m_image.dotsPerMeterY());
+        if (const auto *device = dynamic_cast<const QImage *>(m_painter.device())) {
+            image.setDotsPerMeterX(device->dotsPerMeterX());
+            image.setDotsPerMeterY(device->dotsPerMeterY());
+        }
         image.fill(Qt::transparent);
         for (const PendingBlend &b : pending) {
             const KeptPicture &member = *b.picture;
@@ -558,8 +579,8 @@ void QPainterGraphics::blendPending()
     whole.touch();
     Primitive p = pending.front().primitive;
     p.image = whole.m_image;
-    p.rect = m_baseTransform.inverted().mapRect(QRectF(whole.m_at, whole.m_image.size()));
-    p.sourceRect = QRectF(whole.m_image.rect());
+    p.rect = m_baseTransform.inverted().mapRect(QRectF(whole.m_at, whole.m_size));
+    p.sourceRect = QRectF(QPointF(), whole.m_size);
     blendOne(p, whole.m_runs);
     ++m_groups->m_blendedWhole;
 }
@@ -620,7 +641,11 @@ void QPainterGraphics::renderNow(const Primitive &p)
         if (m_blendingRuns && blendRunsOf(p))
             return;
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, p.smoothImage);
-        m_painter.drawImage(p.rect, p.image, p.sourceRect);
+        // A kept layer held by its runs alone, where the device or the clip want Qt's blend.
+        if (p.image.isNull() && m_blendingRuns)
+            m_painter.drawImage(p.rect, layerImage(*m_blendingRuns, p.sourceRect.size().toSize()), p.sourceRect);
+        else
+            m_painter.drawImage(p.rect, p.image, p.sourceRect);
         return;
     case Kind::GdiFill:
     case Kind::GdiLines:
@@ -645,11 +670,14 @@ bool QPainterGraphics::blendRunsOf(const Primitive &p)
     // a large box), and Qt reads every pixel of it at every paint.
     auto *target = dynamic_cast<QImage *>(m_painter.device());
     const QTransform transform = m_painter.transform();
+    // A layer held by its runs alone has no image: its size is the source's.
+    const QSizeF size = p.image.isNull() ? p.sourceRect.size() : QSizeF(p.image.size());
     if (!target || !m_shownIsClip || !target->isDetached()
         || (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
-        || p.image.format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxTranslate
+        || (!p.image.isNull() && p.image.format() != QImage::Format_ARGB32_Premultiplied)
+        || transform.type() > QTransform::TxTranslate
         || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0
-        || p.rect.size() != QSizeF(p.image.size()) || p.sourceRect != QRectF(p.image.rect()))
+        || p.rect.size() != size || p.sourceRect != QRectF(QPointF(), size))
         return false;
     const QPointF at = transform.map(p.rect.topLeft());
     if (at != QPointF(at.toPoint()))

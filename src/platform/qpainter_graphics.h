@@ -54,6 +54,9 @@ public:
     // (KeptPictureGroups). groups must outlive the call to endKeptGroups.
     void beginKeptGroups(KeptPictureGroups &groups);
     void endKeptGroups();
+    // The drawings drawKept and drawKeptOver ran in the process so far (each call of their
+    // paint), where they did not show what they kept: a repaint that changes nothing runs none.
+    static quint64 keptDrawingsRun();
 
 protected:
     void render(const Primitive &primitive) override;

@@ -16,7 +16,8 @@ namespace {
 using platform::KeptPicture;
 
 // A cell whose pictures, shown in turn at every paint, hold more than all kept pictures may:
-// for each annotation a translucent square and a label drawn over it (about 130 MB kept whole).
+// for each annotation a translucent hatched square (a picture keeps each of its pixels) and a
+// label drawn over it (about 130 MB kept).
 struct CrowdedCell {
     static constexpr int kAnnotations = 16;
     QImage device {3000, 3000, QImage::Format_RGB32};
@@ -39,7 +40,8 @@ struct CrowdedCell {
             const QRectF square((i % 4) * 400 + 10, (i / 4) * 400 + 10, side, side);
             surface.drawKept(bodies[i], key, [&, i, square](platform::Graphics &g) {
                 (&g == &surface ? drawn : made) += 1;
-                g.fillRectangle(platform::Brush::solid(QColor(40 * (i % 6), 200, 90, 150 + i)), square);
+                const QColor fore(40 * (i % 6), 200, 90, 150 + i), back(90, 40 * (i % 6), 200, 150 + i);
+                g.fillRectangle(platform::Brush::hatched(platform::HatchStyle::Percent60, fore, back), square);
             });
             surface.drawKeptOver(labels[i], key, [&, i, square](platform::Graphics &g) {
                 g.fillRectangle(platform::Brush::solid(QColor(255, 255, 255, 200)),

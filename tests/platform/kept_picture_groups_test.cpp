@@ -104,7 +104,7 @@ TEST(KeptPictureGroups, PicturesBlendedInARowShowAsOneWithTheirPixelsOrderAndCli
 }
 
 // A group's picture takes only room the budget has free, and gives it up to any picture that
-// needs it: four large translucent squares that nearly fill the budget stay kept, none pushed out
+// needs it: four large translucent hatched squares that nearly fill the budget stay kept, none pushed out
 // for a group's picture and drawn again at the next paint.
 TEST(KeptPictureGroups, AGroupsPictureTakesNoRoomItsMembersNeed)
 {
@@ -127,7 +127,9 @@ TEST(KeptPictureGroups, AGroupsPictureTakesNoRoomItsMembersNeed)
                 surface.drawLine(platform::Pen::of(Qt::white, 3), QPointF(0, 10), QPointF(100, 10));
             surface.drawKept(crowded->squares[i], QByteArray::number(i), [&crowded, i](platform::Graphics &g) {
                 ++crowded->drawings[i];
-                g.fillRectangle(platform::Brush::solid(QColor(60 * i, 200, 90, 120)),
+                // Hatched: a picture keeps each of its pixels.
+                const QColor fore(60 * i, 200, 90, 120), back(90, 60 * i, 200, 120);
+                g.fillRectangle(platform::Brush::hatched(platform::HatchStyle::Percent60, fore, back),
                                 QRectF(40 * i, 40 * i, 2350, 2350));
             });
         }
