@@ -337,14 +337,10 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
     bounds.setSmoothingMode(smoothingMode());
     bounds.setTextRenderingHint(textRenderingHint());
     paint(bounds);
+    // Kept whatever its box: held and blended by its runs, a layer of lines across the image
+    // costs what their pixels do, not its box's area, and drawn anew at every paint it would
+    // cost its drawing each time.
     const QRect box = bounds.box().intersected(device->rect());
-    // A layer blends at a cost of its area: one of a large part of the device (lines across
-    // the image) costs more than drawing them.
-    if (qint64(box.width()) * box.height() > std::max<qint64>(qint64(device->width()) * device->height() / 2, 512 * 512)) {
-        kept.clear();
-        paint(*this);
-        return;
-    }
     QImage layer;
     QPoint at = box.topLeft();
     if (!box.isEmpty()) {

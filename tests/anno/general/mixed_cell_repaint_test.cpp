@@ -37,15 +37,19 @@ TEST(MixedCellRepaint, ARepaintThatChangesNothingDrawsNothingAnew)
     c.SetImageSizeInt(mixedcell::kImageSize, mixedcell::kImageSize);
     mixedcell::fill(c, mixedcell::All);
     ASSERT_EQ(c.GetAnnotationCount(), 130);
-    // Drawn as always, then again into the pictures kept of what was drawn twice alike.
+    // Drawn as always, then again into the pictures kept of what was drawn twice alike (a
+    // plan's labels settle at its first paints, and its pictures one paint later).
     QImage drawn;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         drawn = paint(c);
 
-    const quint64 before = platform::QPainterGraphics::keptDrawingsRun();
-    const QImage shown = paint(c);
-    EXPECT_EQ(platform::QPainterGraphics::keptDrawingsRun() - before, 0u)
-        << "drawings run again in a repaint that changes nothing";
-    EXPECT_LE(platform::KeptPicture::keptBytes(), platform::KeptPicture::kBudgetBytes);
-    EXPECT_EQ(shown, drawn);
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        SCOPED_TRACE(repaint);
+        const quint64 before = platform::QPainterGraphics::keptDrawingsRun();
+        const QImage shown = paint(c);
+        EXPECT_EQ(platform::QPainterGraphics::keptDrawingsRun() - before, 0u)
+            << "drawings run again in a repaint that changes nothing";
+        EXPECT_LE(platform::KeptPicture::keptBytes(), platform::KeptPicture::kBudgetBytes);
+        EXPECT_EQ(shown, drawn);
+    }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 // Local
+#include "anno/core/anno_ex.h"
 #include "anno/general/annotation_records.h"
 #include "application/annotation_families.h"
 #include "platform/recording_graphics.h"
@@ -134,9 +135,13 @@ TEST_F(NumberedAnchorRecords, AFigureOfAnyCountNumbersThousandsOfPointsInOnePain
                 continue;
             }
             ++read;
-            // Each point but the few a class keeps for labels has its number, once.
-            const int points = c.GetAnnotation(0)->GetPointCount();
-            EXPECT_GE(int(numbers.size()), points - 64);
+            // Each point but those a class lists apart (its label points) has its number, once.
+            auto *figure = dynamic_cast<CAnnoEx *>(c.GetAnnotation(0));
+            ASSERT_TRUE(figure);
+            int numbered = 0;
+            for (int i = 0; i < figure->GetPointCount(); ++i)
+                numbered += !figure->IsIndexListed(i) && figure->GetPoint(i) ? 1 : 0;
+            EXPECT_GE(int(numbers.size()), numbered);
             EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
         }
     }
