@@ -3,6 +3,7 @@
 // std
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <vector>
 // Qt
@@ -50,6 +51,25 @@ std::uint32_t u32(const std::uint8_t *p, bool big)
 {
     return big ? (std::uint32_t(u16(p, true)) << 16) | u16(p + 2, true)
                : std::uint32_t(u16(p, false)) | (std::uint32_t(u16(p + 2, false)) << 16);
+}
+
+// DCMTK's reading of a VR name and whether its length field is the long one, remembered per
+// name: the table lookup behind it compares the name with each VR's in turn, and cost most of
+// the walk when made for every element.
+DcmEVR vrOfName(const char name[2], bool *extended)
+{
+    static std::array<std::atomic<std::uint16_t>, 65536> known {};
+    std::atomic<std::uint16_t> &slot = known[(std::uint8_t(name[0]) << 8) | std::uint8_t(name[1])];
+    std::uint16_t entry = slot.load(std::memory_order_relaxed);
+    if (entry == 0) {
+        const char text[3] = {name[0], name[1], 0};
+        const DcmVR parsed(text);
+        entry = std::uint16_t(0x8000 | (parsed.usesExtendedLengthEncoding() ? 0x4000 : 0)
+                              | (std::uint16_t(parsed.getEVR()) & 0x3FFF));
+        slot.store(entry, std::memory_order_relaxed);
+    }
+    *extended = (entry & 0x4000) != 0;
+    return DcmEVR(entry & 0x3FFF);
 }
 
 enum class Kind : std::uint8_t {
@@ -119,30 +139,72 @@ public:
     std::uint64_t groupLengthEnd() const { return m_groupLengthEnd; }
 
 private:
+    // The stream is read in blocks: a seek or a put-back per element header would cost a
+    // system call each and drop the file's buffer, which made the walk half as dear as the load.
+    bool fill(std::size_t need)
+    {
+        if (m_buffered - m_taken >= need)
+            return true;
+        if (m_taken > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_taken, m_buffered - m_taken);
+            m_buffered -= m_taken;
+            m_taken = 0;
+        }
+        while (m_buffered < need) {
+            const offile_off_t got
+                = m_in.read(m_buffer.data() + m_buffered, offile_off_t(m_buffer.size() - m_buffered));
+            if (got <= 0)
+                return false;
+            m_buffered += std::size_t(got);
+        }
+        return true;
+    }
+
     bool read(void *out, std::size_t n)
     {
         if (n > m_limit - m_pos)
             return false;
-        const offile_off_t got = m_in.read(out, offile_off_t(n));
-        if (got > 0)
-            m_pos += std::uint64_t(got);
-        return got == offile_off_t(n);
+        auto *to = static_cast<char *>(out);
+        while (n > 0) {
+            if (m_taken == m_buffered && !fill(1))
+                return false;
+            const std::size_t step = std::min(n, m_buffered - m_taken);
+            std::memcpy(to, m_buffer.data() + m_taken, step);
+            to += step;
+            m_taken += step;
+            m_pos += step;
+            n -= step;
+        }
+        return true;
     }
 
+    // Headers only: at most a few bytes.
     bool peek(void *out, std::size_t n)
     {
-        if (n > m_limit - m_pos)
+        if (n > m_limit - m_pos || !fill(n))
             return false;
-        m_in.mark();
-        const offile_off_t got = m_in.read(out, offile_off_t(n));
-        m_in.putback();
-        return got == offile_off_t(n);
+        std::memcpy(out, m_buffer.data() + m_taken, n);
+        return true;
     }
 
     bool skip(std::uint64_t n)
     {
         if (n > m_limit - m_pos)
             return false;
+        const std::size_t held = std::size_t(std::min<std::uint64_t>(n, m_buffered - m_taken));
+        m_taken += held;
+        m_pos += held;
+        n -= held;
+        if (n == 0)
+            return true;
+        // Past what is held: a short value is read past, a long one (pixel data) skipped.
+        if (n < m_buffer.size()) {
+            if (!fill(std::size_t(n)))
+                return false;
+            m_taken += std::size_t(n);
+            m_pos += n;
+            return true;
+        }
         while (n > 0) {
             const offile_off_t step = offile_off_t(std::min<std::uint64_t>(n, std::uint64_t(1) << 30));
             const offile_off_t got = m_in.skip(step);
@@ -239,9 +301,9 @@ private:
             if (!read(name, 2))
                 return false;
             // DCMTK's own VR table decides the size of the length field, unknown VRs included.
-            const DcmVR parsed(name);
-            vr = parsed.getEVR();
-            if (parsed.usesExtendedLengthEncoding()) {
+            bool extended = false;
+            vr = vrOfName(name, &extended);
+            if (extended) {
                 if (!read(h.data() + 4, 6))
                     return false;
                 length = u32(h.data() + 6, big);
@@ -335,6 +397,9 @@ private:
     }
 
     DcmInputStream &m_in;
+    std::vector<char> m_buffer = std::vector<char>(std::size_t(1) << 16);
+    std::size_t m_buffered = 0; // bytes of m_buffer read from the stream
+    std::size_t m_taken = 0;    // of which the walk has taken
     const std::uint64_t m_base;
     std::uint64_t m_pos = 0;
     std::uint64_t m_limit = kOpen;
