@@ -41,6 +41,8 @@
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/my_dicom_header_info_dlg.h"
 #include "dicom/my_dicom_info_list_ctrl.h"
+#include "platform/dicom/dicom_data_set.h"
+#include "platform/dicom/sequence_nesting.h"
 #include "ui/my_header_ctrl.h"
 #include "../process_memory.h"
 
@@ -177,6 +179,41 @@ void BM_DcmtkLoadAndPrint(benchmark::State &state, const QString &(*file)())
 }
 BENCHMARK_CAPTURE(BM_DcmtkLoadAndPrint, small, smallFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DcmtkLoadAndPrint, large, largeFile)->Unit(benchmark::kMillisecond);
+
+// The load every reader of a file goes through, and the walk over the file's headers that
+// refuses a data set nested too deep for DCMTK's recursive reader before the load parses it:
+// the walk's share of the load is what the refusal costs on a real file.
+void BM_LoadDataSet(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (path.isEmpty()) {
+        state.SkipWithError("the enhanced MR could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        platform::dicom::DicomDataSet dataSet;
+        benchmark::DoNotOptimize(dataSet.load(path));
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadDataSet, small, smallFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDataSet, large, largeFile)->Unit(benchmark::kMillisecond);
+
+void BM_ScanNesting(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (path.isEmpty()) {
+        state.SkipWithError("the enhanced MR could not be written");
+        return;
+    }
+    int depth = 0;
+    for (auto _ : state) {
+        depth = platform::dicom::scanFileNesting(path).depth;
+        benchmark::DoNotOptimize(depth);
+    }
+    state.counters["depth"] = depth;
+}
+BENCHMARK_CAPTURE(BM_ScanNesting, small, smallFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanNesting, large, largeFile)->Unit(benchmark::kMillisecond);
 
 const DicomHeaderSnapshot &snapshotOf(const QString &path)
 {

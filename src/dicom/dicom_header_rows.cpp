@@ -80,6 +80,7 @@ void DicomHeaderRows::Clear()
     m_filePath.clear();
     m_sizeText.clear();
     m_studyInstanceUid.clear();
+    m_failure = DicomDataSet::Failure::None;
 }
 
 std::vector<CMyDicomHeaderInfoItem> DicomHeaderRows::TakeRows()
@@ -94,8 +95,10 @@ bool DicomHeaderRows::FillFromFile(const QString &path)
     if (path.isEmpty())
         return false;
     DicomDataSet dataSet;
-    if (dataSet.load(path) != DicomDataSet::Ok)
+    if (dataSet.load(path) != DicomDataSet::Ok) {
+        m_failure = dataSet.failure();
         return false;
+    }
     WalkDataSet(dataSet, platform::dicom::firstHeaderElement(dataSet));
 
     const unsigned rows = firstShortValue(dataSet, 0x00280010);

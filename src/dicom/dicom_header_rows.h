@@ -63,6 +63,8 @@ public:
     QString GetSizeText() const { return m_sizeText; }
     // The first Study Instance UID (0020,000D) anywhere in the file; empty when none.
     QString GetStudyInstanceUid() const { return m_studyInstanceUid; }
+    // Why the last FillFromFile found no file to list (None after a load).
+    platform::dicom::DicomDataSet::Failure GetLoadFailure() const { return m_failure; }
 
 private:
     struct Decoders;
@@ -71,4 +73,5 @@ private:
     QString m_filePath;
     QString m_sizeText;
     QString m_studyInstanceUid;
+    platform::dicom::DicomDataSet::Failure m_failure = platform::dicom::DicomDataSet::Failure::None;
 };

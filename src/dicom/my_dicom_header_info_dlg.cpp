@@ -16,6 +16,7 @@
 // Local
 #include "app/user_param.h"
 #include "dicom/close_button_colors.h"
+#include "dicom/dicom_read_failure.h"
 #include "dicom/dicom_header_rows.h"
 #include "dicom/dicom_header_snapshot.h"
 #include "dicom/dicom_header_list_model.h"
@@ -241,6 +242,14 @@ bool CMyDicomHeaderInfoDlg::FillFromFile()
     m_list->ClearCurrentRow();
     m_list->SortItems();
     m_shownPass = d->pass;
+    // A file that is not read at all for its nesting would otherwise show as an empty list, as
+    // if it held no tags: the user is told why, once the dialog is up.
+    if (!loaded && rows.GetLoadFailure() == platform::dicom::DicomDataSet::Failure::NestedTooDeep) {
+        const QString message = DicomFileFailureMessage(m_filePath, rows.GetLoadFailure());
+        QMetaObject::invokeMethod(
+            this, [this, message] { platform::messageBox(message, platform::MB_OK | platform::MB_ICONERROR, this); },
+            Qt::QueuedConnection);
+    }
     return loaded;
 }
 

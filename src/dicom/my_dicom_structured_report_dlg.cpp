@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 // Local
 #include "dicom/close_button_colors.h"
+#include "dicom/dicom_read_failure.h"
 #include "dicom/structured_report_conversion.h"
 #include "platform/message_box_service.h"
 #include "ui/my_flat_color_button.h"
@@ -62,9 +63,13 @@ CMyDicomStructuredReportDlg::Open(const QString &sourcePath, const QString &work
     if (prepare)
         prepare(dialog);
     if (!dialog->Initialize()) {
+        // A report that could not be read at all names the file and why under the message.
+        QString message = TranslateUiText(QStringLiteral("Failed to analyze DICOM Structured Report."));
+        const auto failure = dialog->m_conversion->GetLoadFailure();
+        if (failure != platform::dicom::DicomDataSet::Failure::None)
+            message += QStringLiteral("\r\n") + DicomFileFailureMessage(sourcePath, failure);
         delete dialog;
-        platform::messageBox(TranslateUiText(QStringLiteral("Failed to analyze DICOM Structured Report.")),
-                             platform::MB_OK | platform::MB_ICONERROR, parent);
+        platform::messageBox(message, platform::MB_OK | platform::MB_ICONERROR, parent);
         return nullptr;
     }
     if (owners) {

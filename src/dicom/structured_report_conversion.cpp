@@ -148,6 +148,7 @@ struct StructuredReportConversion::Private {
     QString htmlPath;
     QString studyInstanceUid;
     QString titleSuffix;
+    platform::dicom::DicomDataSet::Failure loadFailure = platform::dicom::DicomDataSet::Failure::None;
 };
 
 StructuredReportConversion::StructuredReportConversion(const QString &sourcePath, const QString &workFolder)
@@ -199,6 +200,11 @@ QString StructuredReportConversion::GetHtmlPath() const
     return d->htmlPath;
 }
 
+platform::dicom::DicomDataSet::Failure StructuredReportConversion::GetLoadFailure() const
+{
+    return d->loadFailure;
+}
+
 QString StructuredReportConversion::GetTempDicomPath() const
 {
     return d->tempDicomPath;
@@ -229,11 +235,14 @@ bool StructuredReportConversion::ConvertSrToHtml()
     RemoveFiles();
     d->studyInstanceUid.clear();
     d->titleSuffix.clear();
+    d->loadFailure = platform::dicom::DicomDataSet::Failure::None;
     if (d->sourcePath.isEmpty())
         return false;
     CMyDicomDS ds;
-    if (ds.LoadFile(d->sourcePath) != 0)
+    if (ds.LoadFile(d->sourcePath) != 0) {
+        d->loadFailure = ds.failure();
         return false;
+    }
     if (!ds.findFirst(nullptr, kSpecificCharacterSet, true)) {
         const QString term = QString::fromLatin1(CharacterSetValue(GetDefaultCharacterSet()));
         if (!term.isEmpty())

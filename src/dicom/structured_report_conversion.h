@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/dicom/dicom_data_set.h"
+
 #include <memory>
 
 // The structured-report converter (DCMTK's dsr2html): "DcmUtils/dsr2html" in programFolder
@@ -58,6 +60,9 @@ public:
     // Deletes the private folder with the copy and the page.
     void RemoveFiles();
 
+    // Why the report did not load in the last ConvertSrToHtml (None when it loaded or was not
+    // reached).
+    platform::dicom::DicomDataSet::Failure GetLoadFailure() const;
     QString GetSourcePath() const;
     QString GetStudyInstanceUid() const;
     // Patient name (carets as blanks), patient ID, patient's age and study date and time,

@@ -5,6 +5,7 @@
 #include "platform/dicom/dicom_log.h"
 #include "platform/dicom/frame_decoder.h"
 #include "platform/dicom/prefetched_file.h"
+#include "platform/dicom/sequence_nesting.h"
 #include "platform/regular_file.h"
 
 // Qt
@@ -172,6 +173,7 @@ int DicomDataSet::load(const QString &path)
 {
     reset();
     m_errorText.clear();
+    m_failure = Failure::None;
     if (std::unique_ptr<DicomDataSet> ahead = PrefetchedFile::take(path)) {
         m_file = std::move(ahead->m_file);
         m_firstFrame = std::move(ahead->m_firstFrame);
@@ -182,8 +184,9 @@ int DicomDataSet::load(const QString &path)
 
 int DicomDataSet::readFile(const QString &path)
 {
-    auto refuse = [&](int status, const QString &why) {
+    auto refuse = [&](int status, Failure failure, const QString &why) {
         m_errorText = why;
+        m_failure = failure;
         qCDebug(lcDicomAdapter) << "load:" << m_errorText;
         reset();
         return status;
@@ -192,17 +195,26 @@ int DicomDataSet::readFile(const QString &path)
     // one to a device would be read without end.
     switch (platform::fileKind(path)) {
     case platform::FileKind::Missing:
-        return refuse(FileNotFound, QStringLiteral("file not found: %1").arg(path));
+        return refuse(FileNotFound, Failure::Missing, QStringLiteral("file not found: %1").arg(path));
     case platform::FileKind::Regular:
         break;
     default:
-        return refuse(ReadError, QStringLiteral("not a regular file: %1").arg(path));
+        return refuse(ReadError, Failure::NotAFile, QStringLiteral("not a regular file: %1").arg(path));
     }
     QByteArray start;
     if (!platform::readFilePrefix(path, kPlausibilityBytes, &start))
-        return refuse(ReadError, QStringLiteral("cannot read %1").arg(path));
+        return refuse(ReadError, Failure::Unreadable, QStringLiteral("cannot read %1").arg(path));
     if (!plausibleStart(start))
-        return refuse(ReadError, QStringLiteral("no DICOM data at the start of %1").arg(path));
+        return refuse(ReadError, Failure::NotDicom, QStringLiteral("no DICOM data at the start of %1").arg(path));
+    // DCMTK's reader recurses once per nesting level: a file nested deep enough would end the
+    // program with the stack of the thread that reads it.
+    const SequenceNesting nesting = scanFileNesting(path);
+    if (nesting.tooDeep())
+        return refuse(ReadError, Failure::NestedTooDeep,
+                      QStringLiteral("%1 nests its sequences more than %2 levels deep (from byte %3): not read")
+                          .arg(path)
+                          .arg(kMaxSequenceDepth)
+                          .arg(nesting.offset));
     OFCondition cond;
     try {
         // Files without preamble and meta header are read too: the transfer syntax is then
@@ -210,17 +222,21 @@ int DicomDataSet::readFile(const QString &path)
         const OFFilename name(QFile::encodeName(path).constData());
         cond = m_file->loadFile(name, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
     } catch (const std::bad_alloc &) {
-        return refuse(OutOfMemory, QStringLiteral("out of memory reading %1").arg(path));
+        return refuse(OutOfMemory, Failure::OutOfMemory, QStringLiteral("out of memory reading %1").arg(path));
     } catch (...) {
-        return refuse(ReadError, QStringLiteral("cannot read %1: %2").arg(path, currentExceptionText()));
+        return refuse(ReadError, Failure::Damaged,
+                      QStringLiteral("cannot read %1: %2").arg(path, currentExceptionText()));
     }
     if (cond.bad()) {
         const bool memory = cond == EC_MemoryExhausted;
+        // DCMTK says a value or sequence ran past the end of the file in these words.
+        const bool cut = cond == EC_StreamNotifyClient || cond == EC_InvalidStream || cond == EC_EndOfStream;
         return refuse(memory ? OutOfMemory : ReadError,
+                      memory ? Failure::OutOfMemory : cut ? Failure::EndsEarly : Failure::Damaged,
                       QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(cond.text())));
     }
     if (isEmpty())
-        return refuse(ReadError, QStringLiteral("no data set in %1").arg(path));
+        return refuse(ReadError, Failure::NotDicom, QStringLiteral("no data set in %1").arg(path));
     return Ok;
 }
 

@@ -79,9 +79,24 @@ public:
         WriteError = 4,
     };
 
+    // What kept the last load from succeeding, in the kinds a reader is told about; errorText()
+    // has the details (the path, DCMTK's words, a byte offset).
+    enum class Failure {
+        None,
+        Missing,       // nothing at the path
+        NotAFile,      // a folder, a device or a pipe
+        Unreadable,    // the system refused to read it
+        NotDicom,      // no DICOM data at its start, or no data set at all
+        EndsEarly,     // a value or sequence runs past the end of the file
+        Damaged,       // the encoding breaks off: a bad length, tag, VR or item
+        NestedTooDeep, // sequences nested deeper than kMaxSequenceDepth: refused unread
+        OutOfMemory,
+    };
+
     // Replaces the content with the file's. On failure the data set is empty and
-    // errorText() tells why (also sent to the debug log). A file read ahead at start-up
-    // (PrefetchedFile) is taken instead of read again when it is still the same file.
+    // errorText() and failure() tell why (also sent to the debug log). A file whose sequences
+    // nest deeper than any real file's is refused before DCMTK parses it. A file read ahead at
+    // start-up (PrefetchedFile) is taken instead of read again when it is still the same file.
     int load(const QString &path);
     // Writes the content as a DICOM file with meta header (explicit VR little endian unless
     // the content is still encapsulated, which keeps its transfer syntax).
@@ -91,6 +106,7 @@ public:
 
     bool isEmpty() const;
     QString errorText() const { return m_errorText; }
+    Failure failure() const { return m_failure; }
     // UID of the transfer syntax the file was read in (empty when unknown).
     QString transferSyntaxUid() const;
 
@@ -187,6 +203,7 @@ private:
     std::unique_ptr<DcmFileFormat> m_file;
     mutable std::unique_ptr<DecodedFrame> m_firstFrame;
     QString m_errorText;
+    Failure m_failure = Failure::None;
 };
 
 } // namespace platform::dicom

@@ -7,6 +7,7 @@
 #include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_dictionary.h"
 #include "platform/dicom/dicom_log.h"
+#include "platform/dicom/sequence_nesting.h"
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -497,6 +498,18 @@ Element *DirectoryRecordFile::load(std::size_t index, DicomDataSet &dataSet)
     }
     DcmDataset *target = dataSet.dataset();
     const char *bytes = d->at(content);
+    // The scan above walks a record's defined-length items whole; DCMTK's reader recurses
+    // into them once per nesting level.
+    const SequenceNesting nesting
+        = scanItemNesting(bytes, record.length, d->explicitVr, d->bigEndian, record.undefinedLength);
+    if (nesting.tooDeep()) {
+        d->damaged = true;
+        d->fail(QStringLiteral("the record at byte %1 nests its sequences more than %2 levels deep")
+                    .arg(record.offset)
+                    .arg(kMaxSequenceDepth));
+        qCWarning(lcDicomAdapter) << "DICOMDIR" << d->path << ":" << d->error;
+        return nullptr;
+    }
     const E_TransferSyntax syntax
         = d->bigEndian ? EXS_BigEndianExplicit : (d->explicitVr ? EXS_LittleEndianExplicit : EXS_LittleEndianImplicit);
     DcmObject *made = guardDcmtk<DcmObject *>(nullptr, [&]() -> DcmObject * {

@@ -24,6 +24,7 @@
 #include "platform/dicom/dcmtk_guard.h"
 #include "platform/dicom/dicom_data_set.h"
 #include "platform/dicom/j2k_decoder.h"
+#include "platform/dicom/sequence_nesting.h"
 #include "platform/regular_file.h"
 
 namespace platform::dicom {
@@ -759,6 +760,9 @@ std::unique_ptr<FrameDecoder> FrameDecoder::open(const QString &path, QString *e
     // Checked before DCMTK opens it: a FIFO would block the open, a device never end.
     if (platform::fileKind(path) != platform::FileKind::Regular)
         return fail(QStringLiteral("not a regular file"));
+    // DCMTK's reader recurses once per nesting level (see DicomDataSet::load).
+    if (scanFileNesting(path).tooDeep())
+        return fail(QStringLiteral("sequences nested more than %1 levels deep").arg(kMaxSequenceDepth));
     try {
         auto file = std::make_unique<DcmFileFormat>();
         const OFCondition result = file->loadFile(OFFilename(QFile::encodeName(path).constData()));

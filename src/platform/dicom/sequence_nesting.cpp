@@ -1,0 +1,512 @@
+#include "platform/dicom/sequence_nesting.h"
+
+// std
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <vector>
+// Qt
+#include <QByteArray>
+#include <QFile>
+// DCMTK
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcistrma.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcistrmf.h>
+#include <dcmtk/dcmdata/dctag.h>
+#include <dcmtk/dcmdata/dcvr.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+// Local
+#include "platform/dicom/dcmtk_guard.h"
+#include "platform/dicom/dicom_dictionary.h"
+
+namespace platform::dicom {
+
+namespace {
+
+constexpr std::uint64_t kOpen = ~std::uint64_t(0); // a container that ends with its delimiter
+constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+constexpr std::uint16_t kItemGroup = 0xFFFE;
+constexpr std::uint16_t kItem = 0xE000;
+constexpr std::uint16_t kItemEnd = 0xE00D;
+constexpr std::uint16_t kSequenceEnd = 0xE0DD;
+constexpr std::uint16_t kMetaGroup = 0x0002;
+// The Transfer Syntax UID of the meta header; longer values are not UIDs.
+constexpr std::uint32_t kMaxUidLength = 64;
+
+struct Encoding {
+    bool explicitVr = true;
+    bool bigEndian = false;
+};
+
+constexpr Encoding kImplicitLittle {false, false};
+
+std::uint16_t u16(const std::uint8_t *p, bool big)
+{
+    return big ? std::uint16_t((p[0] << 8) | p[1]) : std::uint16_t(p[0] | (p[1] << 8));
+}
+
+std::uint32_t u32(const std::uint8_t *p, bool big)
+{
+    return big ? (std::uint32_t(u16(p, true)) << 16) | u16(p + 2, true)
+               : std::uint32_t(u16(p, false)) | (std::uint32_t(u16(p + 2, false)) << 16);
+}
+
+// DCMTK's reading of a VR name and whether its length field is the long one, remembered per
+// name: the table lookup behind it compares the name with each VR's in turn, and cost most of
+// the walk when made for every element.
+DcmEVR vrOfName(const char name[2], bool *extended)
+{
+    static std::array<std::atomic<std::uint16_t>, 65536> known {};
+    std::atomic<std::uint16_t> &slot = known[(std::uint8_t(name[0]) << 8) | std::uint8_t(name[1])];
+    std::uint16_t entry = slot.load(std::memory_order_relaxed);
+    if (entry == 0) {
+        const char text[3] = {name[0], name[1], 0};
+        const DcmVR parsed(text);
+        entry = std::uint16_t(0x8000 | (parsed.usesExtendedLengthEncoding() ? 0x4000 : 0)
+                              | (std::uint16_t(parsed.getEVR()) & 0x3FFF));
+        slot.store(entry, std::memory_order_relaxed);
+    }
+    *extended = (entry & 0x4000) != 0;
+    return DcmEVR(entry & 0x3FFF);
+}
+
+enum class Kind : std::uint8_t {
+    Meta,      // the meta header: elements while their group is 0002
+    DataSet,   // the top level: elements to the end of the stream
+    Item,      // elements to the item's end or its delimiter
+    Sequence,  // items to the sequence's end or its delimiter
+    Fragments, // encapsulated pixel data: items of bytes to the delimiter
+};
+
+struct Frame {
+    Kind kind;
+    Encoding encoding;
+    std::uint64_t end; // position after the container, kOpen when it ends with a delimiter
+    // A defined-length value DCMTK may read as bytes, walked in case it reads it as a sequence:
+    // where it turns out not to be one, the walk goes on after it.
+    bool speculative;
+};
+
+// One walk over one stream in one encoding.
+class Walk {
+public:
+    Walk(DcmInputStream &in, std::uint64_t base)
+        : m_in(in)
+        , m_base(base)
+    { }
+
+    void run(Kind top, Encoding encoding, std::uint64_t end)
+    {
+        open(top, encoding, end, false, 0);
+        while (!m_stack.empty() && !m_result.tooDeep()) {
+            const Frame &frame = m_stack.back();
+            if (frame.end != kOpen && m_pos >= frame.end) {
+                close();
+                continue;
+            }
+            bool ok = false;
+            switch (frame.kind) {
+            case Kind::Meta:
+            case Kind::DataSet:
+            case Kind::Item:
+                ok = element();
+                break;
+            case Kind::Sequence:
+                ok = item();
+                break;
+            case Kind::Fragments:
+                ok = fragment();
+                break;
+            }
+            // The encoding breaks off here: DCMTK's reading ends with an error at the same
+            // place, unless the value was only taken for a sequence on the chance.
+            if (!ok && !recover()) {
+                m_broken = true;
+                break;
+            }
+        }
+    }
+
+    const SequenceNesting &result() const { return m_result; }
+    // Bytes of the stream the walk took.
+    std::uint64_t position() const { return m_pos; }
+    bool broken() const { return m_broken; }
+    // (0002,0010) of a meta header walked, padding removed.
+    const QByteArray &transferSyntax() const { return m_transferSyntax; }
+    // Where the meta header ends by its group length (0002,0000); 0 without one.
+    std::uint64_t groupLengthEnd() const { return m_groupLengthEnd; }
+
+private:
+    // The stream is read in blocks: a seek or a put-back per element header would cost a
+    // system call each and drop the file's buffer, which made the walk half as dear as the load.
+    bool fill(std::size_t need)
+    {
+        if (m_buffered - m_taken >= need)
+            return true;
+        if (m_taken > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_taken, m_buffered - m_taken);
+            m_buffered -= m_taken;
+            m_taken = 0;
+        }
+        while (m_buffered < need) {
+            const offile_off_t got
+                = m_in.read(m_buffer.data() + m_buffered, offile_off_t(m_buffer.size() - m_buffered));
+            if (got <= 0)
+                return false;
+            m_buffered += std::size_t(got);
+        }
+        return true;
+    }
+
+    bool read(void *out, std::size_t n)
+    {
+        if (n > m_limit - m_pos)
+            return false;
+        auto *to = static_cast<char *>(out);
+        while (n > 0) {
+            if (m_taken == m_buffered && !fill(1))
+                return false;
+            const std::size_t step = std::min(n, m_buffered - m_taken);
+            std::memcpy(to, m_buffer.data() + m_taken, step);
+            to += step;
+            m_taken += step;
+            m_pos += step;
+            n -= step;
+        }
+        return true;
+    }
+
+    // Headers only: at most a few bytes.
+    bool peek(void *out, std::size_t n)
+    {
+        if (n > m_limit - m_pos || !fill(n))
+            return false;
+        std::memcpy(out, m_buffer.data() + m_taken, n);
+        return true;
+    }
+
+    bool skip(std::uint64_t n)
+    {
+        if (n > m_limit - m_pos)
+            return false;
+        const std::size_t held = std::size_t(std::min<std::uint64_t>(n, m_buffered - m_taken));
+        m_taken += held;
+        m_pos += held;
+        n -= held;
+        if (n == 0)
+            return true;
+        // Past what is held: a short value is read past, a long one (pixel data) skipped.
+        if (n < m_buffer.size()) {
+            if (!fill(std::size_t(n)))
+                return false;
+            m_taken += std::size_t(n);
+            m_pos += n;
+            return true;
+        }
+        while (n > 0) {
+            const offile_off_t step = offile_off_t(std::min<std::uint64_t>(n, std::uint64_t(1) << 30));
+            const offile_off_t got = m_in.skip(step);
+            if (got <= 0)
+                return false;
+            m_pos += std::uint64_t(got);
+            n -= std::uint64_t(got);
+        }
+        return true;
+    }
+
+    bool open(Kind kind, Encoding encoding, std::uint64_t end, bool speculative, std::uint64_t start)
+    {
+        if (end != kOpen && end > m_limit)
+            return false;
+        m_stack.push_back({kind, encoding, end, speculative});
+        if (speculative)
+            m_limit = end;
+        if (kind == Kind::Sequence) {
+            ++m_depth;
+            if (m_depth > m_result.depth) {
+                m_result.depth = m_depth;
+                if (m_result.tooDeep())
+                    m_result.offset = m_base + start;
+            }
+        }
+        return true;
+    }
+
+    void close()
+    {
+        const Frame frame = m_stack.back();
+        m_stack.pop_back();
+        if (frame.kind == Kind::Sequence)
+            --m_depth;
+        if (frame.speculative) {
+            m_limit = kOpen;
+            for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+                if (it->speculative) {
+                    m_limit = it->end;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Back out of the innermost value taken for a sequence on the chance, and on after it.
+    bool recover()
+    {
+        for (std::size_t i = m_stack.size(); i-- > 0;) {
+            if (!m_stack[i].speculative)
+                continue;
+            const std::uint64_t end = m_stack[i].end;
+            while (m_stack.size() > i)
+                close();
+            return end >= m_pos && skip(end - m_pos);
+        }
+        return false;
+    }
+
+    bool element()
+    {
+        const Frame frame = m_stack.back();
+        const bool big = frame.encoding.bigEndian;
+        const std::uint64_t start = m_pos;
+        std::array<std::uint8_t, 12> h {};
+        if (frame.kind != Kind::Item && frame.end == kOpen) {
+            // The top level ends with the stream; the meta header where another group begins
+            // (DCMTK takes group 0002 in either byte order for one).
+            if (!peek(h.data(), 4)
+                || (frame.kind == Kind::Meta && !(h[0] == 0x02 && h[1] == 0x00) && !(h[0] == 0x00 && h[1] == 0x02))) {
+                close();
+                return true;
+            }
+        }
+        if (!read(h.data(), 4))
+            return false;
+        const std::uint16_t group = u16(h.data(), big);
+        const std::uint16_t number = u16(h.data() + 2, big);
+        if (group == kItemGroup && (number == kItem || number == kItemEnd || number == kSequenceEnd)) {
+            if (!read(h.data() + 4, 4) || frame.kind != Kind::Item || number == kItem)
+                return false;
+            close();
+            // A sequence delimiter in an item ends the item and its sequence.
+            if (number == kSequenceEnd && !m_stack.empty() && m_stack.back().kind == Kind::Sequence)
+                close();
+            return true;
+        }
+
+        DcmEVR vr = EVR_UNKNOWN;
+        std::uint32_t length = 0;
+        if (frame.encoding.explicitVr) {
+            char name[3] = {0, 0, 0};
+            if (!read(name, 2))
+                return false;
+            // DCMTK's own VR table decides the size of the length field, unknown VRs included.
+            bool extended = false;
+            vr = vrOfName(name, &extended);
+            if (extended) {
+                if (!read(h.data() + 4, 6))
+                    return false;
+                length = u32(h.data() + 6, big);
+            } else {
+                if (!read(h.data() + 4, 2))
+                    return false;
+                length = u16(h.data() + 4, big);
+            }
+        } else {
+            if (!read(h.data() + 4, 4))
+                return false;
+            length = u32(h.data() + 4, big);
+            vr = DcmTag(group, number).getEVR();
+        }
+
+        if (length == kUndefined) {
+            const bool pixelData = group == 0x7FE0 && number == 0x0010;
+            const bool bytes = vr == EVR_OB || vr == EVR_OW || vr == EVR_ox;
+            if (pixelData && bytes)
+                return open(Kind::Fragments, frame.encoding, kOpen, false, start);
+            // Bytes of undefined length are read as a sequence in the data set's encoding; an
+            // unknown or UN value as a sequence in implicit VR little endian.
+            const Encoding inner = vr == EVR_SQ || bytes ? frame.encoding : kImplicitLittle;
+            return open(Kind::Sequence, inner, kOpen, false, start);
+        }
+        // DCMTK refuses a value that runs past the end of its item.
+        if (frame.kind == Kind::Item && frame.end != kOpen && length > frame.end - m_pos)
+            return false;
+        if (vr == EVR_SQ)
+            return open(Kind::Sequence, frame.encoding, m_pos + length, false, start);
+        if (!frame.encoding.explicitVr && length >= 8) {
+            // A private sequence takes its VR from a private dictionary: a value that starts
+            // with an item may be one.
+            std::array<std::uint8_t, 4> next {};
+            if (peek(next.data(), next.size()) && u16(next.data(), big) == kItemGroup
+                && u16(next.data() + 2, big) == kItem)
+                return open(Kind::Sequence, frame.encoding, m_pos + length, true, start);
+        }
+        if (frame.kind == Kind::Meta && group == kMetaGroup && number == 0x0000 && length == 4) {
+            std::array<std::uint8_t, 4> value {};
+            if (!read(value.data(), value.size()))
+                return false;
+            m_groupLengthEnd = m_pos + u32(value.data(), big);
+            return true;
+        }
+        if (frame.kind == Kind::Meta && group == kMetaGroup && number == 0x0010 && length <= kMaxUidLength) {
+            QByteArray value(qsizetype(length), '\0');
+            if (!read(value.data(), length))
+                return false;
+            while (!value.isEmpty() && (value.back() == '\0' || value.back() == ' '))
+                value.chop(1);
+            m_transferSyntax = value;
+            return true;
+        }
+        return skip(length);
+    }
+
+    bool item()
+    {
+        const Frame frame = m_stack.back();
+        const bool big = frame.encoding.bigEndian;
+        std::array<std::uint8_t, 8> h {};
+        if (!read(h.data(), h.size()) || u16(h.data(), big) != kItemGroup)
+            return false;
+        const std::uint16_t number = u16(h.data() + 2, big);
+        const std::uint32_t length = u32(h.data() + 4, big);
+        if (number == kSequenceEnd) {
+            close();
+            return true;
+        }
+        if (number != kItem)
+            return false;
+        if (length == kUndefined)
+            return open(Kind::Item, frame.encoding, kOpen, false, m_pos);
+        return length == 0 || open(Kind::Item, frame.encoding, m_pos + length, false, m_pos);
+    }
+
+    bool fragment()
+    {
+        const bool big = m_stack.back().encoding.bigEndian;
+        std::array<std::uint8_t, 8> h {};
+        if (!read(h.data(), h.size()) || u16(h.data(), big) != kItemGroup)
+            return false;
+        const std::uint16_t number = u16(h.data() + 2, big);
+        const std::uint32_t length = u32(h.data() + 4, big);
+        if (number == kSequenceEnd) {
+            close();
+            return true;
+        }
+        return number == kItem && length != kUndefined && skip(length);
+    }
+
+    DcmInputStream &m_in;
+    std::vector<char> m_buffer = std::vector<char>(std::size_t(1) << 16);
+    std::size_t m_buffered = 0; // bytes of m_buffer read from the stream
+    std::size_t m_taken = 0;    // of which the walk has taken
+    const std::uint64_t m_base;
+    std::uint64_t m_pos = 0;
+    std::uint64_t m_limit = kOpen;
+    std::vector<Frame> m_stack;
+    int m_depth = 0;
+    bool m_broken = false;
+    SequenceNesting m_result;
+    QByteArray m_transferSyntax;
+    std::uint64_t m_groupLengthEnd = 0;
+};
+
+void keepDeeper(SequenceNesting &kept, const SequenceNesting &found)
+{
+    if (found.depth > kept.depth)
+        kept = found;
+}
+
+} // namespace
+
+SequenceNesting scanFileNesting(const QString &path)
+{
+    // Implicit VR takes each element's VR from DCMTK's dictionary.
+    DicomDictionary::ensureLoaded();
+    return guardDcmtk([&]() -> SequenceNesting {
+        const OFFilename name(QFile::encodeName(path).constData());
+        std::uint64_t metaStart = 0;
+        bool meta = false;
+        {
+            DcmInputFileStream in(name);
+            if (!in.good())
+                return {};
+            std::array<std::uint8_t, 132> head {};
+            const offile_off_t got = in.read(head.data(), offile_off_t(head.size()));
+            if (got == offile_off_t(head.size()) && std::memcmp(head.data() + 128, "DICM", 4) == 0) {
+                meta = true;
+                metaStart = 132;
+            } else if (got >= 2 && ((head[0] == 0x02 && head[1] == 0x00) || (head[0] == 0x00 && head[1] == 0x02))) {
+                meta = true; // a meta header without preamble
+            }
+        }
+        const std::vector<Encoding> everyEncoding {{true, false}, {false, false}, {true, true}, {false, true}};
+
+        // The meta header is explicit VR little endian by the standard; DCMTK tells its encoding
+        // from its first bytes, and ends it by its group length or, without one, where group
+        // 0002 ends. Each reading that holds together gives a place where the data set begins.
+        SequenceNesting deepest;
+        std::vector<std::uint64_t> starts;
+        QByteArray syntax;
+        if (meta) {
+            for (const Encoding &encoding : everyEncoding) {
+                DcmInputFileStream in(name, offile_off_t(metaStart));
+                Walk walk(in, metaStart);
+                walk.run(Kind::Meta, encoding, kOpen);
+                keepDeeper(deepest, walk.result());
+                if (deepest.tooDeep())
+                    return deepest;
+                if (walk.broken())
+                    continue;
+                starts.push_back(metaStart + walk.position());
+                if (walk.groupLengthEnd() > walk.position())
+                    starts.push_back(metaStart + walk.groupLengthEnd());
+                syntax = walk.transferSyntax();
+                break;
+            }
+        }
+        if (starts.empty())
+            starts.push_back(metaStart);
+
+        // The data set in the syntax the meta header names; without one DCMTK guesses from the
+        // first bytes, which may come out as any of the four encodings.
+        std::vector<Encoding> encodings = everyEncoding;
+        bool deflated = false;
+        const DcmXfer xfer(syntax.constData());
+        if (!syntax.isEmpty() && xfer.getXfer() != EXS_Unknown) {
+            encodings = {{bool(xfer.isExplicitVR()), xfer.getByteOrder() == EBO_BigEndian}};
+            deflated = xfer.getStreamCompression() == ESC_zlib;
+        }
+        for (const std::uint64_t start : starts) {
+            for (const Encoding &encoding : encodings) {
+                DcmInputFileStream in(name, offile_off_t(start));
+                if (!in.good() || (deflated && in.installCompressionFilter(ESC_zlib).bad()))
+                    break;
+                Walk walk(in, deflated ? 0 : start);
+                walk.run(Kind::DataSet, encoding, kOpen);
+                keepDeeper(deepest, walk.result());
+                if (deepest.tooDeep())
+                    return deepest;
+            }
+        }
+        return deepest;
+    });
+}
+
+SequenceNesting scanItemNesting(const char *bytes, std::size_t size, bool explicitVr, bool bigEndian,
+                                bool undefinedLength)
+{
+    if (!bytes)
+        return {};
+    DicomDictionary::ensureLoaded();
+    return guardDcmtk([&]() -> SequenceNesting {
+        DcmInputBufferStream in;
+        in.setBuffer(bytes, offile_off_t(size));
+        in.setEos();
+        Walk walk(in, 0);
+        walk.run(Kind::Item, Encoding {explicitVr, bigEndian}, undefinedLength ? kOpen : std::uint64_t(size));
+        return walk.result();
+    });
+}
+
+} // namespace platform::dicom
