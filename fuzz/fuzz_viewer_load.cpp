@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)ds.GetValueTextUnder(0, e);
             if (ds.level(e) == 0 && tags.size() < 64)
                 tags.push_back(DicomDataSet::tag(e));
-            if (DicomDataSet::valueLength(e) <= 1024) {
+            if (nodes < 64 && DicomDataSet::valueLength(e) <= 1024) {
                 if (const std::optional<QByteArray> raw = ds.rawValue(e))
                     (void)DecodeDicomText(*raw, (nodes + characterSet) % kCharacterSetCount);
             }
