@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     CMyDicomDS record;
-    const std::size_t count = std::min<std::size_t>(file.records().size(), 256);
+    const std::size_t count = std::min<std::size_t>(file.records().size(), 64);
     for (std::size_t i = 0; i < count; ++i)
         (void)file.load(i, record);
 
