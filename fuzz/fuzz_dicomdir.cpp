@@ -1,5 +1,5 @@
 // A DICOMDIR as the study list reads it, before any image: the record scanner over the input,
-// every record parsed on its own, and the reader's walk of the next and lower-level chains into
+// the first records parsed on their own, and the reader's walk of the next and lower-level chains into
 // study, series and image entries (file IDs resolved against an empty private folder, so that no
 // input reaches the real file system). The scan is made twice, with the reader's read-ahead and
 // with a window of 64 bytes: what the window cuts must never change the records found.
