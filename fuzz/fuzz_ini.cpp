@@ -10,38 +10,10 @@
 #include "fuzz_input.h"
 #include "platform/profile.h"
 
-// POSIX
-#include <sys/stat.h>
-#include <time.h>
-// Qt
-#include <QFile>
-
-namespace {
-
-// The engine compares a file against its bytes on every read until the clock that stamps file
-// times has moved past the file's stamp; waiting for that keeps the run at hundreds of inputs a
-// second instead of tens (the comparing path is the tests' business).
-void waitForTheNextFileTimeTick(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return;
-    for (;;) {
-        timespec now;
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
-            return;
-        const timespec pause{0, 500'000};
-        ::nanosleep(&pause, nullptr);
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = fuzz::inputFile(data, size);
-    waitForTheNextFileTimeTick(path);
+    fuzz::waitForTheNextFileTimeTick(path);
     platform::Profile::clearCache(); // the same path holds a new file each time
     const CIni ini(path);
     QStringList sections;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
 # Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
-#   TARGET: fuzz_dicom_load | fuzz_ini | fuzz_records | fuzz_annotations
+#   TARGET: fuzz_dicom_load | fuzz_viewer_load | fuzz_dicomdir | fuzz_ini | fuzz_config_overlay |
+#           fuzz_records | fuzz_annotations
 # The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
 # files or the shipped configuration); inputs that crash, leak or hang land in
 # build/fuzz/findings/TARGET. Run by hand; CI never runs it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?target: fuzz_dicom_load, fuzz_ini, fuzz_records or fuzz_annotations}"
+target="${1:?target: fuzz_dicom_load, fuzz_viewer_load, fuzz_dicomdir, fuzz_ini, fuzz_config_overlay, fuzz_records or fuzz_annotations}"
 seconds="${2:?seconds to run}"
 shift 2
 dir="$here/build/fuzz"
@@ -21,13 +22,25 @@ findings="$dir/findings/$target"
 mkdir -p "$corpus" "$findings"
 if [ -z "$(ls -A "$corpus")" ]; then
   case "$target" in
-    fuzz_dicom_load)
+    fuzz_dicom_load | fuzz_viewer_load)
       data="$("$here/scripts/sample-media.sh" --data)"
       # Every sample below 256 KB, DICOMDIRs included: small seeds mutate faster.
       find "$data" -type f -size -256k -print0 | while IFS= read -r -d '' f; do
         cp "$f" "$corpus/$(echo "$f" | md5sum | cut -c1-16)"
       done ;;
-    fuzz_ini)
+    fuzz_dicomdir)
+      # Every DICOMDIR of the sample set, and each written again in the other encodings the
+      # scanner reads and with items of undefined length (its offsets then point beside the
+      # records: broken chains are worth walking too).
+      data="$("$here/scripts/sample-media.sh" --data)"
+      find "$data" -type f -iname DICOMDIR -print0 | while IFS= read -r -d '' f; do
+        name="$(echo "$f" | md5sum | cut -c1-16)"
+        cp "$f" "$corpus/$name"
+        for variant in +ti +tb -e; do
+          dcmconv -q "$variant" "$f" "$corpus/$name$variant" || true
+        done
+      done ;;
+    fuzz_ini | fuzz_config_overlay)
       cp "$here"/config/*.ini "$corpus/" ;;
     fuzz_records)
       grep -h '=' "$here/config/review_study.ini" > "$corpus/review_study.ini" || true
