@@ -7,6 +7,7 @@
 // Local
 #include "app/record_fields.h"
 #include "app/review_document.h"
+#include "app/review_record_merge.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
 #include "model/view_state_info.h"
@@ -75,6 +76,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QString text = QString::fromUtf8(bytes);
+
+    // One viewer's change carried onto another's record: the input cut into the record before,
+    // after and as the other holds it. A change onto the record it started from is the record
+    // after; no change leaves the other's as it is.
+    {
+        const qsizetype third = text.size() / 3;
+        const QStringView before = QStringView(text).left(third);
+        const QStringView after = QStringView(text).mid(third, third);
+        const QStringView onto = QStringView(text).mid(2 * third);
+        if (mergeRecordList(before, after, before) != after || mergeRecordList(before, before, onto) != onto)
+            std::abort();
+        if (mergeStateFields(before, after, before) != after || mergeStateFields(before, before, onto) != onto)
+            std::abort();
+        (void)mergeRecordList(before, after, onto);
+        (void)mergeStateFields(before, after, onto);
+        (void)reviewRecordIdentity(text);
+        _REVIEW_IMAGE_INFO_ was, now, theirs, merged;
+        was.Annotation = before.toString();
+        now.Annotation = after.toString();
+        theirs.Annotation = onto.toString();
+        was.Shutter = onto.toString();
+        now.Shutter = before.toString();
+        theirs.Shutter = after.toString();
+        mergeReviewImage(&was, now, &theirs, &merged);
+        mergeReviewImage(nullptr, now, nullptr, &merged);
+    }
+
     _REVIEW_IMAGE_INFO_ image;
     if (image.Decode(text))
         (void)image.Encode();

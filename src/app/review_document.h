@@ -227,11 +227,17 @@ struct ReviewTableAccess {
     using Parts = Table::Parts;
 
     static _REVIEW_STUDY_INFO_ *find(const Table &table, qint32 key) { return table.find(key); }
+    // Removes the study and records its deletion for the next save.
     static bool remove(Table &table, qint32 key)
     {
         const bool decoded = table.m_studies.erase(key) > 0;
-        return table.m_pending.erase(key) > 0 || decoded;
+        const bool read = table.m_pending.erase(key) > 0;
+        if (table.m_baseKeys.count(key) || read)
+            table.m_removed[key] = ++table.m_removals;
+        return read || decoded;
     }
+    // The deletions not yet saved, by key, each with its number.
+    static std::map<qint32, quint64> &removed(Table &table) { return table.m_removed; }
     // The studies decoded so far, and their records as the file at FileBasePath held them.
     static Table::StudyMap &decoded(const Table &table) { return table.m_studies; }
     static Table::StudyMap &fileBase(const Table &table) { return table.m_fileBase; }

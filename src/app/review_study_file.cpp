@@ -30,6 +30,7 @@
 #include "app/path_utils.h"
 #include "app/record_fields.h"
 #include "app/review_document.h"
+#include "app/review_record_merge.h"
 #include "app/review_study_table.h"
 #include "platform/exit_deadline.h"
 #include "platform/regular_file.h"
@@ -148,15 +149,20 @@ void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document)
     }
 }
 
-// This process's records that differ from the base (added or changed) and those the base has
-// and the table not (deleted here), copied while the table is held: the file is read, changed
-// and written without it, so that the interface never waits on a save.
+// This process's changes, copied while the table is held: the file is read, changed and written
+// without it, so that the interface never waits on a save. The table holds the base (what the
+// file held when last read or saved) with only this process's changes over it, so what differs
+// from the base is what this process changed; each change goes with the base's record it
+// started from, so that the save carries it onto the file's record of now.
 struct StudyChange {
-    bool added = false; // not in the base
-    QString status;     // the status it has (written when changed, or when the file lost the study)
+    bool added = false;    // not in the base
+    bool madeHere = false; // not in the base of the file saved to: made here since it was read
+    QString status;        // the status it has (written when changed, or when the file lost the study)
+    QString statusBefore;  // the base's, from which the change of its fields is told
     bool statusChanged = false;
     std::map<qint32, _REVIEW_IMAGE_INFO_> images; // added or changed
-    std::set<qint32> removedImages;
+    std::map<qint32, _REVIEW_IMAGE_INFO_> before; // the base's records of the changed images it had
+    std::set<qint32> removedImages;               // in the base, and deleted here since
 };
 // The same for a study nobody here looked at: its lines as the files read hold them, copied
 // as they stand.
@@ -166,7 +172,8 @@ struct LineChange {
     std::vector<std::pair<qint32, QByteArrayView>> images; // in the documents of the taken table
 };
 struct Changes {
-    std::set<qint32> removedStudies;
+    std::set<qint32> removedStudies;    // deleted here (RemoveReviewStudyInfo), never inferred
+    std::map<qint32, quint64> removals; // the deletions taken, by key, with their numbers
     std::map<qint32, StudyChange> studies;
     std::map<qint32, LineChange> lines;
 };
@@ -192,10 +199,16 @@ StudyChange changeOf(const _REVIEW_STUDY_INFO_ &study, const _REVIEW_STUDY_INFO_
     change.added = !before;
     change.status = study.StudyStatus;
     change.statusChanged = !before || !sameText(before->StudyStatus, study.StudyStatus);
+    if (before)
+        change.statusBefore = before->StudyStatus;
     for (const auto &[imageKey, image] : study.Images) {
         const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-        if (!before || old == before->Images.end() || !sameImage(*old->second, *image))
+        const bool had = before && old != before->Images.end();
+        if (!had || !sameImage(*old->second, *image)) {
             change.images.emplace(imageKey, *image);
+            if (had)
+                change.before.emplace(imageKey, *old->second);
+        }
     }
     if (before)
         for (const auto &[imageKey, image] : before->Images)
@@ -290,10 +303,11 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
     {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         sameFile = table.FileBasePath == path;
-        if (sameFile)
-            for (const qint32 key : Access::baseKeys(table))
-                if (!Access::decoded(table).count(key) && !Access::pending(table).count(key))
-                    out.changes.removedStudies.insert(key);
+        // Only what the user deleted goes: a study the table lacks, or holds without a base, may
+        // be one another process saved since (a study first opened while a save ran looks so).
+        out.changes.removals = Access::removed(table);
+        for (const auto &[key, number] : out.changes.removals)
+            out.changes.removedStudies.insert(key);
     }
     // The studies nobody looked at, as many at a time (a copy of thousands of them held the table
     // for milliseconds), before the decoded ones: a study looked up meanwhile is then taken as
@@ -316,16 +330,13 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         for (int n = 0; n < kStudiesAtATime && it != studies.end(); ++n, ++it) {
             const auto &[key, study] = *it;
             out.decoded.insert(key);
-            const auto was = sameFile ? base.find(key) : base.end();
+            // A study deleted here and made again is new: nothing of its old records is kept.
+            const auto was = sameFile && !out.changes.removedStudies.count(key) ? base.find(key) : base.end();
             const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
             if (before)
                 out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
             StudyChange change = changeOf(*study, before);
-            // A study the file held whose record here has no base was deleted and made again
-            // before this save (deleted before it was looked up, or while a save ran): the
-            // file's lines of it go with the deletion, and the new record stands alone.
-            if (sameFile && !before && Access::baseKeys(table).count(key))
-                out.changes.removedStudies.insert(key);
+            change.madeHere = sameFile && !before && !out.changes.removedStudies.count(key);
             if (isChange(change))
                 out.changes.studies.emplace(key, std::move(change));
         }
@@ -435,13 +446,31 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
         });
     };
     for (const auto &[key, change] : changes.studies) {
-        study(key, change.statusChanged || !doc.study(key) ? statusLine(change.status) : QByteArray(),
-              [&change = change, &doc, key = key](const auto &add) {
-                  for (const auto &[imageKey, image] : change.images) {
-                      const qint32 before = doc.imageLine(key, imageKey);
-                      add(imageKey, imageLine(image, before >= 0 ? doc.raw(before) : QByteArrayView()));
-                  }
-              });
+        // This process's change of each record goes onto the record as the file holds it now:
+        // what another process changed meanwhile stays, field by field and annotation by
+        // annotation.
+        const ReviewDocument::Study *inFile = changes.removedStudies.count(key) ? nullptr : doc.study(key);
+        QByteArray status;
+        if (!inFile || inFile->status < 0)
+            status = statusLine(change.status);
+        else if (change.statusChanged && !change.madeHere)
+            status = statusLine(
+                change.added ? change.status
+                             : mergeStateFields(change.statusBefore, change.status, doc.statusOf(inFile->status)));
+        // A study made here since the file was read, which another process saved meanwhile,
+        // keeps the status it has there: this one is only how it first showed here.
+        study(key, status, [&change = change, &doc, inFile, key = key](const auto &add) {
+            for (const auto &[imageKey, image] : change.images) {
+                const qint32 line = inFile ? doc.imageLine(key, imageKey) : -1;
+                _REVIEW_IMAGE_INFO_ theirs;
+                const bool has = line >= 0 && doc.imageOf(line, &theirs);
+                const auto before = change.before.find(imageKey);
+                _REVIEW_IMAGE_INFO_ merged;
+                mergeReviewImage(before == change.before.end() ? nullptr : &before->second, image,
+                                 has ? &theirs : nullptr, &merged);
+                add(imageKey, imageLine(merged, line >= 0 ? doc.raw(line) : QByteArrayView()));
+            }
+        });
         // Every line of the key: an older line of it would come back as the record.
         for (const qint32 imageKey : change.removedImages)
             for (const qint32 line : doc.imageLines(key, imageKey))
@@ -605,8 +634,16 @@ void takeFile(StudyMap &studies, const StudyMap &newBase, const Taken &taken,
             const QString *status = taken.status(d.study);
             const bool had = taken.hasStudy(d.study);
             const bool has = mine != studies.end();
-            if (had != has || (has && status && mine->second->StudyStatus != *status))
-                continue; // the interface added, deleted or changed it meanwhile
+            if (had != has)
+                continue; // the interface added or deleted it meanwhile
+            if (has && status && mine->second->StudyStatus != *status) {
+                // Changed meanwhile: that change goes onto the file's status, and with the next
+                // save.
+                if (inFile)
+                    mine->second->StudyStatus
+                        = mergeStateFields(*status, mine->second->StudyStatus, inFile->StudyStatus);
+                continue;
+            }
             if (!inFile) {
                 // Gone from the file (another process deleted it): its records go too, unless
                 // the interface changed one of them meanwhile.
@@ -643,12 +680,21 @@ void takeFile(StudyMap &studies, const StudyMap &newBase, const Taken &taken,
         const _REVIEW_IMAGE_INFO_ *was = taken.image(d.study, d.image);
         const auto current = images.find(d.image);
         const _REVIEW_IMAGE_INFO_ *now = current == images.end() ? nullptr : current->second.get();
-        if ((was == nullptr) != (now == nullptr) || (was && !(*was == *now)))
-            continue; // changed here meanwhile
         const _REVIEW_IMAGE_INFO_ *file = nullptr;
         if (inFile)
             if (const auto i = inFile->Images.find(d.image); i != inFile->Images.end())
                 file = i->second.get();
+        if ((was == nullptr) != (now == nullptr) || (was && !(*was == *now))) {
+            // Changed here meanwhile: the table holds that change over what the file holds, so
+            // that the next save, told from the new base, writes that change alone (a record
+            // deleted meanwhile stays deleted).
+            if (now) {
+                _REVIEW_IMAGE_INFO_ merged;
+                mergeReviewImage(was, *now, file, &merged);
+                *current->second = std::move(merged);
+            }
+            continue;
+        }
         if (!file)
             images.erase(d.image);
         else if (now)
@@ -675,8 +721,9 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
     }
     std::unique_ptr<_REVIEW_STUDY_INFO_> file = decodeParts(key, {{written, true}}, false);
     _REVIEW_STUDY_INFO_ &study = *mine->second;
-    if (study.StudyStatus == looked->StudyStatus)
-        study.StudyStatus = file->StudyStatus;
+    // What the interface changed meanwhile goes onto what the file holds now, as a save would
+    // write it, and goes with the next save.
+    study.StudyStatus = mergeStateFields(looked->StudyStatus, study.StudyStatus, file->StudyStatus);
     std::set<qint32> images;
     for (const _REVIEW_STUDY_INFO_ *each : {&study, looked.get(), file.get()})
         for (const auto &[imageKey, image] : each->Images)
@@ -685,9 +732,16 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
         const auto now = study.Images.find(imageKey);
         const auto was = looked->Images.find(imageKey);
         const bool hasNow = now != study.Images.end(), had = was != looked->Images.end();
-        if (hasNow != had || (hasNow && !(*now->second == *was->second)))
-            continue; // changed here meanwhile
         const auto inFile = file->Images.find(imageKey);
+        if (hasNow != had || (hasNow && !(*now->second == *was->second))) {
+            if (hasNow) {
+                _REVIEW_IMAGE_INFO_ merged;
+                mergeReviewImage(had ? was->second.get() : nullptr, *now->second,
+                                 inFile == file->Images.end() ? nullptr : inFile->second.get(), &merged);
+                *now->second = std::move(merged);
+            }
+            continue;
+        }
         if (inFile == file->Images.end())
             study.Images.erase(imageKey);
         else
@@ -743,10 +797,16 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
         } else if (decoded.count(key)) {
             rebaseDecodedMeanwhile(table, key, parts, written);
         }
-        // Else deleted here meanwhile: the base still has it, and the next save deletes it.
+        // Else deleted here meanwhile: the deletion is recorded, and the next save makes it.
     }
+    // The deletions this save made; one made again meanwhile waits for the next.
+    std::map<qint32, quint64> &removed = Access::removed(table);
+    for (const auto &[key, number] : taken.changes.removals)
+        if (const auto r = removed.find(key); r != removed.end() && r->second == number)
+            removed.erase(r);
     for (const auto &[key, lines] : written->studies())
-        if (!taken.decoded.count(key) && !taken.pending.count(key) && !decoded.count(key) && !pending.count(key))
+        if (!taken.decoded.count(key) && !taken.pending.count(key) && !decoded.count(key) && !pending.count(key)
+            && !removed.count(key))
             pending.emplace(key, writtenParts); // another process's
     std::set<qint32> &baseKeys = Access::baseKeys(table);
     baseKeys.clear();

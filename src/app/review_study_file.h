@@ -19,7 +19,8 @@ class _REVIEW_STUDY_TABLE_;
 // that is not understood (damaged, of a kind no version reads yet, bytes that are not UTF-8)
 // is written back as it stands. Several processes may save one file (two viewers with
 // different user settings, two users of one medium): each save re-reads the file under a lock
-// file beside it ("<name>.lock") and writes the union, its own changes over what is there.
+// file beside it ("<name>.lock") and applies this process's own changes to what is there, and
+// nothing else (review_record_merge.h tells how a change is carried over).
 
 inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 
@@ -49,17 +50,30 @@ bool readReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
 // The whole file for the table, UTF-8. Holds the table's lock while it walks it.
 QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 
-// Writes the table's records into the file at `path`, atomically (atomic_file.h): under the
-// lock file, the file is read again and each record this table added, changed or deleted
-// since its base (its last read or save of `path`; every record when the base is of another
-// path) is applied to what the file holds; every other line stays as the file has it, also
-// another process's records and lines no version understands. What is deleted goes whole: a
-// study deleted here takes every line of its sections with it (also when it was made again
-// since: the new record then stands alone), an image every line of its key. The table then
-// holds what the file holds, and that becomes its base. A missing file is made (empty for an
-// empty table, so that the next start does not fall back to the shipped file); an unchanged file
-// is not written. A file that exists but cannot be read (no permission, not a regular file,
-// over the size limit) or is read-only (isReviewFileWritable) is never written over.
+// Writes this table's changes into the file at `path`, atomically (atomic_file.h). The table
+// holds what the file held at its base (its last read or save of `path`) with this process's
+// changes over it, and only those changes are saved: under the lock file, the file is read
+// again, and each record this table changed since its base is merged onto the record as the
+// file holds it now (review_record_merge.h): the status and the view state field by field, the
+// annotation and shutter lists record by record, from the table's base record to its record now.
+// So what another process saved meanwhile stays, also in an image both changed: a record placed
+// by each is kept, and a record both edited (or one edited and the other deleted) is the version
+// of the later save; a record is matched by its text as this table had it, else by its type,
+// creation time and creator. Every other line stays as the file has it, byte for byte, also
+// lines no version understands. A study the table holds without a base (one made here since the
+// base) where the file holds it now is one another process saved meanwhile: it keeps its status
+// there, and this table's records go onto its own.
+// Deletions are not told from what the table lacks: a study goes only when it was deleted here
+// (RemoveReviewStudyInfo), and then whole, every line of its sections (also when it was made
+// again since: the new record then stands alone); an image this table had in its base and no
+// longer holds goes with every line of its key. With a base of another path every record of
+// the table counts as changed, and none of the file's is deleted but by a recorded deletion.
+// The table then holds what the file holds, with the changes made while the save ran merged
+// onto it (they go with the next save), and that becomes its base. A missing file is made (empty
+// for an empty table, so that the next start does not fall back to the shipped file); an
+// unchanged file is not written. A file that exists but cannot be read (no permission, not a
+// regular file, over the size limit) or is read-only (isReviewFileWritable) is never written
+// over.
 // Saves of this process are serialised and may be called from any thread, but never while the
 // calling thread holds the table's lock (checked in debug builds): a save takes the table only
 // after this process's save lock, so one called under the table's lock waits for a save on
@@ -69,8 +83,8 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // seconds): that is no failure of the file, and the table keeps its changes for the next save.
 bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
                          bool *busy = nullptr);
-// The same for a table that is not kept (a copy is saved with no base: its records are
-// written over the file's, none is deleted).
+// The same for a table that is not kept (a copy is saved with no base: each of its records
+// counts as changed and goes onto the file's, none is deleted).
 bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
                          bool *busy = nullptr);
 // How long saves wait for the lock from now on, for tests that hold it.
@@ -95,6 +109,6 @@ struct ReviewStudyToSave {
 };
 // The studies a save of the table into the file at `path` would write: those whose records
 // differ from what the table last read or wrote there (every study when that was another file),
-// deleted ones included, by key; none is decoded for it. What is lost when such a save fails.
+// those deleted here included, by key; none is decoded for it. What is lost when such a save fails.
 // Any thread; not while holding the table's lock.
 std::vector<ReviewStudyToSave> reviewStudiesToSave(_REVIEW_STUDY_TABLE_ &table, const QString &path);

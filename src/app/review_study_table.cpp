@@ -184,6 +184,8 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     m_fileBase = CopyReviewStudies(other.m_fileBase);
     m_pending = other.m_pending;
     m_baseKeys = other.m_baseKeys;
+    m_removed = other.m_removed;
+    m_removals = other.m_removals;
     m_fileDocument = other.m_fileDocument;
     FileBasePath = other.FileBasePath;
     ActiveStudy = other.ActiveStudy;
@@ -248,6 +250,8 @@ void _REVIEW_STUDY_TABLE_::SetFileBase(const QString &path)
         m_fileDocument.reset();
     FileBasePath = path;
     m_baseKeys.clear();
+    // What is deleted here was deleted from what the old base held; the new one holds it no more.
+    m_removed.clear();
     if (path.isEmpty()) {
         m_fileBase.clear();
         for (auto &[key, parts] : m_pending)
@@ -289,6 +293,11 @@ int _REVIEW_STUDY_TABLE_::count() const
 void _REVIEW_STUDY_TABLE_::RemoveAll()
 {
     Lock held = lock();
+    std::set<qint32> keys = m_baseKeys;
+    for (const auto &[key, parts] : m_pending)
+        keys.insert(key);
+    for (const qint32 key : keys)
+        ReviewTableAccess::remove(*this, key);
     m_studies.clear();
     m_pending.clear();
 }

@@ -130,7 +130,8 @@ public:
 
     bool IsEmpty() const;
     int count() const;
-    // Deletes every study record with its image records.
+    // Deletes every study record with its image records; the next save deletes those the file
+    // held (as RemoveReviewStudyInfo does each).
     void RemoveAll();
 
     // Every record, each study decoded first where it was not yet (which takes long for a
@@ -143,10 +144,12 @@ public:
     // collector; -1 = none. Not stored in the file.
     int ActiveStudy = -1;
 
-    // The path of the review file whose records the table last read or wrote: a save there
-    // writes back only the records that differ from what it held then (this process's changes
-    // and deletions) over what the file holds by then; with another path every record counts
-    // as changed. Hold lock().
+    // The path of the review file whose records the table last read or wrote: the table holds
+    // what that file held then (its base) with this process's changes over it, and a save there
+    // carries only the records that differ from the base, each onto the file's record as it
+    // stands by then, and the deletions recorded here (saveReviewStudyFile); with another path
+    // every record counts as changed. Whoever changes the table's records changes them so: only
+    // with what this process's user did. Hold lock().
     QString FileBasePath;
     // Every record as the table holds it now becomes what the file at `path` held; an empty
     // path: no record is (the next save writes every one).
@@ -176,6 +179,11 @@ private:
     mutable std::map<qint32, Parts> m_pending;
     // The studies the file at FileBasePath held.
     std::set<qint32> m_baseKeys;
+    // The studies the user deleted since the last save that took their deletion, each with the
+    // number of its deletion (a study deleted again while a save runs is deleted once more by
+    // the next one).
+    std::map<qint32, quint64> m_removed;
+    quint64 m_removals = 0;
     // That file's text as last read or written, while it is not replaced on disk.
     std::shared_ptr<const ReviewDocument> m_fileDocument;
     // The read of ReadInBackground: its thread (joined by the first thread that waits for it,
@@ -195,8 +203,9 @@ bool AddReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, const _REVIEW_STUDY_INFO_ *
 _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 const _REVIEW_STUDY_INFO_ *FindReviewStudyInfo(const _REVIEW_STUDY_TABLE_ *table, qint32 studyKey);
 
-// Removes and deletes the study's record; false when there is none. The next save deletes the
-// study's lines from the file, also when a record of the key is added again before it (the new
+// Removes and deletes the study's record; false when there is none. The deletion is recorded:
+// the next save deletes the study's lines from the file (where the file held the study when this
+// table last read or saved it), also when a record of the key is added again before it (the new
 // record then replaces the file's study whole). Only an explicit user action should remove a
 // study: closing a study keeps its record.
 bool RemoveReviewStudyInfo(_REVIEW_STUDY_TABLE_ *table, qint32 studyKey);

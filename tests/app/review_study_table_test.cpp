@@ -433,3 +433,97 @@ TEST(ReviewStudyTable, WhatWasDeletedStaysDeletedWhateverAnotherViewerChanges)
         }
     }
 }
+
+namespace {
+
+// A distance record as the annotation classes write it: its creation time tells it apart, its
+// second point where a move puts it.
+QString distanceRecord(int made, int x)
+{
+    return QStringLiteral("2|0|45000.%1|admin|2|60|Segoe UI|16777215|1|16777215|10|10|%2|40|")
+        .arg(made, 6, 10, QLatin1Char('0'))
+        .arg(x);
+}
+
+QStringList sortedRecords(const QString &list)
+{
+    QStringList records = list.split(u';');
+    records.removeAll(QString());
+    records.sort();
+    return records;
+}
+
+} // namespace
+
+// Two viewers read one file; B changes an image or the study's status and saves, then A changes
+// the same and saves. A's save wrote its whole record of the image (and its whole status), so
+// what B had saved in between was lost. Each save now carries its own change onto the record as
+// the file holds it: records each placed are kept, a record edited by one and deleted by the other
+// is the later save's version (or gone), a record both edited is there once, and each keeps the
+// status fields it changed. Fixture: study 7 with the status of one viewer and image 1 with two
+// distances.
+TEST(ReviewStudyTable, ASaveCarriesItsOwnChangeOntoWhatAnotherViewerSavedMeanwhile)
+{
+    const QString r1 = distanceRecord(1, 40), r2 = distanceRecord(2, 40);
+    const QString r1ByB = distanceRecord(1, 41), r1ByA = distanceRecord(1, 42);
+    const QString newByB = distanceRecord(3, 40), newByA = distanceRecord(4, 40);
+    const QString status = QStringLiteral("1|1|0|1|-1|0|0|0|1.2.3|");
+    const auto annotationOf = [](_REVIEW_STUDY_TABLE_ &table) -> QString & {
+        return FindReviewStudyInfo(&table, 7)->Images.at(1)->Annotation;
+    };
+    const auto replace = [&](const QString &from, const QString &to) {
+        return [&, from, to](_REVIEW_STUDY_TABLE_ &table) { annotationOf(table).replace(from, to); };
+    };
+    const auto field = [](int index, const QString &value) {
+        return [index, value](_REVIEW_STUDY_TABLE_ &table) {
+            QStringList fields = FindReviewStudyInfo(&table, 7)->StudyStatus.split(u'|');
+            fields[index] = value;
+            FindReviewStudyInfo(&table, 7)->StudyStatus = fields.join(u'|');
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<void(_REVIEW_STUDY_TABLE_ &)> byB, byA;
+        QStringList annotations; // in any order
+        QString status;
+    };
+    const Case cases[] = {
+        {"each places a distance", [&](auto &t) { annotationOf(t) += newByB + u';'; },
+         [&](auto &t) { annotationOf(t) += newByA + u';'; }, {r1, r2, newByB, newByA}, status},
+        {"B moves a distance and places one, A deletes that distance",
+         [&](auto &t) { annotationOf(t) = r1ByB + u';' + r2 + u';' + newByB + u';'; }, replace(r1 + u';', QString()),
+         {r2, newByB}, status},
+        {"B deletes a distance, A moves it", replace(r1 + u';', QString()), replace(r1, r1ByA), {r1ByA, r2}, status},
+        {"both move one distance", replace(r1, r1ByB), replace(r1, r1ByA), {r1ByA, r2}, status},
+        {"each changes a field of the status", field(6, QStringLiteral("1")), field(2, QStringLiteral("10")), {r1, r2},
+         QStringLiteral("1|1|10|1|-1|0|1|0|1.2.3|")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+        _REVIEW_STUDY_TABLE_ written;
+        addStudyOf(written, 7, "", {{1, ""}});
+        FindReviewStudyInfo(&written, 7)->StudyStatus = status;
+        annotationOf(written) = r1 + u';' + r2 + u';';
+        writeFile(path, writeReviewStudyText(written));
+        _REVIEW_STUDY_TABLE_ a;
+        ASSERT_TRUE(readReviewStudyFile(path, a));
+        anotherViewer(path, c.byB);
+        {
+            const auto held = a.lock();
+            c.byA(a);
+        }
+        ASSERT_TRUE(saveReviewStudyFile(path, a));
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_EQ(sortedRecords(annotationOf(file)), [&] {
+            QStringList expected = c.annotations;
+            expected.sort();
+            return expected;
+        }()) << fileBytes(path).constData();
+        EXPECT_EQ(FindReviewStudyInfo(&file, 7)->StudyStatus, c.status);
+        EXPECT_TRUE(a == file) << "the table holds what the file holds";
+    }
+}
