@@ -82,7 +82,7 @@ bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
 // Removes the temporaries that earlier writes of the target left when their process died
 // before the rename. A temporary whose lock can be taken has no writer any more; one that
 // is locked belongs to a write still at work and stays.
-void removeStaleTemporaries(const QByteArray &folder, const QByteArray &targetName)
+void removeStaleTemporariesIn(const QByteArray &folder, const QByteArray &targetName)
 {
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
@@ -151,6 +151,12 @@ void syncFolder(const QByteArray &folder)
 
 } // namespace
 
+void removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    removeStaleTemporariesIn(QFile::encodeName(info.absolutePath()), QFile::encodeName(info.fileName()));
+}
+
 void setFaultForTesting(Fault fault)
 {
     g_fault.store(fault);
@@ -181,7 +187,7 @@ bool StreamWriter::open()
 {
     abort();
     const QFileInfo info(m_path);
-    removeStaleTemporaries(m_folder, QFile::encodeName(info.fileName()));
+    removeStaleTemporariesIn(m_folder, QFile::encodeName(info.fileName()));
     if (g_fault.load() == Fault::CreateTemporary)
         return fail("cannot create a temporary file for", EACCES);
     QByteArray temporary

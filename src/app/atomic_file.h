@@ -20,6 +20,13 @@ namespace atomicfile {
 // writes of one target (the review file saves under its own lock).
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Removes the temporaries that writes of `path` left behind when their process died before the
+// rename (".<name>.XXXXXX" beside it, whole or half written), those whose writer is gone: a
+// temporary still locked belongs to a write at work and stays, as does every file of another
+// name. write() and StreamWriter::open() do this too; a program calls it at its start, so that a
+// killed save's temporary (as large as the file) does not wait for the next save.
+void removeStaleTemporaries(const QString &path);
+
 // The same guarantee for a file written in pieces (a copy of a large file). open()
 // makes the temporary, write() appends, commit() flushes, closes and renames it over
 // the target; a writer destroyed or aborted before its commit removes its temporary.

@@ -2,6 +2,7 @@
 
 #include "app/review_study_file.h"
 
+#include "app/atomic_file.h"
 #include "app/config_loader.h"
 #include "app/config_readers.h"
 #include "app/ini.h"
@@ -99,6 +100,11 @@ void CMyConfigManager::ReadReviewFiles()
     // the records (the first image's own among them) waits for them.
     BuiltInUser.Config.ReviewStudyTable.ReadInBackground(
         [=, baseFolder = BaseFolder, configFolder = BuiltInUser.ConfigFolder](_REVIEW_STUDY_TABLE_ &table) {
+            // A save killed before its rename left its temporary, as large as the file, beside
+            // it; whichever saves next would remove it, but that may be long.
+            for (const QString &file : {baseFile, dataFile, programFile})
+                if (!file.isEmpty())
+                    atomicfile::removeStaleTemporaries(file);
             const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
             if (dataFirst) {
                 table.RemoveAll();

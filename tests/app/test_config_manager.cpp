@@ -15,6 +15,7 @@
 
 #include <cstdio>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -615,4 +616,41 @@ TEST(ConfigManager, ReadOnlyReviewFileIsNeverReplaced)
     EXPECT_EQ(inode(file), inodeBefore);
     const QByteArray saved = fileBytes(data.filePath(QStringLiteral("review_study.ini")));
     EXPECT_TRUE(saved.contains("[5]") && saved.contains("[43]")) << saved.constData();
+}
+
+// A save killed before its rename left its temporary (as large as the review file, 50 MB for
+// years of records) beside the file until some later save happened to remove it. The start
+// removes the review file's own temporaries whose writer is gone, in each folder saves go to,
+// and nothing else: a temporary a live save holds locked, a file of another name and a temporary
+// of another file stay. Fixture: a base and a data folder, each holding the files of one kind.
+TEST(ConfigManager, TheStartRemovesTheTemporariesKilledSavesLeftAndNothingElse)
+{
+    QTemporaryDir base, data;
+    QDir(base.path()).mkdir(QStringLiteral("Config"));
+    touch(base.filePath(QStringLiteral("review_study.ini")), "[5]\nStudyStatus=s\n");
+    const QStringList stale = {base.filePath(QStringLiteral(".review_study.ini.k9Lm2Q")),
+                               data.filePath(QStringLiteral(".review_study.ini.Zx81aB"))};
+    const QString live = base.filePath(QStringLiteral(".review_study.ini.Ab3xYz"));
+    const QStringList others = {base.filePath(QStringLiteral(".review_study.ini.bak")),
+                                base.filePath(QStringLiteral("review_study.ini.Ab3xYz")),
+                                base.filePath(QStringLiteral(".other.ini.Ab3xYz")),
+                                data.filePath(QStringLiteral(".review_study.ini.toolong1"))};
+    for (const QString &path : stale + others + QStringList {live})
+        touch(path, "[1]\nStudyStatus=half written");
+    // A save at work holds the lock on its temporary until it renames it.
+    QFile writer(live);
+    ASSERT_TRUE(writer.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(writer.handle(), LOCK_EX | LOCK_NB), 0);
+
+    CMyConfigManager manager;
+    manager.SetBaseFolder(base.path());
+    manager.SetUserDataFolder(data.path());
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    EXPECT_NE(FindReviewStudyInfo(&manager.GetUserParam()->Config.ReviewStudyTable, 5), nullptr);
+    for (const QString &path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(live));
+    for (const QString &path : others)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
