@@ -171,6 +171,53 @@ void ReviewSaveOneRecord(benchmark::State &state)
     state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
+// The same save timed against its floor in one run: each iteration writes the file's bytes
+// atomically beside it and saves one moved distance, the two in turn first, so that both meet the
+// same disk and the same neighbours. "ratio" is the saves' time over the floor's (aim: under 1.1),
+// "save_ms" and "floor_ms" their means; the iteration's time is the save's.
+void ReviewSaveOneRecordAgainstTheFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    const QString floorPath = dir.filePath(QStringLiteral("floor.ini"));
+    _REVIEW_STUDY_TABLE_ table;
+    if (!madeAndRead(state, path, table))
+        return;
+    QByteArray bytes;
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
+    int step = 0;
+    double floorSeconds = 0, saveSeconds = 0;
+    for (auto _ : state) {
+        {
+            _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+            study->Images.begin()->second->Annotation = distance(0, ++step);
+        }
+        const auto floor = [&] {
+            const auto start = Clock::now();
+            if (!atomicfile::write(floorPath, bytes))
+                state.SkipWithError("the floor could not be written");
+            floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (step % 2)
+            floor();
+        const auto start = Clock::now();
+        if (!saveReviewStudyFile(path, table))
+            state.SkipWithError("the save failed");
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        saveSeconds += seconds;
+        if (step % 2 == 0)
+            floor();
+        state.SetIterationTime(seconds);
+    }
+    setFileCounter(state, path);
+    state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+}
+
 // A record of an image that had none (the first annotation placed on it): a line put after its
 // study's last line, in the middle of the file.
 void ReviewSaveOneNewRecord(benchmark::State &state)
@@ -277,6 +324,12 @@ BENCHMARK(ReviewSaveOneRecord)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(ReviewSaveOneRecordAgainstTheFloor)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(ReviewSaveOneNewRecord)
     ->ArgName("hundred_studies")
     ->Arg(1)
