@@ -167,8 +167,16 @@ bool CMyVisualManagerWindows7Ex::DrawCheckBox(platform::Graphics &g, const QRect
         return true;
     }
     g.gdiFillRect(box, QColor::fromRgb(kCheckBoxFace));
-    if (state == 1 && !pressed)
-        g.gdiFillRect(box.adjusted(3, 3, -3, -3), QColor::fromRgb(kCheckBoxMark));
+    if (state == 1 && !pressed) {
+        // A tick, light on the dark face: a small grey square read as an empty box.
+        const QRect in = box.adjusted(2, 2, -2, -2);
+        if (in.width() >= 3 && in.height() >= 3) {
+            const int x0 = in.left(), x2 = in.right(), x1 = x0 + (in.width() - 1) / 3;
+            const int bottom = in.bottom() - 1, middle = in.top() + in.height() / 2;
+            g.gdiPolyline(QColor::fromRgb(kCheckBoxMark), 2,
+                          QPolygon({QPoint(x0, middle), QPoint(x1, bottom), QPoint(x2, in.top())}));
+        }
+    }
     return true;
 }
 

@@ -55,8 +55,8 @@ public:
     // --- Check box and header -------------------------------------------------------------------
 
     // state: 0 unchecked, 1 checked, 2 indeterminate (others are clamped). A dark square one pixel
-    // in, with a grey mark three more pixels in for a checked box that is neither pressed nor
-    // disabled; a disabled box is a plain grey square. Always true (the box was drawn).
+    // in, with a light tick for a checked box that is neither pressed nor disabled; a disabled box
+    // is a plain grey square. Always true (the box was drawn).
     static bool DrawCheckBox(platform::Graphics &g, const QRect &rect, bool highlighted, int state, bool enabled,
                              bool pressed);
     // A header item's face; items that do not start at 0 leave a one-pixel gap at their left.
@@ -88,7 +88,7 @@ public:
     static constexpr QRgb kDividerCore = 0xFF212121;      // RGB(33,33,33)
     static constexpr QRgb kSeparator = 0xFF1E1E1E;        // RGB(30,30,30)
     static constexpr QRgb kCheckBoxFace = 0xFF0D0D0D;     // RGB(13,13,13)
-    static constexpr QRgb kCheckBoxMark = 0xFF787878;     // RGB(120,120,120)
+    static constexpr QRgb kCheckBoxMark = 0xFFE6E6E6;     // RGB(230,230,230)
     static constexpr QRgb kCheckBoxDisabled = 0xFF525252; // RGB(82,82,82)
 
     // --- QStyle ---------------------------------------------------------------------------------

@@ -156,29 +156,43 @@ void PrintTo(const Fill &f, std::ostream *os)
 
 TEST(VisualManager, CheckBoxStates)
 {
-    // Box (0,0,13,13): the face one pixel in (1,1,11,11), the mark three more in (4,4,5,5).
+    // Box (0,0,13,13): the face one pixel in (1,1,11,11); a checked box's tick a light polyline
+    // inside it.
     const QRect box(0, 0, 13, 13);
-    const QColor face(13, 13, 13), mark(120, 120, 120), grey(82, 82, 82);
+    const QColor face(13, 13, 13), mark(230, 230, 230), grey(82, 82, 82);
     struct Case {
         const char *name;
         int state;
         bool enabled, pressed, highlighted;
-        std::vector<Fill> fills;
+        QColor fill;
+        bool tick;
     };
     const Case cases[] = {
-        {"unchecked", 0, true, false, false, {{QRect(1, 1, 11, 11), face}}},
-        {"checked", 1, true, false, false, {{QRect(1, 1, 11, 11), face}, {QRect(4, 4, 5, 5), mark}}},
-        {"checked, hovered", 1, true, false, true, {{QRect(1, 1, 11, 11), face}, {QRect(4, 4, 5, 5), mark}}},
-        {"checked, pressed: no mark", 1, true, true, false, {{QRect(1, 1, 11, 11), face}}},
-        {"indeterminate: no mark", 2, true, false, false, {{QRect(1, 1, 11, 11), face}}},
-        {"state out of range counts as indeterminate", 7, true, false, false, {{QRect(1, 1, 11, 11), face}}},
-        {"disabled, checked: plain grey", 1, false, false, false, {{QRect(1, 1, 11, 11), grey}}},
+        {"unchecked", 0, true, false, false, face, false},
+        {"checked", 1, true, false, false, face, true},
+        {"checked, hovered", 1, true, false, true, face, true},
+        {"checked, pressed: no mark", 1, true, true, false, face, false},
+        {"indeterminate: no mark", 2, true, false, false, face, false},
+        {"state out of range counts as indeterminate", 7, true, false, false, face, false},
+        {"disabled, checked: plain grey", 1, false, false, false, grey, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform::RecordingGraphics g;
         EXPECT_TRUE(CMyVisualManagerWindows7Ex::DrawCheckBox(g, box, c.highlighted, c.state, c.enabled, c.pressed));
-        EXPECT_EQ(fillsOf(g), c.fills);
+        EXPECT_EQ(fillsOf(g), (std::vector<Fill> {{QRect(1, 1, 11, 11), c.fill}}));
+        std::vector<QPolygonF> ticks;
+        for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::GdiLines))
+            if (p.pen && p.pen->color == mark)
+                ticks.push_back(p.points);
+        ASSERT_EQ(ticks.size(), c.tick ? 1u : 0u);
+        if (c.tick) {
+            // Down from the left to the lowest point, then up to the top right, inside the face.
+            ASSERT_EQ(ticks[0].size(), 3);
+            EXPECT_GT(ticks[0][1].y(), ticks[0][0].y());
+            EXPECT_LT(ticks[0][2].y(), ticks[0][0].y());
+            EXPECT_TRUE(QRectF(1, 1, 11, 11).contains(ticks[0].boundingRect()));
+        }
     }
 }
 
@@ -268,7 +282,11 @@ TEST(VisualManager, StyleDrawsQtCheckBoxesAndHeaders)
     QStyleOptionButton option;
     option.initFrom(&box);
     const QRect indicator = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-    EXPECT_EQ(QColor(image.pixel(indicator.center())), QColor(120, 120, 120));
+    int marked = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            marked += QColor(image.pixel(x, y)) == QColor(230, 230, 230);
+    EXPECT_GE(marked, 8) << "the tick of a checked box";
     EXPECT_EQ(QColor(image.pixel(indicator.topLeft() + QPoint(1, 1))), QColor(13, 13, 13));
 
     QHeaderView header(Qt::Horizontal);

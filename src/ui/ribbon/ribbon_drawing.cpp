@@ -9,6 +9,7 @@
 // Local
 #include "platform/graphics.h"
 #include "ui/my_global_data.h"
+#include "ui/my_visual_manager.h"
 
 namespace ribbon_draw {
 
@@ -123,14 +124,7 @@ void DrawDropArrow(platform::Graphics &g, const QRect &rect, const QColor &color
 
 void DrawCheckBox(platform::Graphics &g, const QRect &rect, bool checked, bool pressed, bool enabled)
 {
-    const QRect r = rect.adjusted(1, 1, -1, -1);
-    if (!enabled) {
-        g.gdiFillRect(r, QColor(82, 82, 82));
-        return;
-    }
-    g.gdiFillRect(r, QColor(13, 13, 13));
-    if (checked && !pressed)
-        g.gdiFillRect(r.adjusted(3, 3, -3, -3), QColor(120, 120, 120));
+    CMyVisualManagerWindows7Ex::DrawCheckBox(g, rect, false, checked ? 1 : 0, enabled, pressed);
 }
 
 void DrawCaption(platform::Graphics &g, const QRect &caption, bool active)

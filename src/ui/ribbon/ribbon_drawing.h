@@ -83,8 +83,9 @@ void FillButtonFace(platform::Graphics &g, const QRect &rect, bool highlighted, 
                     bool disabled);
 // The small down arrow of drop-down buttons, centred in rect.
 void DrawDropArrow(platform::Graphics &g, const QRect &rect, const QColor &color);
-// A check box square: dark when enabled with a grey mark when checked (not while pressed),
-// grey and markless when disabled.
+// A check box square as every check box of the toolkit draws it
+// (CMyVisualManagerWindows7Ex::DrawCheckBox): dark when enabled with a tick when checked (not
+// while pressed), grey and markless when disabled.
 void DrawCheckBox(platform::Graphics &g, const QRect &rect, bool checked, bool pressed, bool enabled);
 
 // The caption a ribbon replaces: black, with a one-pixel line along the top in the highlight

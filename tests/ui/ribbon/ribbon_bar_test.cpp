@@ -11,6 +11,7 @@
 #include "ui/my_notice_message_box.h"
 #include "ui/my_popup_menu.h"
 #include "ui/ribbon/my_ribbon_category.h"
+#include "ui/ribbon/my_ribbon_check_box.h"
 #include "ui/ribbon/my_ribbon_combo_box.h"
 #include "ui/ribbon/my_ribbon_panel.h"
 #include "ui/ribbon/my_ribbon_panel_menu.h"
@@ -110,6 +111,64 @@ TEST(RibbonBar, ClicksReachTheFrameExceptOnDisabledElements)
     frame.checked.insert(kShowInfo);
     frame.bar->UpdateCommandStates();
     EXPECT_TRUE(frame.bar->FindByID(kShowInfo)->IsChecked());
+}
+
+// A check box that is on shows a tick that stands out on its dark face, hovered or not; one
+// that is off shows none. The on state was a dim grey square that read as an empty box.
+TEST(RibbonBar, ACheckBoxThatIsOnLooksTicked)
+{
+    TestFrame frame;
+    ShowTableRibbon(frame);
+    CMyRibbonBaseElement *box = frame.bar->FindByID(kShowInfo);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->DisplayWidget(), nullptr);
+    // Light pixels of the box square at the element's left, and the columns and rows they span.
+    struct Mark {
+        int pixels = 0;
+        QRect span;
+    };
+    const auto mark = [&] {
+        const QImage shown = box->DisplayWidget()->grab().toImage();
+        const QRect r = box->GetRect();
+        // The box, short of the label that follows it.
+        const QRect square(r.left(), r.top(), CMyRibbonButton::kMarginX + CMyRibbonCheckBox::kBoxSize + 2, r.height());
+        Mark m;
+        for (int y = square.top(); y <= square.bottom(); ++y) {
+            for (int x = square.left(); x <= square.right(); ++x) {
+                if (qGray(shown.pixel(x, y)) >= 180) {
+                    ++m.pixels;
+                    m.span |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return m;
+    };
+    const struct {
+        const char *name;
+        bool checked, hovered;
+    } rows[] = {
+        {"off", false, false},
+        {"on", true, false},
+        {"on, the pointer over it", true, true},
+        {"off, the pointer over it", false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        frame.checked.clear();
+        if (row.checked)
+            frame.checked.insert(kShowInfo);
+        frame.bar->UpdateCommandStates();
+        QTest::mouseMove(box->DisplayWidget(), row.hovered ? box->GetRect().center() : QPoint(2, 2));
+        ASSERT_EQ(box->IsChecked(), row.checked);
+        const Mark m = mark();
+        if (row.checked) {
+            EXPECT_GE(m.pixels, 8);
+            EXPECT_GE(m.span.width(), 5) << "a tick, not a dot";
+            EXPECT_GE(m.span.height(), 4) << "a tick, not a dash";
+        } else {
+            EXPECT_EQ(m.pixels, 0);
+        }
+    }
 }
 
 TEST(RibbonBar, SplitButtonFaceSendsItsCommandAndItsArrowTheMenuItems)
