@@ -1015,6 +1015,9 @@ void CMyDcmDirListCtrl::OnTreeNotify(const TreeNotification &n)
 void CMyDcmDirListCtrl::PrePaintRow(platform::Graphics &g, const TreeRowPaint &row)
 {
     if (HeadingLevelOf(row.index) > 0 && !row.rowRect.isEmpty()) {
+        // The whole row, as every row: the list paints over what it showed before, and the row
+        // that stood here (its box and first letters left of this label) would stay beside it.
+        g.gdiFillRect(row.rowRect, HighlightColor(1));
         g.gdiFillRect(QRect(row.labelRect.left(), row.rowRect.top(), row.rowRect.right() - row.labelRect.left() + 1,
                             row.rowRect.height()),
                       headingColor());

@@ -252,6 +252,53 @@ TEST(DcmDirList, SeriesAndImageRowsHaveHeadingsOfTheirOwn)
     EXPECT_EQ(study->selected, 1);
 }
 
+// The rows paint over what the list showed before (its viewport does not clear itself): a
+// series opened for the first time put its image heading row where the next series row stood,
+// and the heading painted only from its label on, so that row's box and number stayed beside
+// it. Each row now paints its whole width: what shows after the expansion is what a list painted
+// afresh shows, and a paint on a background of a colour no row has leaves none of it.
+TEST(DcmDirList, AFirstExpansionShowsTheHeadingRowAloneOverTheRowsBefore)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ListFixture f;
+    f.readPydicom();
+    f.fill();
+    CMyDicomItemEx *study = f.ofLevel(CMyDicomItemEx::LevelStudy)[0];
+    std::vector<CMyDicomItemEx *> series;
+    for (CMyDicomItemEx *r : f.list->GetItems())
+        if (r->parent == study)
+            series.push_back(r);
+    ASSERT_GE(series.size(), 2u) << "a series with another below it";
+    f.tree()->expand(f.list->IndexOf(study));
+    QApplication::processEvents();
+    QWidget *viewport = f.tree()->viewport();
+    const QColor none(255, 0, 255);
+    const auto paintOver = [&](QImage &image) { viewport->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); };
+    const auto afresh = [&] {
+        QImage image(viewport->size(), QImage::Format_RGB32);
+        image.fill(none);
+        paintOver(image);
+        return image;
+    };
+    QImage shown = afresh();
+    f.tree()->expand(f.list->IndexOf(series[0]));
+    QApplication::processEvents();
+    paintOver(shown);
+    const QImage fresh = afresh();
+    int unpainted = 0, stray = 0;
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            unpainted += fresh.pixelColor(x, y) == none;
+            stray += shown.pixel(x, y) != fresh.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(unpainted, 0);
+    EXPECT_EQ(stray, 0);
+    const QModelIndex heading = f.tree()->model()->index(0, 0, f.list->IndexOf(series[0]));
+    ASSERT_EQ(f.list->HeadingLevelOf(heading), 2);
+    EXPECT_FALSE(f.tree()->RowGeometry(heading).rowRect.isEmpty());
+}
+
 TEST(DcmDirList, ClicksSwitchTheColumnsAndReportToTheTopWindow)
 {
     ZAVRIX_REQUIRE_PYDICOM();
