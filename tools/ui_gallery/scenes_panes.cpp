@@ -193,7 +193,7 @@ const RegisterScene checkBoxes(
         };
         shot.probes = {
             {centre(0), QColor(13, 13, 13), QStringLiteral("unchecked face")},
-            {centre(1), QColor(120, 120, 120), QStringLiteral("checked mark")},
+            {centre(1) + QPoint(1, 1), QColor(230, 230, 230), QStringLiteral("checked tick")},
             {centre(2), QColor(13, 13, 13), QStringLiteral("held: no mark")},
             {centre(3), QColor(13, 13, 13), QStringLiteral("indeterminate: no mark")},
             {centre(4), QColor(82, 82, 82), QStringLiteral("disabled")},

@@ -199,15 +199,15 @@ TEST(PodiatryAnalysis, RecordsWithTheirOrientation)
     CAnnoPodiatryAnalysis back;
     ASSERT_TRUE(back.FromString(record));
     EXPECT_EQ(back.ToString(), record);
-    // Short point lists are kept as written, long ones load; both save back as written;
-    // another axis count is kept.
-    for (const int count : {5, 40}) {
+    // Point lists short of the finished figure's or beyond them are kept as written, the
+    // finished count loads; all save back as written; another axis count is kept.
+    for (const int count : {5, 31, 40}) {
         QString text = QStringLiteral("800|2|1.000000|admin|2|%1|60|Segoe UI|0|2|0|0|0|").arg(count);
         for (int i = 0; i < count; ++i)
             text += QStringLiteral("%1|%2|").arg(i).arg(2 * i);
         CAnnoContainer c;
         c.LoadAnnotations(text + QLatin1Char(';'));
-        EXPECT_EQ(c.GetAnnotationCount(), count >= 31 ? 1 : 0);
+        EXPECT_EQ(c.GetAnnotationCount(), count == 31 ? 1 : 0);
         EXPECT_EQ(c.SaveAnnotations(), text + QLatin1Char(';'));
     }
     CAnnoPodiatryAnalysis odd;

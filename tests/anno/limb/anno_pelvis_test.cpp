@@ -344,27 +344,17 @@ TEST(PelvisAnalysis, RecordsRoundTripAndOtherCountsLoadAsWritten)
     CAnnoPelvisAnalysis back;
     ASSERT_TRUE(back.FromString(record));
     EXPECT_EQ(back.ToString(), record);
-    for (const int count : {5, 26, 28}) {
+    // Short of the 27 points the analysis draws from, or beyond them: kept as written, and no
+    // figure is made of it (one of more points would number each of them at every paint).
+    for (const int count : {5, 26, 28, 2000}) {
         SCOPED_TRACE(count);
         QString text = QStringLiteral("701|1|1.000000|admin|%1|48|Segoe UI|0|2|0|0|0|").arg(count);
         for (int i = 0; i < count; ++i)
             text += QStringLiteral("%1|%2|").arg(10 * i).arg(5 * i);
         CAnnoContainer c;
         c.LoadAnnotations(text + QLatin1Char(';'));
-        // Short of the 27 points the analysis draws from: kept as written.
         EXPECT_EQ(c.SaveAnnotations(), text + QLatin1Char(';'));
-        if (count < 27) {
-            EXPECT_EQ(c.GetAnnotationCount(), 0);
-            continue;
-        }
-        ASSERT_EQ(c.GetAnnotationCount(), 1);
-        const platform::Rect area(0, 0, kWidth, kHeight);
-        platform::RecordingGraphics g;
-        c.GetAnnotation(0)->Draw(g, area, area);
-        EXPECT_TRUE(g.primitives().empty());
-        c.GetAnnotation(0)->SetState(CAnno::StateCollecting);
-        c.GetAnnotation(0)->Draw(g, area, area);
-        EXPECT_FALSE(g.primitives().empty());
+        EXPECT_EQ(c.GetAnnotationCount(), 0);
     }
 }
 
