@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 // std
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 // Local
@@ -158,10 +161,70 @@ inline bool isLeader(const platform::Primitive &p)
         || (p.kind == platform::Primitive::Kind::Line && p.pen->startArrow.has_value());
 }
 
+// The checker reads the strokes itself, with code of its own rather than the program's: a fault
+// in how the program turns a curve into the pieces its labels keep off is then not shared by
+// what finds it.
+namespace own {
+
+inline void addPolyline(const QPolygonF &points, std::vector<QLineF> &lines)
+{
+    for (qsizetype i = 0; i + 1 < points.size(); ++i)
+        if (points[i] != points[i + 1])
+            lines.emplace_back(points[i], points[i + 1]);
+}
+
+// A cubic Bezier as chords no longer than about a pixel, its points by the Bernstein form.
+inline QPolygonF cubic(QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    const double reach = QLineF(a, b).length() + QLineF(b, c).length() + QLineF(c, d).length();
+    const int steps = std::clamp(int(std::ceil(reach)), 1, 4096);
+    QPolygonF out;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        out << a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
+    }
+    return out;
+}
+
+// The ellipse that fills r, as chords of about a pixel, from its parametric form.
+inline QPolygonF ellipse(const QRectF &r)
+{
+    const double rx = r.width() / 2, ry = r.height() / 2;
+    const int steps = std::clamp(int(std::ceil(2 * std::numbers::pi * std::max(rx, ry))), 8, 8192);
+    QPolygonF out;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = 2 * std::numbers::pi * i / steps;
+        out << r.center() + QPointF(rx * std::cos(t), ry * std::sin(t));
+    }
+    return out;
+}
+
+// The figures of a path, walked element by element: lines as they are, curves as above.
+inline QList<QPolygonF> figures(const QPainterPath &path)
+{
+    QList<QPolygonF> out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || out.isEmpty()) {
+            out.append(QPolygonF {QPointF(e)});
+        } else if (e.isLineTo()) {
+            out.last() << QPointF(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPolygonF curve = cubic(out.last().last(), QPointF(e), QPointF(path.elementAt(i + 1)),
+                                          QPointF(path.elementAt(i + 2)));
+            out.last() << curve.mid(1);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+} // namespace own
+
 // Every stroke an annotation drew for its figure (display pixels), as straight pieces: each
 // line, polyline, outline, circle, arc and curve drawn with a pen, solid, dashed or dotted, of
-// any width, curves and circles as the short chords they flatten to; less the bars behind its
-// texts and the leaders of its labels.
+// any width, curves and circles as the short chords they flatten to (the checker's own); less
+// the bars behind its texts and the leaders of its labels.
 inline std::vector<QLineF> drawnStrokes(const std::vector<platform::Primitive> &primitives)
 {
     using Kind = platform::Primitive::Kind;
@@ -170,23 +233,18 @@ inline std::vector<QLineF> drawnStrokes(const std::vector<platform::Primitive> &
         if (!p.pen || p.brush || p.kind == Kind::Text || p.kind == Kind::Image || p.kind == Kind::GdiFill
             || p.pen->startCap == platform::LineCap::Round || isLeader(p))
             continue;
-        QList<QPolygonF> figures;
         if (p.kind == Kind::GdiLines) {
-            figures = {p.points};
-        } else if (p.kind == Kind::GdiRectangle || p.kind == Kind::GdiEllipse) {
-            QPainterPath path;
-            if (p.kind == Kind::GdiRectangle)
-                path.addRect(p.rect);
-            else
-                path.addEllipse(p.rect);
-            figures = path.toSubpathPolygons();
+            own::addPolyline(p.points, lines);
+        } else if (p.kind == Kind::GdiRectangle) {
+            own::addPolyline(QPolygonF {p.rect.topLeft(), p.rect.topRight(), p.rect.bottomRight(), p.rect.bottomLeft(),
+                                        p.rect.topLeft()},
+                             lines);
+        } else if (p.kind == Kind::GdiEllipse) {
+            own::addPolyline(own::ellipse(p.rect), lines);
         } else {
-            figures = p.outline.toSubpathPolygons();
+            for (const QPolygonF &figure : own::figures(p.outline))
+                own::addPolyline(figure, lines);
         }
-        for (const QPolygonF &figure : figures)
-            for (qsizetype i = 0; i + 1 < figure.size(); ++i)
-                if (figure[i] != figure[i + 1])
-                    lines.emplace_back(figure[i], figure[i + 1]);
     }
     return lines;
 }
