@@ -361,15 +361,25 @@ private:
         return skip(length);
     }
 
-    bool item()
+    // The tag number and length of an item, item end or sequence end; false when the next
+    // eight bytes are not one of the item group's.
+    bool itemHeader(bool big, std::uint16_t &number, std::uint32_t &length)
     {
-        const Frame frame = m_stack.back();
-        const bool big = frame.encoding.bigEndian;
         std::array<std::uint8_t, 8> h {};
         if (!read(h.data(), h.size()) || u16(h.data(), big) != kItemGroup)
             return false;
-        const std::uint16_t number = u16(h.data() + 2, big);
-        const std::uint32_t length = u32(h.data() + 4, big);
+        number = u16(h.data() + 2, big);
+        length = u32(h.data() + 4, big);
+        return true;
+    }
+
+    bool item()
+    {
+        const Frame frame = m_stack.back();
+        std::uint16_t number = 0;
+        std::uint32_t length = 0;
+        if (!itemHeader(frame.encoding.bigEndian, number, length))
+            return false;
         if (number == kSequenceEnd) {
             close();
             return true;
@@ -383,12 +393,10 @@ private:
 
     bool fragment()
     {
-        const bool big = m_stack.back().encoding.bigEndian;
-        std::array<std::uint8_t, 8> h {};
-        if (!read(h.data(), h.size()) || u16(h.data(), big) != kItemGroup)
+        std::uint16_t number = 0;
+        std::uint32_t length = 0;
+        if (!itemHeader(m_stack.back().encoding.bigEndian, number, length))
             return false;
-        const std::uint16_t number = u16(h.data() + 2, big);
-        const std::uint32_t length = u32(h.data() + 4, big);
         if (number == kSequenceEnd) {
             close();
             return true;
