@@ -168,6 +168,14 @@ struct _INSTANCE_ATTRIBUTE_INFO_ {
     // Saved view states of the image and of its study (review file, DICOMDIR hand-over).
     KIMAGESTATEInfoEx imageViewState;
     KSTUDYSTATEInfoEx studyViewState;
+    // The image's review record as this viewer last had it (taken from the review table when the
+    // image was read, moved on each time the viewer stores the image): what the viewer changed
+    // since is told from it, and only that goes to the table. Unknown until the viewer sets it.
+    KIMAGESTATEInfo reviewBase;
+    bool reviewBaseKnown = false;
+    // Of a study's record: its status in the review table as this viewer last had it, likewise.
+    QString reviewStatusBase;
+    bool reviewStatusBaseKnown = false;
 
     // Corner texts made from the image-information layouts: the display set (left top, left
     // bottom, right top, right bottom), then the print set in the same corner order.

@@ -34,6 +34,10 @@ int CMainFrameViewer::OnStudyImagesShown(CUIStudyBase *view, int)
     _REVIEW_STUDY_INFO_ offered;
     if (!CollectStudyViewState(study, &offered))
         return 1;
+    // How the study first shows here is no change of this viewer's: its status goes to the review
+    // file once the user changes it (or with a record made here).
+    study->GetAttributeInfo()->reviewStatusBase = offered.StudyStatus;
+    study->GetAttributeInfo()->reviewStatusBaseKnown = true;
     _REVIEW_STUDY_TABLE_ &table = m_config->Config.ReviewStudyTable;
     bool taken = false;
     {

@@ -110,13 +110,19 @@ bool CMainFrameViewer::OnIdleTick()
 void CMainFrameViewer::NoteOpenedState(const CInstance *instance)
 {
     KIMAGESTATEInfoEx state;
-    if (instance && CollectImageViewState(instance, &state) && state.HasKeys())
-        m_openedStates.insert({state.StudyKey, state.InstanceKey}, state.ImageState);
+    if (!instance || !CollectImageViewState(instance, &state) || !state.HasKeys())
+        return;
+    m_openedStates.insert({state.StudyKey, state.InstanceKey}, state.ImageState);
+    // How the image first shows here (its cell's fit, the window it opened with) is no change of
+    // this viewer's: it goes to the review file only once the user changes it.
+    _INSTANCE_ATTRIBUTE_INFO_ &record = *instance->GetAttributeInfo();
+    if (record.reviewBaseKnown)
+        record.reviewBase.ImageState = state.ImageState;
 }
 
 bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
 {
-    const _INSTANCE_ATTRIBUTE_INFO_ *record = study ? study->GetAttributeInfo() : nullptr;
+    _INSTANCE_ATTRIBUTE_INFO_ *record = study ? study->GetAttributeInfo() : nullptr;
     if (!record || !m_config)
         return false;
     if (record->studyKey == -1) {
@@ -131,6 +137,7 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         _REVIEW_IMAGE_INFO_ image;
         QString uid;
         qint32 openedKey; // the key the image was opened with
+        _INSTANCE_ATTRIBUTE_INFO_ *record;
     };
     std::vector<Collected> images;
     for (const CInstance *instance : studyImages(study)) {
@@ -142,6 +149,7 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         one.uid = CViewerReviewRecords::ImageUidOf(*instance->GetAttributeInfo());
         one.image.UserID = CViewerReviewRecords::JoinImageOwner(one.image.UserID, one.uid);
         one.openedKey = one.image.InstanceKey;
+        one.record = instance->GetAttributeInfo();
         images.push_back(std::move(one));
     }
 
@@ -153,6 +161,9 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         qCWarning(lcFramesViewer) << "review key" << collected.StudyKey << "belongs to another study; not collected";
         return false;
     }
+    // Only what this viewer changed goes into the table: an image it merely shows may hold an
+    // older copy of a record another viewer has saved since (which a save brought into the table),
+    // and that copy must not go back over it.
     bool changed = false;
     for (Collected &one : images) {
         _REVIEW_IMAGE_INFO_ &image = one.image;
@@ -160,20 +171,14 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
         image.InstanceKey = CViewerReviewRecords::ImageKeyInStudy(kept, one.uid);
         if (image.InstanceKey == -1)
             continue;
-        const auto found = kept ? kept->Images.find(image.InstanceKey) : _REVIEW_STUDY_INFO_::ImageMap::iterator();
-        if (kept && found != kept->Images.end()) {
-            if (!(*found->second == image)) {
-                *found->second = image;
-                changed = true;
-            }
-            continue;
+        if (!kept || !kept->Images.count(image.InstanceKey)) {
+            // An image without a record gets one once there is something to bring back.
+            const auto opened = m_openedStates.constFind({image.StudyKey, one.openedKey});
+            const bool worth = !image.Annotation.isEmpty() || !image.Shutter.isEmpty()
+                || (opened != m_openedStates.constEnd() && *opened != image.ImageState);
+            if (!worth)
+                continue;
         }
-        // An image without a record gets one once there is something to bring back.
-        const auto opened = m_openedStates.constFind({image.StudyKey, one.openedKey});
-        const bool worth = !image.Annotation.isEmpty() || !image.Shutter.isEmpty()
-            || (opened != m_openedStates.constEnd() && *opened != image.ImageState);
-        if (!worth)
-            continue;
         if (!kept) {
             _REVIEW_STUDY_INFO_ created;
             created.StudyKey = collected.StudyKey;
@@ -182,13 +187,14 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
             kept = FindReviewStudyInfo(&table, collected.StudyKey);
             if (!kept)
                 return changed;
+            record->reviewStatusBase = collected.StudyStatus;
+            record->reviewStatusBaseKnown = true;
         }
-        AddReviewImageInfo(kept, &image);
-        changed = true;
+        changed = CViewerReviewRecords::StoreChange(kept, *one.record, image) || changed;
     }
     // The study's layout alone is not worth a write of its own: it goes with the next one.
     if (kept && !collected.StudyStatus.isEmpty())
-        kept->StudyStatus = collected.StudyStatus;
+        CViewerReviewRecords::StoreStatus(kept, *record, collected.StudyStatus);
     return changed;
 }
 

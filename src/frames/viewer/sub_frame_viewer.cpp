@@ -171,6 +171,14 @@ bool CSubFrameViewer::SelectAnnotationTool(int mode, const QString &toolName)
     return true;
 }
 
+namespace {
+
+// The image operations that delete annotations.
+constexpr int kDeleteSelectedOperation = 28;
+constexpr int kDeleteAllOperation = 29;
+
+} // namespace
+
 bool CSubFrameViewer::ApplyImageOperation(int operation)
 {
     if (!IsViewerReady() || !m_viewerManager)
@@ -179,6 +187,10 @@ bool CSubFrameViewer::ApplyImageOperation(int operation)
     static constexpr int kMirrored[] = {2, 3, 4, 19, 20, 21, 22};
     if (done && m_main && std::find(std::begin(kMirrored), std::end(kMirrored), operation) != std::end(kMirrored))
         m_main->MirrorImageOperation(m_screen, operation);
+    // A deletion (of the selected annotations, or of all) goes into the review file as the user
+    // makes it, not after the next pause in the input.
+    if (done && m_main && (operation == kDeleteSelectedOperation || operation == kDeleteAllOperation))
+        m_main->CollectReviewStates(true);
     if (!done && operation >= 7 && operation <= 13)
         platform::messageBox(Translate(QStringLiteral("Not enough memory.\r\nPlease close some open exams or reselect "
                                                       "fewer images and try again.")),

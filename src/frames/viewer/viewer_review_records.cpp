@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 // Local
+#include "app/review_record_merge.h"
 #include "app/review_study_table.h"
 #include "app/user_param.h"
 #include "frames/viewer/frames_viewer_log.h"
@@ -227,6 +228,14 @@ void CViewerReviewRecords::Prepare(_INSTANCE_ATTRIBUTE_INFO_ &record) const
     record.studyKey = StudyKeyInTable(table, record.studyInstanceUid);
     if (record.studyKey != -1)
         record.instanceKey = ImageKeyInStudy(FindReviewStudyInfo(&table, record.studyKey), ImageUidOf(record));
+    // What the table holds of the image now is where this viewer's changes of it start from, also
+    // when the image shows a state brought along: that state is then a change of this viewer's.
+    record.reviewBase.Reset();
+    record.reviewBaseKnown = true;
+    if (const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, record.studyKey)) {
+        if (const auto found = study->Images.find(record.instanceKey); found != study->Images.end())
+            record.reviewBase = *found->second;
+    }
     KIMAGESTATEInfoEx &own = record.imageViewState;
     if (const KIMAGESTATEInfoEx *state = t_broughtState;
         state && (state->HasStateString() || state->HasAnnotationText() || state->HasShutterText()))
@@ -278,6 +287,8 @@ void CViewerReviewRecords::RestoreFrames(CInstance *first)
         KIMAGESTATEInfoEx &own = record.imageViewState;
         own.Annotation.clear();
         own.Shutter.clear();
+        record.reviewBase.Reset();
+        record.reviewBaseKnown = m_configuration != nullptr;
         if (m_configuration && record.studyKey != -1) {
             _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
             const auto lock = table.lock();
@@ -288,10 +299,15 @@ void CViewerReviewRecords::RestoreFrames(CInstance *first)
             if (study && found != study->Images.end()) {
                 own.Annotation = found->second->Annotation;
                 own.Shutter = found->second->Shutter;
+                record.reviewBase = *found->second;
             }
         }
         own.InstanceKey = record.instanceKey;
         frame->RestoreAnnotations();
+        // How the frame first shows here is no change of this viewer's.
+        KIMAGESTATEInfoEx shown;
+        if (record.reviewBaseKnown && CollectImageViewState(frame, &shown))
+            record.reviewBase.ImageState = shown.ImageState;
     }
 }
 
@@ -309,8 +325,11 @@ void CViewerReviewRecords::Restore(CInstance *instance)
     const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, own.studyKey);
     own.instanceKey = ImageKeyInStudy(study, ImageUidOf(own));
     const auto found = study ? study->Images.find(own.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
+    own.reviewBase.Reset();
+    own.reviewBaseKnown = true;
     if (!study || found == study->Images.end())
         return;
+    own.reviewBase = *found->second;
     static_cast<_REVIEW_IMAGE_INFO_ &>(own.imageViewState) = *found->second;
     instance->RestoreImageState();
     instance->RestoreColorMapAndFilters();
@@ -322,6 +341,47 @@ void CViewerReviewRecords::Restore(CInstance *instance)
         instance->SetCalibration(state.UserCalibration);
     if (ImageCellWindow *cell = instance->GetImageView())
         cell->Redraw(1);
+}
+
+bool CViewerReviewRecords::StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &record,
+                                       const _REVIEW_IMAGE_INFO_ &image)
+{
+    const auto found = study->Images.find(image.InstanceKey);
+    _REVIEW_IMAGE_INFO_ *held = found == study->Images.end() ? nullptr : found->second.get();
+    // Without a base (an image this object never read) the table's record stands for it, and the
+    // image's record goes in whole.
+    _REVIEW_IMAGE_INFO_ before;
+    if (record.reviewBaseKnown)
+        before = record.reviewBase;
+    else if (held)
+        before = *held;
+    const bool hadBefore = record.reviewBaseKnown || held;
+    if (hadBefore && !reviewImageChanged(before, image))
+        return false;
+    _REVIEW_IMAGE_INFO_ merged;
+    mergeReviewImage(hadBefore ? &before : nullptr, image, held, &merged);
+    if (held)
+        *held = std::move(merged);
+    else
+        AddReviewImageInfo(study, &merged);
+    record.reviewBase = image;
+    record.reviewBaseKnown = true;
+    return true;
+}
+
+bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord,
+                                       const QString &status)
+{
+    const QString before = studyRecord.reviewStatusBaseKnown ? studyRecord.reviewStatusBase : study->StudyStatus;
+    studyRecord.reviewStatusBase = status;
+    studyRecord.reviewStatusBaseKnown = true;
+    if (before == status)
+        return false;
+    const QString merged = mergeStateFields(before, status, study->StudyStatus);
+    if (merged == study->StudyStatus)
+        return false;
+    study->StudyStatus = merged;
+    return true;
 }
 
 bool CViewerReviewRecords::Store(const CInstance *instance)
@@ -358,8 +418,8 @@ bool CViewerReviewRecords::Store(const CInstance *instance)
     image.InstanceKey = ImageKeyInStudy(study, imageUid);
     if (image.InstanceKey == -1)
         return false;
-    study->Images.erase(image.InstanceKey);
-    return AddReviewImageInfo(study, &image);
+    StoreChange(study, *instance->GetAttributeInfo(), image);
+    return true;
 }
 
 void CViewerReviewRecords::Save(const std::vector<CInstance *> &instances)

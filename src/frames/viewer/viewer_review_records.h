@@ -17,6 +17,7 @@ class QTimer;
 struct KIMAGESTATEInfoEx;
 class _REVIEW_STUDY_TABLE_;
 struct _REVIEW_STUDY_INFO_;
+struct _REVIEW_IMAGE_INFO_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
 
@@ -105,8 +106,20 @@ public:
     void RestoreFrames(CInstance *first);
     // The opened image's keys, and its state and annotations when the table has its record.
     void Restore(CInstance *instance);
-    // The record of the image into the table; false when it could not be collected or has no keys.
+    // What the viewer changed in the image since it last had its record (read or stored: the
+    // record's review base) into the table's record of it, change by change (review_record_merge.h),
+    // so that what another viewer saved there meanwhile stays; false when it could not be
+    // collected or has no keys. A record without a base known goes into the table whole.
     bool Store(const CInstance *instance);
+    // The same for a record already collected (`image`, its keys those of the table) into the
+    // table's record of its study `study` (not null). Hold the table's lock. True when the table
+    // changed; the image's review base is then `image`.
+    static bool StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &record,
+                            const _REVIEW_IMAGE_INFO_ &image);
+    // The study's status as collected (`status`) into its record of the table the same way, field
+    // by field from the study record's review base; true when the table changed. Hold the table's
+    // lock.
+    static bool StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord, const QString &status);
     // Each image into the table, then the saver once on the worker (a save re-reads the whole
     // file: the interface does not wait for it); nothing without a saver.
     void Save(const std::vector<CInstance *> &instances);

@@ -16,18 +16,18 @@
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
-ViewerFixture::ViewerFixture(int screens)
+ViewerFixture::ViewerFixture(int screens, int firstScreen)
 {
     RegisterStudyViewerManagerFactory();
     RegisterExpansiveWindowFactory();
     main = std::make_unique<CMainFrameViewer>(&viewerManager, &config);
-    for (int screen = 0; screen < screens; ++screen) {
+    for (int screen = firstScreen; screen < firstScreen + screens; ++screen) {
         auto *frame = new CSubFrameViewer(&viewerManager, screen);
         main->RegisterSubFrame(frame, screen);
         viewerManager.CreateStudyManager(screen);
         viewerManager.CreateStudyViewerManager(screen, frame->GetViewWindow());
         frame->OnActivateCategory(10850);
-        frame->setGeometry(screen * 1000, 0, 1000, 600);
+        frame->setGeometry((screen - firstScreen) * 1000, 0, 1000, 600);
         frame->show();
     }
     viewerManager.ConnectScreens();

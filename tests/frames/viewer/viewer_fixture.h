@@ -15,10 +15,12 @@ class CUIStudyBase;
 class CUIStudyViewerManager;
 
 // A main viewer window with `screens` frames side by side (1000 x 600 each), each with its
-// study manager and study viewer manager, shown offscreen.
+// study manager and study viewer manager, shown offscreen. The frames are screens `firstScreen`
+// onwards: a process holds one study manager per screen, so two fixtures alive at once (two
+// viewers) take screens of their own.
 class ViewerFixture {
 public:
-    explicit ViewerFixture(int screens = 1);
+    explicit ViewerFixture(int screens = 1, int firstScreen = 0);
     ~ViewerFixture();
 
     CSubFrameViewer *frame(int screen) const;
