@@ -17,6 +17,7 @@
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
 #include "application/application_log.h"
+#include "application/program_end_box.h"
 #include "application/window_placement.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "frames/studylist/my_dicom_dir_ctrl.h"
@@ -389,19 +390,17 @@ void ProgramWindows::ShutDown()
 {
     // A termination signal: nobody is there to answer a question.
     m_quietEnd = true;
+    // An end that waits with the user stops asking and showing; its save goes on as the
+    // signal's end would make it.
+    if (m_askAtEnd) {
+        m_endBox.reset();
+        endModalLoops();
+    }
     shutDown();
 }
 
-void ProgramWindows::shutDown()
+void ProgramWindows::endModalLoops()
 {
-    if (m_takenDown)
-        return;
-    if (!m_shuttingDown.exchange(true))
-        beginEnd();
-    if (ProcessObjectsExist())
-        theGlobal().GetBusyState()->ClosingApplication = 1;
-    m_viewer.StopLoading();
-    // Dialogs and message boxes end their own loops; the menus close.
     while (QWidget *popup = QApplication::activePopupWidget())
         if (!popup->close())
             break;
@@ -414,6 +413,18 @@ void ProgramWindows::shutDown()
         else
             window->close();
     }
+}
+
+void ProgramWindows::shutDown()
+{
+    if (m_takenDown)
+        return;
+    if (!m_shuttingDown.exchange(true))
+        beginEnd();
+    if (ProcessObjectsExist())
+        theGlobal().GetBusyState()->ClosingApplication = 1;
+    m_viewer.StopLoading();
+    endModalLoops();
     // A dialog's loop or a loading run still on the stack uses the windows: they go once it
     // has returned to the program's own loop.
     const CZavrixClinicViewerApp *app = CZavrixClinicViewerApp::GetApp();
@@ -455,14 +466,23 @@ void ProgramWindows::takeDown()
         main->SetNoticePopup(nullptr);
     }
     // The windows leave the screen before the end waits for the review file: nothing stands
-    // there frozen, unable to paint.
+    // there frozen, unable to paint. The box that says what the end waits for takes the place
+    // of the one the user looked at.
     const bool listShown = StudyList() && StudyList()->isVisible();
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    const QWidget *seen = main && main->isVisible() ? static_cast<QWidget *>(main) : StudyList();
+    if (seen && seen->isVisible())
+        m_endPlacement = seen->frameGeometry();
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible())
             window->hide();
     QApplication::sync();
     m_viewer.SetStudyOpenedHandler({});
     m_viewer.SetStudyClosedHandler({});
+    // An end the user asked for saves while the loop turns and the user can still be asked; a
+    // signal's end saves as the windows go, its failures in the log.
+    if (main && main->ReviewRecords().HasSaver() && !m_quietEnd && qobject_cast<QApplication *>(qApp))
+        saveWithTheUser(main->ReviewRecords());
     // Waits for the save under way and writes what changed since.
     m_viewer.DestroyWindows();
     // A failure of that save is told now (not on a signal: nobody is there to answer), and a
@@ -523,13 +543,23 @@ void ProgramWindows::saveReview()
     // A save that starts once the end has begun is the last one: nothing comes after it to
     // write what it could not.
     const bool last = m_shuttingDown;
+    // The end has saved what it could, and named the rest.
+    if (last && m_endSettled)
+        return;
     platform::ExitWork work(QStringLiteral("the measurements, for ") + target);
     work.Runs();
     // Should the deadline strike during the last save, it names each study not written yet.
     std::vector<std::unique_ptr<platform::ExitWork>> pending;
-    if (last)
-        for (const QString &study : studiesToSave(target))
+    if (last) {
+        const QStringList studies = studiesToSave(target);
+        // Nothing of this run left to write: the end does not wait for the file's lock.
+        if (studies.isEmpty()) {
+            m_lastSaveFailed = false;
+            return;
+        }
+        for (const QString &study : studies)
             pending.push_back(std::make_unique<platform::ExitWork>(study));
+    }
     QString error, path;
     bool busy = false;
     for (int attempt = 0;; ++attempt) {
@@ -539,6 +569,9 @@ void ProgramWindows::saveReview()
                 this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
             return;
         }
+        // The box of the end says what it waits for.
+        if (busy && last)
+            m_endFoundOtherProgram = true;
         // Other programs saving the same file kept its lock for the whole wait: the last save
         // waits for it longer, as a wait the deadline allows for.
         if (!busy || !last || attempt >= kReviewAttemptsAtTheEnd - 1)
@@ -546,12 +579,19 @@ void ProgramWindows::saveReview()
     }
     m_lastSaveFailed = true;
     if (last) {
-        // The run ends without them: the log names what is lost, and the exit status says so.
         // A save that had nothing to write loses nothing.
-        const QStringList lost = studiesToSave(path);
-        for (const QString &study : lost)
-            qCWarning(lcApplication).noquote() << "Not saved:" << study;
-        m_lastSaveFailed = !lost.isEmpty();
+        if (studiesToSave(path).isEmpty()) {
+            m_lastSaveFailed = false;
+            return;
+        }
+        // The user, there to answer, is asked what becomes of them.
+        if (m_askAtEnd && !m_quietEnd) {
+            const std::lock_guard<std::mutex> lock(m_endFailureMutex);
+            m_endFailure = EndFailure {path, error};
+            return;
+        }
+        // The run ends without them: the log names what is lost, and the exit status says so.
+        nameTheLost(path);
         if (busy)
             return;
     } else if (busy) {
@@ -613,10 +653,21 @@ int ProgramWindows::askAboutReview(const QString &text, unsigned type)
     return answer;
 }
 
+void ProgramWindows::nameTheLost(const QString &path)
+{
+    const QStringList lost = studiesToSave(path);
+    for (const QString &study : lost)
+        qCWarning(lcApplication).noquote() << "Not saved:" << study;
+    m_lastSaveFailed = !lost.isEmpty();
+    // Named once: a later save of the end does not wait for the file again.
+    m_endSettled = true;
+}
+
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
-    if (m_quietEnd)
+    // At the end, what the end's own save could not write is asked about (saveWithTheUser).
+    if (m_quietEnd || m_askAtEnd)
         return;
     // One box at a time: a save that fails while one is open is what that box says.
     if (m_reviewBoxOpen) {
@@ -636,17 +687,9 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
     if (m_reviewFailureTold)
         return;
     m_reviewFailureTold = true;
-    if (own.isEmpty() || isInFolder(path, own)) {
-        askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
+    if (!offerDataFolder(path))
         return;
-    }
-    const QString question = failed + QStringLiteral("\n\n")
-        + Translate(QStringLiteral("Do you want to save them in your own data folder?")) + u'\n' + own;
-    if (askAboutReview(question, platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
-        return;
-    theConfigManager().SetReviewSaveFolder(own);
     // Written on the worker like every save; a failure there comes back here.
-    m_movedSaveToTell = true;
     if (CMainFrameViewer *main = m_viewer.MainWindow()) {
         main->ReviewRecords().SaveInBackground();
     } else {
@@ -654,6 +697,117 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
         saveReview();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
+}
+
+bool ProgramWindows::offerDataFolder(const QString &path)
+{
+    const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+    const QString own = m_userDataFolder;
+    if (own.isEmpty() || isInFolder(path, own)) {
+        askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    const QString question = failed + QStringLiteral("\n\n")
+        + Translate(QStringLiteral("Do you want to save them in your own data folder?")) + u'\n' + own;
+    if (askAboutReview(question, platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+        return false;
+    theConfigManager().SetReviewSaveFolder(own);
+    m_movedSaveToTell = true;
+    return true;
+}
+
+void ProgramWindows::saveWithTheUser(CViewerReviewRecords &records)
+{
+    m_askAtEnd = true;
+    m_endWaited.start();
+    // The end of a run stopped on its way may have armed the exit deadline: from here the
+    // interface thread does the end's work, and its waits for the file and for the user's
+    // answer are waits the deadline allows for, up to its limit.
+    if (m_endWork)
+        m_endWork->Runs();
+    records.StartEndSave();
+    waitForSaves(records);
+    for (;;) {
+        std::optional<EndFailure> failure;
+        {
+            const std::lock_guard<std::mutex> lock(m_endFailureMutex);
+            failure = std::exchange(m_endFailure, std::nullopt);
+        }
+        if (!failure)
+            break;
+        qCWarning(lcApplication) << "The measurements could not be saved to" << failure->path << ":"
+                                 << failure->error;
+        bool moved = false;
+        if (!m_quietEnd) {
+            m_endBox.reset();
+            const platform::ExitWork::Waiting answer;
+            moved = offerDataFolder(failure->path);
+        }
+        // Declined, or no longer anyone to ask: the run ends without them, and the end's later
+        // saves do not wait for the file again.
+        if (!moved || m_quietEnd) {
+            nameTheLost(failure->path);
+            break;
+        }
+        m_endWaited.restart();
+        m_endFoundOtherProgram = false;
+        records.SaveInBackground();
+        records.StartEndSave();
+        waitForSaves(records);
+    }
+    m_endBox.reset();
+    m_askAtEnd = false;
+}
+
+void ProgramWindows::waitForSaves(CViewerReviewRecords &records)
+{
+    // Not a QEventLoop: an exit asked for earlier must not cut the wait short.
+    QTimer tick;
+    tick.start(kEndTickMs);
+    m_endWaiting = true;
+    {
+        const platform::ExitWork::Waiting saving;
+        while (!records.SavesDone()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!records.SavesDone() && !m_quietEnd && (m_endBox || m_endWaited.elapsed() >= kEndBoxDelayMs))
+                showEndBox();
+        }
+    }
+    m_endWaiting = false;
+}
+
+void ProgramWindows::showEndBox()
+{
+    const QString text = ProgramEndBox::WaitText(theConfigManager().ReviewStudyFilePath(), m_endFoundOtherProgram,
+                                             m_endWaited.elapsed(), m_laterStartWaits);
+    if (m_endBox) {
+        m_endBox->SetText(text);
+        return;
+    }
+    m_endBox = std::make_unique<ProgramEndBox>(m_endPlacement);
+    m_endBox->SetText(text);
+    m_endBox->show();
+    m_endBox->raise();
+    qCInfo(lcApplication).noquote() << "The end waits for the measurements to be saved:"
+                                    << theConfigManager().ReviewStudyFilePath();
+}
+
+void ProgramWindows::NoteLaterStart()
+{
+    qCInfo(lcApplication) << "A later start waits until this end is over";
+    m_laterStartWaits = true;
+    // The box the end shows now, in front: the one that asks, else the one that says what it
+    // waits for (at once, however short the wait so far).
+    if (QWidget *asking = QApplication::activeModalWidget()) {
+        asking->raise();
+        asking->activateWindow();
+        return;
+    }
+    if (!m_endWaiting || m_quietEnd)
+        return;
+    showEndBox();
+    m_endBox->raise();
+    m_endBox->activateWindow();
 }
 
 void ProgramWindows::afterViewerClose()

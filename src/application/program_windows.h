@@ -1,20 +1,26 @@
 #pragma once
 
 // Qt
+#include <QElapsedTimer>
 #include <QObject>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 // std
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 // Local
 #include "application/application_windows.h"
 #include "application/viewer_windows.h"
 #include "frames/studylist/study_list_host.h"
 
 class CMainFrameWorklist;
+class CViewerReviewRecords;
+class ProgramEndBox;
 struct _USER_PARAM_;
 namespace platform {
 class ExitWork;
@@ -89,6 +95,9 @@ public:
     void ShutDown() override;
     int EndStatus() const override { return m_lastSaveFailed ? 1 : 0; }
     bool IsShuttingDown() const { return m_shuttingDown; }
+    // A later start of the program waits until this end is over: the box of the end says so,
+    // and the box the end shows comes to the front.
+    void NoteLaterStart();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,6 +127,25 @@ private:
     void reviewSaved(const QString &path);
     // The end begins: the later starts are told, and the review saves wait for the last one.
     void beginEnd();
+    // The end the user asked for (Exit, a close): its save runs on the worker while the event
+    // loop turns and a box in place of the windows says what it waits for (waitForSaves). A save
+    // that still cannot be made is told with the failed-save box, and the data folder the user
+    // may choose there is tried in turn; what is not saved in the end is named in the log and
+    // makes the exit status 1 (nameTheLost), and the end's later saves write nothing more.
+    void saveWithTheUser(CViewerReviewRecords &records);
+    // Turns the event loop until every save asked for has ended; the box comes up once the wait
+    // is longer than a moment (none at a signal's end).
+    void waitForSaves(CViewerReviewRecords &records);
+    void showEndBox();
+    // The failed-save box: says that `path` could not be saved and offers the user's data
+    // folder unless the saves go there already. True when the user chose it: the saves go there
+    // from now on.
+    bool offerDataFolder(const QString &path);
+    // The log names each study a save into `path` would still write, the exit status is 1, and
+    // the end's later saves write nothing. Any thread.
+    void nameTheLost(const QString &path);
+    // Dialogs and message boxes end their own loops; the menus close.
+    static void endModalLoops();
     // The windows taken down in their order, once nothing that uses them is on the stack.
     void takeDown();
     // The files the study list handed over, opened on the screen.
@@ -136,7 +164,8 @@ private:
     QPointer<QWidget> m_notice;
     std::atomic<bool> m_shuttingDown = false;
     bool m_takenDown = false;
-    bool m_quietEnd = false;
+    // The end by a signal: nobody is there to answer. Read by the worker of the saves.
+    std::atomic<bool> m_quietEnd = false;
     // A failure was told and no save has succeeded since.
     bool m_reviewFailureTold = false;
     bool m_reviewBoxOpen = false;
@@ -148,6 +177,27 @@ private:
     QString m_userDataFolder;
     // The save moved to the data folder has not succeeded yet: its failure is told.
     bool m_movedSaveToTell = false;
+    // The end asks the user what becomes of its last save's failure, which the worker leaves
+    // to it (m_endFailure) instead of telling it.
+    std::atomic<bool> m_askAtEnd = false;
+    // What the end could not save is named as lost: its later saves write nothing.
+    std::atomic<bool> m_endSettled = false;
+    // The end's save found the file being saved by another program.
+    std::atomic<bool> m_endFoundOtherProgram = false;
+    struct EndFailure {
+        QString path;
+        QString error;
+    };
+    std::mutex m_endFailureMutex;
+    std::optional<EndFailure> m_endFailure;
+    // Where the box of the end stands: over the window the user last saw.
+    QRect m_endPlacement;
+    QElapsedTimer m_endWaited;
+    bool m_endWaiting = false;
+    bool m_laterStartWaits = false;
+    std::unique_ptr<ProgramEndBox> m_endBox;
+    static constexpr int kEndBoxDelayMs = 500;
+    static constexpr int kEndTickMs = 250;
     std::function<void()> m_onEnd;
     // The measurements not yet written while the end runs: named if the deadline strikes.
     std::unique_ptr<platform::ExitWork> m_endWork;

@@ -23,6 +23,9 @@
 namespace {
 
 const QByteArray kAnswer = QByteArrayLiteral("OK\n");
+// What an ending owner answers, and what a later start that finds it ending asks.
+const QByteArray kEndingAnswer = QByteArrayLiteral("ENDING\n");
+const QByteArray kEndingQuery = QByteArrayLiteral("ENDING?");
 // A connection that sends no complete line within this time is dropped.
 constexpr int kIdleConnectionMs = 3000;
 constexpr int kRetryPauseMs = 50;
@@ -85,10 +88,20 @@ private:
                 drop();
             return;
         }
-        const QString path = SingleInstanceGuard::parseHandOverLine(m_pending.left(end));
-        if (path.isEmpty()) {
+        const QByteArray line = m_pending.left(end);
+        const QString path = SingleInstanceGuard::parseHandOverLine(line);
+        const bool ending = guard->isEnding();
+        if (path.isEmpty() && !(ending && line == kEndingQuery)) {
             qCWarning(lcApplication) << "Dropped a hand-over line that names no path";
             drop();
+            return;
+        }
+        if (ending) {
+            // This process opens nothing any more: the later start waits for its lock instead,
+            // and its user is shown what this end waits for.
+            platform::sendAll(m_socket, kEndingAnswer, QDeadlineTimer(0));
+            drop();
+            emit guard->laterStartWaits();
             return;
         }
         // Answered before the path is opened: opening may show a message box, whose event loop
@@ -200,6 +213,7 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
         return Outcome::Unguarded;
     }
     // An owner that ends would take a path and never open it: this start waits for it instead.
+    bool ownerTold = false;
     if (!ownerIsEnding() && !path.isEmpty()) {
         switch (handOver(QFileInfo(path).absoluteFilePath())) {
         case HandOver::Taken:
@@ -211,12 +225,21 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const QString &path)
             qCWarning(lcApplication) << "Running without the single-instance guard: another user listens at"
                                      << serverPath();
             return Outcome::Unguarded;
+        case HandOver::OwnerEnding:
+            // It began to end meanwhile, and knows of this start.
+            ownerTold = true;
+            break;
         case HandOver::NotTaken:
             break;
         }
     }
-    if (ownerIsEnding() && takeAfterEnd(file))
-        return Outcome::Owner;
+    if (ownerIsEnding()) {
+        // Its user sees what the end waits for, while this start waits for the end.
+        if (!ownerTold)
+            send(kEndingQuery + '\n');
+        if (takeAfterEnd(file))
+            return Outcome::Owner;
+    }
     ::close(file);
     if (m_messageHook)
         m_messageHook(QStringLiteral("Zavrix Portable Viewer is already running."), QStringLiteral("Zavrix Viewer"));
@@ -263,7 +286,8 @@ void SingleInstanceGuard::beginEnd()
 {
     if (m_lockFile < 0)
         return;
-    stopListening();
+    // Listening goes on: a later start is answered that this process ends.
+    m_ending = true;
     const QByteArray marked = QByteArray::number(qint64(::getpid())) + '\n' + kEndingMark + '\n';
     if (::pwrite(m_lockFile, marked.constData(), size_t(marked.size()), 0) < 0)
         qCDebug(lcApplication) << "The lock file does not say that its owner ends:" << qt_error_string(errno);
@@ -305,7 +329,7 @@ void SingleInstanceGuard::stopListening()
     m_listener = -1;
     // Only while this process holds the lock: no other owner can listen there yet.
     ::unlink(QFile::encodeName(serverPath()).constData());
-    // A line still coming would be taken by an owner that no longer opens it.
+    // A line still coming would be taken by an owner that is gone.
     for (QObject *connection : m_connections->children())
         static_cast<HandOverConnection *>(connection)->drop();
 }
@@ -348,7 +372,12 @@ SingleInstanceGuard::HandOver SingleInstanceGuard::handOver(const QString &path)
 {
     if (path.contains(u'\n'))
         return HandOver::NotTaken;
-    const QByteArray line = path.toUtf8() + '\n';
+    return send(path.toUtf8() + '\n');
+}
+
+SingleInstanceGuard::HandOver SingleInstanceGuard::send(const QByteArray &line)
+{
+    const qsizetype longest = qMax(kAnswer.size(), kEndingAnswer.size());
     const QDeadlineTimer deadline(m_answerTimeoutMs);
     // The owner may hold the lock a moment before it listens: try again until the deadline.
     while (!deadline.hasExpired()) {
@@ -356,11 +385,13 @@ SingleInstanceGuard::HandOver SingleInstanceGuard::handOver(const QString &path)
         if (socket >= 0) {
             QByteArray answer;
             bool open = platform::sendAll(socket, line, deadline);
-            while (open && !answer.contains('\n') && answer.size() < kAnswer.size()
+            while (open && !answer.contains('\n') && answer.size() < longest
                    && platform::waitReadable(socket, deadline))
-                open = platform::receiveAvailable(socket, &answer, kAnswer.size() + 1);
+                open = platform::receiveAvailable(socket, &answer, longest + 1);
             platform::closeLocalSocket(socket);
-            return answer == kAnswer ? HandOver::Taken : HandOver::NotTaken;
+            return answer == kAnswer ? HandOver::Taken
+                : answer == kEndingAnswer ? HandOver::OwnerEnding
+                                          : HandOver::NotTaken;
         }
         if (errno == EPERM)
             return HandOver::ListenerNotOurs;

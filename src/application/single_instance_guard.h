@@ -21,14 +21,18 @@ class QSocketNotifier;
 // unread, and a later start that finds another user listening sends nothing and runs unguarded,
 // opening its path itself.
 //
-// An owner that has begun to end (beginEnd) listens no more and says so in the lock file: a later
-// start then waits, up to kEndWaitMs, until the lock is free and runs as the owner, its path
-// opened by itself, instead of handing the path to a process that will not open it.
+// An owner that has begun to end (beginEnd) takes no more paths and says so in the lock file: a
+// later start then waits, up to kEndWaitMs, until the lock is free and runs as the owner, its path
+// opened by itself, instead of handing the path to a process that will not open it. The ending
+// owner still answers, so that the user of the later start sees what the end waits for
+// (laterStartWaits) instead of nothing until it is over.
 //
 // Protocol: the later start writes its path, made absolute, as one UTF-8 line; the owner answers
-// "OK" once it has taken the path. A line longer than kMaxHandOverBytes, not UTF-8, holding a
-// NUL or not an absolute path (empty, blanks, a path the owner would take in its own working
-// folder) is dropped without an answer.
+// "OK" once it has taken the path. An ending owner answers "ENDING" instead, to a path as to the
+// line "ENDING?", which a later start that finds the owner ending sends with or without a path.
+// A line longer than kMaxHandOverBytes, not UTF-8, holding a NUL or not an absolute path (empty,
+// blanks, a path the owner would take in its own working folder) is dropped without an answer;
+// so is "ENDING?" while the owner runs on.
 //
 // Lives on the user-interface thread of the owner; acquire() blocks for at most the answer
 // timeout when another instance runs.
@@ -58,8 +62,10 @@ public:
     // instance that holds it. Unguarded without a folder, without a lock, and when the socket
     // beside the lock is another user's. Call once.
     Outcome acquire(const QString &path);
-    // The owner ends: no more hand-overs; a later start waits for the lock (owner only).
+    // The owner ends: no more hand-overs; a later start waits for the lock and is told that it
+    // does (owner only).
     void beginEnd();
+    bool isEnding() const { return m_ending; }
     // Stops listening and releases the lock, so that a restarted program can take it.
     void release();
 
@@ -80,10 +86,14 @@ public:
 signals:
     // A later start handed this path over (owner only).
     void handOverReceived(const QString &path);
+    // A later start found this owner ending and waits until it has ended (owner only).
+    void laterStartWaits();
 
 private:
-    enum class HandOver { Taken, NotTaken, ListenerNotOurs };
+    enum class HandOver { Taken, NotTaken, OwnerEnding, ListenerNotOurs };
     HandOver handOver(const QString &path);
+    // One line to the owner and its answer.
+    HandOver send(const QByteArray &line);
     bool ownerIsEnding() const;
     // Waits for the lock of an ending owner; true once this process holds it.
     bool takeAfterEnd(int file);
@@ -100,4 +110,5 @@ private:
     MessageHook m_messageHook;
     int m_answerTimeoutMs = kAnswerTimeoutMs;
     int m_endWaitMs = kEndWaitMs;
+    bool m_ending = false;
 };

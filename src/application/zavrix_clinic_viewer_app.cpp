@@ -253,6 +253,10 @@ bool CZavrixClinicViewerApp::InitInstance()
             if (m_guard)
                 m_guard->beginEnd();
         });
+        // Such a start is shown what the end waits for, instead of nothing until it is over.
+        if (m_guard)
+            connect(m_guard.get(), &SingleInstanceGuard::laterStartWaits, windows.get(),
+                    &ProgramWindows::NoteLaterStart);
         m_windows = std::move(windows);
     }
     step(QStringLiteral("work folders"));

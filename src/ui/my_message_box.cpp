@@ -142,6 +142,26 @@ int CMyMessageBox::textHeight() const
 bool CMyMessageBox::OnInitDialog()
 {
     CMyFlatDialog::OnInitDialog();
+    placeBox();
+    // Enter answers the first button until the user moves the focus.
+    if (CMyFlatColorButton *first = GetFirstButton())
+        first->setFocus();
+    return true;
+}
+
+void CMyMessageBox::SetText(const QString &text)
+{
+    if (text == m_strText)
+        return;
+    m_strText = text;
+    // Sized for the text it first had: a box already up is sized and placed again.
+    if (isVisible())
+        placeBox();
+    update();
+}
+
+void CMyMessageBox::placeBox()
+{
     const platform::QtTextMeasurer &measurer = platform::QtTextMeasurer::instance();
     const platform::Font font = messageFont();
     // The whole message measured as one line, as the box has always been sized.
@@ -173,10 +193,6 @@ bool CMyMessageBox::OnInitDialog()
     }
     setGeometry(QRect(topLeft, size));
     layoutControls();
-    // Enter answers the first button until the user moves the focus.
-    if (CMyFlatColorButton *first = GetFirstButton())
-        first->setFocus();
-    return true;
 }
 
 Rect CMyMessageBox::MessageRect() const

@@ -38,6 +38,8 @@ public:
     const std::vector<CMyFlatColorButton *> &Buttons() const { return m_pButtons; }
     QColor MessageColor() const { return m_clrMessage; }
     QString Text() const { return m_strText; }
+    // Another message; a box on the screen is sized and placed for it again.
+    void SetText(const QString &text);
 
     struct ButtonSpec {
         const char *text; // English; shown translated
@@ -61,6 +63,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The size of the message and buttons, centred on the placement rect or the parent, kept
+    // inside the work area.
+    void placeBox();
     void layoutControls();
     int textHeight() const;
 

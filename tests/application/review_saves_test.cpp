@@ -3,6 +3,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +20,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <utility>
 // Local
 #include "../bench/interface_stretch.h"
@@ -34,7 +38,9 @@
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
 #include "app/atomic_file.h"
+#include "application/program_end_box.h"
 #include "application/program_windows.h"
+#include "application/single_instance_guard.h"
 #include "application/zavrix_clinic_viewer_app.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -138,7 +144,10 @@ struct RunningProgram {
     CUIInstanceBase *cell = nullptr;
 
     explicit RunningProgram(const QString &root)
-        : app(nullptr, ctSmallIn(root))
+        : RunningProgram(ctSmallIn(root))
+    { }
+    explicit RunningProgram(CZavrixClinicViewerApp::Environment environment)
+        : app(nullptr, std::move(environment))
     { }
     ~RunningProgram()
     {
@@ -651,4 +660,175 @@ TEST(ReviewSavesOffTheInterface, ASaveKeepsThePathItTookWhenSavesMoveMeanwhile)
     setReviewSaveStepForTesting({});
     EXPECT_TRUE(told().contains(inProgram)) << told().toStdString();
     EXPECT_TRUE(told().contains(QStringLiteral("own data folder"))) << told().toStdString();
+}
+
+namespace {
+
+// What the process logs while it lives (every thread), passed on to the handler before it.
+class LogLines {
+public:
+    LogLines()
+    {
+        s_self = this;
+        m_previous = qInstallMessageHandler(&LogLines::handle);
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+    }
+    bool contains(const QString &text)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines.join(u'\n').contains(text);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (LogLines *self = s_self) {
+            {
+                const std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_lines << message;
+            }
+            if (self->m_previous)
+                self->m_previous(type, context, message);
+        }
+    }
+    static inline LogLines *s_self = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// The saves' wait for the review file's lock, shortened for a test and put back after it.
+struct ShortLockWait {
+    explicit ShortLockWait(int ms) { setReviewFileLockWaitForTesting(ms); }
+    ~ShortLockWait() { setReviewFileLockWaitForTesting(10000); }
+};
+
+} // namespace
+
+// On Exit with the review file held by another program through the whole end, the windows
+// went at once, the process lived on unseen while it waited for the file, and it ended having
+// lost the distance, with no box before, during or after; a second start meanwhile saw nothing
+// until it had gone. A file the viewer cannot write (read-only) ended the same way once its
+// failure had been told during the run. Fixture: CT_small with a distance placed while this
+// process holds the review file's lock (the saves wait 0.8 s for it, three times at the end), or
+// with the file made read-only; then Exit from the study list. A box stands in for the windows
+// and says what the end waits for (for as long as it waits); when the save still cannot be made
+// the failed-save box offers the data folder: Yes saves the distance there (status 0), No ends
+// with status 1 and the study named in the log. A termination signal while the box waits asks
+// nothing and ends as a signal's end does (status 1, the log); a later start meanwhile is told,
+// the box says so, and it runs as the one instance once the end is over.
+TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFolder)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    enum class Held { ByAnotherProgram, ReadOnly };
+    const struct {
+        const char *name;
+        Held held;
+        std::deque<int> answers; // to the failed-save boxes of the run, then of the end
+        bool signal;             // a termination signal once the box is up
+        bool laterStart;         // another start of the program once the box is up
+        bool savedInDataFolder;
+    } cases[] = {
+        {"held by another program, Yes to the data folder", Held::ByAnotherProgram, {platform::IDYES}, false, false, true},
+        {"held by another program, No", Held::ByAnotherProgram, {platform::IDNO}, false, false, false},
+        {"read-only, Yes to the data folder", Held::ReadOnly, {platform::IDNO, platform::IDYES}, false, false, true},
+        {"a termination signal while the box waits", Held::ByAnotherProgram, {}, true, false, false},
+        {"a second start while the box waits", Held::ByAnotherProgram, {platform::IDYES}, false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessObjectsScope objects;
+        LogLines log;
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+        const QString inProgram = root.path() + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+        const QString data = root.path() + QStringLiteral("/data/");
+        const QString inData = data + QLatin1String(kReviewStudyFileName);
+        CZavrixClinicViewerApp::Environment environment = ctSmallIn(root.path());
+        environment.singleInstance = c.laterStart;
+        RunningProgram program(std::move(environment));
+        ASSERT_TRUE(program.start());
+        const ShortLockWait lockWait(800);
+        QLockFile other(inProgram + QStringLiteral(".lock"));
+        if (c.held == Held::ByAnotherProgram) {
+            ASSERT_TRUE(other.tryLock(testdata::kPatienceMs));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+        program.boxes.answers = c.answers;
+        program.placeDistance();
+        ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
+        // The run's save of the distance over: told when the file is read-only, to be tried again
+        // soon when another program holds it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return c.held == Held::ReadOnly ? !program.boxes.calls.empty()
+                                                : log.contains(QStringLiteral("The measurements wait for"));
+            },
+            testdata::kPatienceMs));
+
+        // What the user sees while the end runs: looked at as its loop turns.
+        QStringList shown;
+        bool signalled = false;
+        std::future<SingleInstanceGuard::Outcome> later;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &look, [&] {
+            ProgramEndBox *box = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *end = qobject_cast<ProgramEndBox *>(window); end && end->isVisible())
+                    box = end;
+            if (!box)
+                return;
+            if (!shown.contains(box->Text()))
+                shown << box->Text();
+            if (c.signal && !std::exchange(signalled, true))
+                program.windows->ShutDown();
+            if (c.laterStart && !later.valid())
+                later = std::async(std::launch::async, [folder = root.path() + QStringLiteral("/temp/Zavri.PV")] {
+                    SingleInstanceGuard guard(folder);
+                    guard.setEndWait(testdata::kPatienceMs);
+                    guard.setMessageHook([](const QString &, const QString &) {});
+                    return guard.acquire(QString());
+                });
+        });
+        look.start(20);
+        program.windows->StudyListCommand(CStudyListRibbonBuilder::kExitId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.windows->Viewer().MainWindow(); }, testdata::kPatienceMs));
+        look.stop();
+        const int status = program.app.ExitInstance();
+        other.unlock();
+        const std::string seen = shown.join(QStringLiteral("\n--\n")).toStdString();
+
+        if (c.held == Held::ByAnotherProgram) {
+            // The box says what the end waits for: the file, and the other program once found
+            // (a signal takes the box down before that).
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &text) {
+                return text.contains(inProgram)
+                    && (c.signal || text.contains(QStringLiteral("Another program is saving this file")));
+            })) << seen;
+        }
+        const auto offered = std::count_if(program.boxes.calls.begin(), program.boxes.calls.end(), [&](const auto &call) {
+            return call.text.contains(QStringLiteral("could not be saved")) && call.text.contains(data)
+                && (call.type & platform::MB_TYPEMASK) == platform::MB_YESNO;
+        });
+        // The end's box, and in the read-only case the run's before it; none at a signal.
+        EXPECT_EQ(offered, c.signal ? 0 : c.held == Held::ReadOnly ? 2 : 1);
+        EXPECT_EQ(status, c.savedInDataFolder ? 0 : 1);
+        EXPECT_EQ(log.contains(QStringLiteral("Not saved: the measurements of study ") + QLatin1String(kCtSmallStudy)),
+                  !c.savedInDataFolder);
+        EXPECT_EQ(distancesIn(inData), c.savedInDataFolder ? 1 : -1);
+        EXPECT_EQ(distancesIn(inProgram), 0);
+        if (c.laterStart) {
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &text) {
+                return text.contains(QStringLiteral("A new start of the program waits"));
+            })) << seen;
+            ASSERT_TRUE(later.valid()) << "no box to start beside";
+            EXPECT_EQ(later.get(), SingleInstanceGuard::Outcome::Owner);
+        }
+        QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }

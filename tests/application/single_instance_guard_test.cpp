@@ -210,6 +210,46 @@ TEST(SingleInstanceGuard, AStartWhileTheOwnerEndsWaitsForItAndRunsAsTheOwner)
     }
 }
 
+// A later start found an ending owner deaf: it waited in silence, and the ending owner's user
+// saw nothing of it for as long as the end took. The ending owner answers "ENDING" to whatever
+// a later start sends (its path, the question of a start without one, a path sent just as the
+// owner began to end) and says that a start waits (laterStartWaits); it takes no path, and the
+// later start runs as the owner once the end is over.
+TEST(SingleInstanceGuard, AnEndingOwnerAnswersALaterStartAndSaysThatItWaits)
+{
+    const struct {
+        const char *name;
+        QString path;
+        bool raw; // the line sent as it stands, as a start that read the lock file before the end began
+    } cases[] = {
+        {"a start with a path", QStringLiteral("/media/cdrom/DICOMDIR"), false},
+        {"a start without one", QString(), false},
+        {"a path sent as the end began", QStringLiteral("/media/cdrom/DICOMDIR"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        SingleInstanceGuard owner(dir.path());
+        ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+        QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+        QSignalSpy waits(&owner, &SingleInstanceGuard::laterStartWaits);
+        owner.beginEnd();
+        if (c.raw) {
+            EXPECT_EQ(sendPieces(owner.serverPath(), {c.path.toUtf8() + '\n'}), QByteArray("ENDING\n"));
+        } else {
+            // The end is over once the start has been answered.
+            QObject::connect(&owner, &SingleInstanceGuard::laterStartWaits, &owner,
+                             [&owner] { QTimer::singleShot(100, &owner, [&owner] { owner.release(); }); });
+            const LaterStart later = startLater(dir.path(), c.path, 3000, testdata::kPatienceMs);
+            EXPECT_EQ(later.outcome, SingleInstanceGuard::Outcome::Owner);
+            EXPECT_TRUE(later.messages.empty());
+        }
+        EXPECT_EQ(waits.size(), 1);
+        EXPECT_EQ(received.size(), 0);
+    }
+}
+
 TEST(SingleInstanceGuard, LockOfAnOwnerThatDiedIsTakenOver)
 {
     QTemporaryDir dir;

@@ -93,6 +93,12 @@ void CViewerReviewRecords::BeginEnd()
 
 void CViewerReviewRecords::FinishSaves()
 {
+    StartEndSave();
+    WaitForSaves();
+}
+
+void CViewerReviewRecords::StartEndSave()
+{
     ReleaseSaves();
     if (m_endSaveDue) {
         m_endSaveDue = false;
@@ -100,7 +106,11 @@ void CViewerReviewRecords::FinishSaves()
         SaveInBackground();
         m_ending = true;
     }
-    WaitForSaves();
+}
+
+bool CViewerReviewRecords::SavesDone() const
+{
+    return m_savePool->waitForDone(0);
 }
 
 void CViewerReviewRecords::WaitForSaves()

@@ -49,6 +49,10 @@ public:
     // Starts the save the end has asked for, if any, and waits until every save has ended: the
     // end of the program (and tests) only, never the interface at work.
     void FinishSaves();
+    // FinishSaves without the wait, for an end that turns the event loop meanwhile.
+    void StartEndSave();
+    // Whether every save asked for has ended (none runs or waits for the worker).
+    bool SavesDone() const;
     // A save asked for and waited for (FinishSaves).
     void SaveNow();
     void WaitForSaves();
