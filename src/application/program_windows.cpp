@@ -713,6 +713,9 @@ bool ProgramWindows::offerDataFolder(const QString &path)
         return false;
     theConfigManager().SetReviewSaveFolder(own);
     m_movedSaveToTell = true;
+    // What the end named as lost is tried again where the user chose: an end's last save that
+    // wrote nothing no longer stops the saves to come.
+    m_endSettled = false;
     return true;
 }
 
