@@ -139,6 +139,10 @@ if [ ! -f "$root/.packages" ] || [ "$(cat "$root/.packages")" != "$debs" ]; then
 fi
 
 # --- the cross build ----------------------------------------------------------------------------
+# Qt finds its plugins by the path it was built with, which the emulator's root does not stand in
+# for when Qt looks for the folder: the offscreen platform would not be found, neither by the
+# test programs' listing of their tests (part of the build) nor by the tests.
+export QT_PLUGIN_PATH="$root/usr/lib/aarch64-linux-gnu/qt6/plugins"
 data="$("$here/scripts/sample-media.sh" --data)"
 if [ ! -f "$build/build.ninja" ]; then
   echo "cross-check: configuring $build" >&2
