@@ -86,11 +86,16 @@ QColor GetStyleMarkerColor(const _STYLE_INFO_ *style, uint32_t kind)
     return pick(style, kind, &_STYLE_INFO_::ViewerSecondOutlineColor, &_STYLE_INFO_::PrintSecondOutlineColor);
 }
 
+int OverlayTextTenths(const _STYLE_INFO_ *style, uint32_t kind, float scale)
+{
+    const float tenths = float(GetTextFontSizeForKind(style, kind)) * scale;
+    return tenths > float(kOverlayTextFloorTenths) ? int(tenths) : kOverlayTextFloorTenths;
+}
+
 platform::Font CreateTextFontForKind(const _STYLE_INFO_ *style, uint32_t kind, float scale)
 {
-    const float height = float(GetTextFontSizeForKind(style, kind)) * scale;
-    const int tenths = height > 4.0f ? int(height) : 4;
-    platform::Font font = platform::Font::fromPointTenths(GetTextFontNameForKind(style, kind).left(31), tenths);
+    platform::Font font = platform::Font::fromPointTenths(GetTextFontNameForKind(style, kind).left(31),
+                                                          OverlayTextTenths(style, kind, scale));
     const int fontStyle = GetStyleFontStyleForKind(style, kind);
     font.bold = fontStyle == 1 || fontStyle == 3;
     font.italic = fontStyle == 2 || fontStyle == 3;

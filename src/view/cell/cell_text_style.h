@@ -27,8 +27,15 @@ QColor GetStyleScaleBarColor(const _STYLE_INFO_ *style, uint32_t kindCode);
 QColor GetStyleSelectedColor(const _STYLE_INFO_ *style, uint32_t kindCode);
 QColor GetStyleMarkerColor(const _STYLE_INFO_ *style, uint32_t kindCode);
 
-// The overlay font of the kind at a text scale: the kind's size x scale in tenths of a point,
-// 4 at least, bold for styles 1 and 3, italic for 2 and 3.
+// The smallest overlay text of a cell, in tenths of a point: 8 points stand 10.7 pixels an em
+// at 96 dots an inch, the size of the toolkit's own interface text, with digits 8 pixels high
+// and lines 12 to 13 pixels apart. A cell's text scale only enlarges from there: in a small
+// cell the style's 6 points scaled down came out 5 pixels a line and could not be read.
+inline constexpr int kOverlayTextFloorTenths = 80;
+// The kind's size x scale in tenths of a point (truncated), never below the floor.
+int OverlayTextTenths(const _STYLE_INFO_ *style, uint32_t kindCode, float scale);
+// The overlay font of the kind at a text scale: OverlayTextTenths, bold for styles 1 and 3,
+// italic for 2 and 3.
 platform::Font CreateTextFontForKind(const _STYLE_INFO_ *style, uint32_t kindCode, float scale);
 
 bool IsThumbnailKind(uint32_t kindCode);

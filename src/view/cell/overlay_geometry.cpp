@@ -5,6 +5,7 @@
 #include <cmath>
 // Local
 #include "platform/graphics.h"
+#include "view/cell/cell_geometry.h"
 
 namespace overlay {
 
@@ -70,29 +71,45 @@ QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w)
     return {x, bar.y1 + 10};
 }
 
-bool magnifierLens(const platform::Rect &area, const platform::Rect &imageRect, double scale, QPoint centre,
-                   double factor, Lens *out)
+bool magnifierLens(const platform::Rect &area, const platform::Rect &imageScreenRect, const platform::Rect &imageRect,
+                   QPoint centre, double factor, Lens *out)
 {
-    if (factor == 0 || area.isEmpty() || scale <= 0 || !out)
+    if (factor == 0 || area.isEmpty() || imageScreenRect.isEmpty() || imageRect.isEmpty() || !out)
         return false;
     const int a = std::min(area.width(), area.height());
     const int side = a / 2, half = a / 4;
-    const int sourceSide = int(side / factor);
+    const int sourceSide = std::max(1, int(side / factor));
     const int sourceHalf = sourceSide / 2;
     const int x = std::clamp(centre.x(), area.left - 1, area.right);
     const int y = std::clamp(centre.y(), area.top - 1, area.bottom);
     out->centre = QPoint(x, y);
     out->side = side;
     out->lens = platform::Rect(x - half, y - half, x - half + side, y - half + side);
-    const auto toImage = [&](int sx, int sy) {
-        const int ix = int((sx - area.left) / scale + imageRect.left + 0.5);
-        const int iy = imageRect.height() - int((sy - area.top) / scale - imageRect.top + 0.5);
-        return QPoint(ix, iy);
-    };
-    const QPoint a0 = toImage(x - sourceHalf, y - sourceHalf);
-    const QPoint a1 = toImage(x - sourceHalf + sourceSide, y - sourceHalf + sourceSide);
-    out->source = platform::Rect(a0.x(), a0.y(), a1.x(), a1.y());
-    out->source.normalize();
+    // The screen square the lens enlarges, in the image frame without rounding: rounded to
+    // whole pixels at its corners, it moved by up to a pixel of the image, many screen pixels
+    // on a zoomed image.
+    const QPointF topLeft = cellgeometry::screenToImageF(QPointF(x - sourceHalf, y - sourceHalf), imageScreenRect,
+                                                         imageRect);
+    const QPointF bottomRight = cellgeometry::screenToImageF(
+        QPointF(x - sourceHalf + sourceSide, y - sourceHalf + sourceSide), imageScreenRect, imageRect);
+    const double left = topLeft.x(), right = bottomRight.x();
+    const double low = bottomRight.y(), high = topLeft.y(); // rows count upward
+    platform::Rect source(int(std::floor(left)), int(std::floor(low)), int(std::ceil(right)), int(std::ceil(high)));
+    if (source.right <= source.left)
+        source.right = source.left + 1;
+    if (source.bottom <= source.top)
+        source.bottom = source.top + 1;
+    // Lens pixels per image pixel, and the lens grown by the parts of the edge pixels.
+    const double kx = right > left ? side / (right - left) : 0;
+    const double ky = high > low ? side / (high - low) : 0;
+    if (!(kx > 0) || !(ky > 0))
+        return false;
+    const auto grow = [](double part, double scale) { return int(std::lround(part * scale)); };
+    out->source = source;
+    out->sourceOn = platform::Rect(out->lens.left - grow(left - source.left, kx),
+                                   out->lens.top - grow(source.bottom - high, ky),
+                                   out->lens.right + grow(source.right - right, kx),
+                                   out->lens.bottom + grow(low - source.top, ky));
     return true;
 }
 

@@ -47,12 +47,19 @@ QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int labelWidt
 struct Lens {
     QPoint centre;         // clamped into the image area (one pixel outside left/top allowed)
     platform::Rect lens;   // client pixels, L x L
-    platform::Rect source; // image frame (bottom-up), normalised
-    int side = 0;          // L
+    // The whole image pixels (image frame, bottom-up, lower row bound in top) that hold the
+    // screen square about the centre, and the client rectangle they are drawn on: it covers the
+    // lens and reaches past it by the parts of the edge pixels the square leaves out, so that
+    // the lens shows what lies under the pointer wherever the pan put the pixel edges.
+    platform::Rect source;
+    platform::Rect sourceOn;
+    int side = 0; // L
 };
-// False for a factor of 0 or an empty area.
-bool magnifierLens(const platform::Rect &imageArea, const platform::Rect &imageRect, double displayScale, QPoint centre,
-                   double factor, Lens *out);
+// The lens over an image shown as imageRect on imageScreenRect (the cell's mapping, which a pan
+// of part of a pixel takes past the image area). False for a factor of 0, an empty area or an
+// empty mapping.
+bool magnifierLens(const platform::Rect &imageArea, const platform::Rect &imageScreenRect,
+                   const platform::Rect &imageRect, QPoint centre, double factor, Lens *out);
 
 // --- hover buttons (content drag, backward, forward) ---
 std::array<QRectF, 3> hoverButtonRects(const platform::Rect &imageArea);

@@ -80,10 +80,9 @@ void CUIInstanceBase::DrawCalibrationNote(platform::Graphics &g)
     } else {
         return;
     }
-    const int size
-        = std::max(4, int(float(GetTextFontSizeForKind(m_style, m_status.kindCode)) * m_status.textScale * 1.5f));
-    const platform::Font font
-        = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, m_status.kindCode), size);
+    const platform::Font font = platform::Font::fromPointTenths(
+        GetTextFontNameForKind(m_style, m_status.kindCode),
+        OverlayTextTenths(m_style, m_status.kindCode, m_status.textScale * 1.5f));
     text = FormatCellText(text);
     const QSize extent = g.gdiTextExtent(text, font);
     const QRect band = overlay::calibrationNoteRect(m_status.imageArea, extent);
@@ -135,8 +134,8 @@ int CUIInstanceBase::DrawMagnifier(platform::Graphics &g)
     if (!m_status.lensVisible)
         return 1;
     overlay::Lens lens;
-    if (!overlay::magnifierLens(m_status.imageArea, m_status.imageRect, m_status.displayScale, m_status.lensCentre,
-                                m_status.magnifierFactor, &lens))
+    if (!overlay::magnifierLens(m_status.imageArea, m_status.imageScreenRect, m_status.imageRect,
+                                m_status.lensCentre, m_status.magnifierFactor, &lens))
         return 1;
     m_status.lensCentre = lens.centre;
     g.gdiFillRect(lens.lens.toQRect(), Qt::black);
@@ -144,7 +143,10 @@ int CUIInstanceBase::DrawMagnifier(platform::Graphics &g)
     QImage picture(lens.lens.size(), QImage::Format_RGB32);
     if (!picture.isNull()) {
         picture.fill(Qt::black);
-        if (RenderImage(picture, platform::Rect(QPoint(0, 0), lens.lens.size()), lens.source, 0))
+        platform::Rect on = lens.sourceOn;
+        on.offset(-lens.lens.left, -lens.lens.top);
+        const platform::Rect shown(QPoint(0, 0), lens.lens.size());
+        if (RenderImage(picture, on, lens.source, 0, &shown))
             g.drawImage(picture, QRectF(lens.lens.toQRect()), QRectF(picture.rect()));
     }
     const int x = lens.centre.x(), y = lens.centre.y(),
@@ -215,8 +217,8 @@ int CUIInstanceBase::DrawRotationIndicator(platform::Graphics &g)
     QString label = QString::asprintf("%3.1f ", double(m_geometry.RotationAngle));
     label[label.size() - 1] = QChar(0x00B0);
     const platform::Font saved = m_font;
-    const int size = std::max(4, int(float(GetTextFontSizeForKind(m_style, m_status.kindCode)) * m_status.textScale));
-    m_font = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, m_status.kindCode), size);
+    m_font = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, m_status.kindCode),
+                                             OverlayTextTenths(m_style, m_status.kindCode, m_status.textScale));
     const unsigned align = m_textAlign;
     m_textAlign = platform::TaLeft | platform::TaTop;
     const int width = g.gdiTextExtent(label, m_font).width();

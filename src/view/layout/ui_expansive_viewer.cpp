@@ -414,9 +414,9 @@ void CUIExpansiveViewer::DrawCalibrationNote(platform::Graphics &g)
     } else {
         return;
     }
-    const int size = std::max(
-        4, int(float(GetTextFontSizeForKind(m_style, kCellKindViewer)) * m_status.textScale * 1.5f));
-    const platform::Font font = platform::Font::fromPointTenths(GetTextFontNameForKind(m_style, kCellKindViewer), size);
+    const platform::Font font = platform::Font::fromPointTenths(
+        GetTextFontNameForKind(m_style, kCellKindViewer),
+        OverlayTextTenths(m_style, kCellKindViewer, m_status.textScale * 1.5f));
     text = FormatCellText(text);
     const QSize extent = g.gdiTextExtent(text, font);
     const QRect band = overlay::calibrationNoteRect(m_status.imageArea, extent);

@@ -476,13 +476,13 @@ TEST(CellOverlays, HistogramColumnsAndWindowStrip)
 TEST(CellOverlays, MagnifierHoverButtonsAndDropMark)
 {
     overlay::Lens lens;
-    EXPECT_FALSE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), 1.0, {200, 150}, 0, &lens));
-    ASSERT_TRUE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), 1.0, {200, 150}, 4, &lens));
+    EXPECT_FALSE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), {200, 150}, 0, &lens));
+    ASSERT_TRUE(overlay::magnifierLens(Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), Rect(0, 0, 400, 300), {200, 150}, 4, &lens));
     EXPECT_EQ(lens.side, 150);
     EXPECT_EQ(lens.lens, Rect(125, 75, 275, 225));
     EXPECT_EQ(lens.source.width(), 37);
     // Dragged outside, the centre comes back to the border band.
-    overlay::magnifierLens(Rect(10, 10, 410, 310), Rect(0, 0, 400, 300), 1.0, {-50, 500}, 4, &lens);
+    overlay::magnifierLens(Rect(10, 10, 410, 310), Rect(10, 10, 410, 310), Rect(0, 0, 400, 300), {-50, 500}, 4, &lens);
     EXPECT_EQ(lens.centre, QPoint(9, 310));
 
     OverlaySetup s;
@@ -540,12 +540,13 @@ TEST(CellOverlays, StyleSelectorsByKind)
     EXPECT_EQ(GetStyleScaleBarColor(&style, kCellKindPrint), platform::colorFromRef(style.PrintScaleBar));
     EXPECT_EQ(GetStyleTextColor(&style, 0xFF000100), QColor(Qt::white));
     EXPECT_EQ(GetStyleMarkerColor(nullptr, kCellKindViewer), QColor(Qt::white));
-    // 6 points at a text scale of 0.05: the smallest font, 4 tenths of a point.
-    EXPECT_FLOAT_EQ(CreateTextFontForKind(&style, kCellKindViewer, 0.05f).size, 0.4f);
+    // The style's 6 points scaled down stop at the readable floor, 8 points; scaled up they grow.
+    EXPECT_FLOAT_EQ(CreateTextFontForKind(&style, kCellKindViewer, 0.05f).size, 8.0f);
+    EXPECT_FLOAT_EQ(CreateTextFontForKind(&style, kCellKindViewer, 1.0f).size, 8.0f);
     style.ViewerStyle.StyleWord = 3;
-    const platform::Font font = CreateTextFontForKind(&style, kCellKindViewer, 1.0f);
+    const platform::Font font = CreateTextFontForKind(&style, kCellKindViewer, 2.0f);
     EXPECT_TRUE(font.bold && font.italic);
-    EXPECT_FLOAT_EQ(font.size, 6.0f);
+    EXPECT_FLOAT_EQ(font.size, 12.0f);
     const std::vector<int> positions = {1, 12, 103, 42};
     EXPECT_EQ(GetToothPositionName(positions, 0), QStringLiteral("RU Incisor"));
     EXPECT_EQ(GetToothPositionName(positions, 1), QStringLiteral("RL Molar"));

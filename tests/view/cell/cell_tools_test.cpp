@@ -1,5 +1,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
+// std
+#include <algorithm>
 // Qt
 #include <QApplication>
 #include <QMouseEvent>
@@ -151,6 +153,79 @@ TEST(CellCursors, TheCellFollowsItsModeAndButton)
     EXPECT_EQ(setup.cell->GetDisplayStatus().lensVisible, 0);
     EXPECT_EQ(setup.cell->CurrentCursorId(), 340);
     EXPECT_NE(setup.cell->cursor().shape(), Qt::BlankCursor);
+}
+
+namespace {
+
+// The bounding box of the white pixels of a picture within a rectangle; empty when none.
+QRect whiteBox(const QImage &picture, const QRect &within)
+{
+    QRect box;
+    const QRect r = within.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (picture.pixel(x, y) == qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// The lens enlarges what lies under the pointer, wherever a pan of part of an image pixel put
+// the pixels' edges: the one white pixel of a 128-pixel image, shown about 12 screen pixels wide
+// at zoom 4, stands in the lens as far from the lens's centre as it stands from the pointer in
+// the cell, times the enlargement.
+TEST(CellMagnifier, LensShowsWhatLiesUnderThePointerAfterPartPixelPans)
+{
+    CursorScope scope;
+    const struct {
+        const char *name;
+        QPoint drag; // screen pixels, in pan mode
+    } pans[] = {
+        {"no pan", {0, 0}},
+        {"a third of a pixel right", {4, 0}},
+        {"left and down, parts of a pixel", {-7, 5}},
+        {"up", {0, -9}},
+        {"several pixels and a part", {27, -22}},
+    };
+    for (const auto &pan : pans) {
+        SCOPED_TRACE(pan.name);
+        auto image = makeInstance(128, 128, 1, [](int x, int y, int) { return x == 64 && y == 61 ? 255 : 0; });
+        CellSetup setup(QSize(400, 400));
+        CUIInstanceBase *cell = setup.cell;
+        ASSERT_EQ(cell->AttachInstance(image.get()), 1);
+        ASSERT_EQ(cell->SetZoom(4.0), 1);
+        ASSERT_EQ(cell->SelectTool(9, QString()), 1);
+        const QPoint from(200, 200);
+        send(cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+        send(cell, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, from + pan.drag);
+        send(cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, from + pan.drag);
+
+        const QRect shown = whiteBox(setup.paint(), cell->rect());
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_GE(shown.width(), 10); // about 12 screen pixels an image pixel
+        const QPoint pointer = shown.center() + QPoint(7, -6);
+
+        ASSERT_EQ(cell->SelectTool(10, QString()), 1);
+        send(cell, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, pointer);
+        const QRect area = cell->GetDisplayStatus().imageArea.toQRect();
+        const int side = std::min(area.width(), area.height()) / 2;
+        const QRect lensRect(pointer - QPoint(side / 2, side / 2), QSize(side, side));
+        const double enlargement = double(side) / int(side / cell->GetDisplayStatus().magnifierFactor);
+        const QRect inLens = whiteBox(setup.paint(), lensRect.adjusted(1, 1, -1, -1));
+        send(cell, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, pointer);
+
+        ASSERT_FALSE(inLens.isEmpty());
+        // The lens is centred on the pointer: the middle of the pointer's pixel stands at the
+        // lens's centre (edges of pixels counted as whole coordinates).
+        const QPointF offset = QRectF(shown).center() - (QPointF(pointer) + QPointF(0.5, 0.5));
+        const QPointF expected = QPointF(pointer) + offset * enlargement;
+        const QPointF found = QRectF(inLens).center();
+        EXPECT_NEAR(found.x(), expected.x(), 3.0);
+        EXPECT_NEAR(found.y(), expected.y(), 3.0);
+        EXPECT_NEAR(inLens.width(), shown.width() * enlargement, 5.0);
+        EXPECT_NEAR(inLens.height(), shown.height() * enlargement, 5.0);
+    }
 }
 
 TEST(RegionShape, HitTests)
