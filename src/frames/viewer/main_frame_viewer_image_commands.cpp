@@ -28,6 +28,7 @@
 #include "platform/message_box_service.h"
 #include "ui/my_context_menu_manager.h"
 #include "ui/my_popup_menu.h"
+#include "ui/ui_text.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
@@ -308,18 +309,12 @@ namespace {
 constexpr int kFirstStudySwitchId = 30001;
 constexpr int kLastStudySwitchId = 35000;
 
-// A field of a study-switch line: cut or padded to its width, left-aligned.
-QString fitted(const QString &text, int width)
-{
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
-}
-
 } // namespace
 
 QString CMainFrameViewer::FormatOpenStudyMenuText(const KSTUDYInfo &study)
 {
-    return fitted(study.Names[0], 20) + QLatin1Char(' ') + fitted(study.Names[1], 20) + QLatin1Char(' ')
-        + fitted(study.Texts3[0], 5) + QLatin1Char(' ') + FormatDateTime(study.StudyDateTime);
+    return FitTextField(study.Names[0], 20) + QLatin1Char(' ') + FitTextField(study.Names[1], 20) + QLatin1Char(' ')
+        + FitTextField(study.Texts3[0], 5) + QLatin1Char(' ') + FormatDateTime(study.StudyDateTime);
 }
 
 MenuSpec CMainFrameViewer::BuildStudySwitchMenu(CSubFrameViewer *frame, int currentId, int direction,

@@ -52,6 +52,7 @@ void CMyToolBarComboBoxButton::CopyFrom(const ToolBarButton &source)
     m_strEdit = combo->m_strEdit;
     m_dwStyle = combo->m_dwStyle;
     m_iWidth = combo->m_iWidth;
+    m_boxText = combo->m_boxText;
 }
 
 QSize CMyToolBarComboBoxButton::OnCalculateSize(const ToolBarButtonContext &ctx) const
@@ -110,6 +111,12 @@ void CMyToolBarComboBoxButton::DrawBox(platform::Graphics &g, const QRect &rect,
     state.highlighted = ctx.highlighted;
     state.droppedDown = IsDroppedDown();
     state.font = ctx.font;
+    if (m_boxText && m_iSelIndex >= 0 && m_iSelIndex < GetCount() && m_strEdit == m_lstItems[size_t(m_iSelIndex)]) {
+        const int room = ComboBoxTextRect(state).width();
+        const auto fits = [&](const QString &text) { return g.gdiTextExtent(text, state.font).width() <= room; };
+        if (!fits(state.text))
+            state.text = m_boxText(m_iSelIndex, fits);
+    }
     DrawToolBarComboBox(g, state);
 }
 

@@ -3,6 +3,7 @@
 // Qt
 #include <QPointer>
 // std
+#include <functional>
 #include <vector>
 // Local
 #include "ui/toolbar/toolbar_button.h"
@@ -66,6 +67,12 @@ public:
     bool IsFixedPitchList() const { return m_bFixedPitchList; }
     unsigned GetComboStyle() const { return m_dwStyle; }
     int GetWidth() const { return m_iWidth; }
+    // What the closed box shows of the selected item where its whole text does not fit: asked
+    // with the item's index and a test of whether a text fits the box, it answers the text to
+    // show. Without one (or when the item fits) the text is shown cut at its end with an
+    // ellipsis. Copied with the items.
+    using BoxText = std::function<QString(int index, const std::function<bool(const QString &)> &fits)>;
+    void SetBoxText(BoxText boxText) { m_boxText = std::move(boxText); }
 
     // The box and its drop button in the bar's coordinates.
     QRect GetComboRect() const;
@@ -87,6 +94,7 @@ protected:
     int m_iWidth = 150;
     bool m_bSynchronousNotify = false;
     bool m_bFixedPitchList = false;
+    BoxText m_boxText;
     QPointer<CMyToolBarComboBoxButtonPopupMenu> m_pPopupMenu;
 };
 

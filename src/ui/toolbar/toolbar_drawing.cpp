@@ -117,13 +117,17 @@ void DrawToolBarComboBox(platform::Graphics &g, const ComboBoxDrawState &state)
 
     if (state.text.isEmpty())
         return;
-    QRect textRect = interior;
-    if (drawDrop)
-        textRect.setRight(state.dropButton.x() - 1);
-    textRect = deflated(textRect, 2);
-    g.gdiDrawText(state.text, state.font, look.clrWindowText, textRect,
+    g.gdiDrawText(state.text, state.font, look.clrWindowText, ComboBoxTextRect(state),
                   platform::DtLeft | platform::DtVCenter | platform::DtSingleLine | platform::DtNoPrefix
                       | platform::DtEndEllipsis);
+}
+
+QRect ComboBoxTextRect(const ComboBoxDrawState &state)
+{
+    QRect textRect = deflated(state.combo, 2);
+    if (state.dropButton.x() > state.combo.x() + 1)
+        textRect.setRight(state.dropButton.x() - 1);
+    return deflated(textRect, 2);
 }
 
 void DrawOverflowChevron(platform::Graphics &g, const QRect &rect, const QColor &color)

@@ -53,6 +53,8 @@ struct ComboBoxDrawState {
     platform::Font font;
 };
 void DrawToolBarComboBox(platform::Graphics &g, const ComboBoxDrawState &state);
+// Where DrawToolBarComboBox writes the text: the box's inside, left of the drop button.
+QRect ComboBoxTextRect(const ComboBoxDrawState &state);
 
 // The chevron of a toolbar's overflow button, centred in rect.
 void DrawOverflowChevron(platform::Graphics &g, const QRect &rect, const QColor &color);

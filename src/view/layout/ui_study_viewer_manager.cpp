@@ -35,6 +35,7 @@
 #include "ui/toolbar/my_tool_bar_button.h"
 #include "ui/toolbar/my_tool_bar_combo_box_button.h"
 #include "ui/toolbar/my_tool_bar_layout_button.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -49,12 +50,6 @@ CUIStudyViewerManager::ExpansiveWindowFactory &expansiveWindowFactory()
 
 constexpr int kWmCommand = 0x0111;
 constexpr int kSelectionMade = 9;
-
-// A field of an "Available Exams" line: cut or padded to its width, left-aligned.
-QString fitted(const QString &text, int width)
-{
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
-}
 
 // Shows the wait cursor for its lifetime.
 struct WaitCursor {
@@ -155,6 +150,12 @@ bool CUIStudyViewerManager::CreateToolbar(bool large)
                                                          CMyToolBarComboBoxButton::CBS_DROPDOWNLIST, int(350 * s));
         exams->SetSynchronousNotify(true);
         exams->SetFixedPitchList(true);
+        // The closed list writes in the interface's font, where the padded line is too long
+        // for the box: the date stays whole and the name and ID give way.
+        exams->SetBoxText([this](int index, const std::function<bool(const QString &)> &fits) {
+            return index >= 0 && index < int(m_exams.size()) ? FitAvailableExam(m_exams[size_t(index)], fits)
+                                                             : QString();
+        });
         bar->InsertButton(std::move(exams));
         bar->InsertSeparator();
         bar->InsertButton(std::make_unique<CMyToolBarButton>(kCmdPreviousStudy, 2, uiText("Previous Study")));
@@ -483,18 +484,50 @@ bool CUIStudyViewerManager::UpdateAvailableExams()
         modalityWidth = std::clamp(int(study->GetAttributeInfo()->modality.size()), modalityWidth, 16);
     for (const CStudy *study : m_pStudyManager->GetStudyList()) {
         const _INSTANCE_ATTRIBUTE_INFO_ *r = study->GetAttributeInfo();
-        const QString line = fitted(r->patientName, 20) + QLatin1Char(' ') + fitted(r->patientId, 20) + QLatin1Char(' ')
-            + fitted(r->modality, modalityWidth) + QLatin1Char(' ') + FormatDate(r->studyDateTime);
-        m_exams.push_back({line, QString()});
+        const QString date = FormatDate(r->studyDateTime);
+        const QString line = FitTextField(r->patientName, 20) + QLatin1Char(' ') + FitTextField(r->patientId, 20)
+            + QLatin1Char(' ') + FitTextField(r->modality, modalityWidth) + QLatin1Char(' ') + date;
+        m_exams.push_back({line, QString(), r->patientName, r->patientId, r->modality, date});
     }
     if (m_exams.empty())
-        m_exams.push_back({uiText("No Open Study"), QString()});
+        m_exams.push_back({uiText("No Open Study"), QString(), QString(), QString(), QString(), QString()});
     return true;
+}
+
+QString CUIStudyViewerManager::FitAvailableExam(const AvailableExam &exam,
+                                               const std::function<bool(const QString &)> &fits)
+{
+    if (exam.patientName.isEmpty() && exam.patientId.isEmpty() && exam.modality.isEmpty() && exam.date.isEmpty())
+        return exam.text;
+    // The list cuts name and ID at 20 characters: the closed list never shows more of them.
+    int nameWidth = int(std::min<qsizetype>(exam.patientName.size(), 20));
+    int idWidth = int(std::min<qsizetype>(exam.patientId.size(), 20));
+    const auto line = [&](bool withModality) {
+        QStringList fields {ElideTextField(exam.patientName, nameWidth), ElideTextField(exam.patientId, idWidth)};
+        if (withModality)
+            fields << exam.modality;
+        fields << exam.date;
+        fields.removeAll(QString());
+        return fields.join(QLatin1Char(' '));
+    };
+    // One character and the ellipsis is as short as a cut field gets.
+    constexpr int kShortest = 2;
+    for (;;) {
+        const QString text = line(true);
+        if (fits(text))
+            return text;
+        int &longer = nameWidth >= idWidth ? nameWidth : idWidth;
+        if (longer <= kShortest)
+            break;
+        --longer;
+    }
+    const QString withoutModality = line(false);
+    return fits(withoutModality) || exam.date.isEmpty() ? withoutModality : exam.date;
 }
 
 void CUIStudyViewerManager::AddAvailableExam(const QString &text, const QString &studyInstanceUid)
 {
-    m_exams.push_back({text, studyInstanceUid});
+    m_exams.push_back({text, studyInstanceUid, QString(), QString(), QString(), QString()});
 }
 
 void CUIStudyViewerManager::OnAvailableExamPicked(int index)

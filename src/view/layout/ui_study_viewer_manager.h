@@ -52,11 +52,17 @@ public:
     static constexpr int kControlId = 19600;
 
     // One line of the "Available Exams" list: its text and, for a study that is not open on
-    // the screen, the study's UID.
+    // the screen, the study's UID. An open study's line also keeps its fields whole, from which
+    // the closed list makes a line that fits (FitAvailableExam).
     struct AvailableExam {
         QString text;
         QString studyInstanceUid;
+        QString patientName, patientId, modality, date;
     };
+    // What the closed list shows of an exam whose line does not fit: the fields one space apart
+    // with the date whole; the name and the ID give up characters (the longer first, each cut
+    // ending in an ellipsis), then the modality goes. A line without fields is answered as it is.
+    static QString FitAvailableExam(const AvailableExam &exam, const std::function<bool(const QString &)> &fits);
 
     explicit CUIStudyViewerManager(QWidget *parent = nullptr);
     ~CUIStudyViewerManager() override;

@@ -1,7 +1,9 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "app/date_time_format.h"
 #include "model/study.h"
+#include "platform/recording_graphics.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "ui/toolbar/my_tool_bar_button.h"
 #include "ui/toolbar/my_tool_bar_combo_box_button.h"
@@ -90,4 +92,43 @@ TEST(ManagerToolbar, TheCounterReadsNoStudyOnceTheLastOneCloses)
     EXPECT_EQ(counter->Text(), QStringLiteral("0/0 Study"));
     ASSERT_EQ(exams->GetCount(), 1);
     EXPECT_EQ(exams->GetItem(0), QStringLiteral("No Open Study"));
+}
+
+// A name and an ID longer than their fields end in an ellipsis where the list cuts them, so that
+// two patients alike in their first 20 characters do not read as one; the closed list, too
+// narrow for the padded line in the interface's font, shows the whole date and lets the name
+// and the ID give way.
+TEST(ManagerToolbar, ACutNameEndsInAnEllipsisAndTheClosedListKeepsTheDate)
+{
+    ViewerScreens s;
+    CUIStudyViewerManager *m = s.manager();
+    _INSTANCE_ATTRIBUTE_INFO_ record = generatedStudy(QStringLiteral("1.2.826.0.1.3680043.10.999.31.25"));
+    const QString name = QStringLiteral("WOLFESCHLEGELSTEINHAUSENBERGERDORFF^HUBERT^BLAINE^WOLFE^SR^D");
+    ASSERT_EQ(name.size(), 60);
+    record.patientName = name;
+    record.patientId = QStringLiteral("ID-0123456789-ABCDEFGHIJ-XYZ");
+    record.studyDateTime = QDateTime(QDate(2004, 1, 19), QTime(7, 48, 41));
+    ASSERT_EQ(s.add(record), 1);
+    m->UpdateToolbar();
+    auto *exams = dynamic_cast<CMyToolBarComboBoxButton *>(m->GetToolBar()->FindButtonById(kCmdAvailableExams));
+    ASSERT_TRUE(exams);
+    ASSERT_EQ(exams->GetCount(), 1);
+    const QString date = FormatDate(record.studyDateTime);
+    ASSERT_FALSE(date.isEmpty());
+    EXPECT_EQ(exams->GetItem(0), name.left(19) + QChar(0x2026) + QLatin1Char(' ') + record.patientId.left(19)
+                                     + QChar(0x2026) + QStringLiteral(" CT    ") + date);
+
+    // The closed list: the text it writes fits its box and ends with the whole date.
+    exams->SelectItem(0);
+    platform::RecordingGraphics g;
+    m->GetToolBar()->Draw(g);
+    const platform::Primitive *box = nullptr;
+    for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::Text))
+        if (p.text.contains(QStringLiteral("WOLF")))
+            box = &p;
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text.endsWith(QLatin1Char(' ') + date)) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(QChar(0x2026))) << box->text.toStdString();
+    EXPECT_LE(g.gdiTextExtent(box->text, box->font).width(), box->rect.width()) << box->text.toStdString();
+    EXPECT_FALSE(box->layout.trimmed) << box->text.toStdString();
 }
