@@ -355,5 +355,5 @@ bool CAnnoAngle::FromString(const QString &record)
 bool CAnnoAngle::IsComplete() const
 {
     return GetPointCount() == 7
-        && (IsBeyondTolerance(GetPoint(1), GetPoint(0)) || IsBeyondTolerance(GetPoint(2), GetPoint(0)));
+        && (IsBeyondStrayClick(GetPoint(1), GetPoint(0)) || IsBeyondStrayClick(GetPoint(2), GetPoint(0)));
 }

@@ -282,5 +282,5 @@ bool CAnnoCobbAngle::FromString(const QString &record)
 bool CAnnoCobbAngle::IsComplete() const
 {
     return GetPointCount() == 8
-        && (IsBeyondTolerance(GetPoint(0), GetPoint(1)) || IsBeyondTolerance(GetPoint(2), GetPoint(3)));
+        && (IsBeyondStrayClick(GetPoint(0), GetPoint(1)) || IsBeyondStrayClick(GetPoint(2), GetPoint(3)));
 }

@@ -310,5 +310,5 @@ bool CAnnoDist::FromString(const QString &record)
 
 bool CAnnoDist::IsComplete() const
 {
-    return GetPointCount() == 6 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 6 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }

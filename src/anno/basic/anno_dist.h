@@ -48,7 +48,7 @@ public:
     // False, nothing changed, for a record that is short, holds a field that is not a number
     // where one belongs, or promises more points than it holds.
     bool FromString(const QString &record) override;
-    // Six points with the ends more than the tolerance apart in x or in y.
+    // Six points with the ends apart by more than the stray-click guard (IsBeyondStrayClick).
     bool IsComplete() const override;
 
     // The length text of the segment a-b (image points).

@@ -231,7 +231,7 @@ bool CAnnoExtendedDist::DrawAnchors(platform::Graphics &graphics, const platform
 
 bool CAnnoExtendedDist::IsComplete() const
 {
-    return GetPointCount() == 3 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 3 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 QString CAnnoExtendedDist::FormatExtra() const

@@ -484,6 +484,17 @@ bool CAnno::IsBeyondTolerance(const QPoint *a, const QPoint *b) const
     return std::abs(a->x() - b->x()) > Tolerance || std::abs(a->y() - b->y()) > Tolerance;
 }
 
+bool CAnno::IsBeyondStrayClick(const QPoint *a, const QPoint *b) const
+{
+    if (!a || !b)
+        return false;
+    if (!ViewData || !annogeometry::AreValidRects(ViewData->DisplayRect, ViewData->ImageRect))
+        return IsBeyondTolerance(a, b);
+    const QPointF sa = annogeometry::MapImageToScreenF(QPointF(*a), ViewData->DisplayRect, ViewData->ImageRect);
+    const QPointF sb = annogeometry::MapImageToScreenF(QPointF(*b), ViewData->DisplayRect, ViewData->ImageRect);
+    return std::abs(sa.x() - sb.x()) > Tolerance || std::abs(sa.y() - sb.y()) > Tolerance;
+}
+
 void CAnno::CopyFrom(const CAnno &other)
 {
     if (&other == this)

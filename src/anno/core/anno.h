@@ -346,6 +346,12 @@ public:
     int DistanceToCircleF(int px, int py, QPointF c, QPointF q) const;
     // False when either is null or both coordinates differ by at most Tolerance.
     bool IsBeyondTolerance(const QPoint *a, const QPoint *b) const;
+    // The guard against a stray click, for the ends a and b (image pixels) of a figure the user
+    // drew: whether they stand apart by more than Tolerance display pixels on either axis where
+    // the view record's rectangles show them (those of the release that finishes the figure),
+    // so that a short measurement drawn close up stays. Image pixels (IsBeyondTolerance) where
+    // no view shows it; false when either is null.
+    bool IsBeyondStrayClick(const QPoint *a, const QPoint *b) const;
 
     // Copies the CAnno part of another annotation for a clone (not Id, Creating, SelectedPoint,
     // Mode, State, the rendering settings, RefPoint, the anchor point, LastTrackPoint, Strings).

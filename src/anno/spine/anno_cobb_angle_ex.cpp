@@ -91,7 +91,7 @@ bool CAnnoCobbAngleEx::IsIndexListed(int i) const
 bool CAnnoCobbAngleEx::IsComplete() const
 {
     const int n = GetPointCount();
-    return n == GetRequiredPointCount() && n % 3 == 0 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return n == GetRequiredPointCount() && n % 3 == 0 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform::Rect &display,
