@@ -27,6 +27,7 @@ const QStringList &ViewerTextKeys()
         QStringLiteral("Show Key Images Only"), QStringLiteral("Embossed"), QStringLiteral("Sharpened"),
         QStringLiteral("Sharpened (Edge)"), QStringLiteral("Softened"),
         QStringLiteral("Please double click to review here for more details."),
+        QStringLiteral("This file holds no image to show."),
         QStringLiteral("%d of %d"), QStringLiteral("Copied Image"), QStringLiteral("Series List"),
         QStringLiteral("Hide All"), QStringLiteral("Show All"),
     };

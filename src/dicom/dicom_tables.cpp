@@ -2,6 +2,7 @@
 
 // Local
 #include "platform/dicom/dicom_data_set.h"
+#include "platform/dicom/dicom_dictionary.h"
 #include "platform/dicom/sop_class.h"
 
 namespace {
@@ -123,6 +124,18 @@ QString GetObjectKindLongName(std::int32_t kind)
     default:
         return QStringLiteral("Unknown Object");
     }
+}
+
+QString GetSopClassKindName(const QString &sopClassUid)
+{
+    const std::optional<QString> name = platform::dicom::DicomDictionary::uidName(sopClassUid);
+    if (!name || name->trimmed().isEmpty())
+        return GetObjectKindLongName(platform::dicom::ObjectKindUnknown);
+    QString kind = name->trimmed();
+    const QLatin1String storage(" Storage");
+    if (kind.endsWith(storage) && kind.size() > storage.size())
+        kind.chop(storage.size());
+    return kind;
 }
 
 platform::dicom::Element *FindPerFrameImagePosition(const platform::dicom::DicomDataSet *dataSet, int frameIndex)

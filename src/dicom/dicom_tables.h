@@ -25,6 +25,9 @@ QString GetVrName(std::uint16_t vr);
 std::int32_t GetObjectKindFromSopClass(const QString &sopClassUid);
 QString GetObjectKindShortName(std::int32_t kind);
 QString GetObjectKindLongName(std::int32_t kind);
+// The kind of object a SOP class stores, as the standard names the class without its "Storage"
+// ("RT Plan", "Basic Text SR"); "Unknown Object" for a UID the dictionary does not know.
+QString GetSopClassKindName(const QString &sopClassUid);
 
 // Image Position (Patient) (0020,0032) and Image Orientation (Patient) (0020,0037) of one
 // frame (0-based) of an enhanced multi-frame object: from the frame's item of the Per-frame

@@ -368,8 +368,10 @@ CMyViewerManager::ReadDicomFile CMyViewerManager::ReadFileForScreen(const QStrin
             read->imageViewState.CopyFrom(*state);
         }
         auto dataSet = std::make_unique<CMyDicomDS>();
-        if (dataSet->LoadFile(read->filePath, 0) != 0)
+        if (dataSet->LoadFile(read->filePath, 0) != 0) {
+            file.failure = dataSet->failure();
             return file;
+        }
         // The corner texts are built by the reader itself (the installed text builder).
         if (!read->ReadFromDataSet(dataSet.get()))
             return file;

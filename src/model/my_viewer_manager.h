@@ -14,6 +14,7 @@
 #include "model/screen_window.h"
 #include "model/study_info.h"
 #include "model/view_state_info.h"
+#include "platform/dicom/dicom_data_set.h"
 
 class CInstance;
 class CMyDicomDS;
@@ -106,6 +107,8 @@ public:
         ReadDicomFile &operator=(ReadDicomFile &&) noexcept;
         ~ReadDicomFile();
         int result = 0; // as the readers above
+        // Why the file could not be read (None when it was, or when it failed otherwise).
+        platform::dicom::DicomDataSet::Failure failure = platform::dicom::DicomDataSet::Failure::None;
         std::unique_ptr<CMyDicomDS> dataSet;
         std::unique_ptr<_INSTANCE_ATTRIBUTE_INFO_> record;
     };

@@ -287,6 +287,12 @@ int CSeries::AddInstance(_INSTANCE_ATTRIBUTE_INFO_ *record)
         if (record->sopClassUid.isEmpty() && record->dataSet)
             record->sopClassUid = record->dataSet->GetValueText(0x00080016);
         record->objectKind = platform::dicom::objectKindFromSopClass(record->sopClassUid);
+        // A file without pixel data whose class the dictionary takes for an image holds nothing
+        // to decode: it is listed as an object without an image, not failed as a damaged image.
+        // Generated pixels need no file.
+        if (record->objectKind == platform::dicom::ObjectKindImage && record->sourceKind != 2
+            && dataSet.open(record->filePath)->frameCount() == 0)
+            record->objectKind = platform::dicom::ObjectKindNoImage;
 
         first = makeInstance(m_screenIndex, this, *record);
         first->GetAnnoContainer()->SetDefaultProperties(defaults);

@@ -26,6 +26,7 @@
 #include "app/process_objects.h"
 #include "app/user_param.h"
 #include "app/zavrix_clinic_global.h"
+#include "dicom/dicom_read_failure.h"
 #include "dicom/my_file_dialog.h"
 #include "frames/studylist/dicom_dir_reader.h"
 #include "frames/viewer/frames_viewer_log.h"
@@ -69,6 +70,8 @@ struct OpenTask : ProgressTaskData {
     bool stopped = false;
     int openedCount = 0;
     QStringList failed;
+    // Why each failed file could not be read, beside it (None where the reading was not the cause).
+    std::vector<platform::dicom::DicomDataSet::Failure> failedWhy;
 };
 
 namespace {
@@ -271,6 +274,7 @@ int loadItemsProc(_PROGRESS_TASK_CONTEXT_ &context, ProgressTask &progress)
                 break;
             } else {
                 task->failed.append(path);
+                task->failedWhy.push_back(file.failure);
             }
         }
         if (cut)
@@ -647,9 +651,8 @@ bool CMainFrameViewer::runOpen(const std::shared_ptr<OpenTask> &task, OpenKind k
         return false;
     }
     if (!task->failed.isEmpty()) {
-        platform::messageBox(
-            Translate(QStringLiteral("Failed to open DICOM file.\r\n[File : %s]")).replace(QLatin1String("%s"), task->failed.first()),
-            platform::MB_ICONERROR, this);
+        const auto why = task->failedWhy.empty() ? platform::dicom::DicomDataSet::Failure::None : task->failedWhy.front();
+        platform::messageBox(DicomFileFailureMessage(task->failed.first(), why), platform::MB_ICONERROR, this);
     }
     if (task->openedCount == 0)
         return false;

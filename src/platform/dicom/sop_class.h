@@ -16,6 +16,10 @@ enum ObjectKind : std::int32_t {
     ObjectKindKeyObject = 16,
     ObjectKindPresentationState = 32,
     ObjectKindEcg = 64,
+    // A file that carries no pixel data though its SOP class is not one of the kinds above (an
+    // RT Plan, an RT Structure Set, an image object stripped of its pixels): it has nothing to
+    // show but its tags. The model sets it; objectKindFromSopClass never returns it.
+    ObjectKindNoImage = 128,
 };
 
 // Classifies a SOP Class UID by its name in the standard's UID dictionary (searched

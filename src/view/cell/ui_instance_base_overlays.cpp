@@ -12,6 +12,7 @@
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
 #include "platform/color_ref.h"
+#include "platform/dicom/sop_class.h"
 #include "ui/symbol_draw_utils.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
@@ -96,7 +97,8 @@ void CUIInstanceBase::DrawObjectNotice(platform::Graphics &g)
     const CInstance *shown = GetDisplayedInstance();
     if (!shown || !shown->GetAttributeInfo())
         return;
-    const int kind = shown->GetAttributeInfo()->objectKind;
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
+    const int kind = record->objectKind;
     const bool thumbnail = IsThumbnailKind(m_status.kindCode);
     const overlay::ObjectNotice n = overlay::objectNotice(m_status.imageArea, thumbnail, m_status.zoomFactor);
     CreateSymbolDrawUtils()->DrawSymbol564(g, n.symbol, 1.0f);
@@ -117,14 +119,23 @@ void CUIInstanceBase::DrawObjectNotice(platform::Graphics &g)
               bounds.translate(0, down);
               g.drawString(text, font, brush, bounds, format);
           };
-    draw(GetObjectKindShortName(kind), n.fontSize, isCellKind(m_status.kindCode, kCellKindViewer),
-         platform::Brush::solid(Qt::black), n.shortName, 0);
+    QString shortName = GetObjectKindShortName(kind);
+    QString longName = GetObjectKindLongName(kind);
+    QString hint = GetCellText(QStringLiteral("Please double click to review here for more details."));
+    if (kind == platform::dicom::ObjectKindNoImage) {
+        // Named from its SOP class: the kinds above have no name for an RT Plan or a bare header.
+        shortName = SopClassModalityMap().value(record->sopClassUid.trimmed());
+        if (shortName.isEmpty())
+            shortName = record->modality.isEmpty() ? GetObjectKindShortName(kind) : record->modality;
+        longName = GetSopClassKindName(record->sopClassUid);
+        hint = GetCellText(QStringLiteral("This file holds no image to show."));
+    }
+    draw(shortName, n.fontSize, isCellKind(m_status.kindCode, kCellKindViewer), platform::Brush::solid(Qt::black),
+         n.shortName, 0);
     if (thumbnail)
         return;
-    draw(GetObjectKindLongName(kind), 1.2f * n.fontSize, true, platform::Brush::solid(QColor(220, 220, 220)),
-         n.longName, 0);
-    draw(GetCellText(QStringLiteral("Please double click to review here for more details.")), 0.8f * n.fontSize, false,
-         platform::Brush::solid(Qt::white), n.hint, 5.0);
+    draw(longName, 1.2f * n.fontSize, true, platform::Brush::solid(QColor(220, 220, 220)), n.longName, 0);
+    draw(hint, 0.8f * n.fontSize, false, platform::Brush::solid(Qt::white), n.hint, 5.0);
 }
 
 int CUIInstanceBase::DrawMagnifier(platform::Graphics &g)

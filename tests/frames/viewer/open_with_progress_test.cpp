@@ -14,10 +14,16 @@
 #include <QTimer>
 // std
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 // Local
 #include "app/process_objects.h"
+#include "deep_nesting.h"
+#include "dicom/dicom_header_snapshot.h"
+#include "dicom/my_dicom_header_info_dlg.h"
+#include "dicom/my_dicom_info_list_ctrl.h"
 #include "dicom/my_file_dialog.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -27,7 +33,9 @@
 #include "model/series.h"
 #include "model/study.h"
 #include "model/study_manager.h"
+#include "platform/dicom/sop_class.h"
 #include "platform/message_box_service.h"
+#include "platform/recording_graphics.h"
 #include "test_data.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_progress_bar.h"
@@ -124,6 +132,87 @@ TEST(OpenWithProgress, EveryFileFailingOpensNothingAndReturnsFalse)
     EXPECT_FALSE(f.main->OpenPathList({}, 0));
     EXPECT_FALSE(f.main->OpenDroppedFiles({}, 0));
     EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+// A file that cannot be read is named with the reason in plain words: cut short, damaged, or
+// nested so deep that reading it would end the program (which it did, on the reader's stack).
+TEST(OpenWithProgress, AFileThatCannotBeReadIsNamedWithItsReason)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Files files;
+    const QString deep = deepnesting::appendedCopy(files.good[0], deepnesting::nestedSequences(10000, false),
+                                                   files.folder.filePath(QStringLiteral("deep.dcm")));
+    ASSERT_FALSE(deep.isEmpty());
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {testdata::pydicomFile(QStringLiteral("MR_truncated.dcm")), "The file ends before its data does: it was cut short."},
+        {files.corrupt, "The file holds no DICOM data."},
+        {deep, "Its sequences nest more than 256 levels deep, deeper than any real file: it is not read."},
+    };
+    EXPECT_EXIT(
+        {
+            const ProcessObjectsScope objects;
+            ViewerFixture f;
+            int wrong = 0;
+            for (const auto &c : cases) {
+                platform::ScriptedMessageBoxService boxes;
+                f.main->OpenPathList({c.path, files.good[1]}, 0);
+                const QString expected = QStringLiteral("Failed to open DICOM file.\r\n[File : %1]\r\n%2")
+                                             .arg(c.path, QString::fromLatin1(c.reason));
+                if (boxes.calls.size() != 1 || boxes.calls[0].text != expected
+                    || (boxes.calls[0].type & platform::MB_ICONMASK) != platform::MB_ICONERROR) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(c.path),
+                                 boxes.calls.empty() ? "no box" : qPrintable(boxes.calls[0].text));
+                    ++wrong;
+                }
+                // The run goes on past the file: the MR is open.
+                if (imageCount(f.viewerManager, 0) != 1)
+                    ++wrong;
+            }
+            std::_Exit(wrong);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// An RT Plan has no pixels: it opens as what it is, says it holds no image, and its tags can be
+// read in the tag dialog like an image's.
+TEST(OpenWithProgress, AFileWithoutAnImageSaysSoAndItsTagsOpen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    ViewerFixture f;
+    platform::ScriptedMessageBoxService boxes;
+    const QString plan = testdata::pydicomFile(QStringLiteral("rtplan.dcm"));
+    EXPECT_TRUE(f.main->OpenPathList({plan}, 0));
+    for (const auto &call : boxes.calls)
+        ADD_FAILURE() << call.text.toStdString();
+    ASSERT_EQ(imageCount(f.viewerManager, 0), 1);
+    const CInstance *instance = firstImage(f.viewerManager, 0);
+    EXPECT_EQ(instance->GetAttributeInfo()->objectKind, platform::dicom::ObjectKindNoImage);
+
+    CUIStudyBase *study = f.manager(0)->GetActiveStudy();
+    ASSERT_TRUE(study && study->GetFirstCell());
+    platform::RecordingGraphics notice;
+    study->GetFirstCell()->DrawObjectNotice(notice);
+    EXPECT_EQ(notice.texts(), QStringList({QStringLiteral("RT"), QStringLiteral("RT Plan"),
+                                           QStringLiteral("This file holds no image to show.")}));
+
+    study->SelectAllCells();
+    EXPECT_TRUE(f.main->RunImageCommand(14110, 0));
+    const QList<CMyDicomHeaderInfoDlg *> dialogs = f.main->findChildren<CMyDicomHeaderInfoDlg *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->GetFilePath(), plan);
+    const DicomHeaderSnapshot *rows = dialogs[0]->GetListCtrl()->Snapshot();
+    ASSERT_TRUE(rows);
+    QStringList tags;
+    for (const CMyDicomHeaderInfoItem &row : rows->Rows())
+        tags << row.Tag;
+    EXPECT_TRUE(tags.contains(QStringLiteral("(300A,0002)"))) << "RT Plan Label";
+    EXPECT_TRUE(tags.contains(QStringLiteral("(300A,00B0)"))) << "Beam Sequence";
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST(OpenWithProgress, StopAfterTheFirstFileKeepsItQuietly)
