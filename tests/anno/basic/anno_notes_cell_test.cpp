@@ -235,7 +235,9 @@ TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
     // Panned, no part of the image outside the shapes shows, wherever it now lies.
     scene.cell()->SetPan(60, 40);
     const QImage panned = scene.shot("anno-notes-shutters-panned.png");
-    const QRect inner = scene.cell()->rect().adjusted(15, 15, -15, -15);
+    // The cell's own texts along its edges (orientation labels, the scale rule) are drawn over
+    // the masked parts at their readable size: the probes keep clear of them.
+    const QRect inner = scene.cell()->rect().adjusted(30, 30, -30, -30);
     int probed = 0;
     for (int y = 2; y < 128; y += 6) {
         for (int x = 2; x < 128; x += 6) {

@@ -21,7 +21,12 @@ namespace {
 
 using celluser::annotationsOf;
 using celluser::paint;
-using celluser::screen;
+
+// The middle of the image pixel on the screen: its corner lies on the edge of the pixel before.
+QPoint screen(PlaceholderWindow &window, QPoint image)
+{
+    return (celluser::screen(window, image) + celluser::screen(window, image + QPoint(1, 1))) / 2;
+}
 
 // Cell codes of the tools.
 constexpr int kDistance = 14, kAngle = 17, kCobbAngle = 18, kExtendedDistance = 24;

@@ -228,7 +228,9 @@ TEST(StudySwitch, MenuLineCutsAndPadsTheFieldsAndShowsTheDateTime)
         {"short fields padded", QStringLiteral("DOE^JANE"), QStringLiteral("42"), QStringLiteral("CT"),
          QStringLiteral("DOE^JANE             42                   CT    ")},
         {"long fields cut", twenty + QStringLiteral("UVW"), twenty + QStringLiteral("X"), QStringLiteral("MRSPEC"),
-         twenty + QLatin1Char(' ') + twenty + QStringLiteral(" MRSPE ")},
+         // A cut field ends in a mark that it goes on.
+         twenty.left(19) + QChar(0x2026) + QLatin1Char(' ') + twenty.left(19) + QChar(0x2026)
+             + QStringLiteral(" MRSP") + QChar(0x2026) + QLatin1Char(' ')},
         {"empty fields", QString(), QString(), QString(), QString(20, ' ') + ' ' + QString(20, ' ') + ' '
                                                                 + QString(5, ' ') + ' '},
     };

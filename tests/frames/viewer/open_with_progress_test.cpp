@@ -150,7 +150,7 @@ TEST(OpenWithProgress, AFileThatCannotBeReadIsNamedWithItsReason)
     } cases[] = {
         {testdata::pydicomFile(QStringLiteral("MR_truncated.dcm")), "The file ends before its data does: it was cut short."},
         {files.corrupt, "The file holds no DICOM data."},
-        {deep, "Its sequences nest more than 256 levels deep, deeper than any real file: it is not read."},
+        {deep, "Its sequences nest more than 256 levels deep, deeper than any real file."},
     };
     EXPECT_EXIT(
         {
@@ -197,8 +197,11 @@ TEST(OpenWithProgress, AFileWithoutAnImageSaysSoAndItsTagsOpen)
     ASSERT_TRUE(study && study->GetFirstCell());
     platform::RecordingGraphics notice;
     study->GetFirstCell()->DrawObjectNotice(notice);
-    EXPECT_EQ(notice.texts(), QStringList({QStringLiteral("RT"), QStringLiteral("RT Plan"),
-                                           QStringLiteral("This file holds no image to show.")}));
+    // Its modality (RTPLAN, cut to the notice's symbol), its kind, and what it is not.
+    const QStringList texts = notice.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("RT"))) << texts[0].toStdString();
+    EXPECT_EQ(texts.mid(1), QStringList({QStringLiteral("RT Plan"), QStringLiteral("This file holds no image to show.")}));
 
     study->SelectAllCells();
     EXPECT_TRUE(f.main->RunImageCommand(14110, 0));

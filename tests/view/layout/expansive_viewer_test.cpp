@@ -111,11 +111,20 @@ TEST(ExpansiveViewer, CtSmallIsDrawn128By128AtRealSize)
     ASSERT_EQ(hosted.viewer->AttachInstance(cell->GetInstance()), 1);
     QImage frame(hosted.viewer->size(), QImage::Format_RGB32);
     hosted.viewer->Paint(frame);
+    // The image is the white that fills whole 3 x 3 squares: the strokes of the white texts
+    // about it (corner texts, orientation labels) are thinner.
+    const auto white = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!frame.rect().contains(x + dx, y + dy) || frame.pixel(x + dx, y + dy) != qRgb(255, 255, 255))
+                    return false;
+        return true;
+    };
     QRect drawn;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
-            if (frame.pixel(x, y) == qRgb(255, 255, 255))
-                drawn |= QRect(x, y, 1, 1);
+            if (white(x, y))
+                drawn |= QRect(x - 1, y - 1, 3, 3);
     EXPECT_EQ(drawn.size(), QSize(128, 128));
 }
 

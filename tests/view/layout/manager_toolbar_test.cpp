@@ -100,6 +100,7 @@ TEST(ManagerToolbar, TheCounterReadsNoStudyOnceTheLastOneCloses)
 // and the ID give way.
 TEST(ManagerToolbar, ACutNameEndsInAnEllipsisAndTheClosedListKeepsTheDate)
 {
+    InitDateTimeFormats(); // ISO
     ViewerScreens s;
     CUIStudyViewerManager *m = s.manager();
     _INSTANCE_ATTRIBUTE_INFO_ record = generatedStudy(QStringLiteral("1.2.826.0.1.3680043.10.999.31.25"));

@@ -123,9 +123,10 @@ TEST(StudyViewerManager, ToolbarTextsAndTheAvailableExams)
     ASSERT_EQ(s.add(generatedStudy(study(1))), 1);
     const std::vector<CUIStudyViewerManager::AvailableExam> &exams = m->GetAvailableExams();
     ASSERT_EQ(exams.size(), 2u);
-    // Name cut to 20, ID padded to 20, modality padded to 5, the date; one blank between each.
+    // Name cut to 20 (its last a mark that it goes on), ID padded to 20, modality padded to 5,
+    // the date; one blank between each.
     EXPECT_EQ(exams[0].text,
-              QStringLiteral("Abcdefghijklmnopqrst ") + QStringLiteral("P0") + QString(18, u' ')
+              QStringLiteral("Abcdefghijklmnopqrs\u2026 ") + QStringLiteral("P0") + QString(18, u' ')
                   + QStringLiteral(" CT    ") + FormatDate(first.studyDateTime));
     EXPECT_TRUE(exams[0].studyInstanceUid.isEmpty());
 
