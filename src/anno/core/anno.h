@@ -270,10 +270,13 @@ public:
     virtual int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) { return 0; }
     // The lasso fragment follows the image's edges from the last mouse point (screen) while it
     // is drawn; buffer is the cell's 8-bit picture of the image, imageWidth x imageHeight, or
-    // null. The base does nothing.
-    virtual void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
+    // null. True while it has work left at that point (a later call at the same point goes on
+    // with it). The base does nothing.
+    virtual bool SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
                           const platform::Rect &display, const platform::Rect &image)
-    { }
+    {
+        return false;
+    }
     // At the release, the lasso fragment follows the edge from its last point back to its first
     // where one leads there. The base does nothing.
     virtual void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) { }

@@ -468,9 +468,9 @@ private:
     void syncTracking();
     void releasePointerState();
     bool releaseCreatingTool(QPoint point);
-    // The lasso in progress follows every pointer position of its drag not yet followed, in
-    // order, or the pointer itself when none is waiting.
-    void followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image);
+    // The lasso in progress follows the pointer positions of its drag not yet followed, in
+    // order (a few, or with `every` all of them), or the pointer itself when none is waiting.
+    void followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image, bool every);
     std::unique_ptr<CAnno> createForTool(int tool);
     void applyStandardSettings(CAnno &annotation, int tool);
     // Finishing steps (bits), in the order they run around the stamp.
@@ -541,7 +541,7 @@ private:
     std::vector<_USER_CLOCK_FACE_ATTRIBUTE_> ClockFaces;
     int UseMarkBackground = 0;
     const QImage *LassoBuffer = nullptr; // the owner cell's picture, not owned
-    // Screen positions of the lasso drag since the last paint: the moves come faster than the
+    // Screen positions of the lasso drag not yet followed: the moves come faster than the
     // paints, and a trace aimed only at the latest would cut across what the pointer went round.
     std::vector<QPoint> LassoTrail;
     int SpineLabelWords[4] = {};

@@ -7,12 +7,14 @@
 #include <algorithm>
 // Qt
 #include <QByteArray>
+#include <QTimer>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_kept_pictures.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_paint_key.h"
 #include "platform/qpainter_graphics.h"
+#include "view/cell/ui_instance_base.h"
 
 void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &imageArea,
                           const platform::Rect &imageRect)
@@ -124,7 +126,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         if ((Tool < 0 || Tool > 3) && Current) {
             Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
             if (Current->GetType() == CAnno::AnnoFragmentLasso)
-                followLassoTrail(last, imageArea, imageRect);
+                followLassoTrail(last, imageArea, imageRect, false);
         }
     } else if ((Tool < 0 || Tool > 3) && Current) {
         Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
@@ -144,15 +146,30 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     }
 }
 
-void CAnnoContainer::followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image)
+void CAnnoContainer::followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image,
+                                      bool every)
 {
     if (LassoTrail.empty())
         LassoTrail.push_back(pointer);
-    if (Current && Current->GetType() == CAnno::AnnoFragmentLasso) {
-        for (const QPoint p : LassoTrail)
-            Current->SeekEdge(p, LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight, display, image);
+    if (!Current || Current->GetType() != CAnno::AnnoFragmentLasso) {
+        LassoTrail.clear();
+        return;
     }
-    LassoTrail.clear();
+    // A paint follows a few of the positions waiting and leaves the rest to the paints after
+    // it, so that a burst of moves never holds the interface; the release follows them all.
+    constexpr size_t kPositionsPerPaint = 8;
+    const size_t count = every ? LassoTrail.size() : std::min(LassoTrail.size(), kPositionsPerPaint);
+    bool more = false;
+    for (size_t i = 0; i < count; ++i)
+        more = Current->SeekEdge(LassoTrail[i], LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight, display, image);
+    LassoTrail.erase(LassoTrail.begin(), LassoTrail.begin() + qsizetype(count));
+    if ((more || !LassoTrail.empty()) && !every && OwnerWindow) {
+        // Another paint goes on where this one stopped, also while the pointer rests.
+        QTimer::singleShot(0, OwnerWindow.data(), [cell = OwnerWindow] {
+            if (cell)
+                cell->update();
+        });
+    }
 }
 
 namespace {

@@ -338,7 +338,7 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
         if (Current) {
             if (LassoTrail.empty() || LassoTrail.back() != point)
                 LassoTrail.push_back(point);
-            followLassoTrail(point, D, I);
+            followLassoTrail(point, D, I, true);
             Current->CloseAlongEdge(LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight);
             Current->SetSelected(true);
             finishCurrentIfComplete(StateIdleBeforeStamp);

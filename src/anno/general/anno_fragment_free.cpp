@@ -153,14 +153,15 @@ int CAnnoFragmentLasso::RunCommand(AnnoCommand command, const AnnoCommandArgs &a
     }
 }
 
-void CAnnoFragmentLasso::SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
+bool CAnnoFragmentLasso::SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight,
                                   const platform::Rect &display, const platform::Rect &image)
 {
     if (!buffer || !geo::AreValidRects(display, image))
-        return;
-    const double zoom = double(display.width()) / std::max(1, image.width());
-    TraceEdge(geo::ScreenToImagePoint(last.x(), last.y(), display, image), fragmenttracer::GreyView(*buffer),
-              imageWidth, imageHeight, kOtherEdgesOnScreen / std::max(zoom, 1e-3));
+        return false;
+    const double zoom = std::max(double(display.width()) / std::max(1, image.width()), 1e-3);
+    return TraceEdge(geo::ScreenToImagePoint(last.x(), last.y(), display, image), fragmenttracer::GreyView(*buffer),
+                     imageWidth, imageHeight, kOtherEdgesOnScreen / zoom,
+                     std::clamp(kEdgeReachOnScreen / zoom, 1.0, kEdgeReach));
 }
 
 bool CAnnoFragmentLasso::AddTracedPoint(int x, int y)
@@ -183,54 +184,110 @@ void CAnnoFragmentLasso::ShowLeadingTrace()
         Points.emplace_back(geo::truncToInt(p.x()), geo::truncToInt(p.y()));
 }
 
-void CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth,
-                                   int imageHeight, double otherEdges)
+fragmenttracer::TraceLimits CAnnoFragmentLasso::Limits() const
+{
+    fragmenttracer::TraceLimits limits;
+    limits.reference = Reference;
+    limits.maxPoints = size_t(kMaxPoints);
+    limits.reach = Reach;
+    // One budget for the position, shared by the traces.
+    limits.budget = kSearchBudget / int(std::max<size_t>(Traces.size(), 1));
+    return limits;
+}
+
+bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth,
+                                   int imageHeight, double otherEdges, double reach)
 {
     using namespace fragmenttracer;
     if (picture.isNull() || picture.width() != imageWidth || picture.height() != imageHeight)
-        return;
+        return false;
     Field.attach(picture);
     // Rows count down from the top, image y up from the bottom edge of the last row: the pointer
     // on screen row r maps to image y = h - r. A pointer beyond the picture aims at its border.
     const QPoint aim(std::clamp(target.x(), 0, imageWidth - 1),
                      std::clamp(imageHeight - target.y(), 0, imageHeight - 1));
+    Reach = reach;
+    if (!Traces.empty() && aim == LastTarget) {
+        // The pointer rests: the traces that spent their budget go on towards it.
+        bool behind = false;
+        for (Trace &trace : Traces) {
+            trace.catchUp(Field, Limits());
+            behind = behind || trace.isBehind();
+        }
+        ShowLeadingTrace();
+        return behind;
+    }
+    LastTarget = aim;
     if (!EdgeFound) {
-        const Thresholds t = ComputeThresholds(picture, aim.x(), aim.y());
-        const std::vector<QPoint> edges = FindFirstEdges(Field, aim.x(), aim.y(), t.strong, otherEdges);
-        if (edges.empty())
-            return;
+        // Where no cell of the pointer's window lies on an edge, its thresholds are not needed.
+        const bool edgy = Field.hasCrestIn(QRect(aim.x() - 50, aim.y() - 50, 100, 100));
+        const Thresholds t = edgy ? ComputeThresholds(picture, aim.x(), aim.y()) : Thresholds();
+        const std::vector<QPoint> edges
+            = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), t.strong, otherEdges) : std::vector<QPoint>();
+        if (edges.empty()) {
+            // No edge near the pointer yet: the outline follows the drag, and what counts as an
+            // edge is taken where the first is found.
+            if (Traces.empty())
+                Traces.emplace_back(aim, imageHeight, false);
+            else
+                Traces.front().followDrag(aim, size_t(kMaxPoints));
+            ShowLeadingTrace();
+            return false;
+        }
         EdgeFound = true;
-        // What a full edge is stays what the press found for the whole drag: were it to follow
-        // the pointer's neighbourhood, the edge round the bone would count for less where the
-        // pointer passes a brighter or darker part of the picture.
+        // What a full edge is stays what the first edge's neighbourhood says for the whole
+        // drag: were it to follow the pointer's neighbourhood, the edge round the bone would
+        // count for less where the pointer passes a brighter or darker part of the picture.
         Reference = t.strong;
-        for (const QPoint edge : edges)
-            Traces.emplace_back(edge, imageHeight);
+        const std::vector<Trace> drag = std::move(Traces);
+        Traces.clear();
+        for (const QPoint edge : edges) {
+            if (drag.empty()) {
+                Traces.emplace_back(edge, imageHeight);
+            } else {
+                Traces.push_back(drag.front());
+                Traces.back().joinEdge(edge, size_t(kMaxPoints));
+            }
+        }
     } else if (Traces.empty()) {
         if (SourceOutline.empty())
-            return;
+            return false;
         Reference = ComputeThresholds(picture, aim.x(), aim.y()).strong;
         Traces.emplace_back(SourceOutline, imageHeight);
     }
-    for (Trace &trace : Traces)
-        trace.follow(Field, aim, Reference, size_t(kMaxPoints));
+    bool behind = false;
+    for (Trace &trace : Traces) {
+        trace.follow(Field, aim, Limits());
+        behind = behind || trace.isBehind();
+    }
     ShowLeadingTrace();
+    return behind;
 }
 
 void CAnnoFragmentLasso::CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight)
 {
     if (buffer && !Traces.empty()) {
         const fragmenttracer::GreyView picture(*buffer);
-        if (!picture.isNull() && picture.width() == imageWidth && picture.height() == imageHeight) {
+        // A drag that never came near an edge keeps the outline it drew.
+        if (EdgeFound && !picture.isNull() && picture.width() == imageWidth && picture.height() == imageHeight) {
             Field.attach(picture);
-            for (fragmenttracer::Trace &trace : Traces)
-                trace.close(Field, Reference, size_t(kMaxPoints));
+            // The release may follow a burst of positions the paints had no time for: what the
+            // traces left undone is done in a few more searches, and the way back may take more.
+            constexpr int kCatchUpSearches = 16, kClosingBudgets = 4;
+            fragmenttracer::TraceLimits closing = Limits();
+            closing.budget *= kClosingBudgets;
+            for (fragmenttracer::Trace &trace : Traces) {
+                for (int i = 0; i < kCatchUpSearches && trace.isBehind(); ++i)
+                    trace.catchUp(Field, Limits());
+                trace.close(Field, closing);
+            }
         }
         ShowLeadingTrace();
     }
     // The drag is over: its traces and the picture's edges are no longer needed.
     Traces.clear();
     Field = {};
+    LastTarget = QPoint(-1, -1);
     Untangle();
 }
 

@@ -31,6 +31,15 @@ public:
     static constexpr int kMaxPoints = 100000;
     // A user drags the lasso this far outside what it should go round, or less.
     static constexpr double kOtherEdgesOnScreen = 24;
+    // An edge farther than this from the pointer is not followed; the outline follows the drag
+    // there. On screen, and at most kEdgeReach image pixels, so that the work of a move stays
+    // the same at any zoom and on any picture.
+    static constexpr double kEdgeReachOnScreen = 64;
+    static constexpr double kEdgeReach = 64;
+    // The cells the searches along the edges may take up at a pointer position, shared by the
+    // traces; a trace that needs more goes on at the next position, or at the next paint while
+    // the pointer rests.
+    static constexpr int kSearchBudget = 3000;
 
     CAnnoFragmentLasso();
 
@@ -41,25 +50,31 @@ public:
     // without a display.
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     int RunCommand(AnnoCommand command, const AnnoCommandArgs &args) override;
-    void SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight, const platform::Rect &display,
+    bool SeekEdge(QPoint last, const QImage *buffer, int imageWidth, int imageHeight, const platform::Rect &display,
                   const platform::Rect &image) override;
 
-    // The drag is over: follows the edge from the last point on to the first, as far as one
-    // leads there; an outline that then crosses itself keeps its larger loop.
+    // The drag is over: what the last positions left undone is done, then the outline follows
+    // the edge from its last point back to where the trace reached its edge, as far as one leads
+    // there; an outline that then crosses itself keeps its larger loop.
     void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) override;
 
     // Follows the edges of the picture from the last point towards the image pixel target;
     // the picture is the image as displayed, imageWidth x imageHeight, image y running up
     // from the bottom edge of its last row (row r is y = imageHeight - r). A picture of another
-    // size adds nothing. The first call starts on the edge nearest the target (and on each
-    // other edge a few pixels farther, traced alongside until the drag shows which one it goes
-    // round) and takes the thresholds of its neighbourhood for the whole drag; every call goes
-    // on along the edges as far as the point of them nearest the target, round the edge
-    // however far it leads, never back along the trace nor across it.
+    // size adds nothing. The first call that finds an edge near the target starts on the edge
+    // nearest it (and on each other edge a few pixels farther, traced alongside until the drag
+    // shows which one it goes round) and takes the thresholds of its neighbourhood for the
+    // whole drag; until then the outline follows the drag. Every call goes on along the edges
+    // as far as the point of them nearest the target, round the edge however far it leads,
+    // never back along the trace nor across it; where no edge lies within `reach` of the target
+    // the outline follows the drag itself, and it goes back onto an edge that comes within
+    // reach. Each call's work is bounded whatever the target's distance from an edge and the
+    // picture's size: a trace whose search spent kSearchBudget goes on at the next call (the
+    // same target again only lets the traces behind catch up). True while a trace is behind.
     // otherEdges: how far from the press, in image pixels, another edge is still taken for one
-    // the drag may go round (SeekEdge makes it a screen distance).
-    void TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight,
-                   double otherEdges = kOtherEdgesOnScreen);
+    // the drag may go round (SeekEdge makes it and the reach screen distances).
+    bool TraceEdge(QPoint target, const fragmenttracer::GreyView &picture, int imageWidth, int imageHeight,
+                   double otherEdges = kOtherEdgesOnScreen, double reach = kEdgeReach);
     // An image point of the tracer; (-1, -1) is refused, the last point again not added.
     bool AddTracedPoint(int x, int y);
 
@@ -85,14 +100,18 @@ private:
     // Where the closed outline crosses itself, the smaller of the two loops the crossing makes
     // goes, until none is left: a figure of eight encloses nothing a cut could show.
     void Untangle();
+    fragmenttracer::TraceLimits Limits() const;
 
     bool FixPoints = false;
     bool SoftenPoints = false;
     int BrushRadius = kBrushRadius;
     bool EdgeFound = false;
-    // Kept from the press for the whole drag: what counts as a full edge, the edges of the
-    // picture it reads, and a trace from each edge beside the press. Empty before and after.
+    // Kept from the first edge found for the whole drag: what counts as a full edge, the edges
+    // of the picture it reads, and a trace from each edge beside the press (before any edge
+    // was found, one trace of the drag). Empty before and after.
     int Reference = 0;
+    double Reach = kEdgeReach;
+    QPoint LastTarget {-1, -1};
     fragmenttracer::EdgeField Field;
     std::vector<fragmenttracer::Trace> Traces;
 };

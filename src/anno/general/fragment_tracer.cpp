@@ -135,26 +135,9 @@ void EdgeField::attach(const GreyView &view)
     m_view = view;
 }
 
-int EdgeField::strength(QPoint cell)
+const EdgeField::Tile &EdgeField::workOut(int tx, int ty)
 {
-    if (!m_view.contains(cell.x(), cell.y()))
-        return 0;
-    return tileOf(cell).strength[size_t((cell.y() % kTile) * kTile + cell.x() % kTile)];
-}
-
-bool EdgeField::onCrest(QPoint cell)
-{
-    if (!m_view.contains(cell.x(), cell.y()))
-        return false;
-    return tileOf(cell).crest[size_t((cell.y() % kTile) * kTile + cell.x() % kTile)];
-}
-
-const EdgeField::Tile &EdgeField::tileOf(QPoint cell)
-{
-    const int tx = cell.x() / kTile, ty = cell.y() / kTile;
     std::unique_ptr<Tile> &tile = m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
-    if (tile)
-        return *tile;
     tile = std::make_unique<Tile>();
     const int w = m_view.width(), h = m_view.height();
     // The picture over the tile and 5 cells about it (cells beyond the picture take the nearest
@@ -210,31 +193,88 @@ const EdgeField::Tile &EdgeField::tileOf(QPoint cell)
             strength[at] = std::abs(x) + std::abs(y);
         }
     }
+    const auto sign = [](int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
     for (int i = 0; i < kTile; ++i) {
         for (int j = 0; j < kTile; ++j) {
             const size_t at = size_t((i + 1) * kG + j + 1);
             const int g = strength[at];
             tile->strength[size_t(i * kTile + j)] = g;
             // Beside the edge the strength is still high for a few cells: only the crest across
-            // it, along the gradient, is the edge itself.
-            const double length = std::hypot(double(gx[at]), double(gy[at]));
+            // it, along the gradient, is the edge itself. The gradient's direction rounded to
+            // the nearest of the eight: a step across the columns where its cosine is at least
+            // one half (3 gx^2 >= gy^2), one down the rows where its sine is.
+            const qint64 x2 = qint64(gx[at]) * gx[at], y2 = qint64(gy[at]) * gy[at];
             bool crest = false;
-            if (length > 0) {
-                const int di = int(std::lround(gy[at] / length)), dj = int(std::lround(gx[at] / length));
+            if (x2 + y2 > 0) {
+                const int dj = 3 * x2 >= y2 ? sign(gx[at]) : 0, di = 3 * y2 >= x2 ? sign(gy[at]) : 0;
                 crest = strength[size_t((i + 1 + di) * kG + j + 1 + dj)] <= g
                     && strength[size_t((i + 1 - di) * kG + j + 1 - dj)] <= g;
             }
             tile->crest[size_t(i * kTile + j)] = crest;
+            if (crest)
+                tile->strongestCrest = std::max(tile->strongestCrest, g);
         }
     }
     return *tile;
 }
 
+std::vector<EdgeField::NearTile> EdgeField::tilesNear(QPoint at, const QRect &area) const
+{
+    std::vector<NearTile> tiles;
+    for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty) {
+        for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
+            const QPoint nearest(std::clamp(at.x(), std::max(area.left(), tx * kTile),
+                                            std::min(area.right(), tx * kTile + kTile - 1)),
+                                 std::clamp(at.y(), std::max(area.top(), ty * kTile),
+                                            std::min(area.bottom(), ty * kTile + kTile - 1)));
+            tiles.push_back({squaredDistance(nearest, at), tx, ty});
+        }
+    }
+    std::sort(tiles.begin(), tiles.end(), [](const NearTile &a, const NearTile &b) { return a.distance < b.distance; });
+    return tiles;
+}
+
+bool EdgeField::hasCrestIn(const QRect &area)
+{
+    bool found = false;
+    visitCrests(
+        area.center(), area, 1, [&found](QPoint, int, qint64) { found = true; }, [&found](qint64) { return found; });
+    return found;
+}
+
+std::optional<QPoint> EdgeField::nearestCrest(QPoint at, int floor, double reach)
+{
+    if (isNull() || !(reach >= 0))
+        return std::nullopt;
+    const int r = int(std::floor(reach));
+    const qint64 limit = qint64(std::floor(reach * reach));
+    std::optional<QPoint> best;
+    qint64 bestDistance = -1;
+    int bestStrength = 0;
+    visitCrests(
+        at, QRect(at.x() - r, at.y() - r, 2 * r + 1, 2 * r + 1), floor,
+        [&](QPoint cell, int g, qint64 d) {
+            if (d > limit)
+                return;
+            const bool better = !best || d < bestDistance
+                || (d == bestDistance
+                    && (g > bestStrength
+                        || (g == bestStrength
+                            && (cell.y() != best->y() ? cell.y() < best->y() : cell.x() < best->x()))));
+            if (better) {
+                best = cell;
+                bestDistance = d;
+                bestStrength = g;
+            }
+        },
+        [&](qint64 d) { return d > limit || (best && d > bestDistance); });
+    return best;
+}
+
 std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach)
 {
-    // The crest cells above half of `strong` (as the way on along any edge must be), ring by
-    // ring outward (rings of cells k apart from the centre along a row or a column), as far as
-    // the nearest above `strong` and `reach`: no cell of a farther ring is nearer.
+    // The crest cells above half of `strong` (as the way on along any edge must be) in the
+    // window, as far as the nearest above `strong` and `reach`.
     struct Found {
         QPoint cell;
         qint64 distance = -1;
@@ -253,32 +293,16 @@ std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong,
     const int half = std::max(1, strong / 2);
     std::vector<Found> crests;
     qint64 first = -1;
-    const auto look = [&](int c, int r) {
-        if (r < r0 - 50 || r > r0 + 49 || c < c0 - 50 || c > c0 + 49 || r < 0 || c < 0 || r >= field.height()
-            || c >= field.width())
-            return;
-        const QPoint here(c, r);
-        const int g = field.strength(here);
-        if (g < half || !field.onCrest(here))
-            return;
-        const qint64 d = squaredDistance(here, centre);
-        crests.push_back({here, d, g});
-        if (g > strong && (first < 0 || d < first))
-            first = d;
-    };
-    for (int k = 0; k <= 50; ++k) {
-        if (first >= 0 && double(k) > std::max(std::sqrt(double(first)), reach))
-            break;
-        for (int c = c0 - k; c <= c0 + k; ++c) {
-            look(c, r0 - k);
-            if (k > 0)
-                look(c, r0 + k);
-        }
-        for (int r = r0 - k + 1; r <= r0 + k - 1; ++r) {
-            look(c0 - k, r);
-            look(c0 + k, r);
-        }
-    }
+    // No cell farther than both the nearest above `strong` and `reach` is wanted.
+    const qint64 reach2 = qint64(std::ceil(reach * reach));
+    field.visitCrests(
+        centre, QRect(c0 - 50, r0 - 50, 100, 100), half,
+        [&](QPoint cell, int g, qint64 d) {
+            crests.push_back({cell, d, g});
+            if (g > strong && (first < 0 || d < first))
+                first = d;
+        },
+        [&](qint64 d) { return first >= 0 && d > std::max(first, reach2); });
     if (first < 0)
         return {};
     std::sort(crests.begin(), crests.end(), [](const Found &a, const Found &b) { return a.before(b); });
@@ -327,6 +351,7 @@ void TraceCourse::start(QPoint cell)
 {
     *this = TraceCourse();
     m_cells.push_back(cell);
+    m_index.emplace(key(cell), 0);
 }
 
 void TraceCourse::extend(QPoint cell)
@@ -335,6 +360,7 @@ void TraceCourse::extend(QPoint cell)
         start(cell);
         return;
     }
+    m_index.emplace(key(cell), m_cells.size());
     m_cells.push_back(cell);
     while (m_closed + kTrailing < m_cells.size())
         close(m_closed++);
@@ -351,7 +377,7 @@ void TraceCourse::close(size_t index)
         }
 }
 
-bool TraceCourse::refuses(QPoint cell, bool openStart) const
+bool TraceCourse::refuses(QPoint cell, size_t openBelow) const
 {
     if (m_cells.empty())
         return false;
@@ -359,35 +385,39 @@ bool TraceCourse::refuses(QPoint cell, bool openStart) const
         if (m_cells[i] == cell)
             return true;
     const auto it = m_near.find(key(cell));
-    if (it == m_near.end())
-        return false;
-    return !openStart || it->second > kOpenStart;
+    return it != m_near.end() && it->second > openBelow;
 }
 
-int TraceCourse::startIndexOf(QPoint cell) const
+int TraceCourse::indexBelow(QPoint cell, size_t openBelow) const
 {
-    for (size_t i = 0; i < std::min(kOpenStart, m_cells.size()); ++i)
-        if (m_cells[i] == cell)
-            return int(i);
-    return -1;
+    const auto it = m_index.find(key(cell));
+    return it != m_index.end() && it->second < openBelow ? int(it->second) : -1;
 }
 
 double OffEdgeCost(EdgeField &field, QPoint cell, int reference)
 {
     constexpr double kLackOfEdge = 8, kOffCrest = 4;
-    const double lack = std::max(0.0, 1.0 - field.strength(cell) / double(std::max(1, reference)));
-    return kLackOfEdge * lack * lack + (field.onCrest(cell) ? 0.0 : kOffCrest);
+    const EdgeField::Cell edge = field.at(cell);
+    const double lack = std::max(0.0, 1.0 - edge.strength / double(std::max(1, reference)));
+    return kLackOfEdge * lack * lack + (edge.crest ? 0.0 : kOffCrest);
 }
 
-std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoint target, int reference, bool closing,
-                               int *closedAt, double *value)
+namespace {
+
+// What a step onto a cell costs at most beyond its length (OffEdgeCost of a cell with no edge).
+constexpr double kMostOffEdge = 12;
+// How much farther from the pointer than the head a way may pass, at least (image pixels).
+constexpr double kWindowMargin = 16;
+
+} // namespace
+
+EdgeWay FollowEdge(EdgeField &field, const TraceCourse &course, const EdgeSearch &search)
 {
-    if (closedAt)
-        *closedAt = -1;
-    if (value)
-        *value = 0;
+    EdgeWay result;
     if (field.isNull() || !course.isStarted())
-        return {};
+        return result;
+    const bool closing = search.openBelow > 0;
+    const QPoint target = search.target;
     // A step costs its cell's OffEdgeCost and kLength a cell, so that of two ways along the
     // edge the shorter is taken. A cell nearer the target is worth `nearer` a cell of distance
     // (more while closing, where the start is what the way should reach): a way leaves its
@@ -395,10 +425,9 @@ std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoi
     // cost, and it goes round as far as its edge leads.
     constexpr double kLength = 0.05;
     const double nearer = closing ? 2.0 : 1.0;
-    // However far round the edge leads; a search that has to look at more gives up there.
-    constexpr int kMaxVisits = 200000;
-    const int endFloor = std::max(1, reference / 2);
-    const auto excess = [&](QPoint cell) { return OffEdgeCost(field, cell, reference); };
+    const int endFloor = EndFloor(search.reference);
+    const double nearestEnd = closing ? 0.0 : std::max(0.0, search.nearestEnd);
+    const auto excess = [&](QPoint cell) { return OffEdgeCost(field, cell, search.reference); };
     const auto key = [](QPoint cell) { return (quint64(quint32(cell.x())) << 32) | quint32(cell.y()); };
     const auto cellOf = [](quint64 k) { return QPoint(int(qint32(quint32(k >> 32))), int(qint32(quint32(k)))); };
     struct Reached {
@@ -408,40 +437,48 @@ std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoi
     const QPoint head = course.head();
     const quint64 headKey = key(head);
     std::unordered_map<quint64, Reached> reached;
-    reached.reserve(4096);
+    reached.reserve(256);
     reached[headKey] = {0, headKey};
     const auto distance = [&target](QPoint cell) {
         const double dx = cell.x() - target.x(), dy = cell.y() - target.y();
         return std::sqrt(dx * dx + dy * dy);
     };
-    // Cells are taken in the order of the least value a way through them could still reach: its
-    // cost so far and the length it has yet to go (A*).
+    // The least value a way through a cell could still reach (A*): its cost so far, then on to
+    // an end cell at kLength a cell at least, whose distance from the target is worth `nearer`
+    // a cell and is no less than nearestEnd. Without that floor a pointer far outside the edge
+    // (every end far from it) would let the search wander off the edge as far as the distance.
+    const auto least = [&](double cost, double d) {
+        return cost + nearer * nearestEnd + kLength * std::max(0.0, d - nearestEnd);
+    };
     using Entry = std::tuple<double, double, quint64>; // least value, cost, cell
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    open.push({kLength * distance(head), 0, headKey});
+    open.push({least(0, distance(head)), 0, headKey});
     // The way's value at a cell: its cost there and what remains of the distance. The head
     // itself is the way of no step.
     double best = nearer * distance(head);
     quint64 bestKey = headKey;
     int visits = 0;
     while (!open.empty()) {
-        const auto [least, cost, k] = open.top();
+        const auto [bound, cost, k] = open.top();
         open.pop();
         if (cost > reached[k].cost)
             continue;
-        if (least >= best || ++visits > kMaxVisits)
+        if (bound >= best)
             break;
+        if (++visits > search.budget) {
+            result.cutShort = true;
+            break;
+        }
         const QPoint cell = cellOf(k);
         if (closing && k != headKey) {
-            if (const int index = course.startIndexOf(cell); index >= 0) {
+            if (const int index = course.indexBelow(cell, search.openBelow); index >= 0) {
                 bestKey = k;
                 best = cost;
-                if (closedAt)
-                    *closedAt = index;
+                result.closedAt = index;
                 break;
             }
         }
-        if (field.onCrest(cell) && field.strength(cell) >= endFloor) {
+        if (const EdgeField::Cell edge = field.at(cell); edge.crest && edge.strength >= endFloor) {
             const double value = nearer * distance(cell) + cost;
             if (value < best) {
                 best = value;
@@ -452,39 +489,43 @@ std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoi
             for (int dx = -1; dx <= 1; ++dx) {
                 const QPoint next = cell + QPoint(dx, dy);
                 if ((dx == 0 && dy == 0) || next.x() < 0 || next.y() < 0 || next.x() >= field.width()
-                    || next.y() >= field.height() || next == head || course.refuses(next, closing))
+                    || next.y() >= field.height() || next == head)
+                    continue;
+                const double d = distance(next);
+                if ((search.window > 0 && d > search.window) || course.refuses(next, search.openBelow))
                     continue;
                 const double step = dx != 0 && dy != 0 ? M_SQRT2 : 1.0;
                 const double total = cost + step * (excess(next) + kLength);
-                const double bound = total + kLength * distance(next);
-                if (bound >= best)
+                const double through = least(total, d);
+                if (through >= best)
                     continue;
                 const quint64 nk = key(next);
                 const auto found = reached.find(nk);
                 if (found != reached.end() && found->second.cost <= total)
                     continue;
                 reached[nk] = {total, k};
-                open.push({bound, total, nk});
+                open.push({through, total, nk});
             }
         }
     }
-    if (value)
-        *value = best;
-    std::vector<QPoint> way;
+    result.value = best;
     for (quint64 k = bestKey; k != headKey; k = reached[k].from)
-        way.push_back(cellOf(k));
-    std::reverse(way.begin(), way.end());
-    // The start the way closed on is the outline's already.
-    if (closedAt && *closedAt >= 0 && !way.empty())
-        way.pop_back();
-    return way;
+        result.cells.push_back(cellOf(k));
+    std::reverse(result.cells.begin(), result.cells.end());
+    // The cell the way closed on is the outline's already.
+    if (result.closedAt >= 0 && !result.cells.empty())
+        result.cells.pop_back();
+    return result;
 }
 
-Trace::Trace(QPoint first, int imageHeight)
+Trace::Trace(QPoint first, int imageHeight, bool onEdge)
     : m_height(imageHeight)
+    , m_onEdge(onEdge)
 {
     m_course.start(first);
     m_outline.push_back(QPointF(first.x(), imageHeight - first.y()));
+    m_outlineAt.push_back(0);
+    m_straight.push_back(!onEdge);
 }
 
 Trace::Trace(const std::vector<QPointF> &outline, int imageHeight)
@@ -494,7 +535,14 @@ Trace::Trace(const std::vector<QPointF> &outline, int imageHeight)
     if (!outline.empty()) {
         const QPointF last = outline.back();
         m_course.start(QPoint(int(last.x()), imageHeight - int(last.y())));
+        m_outlineAt.push_back(outline.size() - 1);
+        m_straight.push_back(false);
     }
+}
+
+QPoint Trace::headCell() const
+{
+    return m_provisionalCells.empty() ? m_course.head() : m_provisionalCells.back().first;
 }
 
 void Trace::append(QPoint cell)
@@ -508,6 +556,13 @@ void Trace::append(QPoint cell)
         m_outline.push_back(b);
 }
 
+void Trace::extendCourse(QPoint cell, size_t outlineIndex, bool straight)
+{
+    m_course.extend(cell);
+    m_outlineAt.push_back(outlineIndex);
+    m_straight.push_back(straight);
+}
+
 void Trace::appendWay(const std::vector<QPoint> &way, size_t maxPoints)
 {
     const size_t firm = way.size() > kProvisional ? way.size() - kProvisional : 0;
@@ -518,9 +573,9 @@ void Trace::appendWay(const std::vector<QPoint> &way, size_t maxPoints)
         }
         append(way[i]);
         if (i < firm)
-            m_course.extend(way[i]);
+            extendCourse(way[i], m_outline.size() - 1, false);
         else
-            m_provisionalCells.push_back(way[i]);
+            m_provisionalCells.emplace_back(way[i], m_outline.size() - 1);
     }
     if (!m_provisionalCells.empty())
         m_provisionalPoints = m_outline.size() - m_provisionalPoints;
@@ -538,66 +593,142 @@ void Trace::takeBackProvisional()
 
 void Trace::keepProvisional()
 {
-    for (const QPoint cell : m_provisionalCells)
-        m_course.extend(cell);
+    for (const auto &[cell, outlineIndex] : m_provisionalCells)
+        extendCourse(cell, std::min(outlineIndex, m_outline.size() - 1), false);
     m_provisionalCells.clear();
     m_provisionalPoints = 0;
 }
 
-void Trace::follow(EdgeField &field, QPoint target, int reference, size_t maxPoints)
+void Trace::goStraight(QPoint cell, size_t maxPoints)
+{
+    keepProvisional();
+    const QPoint from = m_course.head();
+    if (cell == from || m_outline.size() >= maxPoints)
+        return;
+    m_outline.push_back(QPointF(cell.x(), m_height - cell.y()));
+    // The course takes every cell of the line, so that no later way crosses it.
+    const QPoint d = cell - from;
+    const int steps = std::max(std::abs(d.x()), std::abs(d.y()));
+    QPoint last = from;
+    for (int k = 1; k <= steps; ++k) {
+        const QPoint at = from
+            + QPoint(int(std::lround(double(d.x()) * k / steps)), int(std::lround(double(d.y()) * k / steps)));
+        if (at == last)
+            continue;
+        extendCourse(at, m_outline.size() - 1, true);
+        m_score += kMostOffEdge;
+        last = at;
+    }
+}
+
+void Trace::followDrag(QPoint target, size_t maxPoints)
+{
+    m_targets.push_back(target);
+    goStraight(target, maxPoints);
+    m_onEdge = false;
+    m_behind = false;
+}
+
+void Trace::joinEdge(QPoint cell, size_t maxPoints)
+{
+    goStraight(cell, maxPoints);
+    m_onEdge = true;
+}
+
+void Trace::follow(EdgeField &field, QPoint target, const TraceLimits &limits)
 {
     if (!m_course.isStarted())
         return;
-    takeBackProvisional();
     m_targets.push_back(target);
-    double value = 0;
-    const std::vector<QPoint> way = FollowEdge(field, m_course, target, reference, false, nullptr, &value);
-    m_score += value;
-    appendWay(way, maxPoints);
+    advance(field, target, limits);
 }
 
-void Trace::close(EdgeField &field, int reference, size_t maxPoints)
+void Trace::catchUp(EdgeField &field, const TraceLimits &limits)
+{
+    if (m_behind && m_course.isStarted() && !m_targets.empty())
+        advance(field, m_targets.back(), limits);
+}
+
+void Trace::advance(EdgeField &field, QPoint target, const TraceLimits &limits)
+{
+    takeBackProvisional();
+    m_behind = false;
+    const std::optional<QPoint> aim = field.nearestCrest(target, EndFloor(limits.reference), limits.reach);
+    if (!aim || (!m_onEdge && m_course.refuses(*aim))) {
+        // No edge near the pointer, or only what the trace went along already: the outline
+        // follows the drag.
+        goStraight(target, limits.maxPoints);
+        m_onEdge = false;
+        return;
+    }
+    if (!m_onEdge) {
+        // An edge within reach again: the outline goes onto it.
+        joinEdge(*aim, limits.maxPoints);
+        return;
+    }
+    EdgeSearch search;
+    search.target = target;
+    search.reference = limits.reference;
+    search.nearestEnd = std::sqrt(double(squaredDistance(*aim, target)));
+    // The way may lead away from the pointer on its edge, a little farther than the head is: round
+    // a corner, or the far side of what the drag goes round after a jump of the pointer. Beyond,
+    // an edge leading away holds nothing for this position.
+    const double from = std::sqrt(double(squaredDistance(headCell(), target)));
+    search.window = from + std::max(kWindowMargin, from / 4);
+    search.budget = limits.budget;
+    const EdgeWay way = FollowEdge(field, m_course, search);
+    m_score += way.value;
+    appendWay(way.cells, limits.maxPoints);
+    m_behind = way.cutShort;
+}
+
+void Trace::close(EdgeField &field, const TraceLimits &limits)
 {
     keepProvisional();
     if (!m_course.isStarted() || m_outline.empty())
         return;
-    int closedAt = -1;
-    const std::vector<QPoint> way = m_outline.size() < 2
-        ? std::vector<QPoint>()
-        : FollowEdge(field, m_course, m_course.first(), reference, true, &closedAt);
-    if (closedAt > 0) {
-        // The way met the trace a few cells after its start: the points before that cell would
-        // double back along the way.
-        const QPoint cell = m_course.cellAt(size_t(closedAt));
-        const QPointF met(cell.x(), m_height - cell.y());
-        size_t at = 0;
-        const size_t reach = std::min(m_outline.size(), 2 * TraceCourse::kOpenStart);
-        const auto apart = [&met](QPointF p) { return std::fabs(p.x() - met.x()) + std::fabs(p.y() - met.y()); };
-        for (size_t i = 1; i < reach; ++i)
-            if (apart(m_outline[i]) < apart(m_outline[at]))
-                at = i;
+    // The way back may end anywhere on the course's first half: a drag that began beside
+    // another edge, or away from any, and reached the edge it went round a few cells later
+    // closes where it reached it, not with a lobe back to where it began.
+    EdgeWay way;
+    if (m_outline.size() >= 2) {
+        EdgeSearch search;
+        search.target = m_course.first();
+        search.reference = limits.reference;
+        search.openBelow = std::max(TraceCourse::kOpenStart, m_course.size() / 2);
+        search.budget = limits.budget;
+        way = FollowEdge(field, m_course, search);
+    }
+    size_t from = 0;
+    if (way.closedAt > 0) {
+        // The points before the cell the way met are left out.
+        from = size_t(way.closedAt);
+        const size_t at = std::min(m_outlineAt[from], m_outline.size() - 1);
         m_outline.erase(m_outline.begin(), m_outline.begin() + qsizetype(at));
     }
-    appendWay(way, maxPoints);
+    appendWay(way.cells, limits.maxPoints);
     keepProvisional();
     // The score of the outline as it stands: how far it passes from each target, and for each
     // target what a cell of it costs off the edges on average. Every trace kept to the edges as
     // well as they let it; one that started on an edge the pointer did not go round was left
     // behind, or went on along weaker edges than the one the pointer went round.
-    double offEdge = 0;
-    for (size_t i = 0; i < m_course.size(); ++i)
-        offEdge += OffEdgeCost(field, m_course.cellAt(i), reference);
+    const auto offEdge = [&](size_t i) {
+        return m_straight[i] ? kMostOffEdge : OffEdgeCost(field, m_course.cellAt(i), limits.reference);
+    };
+    double sum = 0;
+    for (size_t i = from; i < m_course.size(); ++i)
+        sum += offEdge(i);
     // Where no way led back to the start, the closing segment cuts across.
-    const QPoint gap = m_course.cellAt(size_t(std::max(closedAt, 0))) - m_course.head();
+    const QPoint gap = m_course.cellAt(from) - m_course.head();
     const int across = std::max(std::abs(gap.x()), std::abs(gap.y()));
     for (int k = 1; k < across; ++k)
-        offEdge += OffEdgeCost(field,
-                               m_course.head()
-                                   + QPoint(int(std::lround(double(gap.x()) * k / across)),
-                                            int(std::lround(double(gap.y()) * k / across))),
-                               reference);
-    const size_t cells = m_course.size() + size_t(std::max(across - 1, 0));
-    m_score = double(m_targets.size()) * offEdge / double(std::max<size_t>(cells, 1));
+        sum += OffEdgeCost(field,
+                           m_course.head()
+                               + QPoint(int(std::lround(double(gap.x()) * k / across)),
+                                        int(std::lround(double(gap.y()) * k / across))),
+                           limits.reference);
+    const size_t cells = m_course.size() - from + size_t(std::max(across - 1, 0));
+    m_score = double(m_targets.size()) * sum / double(std::max<size_t>(cells, 1));
     for (const QPoint target : m_targets) {
         const QPointF t(target.x(), m_height - target.y());
         double nearest = std::numeric_limits<double>::max();

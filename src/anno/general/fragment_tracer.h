@@ -1,15 +1,18 @@
 #pragma once
 
 // std
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 // Qt
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 
 // The edge tracer of the lasso fragment over a grey picture: the thresholds of the pointer's
 // neighbourhood, the edges of the picture, the edges near the press a trace may begin on, the
@@ -90,21 +93,84 @@ public:
     int width() const { return m_view.width(); }
     int height() const { return m_view.height(); }
     // 0 outside the picture.
-    int strength(QPoint cell);
-    bool onCrest(QPoint cell);
+    int strength(QPoint cell) { return at(cell).strength; }
+    bool onCrest(QPoint cell) { return at(cell).crest; }
+    struct Cell {
+        int strength = 0;
+        bool crest = false;
+    };
+    Cell at(QPoint cell)
+    {
+        if (!m_view.contains(cell.x(), cell.y()))
+            return {};
+        const Tile &tile = tileOf(cell);
+        const size_t i = size_t((cell.y() % kTile) * kTile + cell.x() % kTile);
+        return {tile.strength[i], tile.crest[i]};
+    }
+    // The crest cell no weaker than `floor` nearest `at`, no farther from it than `reach`: of
+    // equal distances the stronger, then the first row by row. Works out only the tiles that
+    // may hold it.
+    std::optional<QPoint> nearestCrest(QPoint at, int floor, double reach);
+    // Calls visit(cell, strength, squared distance from `at`) for the crest cells no weaker than
+    // `floor` among the columns and rows of `area`, a tile at a time, the tiles nearest `at`
+    // first, until done(d) says that no cell at a squared distance of d or more is wanted. Tiles
+    // past that are not worked out.
+    template<class Visit, class Done> void visitCrests(QPoint at, const QRect &area, int floor, Visit visit, Done done);
+    // Whether any cell of the area is on a crest.
+    bool hasCrestIn(const QRect &area);
 
 private:
     static constexpr int kTile = 32;
     struct Tile {
         std::array<int, kTile * kTile> strength;
         std::array<bool, kTile * kTile> crest;
+        int strongestCrest = 0;
     };
-    const Tile &tileOf(QPoint cell);
+    const Tile &tileOf(QPoint cell) { return tileAt(cell.x() / kTile, cell.y() / kTile); }
+    const Tile &tileAt(int tx, int ty)
+    {
+        const std::unique_ptr<Tile> &tile = m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)];
+        return tile ? *tile : workOut(tx, ty);
+    }
+    const Tile &workOut(int tx, int ty);
+
+    // The tiles meeting the area, nearest `at` first, with their squared distances.
+    struct NearTile {
+        qint64 distance;
+        int tx, ty;
+    };
+    std::vector<NearTile> tilesNear(QPoint at, const QRect &area) const;
 
     GreyView m_view;
     int m_tilesAcross = 0;
     std::vector<std::unique_ptr<Tile>> m_tiles; // row by row, those not worked out yet null
 };
+
+template<class Visit, class Done>
+void EdgeField::visitCrests(QPoint at, const QRect &area, int floor, Visit visit, Done done)
+{
+    const QRect cells = area & QRect(0, 0, width(), height());
+    if (cells.isEmpty())
+        return;
+    for (const NearTile &n : tilesNear(at, cells)) {
+        if (done(n.distance))
+            return;
+        const Tile &tile = tileAt(n.tx, n.ty);
+        if (tile.strongestCrest < floor)
+            continue;
+        const int rowTo = std::min(cells.bottom(), n.ty * kTile + kTile - 1);
+        const int colTo = std::min(cells.right(), n.tx * kTile + kTile - 1);
+        for (int row = std::max(cells.top(), n.ty * kTile); row <= rowTo; ++row) {
+            for (int col = std::max(cells.left(), n.tx * kTile); col <= colTo; ++col) {
+                const size_t i = size_t((row % kTile) * kTile + col % kTile);
+                if (tile.crest[i] && tile.strength[i] >= floor) {
+                    const qint64 dx = col - at.x(), dy = row - at.y();
+                    visit(QPoint(col, row), tile.strength[i], dx * dx + dy * dy);
+                }
+            }
+        }
+    }
+}
 
 // Where a trace may begin: the crest cell above `strong` nearest (c0, r0) in rows r0 - 50 ...
 // r0 + 49 and columns c0 - 50 ... c0 + 49 of the picture, then the nearest crest cell of each
@@ -114,6 +180,12 @@ private:
 // stronger comes first, then the first row by row. Empty when no cell beats `strong`.
 std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach);
 constexpr size_t kMostEdges = 3;
+
+// The weakest crest a trace may go on to: half of what counts as a full edge.
+inline int EndFloor(int reference)
+{
+    return std::max(1, reference / 2);
+}
 
 // The cells a trace has gone through, in order. A way on may neither land on them nor pass
 // beside them, but for the last few, which it leaves from: an outline that went back along
@@ -129,16 +201,16 @@ public:
     size_t size() const { return m_cells.size(); }
     // The trace went on from the head to `cell`, a neighbour of it.
     void extend(QPoint cell);
-    // Whether a way may not pass through `cell`; with `openStart`, the first kOpenStart cells
-    // and their neighbours are free, so that the trace can close on its start.
-    bool refuses(QPoint cell, bool openStart = false) const;
-    // The index of the cell in the course among its first kOpenStart; -1 for none.
-    int startIndexOf(QPoint cell) const;
+    // Whether a way may not pass through `cell`; the cells before `openBelow` and their
+    // neighbours are free, so that a closing way can end on them.
+    bool refuses(QPoint cell, size_t openBelow = 0) const;
+    // The first index of the cell in the course when it is below `openBelow`; -1 otherwise.
+    int indexBelow(QPoint cell, size_t openBelow) const;
 
     // The last cells before the head, which a way leaves from: it may not land on them but
     // may pass beside them.
     static constexpr size_t kTrailing = 4;
-    // The first cells, which a closing way may end on.
+    // The first cells, which a closing way may end on at least.
     static constexpr size_t kOpenStart = 6;
 
 private:
@@ -151,20 +223,45 @@ private:
     size_t m_closed = 0;
     // A refused cell -> one past the latest index of the cells refusing it.
     std::unordered_map<quint64, size_t> m_near;
+    // A cell of the course -> its first index.
+    std::unordered_map<quint64, size_t> m_index;
+};
+
+// What one search along the edges looks for, and how much of the picture it may look at.
+struct EdgeSearch {
+    // The cell the way goes towards (a closing way: the course's first cell).
+    QPoint target;
+    // What counts as a full edge.
+    int reference = 0;
+    // No cell a way may end on lies nearer the target than this: the distance from the target
+    // to the nearest edge bounds every way's value from below, so a pointer far outside an edge
+    // costs no more to follow than one beside it.
+    double nearestEnd = 0;
+    // Nonzero for the way that closes the outline: it may end on any cell of the course below
+    // this index (the first cell its target), and the cells before the one it ends on are cut.
+    size_t openBelow = 0;
+    // A way passes no cell farther than this from the target; 0: anywhere.
+    double window = 0;
+    // The cells the search may take up; when they are spent it gives the best way it found.
+    int budget = 0;
+};
+
+// A way along the edges from the course's head.
+struct EdgeWay {
+    std::vector<QPoint> cells; // without the head
+    int closedAt = -1;         // the index in the course of the cell a closing way ended on
+    double value = 0;          // the way's cost and what the distance it leaves is worth
+    bool cutShort = false;     // the budget was spent before a better end was ruled out
 };
 
 // The way along the edges from the course's head towards the target cell: of the crest
-// cells no weaker than half `reference` that a way reaches, the one for which the distance to
-// the target plus what its way costs off the edges is least, and the way there (without the
-// head); empty when the head is as good as any. A step costs what its cell lacks of being a
-// crest as strong as `reference`, and a little for its length, so the way keeps to the edges
-// however far round they lead, and leaves them only where no edge goes on. With `closing`,
-// the way ends on the first cell of the course it meets among its first few (the target
-// being the first); *closedAt then takes that cell's index in the course, or -1 when the way
-// ends elsewhere. *value, when given, takes the way's cost and what the distance it leaves
-// is worth.
-std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoint target, int reference,
-                               bool closing = false, int *closedAt = nullptr, double *value = nullptr);
+// cells no weaker than EndFloor(reference) that a way reaches, the one for which the distance
+// to the target plus what its way costs off the edges is least, and the way there; empty when
+// the head is as good as any. A step costs what its cell lacks of being a crest as strong as
+// `reference`, and a little for its length, so the way keeps to the edges however far round
+// they lead, and leaves them only where no edge goes on. A closing way ends on the first cell
+// of the course below `openBelow` it meets, or where the start is nearest.
+EdgeWay FollowEdge(EdgeField &field, const TraceCourse &course, const EdgeSearch &search);
 
 // What a step onto the cell costs beyond its length: nothing on a crest as strong as
 // `reference`, more the more its edge lacks of it (with the square of the lack, so that a
@@ -172,27 +269,49 @@ std::vector<QPoint> FollowEdge(EdgeField &field, const TraceCourse &course, QPoi
 // lot), and more again off the crest.
 double OffEdgeCost(EdgeField &field, QPoint cell, int reference);
 
+// The bounds of a trace's work at each pointer position of the drag.
+struct TraceLimits {
+    int reference = 0;    // what counts as a full edge
+    size_t maxPoints = 0; // the outline's points at most
+    // An edge farther than this from the pointer (image pixels) is not followed: the outline
+    // follows the drag there. Neither a pointer far outside the edge nor a large picture makes
+    // a move cost more.
+    double reach = 0;
+    int budget = 0; // the cells one search along the edges may take up
+};
+
 // One trace of a drag from its first cell: the course it went and the outline it leaves, in
-// image points (image y = height - row), each new point the cell's and the one before it
-// pulled halfway to it. The last kProvisional cells are redone from the course's head at the
-// next target: where the pointer went on, the way there may leave out a side branch the
-// pointer only passed (a pedicle beside a vertebra's corner). While the drag goes on, what its
-// ways cost and how far they ended from their targets adds up in its score; once closed, the
-// score is how far its outline passes from each target and, for each target, what a cell of
-// its course costs off the edges on average: of several traces of one drag, the least score
-// went round the edge the pointer went round.
+// image points (image y = height - row). Along an edge each new point is the cell's and the one
+// before it is pulled halfway to it; where no edge lies within reach of the pointer the outline
+// follows the drag itself, and it goes back onto an edge where one comes within reach. The last
+// kProvisional cells along an edge are redone from the course's head at the next target: where
+// the pointer went on, the way there may leave out a side branch the pointer only passed (a
+// pedicle beside a vertebra's corner). While the drag goes on, what its ways cost and how far
+// they ended from their targets adds up in its score; once closed, the score is how far its
+// outline passes from each target and, for each target, what a cell of its course costs off
+// the edges on average: of several traces of one drag, the least score went round the edge the
+// pointer went round.
 class Trace {
 public:
-    Trace(QPoint first, int imageHeight);
+    // A trace from its first cell, on an edge or (onEdge false) where the drag began.
+    Trace(QPoint first, int imageHeight, bool onEdge = true);
     // An outline already drawn, the last point its head.
     Trace(const std::vector<QPointF> &outline, int imageHeight);
 
-    // Along the edges towards the target cell, at most maxPoints points in all.
-    void follow(EdgeField &field, QPoint target, int reference, size_t maxPoints);
-    // The drag is over: along the edges back to the first cell, as far as one leads (a way
-    // that meets the trace a few cells after its start leaves out the points before), and the
-    // score of the outline closed.
-    void close(EdgeField &field, int reference, size_t maxPoints);
+    // On towards the target cell: along the edges as far as the point of them nearest the
+    // target, or straight to it where no edge lies within reach of it.
+    void follow(EdgeField &field, QPoint target, const TraceLimits &limits);
+    // The last search spent its budget before it was done: it goes on towards its target.
+    bool isBehind() const { return m_behind; }
+    void catchUp(EdgeField &field, const TraceLimits &limits);
+    // Straight on to the target cell, as the drag went, before any edge was found.
+    void followDrag(QPoint target, size_t maxPoints);
+    // The drag found an edge at `cell`: the outline goes straight onto it and follows it.
+    void joinEdge(QPoint cell, size_t maxPoints);
+    // The drag is over: along the edges back to the course's first half, as far as one leads (the
+    // points before the cell the way meets are left out, so that where the drag began matters
+    // not), and the score of the outline closed.
+    void close(EdgeField &field, const TraceLimits &limits);
 
     const std::vector<QPointF> &outline() const { return m_outline; }
     double score() const { return m_score; }
@@ -200,19 +319,30 @@ public:
     static constexpr size_t kProvisional = 8;
 
 private:
+    void advance(EdgeField &field, QPoint target, const TraceLimits &limits);
+    // Straight from the course's head to the cell: one point, and every cell of the line.
+    void goStraight(QPoint cell, size_t maxPoints);
     void append(QPoint cell);
+    void extendCourse(QPoint cell, size_t outlineIndex, bool straight);
     void appendWay(const std::vector<QPoint> &way, size_t maxPoints);
     void takeBackProvisional();
     void keepProvisional();
+    QPoint headCell() const;
 
     int m_height;
     std::vector<QPointF> m_outline;
     TraceCourse m_course;
+    // For each cell of the course, the outline point it made, and whether it lies on a straight
+    // line (where the outline followed the drag or went onto an edge) rather than a way.
+    std::vector<size_t> m_outlineAt;
+    std::vector<bool> m_straight;
+    bool m_onEdge = true;
+    bool m_behind = false;
     double m_score = 0;
     std::vector<QPoint> m_targets;
-    // The provisional cells, their count of points, and the last firm point as it was before
-    // they pulled it.
-    std::vector<QPoint> m_provisionalCells;
+    // The provisional cells with the outline point each made, their count of points, and the
+    // last firm point as it was before they pulled it.
+    std::vector<std::pair<QPoint, size_t>> m_provisionalCells;
     size_t m_provisionalPoints = 0;
     QPointF m_firmPoint;
 };

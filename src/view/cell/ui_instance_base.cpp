@@ -21,6 +21,7 @@
 #include "model/instance_pixel_data.h"
 #include "model/pixel_kernels.h"
 #include "platform/color_ref.h"
+#include "platform/pointer_motion.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/widget_ancestors.h"
 #include "view/cell/cell_geometry.h"
@@ -46,6 +47,7 @@ CUIInstanceBase::CUIInstanceBase(QWidget *parent) : QObject(parent), m_colorTabl
 CUIInstanceBase::~CUIInstanceBase()
 {
     m_closing = true;
+    platform::keepEveryPointerMotion(this, false);
     celllayout::changed();
     releaseSurface();
     FreeDisplayBuffer();

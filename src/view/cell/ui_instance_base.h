@@ -380,6 +380,8 @@ public:
     int OnGesturePressAndTap(QPoint point, bool begin, bool end);
 
     // --- tools ---
+    // The interaction mode of the lasso fragment.
+    static constexpr int kLassoMode = 98;
     // code 0..104 becomes the interaction mode; annotation codes prepare the container.
     // 0 without an instance or for another code.
     virtual int SelectTool(int code, const QString &text);

@@ -403,7 +403,7 @@ void CUIInstanceBase::OnLButtonDown(unsigned flags, QPoint p)
         m_status.lensCentre = p;
         Redraw(1);
         break;
-    case 98:
+    case kLassoMode:
         if (m_instance && GetAnnotationHost())
             GetAnnotationHost()->SetDisplayBuffer(&m_buffer); // the image as displayed, not the painted cell
         break;
@@ -554,7 +554,9 @@ void CUIInstanceBase::OnMouseMove(unsigned flags, QPoint p)
     }
     if (isAnnotationMode(m_status.interactionMode) && annotating()) {
         GetAnnotationHost()->OnMouseMove(mouseFor(flags, p));
-        Redraw(0);
+        // The lasso's moves all come (none folded) and one paint follows those queued since
+        // the last: a paint each would hold the interface through a quick drag.
+        Redraw(m_status.interactionMode == kLassoMode ? 1 : 0);
     }
     m_status.lastMousePoint = p;
 }

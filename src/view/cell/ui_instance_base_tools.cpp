@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "view/cell/cell_geometry.h"
 #include "platform/cursor_service.h"
+#include "platform/pointer_motion.h"
 #include "view/cell/overlay_item_list.h"
 #include "view/cell/region_shape.h"
 #include "view/cell/tool_styles.h"
@@ -152,6 +153,8 @@ int CUIInstanceBase::SelectTool(int code, const QString &text)
         break;
     }
     m_status.interactionMode = code;
+    // The lasso follows the path of the drag, which folded motion would lose.
+    platform::keepEveryPointerMotion(this, code == kLassoMode);
     OnSetCursor();
     Redraw(1);
     return 1;
@@ -166,6 +169,7 @@ int CUIInstanceBase::ResetToSelectMode()
         }
     }
     m_status.interactionMode = 0;
+    platform::keepEveryPointerMotion(this, false);
     OnSetCursor();
     Redraw(1);
     return 1;

@@ -5,6 +5,7 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <limits>
 // Qt
 #include <QApplication>
 #include <QMouseEvent>
@@ -403,10 +404,10 @@ bool crossesItself(const QPolygonF &ring)
 // CT_small at fit, as the viewer shows it at first: the pointer goes once round the vertebral
 // body, 10 - 20 screen px outside its cortex, in a slow drag (a paint after every move) or in
 // one burst of moves of which the program reads every one or only a few (as X11 folds motion
-// it is too busy to read). A few pixels beside the body run the lungs' edges, stronger than
-// the bone's, and below it lies the spinal canal. The fragment is the body: it covers 90 -
-// 110 % of the outline traced by hand, has no straight cut longer than a tenth of its
-// perimeter, and never crosses itself.
+// it is too busy to read), begun on any side of the body. A few pixels beside the body run the
+// lungs' edges, stronger than the bone's, and below it lies the spinal canal. The fragment is
+// the body: it covers 90 - 110 % of the outline traced by hand, has no straight cut longer than
+// a tenth of its perimeter, and never crosses itself.
 TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -422,7 +423,12 @@ TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
     for (const Drag &drag :
          {Drag {60, true, {}}, Drag {60, true, {}, 90, -360}, Drag {12, false, {}}, Drag {12, false, {5, 12}},
           Drag {12, false, {7, 12}}, Drag {36, false, {}}, Drag {36, false, {15, 36}}, Drag {36, false, {21, 36}},
-          Drag {120, false, {}}, Drag {120, false, {40, 120}}, Drag {120, false, {30, 60, 120}}}) {
+          Drag {120, false, {}}, Drag {120, false, {40, 120}}, Drag {120, false, {30, 60, 120}},
+          // Begun on the body's other three sides: where the drag began matters not.
+          Drag {12, false, {}, 90}, Drag {36, false, {}, 90}, Drag {120, false, {}, 90}, Drag {12, false, {}, 180},
+          Drag {36, false, {}, 180}, Drag {120, false, {}, 180}, Drag {36, false, {15, 36}, 180},
+          Drag {12, false, {}, 270}, Drag {36, false, {}, 270}, Drag {120, false, {}, 270},
+          Drag {120, false, {}, 180, -360}}) {
         SCOPED_TRACE(testing::Message() << drag.moves << (drag.slow ? " slow moves, " : " moves in one burst, ")
                                         << drag.arrived.size() << " arrived, from " << drag.from << " degrees over "
                                         << drag.turn);
@@ -484,5 +490,84 @@ TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
         EXPECT_FALSE(crossesItself(fragment));
         if (drag.slow && drag.from == 0)
             shoot(v.window, "fragment-lasso-vertebral-body.png");
+    }
+}
+
+namespace {
+
+// How far the screen point lies from the closed path.
+double offPath(QPointF p, const QPolygonF &path)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QPointF a = path[i], b = path[(i + 1) % path.size()];
+        const QPointF ab = b - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, QLineF(p, a + t * ab).length());
+    }
+    return nearest;
+}
+
+double areaOf(const QPolygonF &ring)
+{
+    double twice = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        twice += ring[i].x() * ring[(i + 1) % ring.size()].y() - ring[(i + 1) % ring.size()].x() * ring[i].y();
+    return std::fabs(twice) / 2;
+}
+
+} // namespace
+
+// Where the drag passes no edge the lasso can follow, the outline is the drag itself, in a slow
+// drag and in bursts: on a flat picture at zoom 1 it runs along the pointer's path and encloses
+// what the drag went round. The drag always leaves an outline.
+TEST(FragmentCell, LassoFollowsTheDragWhereNoEdgeLeads)
+{
+    struct Drag {
+        int moves;
+        bool slow;
+    };
+    for (const Drag &drag : {Drag {12, false}, Drag {36, true}, Drag {120, false}}) {
+        SCOPED_TRACE(testing::Message() << drag.moves << (drag.slow ? " slow moves" : " moves in one burst"));
+        QTemporaryDir dir;
+        Viewer v;
+        ASSERT_TRUE(
+            v.open(writeImageOf(dir.filePath("flat.dcm"), 480, 400, nullptr, [](int, int) { return uint8_t(100); }),
+                   QSize(488, 520)));
+        ASSERT_EQ(v.status().imageArea.width(), v.status().imageRect.width());
+        const QPointF centre = v.screenOf({240, 200});
+        CUIInstanceBase *cell = v.window.cell();
+        cell->SelectTool(98, QString());
+        QWidget *surface = cell->Surface();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
+            QApplication::sendEvent(surface, &event);
+        };
+        const auto screenAt = [&](int i) {
+            const double t = 2 * M_PI * i / drag.moves;
+            return (centre + QPointF(120 * std::cos(t), -80 * std::sin(t))).toPoint();
+        };
+        QPolygonF path;
+        send(QEvent::MouseButtonPress, screenAt(0), Qt::LeftButton, Qt::LeftButton);
+        path << screenAt(0);
+        for (int i = 1; i <= drag.moves; ++i) {
+            send(QEvent::MouseMove, screenAt(i), Qt::NoButton, Qt::LeftButton);
+            path << screenAt(i);
+            if (drag.slow)
+                cell->repaint();
+        }
+        send(QEvent::MouseButtonRelease, screenAt(drag.moves), Qt::LeftButton, Qt::NoButton);
+        painted(v);
+        ASSERT_EQ(v.container->GetAnnotationCount(), 1);
+        auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
+        ASSERT_TRUE(lasso);
+        QPolygonF fragment;
+        for (const QPointF p : lasso->GetSourceOutline())
+            fragment << annogeometry::MapImageToScreenF(p, v.status().imageArea, v.status().imageRect);
+        ASSERT_GE(fragment.size(), 3);
+        for (const QPointF p : fragment)
+            EXPECT_LE(offPath(p, path), 2) << p.x() << "," << p.y();
+        EXPECT_NEAR(areaOf(fragment) / areaOf(path), 1.0, 0.05) << fragment.size() << " points";
     }
 }

@@ -548,11 +548,14 @@ TEST(LassoTracer, StepEdgeUniformAndCorners)
     EXPECT_LE(std::abs(lasso.GetPoints().back().y() - 40), 2);
     EXPECT_EQ(view.outsideReads(), 0);
 
-    // A uniform picture: no edge, no point.
+    // A uniform picture: no edge, and the outline follows the drag from where it began.
     std::vector<uint8_t> flat(200 * 200, 90);
     CAnnoFragmentLasso none;
     none.TraceEdge({120, 100}, GreyView(flat.data(), 200, 200, 200), 200, 200);
-    EXPECT_EQ(none.GetPointCount(), 0);
+    none.TraceEdge({150, 60}, GreyView(flat.data(), 200, 200, 200), 200, 200);
+    ASSERT_EQ(none.GetPointCount(), 2);
+    EXPECT_EQ(none.GetPoints()[0], QPoint(120, 100));
+    EXPECT_EQ(none.GetPoints()[1], QPoint(150, 60));
 
     // At the corners nothing is read outside the picture; a picture of another size is not read.
     for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 199), QPoint(199, 199)}) {
