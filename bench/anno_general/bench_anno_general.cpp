@@ -14,12 +14,23 @@
 #include <QPainter>
 // std
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 // glibc
 #include <malloc.h>
+// Under callgrind each lasso call of a row's first run is counted apart
+// (scripts/lasso-move-instructions.sh reads the dumps): the counters are zeroed before the call
+// and dumped after it, the dump named after the row and the call.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZAVRIX_CALLS_COUNTED 1
+#endif
 // Local
 #include "offscreen_benchmarks.h"
 #include "anno/core/anno_container.h"
@@ -251,6 +262,42 @@ void FirstTracerCall(benchmark::State &state)
 }
 BENCHMARK(FirstTracerCall)->Unit(benchmark::kMicrosecond);
 
+// Counts the instructions of each call of a row's first run under callgrind, a dump a call.
+class CallCounter {
+public:
+    explicit CallCounter(std::string row)
+        : m_row(std::move(row))
+    {
+#ifdef ZAVRIX_CALLS_COUNTED
+        static std::set<std::string> counted;
+        m_on = RUNNING_ON_VALGRIND && counted.insert(m_row).second;
+#endif
+    }
+    // Runs the call, counted apart as `what` the first time round.
+    template<class Call> void operator()(const std::string &what, Call call)
+    {
+#ifdef ZAVRIX_CALLS_COUNTED
+        if (m_on) {
+            CALLGRIND_ZERO_STATS;
+            call();
+            const std::string name = m_row + " " + what;
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+            return;
+        }
+#endif
+        call();
+    }
+    // The first run is over: later ones are not counted.
+    void done()
+    {
+        m_on = false;
+    }
+
+private:
+    std::string m_row;
+    bool m_on = false;
+};
+
 void LassoRoundABoneInABurst(benchmark::State &state)
 {
     // A display buffer of 1600 x 1000 with a bright disc of radius 300 on a textured ground; the
@@ -273,18 +320,108 @@ void LassoRoundABoneInABurst(benchmark::State &state)
     const std::vector<int> arrived
         = state.range(0) ? std::vector<int> {5, 12} : std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     size_t points = 0;
+    CallCounter count("LassoRoundABoneInABurst/folded:" + std::to_string(state.range(0)));
     for (auto _ : state) {
         CAnnoFragmentLasso lasso;
-        lasso.TraceEdge(pointerAt(0), view, kW, kH);
+        count("press", [&] { lasso.TraceEdge(pointerAt(0), view, kW, kH); });
         for (const int move : arrived)
-            lasso.TraceEdge(pointerAt(move), view, kW, kH);
-        lasso.CloseAlongEdge(&buffer, kW, kH);
+            count("move " + std::to_string(move), [&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); });
+        count("release", [&] { lasso.CloseAlongEdge(&buffer, kW, kH); });
+        count.done();
         points += size_t(lasso.GetPointCount());
     }
     if (points / size_t(state.iterations()) < 1500)
         state.SkipWithError("the trace did not go round the disc");
 }
 BENCHMARK(LassoRoundABoneInABurst)->Arg(0)->Arg(1)->ArgName("folded")->Unit(benchmark::kMillisecond);
+
+// --- one pointer move of the lasso -----------------------------------------------------------
+
+// A bright disc of radius 300 (a bone) on a picture of 1600 x 1000 or 2000 x 2000, on flat or
+// noisy ground (grey levels scattered by up to 40 over the disc and the ground alike).
+struct LassoPicture {
+    int w = 0;
+    int h = 0;
+    QPoint centre;
+    std::vector<uint8_t> grey;
+    static constexpr int kRadius = 300;
+
+    LassoPicture(int size, bool noisy)
+        : w(size == 0 ? 1600 : 2000)
+        , h(size == 0 ? 1000 : 2000)
+        , centre(w / 2, h / 2)
+        , grey(size_t(w) * size_t(h))
+    {
+        quint32 seed = 12345;
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                int v = std::hypot(c - centre.x(), r - centre.y()) <= kRadius ? 170 : 70;
+                if (noisy) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v += int(seed >> 24) % 41 - 20;
+                }
+                grey[size_t(r) * size_t(w) + size_t(c)] = uint8_t(v);
+            }
+        }
+    }
+    // The image point (y up from the bottom edge) `reach` px from the centre at `degrees`,
+    // anticlockwise on screen.
+    QPoint at(double degrees, double reach) const
+    {
+        const double t = degrees * M_PI / 180;
+        return QPoint(int(std::lround(centre.x() + reach * std::cos(t))),
+                      h - int(std::lround(centre.y() - reach * std::sin(t))));
+    }
+};
+
+// The moves of a drag after its press, one tracer call each, as the paints of the viewer make
+// them: the pointer goes a quarter round the disc 20, 60 or 120 px outside its edge (first
+// argument), or from 20 px outside goes straight away from it across the ground, 10 px a move
+// (-1). Reports the mean and the worst move's time; the instructions of each move are counted
+// under callgrind. A move should cost about the same wherever the pointer is.
+void LassoMove(benchmark::State &state)
+{
+    const int offset = int(state.range(0));
+    const LassoPicture picture(int(state.range(1)), state.range(2) != 0);
+    const fragmenttracer::GreyView view(picture.grey.data(), picture.w, picture.h, picture.w);
+    std::vector<QPoint> moves;
+    constexpr int kMoves = 36;
+    for (int i = 1; i <= kMoves; ++i) {
+        if (offset > 0)
+            moves.push_back(picture.at(90.0 * i / kMoves, LassoPicture::kRadius + offset));
+        else
+            moves.push_back(picture.at(0, LassoPicture::kRadius + 20 + 10 * i));
+    }
+    const QPoint press = picture.at(0, LassoPicture::kRadius + (offset > 0 ? offset : 20));
+    double worst = 0, sum = 0;
+    size_t count = 0, points = 0;
+    CallCounter counter("LassoMove/outside:" + std::to_string(offset) + "/picture:" + std::to_string(state.range(1))
+                        + "/noisy:" + std::to_string(state.range(2)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CAnnoFragmentLasso lasso;
+        lasso.TraceEdge(press, view, picture.w, picture.h);
+        state.ResumeTiming();
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            counter("move " + std::to_string(i + 1), [&] { lasso.TraceEdge(moves[i], view, picture.w, picture.h); });
+            const double took
+                = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, took);
+            sum += took;
+            ++count;
+        }
+        counter.done();
+        points += size_t(lasso.GetPointCount());
+    }
+    state.counters["mean_move_us"] = sum / double(std::max<size_t>(count, 1));
+    state.counters["worst_move_us"] = worst;
+    state.counters["points"] = double(points) / double(std::max<qint64>(state.iterations(), 1));
+}
+BENCHMARK(LassoMove)
+    ->ArgsProduct({{20, 60, 120, -1}, {0, 1}, {0, 1}})
+    ->ArgNames({"outside", "picture", "noisy"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
