@@ -184,14 +184,14 @@ void CAnnoFragmentLasso::ShowLeadingTrace()
         Points.emplace_back(geo::truncToInt(p.x()), geo::truncToInt(p.y()));
 }
 
-fragmenttracer::TraceLimits CAnnoFragmentLasso::Limits() const
+fragmenttracer::TraceLimits CAnnoFragmentLasso::Limits(size_t searching) const
 {
     fragmenttracer::TraceLimits limits;
     limits.reference = Reference;
     limits.maxPoints = size_t(kMaxPoints);
     limits.reach = Reach;
-    // One budget for the position, shared by the traces.
-    limits.budget = kSearchBudget / int(std::max<size_t>(Traces.size(), 1));
+    // One budget for the position, shared by the traces that search at it.
+    limits.budget = kSearchBudget / int(std::max<size_t>(searching ? searching : Traces.size(), 1));
     return limits;
 }
 
@@ -221,9 +221,9 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
     if (!EdgeFound) {
         // Where no cell of the pointer's window lies on an edge, its thresholds are not needed.
         const bool edgy = Field.hasCrestIn(QRect(aim.x() - 50, aim.y() - 50, 100, 100));
-        const Thresholds t = edgy ? ComputeThresholds(picture, aim.x(), aim.y()) : Thresholds();
+        const int strong = edgy ? ComputeThresholds(picture, aim.x(), aim.y()).strong : 0;
         const std::vector<QPoint> edges
-            = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), t.strong, otherEdges) : std::vector<QPoint>();
+            = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), strong, otherEdges) : std::vector<QPoint>();
         if (edges.empty()) {
             // No edge near the pointer yet: the outline follows the drag, and what counts as an
             // edge is taken where the first is found.
@@ -238,7 +238,7 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
         // What a full edge is stays what the first edge's neighbourhood says for the whole
         // drag: were it to follow the pointer's neighbourhood, the edge round the bone would
         // count for less where the pointer passes a brighter or darker part of the picture.
-        Reference = t.strong;
+        Reference = strong;
         const std::vector<Trace> drag = std::move(Traces);
         Traces.clear();
         for (const QPoint edge : edges) {
@@ -255,9 +255,17 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
         Reference = ComputeThresholds(picture, aim.x(), aim.y()).strong;
         Traces.emplace_back(SourceOutline, imageHeight);
     }
+    // While some trace keeps up with the pointer, those left behind only take the position and
+    // catch up while the pointer rests or at the release: a trace that cannot get on would
+    // otherwise spend its share of every move.
+    const auto keptUp = size_t(std::count_if(Traces.begin(), Traces.end(), [](const Trace &t) { return !t.isBehind(); }));
+    const TraceLimits limits = Limits(keptUp ? keptUp : Traces.size());
     bool behind = false;
     for (Trace &trace : Traces) {
-        trace.follow(Field, aim, Limits());
+        if (keptUp && trace.isBehind())
+            trace.aimAt(aim);
+        else
+            trace.follow(Field, aim, limits);
         behind = behind || trace.isBehind();
     }
     ShowLeadingTrace();

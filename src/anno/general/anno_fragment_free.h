@@ -100,7 +100,8 @@ private:
     // Where the closed outline crosses itself, the smaller of the two loops the crossing makes
     // goes, until none is left: a figure of eight encloses nothing a cut could show.
     void Untangle();
-    fragmenttracer::TraceLimits Limits() const;
+    // The bounds of a search at a position where `searching` traces search (0: all of them).
+    fragmenttracer::TraceLimits Limits(size_t searching = 0) const;
 
     bool FixPoints = false;
     bool SoftenPoints = false;

@@ -17,6 +17,22 @@ namespace {
 constexpr int kGx[25] = {-1, -2, 0, 2, 1, -4, -8, 0, 8, 4, -6, -12, 0, 12, 6, -4, -8, 0, 8, 4, -1, -2, 0, 2, 1};
 constexpr int kGy[25] = {-1, -4, -6, -4, -1, -2, -8, -12, -8, -2, 0, 0, 0, 0, 0, 2, 8, 12, 8, 2, 1, 4, 6, 4, 1};
 constexpr int kSmooth[25] = {1, 4, 7, 4, 1, 4, 16, 26, 16, 4, 7, 26, 41, 26, 7, 4, 16, 26, 16, 4, 1, 4, 7, 4, 1};
+constexpr int kBell[5] = {1, 4, 7, 4, 1};
+
+// The smoothing kernel is the outer product of kBell with itself less 8 at its centre and 2 at
+// the centre's four neighbours.
+constexpr bool smoothingIsBellLessCross()
+{
+    for (int k = 0; k < 5; ++k) {
+        for (int m = 0; m < 5; ++m) {
+            const int cross = (k == 2 && m == 2) ? 8 : ((k == 2) != (m == 2) && (k + m == 3 || k + m == 5) ? 2 : 0);
+            if (kSmooth[k * 5 + m] != kBell[k] * kBell[m] - cross)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(smoothingIsBellLessCross());
 
 qint64 squaredDistance(QPoint a, QPoint b)
 {
@@ -128,6 +144,7 @@ int EdgeStrength(const int values[25], int *gx, int *gy)
 void EdgeField::attach(const GreyView &view)
 {
     if (!m_view.sameAs(view)) {
+        m_lastNearest.reset();
         m_tiles.clear();
         m_tilesAcross = (view.width() + kTile - 1) / kTile;
         m_tiles.resize(size_t(m_tilesAcross) * size_t((view.height() + kTile - 1) / kTile));
@@ -147,18 +164,35 @@ const EdgeField::Tile &EdgeField::workOut(int tx, int ty)
     constexpr int kP = kTile + 10, kS = kTile + 6, kG = kTile + 2;
     const int c0 = tx * kTile, r0 = ty * kTile;
     std::array<int, kP * kP> grey;
+    const bool across = c0 - 5 >= 0 && c0 - 5 + kP <= w;
     for (int i = 0; i < kP; ++i) {
         const int r = std::clamp(r0 - 5 + i, 0, h - 1);
+        if (across) {
+            m_view.readRow(c0 - 5, r, kP, &grey[size_t(i * kP)]);
+            continue;
+        }
         for (int j = 0; j < kP; ++j)
             grey[size_t(i * kP + j)] = m_view.at(std::clamp(c0 - 5 + j, 0, w - 1), r);
+    }
+    // kSmooth as a pass of kBell across the columns, one down the rows and the correction at the
+    // centre: the same sums for 15 products a cell instead of 25.
+    std::array<int, kP * kS> bellAcross; // kP rows, kS columns
+    for (int i = 0; i < kP; ++i) {
+        for (int j = 0; j < kS; ++j) {
+            int sum = 0;
+            for (int m = 0; m < 5; ++m)
+                sum += kBell[m] * grey[size_t(i * kP + j + m)];
+            bellAcross[size_t(i * kS + j)] = sum;
+        }
     }
     std::array<int, kS * kS> smooth;
     for (int i = 0; i < kS; ++i) {
         for (int j = 0; j < kS; ++j) {
             int sum = 0;
             for (int k = 0; k < 5; ++k)
-                for (int m = 0; m < 5; ++m)
-                    sum += kSmooth[k * 5 + m] * grey[size_t((i + k) * kP + j + m)];
+                sum += kBell[k] * bellAcross[size_t((i + k) * kS + j)];
+            const auto g = [&](int di, int dj) { return grey[size_t((i + 2 + di) * kP + j + 2 + dj)]; };
+            sum -= 8 * g(0, 0) + 2 * (g(-1, 0) + g(1, 0) + g(0, -1) + g(0, 1));
             smooth[size_t(i * kS + j)] = sum / 273;
         }
     }
@@ -246,6 +280,8 @@ std::optional<QPoint> EdgeField::nearestCrest(QPoint at, int floor, double reach
 {
     if (isNull() || !(reach >= 0))
         return std::nullopt;
+    if (m_lastNearest && m_lastNearest->at == at && m_lastNearest->floor == floor && m_lastNearest->reach == reach)
+        return m_lastNearest->found;
     const int r = int(std::floor(reach));
     const qint64 limit = qint64(std::floor(reach * reach));
     std::optional<QPoint> best;
@@ -268,6 +304,7 @@ std::optional<QPoint> EdgeField::nearestCrest(QPoint at, int floor, double reach
             }
         },
         [&](qint64 d) { return d > limit || (best && d > bestDistance); });
+    m_lastNearest = NearestAsked {at, floor, reach, best};
     return best;
 }
 
@@ -627,6 +664,8 @@ void Trace::followDrag(QPoint target, size_t maxPoints)
     goStraight(target, maxPoints);
     m_onEdge = false;
     m_behind = false;
+    m_aim = target;
+    m_next.reset();
 }
 
 void Trace::joinEdge(QPoint cell, size_t maxPoints)
@@ -639,14 +678,46 @@ void Trace::follow(EdgeField &field, QPoint target, const TraceLimits &limits)
 {
     if (!m_course.isStarted())
         return;
-    m_targets.push_back(target);
-    advance(field, target, limits);
+    aimAt(target);
+    step(field, limits);
 }
 
 void Trace::catchUp(EdgeField &field, const TraceLimits &limits)
 {
-    if (m_behind && m_course.isStarted() && !m_targets.empty())
-        advance(field, m_targets.back(), limits);
+    if (!m_behind || !m_course.isStarted() || m_targets.empty())
+        return;
+    if (++m_catchUps > kMostCatchUps) {
+        m_behind = false;
+        m_next.reset();
+        return;
+    }
+    step(field, limits);
+}
+
+void Trace::step(EdgeField &field, const TraceLimits &limits)
+{
+    advance(field, m_aim, limits);
+    m_aimSearched = true;
+    if (!m_behind && m_next) {
+        m_aim = *m_next;
+        m_aimSearched = false;
+        m_next.reset();
+        m_behind = true;
+    }
+}
+
+void Trace::aimAt(QPoint target)
+{
+    m_targets.push_back(target);
+    m_catchUps = 0;
+    // A target no search went towards yet gives way to the newer one.
+    if (m_behind && m_aimSearched) {
+        m_next = target;
+    } else {
+        m_aim = target;
+        m_aimSearched = false;
+    }
+    m_behind = true;
 }
 
 void Trace::advance(EdgeField &field, QPoint target, const TraceLimits &limits)

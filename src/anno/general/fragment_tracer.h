@@ -46,6 +46,13 @@ public:
         const uint8_t *p = m_bits + qsizetype(r) * m_stride + qsizetype(c) * m_bytes;
         return m_bytes == 1 ? m_table[*p] : luminance(p);
     }
+    // The n values from (c, r) along the row, all inside the picture.
+    void readRow(int c, int r, int n, int *out) const
+    {
+        const uint8_t *p = m_bits + qsizetype(r) * m_stride + qsizetype(c) * m_bytes;
+        for (int i = 0; i < n; ++i, p += m_bytes)
+            out[i] = m_bytes == 1 ? m_table[*p] : luminance(p);
+    }
     // Reads that fell outside the picture.
     int outsideReads() const { return m_outside; }
     // Whether both views read the same pixels the same way.
@@ -142,6 +149,14 @@ private:
     std::vector<NearTile> tilesNear(QPoint at, const QRect &area) const;
 
     GreyView m_view;
+    // The last nearestCrest: the traces of a drag ask it for the same pointer in turn.
+    struct NearestAsked {
+        QPoint at;
+        int floor = 0;
+        double reach = -1;
+        std::optional<QPoint> found;
+    };
+    std::optional<NearestAsked> m_lastNearest;
     int m_tilesAcross = 0;
     std::vector<std::unique_ptr<Tile>> m_tiles; // row by row, those not worked out yet null
 };
@@ -301,9 +316,18 @@ public:
     // On towards the target cell: along the edges as far as the point of them nearest the
     // target, or straight to it where no edge lies within reach of it.
     void follow(EdgeField &field, QPoint target, const TraceLimits &limits);
-    // The last search spent its budget before it was done: it goes on towards its target.
+    // The last search spent its budget before it was done: it goes on towards its target, and
+    // then towards the latest one taken meanwhile. A trace behind a jump of the pointer goes
+    // round by where the pointer went, not straight to where it is now.
     bool isBehind() const { return m_behind; }
     void catchUp(EdgeField &field, const TraceLimits &limits);
+    // The target cell is taken, to be followed at the next catchUp: the position where the
+    // first edge was found has done its share of work finding it, and a trace left behind
+    // while another keeps up searches only while the pointer rests.
+    void aimAt(QPoint target);
+    // A trace left behind catches up this many times at one target at most; past that it stays
+    // where it is until the pointer moves on, so that a pointer at rest costs nothing.
+    static constexpr int kMostCatchUps = 16;
     // Straight on to the target cell, as the drag went, before any edge was found.
     void followDrag(QPoint target, size_t maxPoints);
     // The drag found an edge at `cell`: the outline goes straight onto it and follows it.
@@ -320,6 +344,8 @@ public:
 
 private:
     void advance(EdgeField &field, QPoint target, const TraceLimits &limits);
+    // One search towards the target it is on, then on to the next one when it got there.
+    void step(EdgeField &field, const TraceLimits &limits);
     // Straight from the course's head to the cell: one point, and every cell of the line.
     void goStraight(QPoint cell, size_t maxPoints);
     void append(QPoint cell);
@@ -338,6 +364,11 @@ private:
     std::vector<bool> m_straight;
     bool m_onEdge = true;
     bool m_behind = false;
+    int m_catchUps = 0;
+    // The target a search goes towards, and the latest taken since (moves coalesced).
+    QPoint m_aim;
+    bool m_aimSearched = false;
+    std::optional<QPoint> m_next;
     double m_score = 0;
     std::vector<QPoint> m_targets;
     // The provisional cells with the outline point each made, their count of points, and the
