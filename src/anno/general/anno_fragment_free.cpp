@@ -221,7 +221,10 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
     if (!EdgeFound) {
         // Where no cell of the pointer's window lies on an edge, its thresholds are not needed.
         const bool edgy = Field.hasCrestIn(QRect(aim.x() - 50, aim.y() - 50, 100, 100));
-        const int strong = edgy ? ComputeThresholds(picture, aim.x(), aim.y()).strong : 0;
+        // An edge stands out of the grain of the picture about the pointer, also where the
+        // window's grey levels alone would take the crests of its noise for edges.
+        const int strong
+            = edgy ? std::max(ComputeThresholds(picture, aim.x(), aim.y()).strong, GrainFloor(Field, aim)) : 0;
         const std::vector<QPoint> edges
             = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), strong, otherEdges) : std::vector<QPoint>();
         if (edges.empty()) {

@@ -249,6 +249,9 @@ const EdgeField::Tile &EdgeField::workOut(int tx, int ty)
                 tile->strongestCrest = std::max(tile->strongestCrest, g);
         }
     }
+    std::array<int, kTile * kTile> sorted = tile->strength;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    tile->grain = sorted[sorted.size() / 2];
     return *tile;
 }
 
@@ -266,6 +269,19 @@ std::vector<EdgeField::NearTile> EdgeField::tilesNear(QPoint at, const QRect &ar
     }
     std::sort(tiles.begin(), tiles.end(), [](const NearTile &a, const NearTile &b) { return a.distance < b.distance; });
     return tiles;
+}
+
+int EdgeField::grainAbout(QPoint cell)
+{
+    if (!m_view.contains(cell.x(), cell.y()))
+        return 0;
+    const int tx = cell.x() / kTile, ty = cell.y() / kTile;
+    const int across = m_tilesAcross, down = (height() + kTile - 1) / kTile;
+    int least = std::numeric_limits<int>::max();
+    for (int y = std::max(0, ty - 1); y <= std::min(down - 1, ty + 1); ++y)
+        for (int x = std::max(0, tx - 1); x <= std::min(across - 1, tx + 1); ++x)
+            least = std::min(least, tileAt(x, y).grain);
+    return least;
 }
 
 bool EdgeField::hasCrestIn(const QRect &area)

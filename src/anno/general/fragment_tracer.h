@@ -125,6 +125,10 @@ public:
     template<class Visit, class Done> void visitCrests(QPoint at, const QRect &area, int floor, Visit visit, Done done);
     // Whether any cell of the area is on a crest.
     bool hasCrestIn(const QRect &area);
+    // The grain of the picture about `cell`: the least, over the tile holding it and the eight
+    // about it, of the median strength of a tile's cells. Noise or texture all over keeps it
+    // high; a quiet stretch nearby, beside the edges of what the picture shows, brings it to 0.
+    int grainAbout(QPoint cell);
 
 private:
     static constexpr int kTile = 32;
@@ -132,6 +136,7 @@ private:
         std::array<int, kTile * kTile> strength;
         std::array<bool, kTile * kTile> crest;
         int strongestCrest = 0;
+        int grain = 0; // the median strength of its cells
     };
     const Tile &tileOf(QPoint cell) { return tileAt(cell.x() / kTile, cell.y() / kTile); }
     const Tile &tileAt(int tx, int ty)
@@ -195,6 +200,14 @@ void EdgeField::visitCrests(QPoint at, const QRect &area, int floor, Visit visit
 // stronger comes first, then the first row by row. Empty when no cell beats `strong`.
 std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach);
 constexpr size_t kMostEdges = 3;
+
+// What an edge must beat to stand out of the grain about `cell`: the crests of noise reach a
+// few times its median strength, and a trace that took them for edges would wander.
+constexpr int kGrainToEdge = 5;
+inline int GrainFloor(EdgeField &field, QPoint cell)
+{
+    return kGrainToEdge * field.grainAbout(cell);
+}
 
 // The weakest crest a trace may go on to: half of what counts as a full edge.
 inline int EndFloor(int reference)

@@ -603,6 +603,54 @@ TEST(LassoTracer, FollowsTheEdgeOfABrightDisc)
     EXPECT_EQ(view.outsideReads(), 0);
 }
 
+// A faint disc on a noisy ground, the pointer going once round it a little outside: the
+// outline keeps to the rim where the trace can follow it and to the drag where it cannot,
+// never to the crests of the noise, and encloses the disc. Its grey step is about as strong as
+// the noise's strongest crests on a flat ground, or a little stronger.
+TEST(LassoTracer, AFaintEdgeOnNoiseIsFollowedOrTheDragIs)
+{
+    using namespace fragmenttracer;
+    constexpr int kSize = 400, kCentre = 200, kRadius = 100;
+    for (const int step : {20, 30, 60}) {
+        for (const int outside : {8, 20}) {
+            SCOPED_TRACE(testing::Message() << "a step of " << step << ", " << outside << " px outside");
+            QImage picture(kSize, kSize, QImage::Format_Grayscale8);
+            quint32 seed = 12345;
+            for (int r = 0; r < kSize; ++r) {
+                for (int c = 0; c < kSize; ++c) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const int v = (std::hypot(c - kCentre, r - kCentre) <= kRadius ? 70 + step : 70)
+                        + int(seed >> 24) % 41 - 20;
+                    picture.scanLine(r)[c] = uint8_t(v);
+                }
+            }
+            const GreyView view(picture);
+            const double reach = kRadius + outside;
+            const auto pointerAt = [&](double degrees) {
+                const double t = degrees * M_PI / 180;
+                return QPoint(int(std::lround(kCentre + reach * std::cos(t))),
+                              kSize - int(std::lround(kCentre - reach * std::sin(t))));
+            };
+            CAnnoFragmentLasso lasso;
+            for (int degrees = 0; degrees <= 360; degrees += 5)
+                lasso.TraceEdge(pointerAt(degrees), view, kSize, kSize);
+            lasso.CloseAlongEdge(&picture, kSize, kSize);
+            const std::vector<QPointF> &outline = lasso.GetSourceOutline();
+            ASSERT_GE(outline.size(), 3u);
+            double twice = 0;
+            for (size_t i = 0; i < outline.size(); ++i) {
+                const QPointF a = outline[i], b = outline[(i + 1) % outline.size()];
+                twice += a.x() * b.y() - b.x() * a.y();
+                // On the rim or on the drag's circle.
+                const double off = std::hypot(a.x() - kCentre, (kSize - a.y()) - kCentre);
+                EXPECT_TRUE(std::fabs(off - kRadius) <= 3 || std::fabs(off - reach) <= 3) << a.x() << "," << a.y();
+            }
+            EXPECT_GE(std::fabs(twice) / 2, 0.95 * M_PI * kRadius * kRadius) << outline.size() << " points";
+            EXPECT_LE(std::fabs(twice) / 2, 1.02 * M_PI * reach * reach);
+        }
+    }
+}
+
 // An outline that crosses itself at the release (a figure of eight: the way back to the start
 // ran across the trace) keeps the larger of its two loops, closed at the crossing.
 TEST(LassoTracer, AnOutlineCrossingItselfKeepsItsLargerLoop)
