@@ -223,10 +223,10 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
         const bool edgy = Field.hasCrestIn(QRect(aim.x() - 50, aim.y() - 50, 100, 100));
         // An edge stands out of the grain of the picture about the pointer, also where the
         // window's grey levels alone would take the crests of its noise for edges.
-        const int strong
-            = edgy ? std::max(ComputeThresholds(picture, aim.x(), aim.y()).strong, GrainFloor(Field, aim)) : 0;
+        const int grain = edgy ? GrainFloor(Field, aim) : 0;
+        const int strong = edgy ? std::max(ComputeThresholds(picture, aim.x(), aim.y()).strong, grain) : 0;
         const std::vector<QPoint> edges
-            = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), strong, otherEdges) : std::vector<QPoint>();
+            = edgy ? FindFirstEdges(Field, aim.x(), aim.y(), strong, otherEdges, grain) : std::vector<QPoint>();
         if (edges.empty()) {
             // No edge near the pointer yet: the outline follows the drag, and what counts as an
             // edge is taken where the first is found.

@@ -324,7 +324,7 @@ std::optional<QPoint> EdgeField::nearestCrest(QPoint at, int floor, double reach
     return best;
 }
 
-std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach)
+std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach, int floor)
 {
     // The crest cells above half of `strong` (as the way on along any edge must be) in the
     // window, as far as the nearest above `strong` and `reach`.
@@ -343,7 +343,7 @@ std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong,
         }
     };
     const QPoint centre(c0, r0);
-    const int half = std::max(1, strong / 2);
+    const int half = std::max({1, strong / 2, floor});
     std::vector<Found> crests;
     qint64 first = -1;
     // No cell farther than both the nearest above `strong` and `reach` is wanted.
@@ -740,7 +740,9 @@ void Trace::advance(EdgeField &field, QPoint target, const TraceLimits &limits)
 {
     takeBackProvisional();
     m_behind = false;
-    const std::optional<QPoint> aim = field.nearestCrest(target, EndFloor(limits.reference), limits.reach);
+    // An edge no stronger than the grain about the pointer is none to follow there.
+    const int floor = std::max(EndFloor(limits.reference), GrainFloor(field, target));
+    const std::optional<QPoint> aim = field.nearestCrest(target, floor, limits.reach);
     if (!aim || (!m_onEdge && m_course.refuses(*aim))) {
         // No edge near the pointer, or only what the trace went along already: the outline
         // follows the drag.

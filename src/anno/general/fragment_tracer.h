@@ -198,7 +198,8 @@ void EdgeField::visitCrests(QPoint at, const QRect &area, int floor, Visit visit
 // from (c0, r0), at most kMostEdges in all. A press a little outside a bone where a lung's
 // edge runs does not say which of the two the drag will go round. Of equal distances the
 // stronger comes first, then the first row by row. Empty when no cell beats `strong`.
-std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach);
+// No other edge is weaker than `floor` (the grain's, GrainFloor).
+std::vector<QPoint> FindFirstEdges(EdgeField &field, int c0, int r0, int strong, double reach, int floor = 0);
 constexpr size_t kMostEdges = 3;
 
 // What an edge must beat to stand out of the grain about `cell`: the crests of noise reach a
