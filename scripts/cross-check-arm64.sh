@@ -24,7 +24,7 @@
 # - counts the fused multiply-adds in the arm64 viewer (the program is built with contraction
 #   off: there must be none);
 # - runs the tests with ctest under the emulator, nice'd, a few at a time, and says how many
-#   passed. The restart tests start their child under the emulator too.
+#   passed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${ZAVRIX_ARM64_DIR:-$here/build/arm64}"
@@ -40,8 +40,9 @@ build="$dir/build"
 
 # Tests that cannot run under user-mode emulation, by CTest name pattern. Each starts another
 # arm64 program the way the system would, and the system runs one only through a binfmt_misc entry
-# for the emulator, which this script does not add. (A restart test's child, started through the
-# tests' shared helper, runs under the emulator and is not skipped.)
+# for the emulator, which this script does not add. A restart test's child, which the tests' shared
+# helper starts through the emulator, does not start either: inside the emulated process the
+# toolkit's start of a program fails, so the restart tests are skipped too.
 skipped=(
   # Death tests: GoogleTest starts the test binary again for each.
   'test_platform\.ExitDeadline\.'
@@ -53,6 +54,9 @@ skipped=(
   'test_anno_basic\.AnnoNotesReviewFile\.WhatOneProcessSaves'
   'test_anno_core\.AnnoReviewFile\.WhatOneProcessSaves'
   'test_anno_spine\.[A-Za-z]+AcrossARestart\.'
+  'test_anno_limb\.[A-Za-z]+AcrossARestart\.'
+  'test_anno_general\.[A-Za-z]+Restart\.'
+  'test_application\.[A-Za-z]+AcrossARestart\.'
   'test_app\.ReviewFile\.(FreshProcess|KilledSave|TwoProcesses|SavesOfFourProcesses)'
   'test_app\.ConfigManager\.ProgramFolderTheUserCannotWrite'
   'test_application\.Review(AtTheEnd|Failures|SavesOffTheInterface)\.'
