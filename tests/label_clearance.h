@@ -267,6 +267,100 @@ inline QStringList faultsOffItsStrokes(CAnno &annotation, const platform::Rect &
     return faultsOf(annotation, display, image, drawnStrokes(drawn.primitives()));
 }
 
+// What a view shows of an annotation that a view large enough for all of it would show
+// elsewhere: a label whose place lies outside the view, or too far from its figure, is brought
+// into the view. Every text lies inside the view (display); every label shown away from where
+// the large view shows it has a leader that runs from a stroke or handle of its figure (within
+// 3 pixels) to the label (within 6 pixels of its box).
+inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
+{
+    using Kind = platform::Primitive::Kind;
+    const auto draw = [&](const platform::Rect &D, const platform::Rect &I) {
+        platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
+        annotation.Draw(drawn, D, I);
+        return drawn.primitives();
+    };
+    // Eight views' widths on every side, at the same scale: the same pixel under the same point.
+    constexpr int k = 8;
+    const platform::Rect wideD(display.left - k * display.width(), display.top - k * display.height(),
+                               display.right + k * display.width(), display.bottom + k * display.height());
+    const platform::Rect wideI(image.left - k * image.width(), image.top - k * image.height(),
+                               image.right + k * image.width(), image.bottom + k * image.height());
+    const std::vector<platform::Primitive> wide = draw(wideD, wideI);
+    const std::vector<platform::Primitive> shown = draw(display, image);
+    const auto texts = [](const std::vector<platform::Primitive> &primitives) {
+        std::vector<const platform::Primitive *> out;
+        for (const platform::Primitive &p : primitives)
+            if (p.kind == Kind::Text && !p.text.trimmed().isEmpty())
+                out.push_back(&p);
+        return out;
+    };
+    const std::vector<const platform::Primitive *> inView = texts(shown), inWide = texts(wide);
+    QStringList found;
+    if (inView.size() != inWide.size()) {
+        found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
+        return found;
+    }
+    // The figure: its strokes and the handles it shows when selected.
+    const std::vector<QLineF> strokes = drawnStrokes(shown);
+    std::vector<QPointF> handles;
+    {
+        const bool selected = annotation.IsSelected();
+        annotation.SetSelected(true);
+        platform::RecordingGraphics anchors(&platform::QtTextMeasurer::instance());
+        annotation.DrawAnchors(anchors, display, image);
+        annotation.SetSelected(selected);
+        for (const platform::Primitive &p : anchors.primitives())
+            if ((p.kind == Kind::Rectangle || p.kind == Kind::Ellipse) && p.brush)
+                handles.push_back(p.rect.center());
+    }
+    const auto onFigure = [&](QPointF at) {
+        for (const QPointF h : handles)
+            if (QLineF(h, at).length() <= 3)
+                return true;
+        for (const QLineF &l : strokes) {
+            const QPointF d = l.p2() - l.p1();
+            const double n = QPointF::dotProduct(d, d);
+            const double t = n > 0 ? std::clamp(QPointF::dotProduct(at - l.p1(), d) / n, 0.0, 1.0) : 0;
+            if (QLineF(l.p1() + t * d, at).length() <= 3)
+                return true;
+        }
+        return false;
+    };
+    const QRectF view = QRectF(display.toQRect());
+    // A figure wholly outside the view brings none of its labels in: zoomed in on one figure,
+    // the others' values would crowd the cell's edges.
+    const auto seen = [&](const QLineF &l) {
+        if (view.contains(l.p1()) || view.contains(l.p2()))
+            return true;
+        const QLineF edges[] = {{view.topLeft(), view.topRight()},
+                                {view.topRight(), view.bottomRight()},
+                                {view.bottomRight(), view.bottomLeft()},
+                                {view.bottomLeft(), view.topLeft()}};
+        QPointF at;
+        return std::any_of(std::begin(edges), std::end(edges),
+                           [&](const QLineF &e) { return l.intersects(e, &at) == QLineF::BoundedIntersection; });
+    };
+    if (std::none_of(handles.begin(), handles.end(), [&](QPointF h) { return view.contains(h); })
+        && std::none_of(strokes.begin(), strokes.end(), seen))
+        return found;
+    for (size_t i = 0; i < inView.size(); ++i) {
+        const QRectF box = inView[i]->layout.bounds;
+        if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            found << QStringLiteral("text \"%1\" %2 out of the view %3").arg(inView[i]->text, describe(box), describe(view));
+        if ((box.topLeft() - inWide[i]->layout.bounds.topLeft()).manhattanLength() < 1)
+            continue;
+        const QRectF near = box.adjusted(-6, -6, 6, 6);
+        const bool joined = std::any_of(shown.begin(), shown.end(), [&](const platform::Primitive &p) {
+            return isLeader(p) && p.points.size() >= 2 && onFigure(p.points.front()) && near.contains(p.points.back());
+        });
+        if (!joined)
+            found << QStringLiteral("text \"%1\" %2 moved from %3 with no leader from its figure")
+                         .arg(inView[i]->text, describe(box), describe(inWide[i]->layout.bounds));
+    }
+    return found;
+}
+
 // The faults `check` finds in each annotation of the container, each led by its type.
 template<class Check> std::string faultsOfEach(const CAnnoContainer &container, Check check)
 {

@@ -477,8 +477,12 @@ platform::Rect CAnnoEx::DrawValueLabel(platform::Graphics &graphics, QPointF tar
         offset = m_shownLabels->Place(geo::LabelBoxAbout(letters), target);
     const QPointF shown = origin + offset;
     const QRectF B = letters.translated(offset);
-    if (leader == LeaderKind::None && !offset.isNull())
-        leader = LeaderKind::Curve;
+    if (!offset.isNull()) {
+        // Shown away from its place: joined to its figure, whatever it names.
+        target = m_shownLabels->OnFigure(target);
+        if (leader == LeaderKind::None)
+            leader = LeaderKind::Curve;
+    }
 
     platform::Pen leaderPen = platform::Pen::of(FadedColor(LineColor), 0.5f, platform::DashStyle::Dot);
     QPolygonF curve;

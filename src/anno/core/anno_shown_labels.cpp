@@ -17,6 +17,52 @@ using Kind = platform::Primitive::Kind;
 constexpr double kMargin = 4;
 // How far a label is looked for about its place before it stands beside the figure.
 constexpr double kReach = 400;
+// A label farther from what it names than the view's shorter side, in display pixels, never
+// less than this floor, is brought near it: its leader would cross the view.
+constexpr double kFarFloor = 60;
+// A point this near a stroke or handle lies on the figure.
+constexpr double kOnFigure = 2;
+
+QPointF nearestOn(const QLineF &l, QPointF p)
+{
+    const QPointF d = l.p2() - l.p1();
+    const double n = QPointF::dotProduct(d, d);
+    const double t = n > 0 ? std::clamp(QPointF::dotProduct(p - l.p1(), d) / n, 0.0, 1.0) : 0.0;
+    return l.p1() + t * d;
+}
+
+double distanceTo(const QRectF &box, QPointF p)
+{
+    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+bool crosses(const QLineF &l, const QRectF &r)
+{
+    if (r.contains(l.p1()) || r.contains(l.p2()))
+        return true;
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.topRight(), r.bottomRight()},
+                            {r.bottomRight(), r.bottomLeft()},
+                            {r.bottomLeft(), r.topLeft()}};
+    QPointF at;
+    return std::any_of(std::begin(edges), std::end(edges),
+                       [&](const QLineF &e) { return l.intersects(e, &at) == QLineF::BoundedIntersection; });
+}
+
+// The box of `size` about `centre` moved the least that brings it inside `view` (centred on
+// an axis where it is larger).
+QPointF clampInto(QPointF centre, QSizeF size, const QRectF &view)
+{
+    const auto axis = [](double c, double half, double lo, double hi) {
+        if (hi - lo <= 2 * half)
+            return (lo + hi) / 2;
+        return std::clamp(c, lo + half, hi - half);
+    };
+    return QPointF(axis(centre.x(), size.width() / 2, view.left(), view.right()),
+                   axis(centre.y(), size.height() / 2, view.top(), view.bottom()));
+}
 
 QRectF boundsOf(const platform::Primitive &p)
 {
@@ -120,6 +166,28 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
     for (const QPointF p : m_scene.handles)
         take(p);
     m_centre = left <= right ? QPointF((left + right) / 2, (top + bottom) / 2) : QPointF();
+    m_figureInView = std::any_of(m_scene.handles.begin(), m_scene.handles.end(),
+                                 [&](QPointF p) { return m_view.contains(p); })
+        || std::any_of(m_scene.strokes.begin(), m_scene.strokes.end(),
+                       [&](const QLineF &l) { return crosses(l, m_view); });
+}
+
+QPointF AnnoShownLabels::OnFigure(QPointF names) const
+{
+    QPointF best = names;
+    double bestDistance = HUGE_VAL;
+    const auto take = [&](QPointF p) {
+        const double d = std::hypot(p.x() - names.x(), p.y() - names.y());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    };
+    for (const QPointF p : m_scene.handles)
+        take(p);
+    for (const QLineF &l : m_scene.strokes)
+        take(nearestOn(l, names));
+    return bestDistance <= kOnFigure ? names : best;
 }
 
 QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
@@ -150,6 +218,14 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
+    if (m_figureInView && !m_view.isEmpty()) {
+        // What it names outside the view (the crossing of two axes far off, say) cannot have
+        // its label brought beside it.
+        const bool far = m_view.contains(names)
+            && distanceTo(box, names) > std::max(kFarFloor, std::min(m_view.width(), m_view.height()));
+        if (far || !m_view.contains(box))
+            return searchInView(box, names, far);
+    }
     if (geo::LabelFits(from, size, m_scene, kMargin))
         return QPointF();
     // Only what lies within the reach can stand in the way.
@@ -187,4 +263,32 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
     // Nothing clear within reach: beside the figure, off its strokes and the labels before it.
     const QPointF away = std::hypot(from.x() - m_centre.x(), from.y() - m_centre.y()) >= 1 ? from - m_centre : prefer;
     return geo::LabelPlaceBeside(m_centre, away, size, m_scene, 0, {.reach = 4 * kReach, .margin = kMargin}) - from;
+}
+
+QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far) const
+{
+    const QPointF from = box.center();
+    const QSizeF size = box.size();
+    // Far off: beside what it names, on the side its place lies; else where its place is, as
+    // little moved as brings it inside.
+    QPointF away = from - names;
+    if (std::hypot(away.x(), away.y()) < 1)
+        away = names - m_centre;
+    if (std::hypot(away.x(), away.y()) < 1)
+        away = QPointF(0, -1);
+    away /= std::hypot(away.x(), away.y());
+    QPointF start = from;
+    if (far) {
+        // Its box's reach along the way out, and the room kept about it.
+        const double out = std::abs(away.x()) * size.width() / 2 + std::abs(away.y()) * size.height() / 2;
+        start = names + away * (out + kMargin + 8);
+    }
+    start = clampInto(start, size, m_view);
+    geo::LabelScene scene = m_scene;
+    scene.within = m_view;
+    const geo::RoomSearch room {.prefer = away, .spread = 180, .reach = kReach, .margin = kMargin};
+    if (const auto at = geo::LabelRoomAround(start, size, scene, room))
+        return *at - from;
+    // No clear room in reach: inside the view all the same, where it is read over the figure.
+    return start - from;
 }

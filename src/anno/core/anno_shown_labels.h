@@ -15,7 +15,10 @@
 // and shrinks with the zoom while the label keeps its size on the screen, so at another zoom or
 // cell size the stored place may fall on the figure or on another of its labels. The view then
 // shows the label at the nearest place where it stands clear, the record unchanged: a label
-// that is clear where it was put, by the layout or by the user's hand, stays there.
+// that is clear where it was put, by the layout or by the user's hand, stays there. A label
+// whose place lies outside the view, or so far from what it names that its leader would cross
+// the view, is shown at the nearest clear place inside the view while any of its figure is in
+// the view: zoomed in, the places kept in image pixels run off the cell.
 //
 // Display pixels throughout (the surface's device coordinates). One object per annotation,
 // user-interface thread only.
@@ -38,6 +41,10 @@ public:
     QPointF Place(const QRectF &box, QPointF names);
     // The labels of the same paint once more, in the same order: each gets the place it got.
     void Again();
+    // Where the leader of a label shown away from its place starts: `names` where it lies on the
+    // figure, else the nearest point of the figure's strokes and handles (a label that names the
+    // room between two lines is joined to one of them).
+    QPointF OnFigure(QPointF names) const;
 
 private:
     struct Shown {
@@ -45,11 +52,13 @@ private:
         QPointF offset;
     };
     QPointF search(const QRectF &box, QPointF names) const;
+    QPointF searchInView(const QRectF &box, QPointF names, bool far) const;
 
     annogeometry::LabelScene m_scene; // the figure, with the labels shown so far as placed
     size_t m_fixed = 0;               // the placed boxes that belong to the figure
     QRectF m_view;
     QPointF m_centre;                 // the middle of the figure's strokes and points
+    bool m_figureInView = false;      // a stroke or handle of the figure shows in the view
     // The last paint's answers, which the next paint of the same figure gives again without
     // searching: a figure at rest is painted many times.
     std::vector<Shown> m_last;

@@ -440,8 +440,9 @@ TEST(HipHeartRecords, OddRecordsLoadAsFarAsSound)
 TEST(HipHeartLabels, AStoredLabelShowsWhereItWasStored)
 {
     // A label the user dragged, read back from its record: drawn about its stored point where
-    // that stands clear of the figure; dragged onto the figure (here its first point), drawn
-    // beside it, off that point. Either way the record keeps the stored point.
+    // that stands clear of the figure, above it in the cell; dragged onto the figure (here its
+    // first point), drawn beside it, off that point. Either way the record keeps the stored
+    // point.
     const std::initializer_list<QPoint> heart
         = {{100, 600}, {600, 600}, {150, 300}, {700, 300}, {400, 100}, {400, 500}};
     const struct {
@@ -463,7 +464,7 @@ TEST(HipHeartLabels, AStoredLabelShowsWhereItWasStored)
             QStringList fields = d.last()->ToString().split(u'|');
             // The record ends with the points, "x|y|" each.
             const qsizetype x = fields.size() - 1 - 2 * (t.points - t.labelPoint);
-            const QPoint stored = onFigure ? d.last()->GetPoints()[0] : QPoint(1000, 650);
+            const QPoint stored = onFigure ? d.last()->GetPoints()[0] : QPoint(700, 650);
             fields[x] = QString::number(stored.x());
             fields[x + 1] = QString::number(stored.y());
 

@@ -143,11 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Zooms, LabelClearance, ::testing::Values(1.0, 0.4));
 // A figure placed at one zoom keeps its values clear when the image is shown at the other zooms,
 // in a cell of the board's size and in a quarter of it: where a value's place falls on the
 // figure, which grows and shrinks with the zoom while the value keeps its size, the value is
-// shown beside it; the record keeps what was placed.
+// shown beside it; where it falls outside the cell, or so far from its figure that a leader
+// would cross the cell, as at 400 % and 2000 % after a placing at fit, it is shown in the cell
+// and joined to its figure by a leader; the record keeps what was placed.
 struct Zoomed {
     const char *name;
     Placing placing; // display pixels at the zoom it is placed at
     double placedAt;
+    bool smallCell = true; // shown in a quarter of the board too
 };
 
 // A failing row names its family.
@@ -156,17 +159,36 @@ void PrintTo(const Zoomed &row, std::ostream *os)
     *os << row.name << " placed at " << row.placedAt;
 }
 
+const Placing kExtendedDistance {"", 14, false, {{150, 280}, {450, 150}}};
+const Placing kPercentCoverage {
+    "", 81, false, {{100, 250}, {200, 250}, {150, 300}, {130, 320}, {400, 250}, {500, 250}, {450, 300}, {470, 320}}};
+const Placing kCardioThoracicRatio {"", 39, false, {{150, 50}, {150, 250}, {50, 150}, {300, 150}, {25, 125}, {525, 125}}};
+
+// Fit: a 1500 x 1000 radiograph in the 600 x 400 cell.
+constexpr double kFit = 0.4;
+
 const Zoomed kZoomed[] = {
     {"Distance", placings()[0], 4},
     {"Angle", placings()[3], 1},
-    {"ExtendedDistance", {"", 14, false, {{150, 280}, {450, 150}}}, 4},
+    {"ExtendedDistance", kExtendedDistance, 4},
     {"CobbAngleOverThreeLines", placings()[6], 1},
     {"HalluxValgus", placings()[7], 4},
     {"NorbergAngle", placings()[8], 1},
     {"VertebralHeartScore", placings()[9], 4},
-    {"PercentCoverage",
-     {"", 81, false, {{100, 250}, {200, 250}, {150, 300}, {130, 320}, {400, 250}, {500, 250}, {450, 300}, {470, 320}}},
-     0.25},
+    {"PercentCoverage", kPercentCoverage, 0.25},
+    // Placed at fit or at 25 %, shown zoomed in.
+    {"Distance", placings()[0], 0.25},
+    {"Angle", placings()[4], kFit},
+    {"ExtendedDistance", kExtendedDistance, kFit},
+    {"CobbAngleOverThreeLines", placings()[6], kFit},
+    {"HalluxValgus", placings()[7], kFit},
+    {"NorbergAngle", placings()[8], kFit},
+    // Its two values are each wider than half the small cell, whose middle the heart's long
+    // axis crosses from top to bottom: there is no room for them there.
+    {"VertebralHeartScore", placings()[9], kFit, false},
+    {"PercentCoverage", kPercentCoverage, kFit},
+    {"CardioThoracicRatio", kCardioThoracicRatio, kFit},
+    {"CardioThoracicRatio", kCardioThoracicRatio, 0.25},
 };
 
 // The view of an image at `zoom` in a cell of `cell` display pixels, centred on the image point
@@ -195,10 +217,12 @@ TEST_P(LabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
     QRectF placed;
     for (const QPoint q : row.placing.points)
         placed |= QRectF(QPointF(b.image(q)), QSizeF(1, 1));
-    for (const double zoom : {0.25, 1.0, 4.0}) {
-        if (zoom == row.placedAt)
+    for (const double zoom : {0.25, 1.0, 4.0, 20.0}) {
+        if (zoom == row.placedAt || (zoom == 20.0 && row.placedAt >= 1))
             continue;
         for (const QSize cell : {QSize(600, 400), QSize(300, 200)}) {
+            if (!row.smallCell && cell.width() < 600)
+                continue;
             SCOPED_TRACE(
                 QStringLiteral("shown at %1 in %2 x %3").arg(zoom).arg(cell.width()).arg(cell.height()).toStdString());
             const auto [D, I] = viewAt(zoom, cell, placed.center());
@@ -207,6 +231,7 @@ TEST_P(LabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
             platform::RecordingGraphics pass;
             b.c.Draw(pass, D, I);
             EXPECT_EQ(labelclearance::faultsOffItsStrokes(a, D, I).join(u'\n').toStdString(), "");
+            EXPECT_EQ(labelclearance::viewFaults(a, D, I).join(u'\n').toStdString(), "");
         }
     }
     EXPECT_EQ(a.ToString(), record) << "a paint wrote the record";
@@ -214,8 +239,9 @@ TEST_P(LabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
 
 INSTANTIATE_TEST_SUITE_P(Families, LabelClearanceAtOtherZooms, ::testing::ValuesIn(kZoomed),
                          [](const ::testing::TestParamInfo<Zoomed> &info) {
+                             const double at = info.param.placedAt;
                              return std::string(info.param.name) + "PlacedAt"
-                                 + (info.param.placedAt < 1 ? "Quarter" : std::to_string(int(info.param.placedAt)));
+                                 + (at == kFit ? "Fit" : at < 1 ? "Quarter" : std::to_string(int(at)));
                          });
 
 } // namespace

@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, SpineLabelClearance, ::testing::Values(1.0, 2.5)
 // A figure placed in the cell at one zoom keeps its values clear when the cell shows the image at
 // the other zooms (1 the fitted image) and in a smaller window: the places laid out at the
 // placing zoom, where the figure was as large as it was then, fall on it at another, and the
-// view shows them beside it; the record keeps them.
+// view shows them beside it; zoomed in, where they fall outside the cell or far from their
+// figure, the view shows them in the cell with a leader; the record keeps them.
 struct ZoomedPlacing {
     const char *name;
     Placing placing; // image points
@@ -188,8 +189,8 @@ TEST_P(SpineLabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
     // The paint after the last click lays the figure out into the record.
     cell.cell()->repaint();
     const QString record = cell.annotations()->GetAnnotation(0)->ToString();
-    for (const double zoom : {0.25, 1.0, 4.0}) {
-        if (zoom == GetParam().placedAt)
+    for (const double zoom : {0.25, 1.0, 4.0, 20.0}) {
+        if (zoom == GetParam().placedAt || (zoom == 20.0 && GetParam().placedAt > 1))
             continue;
         for (const QSize window : {p.image + QSize(8, 8), QSize(300, 260)}) {
             SCOPED_TRACE(
@@ -199,6 +200,7 @@ TEST_P(SpineLabelClearanceAtOtherZooms, ValuesStandOffTheirOwnFigure)
             cell.cell()->SetZoom(zoom);
             cell.cell()->repaint();
             EXPECT_EQ(cell.labelFaultsOffLines(), "");
+            EXPECT_EQ(cell.labelViewFaults(), "");
         }
     }
     EXPECT_EQ(cell.annotations()->GetAnnotation(0)->ToString(), record) << "a paint wrote the record";

@@ -134,4 +134,12 @@ std::string Cell::labelFaultsOffLines() const
     return labelclearance::faultsOfAllOffTheirStrokes(*annotations(), s.imageArea, s.imageRect);
 }
 
+std::string Cell::labelViewFaults() const
+{
+    const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
+    return labelclearance::faultsOfEach(*annotations(), [&](CAnno &annotation) {
+        return labelclearance::viewFaults(annotation, s.imageArea, s.imageRect);
+    });
+}
+
 } // namespace spinetest

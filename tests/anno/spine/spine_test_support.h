@@ -52,6 +52,8 @@ public:
     std::string labelFaults() const;
     // The same, with each annotation's own drawn lines as what no label may cross.
     std::string labelFaultsOffLines() const;
+    // labelclearance::viewFaults of every annotation, each led by its type.
+    std::string labelViewFaults() const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
