@@ -16,6 +16,7 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
+#include "anno/core/anno_view_data.h"
 #include "platform/graphics.h"
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
@@ -272,12 +273,21 @@ inline QStringList faultsOffItsStrokes(CAnno &annotation, const platform::Rect &
 // into the view. Every text lies inside the view (display); every label shown away from where
 // the large view shows it has a leader that runs from a stroke or handle of its figure (within
 // 3 pixels) to the label (within 6 pixels of its box).
-inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, const platform::Rect &image)
+// `shown`, where given, is the part of the cell that shows the image, which `display`, the
+// rectangle the image is drawn on, may pass: the texts stay inside both.
+inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, const platform::Rect &image,
+                              const platform::Rect &shown = {})
 {
     using Kind = platform::Primitive::Kind;
-    const auto draw = [&](const platform::Rect &D, const platform::Rect &I) {
+    _ANNO_VIEW_DATA_ *const data = annotation.GetViewData();
+    const auto draw = [&](const platform::Rect &D, const platform::Rect &I, const platform::Rect &area) {
+        const platform::Rect before = data ? data->ShownArea : platform::Rect();
+        if (data)
+            data->ShownArea = area;
         platform::RecordingGraphics drawn(&platform::QtTextMeasurer::instance());
         annotation.Draw(drawn, D, I);
+        if (data)
+            data->ShownArea = before;
         return drawn.primitives();
     };
     // Eight views' widths on every side, at the same scale: the same pixel under the same point.
@@ -286,8 +296,8 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
                                display.right + k * display.width(), display.bottom + k * display.height());
     const platform::Rect wideI(image.left - k * image.width(), image.top - k * image.height(),
                                image.right + k * image.width(), image.bottom + k * image.height());
-    const std::vector<platform::Primitive> wide = draw(wideD, wideI);
-    const std::vector<platform::Primitive> shown = draw(display, image);
+    const std::vector<platform::Primitive> wide = draw(wideD, wideI, {});
+    const std::vector<platform::Primitive> drawn = draw(display, image, shown);
     const auto texts = [](const std::vector<platform::Primitive> &primitives) {
         std::vector<const platform::Primitive *> out;
         for (const platform::Primitive &p : primitives)
@@ -295,14 +305,14 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
                 out.push_back(&p);
         return out;
     };
-    const std::vector<const platform::Primitive *> inView = texts(shown), inWide = texts(wide);
+    const std::vector<const platform::Primitive *> inView = texts(drawn), inWide = texts(wide);
     QStringList found;
     if (inView.size() != inWide.size()) {
         found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
         return found;
     }
     // The figure: its strokes and the handles it shows when selected.
-    const std::vector<QLineF> strokes = drawnStrokes(shown);
+    const std::vector<QLineF> strokes = drawnStrokes(drawn);
     std::vector<QPointF> handles;
     {
         const bool selected = annotation.IsSelected();
@@ -327,7 +337,9 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
         }
         return false;
     };
-    const QRectF view = QRectF(display.toQRect());
+    QRectF view = QRectF(display.toQRect());
+    if (!shown.isEmpty())
+        view &= QRectF(shown.toQRect());
     // A figure wholly outside the view brings none of its labels in: zoomed in on one figure,
     // the others' values would crowd the cell's edges.
     const auto seen = [&](const QLineF &l) {
@@ -351,7 +363,7 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
         if ((box.topLeft() - inWide[i]->layout.bounds.topLeft()).manhattanLength() < 1)
             continue;
         const QRectF near = box.adjusted(-6, -6, 6, 6);
-        const bool joined = std::any_of(shown.begin(), shown.end(), [&](const platform::Primitive &p) {
+        const bool joined = std::any_of(drawn.begin(), drawn.end(), [&](const platform::Primitive &p) {
             return isLeader(p) && p.points.size() >= 2 && onFigure(p.points.front()) && near.contains(p.points.back());
         });
         if (!joined)

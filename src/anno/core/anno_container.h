@@ -420,6 +420,7 @@ public:
     void SetTrackingState(const TrackingState &state);
     // The view record's rectangles and size; each setter ends in UpdateViewDependentAnnotations.
     void SetDisplayRect(const platform::Rect &imageArea) override;
+    void SetShownArea(const platform::Rect &area) override { ViewData.ShownArea = area; }
     void SetImageRect(const platform::Rect &imageRect) override;
     platform::Rect GetDisplayRect() const { return ViewData.DisplayRect; }
     platform::Rect GetImageRect() const { return ViewData.ImageRect; }

@@ -627,8 +627,12 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
     if (!m_shownLabels)
         m_shownLabels = std::make_unique<AnnoShownLabels>();
     const double dot = std::max(double(GetAnchorSize()), 3.0 * Thickness) + 2;
+    // The labels stay in what the cell shows of the display.
+    QRectF view = QRectF(display.toQRect());
+    if (ViewData && geo::IsValidRect(ViewData->ShownArea))
+        view &= QRectF(ViewData->ShownArea.toQRect());
     m_shownLabels->BeginPaint(AnnoShownLabels::FigureOf(figure.primitives(), handles.primitives(), dot),
-                              graphics.transform().mapRect(QRectF(display.toQRect())));
+                              graphics.transform().mapRect(view));
     return m_figureLabels;
 }
 

@@ -21,6 +21,10 @@ class Graphics;
 struct _ANNO_VIEW_DATA_ {
     platform::Rect DisplayRect;
     platform::Rect ImageRect;
+    // The part of the cell the image and its annotations show in (client pixels); the rectangle
+    // the image is drawn on reaches past it by a part of a pixel at a zoom. Empty: all of
+    // DisplayRect shows.
+    platform::Rect ShownArea;
     int ImageWidth = 0; // the image in pixels; the base of CAnnoContainer::RescalePoints
     int ImageHeight = 0;
     bool Notify = true;                        // completed, resized and deleted notices reach the cell only when set

@@ -152,6 +152,9 @@ public:
     virtual void Draw(platform::Graphics &graphics, const platform::Rect &imageArea,
                       const platform::Rect &imageRect) = 0;
     virtual void SetDisplayRect(const platform::Rect &imageArea) = 0;
+    // The part of the cell that shows the image (screen pixels), which the rectangle given to
+    // Draw may pass: value labels stay inside it.
+    virtual void SetShownArea(const platform::Rect &) { }
     virtual void SetImageRect(const platform::Rect &imageRect) = 0;
     virtual void SetScale(float textScale) = 0;
     // The in-place text editor while a text is edited, else null.

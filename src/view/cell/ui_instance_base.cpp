@@ -561,6 +561,7 @@ int CUIInstanceBase::Paint(QImage &target)
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
         if (CellAnnotationHost *host = GetAnnotationHost()) {
+            host->SetShownArea(m_status.imageArea);
             host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
             tellUnshownRecords(*host);
         }
@@ -619,8 +620,10 @@ bool CUIInstanceBase::PaintTo(QImage &target)
     if (host)
         host->SetScale(scale);
     CalcZoomPercent(m_geometry);
-    if (m_status.showAnnotations && host)
+    if (m_status.showAnnotations && host) {
+        host->SetShownArea(m_status.imageArea);
         host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
+    }
     m_status.scaleBarBox.setEmpty();
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
     m_textAlign = platform::TaLeft | platform::TaTop;

@@ -322,8 +322,10 @@ int CUIExpansiveViewer::Paint(QImage &target)
     }
     CalcTextScale();
     if (!m_status.lensVisible && m_status.showAnnotations) {
-        if (CellAnnotationHost *host = GetAnnotationHost())
+        if (CellAnnotationHost *host = GetAnnotationHost()) {
+            host->SetShownArea(m_status.imageArea);
             host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
+        }
     }
     // The style record has no fonts of the real-size kind: the window writes as the screen does.
     SetOverlayFont(CreateTextFontForKind(m_style, kCellKindViewer, m_status.textScale));

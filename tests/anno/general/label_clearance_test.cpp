@@ -11,6 +11,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
+#include "anno/basic/anno_dist.h"
 #include "anno/spine/anno_cobb_angle_ex.h"
 #include "application/annotation_families.h"
 #include "label_clearance.h"
@@ -139,6 +140,33 @@ TEST_P(LabelClearance, EachCobbValueStandsBetweenItsTwoLines)
 
 // 1:1, and a 1500 x 1000 radiograph fit to the 600 x 400 cell.
 INSTANTIATE_TEST_SUITE_P(Zooms, LabelClearance, ::testing::Values(1.0, 0.4));
+
+// Zoomed in, the rectangle the image is drawn on reaches past the cell by a part of a pixel,
+// up to a zoom's worth of screen pixels: a label stays in the part of the cell that shows.
+TEST(LabelClearanceInTheCell, ALabelStaysInThePartOfTheCellThatShows)
+{
+    RegisterAnnotationFamilies();
+    toolrecords::Board b(1.0);
+    place(b, placings()[2]);
+    ASSERT_EQ(b.c.GetAnnotationCount(), 1);
+    auto *distance = dynamic_cast<CAnnoDist *>(b.c.GetAnnotation(0));
+    ASSERT_TRUE(distance);
+    b.draw();
+    const QRect label = distance->GetLabelRect().toQRect();
+    ASSERT_FALSE(label.isEmpty());
+    // The cell ends across the label, on the side away from the line (y = 200).
+    platform::Rect shown = b.D;
+    if (label.center().y() > 200)
+        shown.bottom = label.center().y();
+    else
+        shown.top = label.center().y();
+    b.c.SetShownArea(shown);
+    b.draw();
+    CAnno &a = *b.c.GetAnnotation(0);
+    EXPECT_EQ(labelclearance::viewFaults(a, b.D, b.I, shown).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(shown.toQRect().contains(distance->GetLabelRect().toQRect()))
+        << distance->GetLabelRect().toQRect().y() << " in " << shown.top << ".." << shown.bottom;
+}
 
 // A figure placed at one zoom keeps its values clear when the image is shown at the other zooms,
 // in a cell of the board's size and in a quarter of it: where a value's place falls on the

@@ -138,7 +138,7 @@ std::string Cell::labelViewFaults() const
 {
     const CUIInstanceDisplayStatus &s = cell()->GetDisplayStatus();
     return labelclearance::faultsOfEach(*annotations(), [&](CAnno &annotation) {
-        return labelclearance::viewFaults(annotation, s.imageArea, s.imageRect);
+        return labelclearance::viewFaults(annotation, s.imageScreenRect, s.imageRect, s.imageArea);
     });
 }
 
