@@ -587,3 +587,50 @@ TEST(CellOverlays, TinyCellsDrawNothingBroken)
         delete s.cell;
     }
 }
+
+// A small cell (a quarter of a 1024 x 700 window's, or less) scales its style's text down with
+// its size; below a floor the corner lines run together. Read off the painted pixels: the lines
+// of the top left corner stand apart, each as tall as readable letters.
+TEST(CellOverlays, CornerTextsOfASmallCellStayReadable)
+{
+    for (const QSize size : {QSize(180, 140), QSize(500, 320)}) {
+        SCOPED_TRACE(size.width());
+        _STYLE_INFO_ style;
+        style.Reset();
+        CellSetup s(size);
+        s.cell->SetStyleRecord(&style);
+        auto image = makeInstance(64, 64, 1, [](int, int, int) { return 0; });
+        image->GetAttributeInfo()->displayTexts(0)
+            = {text(0x00100010, "HDOE^JOHN"), text(0x00100020, "H7765403"), text(0x00080020, "H2001-01-01")};
+        ASSERT_EQ(s.cell->AttachInstance(image.get()), 1);
+        s.cell->GetDisplayStatus().closeButtonFlag = 0;
+        s.cell->RebuildOverlayItems();
+        const QImage shot = s.paint();
+        // The rows of the left half's upper part that hold letters (smoothed, lighter than the
+        // black image by half the ink's lightness), in runs.
+        const int ink = qGray(GetStyleTextColor(&style, kCellKindViewer).rgb());
+        ASSERT_GT(ink, 128);
+        std::vector<std::pair<int, int>> lines; // first row, rows
+        for (int y = 0; y < shot.height() / 2; ++y) {
+            bool letters = false;
+            for (int x = 0; x < shot.width() / 2 && !letters; ++x)
+                letters = qGray(shot.pixel(x, y)) > ink / 2;
+            if (!letters)
+                continue;
+            if (!lines.empty() && lines.back().first + lines.back().second == y)
+                ++lines.back().second;
+            else
+                lines.emplace_back(y, 1);
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Capitals of 8 points stand 7 to 8 pixels; lines at least 12 apart.
+            EXPECT_GE(lines[i].second, 7);
+            if (i > 0) {
+                EXPECT_GE(lines[i].first - lines[i - 1].first, 12);
+            }
+        }
+        delete s.cell;
+    }
+}
