@@ -235,6 +235,7 @@ struct ScratchDisplay {
     QProcess server, manager;
     QString number;
     bool managing = false;
+    QString m_refusals; // what the earlier starts of openbox said
     explicit ScratchDisplay(bool withManager)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -255,20 +256,30 @@ struct ScratchDisplay {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("DISPLAY"), number);
             manager.setProcessEnvironment(env);
-            manager.start(QStringLiteral("openbox"), {});
-            // A window manager announces itself by the window it names on the root window;
-            // until then a close key goes nowhere.
             const bool canAsk = !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
-            managing = manager.waitForStarted(testdata::kPatienceMs)
-                && QTest::qWaitFor(
-                           [&] {
-                               return manager.state() != QProcess::Running || !canAsk
-                                   || run(QStringLiteral("xprop"),
-                                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                          .contains(QLatin1String("window id"));
-                           },
-                           testdata::kPatienceMs)
-                && manager.state() == QProcess::Running;
+            // On a loaded machine openbox now and then finds the new display refusing it at
+            // once, though Xvfb said it takes connections: it is started again then.
+            for (int attempt = 0; attempt < 3 && !managing; ++attempt) {
+                if (attempt > 0) {
+                    m_refusals += QString::fromLocal8Bit(manager.readAll() + manager.readAllStandardError());
+                    QTest::qWait(300);
+                }
+                manager.start(QStringLiteral("openbox"), {});
+                // A window manager announces itself by the window it names on the root window;
+                // until then a close key goes nowhere.
+                managing = manager.waitForStarted(testdata::kPatienceMs)
+                    && QTest::qWaitFor(
+                               [&] {
+                                   return manager.state() != QProcess::Running || !canAsk
+                                       || run(QStringLiteral("xprop"),
+                                              {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                              .contains(QLatin1String("window id"));
+                               },
+                               testdata::kPatienceMs)
+                    && manager.state() == QProcess::Running;
+                if (!managing && manager.state() == QProcess::Running)
+                    break; // running but not managing: not a refusal
+            }
         }
     }
     ~ScratchDisplay()
@@ -287,10 +298,10 @@ struct ScratchDisplay {
     // What the window manager said, and how it ended, for a failure's message.
     std::string managerReport()
     {
-        return QStringLiteral("state %1, exit %2: %3")
+        return QStringLiteral("state %1, exit %2: %3%4")
             .arg(int(manager.state()))
             .arg(manager.state() == QProcess::NotRunning ? manager.exitCode() : -1)
-            .arg(QString::fromLocal8Bit(manager.readAll() + manager.readAllStandardError()))
+            .arg(m_refusals, QString::fromLocal8Bit(manager.readAll() + manager.readAllStandardError()))
             .toStdString();
     }
     // A tool run on this display; its output.
