@@ -162,6 +162,9 @@ public:
     // that a handle drag leaves incomplete gets its earlier points back.
     void OnLButtonDown(const Mouse &mouse) override;
     void OnMouseMove(const Mouse &mouse) override;
+    // With the button up: nothing is hovered any more (a handle's disc goes). A drag, a text
+    // edit or an annotation being made is left as it is.
+    void OnMouseLeave() override;
     // Returns handled: the release ended what the tool was doing (the cell clears its flags).
     bool OnLButtonUp(const Mouse &mouse) override;
     // The right button ends a curve line (12) and moves a conjunctive line (21) on; the double
@@ -173,7 +176,8 @@ public:
     void OnLButtonDblClk(const Mouse &mouse) override;
     // The hover hit test: shutters, then annotations, in list order; the first that answers
     // 1 (body), 2 (handle) or 3 (text box) becomes the annotation in progress and its answer is
-    // returned; 0 and no annotation in progress when none does.
+    // returned; 0 and no annotation in progress when none does. The one hovered before, when
+    // another answers first, no longer shows as hovered.
     int DispatchMouse(unsigned flags, QPoint point, const platform::Rect &display, const platform::Rect &image);
     // The Shift constraints of the drawing tools, screen points from the snap origin (x0, y0):
     // the nearest multiple of 45 degrees at the length max(|dx|, |dy|); the diagonal of the
@@ -460,6 +464,8 @@ public:
 private:
     // The mouse (anno_container_mouse.cpp).
     void takeMouse(const Mouse &mouse);
+    // The listed annotation or shutter the pointer hovers with the button up, else null.
+    CAnno *hoveredListed() const;
     QPoint constrained(unsigned flags, QPoint point, bool release);
     bool pressPointerState(unsigned flags, QPoint point);
     bool pressCreatingTool(unsigned flags, QPoint point);

@@ -452,19 +452,47 @@ void CAnnoContainer::OnMouseMove(const Mouse &mouse)
     }
 }
 
+CAnno *CAnnoContainer::hoveredListed() const
+{
+    if (Tool < 1 || Tool > 3 || ButtonDown || !Current)
+        return nullptr;
+    // Some removals leave the pointer behind: only a listed one is touched.
+    for (const auto *list : {&Shutters, &Annotations})
+        for (const auto &a : *list)
+            if (a.get() == Current)
+                return Current;
+    return nullptr;
+}
+
+void CAnnoContainer::OnMouseLeave()
+{
+    if (Locked || ButtonDown || EditMode || Tool < 1 || Tool > 3 || GetTextEditor())
+        return;
+    if (CAnno *hovered = hoveredListed())
+        hovered->SetState(CAnno::StateIdle);
+    SetCurrentListed(nullptr);
+    Tool = 0;
+}
+
 int CAnnoContainer::DispatchMouse(unsigned, QPoint point, const platform::Rect &display, const platform::Rect &image)
 {
+    // The hovered one keeps its hit state (a handle's disc) until a hit test of its own says
+    // otherwise, and one listed before it may answer first.
+    CAnno *const hovered = hoveredListed();
+    const auto take = [&](CAnno *a, int r) {
+        if (hovered && hovered != a)
+            hovered->SetState(CAnno::StateIdle);
+        SetCurrentListed(a);
+        return r;
+    };
     for (const auto *list : {&Shutters, &Annotations}) {
         for (const auto &a : *list) {
             if (!a)
                 continue;
             const int r = a->HitTest(point, display, image);
-            if (r >= 1 && r <= 3) {
-                SetCurrentListed(a.get());
-                return r;
-            }
+            if (r >= 1 && r <= 3)
+                return take(a.get(), r);
         }
     }
-    SetCurrentListed(nullptr);
-    return 0;
+    return take(nullptr, 0);
 }

@@ -197,6 +197,9 @@ public:
     virtual void OnRButtonDown(const Mouse &) {}
     virtual bool OnRButtonUp(const Mouse &) { return false; }
     virtual void OnMouseMove(const Mouse &) {}
+    // The pointer is no longer over the cell: what it hovered (with the button up) shows as not
+    // hovered any more.
+    virtual void OnMouseLeave() {}
     // The display buffer (the image as displayed, one pixel per image pixel, top row first), for
     // the lasso's edge tracer.
     virtual void SetDisplayBuffer(const QImage *) {}

@@ -175,6 +175,7 @@ int CUIInstanceBase::LayoutCell(_IMAGE_PIXEL_INFO_ geometry)
     m_status.closeButtonPressed = 0;
     m_status.closeButtonHot = 0;
 
+    const platform::Rect shownOn = m_status.imageScreenRect, shown = m_status.imageRect;
     const int result = CalcImageRect(geometry);
     CalcZoomPercent(geometry);
     CalcTextScale();
@@ -183,6 +184,8 @@ int CUIInstanceBase::LayoutCell(_IMAGE_PIXEL_INFO_ geometry)
         if (CellAnnotationHost *host = GetAnnotationHost()) {
             host->SetDisplayRect(m_status.imageScreenRect);
             host->SetImageRect(m_status.imageRect);
+            if (m_status.imageScreenRect != shownOn || m_status.imageRect != shown)
+                hoverAfterViewChange(*host);
         }
     }
     return result;

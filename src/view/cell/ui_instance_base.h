@@ -494,6 +494,8 @@ protected:
     bool inCloseButton(QPoint point) const;
     bool annotating() const;
     CellAnnotationHost::Mouse mouseFor(unsigned flags, QPoint point);
+    // After the image moved under the pointer (LayoutCell changed the mapping).
+    void hoverAfterViewChange(CellAnnotationHost &host);
 
     // Renders the displayed instance into the display buffer through the display window.
     // On failure the buffer keeps its last image and LastRenderFailed() answers true.

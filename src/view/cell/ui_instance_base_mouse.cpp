@@ -858,6 +858,27 @@ bool CUIInstanceBase::FinishAnnotationOnDoubleClick(unsigned flags, QPoint p)
     }
 }
 
+void CUIInstanceBase::hoverAfterViewChange(CellAnnotationHost &host)
+{
+    // A zoom, a pan or a new size moves the annotations under a pointer that stayed: what it
+    // hovered (a handle's disc) is found again where the pointer is, or dropped when the
+    // pointer is not over the cell. Drags follow the pointer themselves.
+    const int tool = host.GetCurrentTool();
+    if (tool < 0 || tool > 3 || m_status.leftDrag || m_status.rightDrag || !annotating())
+        return;
+    const bool forwarded = m_status.interactionMode == 0 || isAnnotationMode(m_status.interactionMode);
+    const QWidget *surface = Surface();
+    if (forwarded && m_status.mouseLeaveTracking && surface && surface->isVisible()) {
+        const QPoint p = mapFromGlobal(CursorService::instance().position());
+        if (m_status.clientRect.contains(p)) {
+            host.OnMouseMove(mouseFor(0, p));
+            OnSetCursor(p);
+            return;
+        }
+    }
+    host.OnMouseLeave();
+}
+
 void CUIInstanceBase::OnMouseLeave()
 {
     if (GetStudyOwner()) {
@@ -868,6 +889,8 @@ void CUIInstanceBase::OnMouseLeave()
     }
     if (m_items)
         m_items->ClearHover();
+    if (annotating() && !m_status.leftDrag)
+        GetAnnotationHost()->OnMouseLeave();
     m_status.mouseLeaveTracking = 0;
     m_status.closeButtonPressed = 0;
     m_status.closeButtonHot = 0;

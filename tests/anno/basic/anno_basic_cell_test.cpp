@@ -6,22 +6,27 @@
 // DCMTK
 #include <dcmtk/dcmdata/dcuid.h>
 // Qt
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 // std
+#include <cmath>
 #include <map>
 // Local
+#include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_geometry.h"
 #include "grey_image.h"
 #include "model/image_pixel_info.h"
 #include "model/instance.h"
 #include "view/cell/placeholder_window.h"
+#include "platform/cursor_service.h"
 #include "platform/recording_graphics.h"
 #include "test_data.h"
 #include "view/cell/ui_instance_base.h"
+#include "view/cell/ui_instance_display_status.h"
 
 namespace geo = annogeometry;
 
@@ -293,4 +298,108 @@ TEST(MeasuringInACell, SmoothedZoomedImageIsMeasuredWhereItIsSeen)
         EXPECT_TRUE(drawn.contains(QStringLiteral("4.88 mm"))) << drawn.join('|').toStdString();
         EXPECT_TRUE(drawn.contains(QStringLiteral("45.0°"))) << drawn.join('|').toStdString();
     }
+}
+
+namespace {
+
+// The pointer where the test puts it, for code that asks where it is without a mouse event.
+class PointerAt : public CursorService {
+public:
+    QPoint at;
+    QPoint position() const override { return at; }
+    void moveTo(QPoint global) override { at = global; }
+    void setVisible(bool) override { }
+    void confine(const QRect &) override { }
+    QRect confinement() const override { return QRect(); }
+    QRect monitorAt(QPoint) const override { return QRect(0, 0, 1920, 1080); }
+};
+
+// The centres of the handles the annotations draw: filled squares or circles (by the style's
+// anchor shape) a handle wide.
+std::vector<QPointF> handleDiscs(PlaceholderWindow &window)
+{
+    platform::RecordingGraphics g;
+    const CUIInstanceDisplayStatus &s = window.cell()->GetDisplayStatus();
+    annotationsOf(window)->Draw(g, s.imageScreenRect, s.imageRect);
+    std::vector<QPointF> discs;
+    CAnnoContainer *annotations = annotationsOf(window);
+    if (annotations->GetAnnotationCount() == 0)
+        return {};
+    const double size = annotations->GetAnnotation(0)->GetAnchorSize();
+    for (const platform::Primitive &p : g.primitives())
+        if ((p.kind == platform::Primitive::Kind::Ellipse || p.kind == platform::Primitive::Kind::Rectangle) && p.brush
+            && !p.pen && std::abs(p.rect.width() - size) < 0.5 && std::abs(p.rect.height() - size) < 0.5)
+            discs.push_back(p.rect.center());
+    return discs;
+}
+
+} // namespace
+
+// A distance's end under the pointer shows a handle's disc while the button is up. When a zoom
+// moves the end away from a pointer that stays, or the pointer leaves the cell, the disc goes;
+// a zoom that leaves the end under the pointer keeps it, where the end now is.
+TEST(MeasuringInACell, TheHoverDiscGoesWithThePointer)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    PointerAt pointer;
+    CursorService::install(&pointer);
+    struct Row {
+        const char *name;
+        QPoint end; // image pixel of the hovered end; the other end lies 40 pixels to its left
+        double zoom; // 0: the pointer leaves the cell instead
+        bool discAfter;
+    };
+    // CT_small is 128 x 128: the zoom keeps the image's centre where it was.
+    const Row rows[] = {
+        {"a zoom moves the end away", {100, 30}, 2.0, false},
+        {"a zoom keeps the end under the pointer", {64, 64}, 2.0, true},
+        {"the pointer leaves the cell", {100, 30}, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PlaceholderWindow window;
+        window.resize(532, 532);
+        QString error;
+        ASSERT_TRUE(window.open(testdata::pydicomFile("CT_small.dcm"), &error)) << error.toStdString();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CUIInstanceBase *cell = window.cell();
+        QWidget *surface = cell->Surface();
+        const CUIInstanceDisplayStatus &s = cell->GetDisplayStatus();
+        const auto screenOf = [&](QPoint image) {
+            return geo::ImageToScreenPoint(image.x(), image.y(), s.imageScreenRect, s.imageRect);
+        };
+        cell->SelectTool(kDistance, QString());
+        drag(surface, screenOf(row.end - QPoint(40, 0)), screenOf(row.end));
+        ASSERT_EQ(annotationsOf(window)->GetAnnotationCount(), 1);
+        cell->SelectTool(0, QString());
+        // A click on bare image: nothing selected, so no handles but the hovered one's.
+        click(surface, screenOf({10, 120}));
+        ASSERT_TRUE(handleDiscs(window).empty());
+
+        // Hovered: one disc, on the end (within the image pixel it stands on).
+        const QPoint over = screenOf(row.end);
+        pointer.at = surface->mapToGlobal(over);
+        QTest::mouseMove(surface, over);
+        std::vector<QPointF> discs = handleDiscs(window);
+        ASSERT_EQ(discs.size(), 1u);
+        EXPECT_LE(QLineF(discs[0], QPointF(over)).length(), 6.0);
+
+        if (row.zoom > 0) {
+            ASSERT_EQ(cell->SetZoom(row.zoom), 1);
+        } else {
+            pointer.at = surface->mapToGlobal(QPoint(-50, -50));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(surface, &leave);
+        }
+        discs = handleDiscs(window);
+        if (!row.discAfter) {
+            EXPECT_TRUE(discs.empty()) << "a disc at " << discs[0].x() << ", " << discs[0].y();
+        } else {
+            ASSERT_EQ(discs.size(), 1u);
+            EXPECT_LE(QLineF(discs[0], QPointF(screenOf(row.end))).length(), 8.0);
+            EXPECT_LE(QLineF(discs[0], QPointF(over)).length(), 8.0);
+        }
+    }
+    CursorService::install(nullptr);
 }
