@@ -663,6 +663,16 @@ void ProgramWindows::nameTheLost(const QString &path)
     m_endSettled = true;
 }
 
+namespace {
+
+// The first lines of every box about a save of the measurements that failed.
+QString notSavedText(const QString &path)
+{
+    return Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+}
+
+} // namespace
+
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
@@ -674,13 +684,11 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
         m_reviewFailureTold = true;
         return;
     }
-    const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
-    const QString own = m_userDataFolder;
     // The first save in the data folder the user chose failed too.
-    if (m_movedSaveToTell && isInFolder(path, own)) {
+    if (m_movedSaveToTell && isInFolder(path, m_userDataFolder)) {
         m_movedSaveToTell = false;
         m_reviewFailureTold = true;
-        askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
+        askAboutReview(notSavedText(path), platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     // Told already, and no save has succeeded since.
@@ -701,7 +709,7 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
 
 bool ProgramWindows::offerDataFolder(const QString &path)
 {
-    const QString failed = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+    const QString failed = notSavedText(path);
     const QString own = m_userDataFolder;
     if (own.isEmpty() || isInFolder(path, own)) {
         askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
