@@ -170,9 +170,16 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
     for (int i = 0; i < n; ++i) {
         const IMAGE_TEXT &item = (*texts)[size_t(i)];
         QString line = item.Value;
+        // An object without pixels (an RT Plan, a report) has no window to tell.
+        const bool noPixels = record && record->IsNonImageObject();
         // Only the pseudo entries hold placeholders: a stored value that happens to read like
         // one stays as it is.
-        switch (item.Tag) {
+        const bool window = item.Tag == pseudo_tag::WindowCenter || item.Tag == pseudo_tag::WindowWidth
+            || item.Tag == pseudo_tag::WindowLevel;
+        switch (noPixels && window ? 0u : item.Tag) {
+        case 0u:
+            line.clear();
+            break;
         case pseudo_tag::WindowCenter:
             line.replace(placeholder(pseudo_tag::WindowCenter), m_status.windowCentreText);
             break;

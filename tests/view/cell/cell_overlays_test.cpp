@@ -299,6 +299,20 @@ TEST(CellOverlays, CornerTextsWithLiveValues)
     EXPECT_EQ(item->rect.right, area.right - 1 + 1);
     EXPECT_NE(item->textColor, -1);
 
+    // An object without pixels (an RT Plan shown by its notice) tells no window; its other
+    // lines stay.
+    s.record().objectKind = 0;
+    {
+        RecordingGraphics none;
+        s.cell->DrawValueTexts(none);
+        QStringList all;
+        for (const Drawn &d : textsIn(none, s.textColour()))
+            all << d.text;
+        EXPECT_FALSE(all.join(QLatin1Char('|')).contains(QStringLiteral("W 400"))) << all.join(u'|').toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("DOE JOHN")));
+    }
+    s.record().objectKind = 1;
+
     // "Reversed" exactly in the mirrored states.
     const struct {
         std::vector<unsigned> ops;
