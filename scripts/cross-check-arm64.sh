@@ -64,6 +64,16 @@ skipped=(
   'test_application\.(ProgramEnd|WaylandStart|WindowManagerPaint)\.'
   # The test binary under xvfb-run, which starts it directly.
   'test_platform\.CursorPosition\.OnAnXServer'
+  # Death tests added since, each a test binary started again.
+  'test_platform_dicom\.SequenceNesting\.DeepFilesAreRefusedOnEveryReadPathAndTheProgramGoesOn'
+  'test_dicom\.DeepFileDialogs\.TagDialogAndReportViewerRefuseItWithTheFileAndTheReason'
+  'test_frames_viewer\.OpenWithProgress\.AFileThatCannotBeReadIsNamedWithItsReason'
+  # A host program started from inside the emulated process (the toolkit's start of a program
+  # fails there, "fork failure"): touch, DCMTK's dsr2html and dcmmkdir, the magnifier program.
+  'test_app\.Utilities\.RunsProgramsWithoutAShell'
+  'test_dicom\.StructuredReport\.(RealConverter|CharacterSetKept|StudyTimeShows|FailuresLeaveNoPage|DialogShowsEachReport)'
+  'test_frames_viewer\.MediaWalk\.(NoPathLeadsOutOfTheMedium|ADicomDirCutPartWayGivesTheWholeFolder)'
+  'test_frames_viewer\.MainFrameViewer\.MagnifierCommandStartsAndEndsTheProgramBesideTheViewer'
 )
 
 # --- the host's tools -------------------------------------------------------------------------
@@ -140,6 +150,15 @@ if [ ! -f "$root/.packages" ] || [ "$(cat "$root/.packages")" != "$debs" ]; then
   echo "$debs" > "$fresh/.packages"
   rm -rf "$root"
   mv "$fresh" "$root"
+fi
+
+# The font configuration's hinting is chosen when fontconfig-config is installed (its maintainer
+# script links one of the hinting files, "slight" by default), which unpacking does not run:
+# without it text is hinted fully, its widths come out whole pixels, and every label measured
+# by the tests would stand elsewhere than on an installed system. The default is linked here.
+hinting="$root/etc/fonts/conf.d/10-hinting-slight.conf"
+if [ -d "$root/etc/fonts/conf.d" ] && ! ls "$root"/etc/fonts/conf.d/10-hinting-*.conf >/dev/null 2>&1; then
+  ln -s ../../../usr/share/fontconfig/conf.avail/10-hinting-slight.conf "$hinting"
 fi
 
 # --- the cross build ----------------------------------------------------------------------------
