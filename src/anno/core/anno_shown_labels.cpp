@@ -214,20 +214,8 @@ void AnnoShownLabels::Again()
     m_sameFigure = true;
 }
 
-QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
+geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
 {
-    const QPointF from = box.center();
-    const QSizeF size = box.size();
-    if (m_figureInView && !m_view.isEmpty()) {
-        // What it names outside the view (the crossing of two axes far off, say) cannot have
-        // its label brought beside it.
-        const bool far = m_view.contains(names)
-            && distanceTo(box, names) > std::max(kFarFloor, std::min(m_view.width(), m_view.height()));
-        if (far || !m_view.contains(box))
-            return searchInView(box, names, far);
-    }
-    if (geo::LabelFits(from, size, m_scene, kMargin))
-        return QPointF();
     // Only what lies within the reach can stand in the way.
     const QRectF near = QRectF(from, QSizeF(0, 0))
                             .adjusted(-kReach - size.width(), -kReach - size.height(), kReach + size.width(),
@@ -243,6 +231,24 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
     for (const QRectF &r : m_scene.placed)
         if (r.intersects(near))
             scene.placed.push_back(r);
+    return scene;
+}
+
+QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
+{
+    const QPointF from = box.center();
+    const QSizeF size = box.size();
+    if (m_figureInView && !m_view.isEmpty()) {
+        // What it names outside the view (the crossing of two axes far off, say) cannot have
+        // its label brought beside it.
+        const bool far = m_view.contains(names)
+            && distanceTo(box, names) > std::max(kFarFloor, std::min(m_view.width(), m_view.height()));
+        if (far || !m_view.contains(box))
+            return searchInView(box, names, far);
+    }
+    if (geo::LabelFits(from, size, m_scene, kMargin))
+        return QPointF();
+    geo::LabelScene scene = sceneNear(from, size);
     // Outwards from the figure first, so that labels crowded off a small figure part to their
     // own sides.
     QPointF prefer = from - m_centre;
@@ -284,7 +290,7 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far
         start = names + away * (out + kMargin + 8);
     }
     start = clampInto(start, size, m_view);
-    geo::LabelScene scene = m_scene;
+    geo::LabelScene scene = sceneNear(start, size);
     scene.within = m_view;
     const geo::RoomSearch room {.prefer = away, .spread = 180, .reach = kReach, .margin = kMargin};
     if (const auto at = geo::LabelRoomAround(start, size, scene, room))

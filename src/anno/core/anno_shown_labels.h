@@ -51,6 +51,9 @@ private:
         QRectF asked;
         QPointF offset;
     };
+    // The strokes, handles and placed boxes within a search's reach of a box of `size` about
+    // `from`: only they can stand in its way.
+    annogeometry::LabelScene sceneNear(QPointF from, QSizeF size) const;
     QPointF search(const QRectF &box, QPointF names) const;
     QPointF searchInView(const QRectF &box, QPointF names, bool far) const;
 
