@@ -69,8 +69,8 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             DrawAnnotation(graphics, imageArea, imageRect, object);
             return;
         }
-        annokey::appendAll(key, imageArea, imageRect, ViewData.ImageWidth, ViewData.ImageHeight, ViewData.ShowResultPanels,
-                           ViewData.ShowLabels, ViewData.NumberColor);
+        annokey::appendAll(key, imageArea, imageRect, ViewData.ShownArea, ViewData.ImageWidth, ViewData.ImageHeight,
+                           ViewData.ShowResultPanels, ViewData.ShowLabels, ViewData.NumberColor);
         std::unique_ptr<AnnoKeptPictures::Entry> &slot = pictures->entries[object];
         if (!slot)
             slot = std::make_unique<AnnoKeptPictures::Entry>();
