@@ -970,9 +970,15 @@ bool PtInEllipse(const platform::Rect &r, int x, int y)
     return u * u + v * v <= 1.0;
 }
 
-namespace {
+QPointF NearestOnSegment(const QLineF &line, QPointF p)
+{
+    const QPointF d = line.p2() - line.p1();
+    const double n = QPointF::dotProduct(d, d);
+    const double t = n > 0 ? std::clamp(QPointF::dotProduct(p - line.p1(), d) / n, 0.0, 1.0) : 0.0;
+    return line.p1() + t * d;
+}
 
-bool boxCrosses(const QRectF &box, const QLineF &line)
+bool BoxCrosses(const QRectF &box, const QLineF &line)
 {
     // Most lines lie wholly to one side of the box.
     if (std::max(line.x1(), line.x2()) < box.left() || std::min(line.x1(), line.x2()) > box.right()
@@ -990,6 +996,8 @@ bool boxCrosses(const QRectF &box, const QLineF &line)
     return false;
 }
 
+namespace {
+
 // The box of `size` about c, grown by margin on every side.
 QRectF labelBoxAt(QPointF c, QSizeF size, double margin)
 {
@@ -1000,7 +1008,7 @@ QRectF labelBoxAt(QPointF c, QSizeF size, double margin)
 bool leavesClear(const QRectF &box, const std::vector<QPointF> &points, const std::vector<QLineF> &lines)
 {
     return std::none_of(points.begin(), points.end(), [&](QPointF p) { return box.contains(p); })
-        && std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return boxCrosses(box, l); });
+        && std::none_of(lines.begin(), lines.end(), [&](const QLineF &l) { return BoxCrosses(box, l); });
 }
 
 } // namespace

@@ -242,6 +242,10 @@ QRectF LabelBoxAbout(const QRectF &letters);
 // `prefer` first, until the box fits (LabelFits). The rings are tried first in the directions
 // within the spread, then in all. At most the reach out; past it `from`.
 QPointF LabelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, const RoomSearch &search = {});
+// The point of the segment `line` nearest to p (an end where p lies beyond it).
+QPointF NearestOnSegment(const QLineF &line, QPointF p);
+// Whether the segment `line` meets the box: an end inside it or a crossing of its edges.
+bool BoxCrosses(const QRectF &box, const QLineF &line);
 // Whether a box of `size` about `centre` stands where LabelPlaceAround looks for: grown by
 // `margin`, it holds none of the handles, crosses none of the strokes and meets none of the
 // placed labels, and it lies inside the scene's bound (when that is not empty).

@@ -23,32 +23,11 @@ constexpr double kFarFloor = 60;
 // A point this near a stroke or handle lies on the figure.
 constexpr double kOnFigure = 2;
 
-QPointF nearestOn(const QLineF &l, QPointF p)
-{
-    const QPointF d = l.p2() - l.p1();
-    const double n = QPointF::dotProduct(d, d);
-    const double t = n > 0 ? std::clamp(QPointF::dotProduct(p - l.p1(), d) / n, 0.0, 1.0) : 0.0;
-    return l.p1() + t * d;
-}
-
 double distanceTo(const QRectF &box, QPointF p)
 {
     const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
     const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
     return std::hypot(dx, dy);
-}
-
-bool crosses(const QLineF &l, const QRectF &r)
-{
-    if (r.contains(l.p1()) || r.contains(l.p2()))
-        return true;
-    const QLineF edges[] = {{r.topLeft(), r.topRight()},
-                            {r.topRight(), r.bottomRight()},
-                            {r.bottomRight(), r.bottomLeft()},
-                            {r.bottomLeft(), r.topLeft()}};
-    QPointF at;
-    return std::any_of(std::begin(edges), std::end(edges),
-                       [&](const QLineF &e) { return l.intersects(e, &at) == QLineF::BoundedIntersection; });
 }
 
 // The box of `size` about `centre` moved the least that brings it inside `view` (centred on
@@ -169,7 +148,7 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
     m_figureInView = std::any_of(m_scene.handles.begin(), m_scene.handles.end(),
                                  [&](QPointF p) { return m_view.contains(p); })
         || std::any_of(m_scene.strokes.begin(), m_scene.strokes.end(),
-                       [&](const QLineF &l) { return crosses(l, m_view); });
+                       [&](const QLineF &l) { return geo::BoxCrosses(m_view, l); });
 }
 
 QPointF AnnoShownLabels::OnFigure(QPointF names) const
@@ -186,7 +165,7 @@ QPointF AnnoShownLabels::OnFigure(QPointF names) const
     for (const QPointF p : m_scene.handles)
         take(p);
     for (const QLineF &l : m_scene.strokes)
-        take(nearestOn(l, names));
+        take(geo::NearestOnSegment(l, names));
     return bestDistance <= kOnFigure ? names : best;
 }
 

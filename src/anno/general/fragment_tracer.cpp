@@ -9,6 +9,8 @@
 #include <queue>
 #include <unordered_set>
 #include <tuple>
+// Local
+#include "anno/core/anno_geometry.h"
 
 namespace fragmenttracer {
 
@@ -822,11 +824,8 @@ void Trace::close(EdgeField &field, const TraceLimits &limits)
         const QPointF t(target.x(), m_height - target.y());
         double nearest = std::numeric_limits<double>::max();
         for (size_t i = 0; i < m_outline.size(); ++i) {
-            const QPointF a = m_outline[i], b = m_outline[(i + 1) % m_outline.size()];
-            const QPointF ab = b - a;
-            const double length2 = QPointF::dotProduct(ab, ab);
-            const double along = length2 > 0 ? std::clamp(QPointF::dotProduct(t - a, ab) / length2, 0.0, 1.0) : 0.0;
-            const QPointF off = t - (a + along * ab);
+            const QPointF off
+                = t - annogeometry::NearestOnSegment(QLineF(m_outline[i], m_outline[(i + 1) % m_outline.size()]), t);
             nearest = std::min(nearest, std::sqrt(QPointF::dotProduct(off, off)));
         }
         m_score += nearest;

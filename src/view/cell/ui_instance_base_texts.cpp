@@ -167,28 +167,33 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
     const unsigned savedAlign = m_textAlign;
     const int n = int(texts->size());
     int lastHeight = 0;
+    // An object without pixels (an RT Plan, a report) has no window to tell.
+    const bool noWindow = record && record->IsNonImageObject();
     for (int i = 0; i < n; ++i) {
         const IMAGE_TEXT &item = (*texts)[size_t(i)];
         QString line = item.Value;
-        // An object without pixels (an RT Plan, a report) has no window to tell.
-        const bool noPixels = record && record->IsNonImageObject();
         // Only the pseudo entries hold placeholders: a stored value that happens to read like
         // one stays as it is.
-        const bool window = item.Tag == pseudo_tag::WindowCenter || item.Tag == pseudo_tag::WindowWidth
-            || item.Tag == pseudo_tag::WindowLevel;
-        switch (noPixels && window ? 0u : item.Tag) {
-        case 0u:
-            line.clear();
-            break;
+        switch (item.Tag) {
         case pseudo_tag::WindowCenter:
-            line.replace(placeholder(pseudo_tag::WindowCenter), m_status.windowCentreText);
+            if (noWindow)
+                line.clear();
+            else
+                line.replace(placeholder(pseudo_tag::WindowCenter), m_status.windowCentreText);
             break;
         case pseudo_tag::WindowWidth:
-            line.replace(placeholder(pseudo_tag::WindowWidth), m_status.windowWidthText);
+            if (noWindow)
+                line.clear();
+            else
+                line.replace(placeholder(pseudo_tag::WindowWidth), m_status.windowWidthText);
             break;
         case pseudo_tag::WindowLevel:
-            line.replace(placeholder(pseudo_tag::WindowLevelWidth), m_status.windowWidthText);
-            line.replace(placeholder(pseudo_tag::WindowLevelCentre), m_status.windowCentreText);
+            if (noWindow) {
+                line.clear();
+            } else {
+                line.replace(placeholder(pseudo_tag::WindowLevelWidth), m_status.windowWidthText);
+                line.replace(placeholder(pseudo_tag::WindowLevelCentre), m_status.windowCentreText);
+            }
             break;
         case pseudo_tag::DisplayZoom:
             line.replace(placeholder(pseudo_tag::DisplayZoom), m_status.zoomText);

@@ -176,6 +176,14 @@ constexpr int kDiscW = 480, kDiscH = 400, kDiscRadius = 90;
 // The disc's centre as column and row (row 0 on top).
 constexpr double kDiscCx = 200, kDiscCr = 175;
 
+// A mouse event sent straight to the surface, as a burst of them arrives: no move is folded
+// into the next and none waits for a paint.
+void sendMouse(QWidget *surface, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
+    QApplication::sendEvent(surface, &event);
+}
+
 bool openDisc(Viewer &v, const QTemporaryDir &dir)
 {
     const bool opened
@@ -314,17 +322,14 @@ TEST(FragmentCell, LassoGoesRoundOnABurstOfMoves)
         CUIInstanceBase *cell = v.window.cell();
         cell->SelectTool(98, QString());
         QWidget *surface = cell->Surface();
-        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
-            QApplication::sendEvent(surface, &event);
-        };
         const double reach = kDiscRadius + 20;
-        send(QEvent::MouseButtonPress, discScreenAt(v, 0, reach), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonPress, discScreenAt(v, 0, reach), Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i <= burst.moves; ++i) {
             if (burst.arrived.empty() || std::count(burst.arrived.begin(), burst.arrived.end(), i))
-                send(QEvent::MouseMove, discScreenAt(v, 360.0 * i / burst.moves, reach), Qt::NoButton, Qt::LeftButton);
+                sendMouse(surface, QEvent::MouseMove, discScreenAt(v, 360.0 * i / burst.moves, reach), Qt::NoButton,
+                          Qt::LeftButton);
         }
-        send(QEvent::MouseButtonRelease, discScreenAt(v, 360, reach), Qt::LeftButton, Qt::NoButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, discScreenAt(v, 360, reach), Qt::LeftButton, Qt::NoButton);
         const std::vector<QPoint> points = lassoPlaced(v);
         EXPECT_GE(enclosedArea(points), 0.95 * disc) << points.size() << " points";
         EXPECT_LE(enclosedArea(points), 1.05 * disc);
@@ -439,10 +444,6 @@ TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
         CUIInstanceBase *cell = v.window.cell();
         cell->SelectTool(98, QString());
         QWidget *surface = cell->Surface();
-        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
-            QApplication::sendEvent(surface, &event);
-        };
         const auto screenOf = [&v](QPointF p) {
             return annogeometry::MapImageToScreenF(p, v.status().imageArea, v.status().imageRect);
         };
@@ -465,15 +466,16 @@ TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
             }
             return (middle + (reach + 15 + 5 * std::sin(3 * t)) * ahead).toPoint();
         };
-        send(QEvent::MouseButtonPress, screenAt(drag.from), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonPress, screenAt(drag.from), Qt::LeftButton, Qt::LeftButton);
         for (int i = 1; i <= drag.moves; ++i) {
             if (!drag.arrived.empty() && !std::count(drag.arrived.begin(), drag.arrived.end(), i))
                 continue;
-            send(QEvent::MouseMove, screenAt(drag.from + drag.turn * i / drag.moves), Qt::NoButton, Qt::LeftButton);
+            sendMouse(surface, QEvent::MouseMove, screenAt(drag.from + drag.turn * i / drag.moves), Qt::NoButton,
+                      Qt::LeftButton);
             if (drag.slow)
                 cell->repaint();
         }
-        send(QEvent::MouseButtonRelease, screenAt(drag.from + drag.turn), Qt::LeftButton, Qt::NoButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, screenAt(drag.from + drag.turn), Qt::LeftButton, Qt::NoButton);
         painted(v);
         ASSERT_EQ(v.container->GetAnnotationCount(), 1);
         auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
@@ -540,24 +542,20 @@ TEST(FragmentCell, LassoFollowsTheDragWhereNoEdgeLeads)
         CUIInstanceBase *cell = v.window.cell();
         cell->SelectTool(98, QString());
         QWidget *surface = cell->Surface();
-        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, {});
-            QApplication::sendEvent(surface, &event);
-        };
         const auto screenAt = [&](int i) {
             const double t = 2 * M_PI * i / drag.moves;
             return (centre + QPointF(120 * std::cos(t), -80 * std::sin(t))).toPoint();
         };
         QPolygonF path;
-        send(QEvent::MouseButtonPress, screenAt(0), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonPress, screenAt(0), Qt::LeftButton, Qt::LeftButton);
         path << screenAt(0);
         for (int i = 1; i <= drag.moves; ++i) {
-            send(QEvent::MouseMove, screenAt(i), Qt::NoButton, Qt::LeftButton);
+            sendMouse(surface, QEvent::MouseMove, screenAt(i), Qt::NoButton, Qt::LeftButton);
             path << screenAt(i);
             if (drag.slow)
                 cell->repaint();
         }
-        send(QEvent::MouseButtonRelease, screenAt(drag.moves), Qt::LeftButton, Qt::NoButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, screenAt(drag.moves), Qt::LeftButton, Qt::NoButton);
         painted(v);
         ASSERT_EQ(v.container->GetAnnotationCount(), 1);
         auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());
