@@ -495,6 +495,14 @@ bool CAnno::IsBeyondStrayClick(const QPoint *a, const QPoint *b) const
     return std::abs(sa.x() - sb.x()) > Tolerance || std::abs(sa.y() - sb.y()) > Tolerance;
 }
 
+QString CAnno::RecordToWrite() const
+{
+    QString record = ToString();
+    if (!RecordRead.isNull() && record == RecordReadWritten)
+        return RecordRead;
+    return record;
+}
+
 void CAnno::CopyFrom(const CAnno &other)
 {
     if (&other == this)

@@ -356,6 +356,18 @@ public:
     // no view shows it; false when either is null.
     bool IsBeyondStrayClick(const QPoint *a, const QPoint *b) const;
 
+    // The record this annotation was read from, and what ToString() gave right after the read.
+    // While it still gives that, the record is written back as it was read: a record another
+    // version wrote (its numbers as "010", an older layout the class rewrites) is then no change
+    // of this program's, and a save carries only what the user changed.
+    void SetRecordAsRead(const QString &read, const QString &writtenAfterRead)
+    {
+        RecordRead = read;
+        RecordReadWritten = writtenAfterRead;
+    }
+    // ToString(), or the record as read while the annotation is as it was read.
+    QString RecordToWrite() const;
+
     // Copies the CAnno part of another annotation for a clone (not Id, Creating, SelectedPoint,
     // Mode, State, the rendering settings, RefPoint, the anchor point, LastTrackPoint, Strings).
     void CopyFrom(const CAnno &other);
@@ -429,6 +441,7 @@ protected:
     float SpacingY = 0;
     QString Creator;
     double CreationTime = 0;    // OLE date, local time
+    QString RecordRead, RecordReadWritten; // not copied: a copy writes its own record
     float OrientationAngle = 0; // float class parameter: a grid line's angle in degrees
     int ShutterTransparency = 40;
     int LengthUnit = 0; // 0 mm, 1 cm, 2 inch

@@ -502,6 +502,8 @@ private:
     // Keeps a record as written, at the end of its list's records as read so far.
     void keepRecord(AnnoListKind kind, const QString &record);
     void bindLoaded(CAnno &annotation);
+    // The record `added` was read from, so that it is written back as read while it is unchanged.
+    static void remember(CAnno *added, const QString &record);
     void loadOldCobbAngle(const QString &record);
     void loadAnnotationRecords(const QString &list);
     void loadShutterRecords(const QString &list);

@@ -31,7 +31,7 @@ QString saveList(const std::vector<std::unique_ptr<CAnno>> &list, const QStringL
     };
     for (const auto &a : list) {
         // A class that keeps nothing (the vertex square) writes no record and gets no entry.
-        const QString record = a.get() != skipped ? a->ToString() : QString();
+        const QString record = a.get() != skipped ? a->RecordToWrite() : QString();
         if (record.isEmpty())
             continue;
         writeKept(false);
@@ -115,6 +115,12 @@ int CAnnoContainer::TakeUnshownRecordCount()
     return unshown > told ? unshown : 0;
 }
 
+void CAnnoContainer::remember(CAnno *added, const QString &record)
+{
+    if (added)
+        added->SetRecordAsRead(record, added->ToString());
+}
+
 void CAnnoContainer::bindLoaded(CAnno &annotation)
 {
     annotation.SetPixelSpacing(SpacingX, SpacingY);
@@ -166,7 +172,7 @@ void CAnnoContainer::loadAnnotationRecords(const QString &list)
             continue;
         }
         bindLoaded(*annotation);
-        AddAnnotation(std::move(annotation));
+        remember(AddAnnotation(std::move(annotation)), record);
     }
 }
 
@@ -195,7 +201,7 @@ void CAnnoContainer::loadOldCobbAngle(const QString &record)
         *derived = *old->GetPoint(4);
     cobb->SetState(CAnno::StateIdle);
     bindLoaded(*cobb);
-    AddAnnotation(std::move(cobb));
+    remember(AddAnnotation(std::move(cobb)), record);
 }
 
 void CAnnoContainer::LoadShutters(const QString &list)
@@ -231,7 +237,7 @@ void CAnnoContainer::loadShutterRecords(const QString &list)
             continue;
         }
         bindLoaded(*shutter);
-        AddShutter(std::move(shutter));
+        remember(AddShutter(std::move(shutter)), record);
     }
 }
 

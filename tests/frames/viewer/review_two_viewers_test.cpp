@@ -3,6 +3,7 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 // std
@@ -92,10 +93,17 @@ public:
         draw(name, a, b);
         saved(name);
     }
-    // The second point of the image's first distance moved.
-    void move(const QString &name, QPoint to)
+    // The second point of the image's first distance (or of the one at `index`) moved.
+    void move(const QString &name, QPoint to, int index = 0)
     {
-        *annotations(name)->GetAnnotation(0)->GetPoint(1) = to;
+        *annotations(name)->GetAnnotation(index)->GetPoint(1) = to;
+        saved(name);
+    }
+    // The image's annotation at `index` selected and deleted, as the Delete key does.
+    void remove(const QString &name, int index)
+    {
+        annotations(name)->GetAnnotation(index)->SetSelected(true);
+        annotations(name)->DeleteSelected();
         saved(name);
     }
     // What the idle-time collector does after a pause in the user's input.
@@ -142,6 +150,20 @@ QString statusShown(const Viewer &viewer, const QString &name)
     _REVIEW_STUDY_INFO_ shown;
     EXPECT_TRUE(CollectStudyViewState(viewer.image(name)->GetSeries()->GetStudy(), &shown));
     return shown.StudyStatus;
+}
+
+// The file's text with `from` written as `to` once: a record as another version wrote it.
+void rewriteInFile(const QString &file, const QByteArray &from, const QByteArray &to)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    const qsizetype at = text.indexOf(from);
+    ASSERT_GE(at, 0) << from.toStdString() << " is not in the file";
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text), text.size());
 }
 
 QStringList recordsOf(const CAnnoContainer *container)
@@ -242,6 +264,49 @@ TEST(ReviewTwoViewers, EachSaveWritesOnlyWhatItsViewerChanged)
              EXPECT_EQ(recordsInFile(file, a.image(kCt)), recordsOf(b.annotations(kCt)));
              EXPECT_EQ(recordsInFile(file, a.image(kCt)).value(1), read.value(1));
          }},
+        // A record another version wrote (here a coordinate written "010"), which this version
+        // reads as 10 and writes as "10": a save of a change to another record of the image
+        // took it for an edit, bringing back what B deleted and going back over B's move.
+        {"X written as another version writes it; B deletes X, then A moves Y",
+         [](Viewer &earlier) {
+             earlier.open({kCt});
+             earlier.place(kCt, {10, 10}, {40, 40});
+             earlier.place(kCt, {60, 10}, {90, 40});
+         },
+         [](Viewer &a, Viewer &b, const QString &file) {
+             a.open({kCt});
+             b.open({kCt});
+             ASSERT_EQ(b.annotations(kCt)->GetAnnotationCount(), 2);
+             b.remove(kCt, 0);
+             a.move(kCt, {95, 45}, 1);
+             a.idle();
+             b.idle();
+             a.end();
+             b.end();
+             const QStringList records = recordsInFile(file, a.image(kCt));
+             ASSERT_EQ(records.size(), 1) << records.join(u'\n').toStdString();
+             EXPECT_EQ(records.value(0), recordsOf(a.annotations(kCt)).value(1));
+         }},
+        {"X written as another version writes it; B moves X, then A moves Y",
+         [](Viewer &earlier) {
+             earlier.open({kCt});
+             earlier.place(kCt, {10, 10}, {40, 40});
+             earlier.place(kCt, {60, 10}, {90, 40});
+         },
+         [](Viewer &a, Viewer &b, const QString &file) {
+             a.open({kCt});
+             b.open({kCt});
+             b.move(kCt, {45, 45}, 0);
+             const QString bX = recordsOf(b.annotations(kCt)).value(0);
+             a.move(kCt, {95, 45}, 1);
+             const QString aY = recordsOf(a.annotations(kCt)).value(1);
+             a.idle();
+             b.idle();
+             a.end();
+             b.end();
+             EXPECT_EQ(recordsInFile(file, a.image(kCt)).join(u'\n').toStdString(),
+                       QStringList({bX, aY}).join(u'\n').toStdString());
+         }},
         {"A opens the MR while one of its saves runs, which B had annotated",
          {},
          [](Viewer &a, Viewer &b, const QString &file) {
@@ -304,6 +369,8 @@ TEST(ReviewTwoViewers, EachSaveWritesOnlyWhatItsViewerChanged)
             c.before(earlier);
             earlier.end();
         }
+        if (QByteArray(c.name).startsWith("X written"))
+            rewriteInFile(file, "|10|10|40|40|", "|010|10|40|40|");
         Viewer a(file, 0);
         Viewer b(file, 1);
         c.steps(a, b, file);
