@@ -75,14 +75,28 @@ bool CMyConfigManager::ReadLanguageInfo()
     return true;
 }
 
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+} // namespace
+
+bool CMyConfigManager::isInUserDataFolder(const QString &reviewFile) const
+{
+    if (UserDataFolder.isEmpty() || sameFile(UserDataFolder, BaseFolder))
+        return false;
+    return sameFile(QFileInfo(reviewFile).absolutePath(), UserDataFolder);
+}
+
 void CMyConfigManager::ReadReviewFiles()
 {
     const auto fileIn = [](const QString &folder) {
         return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
     };
-    const auto same = [](const QString &a, const QString &b) {
-        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-    };
+    const auto same = sameFile;
     const QString baseFile = fileIn(BaseFolder);
     const QString dataFile = fileIn(UserDataFolder);
     const QString programFile = fileIn(ProgramFolder);
@@ -101,10 +115,12 @@ void CMyConfigManager::ReadReviewFiles()
     BuiltInUser.Config.ReviewStudyTable.ReadInBackground(
         [=, baseFolder = BaseFolder, configFolder = BuiltInUser.ConfigFolder](_REVIEW_STUDY_TABLE_ &table) {
             // A save killed before its rename left its temporary, as large as the file, beside
-            // it; whichever saves next would remove it, but that may be long.
+            // it; whichever saves next would remove it, but that may be long. Only while no
+            // other process saves the file: a save's temporary is not locked yet in the instant
+            // between its creation and its lock, and would be taken for a dead one.
             for (const QString &file : {baseFile, dataFile, programFile})
                 if (!file.isEmpty())
-                    atomicfile::removeStaleTemporaries(file);
+                    removeStaleReviewTemporaries(file);
             const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
             if (dataFirst) {
                 table.RemoveAll();
@@ -156,7 +172,7 @@ void CMyConfigManager::SetReviewSaveFolder(const QString &folder)
     ReviewSaveFolder = folder;
 }
 
-int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString *savedPath)
+int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString *savedPath, int lockWaitMs)
 {
     if (BuiltInUser.UserName.isEmpty())
         return 0;
@@ -169,9 +185,17 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString 
         return 0;
     if (!folder.isEmpty())
         QDir().mkpath(folder);
+    _REVIEW_STUDY_TABLE_ &table = GetUserParam()->Config.ReviewStudyTable;
+    // Saves moved to the user's own data folder: the next start reads the file they went to
+    // until now beneath the one in the data folder, which takes only what this user changes.
+    if (isInUserDataFolder(path)) {
+        const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path))
+            table.PutBaseBeneath();
+    }
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.
-    return saveReviewStudyFile(path, GetUserParam()->Config.ReviewStudyTable, error, busy) ? 1 : 0;
+    return saveReviewStudyFile(path, table, lockWaitMs, error, busy) ? 1 : 0;
 }
 
 bool CMyConfigManager::Save()

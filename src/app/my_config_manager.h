@@ -56,8 +56,10 @@ public:
     // previous file then stays as it was and `error` says why (empty when nothing was done).
     // `busy`: 0 because other processes kept the file's lock for the whole wait; the table keeps
     // its changes for the next save. `path`: the file this save wrote or tried (the folder may
-    // change while it runs). Any thread.
-    int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr, QString *path = nullptr);
+    // change while it runs). `lockWaitMs`: how long other processes' saves are waited for (a
+    // negative value: the usual ten seconds). Any thread.
+    int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr, QString *path = nullptr,
+                              int lockWaitMs = -1);
     // The file SaveReviewStudyStatus writes. Any thread.
     QString ReviewStudyFilePath();
     // From now on the review table is saved in `folder` (made when missing): the user's own data
@@ -79,6 +81,8 @@ private:
     bool WriteLanguageInfo();
     QString reviewSaveFolder() const;
     QString reviewFileIn(const QString &saveFolder);
+    // A review file in the user's own data folder, where it lies over the base folder's.
+    bool isInUserDataFolder(const QString &reviewFile) const;
 
     _USER_PARAM_ *CurrentUser = nullptr;
     _USER_PARAM_ BuiltInUser;

@@ -231,6 +231,7 @@ struct ReviewTableAccess {
     static bool remove(Table &table, qint32 key)
     {
         const bool decoded = table.m_studies.erase(key) > 0;
+        table.m_beneath.erase(key);
         const bool read = table.m_pending.erase(key) > 0;
         if (table.m_baseKeys.count(key) || read)
             table.m_removed[key] = ++table.m_removals;
@@ -241,6 +242,8 @@ struct ReviewTableAccess {
     // The studies decoded so far, and their records as the file at FileBasePath held them.
     static Table::StudyMap &decoded(const Table &table) { return table.m_studies; }
     static Table::StudyMap &fileBase(const Table &table) { return table.m_fileBase; }
+    // The decoded studies' records as the files read beneath gave them.
+    static Table::StudyMap &beneath(const Table &table) { return table.m_beneath; }
     // The studies not decoded yet.
     static std::map<qint32, Parts> &pending(const Table &table) { return table.m_pending; }
     static std::set<qint32> &baseKeys(Table &table) { return table.m_baseKeys; }

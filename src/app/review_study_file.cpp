@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <unordered_set>
 // POSIX
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 // Qt
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QSysInfo>
 
 // Local
 #include "app/atomic_file.h"
@@ -62,8 +65,10 @@ constexpr int kPendingAtATime = 256;
 // several processes saving one file in turn, a waiter kept sleeping through the short gaps
 // between their saves and gave up. Short, even pauses take the lock at the next gap. A stale lock
 // (its process gone) is taken over as tryLock does.
-bool takeFileLock(QLockFile &lock)
+bool takeFileLock(QLockFile &lock, int waitMs)
 {
+    if (waitMs < 0)
+        waitMs = g_fileLockWaitMs.load();
     QElapsedTimer waited;
     waited.start();
     // Another program's save: a wait, not a hang, for the end of the program.
@@ -71,7 +76,7 @@ bool takeFileLock(QLockFile &lock)
     for (;;) {
         if (lock.tryLock(0))
             return true;
-        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= g_fileLockWaitMs.load())
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs)
             return false;
         if (!waiting)
             waiting.emplace();
@@ -80,6 +85,12 @@ bool takeFileLock(QLockFile &lock)
 }
 
 std::function<void()> g_afterChangesTaken; // set by tests only, while no save runs
+
+// The lock file of a review file, which every process that saves it takes.
+QString lockFileOf(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
 
 std::mutex &saveMutex()
 {
@@ -135,18 +146,38 @@ std::unique_ptr<_REVIEW_STUDY_INFO_> decodeParts(qint32 key, const Access::Parts
 }
 
 // The records a file adds to a table: each study the table lacks waits, undecoded, until it is
-// looked up; the table's studies take the images they lack. The first of a key wins.
-void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document)
+// looked up; the table's studies take the images they lack. The first of a key wins. `beneath`:
+// the file is read beneath the one saves go to (Part::beneath).
+void addDocument(_REVIEW_STUDY_TABLE_ &table, const DocumentPtr &document, bool beneath = false)
 {
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     StudyMap &decoded = Access::decoded(table);
     auto &pending = Access::pending(table);
     for (const qint32 key : document->studyKeys()) {
-        if (const auto it = decoded.find(key); it != decoded.end())
+        if (const auto it = decoded.find(key); it != decoded.end()) {
             document->addRecords(key, *it->second, false);
-        else
-            pending[key].push_back({document, false});
+            if (beneath) {
+                std::unique_ptr<_REVIEW_STUDY_INFO_> &under = Access::beneath(table)[key];
+                const bool first = !under;
+                if (first) {
+                    under = std::make_unique<_REVIEW_STUDY_INFO_>();
+                    under->StudyKey = key;
+                }
+                document->addRecords(key, *under, first);
+            }
+        } else {
+            pending[key].push_back({document, false, beneath});
+        }
     }
+}
+
+// The parts of a study that belong to files read beneath the one saves go to.
+Access::Parts partsBeneath(const Access::Parts &parts)
+{
+    Access::Parts beneath;
+    std::copy_if(parts.begin(), parts.end(), std::back_inserter(beneath),
+                 [](const Access::Part &part) { return part.beneath; });
+    return beneath;
 }
 
 // This process's changes, copied while the table is held: the file is read, changed and written
@@ -162,7 +193,10 @@ struct StudyChange {
     bool statusChanged = false;
     std::map<qint32, _REVIEW_IMAGE_INFO_> images; // added or changed
     std::map<qint32, _REVIEW_IMAGE_INFO_> before; // the base's records of the changed images it had
-    std::set<qint32> removedImages;               // in the base, and deleted here since
+    // Changed images whose record before came from a file read beneath (the file saved to
+    // lacked them): where that file lacks them still, the record goes in whole.
+    std::set<qint32> fromBeneath;
+    std::set<qint32> removedImages; // in the base, and deleted here since
 };
 // The same for a study nobody here looked at: its lines as the files read hold them, copied
 // as they stand.
@@ -193,21 +227,33 @@ bool sameImage(const _REVIEW_IMAGE_INFO_ &a, const _REVIEW_IMAGE_INFO_ &b)
         && sameText(a.Shutter, b.Shutter) && sameText(a.UserID, b.UserID);
 }
 
-StudyChange changeOf(const _REVIEW_STUDY_INFO_ &study, const _REVIEW_STUDY_INFO_ *before)
+// `beneath`: the study as the files read beneath gave it, which is no change where the base
+// lacks a record.
+StudyChange changeOf(const _REVIEW_STUDY_INFO_ &study, const _REVIEW_STUDY_INFO_ *before,
+                     const _REVIEW_STUDY_INFO_ *beneath)
 {
     StudyChange change;
     change.added = !before;
     change.status = study.StudyStatus;
-    change.statusChanged = !before || !sameText(before->StudyStatus, study.StudyStatus);
-    if (before)
-        change.statusBefore = before->StudyStatus;
+    const _REVIEW_STUDY_INFO_ *read = before ? before : beneath;
+    change.statusChanged = !read || !sameText(read->StudyStatus, study.StudyStatus);
+    if (read)
+        change.statusBefore = read->StudyStatus;
+    const auto recordIn = [](const _REVIEW_STUDY_INFO_ *of, qint32 imageKey) -> const _REVIEW_IMAGE_INFO_ * {
+        if (!of)
+            return nullptr;
+        const auto found = of->Images.find(imageKey);
+        return found == of->Images.end() ? nullptr : found->second.get();
+    };
     for (const auto &[imageKey, image] : study.Images) {
-        const auto old = before ? before->Images.find(imageKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-        const bool had = before && old != before->Images.end();
-        if (!had || !sameImage(*old->second, *image)) {
+        const _REVIEW_IMAGE_INFO_ *old = recordIn(before, imageKey);
+        const bool underneath = !old && (old = recordIn(beneath, imageKey));
+        if (!old || !sameImage(*old, *image)) {
             change.images.emplace(imageKey, *image);
-            if (had)
-                change.before.emplace(imageKey, *old->second);
+            if (old)
+                change.before.emplace(imageKey, *old);
+            if (underneath)
+                change.fromBeneath.insert(imageKey);
         }
     }
     if (before)
@@ -288,6 +334,7 @@ LineChange lineChangeOf(qint32 key, const Access::Parts &parts, bool sameFile)
 struct TakenState {
     Changes changes;
     StudyMap base;                           // the base of the studies decoded when taken
+    StudyMap beneath;                        // what files read beneath gave those studies
     std::set<qint32> decoded;                // decoded when taken
     std::map<qint32, Access::Parts> pending; // not decoded when taken
 };
@@ -335,7 +382,12 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
             const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
             if (before)
                 out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
-            StudyChange change = changeOf(*study, before);
+            const auto under = Access::beneath(table).find(key);
+            const _REVIEW_STUDY_INFO_ *beneath
+                = under == Access::beneath(table).end() ? nullptr : under->second.get();
+            if (beneath)
+                out.beneath.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*beneath));
+            StudyChange change = changeOf(*study, before, beneath);
             change.madeHere = sameFile && !before && !out.changes.removedStudies.count(key);
             if (isChange(change))
                 out.changes.studies.emplace(key, std::move(change));
@@ -344,10 +396,15 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
     }
     for (const qint32 key : out.decoded)
         out.pending.erase(key);
-    for (const auto &[key, parts] : out.pending) {
+    for (const auto &[key, read] : out.pending) {
+        // Nobody here looked at it: what files read beneath hold of it is theirs, read again at
+        // each start, and nothing of this process's.
+        Access::Parts parts;
+        std::copy_if(read.begin(), read.end(), std::back_inserter(parts),
+                     [](const Access::Part &part) { return !part.beneath; });
         const bool allBase
             = sameFile && std::all_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
-        if (allBase)
+        if (parts.empty() || allBase)
             continue;
         LineChange change = lineChangeOf(key, parts, sameFile);
         if (change.statusChanged || !change.images.empty())
@@ -465,8 +522,11 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
                 _REVIEW_IMAGE_INFO_ theirs;
                 const bool has = line >= 0 && doc.imageOf(line, &theirs);
                 const auto before = change.before.find(imageKey);
+                // An image the file lacks whose record came from beneath goes in whole: the file
+                // saved to holds the images the user changed, each as the user has it.
+                const bool whole = !has && change.fromBeneath.count(imageKey);
                 _REVIEW_IMAGE_INFO_ merged;
-                mergeReviewImage(before == change.before.end() ? nullptr : &before->second, image,
+                mergeReviewImage(before == change.before.end() || whole ? nullptr : &before->second, image,
                                  has ? &theirs : nullptr, &merged);
                 add(imageKey, imageLine(merged, line >= 0 ? doc.raw(line) : QByteArrayView()));
             }
@@ -535,6 +595,17 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
 struct Taken {
     const StudyMap &base;
     const Changes &changes;
+    const StudyMap &beneath;
+
+    // The record files read beneath gave the image, or null.
+    const _REVIEW_IMAGE_INFO_ *imageBeneath(qint32 key, qint32 imageKey) const
+    {
+        const auto b = beneath.find(key);
+        if (b == beneath.end())
+            return nullptr;
+        const auto i = b->second->Images.find(imageKey);
+        return i == b->second->Images.end() ? nullptr : i->second.get();
+    }
 
     bool hasStudy(qint32 key) const
     {
@@ -611,6 +682,10 @@ StudyMap baseFromFile(StudyMap &file, const Taken &taken, std::vector<FileDiffer
             if (inFile)
                 if (const auto i = inFile->Images.find(imageKey); i != inFile->Images.end())
                     now = i->second.get();
+            // A record the file lacks, as a file beneath gave it, stays in the table as it is.
+            const _REVIEW_IMAGE_INFO_ *under = now ? nullptr : taken.imageBeneath(key, imageKey);
+            if (was && under && *was == *under)
+                continue;
             if (!was || !now || !(*was == *now))
                 differences->push_back({key, imageKey});
             else
@@ -646,8 +721,8 @@ void takeFile(StudyMap &studies, const StudyMap &newBase, const Taken &taken,
             }
             if (!inFile) {
                 // Gone from the file (another process deleted it): its records go too, unless
-                // the interface changed one of them meanwhile.
-                if (!has)
+                // the interface changed one of them meanwhile, or files beneath hold it.
+                if (!has || taken.beneath.count(d.study))
                     continue;
                 bool changedSince = false;
                 for (const auto &[imageKey, image] : mine->second->Images) {
@@ -713,13 +788,17 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
     StudyMap &base = Access::fileBase(table);
     const auto mine = decoded.find(key);
     const std::unique_ptr<_REVIEW_STUDY_INFO_> looked = decodeParts(key, parts, false);
-    if (!written->study(key)) {
+    // What the files beneath hold of it stays under what the file written holds.
+    Access::Parts now = partsBeneath(parts);
+    if (!written->study(key) && now.empty()) {
         base.erase(key);
         if (*mine->second == *looked)
             decoded.erase(mine);
         return;
     }
-    std::unique_ptr<_REVIEW_STUDY_INFO_> file = decodeParts(key, {{written, true}}, false);
+    if (written->study(key))
+        now.insert(now.begin(), {written, true});
+    std::unique_ptr<_REVIEW_STUDY_INFO_> file = decodeParts(key, now, false);
     _REVIEW_STUDY_INFO_ &study = *mine->second;
     // What the interface changed meanwhile goes onto what the file holds now, as a save would
     // write it, and goes with the next save.
@@ -747,7 +826,10 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
         else
             study.Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(*inFile->second);
     }
-    base[key] = std::move(file);
+    if (written->study(key))
+        base[key] = decodeParts(key, {{written, true}}, false);
+    else
+        base.erase(key);
 }
 
 // The table after its save: what the file holds, but for the records the interface changed
@@ -771,7 +853,7 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     for (const qint32 key : keys)
         if (written->study(key))
             file.emplace(key, decodeParts(key, {{written, true}}, false));
-    const Taken state {taken.base, decodedChanges};
+    const Taken state {taken.base, decodedChanges, taken.beneath};
     std::vector<FileDifference> differences;
     StudyMap newBase = baseFromFile(file, state, &differences);
 
@@ -790,10 +872,14 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     const Access::Parts writtenParts {{written, true}};
     for (const auto &[key, parts] : taken.pending) {
         if (const auto p = pending.find(key); p != pending.end()) {
+            // The files beneath stay as they were read; the file written replaces the rest.
+            Access::Parts now = partsBeneath(p->second);
             if (written->study(key))
-                p->second = writtenParts;
-            else
+                now.insert(now.begin(), {written, true});
+            if (now.empty())
                 pending.erase(p); // another process deleted it, and nobody here looked at it
+            else
+                p->second = std::move(now);
         } else if (decoded.count(key)) {
             rebaseDecodedMeanwhile(table, key, parts, written);
         }
@@ -837,7 +923,7 @@ bool readFileRecords(const QString &path, _REVIEW_STUDY_TABLE_ &table, bool asBa
         return false;
     }
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    addDocument(table, document);
+    addDocument(table, document, !asBase);
     if (asBase) {
         table.SetFileBase(path);
         Access::fileDocument(table) = document;
@@ -868,9 +954,55 @@ bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table)
     return readFileRecords(path, table, false);
 }
 
+QString reviewFileTarget(const QString &path)
+{
+    QString at = QFileInfo(path).absoluteFilePath();
+    // Each link in turn; a loop of them is no file to write through to.
+    for (int links = 0; links < 40; ++links) {
+        const QFileInfo info(at);
+        if (!info.isSymLink()) {
+            // A link to what holds no records (a FIFO, a device, a folder) is replaced by a file
+            // of its own, never written into.
+            const platform::FileKind kind = platform::fileKind(at);
+            return kind == platform::FileKind::Regular || kind == platform::FileKind::Missing ? at : path;
+        }
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return path;
+        at = next;
+    }
+    return path;
+}
+
+QString reviewFileLockHolder(const QString &path)
+{
+    QLockFile lock(lockFileOf(reviewFileTarget(path)));
+    qint64 pid = 0;
+    QString host, name;
+    if (!lock.getLockInfo(&pid, &host, &name) || pid <= 0)
+        return QString();
+    // A lock left by a process that is gone holds nothing; one of another machine (a shared
+    // folder) is taken as held, as the lock takes it.
+    if (host == QSysInfo::machineHostName() && ::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return QString();
+    return name.isEmpty() ? QStringLiteral("process %1").arg(pid) : QStringLiteral("%1, process %2").arg(name).arg(pid);
+}
+
 bool isReviewFileWritable(const QString &path)
 {
-    return !path.isEmpty() && IsFolderWritable(QFileInfo(path).absolutePath()) && !isReadOnlyFile(path);
+    if (path.isEmpty())
+        return false;
+    const QString file = reviewFileTarget(path);
+    return IsFolderWritable(QFileInfo(file).absolutePath()) && !isReadOnlyFile(file);
+}
+
+void removeStaleReviewTemporaries(const QString &path)
+{
+    const QString file = reviewFileTarget(path);
+    QLockFile lock(lockFileOf(file));
+    lock.setStaleLockTime(30000);
+    if (lock.tryLock(0))
+        atomicfile::removeStaleTemporaries(file);
 }
 
 QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table)
@@ -889,6 +1021,12 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table)
 
 bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error, bool *busy)
 {
+    return saveReviewStudyFile(path, table, -1, error, busy);
+}
+
+bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int lockWaitMs, QString *error,
+                         bool *busy)
+{
     // The lock order below: a save under the table's lock waits for a save on another thread
     // that waits for the table.
     Q_ASSERT_X(!table.HeldByThisThread(), "saveReviewStudyFile", "called while holding the review table's lock");
@@ -905,19 +1043,22 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     // back: reading and writing a file of years of records takes long, and the interface
     // changes the table meanwhile. Only saves change what the table knows of the file.
     std::lock_guard saving(saveMutex());
-    QLockFile fileLock(path + QStringLiteral(".lock"));
+    // A review file shared through a link stays shared: the save writes what the link leads to,
+    // beside it, under its lock.
+    const QString file = reviewFileTarget(path);
+    QLockFile fileLock(lockFileOf(file));
     fileLock.setStaleLockTime(30000);
-    if (!takeFileLock(fileLock) && fileLock.error() == QLockFile::LockFailedError) {
+    if (!takeFileLock(fileLock, lockWaitMs) && fileLock.error() == QLockFile::LockFailedError) {
         // Not a failure: the table keeps its changes, and the next save writes them.
         if (busy)
             *busy = true;
-        return refuse(QStringLiteral("%1 is being saved by another program").arg(path));
+        return refuse(QStringLiteral("%1 is being saved by another program").arg(file));
     }
     // What the file holds now: the text this table last read or wrote while the file is that
     // version still, else read again (another process saved since). A file that cannot be read
     // is never written over.
-    const QByteArray native = QFile::encodeName(path);
-    const platform::FileKind kind = platform::fileKind(path);
+    const QByteArray native = QFile::encodeName(file);
+    const platform::FileKind kind = platform::fileKind(file);
     DocumentPtr onDisk;
     if (kind == platform::FileKind::Regular) {
         const platform::FileStamp stamp = platform::fileStampOf(native);
@@ -928,7 +1069,7 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     }
     if (!onDisk && (kind == platform::FileKind::Regular || kind == platform::FileKind::Directory)) {
         QString why;
-        if (!readDocument(path, &onDisk, &why))
+        if (!readDocument(file, &onDisk, &why))
             return refuse(why);
     }
     // Nothing there, or a link to a FIFO or a device, which holds no records: the rename
@@ -942,12 +1083,12 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QStri
     DocumentPtr written = onDisk;
     if (merged || onDisk->converted() || kind != platform::FileKind::Regular) {
         // The rename would replace a file its user made read-only.
-        if (kind == platform::FileKind::Regular && isReadOnlyFile(path))
-            return refuse(QStringLiteral("%1 is read-only").arg(path));
+        if (kind == platform::FileKind::Regular && isReadOnlyFile(file))
+            return refuse(QStringLiteral("%1 is read-only").arg(file));
         if (!merged)
             merged = ReviewDocument::withLinesReplaced(onDisk, {});
         // The unchanged stretches go straight from the text held.
-        atomicfile::StreamWriter writer(path);
+        atomicfile::StreamWriter writer(file);
         const bool wrote = writer.open() && merged->writeStretches([&](QByteArrayView stretch) {
             return writer.write(stretch.data(), stretch.size());
         }) && writer.commit();

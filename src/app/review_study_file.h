@@ -32,15 +32,33 @@ inline constexpr char kReviewStudyFileName[] = "review_study.ini";
 // (a record, a field) as Latin-1.
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 
-// Adds the records of the file at `path` that the table lacks (the first of a key wins), and
-// leaves the table's base as it was: the next save writes them where saves go. A missing file
-// adds nothing; false, the table unchanged, when it exists but cannot be read.
+// Adds the records of the file at `path` that the table lacks (the first of a key wins), read
+// beneath the file saves go to: a file each start reads again (the program folder's under the
+// user's own). They show where the table lacks a record, they are no change of this process's,
+// and a save writes none of them but an image the user changed, whole. The table's base stays
+// as it was. A missing file adds nothing; false, the table unchanged, when it exists but cannot
+// be read.
 bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
+
+// The file a save of `path` writes: what a link at `path` leads to (each link in turn), so that
+// a review file shared through a link stays shared; `path` itself where it leads to what holds
+// no records (a FIFO, a device, a folder), which the save replaces with a file of its own.
+QString reviewFileTarget(const QString &path);
 
 // Whether a save may replace the file at `path`: its folder can be written, and the file, when
 // there, is not read-only (for whoever runs the program: a file whose every write permission
 // is off was made read-only on purpose, and the atomic replace would ignore that).
 bool isReviewFileWritable(const QString &path);
+
+// Removes what saves of the review file at `path` killed before their rename left beside it
+// (atomicfile::removeStaleTemporaries), while no other process saves it: taken under the file's
+// lock, as saves take it, so that a temporary just made and not locked yet is never taken for
+// a dead one.
+void removeStaleReviewTemporaries(const QString &path);
+
+// The program that holds the lock of the review file at `path` now, as "<name>, process <id>"
+// ("process <id>" where the lock does not name it), or empty when no living process holds it.
+QString reviewFileLockHolder(const QString &path);
 
 // readReviewStudyText() on a file. A missing file adds nothing and is not an error;
 // false only when the file exists but cannot be read (the table is then unchanged).
@@ -62,7 +80,9 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // creation time and creator. Every other line stays as the file has it, byte for byte, also
 // lines no version understands. A study the table holds without a base (one made here since the
 // base) where the file holds it now is one another process saved meanwhile: it keeps its status
-// there, and this table's records go onto its own.
+// there, and this table's records go onto its own. Records read beneath (addReviewStudyFile)
+// are no change: an image whose record came from beneath and that the user changed goes into
+// the file whole, where the file lacks it.
 // Deletions are not told from what the table lacks: a study goes only when it was deleted here
 // (RemoveReviewStudyInfo), and then whole, every line of its sections (also when it was made
 // again since: the new record then stands alone); an image this table had in its base and no
@@ -83,6 +103,10 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // seconds): that is no failure of the file, and the table keeps its changes for the next save.
 bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
                          bool *busy = nullptr);
+// The same, waiting `lockWaitMs` for other processes' saves instead of the usual wait (a negative
+// value: the usual).
+bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int lockWaitMs, QString *error,
+                         bool *busy);
 // The same for a table that is not kept (a copy is saved with no base: each of its records
 // counts as changed and goes onto the file's, none is deleted).
 bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,

@@ -1,5 +1,8 @@
 #include "review_study_table.h"
 
+// std
+#include <algorithm>
+#include <utility>
 // Qt
 #include <QLoggingCategory>
 
@@ -182,6 +185,7 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     std::scoped_lock both(m_mutex, other.m_mutex);
     m_studies = CopyReviewStudies(other.m_studies);
     m_fileBase = CopyReviewStudies(other.m_fileBase);
+    m_beneath = CopyReviewStudies(other.m_beneath);
     m_pending = other.m_pending;
     m_baseKeys = other.m_baseKeys;
     m_removed = other.m_removed;
@@ -206,20 +210,26 @@ _REVIEW_STUDY_INFO_ *_REVIEW_STUDY_TABLE_::find(qint32 key) const
     study->StudyKey = key;
     for (size_t i = 0; i < parts.size(); ++i)
         parts[i].document->addRecords(key, *study, i == 0);
-    const bool allBase = std::all_of(parts.begin(), parts.end(), [](const Part &part) { return part.base; });
-    if (allBase) {
-        m_fileBase[key] = std::make_unique<_REVIEW_STUDY_INFO_>(*study);
-    } else if (std::any_of(parts.begin(), parts.end(), [](const Part &part) { return part.base; })) {
-        auto base = std::make_unique<_REVIEW_STUDY_INFO_>();
-        base->StudyKey = key;
+    // The records of the parts `of` picks, the first of a key winning; null when none holds any.
+    const auto recordsOf = [&](const auto &of) -> std::unique_ptr<_REVIEW_STUDY_INFO_> {
+        if (std::all_of(parts.begin(), parts.end(), of))
+            return std::make_unique<_REVIEW_STUDY_INFO_>(*study);
+        if (std::none_of(parts.begin(), parts.end(), of))
+            return nullptr;
+        auto records = std::make_unique<_REVIEW_STUDY_INFO_>();
+        records->StudyKey = key;
         bool first = true;
         for (const Part &part : parts)
-            if (part.base) {
-                part.document->addRecords(key, *base, first);
+            if (of(part)) {
+                part.document->addRecords(key, *records, first);
                 first = false;
             }
+        return records;
+    };
+    if (auto base = recordsOf([](const Part &part) { return part.base; }))
         m_fileBase[key] = std::move(base);
-    }
+    if (auto beneath = recordsOf([](const Part &part) { return part.beneath; }))
+        m_beneath[key] = std::move(beneath);
     m_pending.erase(pending);
     return m_studies.emplace(key, std::move(study)).first->second.get();
 }
@@ -262,12 +272,41 @@ void _REVIEW_STUDY_TABLE_::SetFileBase(const QString &path)
     }
     m_fileBase = CopyReviewStudies(m_studies);
     for (auto &[key, parts] : m_pending) {
-        for (Part &part : parts)
-            part.base = true;
-        m_baseKeys.insert(key);
+        bool inFile = false;
+        for (Part &part : parts) {
+            part.base = !part.beneath;
+            inFile = inFile || part.base;
+        }
+        if (inFile)
+            m_baseKeys.insert(key);
     }
     for (const auto &[key, study] : m_studies)
         m_baseKeys.insert(key);
+}
+
+void _REVIEW_STUDY_TABLE_::PutBaseBeneath()
+{
+    Lock held = lock();
+    for (auto &[key, parts] : m_pending)
+        for (Part &part : parts)
+            if (std::exchange(part.base, false))
+                part.beneath = true;
+    // What the base gave a study goes over what lay beneath it already, as a start reads them.
+    for (auto &[key, base] : m_fileBase) {
+        std::unique_ptr<_REVIEW_STUDY_INFO_> &beneath = m_beneath[key];
+        if (!beneath) {
+            beneath = std::move(base);
+            continue;
+        }
+        beneath->StudyStatus = base->StudyStatus;
+        for (auto &[imageKey, image] : base->Images)
+            beneath->Images[imageKey] = std::move(image);
+    }
+    m_fileBase.clear();
+    m_baseKeys.clear();
+    m_removed.clear();
+    m_fileDocument.reset();
+    FileBasePath.clear();
 }
 
 _REVIEW_STUDY_TABLE_::StudyMap CopyReviewStudies(const _REVIEW_STUDY_TABLE_::StudyMap &studies)

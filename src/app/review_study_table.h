@@ -152,8 +152,13 @@ public:
     // with what this process's user did. Hold lock().
     QString FileBasePath;
     // Every record as the table holds it now becomes what the file at `path` held; an empty
-    // path: no record is (the next save writes every one).
+    // path: no record is (the next save writes every one). The records read beneath stay so.
     void SetFileBase(const QString &path);
+    // The records the table holds of the file it last read or wrote lie beneath the file saves
+    // go to from now on (the user's data folder, when the program folder's file cannot be
+    // written), which each start reads over them: they are no change of this process's, and a
+    // save writes only what the user changed, image by image.
+    void PutBaseBeneath();
 
     bool operator==(const _REVIEW_STUDY_TABLE_ &other) const;
 
@@ -163,6 +168,10 @@ private:
     struct Part {
         std::shared_ptr<const ReviewDocument> document;
         bool base = false; // part of what the file at FileBasePath held
+        // Read beneath the file saves go to, and read again at each start (the program folder's
+        // file under the user's own): never a change of this process's, and never written
+        // where saves go but for an image the user changed.
+        bool beneath = false;
     };
     using Parts = std::vector<Part>;
 
@@ -176,6 +185,9 @@ private:
     // The decoded records as the file at FileBasePath held them (the others' base lies in
     // their documents).
     mutable StudyMap m_fileBase;
+    // The decoded studies as the files read beneath gave them (only those that hold any): a
+    // record the file at FileBasePath lacks is no change while it is as they gave it.
+    mutable StudyMap m_beneath;
     mutable std::map<qint32, Parts> m_pending;
     // The studies the file at FileBasePath held.
     std::set<qint32> m_baseKeys;

@@ -293,8 +293,10 @@ TEST(ReviewDocument, OnlyTheFirstLineOfARepeatedImageKeyIsItsRecordWhenSaved)
         ASSERT_TRUE(writeAll(path, onDisk));
         ASSERT_TRUE(
             writeAll(other, text(QStringLiteral("theirs;"), QStringLiteral("their second;"), QStringLiteral("nine;"))));
+        // Read as a start reads the file shipped beside the settings, whose records the first
+        // save copies where saves go.
         _REVIEW_STUDY_TABLE_ table;
-        ASSERT_TRUE(addReviewStudyFile(other, table));
+        ASSERT_TRUE(readReviewStudyFile(other, table));
         ASSERT_TRUE(saveReviewStudyFile(path, table));
         EXPECT_EQ(readAll(path), text(QStringLiteral("theirs;"), QStringLiteral("second;"), QStringLiteral("nine;")));
     }
@@ -328,8 +330,8 @@ TEST(ReviewDocument, ALargeTextReadOutlivesItsDocument)
     EXPECT_EQ(readAll(path), expected);
 }
 
-// The first save after a start that read another folder's file, which changes every record,
-// shares that file's text instead of copying it: the file written is the one the lines give,
+// The first save after a start that read another file (the one shipped beside the settings),
+// which changes every record, shares that file's text instead of copying it: the file written is the one the lines give,
 // those the other file's text ends without a line break and with "\r\n" among them, a study only
 // the other has (at the end), and a save of one edit after it.
 TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
@@ -350,7 +352,7 @@ TEST(ReviewDocument, ASaveOfEveryRecordFromAnotherFileWritesWhatItsLinesGive)
     ASSERT_TRUE(writeAll(other, theirText));
 
     _REVIEW_STUDY_TABLE_ fromOther;
-    ASSERT_TRUE(addReviewStudyFile(other, fromOther));
+    ASSERT_TRUE(readReviewStudyFile(other, fromOther));
     ASSERT_TRUE(saveReviewStudyFile(path, fromOther));
     const QByteArray expected = "[3]\nStudyStatus=theirs|\n" + theirs(1, 3) + "\n" + theirs(2, 3)
         + "\n\n[4]\nStudyStatus=theirs4|\r\n" + theirs(5, 4) + "\r\n" + theirs(6, 4) + "\r\n"

@@ -293,8 +293,9 @@ TEST(ReviewFileAtSize, TheFirstFileThatHoldsAStudyGivesItsStatus)
     }
 }
 
-// The first save after a start that read a second folder's file writes its records, those of
-// studies nobody looked at too, as that file has them.
+// The first save after a start that read another file than the one saves go to (the one
+// shipped beside the settings) writes its records, those of studies nobody looked at too, as
+// that file has them.
 TEST(ReviewFileAtSize, RecordsOfASecondFileAreSavedAsThatFileHasThem)
 {
     QTemporaryDir dir;
@@ -303,7 +304,7 @@ TEST(ReviewFileAtSize, RecordsOfASecondFileAreSavedAsThatFileHasThem)
     const Years years;
     ASSERT_TRUE(writeAll(other, years.text));
     _REVIEW_STUDY_TABLE_ table;
-    ASSERT_TRUE(addReviewStudyFile(other, table));
+    ASSERT_TRUE(readReviewStudyFile(other, table));
     ASSERT_TRUE(saveReviewStudyFile(path, table));
     const QByteArray saved = readAll(path);
     EXPECT_TRUE(saved.contains("@%#$Text|1|caf\xE9 \xB3|;@%#$\n")) << "the Latin-1 record as it stood";

@@ -256,6 +256,48 @@ TEST(ReviewFile, AReviewFileThatIsNoRegularFileIsNotOpened)
     EXPECT_FALSE(QFileInfo(filePath(dir)).isSymLink());
 }
 
+// A program folder whose review file is a link to a shared one: a save replaced the link with
+// a file of its own, and its records stopped reaching the shared file without a word. A save
+// writes what the link leads to, beside it (the link stays), and where that cannot be written
+// it fails with the reason: never a copy in the link's place.
+TEST(ReviewFile, ASaveWritesThroughALinkOrSaysWhyItCannot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("shared")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("program")));
+    const QString shared = dir.filePath(QStringLiteral("shared/review_study.ini"));
+    const QString link = dir.filePath(QStringLiteral("program/review_study.ini"));
+    ASSERT_TRUE(saveReviewStudyFile(shared, sampleReviewTable()));
+    // A relative link, as one made in the program folder is.
+    ASSERT_EQ(::symlink("../shared/review_study.ini", QFile::encodeName(link).constData()), 0);
+
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(link, table));
+    _REVIEW_STUDY_INFO_ added;
+    added.StudyKey = 77;
+    added.StudyStatus = QStringLiteral("through the link");
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+    QString error;
+    ASSERT_TRUE(saveReviewStudyFile(link, table, &error)) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(shared, back));
+    ASSERT_NE(FindReviewStudyInfo(&back, 77), nullptr);
+    EXPECT_EQ(FindReviewStudyInfo(&back, 77)->StudyStatus, QStringLiteral("through the link"));
+    EXPECT_NE(FindReviewStudyInfo(&back, 7), nullptr) << "the shared file's records stay";
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("program"))).entryList(QDir::Files | QDir::Hidden).filter(
+                    QStringLiteral(".review_study.ini.")).isEmpty());
+
+    // A link to a folder that is gone: the save says so, and the link stays as it was.
+    const QString dangling = dir.filePath(QStringLiteral("program/dangling.ini"));
+    ASSERT_EQ(::symlink("../gone/review_study.ini", QFile::encodeName(dangling).constData()), 0);
+    error.clear();
+    EXPECT_FALSE(saveReviewStudyFile(dangling, sampleReviewTable(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("gone/review_study.ini"))) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+}
+
 TEST(ReviewFile, LoaderReadsTheSavedFileBeforeTheShippedOne)
 {
     QTemporaryDir dir;

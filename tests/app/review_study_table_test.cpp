@@ -318,6 +318,32 @@ void setStatus(_REVIEW_STUDY_TABLE_ &table, int key, const char *status)
 
 } // namespace
 
+// A study this viewer shows for the first time while another viewer saves it with a status of
+// its own: how the study first showed here is no change of this viewer's, so the file keeps the
+// other's status, and this viewer's image record goes onto the other's study.
+TEST(ReviewStudyTable, AStudyFirstShownHereKeepsTheStatusAnotherViewerSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    writeFile(path, "[8]\nStudyStatus=s8\n" + imageLineOf(1, 8, "c;"));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(path, table));
+    anotherViewer(path, [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 7, "theirs", {{1, "a;"}}); });
+    {
+        const auto held = table.lock();
+        addStudyOf(table, 7, "first shown here", {{2, "b;"}});
+    }
+    ASSERT_TRUE(saveReviewStudyFile(path, table));
+    _REVIEW_STUDY_TABLE_ expected;
+    addStudyOf(expected, 7, "theirs", {{1, "a;"}, {2, "b;"}});
+    addStudyOf(expected, 8, "s8", {{1, "c;"}});
+    _REVIEW_STUDY_TABLE_ file;
+    ASSERT_TRUE(readReviewStudyFile(path, file));
+    EXPECT_TRUE(file == expected) << fileBytes(path).constData();
+    EXPECT_TRUE(table == expected) << "the table holds what the file holds";
+}
+
 // What one viewer deleted stays deleted through the merge of its table with the file, while
 // another viewer changes the file too: a study deleted and made again keeps none of its old image
 // records, a deleted image does not come back from an older line of its key, and a section
@@ -346,6 +372,9 @@ TEST(ReviewStudyTable, WhatWasDeletedStaysDeletedWhateverAnotherViewerChanges)
         // save must leave as it stands (nothing changed here), or empty.
         std::function<QByteArray(_REVIEW_STUDY_TABLE_ &, const QString &)> steps;
         std::function<void(_REVIEW_STUDY_TABLE_ &)> expected;
+        // What the table shows beyond the file: the second file's records, which each start
+        // reads again beneath it.
+        std::function<void(_REVIEW_STUDY_TABLE_ &)> beneath = {};
     };
     const Case cases[] = {
         {"a study deleted before it was looked up and made again", twoStudies, {},
@@ -396,7 +425,8 @@ TEST(ReviewStudyTable, WhatWasDeletedStaysDeletedWhateverAnotherViewerChanges)
              EXPECT_TRUE(saveReviewStudyFile(path, table));
              return left;
          },
-         [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 8, "s8", {{1, "c;"}}); }},
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 8, "s8", {{1, "c;"}}); },
+         [](_REVIEW_STUDY_TABLE_ &t) { addStudyOf(t, 7, "", {{1, "a;"}}); }},
         {"a section without status, to which another viewer gives one", noStatus, "[7]\n" + imageLineOf(1, 7, "a;"),
          [&](_REVIEW_STUDY_TABLE_ &table, const QString &path) {
              const QByteArray left = anotherViewer(path, [](_REVIEW_STUDY_TABLE_ &t) { setStatus(t, 7, "theirs"); });
@@ -427,6 +457,8 @@ TEST(ReviewStudyTable, WhatWasDeletedStaysDeletedWhateverAnotherViewerChanges)
         _REVIEW_STUDY_TABLE_ file;
         ASSERT_TRUE(readReviewStudyFile(path, file));
         EXPECT_TRUE(file == expected) << fileBytes(path).constData();
+        if (c.beneath)
+            c.beneath(expected);
         EXPECT_TRUE(table == expected) << "the table holds what the file holds";
         if (!kept.isEmpty()) {
             EXPECT_EQ(fileBytes(path).toStdString(), kept.toStdString()) << "nothing changed here";

@@ -573,8 +573,78 @@ TEST(ConfigManager, ProgramFolderTheUserCannotWriteHidesNoMeasurement)
 
     EXPECT_EQ(fileBytes(program + QStringLiteral("review_study.ini")), programFile);
     const QByteArray saved = fileBytes(data + QStringLiteral("review_study.ini"));
-    for (const char *record : {"[7]", "distance of study 7", "[8]", "in the data folder", "[43]"})
+    for (const char *record : {"[8]", "in the data folder", "[43]"})
         EXPECT_TRUE(saved.contains(record)) << record << "\n" << saved.constData();
+    // The program folder's records are read again at each start, beneath the user's own: the
+    // data folder's file takes none of them.
+    EXPECT_FALSE(saved.contains("[7]")) << saved.constData();
+    const QString again = run({QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                               QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")});
+    EXPECT_TRUE(again.contains(QStringLiteral("read=7,8,43\n"))) << qPrintable(again);
+}
+
+// Two users of one program folder: the first saves beside the program, the second, who cannot
+// write there, in a data folder of their own. The second's first save copied every record of the
+// program folder's file into the data folder's, whose records a start shows over the program
+// folder's: from then on the first user's later edits never reached the second (a record the
+// first replaced came back for the second). The data folder holds the images its user changed,
+// and every other image shows the program folder's record as it stands at each start.
+TEST(ConfigManager, TheDataFolderHoldsOnlyWhatItsUserChanged)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")));
+    ASSERT_TRUE(QDir().mkpath(data));
+    _REVIEW_STUDY_TABLE_ shipped;
+    for (const qint32 key : {7, 9}) {
+        _REVIEW_STUDY_INFO_ study;
+        study.StudyKey = key;
+        study.StudyStatus = QStringLiteral("1|0|2");
+        _REVIEW_IMAGE_INFO_ image;
+        image.InstanceKey = 1;
+        image.StudyKey = key;
+        image.Annotation = key == 7 ? QStringLiteral("x;") : QStringLiteral("y;");
+        AddReviewImageInfo(&study, &image);
+        AddReviewStudyInfo(&shipped, &study);
+    }
+    touch(program + QStringLiteral("review_study.ini"), writeReviewStudyText(shipped));
+    // As start-up settles the folders of each: the first user's base is the program folder; the
+    // second's is the data folder, with the program folder's file read too.
+    const auto start = [&](CMyConfigManager &manager, bool second) {
+        manager.SetBaseFolder(second ? data : program);
+        manager.SetUserDataFolder(second ? data : root.filePath(QStringLiteral("first/")));
+        manager.SetProgramFolder(program);
+        manager.SetUserName(QStringLiteral("PortableViewer"));
+        ASSERT_TRUE(manager.Load());
+        ASSERT_TRUE(manager.LoadUserOverrides());
+    };
+    const auto annotation = [](CMyConfigManager &manager, qint32 key) -> QString & {
+        _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+        return FindReviewStudyInfo(&table, key)->Images.at(1)->Annotation;
+    };
+    {
+        CMyConfigManager second;
+        start(second, true);
+        annotation(second, 9) = QStringLiteral("y;w;");
+        ASSERT_EQ(second.SaveReviewStudyStatus(), 1);
+        ASSERT_EQ(second.ReviewStudyFilePath(), data + QStringLiteral("review_study.ini"));
+    }
+    const QByteArray saved = fileBytes(data + QStringLiteral("review_study.ini"));
+    EXPECT_TRUE(saved.contains("[9]") && saved.contains("y;w;")) << saved.constData();
+    EXPECT_FALSE(saved.contains("[7]")) << saved.constData();
+    {
+        CMyConfigManager first;
+        start(first, false);
+        annotation(first, 7) = QStringLiteral("z;");
+        ASSERT_EQ(first.SaveReviewStudyStatus(), 1);
+        ASSERT_EQ(first.ReviewStudyFilePath(), program + QStringLiteral("review_study.ini"));
+    }
+    CMyConfigManager second;
+    start(second, true);
+    EXPECT_EQ(annotation(second, 7), QStringLiteral("z;")) << "the first user's edit reaches the second";
+    EXPECT_EQ(annotation(second, 9), QStringLiteral("y;w;")) << "the second user's own record stands";
 }
 
 // A review file its user made read-only in a folder that can be written is never replaced: the
@@ -615,7 +685,54 @@ TEST(ConfigManager, ReadOnlyReviewFileIsNeverReplaced)
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(inode(file), inodeBefore);
     const QByteArray saved = fileBytes(data.filePath(QStringLiteral("review_study.ini")));
-    EXPECT_TRUE(saved.contains("[5]") && saved.contains("[43]")) << saved.constData();
+    EXPECT_TRUE(saved.contains("[43]")) << saved.constData();
+    // The read-only file is read again at each start, beneath the data folder's.
+    EXPECT_FALSE(saved.contains("[5]")) << saved.constData();
+    CMyConfigManager next;
+    next.SetBaseFolder(base.path());
+    next.SetUserDataFolder(data.path());
+    ASSERT_TRUE(next.Load());
+    ASSERT_TRUE(next.LoadUserOverrides());
+    EXPECT_EQ(studyKeys(next.GetUserParam()->Config.ReviewStudyTable), QStringLiteral("5,43"));
+}
+
+// Saves moved to the data folder after one beside the program failed (the file made read-only
+// while the program ran): the data folder's file takes the image the user changed, not every
+// record read at the start, which the next start reads again beneath it.
+TEST(ConfigManager, SavesMovedToTheDataFolderWriteWhatTheUserChanged)
+{
+    QTemporaryDir base, data;
+    QDir(base.path()).mkdir(QStringLiteral("Config"));
+    const QString file = base.filePath(QStringLiteral("review_study.ini"));
+    touch(file, reviewText(5, QStringLiteral("five")) + reviewText(6, QStringLiteral("six")));
+    CMyConfigManager manager;
+    manager.SetBaseFolder(base.path());
+    manager.SetUserDataFolder(data.path());
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    ASSERT_EQ(studyKeys(table), QStringLiteral("5,6"));
+    {
+        const auto held = table.lock();
+        FindReviewStudyInfo(&table, 6)->Images.at(1)->Annotation = QStringLiteral("changed;");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(manager.SaveReviewStudyStatus(), 0);
+    manager.SetReviewSaveFolder(data.path());
+    ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
+    const QByteArray saved = fileBytes(data.filePath(QStringLiteral("review_study.ini")));
+    EXPECT_TRUE(saved.contains("[6]") && saved.contains("changed;")) << saved.constData();
+    EXPECT_FALSE(saved.contains("[5]")) << saved.constData();
+
+    CMyConfigManager next;
+    next.SetBaseFolder(base.path());
+    next.SetUserDataFolder(data.path());
+    ASSERT_TRUE(next.Load());
+    ASSERT_TRUE(next.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &back = next.GetUserParam()->Config.ReviewStudyTable;
+    EXPECT_EQ(studyKeys(back), QStringLiteral("5,6"));
+    EXPECT_EQ(FindReviewStudyInfo(&back, 6)->Images.at(1)->Annotation, QStringLiteral("changed;"));
 }
 
 // A save killed before its rename left its temporary (as large as the review file, 50 MB for
