@@ -20,10 +20,15 @@ ProgramEndBox::ProgramEndBox(const QRect &placement)
 
 ProgramEndBox::~ProgramEndBox() = default;
 
-QString ProgramEndBox::WaitText(const QString &path, bool otherProgram, qint64 waitedMs, bool laterStart)
+QString ProgramEndBox::WaitText(const QString &path, bool otherProgram, const QString &holder, qint64 waitedMs,
+                                bool laterStart)
 {
     QString text = Translate(QStringLiteral("Saving the measurements before the program ends:")) + u'\n' + path;
-    if (otherProgram)
+    if (otherProgram && !holder.isEmpty())
+        text += u'\n'
+            + Translate(QStringLiteral("Another program (%1) is saving this file: the measurements wait for it."))
+                  .arg(holder);
+    else if (otherProgram)
         text += u'\n' + Translate(QStringLiteral("Another program is saving this file: the measurements wait for it."));
     text += u'\n' + Translate(QStringLiteral("Waited %1 s")).arg(waitedMs / 1000);
     if (laterStart)

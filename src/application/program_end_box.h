@@ -17,9 +17,10 @@ public:
     ~ProgramEndBox() override;
 
     // What the box says after `waitedMs`: the measurements saved into `path`, another program
-    // saving the same file meanwhile (`otherProgram`), a later start of the program waiting for
-    // this end (`laterStart`).
-    static QString WaitText(const QString &path, bool otherProgram, qint64 waitedMs, bool laterStart);
+    // saving the same file meanwhile (`otherProgram`, named by `holder` where known), a later
+    // start of the program waiting for this end (`laterStart`).
+    static QString WaitText(const QString &path, bool otherProgram, const QString &holder, qint64 waitedMs,
+                            bool laterStart);
 
 public slots:
     void reject() override;

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QThread>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -562,21 +564,20 @@ void ProgramWindows::saveReview()
     }
     QString error, path;
     bool busy = false;
-    for (int attempt = 0;; ++attempt) {
-        if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path) || error.isEmpty()) {
-            m_lastSaveFailed = false;
-            QMetaObject::invokeMethod(
-                this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
-            return;
-        }
-        // The box of the end says what it waits for.
-        if (busy && last)
-            m_endFoundOtherProgram = true;
-        // Other programs saving the same file kept its lock for the whole wait: the last save
-        // waits for it longer, as a wait the deadline allows for.
-        if (!busy || !last || attempt >= kReviewAttemptsAtTheEnd - 1)
-            break;
+    // The last save waits for another program's save only briefly: the user who waits for the
+    // end is asked at once what becomes of the measurements, and a signal's end (a session that
+    // ends) gives it a few seconds and then ends, naming what it could not save.
+    const int lockWaitMs = !last ? -1 : m_quietEnd ? kSignalEndLockWaitMs : kEndLockWaitMs;
+    if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path, lockWaitMs)
+        || error.isEmpty()) {
+        m_lastSaveFailed = false;
+        QMetaObject::invokeMethod(
+            this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
+        return;
     }
+    // The box of the end says what it waits for.
+    if (busy && last)
+        m_endFoundOtherProgram = true;
     m_lastSaveFailed = true;
     if (last) {
         // A save that had nothing to write loses nothing.
@@ -587,7 +588,7 @@ void ProgramWindows::saveReview()
         // The user, there to answer, is asked what becomes of them.
         if (m_askAtEnd && !m_quietEnd) {
             const std::lock_guard<std::mutex> lock(m_endFailureMutex);
-            m_endFailure = EndFailure {path, error};
+            m_endFailure = EndFailure {path, error, busy};
             return;
         }
         // The run ends without them: the log names what is lost, and the exit status says so.
@@ -612,7 +613,7 @@ void ProgramWindows::saveReview()
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, path, error] { reviewSaveFailed(path, error); }, Qt::QueuedConnection);
+        this, [this, path, error] { reviewSaveFailed(path, error, false); }, Qt::QueuedConnection);
 }
 
 QStringList ProgramWindows::studiesToSave(const QString &path) const
@@ -642,12 +643,41 @@ void ProgramWindows::reviewSaved(const QString &path)
     if (m_movedSaveToTell && isInFolder(path, m_userDataFolder))
         m_movedSaveToTell = false;
     // Saved again: the next failure is news, and is told.
-    m_reviewFailureTold = false;
+    m_failureToldAt.reset();
 }
+
+namespace {
+
+// Swallows the keys that reach a modal box in its first moments on the screen, while it lives.
+class KeysBeforeABoxIsSeen : public QObject {
+public:
+    static constexpr int kBlindMs = 500;
+    KeysBeforeABoxIsSeen() { qApp->installEventFilter(this); }
+    ~KeysBeforeABoxIsSeen() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal())
+                m_shown.start();
+        }
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+        return key && (!m_shown.isValid() || m_shown.elapsed() < kBlindMs);
+    }
+
+private:
+    QElapsedTimer m_shown;
+};
+
+} // namespace
 
 int ProgramWindows::askAboutReview(const QString &text, unsigned type)
 {
     const bool wasOpen = std::exchange(m_reviewBoxOpen, true);
+    const KeysBeforeABoxIsSeen blind;
     const int answer = platform::messageBox(text, type, m_viewer.MainWindow());
     m_reviewBoxOpen = wasOpen;
     return answer;
@@ -665,37 +695,49 @@ void ProgramWindows::nameTheLost(const QString &path)
 
 namespace {
 
-// The first lines of every box about a save of the measurements that failed.
-QString notSavedText(const QString &path)
+// The first lines of every box about a save of the measurements that failed, with what kept it
+// from the file: another program that holds it, named where its lock says who, else the
+// reason the save gave (read-only, a full disk, ...).
+QString notSavedText(const QString &path, const QString &error = QString(), bool busy = false)
 {
-    return Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+    QString text = Translate(QStringLiteral("The measurements could not be saved.")) + u'\n' + path;
+    if (busy) {
+        const QString holder = reviewFileLockHolder(path);
+        text += u'\n'
+            + (holder.isEmpty()
+                   ? Translate(QStringLiteral("Another program is saving this file."))
+                   : Translate(QStringLiteral("Another program (%1) is saving this file.")).arg(holder));
+    } else if (!error.isEmpty()) {
+        text += u'\n' + error;
+    }
+    return text;
 }
 
 } // namespace
 
-void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
+void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error, bool busy)
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
     // At the end, what the end's own save could not write is asked about (saveWithTheUser).
     if (m_quietEnd || m_askAtEnd)
         return;
     // One box at a time: a save that fails while one is open is what that box says.
-    if (m_reviewBoxOpen) {
-        m_reviewFailureTold = true;
+    if (m_reviewBoxOpen)
         return;
-    }
     // The first save in the data folder the user chose failed too.
     if (m_movedSaveToTell && isInFolder(path, m_userDataFolder)) {
         m_movedSaveToTell = false;
-        m_reviewFailureTold = true;
-        askAboutReview(notSavedText(path), platform::MB_OK | platform::MB_ICONWARNING);
+        askAboutReview(notSavedText(path, error, busy), platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    // Told already, and no save has succeeded since.
-    if (m_reviewFailureTold)
+    // A failure is told again once it carries a change the user made since the last box: what
+    // is not saved must not look saved for the rest of the run, while the same measurements
+    // tried again at each pause are not told over and over.
+    const quint64 changes = CViewerReviewRecords::ChangesStored();
+    if (m_failureToldAt && *m_failureToldAt == changes)
         return;
-    m_reviewFailureTold = true;
-    if (!offerDataFolder(path))
+    m_failureToldAt = changes;
+    if (!offerDataFolder(path, error, busy))
         return;
     // Written on the worker like every save; a failure there comes back here.
     if (CMainFrameViewer *main = m_viewer.MainWindow()) {
@@ -707,9 +749,9 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error)
     }
 }
 
-bool ProgramWindows::offerDataFolder(const QString &path)
+bool ProgramWindows::offerDataFolder(const QString &path, const QString &error, bool busy)
 {
-    const QString failed = notSavedText(path);
+    const QString failed = notSavedText(path, error, busy);
     const QString own = m_userDataFolder;
     if (own.isEmpty() || isInFolder(path, own)) {
         askAboutReview(failed, platform::MB_OK | platform::MB_ICONWARNING);
@@ -752,7 +794,7 @@ void ProgramWindows::saveWithTheUser(CViewerReviewRecords &records)
         if (!m_quietEnd) {
             m_endBox.reset();
             const platform::ExitWork::Waiting answer;
-            moved = offerDataFolder(failure->path);
+            moved = offerDataFolder(failure->path, failure->error, failure->busy);
         }
         // Declined, or no longer anyone to ask: the run ends without them, and the end's later
         // saves do not wait for the file again.
@@ -789,8 +831,12 @@ void ProgramWindows::waitForSaves(CViewerReviewRecords &records)
 
 void ProgramWindows::showEndBox()
 {
-    const QString text = ProgramEndBox::WaitText(theConfigManager().ReviewStudyFilePath(), m_endFoundOtherProgram,
-                                             m_endWaited.elapsed(), m_laterStartWaits);
+    // Another program's hold on the file is said from the box's first moment, not once a save
+    // has waited for it in vain.
+    const QString path = theConfigManager().ReviewStudyFilePath();
+    const QString holder = reviewFileLockHolder(path);
+    const QString text = ProgramEndBox::WaitText(path, m_endFoundOtherProgram || !holder.isEmpty(), holder,
+                                                 m_endWaited.elapsed(), m_laterStartWaits);
     if (m_endBox) {
         m_endBox->SetText(text);
         return;
@@ -805,8 +851,10 @@ void ProgramWindows::showEndBox()
 
 void ProgramWindows::NoteLaterStart()
 {
+    // The waiting start asks again every few seconds whether this end goes on: told once.
+    if (std::exchange(m_laterStartWaits, true))
+        return;
     qCInfo(lcApplication) << "A later start waits until this end is over";
-    m_laterStartWaits = true;
     // The box the end shows now, in front: the one that asks, else the one that says what it
     // waits for (at once, however short the wait so far).
     if (QWidget *asking = QApplication::activeModalWidget()) {

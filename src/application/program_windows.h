@@ -116,13 +116,16 @@ private:
     // The studies a save into `path` would write now, each as "the measurements of study <UID>,
     // for <path>". Any thread.
     QStringList studiesToSave(const QString &path) const;
-    // Tells the user, with the path, that the measurements could not be saved, and offers the
-    // user's data folder: at the first failure, and at the first after each save that
-    // succeeded. One box at a time: failures while one is open, and those until a save
-    // succeeds, go to the log only, and so do all during the end on a termination signal. A save
-    // moved to the data folder is made on the worker like every other; its failure is told too.
-    void reviewSaveFailed(const QString &path, const QString &error);
-    // The box of a failed save, marked open while it waits for its answer.
+    // Tells the user, with the path and the reason (`error`; `busy`: another program holds the
+    // file, named where its lock says who), that the measurements could not be saved, and offers
+    // the user's data folder: at the first failure, and at each later one that carries a change
+    // made since the last told. One box at a time: failures while one is open go to the log only,
+    // and so do all during the end on a termination signal. A save moved to the data folder is
+    // made on the worker like every other; its failure is told too.
+    void reviewSaveFailed(const QString &path, const QString &error, bool busy);
+    // The box of a failed save, marked open while it waits for its answer. It takes no key for
+    // a moment after it shows: a key the user meant for what they were doing (Escape to leave a
+    // tool) must not answer a box they have not seen.
     int askAboutReview(const QString &text, unsigned type);
     void reviewSaved(const QString &path);
     // The end begins: the later starts are told, and the review saves wait for the last one.
@@ -140,7 +143,7 @@ private:
     // The failed-save box: says that `path` could not be saved and offers the user's data
     // folder unless the saves go there already. True when the user chose it: the saves go there
     // from now on.
-    bool offerDataFolder(const QString &path);
+    bool offerDataFolder(const QString &path, const QString &error = QString(), bool busy = false);
     // The log names each study a save into `path` would still write, the exit status is 1, and
     // the end's later saves write nothing. Any thread.
     void nameTheLost(const QString &path);
@@ -166,13 +169,17 @@ private:
     bool m_takenDown = false;
     // The end by a signal: nobody is there to answer. Read by the worker of the saves.
     std::atomic<bool> m_quietEnd = false;
-    // A failure was told and no save has succeeded since.
-    bool m_reviewFailureTold = false;
+    // The changes stored (CViewerReviewRecords::ChangesStored) when a failure was last told, while
+    // no save has succeeded since.
+    std::optional<quint64> m_failureToldAt;
     bool m_reviewBoxOpen = false;
     // The last save ended without writing what the table holds: at the end, that is lost.
     std::atomic<bool> m_lastSaveFailed = false;
     static constexpr int kReviewRetryMs = 3000;
-    static constexpr int kReviewAttemptsAtTheEnd = 3;
+    // How long the end's save waits for another program's save of the file before the user who
+    // waits for the end is asked.
+    static constexpr int kEndLockWaitMs = 2000;
+    static constexpr int kSignalEndLockWaitMs = 5000;
     QTimer m_reviewRetry;
     QString m_userDataFolder;
     // The save moved to the data folder has not succeeded yet: its failure is told.
@@ -187,6 +194,7 @@ private:
     struct EndFailure {
         QString path;
         QString error;
+        bool busy = false; // another program held the file
     };
     std::mutex m_endFailureMutex;
     std::optional<EndFailure> m_endFailure;

@@ -1,6 +1,7 @@
 #include "application/single_instance_guard.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +180,11 @@ void SingleInstanceGuard::setAnswerTimeout(int milliseconds)
     m_answerTimeoutMs = milliseconds;
 }
 
+void SingleInstanceGuard::setWaitHook(WaitHook hook)
+{
+    m_waitHook = std::move(hook);
+}
+
 void SingleInstanceGuard::setEndWait(int milliseconds)
 {
     m_endWaitMs = milliseconds;
@@ -268,16 +274,32 @@ bool SingleInstanceGuard::ownerIsEnding() const
 bool SingleInstanceGuard::takeAfterEnd(int file)
 {
     qCInfo(lcApplication) << "The running instance is ending; this start waits for it";
-    const QDeadlineTimer deadline(m_endWaitMs);
+    const auto waiting = [this](bool now) {
+        if (m_waitHook)
+            m_waitHook(now);
+    };
+    waiting(true);
+    QDeadlineTimer deadline(m_endWaitMs);
+    QElapsedTimer asked;
+    asked.start();
     while (!deadline.hasExpired()) {
         if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+            waiting(false);
             own(file);
             return true;
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             break;
+        // An owner that answers is ending still, however long its user takes to answer it.
+        if (asked.elapsed() >= qMin(kEndQueryMs, m_endWaitMs / 2)) {
+            asked.restart();
+            if (send(kEndingQuery + '\n') == HandOver::OwnerEnding)
+                deadline = QDeadlineTimer(m_endWaitMs);
+        }
+        waiting(true);
         QThread::msleep(static_cast<unsigned long>(qMin(kRetryPauseMs, remainingMs(deadline))));
     }
+    waiting(false);
     qCWarning(lcApplication) << "The running instance did not end within" << m_endWaitMs << "ms";
     return false;
 }

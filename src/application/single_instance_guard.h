@@ -22,10 +22,11 @@ class QSocketNotifier;
 // opening its path itself.
 //
 // An owner that has begun to end (beginEnd) takes no more paths and says so in the lock file: a
-// later start then waits, up to kEndWaitMs, until the lock is free and runs as the owner, its path
-// opened by itself, instead of handing the path to a process that will not open it. The ending
-// owner still answers, so that the user of the later start sees what the end waits for
-// (laterStartWaits) instead of nothing until it is over.
+// later start then waits until the lock is free and runs as the owner, its path opened by itself,
+// instead of handing the path to a process that will not open it. It waits as long as the owner
+// still answers that it ends (its user may be answering a question about the measurements), and
+// up to kEndWaitMs once it no longer answers. The ending owner's user sees what the end waits for
+// (laterStartWaits), and the later start shows that it waits (the wait hook).
 //
 // Protocol: the later start writes its path, made absolute, as one UTF-8 line; the owner answers
 // "OK" once it has taken the path. An ending owner answers "ENDING" instead, to a path as to the
@@ -47,10 +48,15 @@ public:
     };
     // Shows the plain "already running" box: no owner window, not translated.
     using MessageHook = std::function<void(const QString &text, const QString &caption)>;
+    // Told true when a later start begins to wait for an ending owner, false when the wait is over;
+    // called often while it waits, so that what it shows can paint.
+    using WaitHook = std::function<void(bool waiting)>;
 
     static constexpr int kAnswerTimeoutMs = 3000;
     // Longer than an owner's end may take (its deadline's limit) with a margin.
     static constexpr int kEndWaitMs = 75000;
+    // How often a waiting later start asks the ending owner whether it still ends.
+    static constexpr int kEndQueryMs = 2000;
     static constexpr qsizetype kMaxHandOverBytes = 4096;
 
     // `folder` holds the lock file and the socket: the user's own, reachable by no one else;
@@ -70,6 +76,7 @@ public:
     void release();
 
     void setMessageHook(MessageHook hook);
+    void setWaitHook(WaitHook hook);
     void setAnswerTimeout(int milliseconds);
     void setEndWait(int milliseconds);
 
@@ -108,6 +115,7 @@ private:
     QSocketNotifier *m_listenerNotifier = nullptr;
     QObject *m_connections = nullptr;            // parent of the open hand-over connections only
     MessageHook m_messageHook;
+    WaitHook m_waitHook;
     int m_answerTimeoutMs = kAnswerTimeoutMs;
     int m_endWaitMs = kEndWaitMs;
     bool m_ending = false;

@@ -32,6 +32,7 @@
 #include "application/doc_templates.h"
 #include "application/first_image_paint_hold.h"
 #include "application/my_crash_dump_writer.h"
+#include "application/program_end_box.h"
 #include "application/program_windows.h"
 #include "frames/studylist/dicom_dir_reader.h"
 #include "frames/viewer/main_frame_viewer.h"
@@ -228,8 +229,30 @@ bool CZavrixClinicViewerApp::InitInstance()
         if (lockFolder.isEmpty())
             qCWarning(lcApplication) << "Running without the single-instance guard:" << why;
         m_guard = std::make_unique<SingleInstanceGuard>(lockFolder);
+        // A start while the running viewer ends says that it waits, until that end is over.
+        std::unique_ptr<ProgramEndBox> waitBox;
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            m_guard->setWaitHook([&waitBox, path = m_commandLinePath](bool waiting) {
+                if (!waiting) {
+                    waitBox.reset();
+                    return;
+                }
+                if (!waitBox) {
+                    QString text = Translate(
+                        QStringLiteral("The viewer that is running is ending: this start waits until it has saved the measurements."));
+                    if (!path.isEmpty())
+                        text += u'\n' + Translate(QStringLiteral("Then it opens:")) + u'\n' + path;
+                    waitBox = std::make_unique<ProgramEndBox>(QRect());
+                    waitBox->SetText(text);
+                    waitBox->show();
+                    waitBox->raise();
+                }
+                QCoreApplication::processEvents();
+            });
         const SingleInstanceGuard::Outcome outcome
             = lockFolder.isEmpty() ? SingleInstanceGuard::Outcome::Unguarded : m_guard->acquire(m_commandLinePath);
+        m_guard->setWaitHook({});
+        waitBox.reset();
         if (const int code = SingleInstanceGuard::exitCode(outcome); code >= 0) {
             m_guard.reset();
             m_startupExitCode = code;

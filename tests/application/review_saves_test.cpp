@@ -506,8 +506,12 @@ TEST(ReviewFailuresChild, FailSucceedFailThenExit)
     };
     place(60, 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() >= 2; }, 20000));
-    // A save retried, failing as before: nothing new to tell.
+    // A distance placed after that box was answered, failing too: told again.
     place(100, 5);
+    tell();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() >= 3; }, 20000));
+    // A save retried, failing as before with nothing new: nothing new to tell.
+    records.SaveInBackground();
     tell();
     std::printf("%s %lld %d\n", kBoxesMark, qlonglong(boxes.texts.size()), boxes.deepest);
     std::printf("%s\n", kEndingMark);
@@ -523,9 +527,11 @@ TEST(ReviewFailuresChild, FailSucceedFailThenExit)
 // said nothing, the process exiting 0 with the last distance lost. The child (this binary
 // again) runs the program on CT_small with saves that fail while a temporary file cannot be
 // made: fail, succeed, fail (with a success and a failure while its box is open), fail again,
-// then Exit. A box for each failure that follows a success, never two at once; the end exits 1
-// and its log names CT_small's study; the file holds the three distances saved.
-TEST(ReviewFailures, EachFailureAfterASuccessIsToldOnceAndTheEndSaysWhatItLost)
+// then a distance placed after that box was answered, then Exit. A box for each failure that
+// follows a success or carries a change made since the last box, never two at once, and none for
+// a save retried with nothing new; the end exits 1 and its log names CT_small's study; the file
+// holds the three distances saved.
+TEST(ReviewFailures, AFailureAfterASuccessOrWithANewChangeIsToldAndTheEndSaysWhatItLost)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     QTemporaryDir root;
@@ -534,7 +540,7 @@ TEST(ReviewFailures, EachFailureAfterASuccessIsToldOnceAndTheEndSaysWhatItLost)
     ChildRun child(QStringLiteral("ReviewFailuresChild.*"), {{QLatin1String(kFailuresChildVariable), root.path()}});
     ASSERT_TRUE(child.waitFor(kEndingMark)) << child.tail();
     ASSERT_TRUE(child.waitForEnd(testdata::kPatienceMs)) << "still running after Exit";
-    EXPECT_TRUE(child.output().contains(QByteArray(kBoxesMark) + " 2 1")) << child.tail();
+    EXPECT_TRUE(child.output().contains(QByteArray(kBoxesMark) + " 3 1")) << child.tail();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1) << child.tail();
     EXPECT_TRUE(child.output().contains(QByteArray("Not saved: the measurements of study ") + kCtSmallStudy))
@@ -773,10 +779,15 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
 
         // What the user sees while the end runs: looked at as its loop turns.
         QStringList shown;
+        QElapsedTimer sinceExit;
+        qint64 askedAfterMs = -1;
+        const qsizetype callsBefore = program.boxes.calls.size();
         bool signalled = false;
         std::future<SingleInstanceGuard::Outcome> later;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, &look, [&] {
+            if (askedAfterMs < 0 && qsizetype(program.boxes.calls.size()) > callsBefore)
+                askedAfterMs = sinceExit.elapsed();
             ProgramEndBox *box = nullptr;
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *end = qobject_cast<ProgramEndBox *>(window); end && end->isVisible())
@@ -796,6 +807,7 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
                 });
         });
         look.start(20);
+        sinceExit.start();
         program.windows->StudyListCommand(CStudyListRibbonBuilder::kExitId);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !program.windows->Viewer().MainWindow(); }, testdata::kPatienceMs));
         look.stop();
@@ -803,18 +815,30 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
         other.unlock();
         const std::string seen = shown.join(QStringLiteral("\n--\n")).toStdString();
 
+        // The holder of the file's lock, as the boxes name it: this process here.
+        const QString holder = QStringLiteral("process %1").arg(QCoreApplication::applicationPid());
         if (c.held == Held::ByAnotherProgram) {
-            // The box says what the end waits for: the file, and the other program once found
-            // (a signal takes the box down before that).
-            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &text) {
-                return text.contains(inProgram)
-                    && (c.signal || text.contains(QStringLiteral("Another program is saving this file")));
-            })) << seen;
+            // The box says what the end waits for: the file, and the other program that holds
+            // it, from its first showing on.
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.first().contains(inProgram) && shown.first().contains(holder)) << seen;
         }
         const auto offered = std::count_if(program.boxes.calls.begin(), program.boxes.calls.end(), [&](const auto &call) {
             return call.text.contains(QStringLiteral("could not be saved")) && call.text.contains(data)
                 && (call.type & platform::MB_TYPEMASK) == platform::MB_YESNO;
         });
+        // The question says why: the program that holds the file, or that it is read-only.
+        for (const auto &call : program.boxes.calls) {
+            if (call.text.contains(QStringLiteral("could not be saved"))) {
+                EXPECT_TRUE(call.text.contains(c.held == Held::ByAnotherProgram ? holder : QStringLiteral("read-only")))
+                    << call.text.toStdString();
+            }
+        }
+        // Asked as soon as the end's first attempt found the file held, not after waiting for it
+        // several times over.
+        if (!c.signal) {
+            EXPECT_LT(askedAfterMs, 10000) << "the question came late";
+        }
         // The end's box, and in the read-only case the run's before it; none at a signal.
         EXPECT_EQ(offered, c.signal ? 0 : c.held == Held::ReadOnly ? 2 : 1);
         EXPECT_EQ(status, c.savedInDataFolder ? 0 : 1);

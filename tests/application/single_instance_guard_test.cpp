@@ -182,30 +182,61 @@ TEST(SingleInstanceGuard, LaterStartWithoutPathOrAnswerShowsThePlainBoxAndEndsWi
 // never opened, or it handed the path to the ending process, which never opened it either. A
 // later start waits for an ending owner and runs as the owner itself; an owner that does not end
 // within the wait is still told, never passed over in silence.
+// A later start waited a fixed time for an ending owner, in silence: an end whose user took long
+// to answer its question left the start to say "already running" and end without opening its
+// path. It waits as long as the owner answers that it ends, and says that it waits (the wait
+// hook) until it is over; an owner that no longer answers is waited for the end wait only.
 TEST(SingleInstanceGuard, AStartWhileTheOwnerEndsWaitsForItAndRunsAsTheOwner)
 {
     const struct {
         const char *name;
-        int endsAfterMs; // -1: not within the wait
+        int endsAfterMs; // -1: an owner that holds the lock and answers nothing
         SingleInstanceGuard::Outcome expected;
         std::size_t messages;
     } cases[] = {
         {"the owner ends", 300, SingleInstanceGuard::Outcome::Owner, 0},
-        {"the owner does not end within the wait", -1, SingleInstanceGuard::Outcome::AlreadyRunning, 1},
+        {"the owner ends after three end waits, answering meanwhile", 1800, SingleInstanceGuard::Outcome::Owner, 0},
+        {"the owner answers nothing and does not end", -1, SingleInstanceGuard::Outcome::AlreadyRunning, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         SingleInstanceGuard owner(dir.path());
-        ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
-        QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
-        owner.beginEnd();
-        if (c.endsAfterMs >= 0)
+        int deaf = -1;
+        if (c.endsAfterMs >= 0) {
+            ASSERT_EQ(owner.acquire(QString()), SingleInstanceGuard::Outcome::Owner);
+            owner.beginEnd();
             QTimer::singleShot(c.endsAfterMs, &owner, [&owner] { owner.release(); });
-        const LaterStart later = startLater(dir.path(), QStringLiteral("/media/cdrom/DICOMDIR"), 3000, 1500);
+        } else {
+            // The lock held, the end written in it, and nobody listening.
+            deaf = ::open(QFile::encodeName(owner.lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(deaf, 0);
+            ASSERT_EQ(::flock(deaf, LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::write(deaf, "1\nending\n", 9), 9);
+        }
+        QSignalSpy received(&owner, &SingleInstanceGuard::handOverReceived);
+        std::vector<bool> told;
+        const LaterStart later = runBesideEventLoop<LaterStart>([&] {
+            LaterStart result;
+            SingleInstanceGuard guard(dir.path());
+            guard.setAnswerTimeout(200);
+            guard.setEndWait(600);
+            guard.setMessageHook([&result](const QString &text, const QString &caption) {
+                result.messages.push_back({text, caption});
+            });
+            guard.setWaitHook([&told](bool waiting) {
+                if (told.empty() || told.back() != waiting)
+                    told.push_back(waiting);
+            });
+            result.outcome = guard.acquire(QStringLiteral("/media/cdrom/DICOMDIR"));
+            return result;
+        });
+        if (deaf >= 0)
+            ::close(deaf);
         EXPECT_EQ(later.outcome, c.expected);
         EXPECT_EQ(later.messages.size(), c.messages);
+        EXPECT_EQ(told, std::vector<bool>({true, false})) << "said that it waits, while it waited";
         EXPECT_EQ(received.size(), 0) << "nothing handed to the ending owner";
     }
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
@@ -1187,6 +1189,105 @@ void addDistance(CAnnoContainer &container)
     container.AddAnnotation(std::move(distance));
 }
 } // namespace
+
+// After the user answered the failed-save box, later failures of the run showed no box: a
+// measurement made afterwards looked saved and was not. A failure is told again once it carries
+// a change made since the last box, while the same measurements tried again at each pause are
+// not told over and over. Fixture: CT_small, a folder where the review file would be.
+TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
+    boxes.answers = {platform::IDNO, platform::IDNO, platform::IDNO};
+    CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+    const auto told = [&] {
+        return std::count_if(boxes.calls.begin(), boxes.calls.end(),
+                             [](const auto &call) { return call.text.contains(QStringLiteral("could not be saved")); });
+    };
+    CAnnoContainer *annotations = firstImageAnnotations(windows->ViewerManager());
+    ASSERT_NE(annotations, nullptr);
+    const auto saveOnce = [&] {
+        records.SaveNow();
+        QCoreApplication::processEvents();
+        records.WaitForSaves();
+        QCoreApplication::processEvents();
+    };
+    addDistance(*annotations);
+    records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
+    saveOnce();
+    ASSERT_EQ(told(), 1);
+    // The same measurements again, as at each pause: nothing new to tell.
+    saveOnce();
+    EXPECT_EQ(told(), 1);
+    // A distance placed after the answer is not saved either: said again.
+    addDistance(*annotations);
+    records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
+    saveOnce();
+    EXPECT_EQ(told(), 2);
+    theApp.ExitInstance();
+}
+
+// The failed-save box appears a moment after the mouse is released, so the Escape a user
+// pressed to leave the Distance tool answered it No before it was seen. The box takes no key in
+// its first moments; a click on its Yes still answers it. Fixture: CT_small, a folder where the
+// review file would be, the program's own boxes (no script).
+TEST_F(AppFixture, AFailedSaveBoxTakesNoKeyPressedAsItAppears)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
+    CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    platform::QtMessageBoxService real;
+    platform::MessageBoxService::install(&real);
+    bool stayedAfterEscape = false;
+    bool answered = false;
+    QTimer look;
+    QElapsedTimer shown;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!shown.isValid()) {
+            shown.start();
+            // Pressed as the box comes up.
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        if (shown.elapsed() < 800)
+            return;
+        stayedAfterEscape = true;
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->text().contains(QStringLiteral("Yes"))) {
+                answered = true;
+                button->click();
+                return;
+            }
+    });
+    look.start(20);
+    CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+    addDistance(*firstImageAnnotations(windows->ViewerManager()));
+    records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, testdata::kPatienceMs));
+    look.stop();
+    records.WaitForSaves();
+    QCoreApplication::processEvents();
+    platform::MessageBoxService::install(&boxes);
+    EXPECT_TRUE(stayedAfterEscape) << "the box stayed up through the Escape";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(m_data.path() + QStringLiteral("/review_study.ini")).isFile(); },
+                                testdata::kPatienceMs))
+        << "Yes took the saves to the data folder";
+    theApp.ExitInstance();
+}
 
 // A review file that other viewers kept saving for the whole lock wait was taken for
 // one that cannot be written: the user was told the measurements could not be saved and offered

@@ -1,6 +1,7 @@
 #include "frames/viewer/viewer_review_records.h"
 
 // std
+#include <atomic>
 #include <utility>
 // Qt
 #include <QPointer>
@@ -134,6 +135,8 @@ void CViewerReviewRecords::AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record)
 namespace {
 
 constexpr int kStudyStateFields = 8;
+
+std::atomic<quint64> g_changesStored {0};
 
 thread_local const KIMAGESTATEInfoEx *t_broughtState = nullptr;
 
@@ -376,7 +379,13 @@ bool CViewerReviewRecords::StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
         AddReviewImageInfo(study, &merged);
     record.reviewBase = image;
     record.reviewBaseKnown = true;
+    ++g_changesStored;
     return true;
+}
+
+quint64 CViewerReviewRecords::ChangesStored()
+{
+    return g_changesStored.load();
 }
 
 bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord,
@@ -391,6 +400,7 @@ bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
     if (merged == study->StudyStatus)
         return false;
     study->StudyStatus = merged;
+    ++g_changesStored;
     return true;
 }
 

@@ -124,6 +124,9 @@ public:
     // by field from the study record's review base; true when the table changed. Hold the table's
     // lock.
     static bool StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord, const QString &status);
+    // How many times StoreChange or StoreStatus changed the table in this process: a failed save
+    // that carries no change made since the last one told holds nothing new to tell.
+    static quint64 ChangesStored();
     // Each image into the table, then the saver once on the worker (a save re-reads the whole
     // file: the interface does not wait for it); nothing without a saver.
     void Save(const std::vector<CInstance *> &instances);
