@@ -372,8 +372,7 @@ int ProgramWindows::CloseAllScreens()
 void ProgramWindows::DestroyMainViewerWindow()
 {
     // However the run ended, the save its windows make on their way out is the last one.
-    if (!m_shuttingDown.exchange(true))
-        beginEnd();
+    beginEnd();
     if (CMainFrameViewer *main = m_viewer.MainWindow())
         main->removeEventFilter(this);
     m_viewer.DestroyWindows();
@@ -391,10 +390,10 @@ void ProgramWindows::CloseStudyList()
 void ProgramWindows::ShutDown()
 {
     // A termination signal: nobody is there to answer a question.
-    m_quietEnd = true;
+    m_bySignal = true;
     // An end that waits with the user stops asking and showing; its save goes on as the
     // signal's end would make it.
-    if (m_askAtEnd) {
+    if (m_endPhase == EndPhase::WithTheUser) {
         m_endBox.reset();
         endModalLoops();
     }
@@ -421,8 +420,7 @@ void ProgramWindows::shutDown()
 {
     if (m_takenDown)
         return;
-    if (!m_shuttingDown.exchange(true))
-        beginEnd();
+    beginEnd();
     if (ProcessObjectsExist())
         theGlobal().GetBusyState()->ClosingApplication = 1;
     m_viewer.StopLoading();
@@ -440,8 +438,29 @@ void ProgramWindows::shutDown()
     QCoreApplication::exit(EndStatus());
 }
 
+bool ProgramWindows::moveEnd(EndPhase to)
+{
+    // Which phase may follow which:
+    //   Running     -> Ending       the end begins (beginEnd)
+    //   Ending      -> WithTheUser  an end the user asked for saves with them (saveWithTheUser)
+    //   Ending      -> Settled      a last save could not be made, and nobody asked (nameTheLost)
+    //   WithTheUser -> Ending       its saves are over, or the user took them to the data folder
+    //   WithTheUser -> Settled      the user declined, or a signal came (nameTheLost)
+    //   Settled     -> Ending       the user chose the data folder after all (offerDataFolder)
+    const EndPhase from = m_endPhase.load();
+    const bool legal = (from == EndPhase::Running && to == EndPhase::Ending)
+        || (from == EndPhase::Ending && (to == EndPhase::WithTheUser || to == EndPhase::Settled))
+        || (from == EndPhase::WithTheUser && (to == EndPhase::Ending || to == EndPhase::Settled))
+        || (from == EndPhase::Settled && to == EndPhase::Ending);
+    if (legal)
+        m_endPhase = to;
+    return legal;
+}
+
 void ProgramWindows::beginEnd()
 {
+    if (!moveEnd(EndPhase::Ending))
+        return;
     if (m_onEnd)
         m_onEnd();
     CMainFrameViewer *main = m_viewer.MainWindow();
@@ -483,7 +502,8 @@ void ProgramWindows::takeDown()
     m_viewer.SetStudyClosedHandler({});
     // An end the user asked for saves while the loop turns and the user can still be asked; a
     // signal's end saves as the windows go, its failures in the log.
-    if (main && main->ReviewRecords().HasSaver() && !m_quietEnd && qobject_cast<QApplication *>(qApp))
+    beginEnd();
+    if (main && main->ReviewRecords().HasSaver() && !m_bySignal && qobject_cast<QApplication *>(qApp))
         saveWithTheUser(main->ReviewRecords());
     // Waits for the save under way and writes what changed since.
     m_viewer.DestroyWindows();
@@ -544,9 +564,10 @@ void ProgramWindows::saveReview()
     const QString target = theConfigManager().ReviewStudyFilePath();
     // A save that starts once the end has begun is the last one: nothing comes after it to
     // write what it could not.
-    const bool last = m_shuttingDown;
+    const EndPhase phase = m_endPhase;
+    const bool last = phase != EndPhase::Running;
     // The end has saved what it could, and named the rest.
-    if (last && m_endSettled)
+    if (phase == EndPhase::Settled)
         return;
     platform::ExitWork work(QStringLiteral("the measurements, for ") + target);
     work.Runs();
@@ -567,7 +588,7 @@ void ProgramWindows::saveReview()
     // The last save waits for another program's save only briefly: the user who waits for the
     // end is asked at once what becomes of the measurements, and a signal's end (a session that
     // ends) gives it a few seconds and then ends, naming what it could not save.
-    const int lockWaitMs = !last ? -1 : m_quietEnd ? kSignalEndLockWaitMs : kEndLockWaitMs;
+    const int lockWaitMs = !last ? -1 : m_bySignal ? kSignalEndLockWaitMs : kEndLockWaitMs;
     if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path, lockWaitMs)
         || error.isEmpty()) {
         m_lastSaveFailed = false;
@@ -586,7 +607,7 @@ void ProgramWindows::saveReview()
             return;
         }
         // The user, there to answer, is asked what becomes of them.
-        if (m_askAtEnd && !m_quietEnd) {
+        if (m_endPhase == EndPhase::WithTheUser && !m_bySignal) {
             const std::lock_guard<std::mutex> lock(m_endFailureMutex);
             m_endFailure = EndFailure {path, error, busy};
             return;
@@ -598,7 +619,7 @@ void ProgramWindows::saveReview()
     } else if (busy) {
         // Nothing is wrong with the file and the table keeps the records, so nothing is asked:
         // the next save writes them, the retry, or, once the end has begun, the end's own.
-        if (m_shuttingDown) {
+        if (m_endPhase != EndPhase::Running) {
             qCInfo(lcApplication) << "The measurements wait for" << path << "; the end saves them";
             return;
         }
@@ -606,7 +627,7 @@ void ProgramWindows::saveReview()
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!m_shuttingDown && !m_reviewRetry.isActive())
+                if (m_endPhase == EndPhase::Running && !m_reviewRetry.isActive())
                     m_reviewRetry.start();
             },
             Qt::QueuedConnection);
@@ -690,7 +711,7 @@ void ProgramWindows::nameTheLost(const QString &path)
         qCWarning(lcApplication).noquote() << "Not saved:" << study;
     m_lastSaveFailed = !lost.isEmpty();
     // Named once: a later save of the end does not wait for the file again.
-    m_endSettled = true;
+    moveEnd(EndPhase::Settled);
 }
 
 namespace {
@@ -719,7 +740,7 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error,
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
     // At the end, what the end's own save could not write is asked about (saveWithTheUser).
-    if (m_quietEnd || m_askAtEnd)
+    if (m_bySignal || m_endPhase == EndPhase::WithTheUser)
         return;
     // One box at a time: a save that fails while one is open is what that box says.
     if (m_reviewBoxOpen)
@@ -765,13 +786,15 @@ bool ProgramWindows::offerDataFolder(const QString &path, const QString &error, 
     m_movedSaveToTell = true;
     // What the end named as lost is tried again where the user chose: an end's last save that
     // wrote nothing no longer stops the saves to come.
-    m_endSettled = false;
+    if (m_endPhase == EndPhase::Settled)
+        moveEnd(EndPhase::Ending);
     return true;
 }
 
 void ProgramWindows::saveWithTheUser(CViewerReviewRecords &records)
 {
-    m_askAtEnd = true;
+    if (!moveEnd(EndPhase::WithTheUser))
+        return;
     m_endWaited.start();
     // The end of a run stopped on its way may have armed the exit deadline: from here the
     // interface thread does the end's work, and its waits for the file and for the user's
@@ -791,14 +814,14 @@ void ProgramWindows::saveWithTheUser(CViewerReviewRecords &records)
         qCWarning(lcApplication) << "The measurements could not be saved to" << failure->path << ":"
                                  << failure->error;
         bool moved = false;
-        if (!m_quietEnd) {
+        if (!m_bySignal) {
             m_endBox.reset();
             const platform::ExitWork::Waiting answer;
             moved = offerDataFolder(failure->path, failure->error, failure->busy);
         }
         // Declined, or no longer anyone to ask: the run ends without them, and the end's later
         // saves do not wait for the file again.
-        if (!moved || m_quietEnd) {
+        if (!moved || m_bySignal) {
             nameTheLost(failure->path);
             break;
         }
@@ -809,7 +832,8 @@ void ProgramWindows::saveWithTheUser(CViewerReviewRecords &records)
         waitForSaves(records);
     }
     m_endBox.reset();
-    m_askAtEnd = false;
+    if (m_endPhase == EndPhase::WithTheUser)
+        moveEnd(EndPhase::Ending);
 }
 
 void ProgramWindows::waitForSaves(CViewerReviewRecords &records)
@@ -822,7 +846,7 @@ void ProgramWindows::waitForSaves(CViewerReviewRecords &records)
         const platform::ExitWork::Waiting saving;
         while (!records.SavesDone()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            if (!records.SavesDone() && !m_quietEnd && (m_endBox || m_endWaited.elapsed() >= kEndBoxDelayMs))
+            if (!records.SavesDone() && !m_bySignal && (m_endBox || m_endWaited.elapsed() >= kEndBoxDelayMs))
                 showEndBox();
         }
     }
@@ -862,7 +886,7 @@ void ProgramWindows::NoteLaterStart()
         asking->activateWindow();
         return;
     }
-    if (!m_endWaiting || m_quietEnd)
+    if (!m_endWaiting || m_bySignal)
         return;
     showEndBox();
     m_endBox->raise();

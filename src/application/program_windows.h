@@ -94,7 +94,7 @@ public:
     void CloseStudyList() override;
     void ShutDown() override;
     int EndStatus() const override { return m_lastSaveFailed ? 1 : 0; }
-    bool IsShuttingDown() const { return m_shuttingDown; }
+    bool IsShuttingDown() const { return m_endPhase != EndPhase::Running; }
     // A later start of the program waits until this end is over: the box of the end says so,
     // and the box the end shows comes to the front.
     void NoteLaterStart();
@@ -128,7 +128,18 @@ private:
     // tool) must not answer a box they have not seen.
     int askAboutReview(const QString &text, unsigned type);
     void reviewSaved(const QString &path);
-    // The end begins: the later starts are told, and the review saves wait for the last one.
+    // Where the end stands. It moves only through moveEnd(), which holds the one table of which
+    // phase may follow which.
+    enum class EndPhase : quint8 {
+        Running,     // no end has begun
+        Ending,      // the end has begun: every save is a last one, the saves held into one
+        WithTheUser, // an end the user asked for saves while the loop turns, and asks them what
+                     // becomes of a save it cannot make (saveWithTheUser)
+        Settled,     // what the end could not save is named as lost: its later saves write nothing
+    };
+    // False, nothing changed, where `to` may not follow the phase of now.
+    bool moveEnd(EndPhase to);
+    // The end begins (once): the later starts are told, and the review saves wait for the last one.
     void beginEnd();
     // The end the user asked for (Exit, a close): its save runs on the worker while the event
     // loop turns and a box in place of the windows says what it waits for (waitForSaves). A save
@@ -165,10 +176,13 @@ private:
     CMainFrameWorklist *m_studyList = nullptr; // valid while m_studyListWindow is set
     QPointer<QMainWindow> m_studyListWindow;
     QPointer<QWidget> m_notice;
-    std::atomic<bool> m_shuttingDown = false;
+    // Read by the worker of the saves.
+    std::atomic<EndPhase> m_endPhase = EndPhase::Running;
+    // The end was asked for by a termination signal: nobody is there to answer, whatever its
+    // phase. Read by the worker of the saves.
+    std::atomic<bool> m_bySignal = false;
+    // The windows are gone (takeDown), whatever the phase of the saves.
     bool m_takenDown = false;
-    // The end by a signal: nobody is there to answer. Read by the worker of the saves.
-    std::atomic<bool> m_quietEnd = false;
     // The changes stored (CViewerReviewRecords::ChangesStored) when a failure was last told, while
     // no save has succeeded since.
     std::optional<quint64> m_failureToldAt;
@@ -184,11 +198,6 @@ private:
     QString m_userDataFolder;
     // The save moved to the data folder has not succeeded yet: its failure is told.
     bool m_movedSaveToTell = false;
-    // The end asks the user what becomes of its last save's failure, which the worker leaves
-    // to it (m_endFailure) instead of telling it.
-    std::atomic<bool> m_askAtEnd = false;
-    // What the end could not save is named as lost: its later saves write nothing.
-    std::atomic<bool> m_endSettled = false;
     // The end's save found the file being saved by another program.
     std::atomic<bool> m_endFoundOtherProgram = false;
     struct EndFailure {
@@ -196,6 +205,7 @@ private:
         QString error;
         bool busy = false; // another program held the file
     };
+    // The failure of the end's save that the worker leaves to the user WithTheUser.
     std::mutex m_endFailureMutex;
     std::optional<EndFailure> m_endFailure;
     // Where the box of the end stands: over the window the user last saw.

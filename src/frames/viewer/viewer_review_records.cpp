@@ -13,7 +13,6 @@
 #include "app/user_param.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/image_view_state_collector.h"
-#include "model/image_cell_window.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/view_state_info.h"
@@ -322,38 +321,6 @@ void CViewerReviewRecords::RestoreFrames(CInstance *first)
         if (record.reviewBaseKnown && CollectImageViewState(frame, &shown))
             record.reviewBase.ImageState = shown.ImageState;
     }
-}
-
-void CViewerReviewRecords::Restore(CInstance *instance)
-{
-    if (!instance)
-        return;
-    _INSTANCE_ATTRIBUTE_INFO_ &own = *instance->GetAttributeInfo();
-    AssignKeys(&own);
-    if (!m_configuration || own.studyKey == -1)
-        return;
-    _REVIEW_STUDY_TABLE_ &table = m_configuration->Config.ReviewStudyTable;
-    const auto lock = table.lock();
-    own.studyKey = StudyKeyInTable(table, own.studyInstanceUid);
-    const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, own.studyKey);
-    own.instanceKey = ImageKeyInStudy(study, ImageUidOf(own));
-    const auto found = study ? study->Images.find(own.instanceKey) : _REVIEW_STUDY_INFO_::ImageMap::const_iterator();
-    own.reviewBase.Reset();
-    own.reviewBaseKnown = true;
-    if (!study || found == study->Images.end())
-        return;
-    own.reviewBase = *found->second;
-    static_cast<_REVIEW_IMAGE_INFO_ &>(own.imageViewState) = *found->second;
-    instance->RestoreImageState();
-    instance->RestoreColorMapAndFilters();
-    instance->RestoreAnnotations();
-    // The model takes a user calibration back only for generated images; here every image
-    // keeps the one its calibration line gave it.
-    KIMAGESTATEInfoEx state = own.imageViewState;
-    if (state.ParseStateString() && state.UserCalibration > 0)
-        instance->SetCalibration(state.UserCalibration);
-    if (ImageCellWindow *cell = instance->GetImageView())
-        cell->Redraw(1);
 }
 
 bool CViewerReviewRecords::StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &record,

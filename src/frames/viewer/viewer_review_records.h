@@ -108,8 +108,6 @@ public:
     // An image just added: its saved calibration, and each further frame's own record (a frame
     // without one shows no annotations of the first frame).
     void RestoreFrames(CInstance *first);
-    // The opened image's keys, and its state and annotations when the table has its record.
-    void Restore(CInstance *instance);
     // What the viewer changed in the image since it last had its record (read or stored: the
     // record's review base) into the table's record of it, change by change (review_record_merge.h),
     // so that what another viewer saved there meanwhile stays; false when it could not be
