@@ -14,6 +14,8 @@ public:
     virtual ~PresetSheet() = default;
     // Runs the sheet modally over `parent`; returns when the user closed it.
     virtual void RunModal(QWidget *parent) = 0;
+    // The sheet's window once RunModal has made it; null before.
+    virtual QWidget *Window() const { return nullptr; }
     // The sheet ended with OK.
     virtual bool EndedWithOk() const = 0;
     // The user asked the sheet to reset all settings.

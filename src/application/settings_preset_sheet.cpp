@@ -33,6 +33,7 @@ public:
         m_sheet = std::make_unique<CMyPresetPropSheet>(parent, &m_host);
         m_sheet->DoModal();
     }
+    QWidget *Window() const override { return m_sheet.get(); }
     bool EndedWithOk() const override { return m_sheet && m_sheet->IsConfirmed(); }
     bool ResetAllRequested() const override { return m_sheet && m_sheet->IsResetRequested(); }
     bool NeedsRestart() const override { return m_sheet && m_sheet->IsAnyPageRestartNeeded(); }

@@ -386,7 +386,10 @@ bool CZavrixClinicViewerApp::initWindows()
     if (!m_windows->CreateMainViewerWindow(m_windows->Screens().GetViewerWindowRect()))
         return fail(windowsFailed);
     if (m_messageBoxes) {
-        m_messageBoxes->SetDefaultOwner(m_windows->MainViewerWindow());
+        // A notice raised while no window of the program is active shows over the presets sheet
+        // while it is open, else over the study list.
+        m_messageBoxes->SetFallbackOwners([this] { return m_runningPresets ? m_runningPresets->Window() : nullptr; },
+                                          [this] { return m_windows ? m_windows->StudyListWindow() : nullptr; });
         m_messageBoxes->SetPlacementResolver([this](QWidget *owner) { return messageBoxPlacement(owner); });
     }
 

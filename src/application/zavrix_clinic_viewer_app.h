@@ -235,6 +235,7 @@ private:
     bool m_draining = false;
     bool m_routingWheel = false;
     bool m_presetsOpen = false;
+    PresetSheet *m_runningPresets = nullptr; // while its modal run lasts
     bool m_restart = false;
     bool m_redraw = true;
     bool m_studyListHeld = false;

@@ -214,7 +214,9 @@ bool CZavrixClinicViewerApp::ShowPresets(QWidget *parent)
     std::unique_ptr<PresetSheet> sheet = m_presetFactory();
     bool ok = false;
     if (sheet) {
+        m_runningPresets = sheet.get();
         sheet->RunModal(parent);
+        m_runningPresets = nullptr;
         ok = sheet->EndedWithOk();
         if (ok && sheet->ResetAllRequested()) {
             theConfigManager().ResetAll();

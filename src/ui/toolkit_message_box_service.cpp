@@ -82,7 +82,10 @@ int ToolkitMessageBoxService::show(const QString &text, unsigned type, QWidget *
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
     const _USER_CONFIG_DATA_ *config = userConfig();
 
-    if ((type & MB_ICONMASK) == MB_ICONINFORMATION && m_notice && !text.isEmpty()) {
+    if ((type & MB_ICONMASK) == MB_ICONINFORMATION && m_notice) {
+        // Nothing to say: no box waits for an answer to it, and a notice still up keeps its text.
+        if (text.isEmpty())
+            return IDOK;
         // A notice stays with its window: of a window that another, active window of the program
         // covers (the study list behind the viewer) it would show over what the user works on,
         // about something they do not see, so it is not shown. It counts as acknowledged.
@@ -90,7 +93,11 @@ int ToolkitMessageBoxService::show(const QString &text, unsigned type, QWidget *
         if (owner && active && active != owner && active != m_notice->window()
             && active->frameGeometry().contains(owner->frameGeometry().center()))
             return IDOK;
-        QWidget *over = owner ? owner : m_defaultOwner.data();
+        QWidget *over = owner;
+        if (!over && m_presetsSheet)
+            over = m_presetsSheet();
+        if (!over && m_studyList)
+            over = m_studyList();
         m_notice->SetOwnerWnd(over);
         if (config)
             m_notice->SetFontName(config->FontName);

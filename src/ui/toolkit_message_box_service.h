@@ -15,10 +15,10 @@ class Clock;
 
 // The program's message boxes: every platform::messageBox call ends here once main installs
 // it. The caption follows the icon ("Error", "Confirm", "Warning", "Information", translated;
-// empty without an icon); an information message goes to the notice (when there is one and the
-// text is not empty) and answers IDOK at once; any other shows the toolkit's modal box, which
-// closes by itself after the configured seconds when the user asked for that and the message is
-// no question. While a modal box is up the global state's message-box flag is set.
+// empty without an icon); an information message goes to the notice when there is one (an
+// empty text shows nothing there) and answers IDOK at once; any other shows the toolkit's modal
+// box, which closes by itself after the configured seconds when the user asked for that and the
+// message is no question. While a modal box is up the global state's message-box flag is set.
 // User-interface thread only.
 class ToolkitMessageBoxService : public platform::MessageBoxService {
 public:
@@ -31,8 +31,15 @@ public:
 
     // The notice information messages go to (not owned); null sends them to the modal box.
     void SetNoticeBox(CMyNoticeMessageBox *notice);
-    // The window a notice shows over when no window of the program is active.
-    void SetDefaultOwner(QWidget *owner) { m_defaultOwner = owner; }
+    // The windows a notice shows over when no window of the program is active, in turn: the
+    // presets sheet while it is open, else the study-list frame (either answers null when it
+    // has no window).
+    using OwnerResolver = std::function<QWidget *()>;
+    void SetFallbackOwners(OwnerResolver presetsSheet, OwnerResolver studyList)
+    {
+        m_presetsSheet = std::move(presetsSheet);
+        m_studyList = std::move(studyList);
+    }
     // The screen rect a modal box centres on for its owner; by default the owner's frame (an
     // empty rect without an owner: the box centres on the primary screen).
     using PlacementResolver = std::function<QRect(QWidget *owner)>;
@@ -45,6 +52,7 @@ private:
     platform::Clock &m_clock;
     QPointer<CMyNoticeMessageBox> m_notice;
     float m_noticeBaseSize = 12.0f;
-    QPointer<QWidget> m_defaultOwner;
+    OwnerResolver m_presetsSheet;
+    OwnerResolver m_studyList;
     PlacementResolver m_placement;
 };

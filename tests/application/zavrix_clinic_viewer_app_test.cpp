@@ -65,6 +65,7 @@
 #include "model/my_viewer_manager.h"
 #include <QPushButton>
 #include "ui/my_property_grid_ctrl.h"
+#include "ui/my_notice_message_box.h"
 #include "ui/my_splash_screen_wnd.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/ribbon/my_ribbon_category.h"
@@ -314,6 +315,7 @@ protected:
         CZavrixClinicViewerApp::Environment env = programEnvironment(arguments);
         env.singleInstance = singleInstance;
         env.showSplash = showSplash;
+        env.installMessageBoxes = messageBoxes;
         env.makeWindows = [this](_USER_PARAM_ *config) {
             auto windows = std::make_unique<FakeWindows>(config);
             windows->failingFrame = failingFrame;
@@ -349,6 +351,7 @@ protected:
     bool openingForever = false;
     bool singleInstance = false;
     bool showSplash = false;
+    bool messageBoxes = false; // the program's own boxes and notice instead of the scripted ones
     std::function<void()> whenMainViewerWindowMade;
     FakeWindows *fake = nullptr;
     QStringList started;
@@ -762,6 +765,25 @@ TEST_F(AppFixture, CloseIsRefusedWhileStudiesLoadOrThePresetsAreOpen)
     EXPECT_EQ(boxes.calls[0].text, "Cannot close while study is loading.");
     EXPECT_EQ(boxes.calls[1].text, "Can't continue. Please close window first.");
     EXPECT_EQ(boxes.calls[1].type & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+}
+
+// An information message raised while no window of the program is active (none given, the
+// windows hidden) shows its notice over the study list, not over the viewer.
+TEST_F(AppFixture, ANoticeWithoutAnActiveWindowShowsOverTheStudyList)
+{
+    setScreens(1);
+    messageBoxes = true;
+    CZavrixClinicViewerApp &theApp = makeApp();
+    ASSERT_TRUE(theApp.InitInstance());
+    CMyNoticeMessageBox *notice = theApp.GetNoticeBox();
+    ASSERT_NE(notice, nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 2000));
+    EXPECT_EQ(platform::messageBox(QStringLiteral("Saved."), platform::MB_OK | platform::MB_ICONINFORMATION),
+              platform::IDOK);
+    EXPECT_EQ(notice->GetOwnerWnd(), fake->studyList);
+    notice->HideNotice();
 }
 
 TEST_F(AppFixture, PresetsRestoreTheLookOnCancelAndRestartWhenAsked)

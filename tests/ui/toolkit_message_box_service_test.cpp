@@ -1,5 +1,7 @@
 // std
 #include <limits>
+// Qt
+#include <QTimer>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -31,7 +33,7 @@ struct ServiceFixture {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
         notice.Create(&owner);
         service.SetNoticeBox(&notice);
-        service.SetDefaultOwner(&owner);
+        service.SetFallbackOwners(nullptr, [this] { return &owner; });
         MessageBoxService::install(&service);
     }
     _USER_CONFIG_DATA_ &config() { return theConfigManager().GetUserParam()->Config; }
@@ -70,16 +72,61 @@ TEST(ToolkitMessageBoxes, InformationGoesToTheNoticeAndCountsAsOk)
         EXPECT_EQ(uitest::visibleWindow<CMyMessageBox>(), nullptr);
     }
     f.notice.HideNotice();
+}
 
-    // An empty information message shows a box instead, which waits for its answer.
-    uitest::whenShown<CMyMessageBox>([&f](CMyMessageBox *box) {
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Information"));
-        EXPECT_EQ(f.busyFlag(), 1);
-        QTest::keyClick(box, Qt::Key_Return);
+// An empty information message takes the notice's way, where it shows nothing: no box waits
+// for an answer to nothing, and a notice up keeps its text.
+TEST(ToolkitMessageBoxes, AnEmptyInformationShowsNothingAndWaitsForNothing)
+{
+    ServiceFixture f;
+    // A box that showed would be answered here, and counted.
+    bool boxShown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxShown] {
+        if (CMyMessageBox *box = uitest::visibleWindow<CMyMessageBox>()) {
+            boxShown = true;
+            box->done(IDOK);
+        }
     });
+    answer.start(10);
     EXPECT_EQ(messageBox(QString(), MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_FALSE(boxShown);
     EXPECT_FALSE(f.notice.IsShowing());
+    // A notice up keeps what it says.
+    messageBox(QStringLiteral("Saved."), MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(messageBox(QString(), MB_OK | MB_ICONINFORMATION), IDOK);
+    answer.stop();
+    EXPECT_FALSE(boxShown);
+    EXPECT_TRUE(f.notice.IsShowing());
+    EXPECT_EQ(f.notice.GetMessageText(), QStringLiteral("Saved."));
+    f.notice.HideNotice();
     EXPECT_EQ(f.busyFlag(), 0);
+    EXPECT_EQ(uitest::visibleWindow<CMyMessageBox>(), nullptr);
+}
+
+// With no window of the program active and none given, a notice shows over the presets sheet
+// while it is open, else over the study list.
+TEST(ToolkitMessageBoxes, ANoticeWithoutAnActiveWindowShowsOverTheSheetThenTheStudyList)
+{
+    ProcessObjectsScope objects;
+    ManualClock clock;
+    CMyNoticeMessageBox notice {&clock};
+    ToolkitMessageBoxService service {&clock};
+    QWidget sheet, studyList;
+    bool sheetOpen = true;
+    notice.Create(nullptr);
+    service.SetNoticeBox(&notice);
+    service.SetFallbackOwners([&] { return sheetOpen ? &sheet : nullptr; }, [&] { return &studyList; });
+    MessageBoxService::install(&service);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(messageBox(QStringLiteral("Saved."), MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(notice.GetOwnerWnd(), &sheet);
+    notice.HideNotice();
+    sheetOpen = false;
+    EXPECT_EQ(messageBox(QStringLiteral("Saved."), MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(notice.GetOwnerWnd(), &studyList);
+    notice.HideNotice();
+    MessageBoxService::install(nullptr);
 }
 
 // A notice of a window that the active window covers is not shown over the active one; beside

@@ -160,6 +160,5 @@ bool CAnnoArrow::FromString(const QString &record)
 
 bool CAnnoArrow::IsComplete() const
 {
-    return Points.size() == 2
-        && (std::abs(Points[0].x() - Points[1].x()) > Tolerance || std::abs(Points[0].y() - Points[1].y()) > Tolerance);
+    return Points.size() == 2 && IsBeyondStrayClick(&Points[0], &Points[1]);
 }

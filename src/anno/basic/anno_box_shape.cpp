@@ -197,5 +197,6 @@ bool CAnnoBoxShape::IsComplete() const
 {
     if (Points.size() != 4)
         return false;
-    return std::abs(Points[0].x() - Points[3].x()) > Tolerance && std::abs(Points[0].y() - Points[3].y()) > Tolerance;
+    const QPointF span = StrayClickSpan(Points[0], Points[3]);
+    return span.x() > Tolerance && span.y() > Tolerance;
 }

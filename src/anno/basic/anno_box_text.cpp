@@ -133,7 +133,10 @@ int CAnnoBoxText::HitTest(QPoint screen, const platform::Rect &display, const pl
 
 bool CAnnoBoxText::IsComplete() const
 {
-    return basicgeo::IsBoxLargerThan(Points, Tolerance, Tolerance);
+    if (Points.size() != 4)
+        return false;
+    const QPointF span = StrayClickSpan(Points[0], Points[3]);
+    return span.x() > Tolerance && span.y() > Tolerance;
 }
 
 QString CAnnoBoxText::FormatExtra() const

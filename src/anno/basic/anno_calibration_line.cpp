@@ -108,8 +108,8 @@ bool CAnnoCalibrationLine::IsComplete() const
     SyncFloatPoints();
     if (FloatPoints.size() != 2)
         return false;
-    const QPointF d = FloatPoints[1] - FloatPoints[0];
-    return std::fabs(d.x()) > float(Tolerance) || std::fabs(d.y()) > float(Tolerance);
+    const QPointF span = StrayClickSpan(FloatPoints[0], FloatPoints[1]);
+    return span.x() > Tolerance || span.y() > Tolerance;
 }
 
 QLineF CAnnoCalibrationLine::GetMeasuredSegment() const

@@ -181,7 +181,7 @@ bool CAnnoCurveLine::IsComplete() const
 {
     if (State == StateCollecting)
         return false;
-    return linegeometry::IsStrokeComplete(Points, 1, Tolerance);
+    return linegeometry::IsStrokeComplete(Points, 1, [this](QPoint a, QPoint b) { return IsBeyondStrayClick(&a, &b); });
 }
 
 bool CAnnoCurveLine::RotateByAngle(double angle, int width, int height)

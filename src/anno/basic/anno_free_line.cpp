@@ -80,5 +80,6 @@ bool CAnnoFreeLine::FromString(const QString &record)
 
 bool CAnnoFreeLine::IsComplete() const
 {
-    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1, Tolerance);
+    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1,
+                                          [this](QPoint a, QPoint b) { return IsBeyondStrayClick(&a, &b); });
 }

@@ -219,7 +219,7 @@ int CAnnoGridLine::HitTest(QPoint screen, const platform::Rect &display, const p
 
 bool CAnnoGridLine::IsComplete() const
 {
-    return GetPointCount() == 4 && IsBeyondTolerance(GetPoint(0), GetPoint(3));
+    return GetPointCount() == 4 && IsBeyondStrayClick(GetPoint(0), GetPoint(3));
 }
 
 QString CAnnoGridLine::FormatExtra() const

@@ -273,7 +273,7 @@ CAnnoLine::CAnnoLine()
 
 bool CAnnoLine::IsComplete() const
 {
-    return GetPointCount() == 2 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 2 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 bool CAnnoLine::OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)

@@ -16,7 +16,7 @@ namespace geo = annogeometry;
 
 namespace {
 
-constexpr int kShutterTolerance = 60; // image pixels a shutter must exceed on both sides
+constexpr int kShutterTolerance = 60; // screen pixels a shutter must exceed on both sides when drawn
 
 QPoint toScreen(QPoint p, const platform::Rect &display, const platform::Rect &image)
 {
@@ -188,8 +188,10 @@ bool CAnnoShutterBox::FromString(const QString &record)
 
 bool CAnnoShutterBox::IsComplete() const
 {
-    return int(Points.size()) == m_pointCount && std::abs(Points[0].x() - Points[3].x()) > Tolerance
-        && std::abs(Points[0].y() - Points[3].y()) > Tolerance;
+    if (int(Points.size()) != m_pointCount)
+        return false;
+    const QPointF span = StrayClickSpan(Points[0], Points[3]);
+    return span.x() > Tolerance && span.y() > Tolerance;
 }
 
 // --- rectangle ---

@@ -13,7 +13,7 @@ namespace geo = annogeometry;
 
 namespace {
 
-constexpr int kPolygonTolerance = 60; // image pixels one step of a polygon must exceed
+constexpr int kPolygonTolerance = 60; // screen pixels one step of a polygon must exceed when drawn
 
 } // namespace
 
@@ -124,7 +124,7 @@ bool CAnnoShutterPolygon::IsComplete() const
     if (Points.size() < 3)
         return false;
     for (size_t i = 0; i + 1 < Points.size(); ++i) {
-        if (geo::IsPointMovedF(Points[i], Points[i + 1], Tolerance))
+        if (IsBeyondStrayClick(&Points[i], &Points[i + 1]))
             return true;
     }
     return false;
@@ -210,5 +210,6 @@ bool CAnnoShutterFreeDraw::FromString(const QString &record)
 
 bool CAnnoShutterFreeDraw::IsComplete() const
 {
-    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1, Tolerance);
+    return linegeometry::IsStrokeComplete(Points, GetPointCount() - 1,
+                                          [this](QPoint a, QPoint b) { return IsBeyondStrayClick(&a, &b); });
 }

@@ -292,13 +292,13 @@ int SegmentOfPiece(const std::vector<int> &counts, int k)
     return -1;
 }
 
-bool IsStrokeComplete(const std::vector<QPoint> &points, int second, int tolerance)
+bool IsStrokeComplete(const std::vector<QPoint> &points, int second,
+                      const std::function<bool(QPoint first, QPoint other)> &beyond)
 {
     const int n = int(points.size());
     if (n < 3 || second < 0 || second >= n)
         return false;
-    const auto beyond = [&](QPoint p) { return annogeometry::IsPointMovedF(points[0], p, tolerance); };
-    return beyond(points[size_t(n / 2)]) || beyond(points[size_t(second)]);
+    return beyond(points[0], points[size_t(n / 2)]) || beyond(points[0], points[size_t(second)]);
 }
 
 } // namespace linegeometry

@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -124,7 +125,8 @@ std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, doubl
 int SegmentOfPiece(const std::vector<int> &counts, int k);
 
 // Completion rule shared by the free-hand strokes: at least 3 points, and the point second
-// or the middle point (count / 2) more than tolerance from the first in x or in y.
-bool IsStrokeComplete(const std::vector<QPoint> &points, int second, int tolerance);
+// or the middle point (count / 2) beyond the guard `beyond` (first, other) from the first.
+bool IsStrokeComplete(const std::vector<QPoint> &points, int second,
+                      const std::function<bool(QPoint first, QPoint other)> &beyond);
 
 } // namespace linegeometry

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_graphic_utils.h"
@@ -484,15 +485,33 @@ bool CAnno::IsBeyondTolerance(const QPoint *a, const QPoint *b) const
     return std::abs(a->x() - b->x()) > Tolerance || std::abs(a->y() - b->y()) > Tolerance;
 }
 
+QPointF CAnno::StrayClickSpan(QPointF a, QPointF b) const
+{
+    if (StrayClickGuardsLifted)
+        return QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    if (ViewData && annogeometry::AreValidRects(ViewData->DisplayRect, ViewData->ImageRect)) {
+        a = annogeometry::MapImageToScreenF(a, ViewData->DisplayRect, ViewData->ImageRect);
+        b = annogeometry::MapImageToScreenF(b, ViewData->DisplayRect, ViewData->ImageRect);
+    }
+    return QPointF(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+}
+
 bool CAnno::IsBeyondStrayClick(const QPoint *a, const QPoint *b) const
 {
     if (!a || !b)
         return false;
-    if (!ViewData || !annogeometry::AreValidRects(ViewData->DisplayRect, ViewData->ImageRect))
-        return IsBeyondTolerance(a, b);
-    const QPointF sa = annogeometry::MapImageToScreenF(QPointF(*a), ViewData->DisplayRect, ViewData->ImageRect);
-    const QPointF sb = annogeometry::MapImageToScreenF(QPointF(*b), ViewData->DisplayRect, ViewData->ImageRect);
-    return std::abs(sa.x() - sb.x()) > Tolerance || std::abs(sa.y() - sb.y()) > Tolerance;
+    const QPointF span = StrayClickSpan(QPointF(*a), QPointF(*b));
+    return span.x() > Tolerance || span.y() > Tolerance;
+}
+
+bool CAnno::IsRefusedForSize() const
+{
+    if (IsComplete())
+        return false;
+    StrayClickGuardsLifted = true;
+    const bool complete = IsComplete();
+    StrayClickGuardsLifted = false;
+    return complete;
 }
 
 QString CAnno::RecordToWrite() const

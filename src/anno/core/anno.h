@@ -349,12 +349,20 @@ public:
     int DistanceToCircleF(int px, int py, QPointF c, QPointF q) const;
     // False when either is null or both coordinates differ by at most Tolerance.
     bool IsBeyondTolerance(const QPoint *a, const QPoint *b) const;
-    // The guard against a stray click, for the ends a and b (image pixels) of a figure the user
-    // drew: whether they stand apart by more than Tolerance display pixels on either axis where
-    // the view record's rectangles show them (those of the release that finishes the figure),
-    // so that a short measurement drawn close up stays. Image pixels (IsBeyondTolerance) where
-    // no view shows it; false when either is null.
+    // The guard against a stray click, for two points a and b (image pixels) of a figure the
+    // user drew: how far apart they stand on each axis where the view record's rectangles show
+    // them (those of the mouse event that finishes the figure), in display pixels, so that a
+    // short measurement drawn close up stays and one a few screen pixels long does not, at any
+    // zoom. Image pixels where no view shows it. Each class's completion compares it with
+    // Tolerance as its own rule says (one axis or both, beyond or at least); the tolerance's
+    // other uses (hit tests, drags) stay in image or display pixels as they were.
+    QPointF StrayClickSpan(QPointF a, QPointF b) const;
+    // The common rule: a and b apart by more than Tolerance on either axis (StrayClickSpan);
+    // false when either is null.
     bool IsBeyondStrayClick(const QPoint *a, const QPoint *b) const;
+    // Incomplete for its size alone: IsComplete refuses the figure, and would take it were
+    // every stray-click guard passed. What the user is told when a figure they ended goes.
+    bool IsRefusedForSize() const;
 
     // The record this annotation was read from, and what ToString() gave right after the read.
     // While it still gives that, the record is written back as it was read: a record another
@@ -489,4 +497,6 @@ private:
     int m_id;
     bool LayoutDue = false;
     bool LaidOut = false;
+    // Set only while IsRefusedForSize asks IsComplete again: every stray-click guard passes.
+    mutable bool StrayClickGuardsLifted = false;
 };

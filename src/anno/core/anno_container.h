@@ -156,10 +156,13 @@ public:
     // with one drawing pass that shows nothing, then commits only the filled ones.
     //
     // Ending an annotation: finished (stamped, NotifyCompleted, appended and selected) or
-    // discarded (freed). A calibration that completes removes the image's earlier
-    // calibrations, a shutter the image's shutter of its kind; one that is discarded leaves
-    // them. A handle drag that changed a calibration's points sends NotifyResized. A shutter
-    // that a handle drag leaves incomplete gets its earlier points back.
+    // discarded (freed); one discarded for its size alone (CAnno::IsRefusedForSize: its
+    // points within the stray-click guard) is said to the user in a notice over the owner cell,
+    // after the event that ended it, so that a figure never vanishes unexplained. A calibration
+    // that completes removes the image's earlier calibrations, a shutter the image's shutter of
+    // its kind; one that is discarded leaves them. A handle drag that changed a calibration's
+    // points sends NotifyResized. A shutter that a handle drag leaves incomplete gets its earlier
+    // points back.
     void OnLButtonDown(const Mouse &mouse) override;
     void OnMouseMove(const Mouse &mouse) override;
     // With the button up: nothing is hovered any more (a handle's disc goes). A drag, a text
@@ -491,6 +494,7 @@ private:
     };
     void finishCurrent(unsigned steps, int replacedShutterType = -1);
     void finishCurrentIfComplete(unsigned steps, int replacedShutterType = -1);
+    void tellRefusedForSize();
     void chooseFirstVertebra(bool withDiscs);
     std::optional<int> askFirstVertebra(const FirstVertebraRequest &request);
     // The single selected annotation of the type, else null (IsSingleSelectionOfType).

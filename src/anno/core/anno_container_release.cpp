@@ -10,6 +10,8 @@
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_tool_table.h"
+#include "app/process_objects.h"
+#include "platform/message_box_service.h"
 #include "platform/text_measurer.h"
 #include "view/cell/ui_instance_base.h"
 
@@ -219,10 +221,31 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
 {
     if (!Current)
         return;
-    if (Current->IsComplete())
+    if (Current->IsComplete()) {
         finishCurrent(steps, replacedShutterType);
-    else
-        ForgetCurrent();
+        return;
+    }
+    if (Current->IsRefusedForSize())
+        tellRefusedForSize();
+    ForgetCurrent();
+}
+
+void CAnnoContainer::tellRefusedForSize()
+{
+    // Where a cell shows the figure, someone drew it there. The notice comes after the event
+    // that ended the figure: a box without a notice would run its loop inside the release.
+    const QPointer<CUIInstanceBase> cell = OwnerWindow;
+    if (!cell)
+        return;
+    QMetaObject::invokeMethod(
+        cell,
+        [cell] {
+            if (cell)
+                platform::messageBox(Translate(QStringLiteral(
+                                         "The figure was too small to keep. Draw it larger, or zoom in first.")),
+                                     platform::MB_OK | platform::MB_ICONINFORMATION, cell->DialogParent());
+        },
+        Qt::QueuedConnection);
 }
 
 bool CAnnoContainer::releaseCreatingTool(QPoint point)

@@ -69,7 +69,7 @@ platform::Rect CAnnoClockFace::GetLabelRect(int sector) const
 
 bool CAnnoClockFace::IsComplete() const
 {
-    return GetPointCount() == 2 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 2 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 void CAnnoClockFace::DrawDial(platform::Graphics &graphics, QPoint p0, QPoint p1)

@@ -275,7 +275,7 @@ bool CAnnoConjunctiveLine::IsComplete() const
         return GetPointCount() >= 2;
     if (IsPieceOpen() || PieceKinds.empty())
         return false;
-    return IsBeyondTolerance(GetPoint(BaseCount - 2), GetPoint(BaseCount - 1));
+    return IsBeyondStrayClick(GetPoint(BaseCount - 2), GetPoint(BaseCount - 1));
 }
 
 QPoint CAnnoConjunctiveLine::DrawJointAngle(platform::Graphics &graphics, QPoint ji, QPoint ai, QPoint bi, QPoint r,

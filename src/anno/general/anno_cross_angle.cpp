@@ -57,8 +57,9 @@ bool CAnnoCrossAngle::IsComplete() const
     if (GetPointCount() != GetRequiredPointCount())
         return false;
     for (int n = 1; n <= LineCount; ++n) {
-        const QPoint d = Points[size_t(FirstPointOfLine(n) + 1)] - Points[size_t(FirstPointOfLine(n))];
-        if (std::abs(d.x()) < Tolerance && std::abs(d.y()) < Tolerance)
+        const QPointF span
+            = StrayClickSpan(Points[size_t(FirstPointOfLine(n))], Points[size_t(FirstPointOfLine(n) + 1)]);
+        if (span.x() < Tolerance && span.y() < Tolerance)
             return false;
     }
     return true;

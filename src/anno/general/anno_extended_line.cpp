@@ -19,7 +19,7 @@ CAnnoExtendedLine::~CAnnoExtendedLine() = default;
 
 bool CAnnoExtendedLine::IsComplete() const
 {
-    return GetPointCount() == 2 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 2 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 void CAnnoExtendedLine::DrawExtendedSegment(platform::Graphics &graphics, QPointF p1, QPointF p2,

@@ -34,7 +34,7 @@ bool CAnnoFragmentFreeDraw::IsComplete() const
     const size_t n = Points.size();
     if (n <= 2)
         return false;
-    return IsBeyondTolerance(&Points.front(), &Points.back()) || IsBeyondTolerance(&Points.front(), &Points[n / 2]);
+    return IsBeyondStrayClick(&Points.front(), &Points.back()) || IsBeyondStrayClick(&Points.front(), &Points[n / 2]);
 }
 
 bool CAnnoFragmentFreeDraw::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

@@ -84,8 +84,10 @@ bool CAnnoFragmentEllipse::AddPoint(QPoint screen, const platform::Rect &display
 
 bool CAnnoFragmentEllipse::IsComplete() const
 {
-    return Points.size() == 4 && std::abs(Points[3].x() - Points[0].x()) > Tolerance
-        && std::abs(Points[3].y() - Points[0].y()) > Tolerance;
+    if (Points.size() != 4)
+        return false;
+    const QPointF span = StrayClickSpan(Points[0], Points[3]);
+    return span.x() > Tolerance && span.y() > Tolerance;
 }
 
 void CAnnoFragmentEllipse::CutOutEllipse(platform::Graphics &graphics, const platform::Rect &display, QPoint a,
@@ -299,7 +301,7 @@ bool CAnnoFragmentPolygon::IsComplete() const
     if (State == StateCollecting || Points.size() <= 2)
         return false;
     for (size_t i = 1; i < Points.size(); ++i)
-        if (IsBeyondTolerance(&Points[i - 1], &Points[i]))
+        if (IsBeyondStrayClick(&Points[i - 1], &Points[i]))
             return true;
     return false;
 }

@@ -217,7 +217,7 @@ bool CAnnoFreeCrossAngle::IsComplete() const
 {
     if (State == StateCollecting || GetPointCount() != Consumed || GetPointCount() < 2)
         return false;
-    return IsBeyondTolerance(GetPoint(GetPointCount() - 2), GetPoint(GetPointCount() - 1));
+    return IsBeyondStrayClick(GetPoint(GetPointCount() - 2), GetPoint(GetPointCount() - 1));
 }
 
 void CAnnoFreeCrossAngle::UpdateAnglesOfLine(int element)

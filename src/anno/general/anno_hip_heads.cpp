@@ -84,7 +84,7 @@ bool CAnnoHipHeads::IsComplete() const
         || !geo::GetCircumcircleRect(Points[4], Points[5], Points[6], &r2) || r1.isEmpty() || r2.isEmpty())
         return false;
     const QPoint c1 = r1.center(), c2 = r2.center();
-    return IsBeyondTolerance(&c1, &c2) && IsBeyondTolerance(GetPoint(3), GetPoint(7));
+    return IsBeyondStrayClick(&c1, &c2) && IsBeyondStrayClick(GetPoint(3), GetPoint(7));
 }
 
 int CAnnoHipHeads::HitHead(QPoint screen, const platform::Rect &display, const platform::Rect &image)

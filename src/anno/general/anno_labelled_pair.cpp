@@ -18,7 +18,7 @@ CAnnoLabelledPair::~CAnnoLabelledPair() = default;
 
 bool CAnnoLabelledPair::IsComplete() const
 {
-    return GetPointCount() == 3 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 3 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 void CAnnoLabelledPair::CopyFrom(const CAnnoLabelledPair &other)

@@ -27,7 +27,8 @@ bool CAnnoMiddleAngle::IsComplete() const
     if (GetPointCount() != 4)
         return false;
     const auto apart = [this](QPointF a, QPointF b) {
-        return std::fabs(a.x() - b.x()) >= Tolerance || std::fabs(a.y() - b.y()) >= Tolerance;
+        const QPointF span = StrayClickSpan(a, b);
+        return span.x() >= Tolerance || span.y() >= Tolerance;
     };
     const QPointF m = geo::GetMidPointF(QPointF(Points[0]), QPointF(Points[1]));
     // The second line starts at M: a third click on M has no direction, one beside point 0

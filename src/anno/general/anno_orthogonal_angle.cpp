@@ -33,8 +33,8 @@ bool CAnnoOrthogonalAngle::IsComplete() const
     if (GetPointCount() != 3)
         return false;
     // At least the tolerance apart here, where the common test wants more.
-    const QPoint d = Points[1] - Points[0];
-    return std::abs(d.x()) >= Tolerance || std::abs(d.y()) >= Tolerance;
+    const QPointF span = StrayClickSpan(Points[0], Points[1]);
+    return span.x() >= Tolerance || span.y() >= Tolerance;
 }
 
 double CAnnoOrthogonalAngle::GetReferenceHalfLength(const platform::Rect &view) const

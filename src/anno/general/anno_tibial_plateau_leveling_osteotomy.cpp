@@ -361,9 +361,8 @@ bool CAnnoTibialPlateauLevelingOsteotomy::IsComplete() const
     // Plateau and axis must cross for the saw to have a centre.
     if (!GetPlateauAxisIntersection())
         return false;
-    auto *self = const_cast<CAnnoTibialPlateauLevelingOsteotomy *>(this);
-    return self->IsPointMoved(&Points[0], &Points[1]) && self->IsPointMoved(&Points[2], &Points[3])
-        && self->IsPointMoved(&Points[4], &Points[5]);
+    return IsBeyondStrayClick(&Points[0], &Points[1]) && IsBeyondStrayClick(&Points[2], &Points[3])
+        && IsBeyondStrayClick(&Points[4], &Points[5]);
 }
 
 bool CAnnoTibialPlateauLevelingOsteotomy::ResetTrackPoint()

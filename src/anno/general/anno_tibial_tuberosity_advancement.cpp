@@ -226,7 +226,7 @@ bool CAnnoTibialTuberosityAdvancement::IsComplete() const
         || r1.isEmpty())
         return false;
     const QPoint c1 = r1.center(), c2 = r2.center();
-    return self->IsPointMoved(&c1, &c2) && self->IsPointMoved(&Points[6], &Points[7]);
+    return IsBeyondStrayClick(&c1, &c2) && IsBeyondStrayClick(&Points[6], &Points[7]);
 }
 
 bool CAnnoTibialTuberosityAdvancement::FlipPoints(bool vertical, int width, int height)

@@ -92,8 +92,8 @@ bool CAnnoVertebralHeartScore::AddPoint(QPoint screen, const platform::Rect &dis
 
 bool CAnnoVertebralHeartScore::IsComplete() const
 {
-    return GetPointCount() == 8 && IsBeyondTolerance(GetPoint(0), GetPoint(1))
-        && IsBeyondTolerance(GetPoint(2), GetPoint(3)) && IsBeyondTolerance(GetPoint(4), GetPoint(5));
+    return GetPointCount() == 8 && IsBeyondStrayClick(GetPoint(0), GetPoint(1))
+        && IsBeyondStrayClick(GetPoint(2), GetPoint(3)) && IsBeyondStrayClick(GetPoint(4), GetPoint(5));
 }
 
 void CAnnoVertebralHeartScore::DrawReference(platform::Graphics &graphics, const platform::Rect &display,

@@ -101,8 +101,8 @@ QPoint CAnnoAcetabularAngle::RemoveLastPoint()
 
 bool CAnnoAcetabularAngle::IsComplete() const
 {
-    // A reference line shorter than the tolerance on both axes has no direction to measure from.
-    return GetPointCount() == GetRequiredPointCount() && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    // A reference line within the stray-click guard on both axes has no direction to measure from.
+    return GetPointCount() == GetRequiredPointCount() && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 // --- drawing ---

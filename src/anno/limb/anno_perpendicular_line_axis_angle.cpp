@@ -50,8 +50,8 @@ bool CAnnoPerpendicularLineAxisAngle::IsComplete() const
     if (GetPointCount() != 7)
         return false;
     for (int i : {0, 2, 4}) {
-        const QPoint d = Points[size_t(i + 1)] - Points[size_t(i)];
-        if (std::abs(d.x()) < Tolerance && std::abs(d.y()) < Tolerance)
+        const QPointF span = StrayClickSpan(Points[size_t(i)], Points[size_t(i + 1)]);
+        if (span.x() < Tolerance && span.y() < Tolerance)
             return false;
     }
     return true;

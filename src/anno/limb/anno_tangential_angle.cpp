@@ -32,8 +32,8 @@ bool CAnnoTangentialAngle::IsComplete() const
 {
     if (GetPointCount() != 2)
         return false;
-    const QPoint d = Points[1] - Points[0];
-    return std::abs(d.x()) >= Tolerance || std::abs(d.y()) >= Tolerance;
+    const QPointF span = StrayClickSpan(Points[0], Points[1]);
+    return span.x() >= Tolerance || span.y() >= Tolerance;
 }
 
 void CAnnoTangentialAngle::DrawProtractor(platform::Graphics &graphics, const platform::Rect &, const platform::Rect &,

@@ -42,7 +42,7 @@ void CAnnoTibialSesamoidPosition::CopyFrom(const CAnnoTibialSesamoidPosition &ot
 
 bool CAnnoTibialSesamoidPosition::IsComplete() const
 {
-    return GetPointCount() == 2 && IsBeyondTolerance(GetPoint(0), GetPoint(1));
+    return GetPointCount() == 2 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
 }
 
 QString CAnnoTibialSesamoidPosition::FormatExtra() const

@@ -263,8 +263,7 @@ bool CAnnoCervicalSpineCurve::IsComplete() const
 {
     if (GetPointCount() != 3)
         return false;
-    const QPoint d = Points[0] - Points[1];
-    return std::abs(d.x()) > Tolerance || std::abs(d.y()) > Tolerance;
+    return IsBeyondStrayClick(&Points[0], &Points[1]);
 }
 
 QString CAnnoCervicalSpineCurve::FormatExtra() const

@@ -111,8 +111,7 @@ bool CAnnoGeorgesLine::IsComplete() const
     const int n = GetPointCount();
     if (IsIncomplete() || n == 0 || n % kPer != 0)
         return false;
-    const QPoint d = Points[0] - Points[1];
-    return std::abs(d.x()) > Tolerance || std::abs(d.y()) > Tolerance;
+    return IsBeyondStrayClick(&Points[0], &Points[1]);
 }
 
 platform::Rect CAnnoGeorgesLine::PlaceGapLabel(platform::Graphics &graphics, const platform::Rect &display,

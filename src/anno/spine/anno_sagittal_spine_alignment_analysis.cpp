@@ -183,8 +183,13 @@ bool CAnnoSagittalSpineAlignmentAnalysis::IsComplete() const
     if (!geo::GetCircumcircleRect(Points[0], Points[1], Points[2], &first)
         || !geo::GetCircumcircleRect(Points[3], Points[4], Points[5], &second))
         return false;
-    return first.width() >= Tolerance && first.height() >= Tolerance && second.width() >= Tolerance
-        && second.height() >= Tolerance;
+    // Each circle's box at least the tolerance wide and high where the view shows it.
+    for (const platform::Rect &box : {first, second}) {
+        const QPointF span = StrayClickSpan(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+        if (span.x() < Tolerance || span.y() < Tolerance)
+            return false;
+    }
+    return true;
 }
 
 bool CAnnoSagittalSpineAlignmentAnalysis::FlipPoints(bool vertical, int width, int height)

@@ -85,7 +85,6 @@ void RegisterItemEditors()
         lines = dialog.GetFreeLineList();
         return true;
     };
-    hooks.curveLineEditor = true;
     hooks.editClockFaces = [](QWidget *parent, _USER_CLOCK_FACE_DATA_ &faces) {
         CMyClockFaceItemEditDlg dialog(parent);
         configure(dialog, Translate(QStringLiteral("Edit Clock Face")), {QStringLiteral(";"), 2, 10, 64});

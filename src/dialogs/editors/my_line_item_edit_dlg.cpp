@@ -115,9 +115,6 @@ void CMyLineItemEditDlg::OnItemChanged(int row)
         return;
     m_buttons[7]->setEnabled(row != 0);
     m_buttons[6]->setEnabled(row == 0 || row != m_listCtrl->RowCount() - 1);
-    // The first style keeps its colour and thickness: its controls show them, switched off.
-    m_btnColor->setEnabled(row != 0);
-    m_editThickness->setEnabled(row != 0);
     if (!hasEntry(row))
         return;
     const _USER_FREE_LINE_PROPERTY_ &entry = m_list.Entries.at(std::size_t(row));

@@ -15,8 +15,9 @@ class QLineEdit;
 // thickness, renamed, added and deleted in place and moved up and down like the ordered list
 // editor, every change applied to the working list at once. Row i shows entry i; a row added
 // gets its entry when its name is accepted, with the colour and thickness shown then (a
-// thickness of 1 to 5, 1 when the edit is empty). The first style's colour and thickness
-// cannot change: the two controls are off while it is selected. The opener hands a copy over
+// thickness of 1 to 5, 1 when the edit is empty). The first style keeps its colour and
+// thickness: while it is selected the two controls still take a colour and a thickness, which
+// a style added then copies, and the first entry stays as it is. The opener hands a copy over
 // (SetFreeLineList), runs DoModal and, on IDOK only, takes GetFreeLineList. Nothing writes a
 // file.
 //

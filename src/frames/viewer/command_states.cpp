@@ -176,7 +176,8 @@ const char *missingPart(int id, const ViewerStateSnapshot &s)
     case 15512:
         return s.freeLineEditor ? nullptr : kNoDialog;
     case 15532:
-        return s.curveLineEditor ? nullptr : kNoDialog;
+        // The curve lines' styles have no editor: their "Edit" does nothing.
+        return kNoDialog;
     case 17042:
         return s.clockFaceEditor ? nullptr : kNoDialog;
     case 15615:

@@ -64,7 +64,6 @@ struct ViewerStateSnapshot {
     bool presetEditor = false;
     bool markEditor = false;
     bool freeLineEditor = false;
-    bool curveLineEditor = false;
     bool clockFaceEditor = false;
     bool propertiesDialog = false;
     bool specifiedHeightDialog = false;

@@ -299,7 +299,7 @@ const std::vector<int> &DispatchIds()
 
 bool IsUnexposedCommand(int id)
 {
-    return id == 14551 || id == 14580 || id == 14830;
+    return id == 14551 || id == 14580 || id == 14830 || id == 15532;
 }
 
 } // namespace viewercmd

@@ -121,7 +121,8 @@ inline constexpr bool IsRealSizeDisplayKind(std::uint32_t word)
 
 // Every id the dispatcher has a row for (aliases included), in id order.
 const std::vector<int> &DispatchIds();
-// Rows with no element of their own: the reserved tools 14551 and 14580 and 14830.
+// Rows with no element of their own: the reserved tools 14551 and 14580 and 14830, and the
+// curve lines' "Edit" 15532 (they have no editor).
 bool IsUnexposedCommand(int id);
 
 } // namespace viewercmd

@@ -616,13 +616,11 @@ bool CSubFrameViewer::editUserItems(int id)
         if ((done = hooks.editMarks(parent, copy)))
             config->Config.Misc.UserMarks = copy;
         refresh = 15370;
-    } else if ((id == 15512 || (id == 15532 && hooks.curveLineEditor)) && hooks.editLines) {
-        _USER_FREE_LINE_DATA_ &lines = id == 15512 ? config->Config.Misc.UserFreeLines : config->Config.Misc.UserCurveLines;
-        _USER_FREE_LINE_DATA_ copy = lines;
-        if ((done = hooks.editLines(parent, copy, Translate(id == 15512 ? QStringLiteral("Edit Free Line")
-                                                                       : QStringLiteral("Edit Curve Line")))))
-            lines = copy;
-        refresh = id == 15512 ? 15500 : 15520;
+    } else if (id == 15512 && hooks.editLines) {
+        _USER_FREE_LINE_DATA_ copy = config->Config.Misc.UserFreeLines;
+        if ((done = hooks.editLines(parent, copy, Translate(QStringLiteral("Edit Free Line")))))
+            config->Config.Misc.UserFreeLines = copy;
+        refresh = 15500;
     } else if (id == 17042 && hooks.editClockFaces) {
         _USER_CLOCK_FACE_DATA_ copy = config->Config.Misc.UserClockFaces;
         if ((done = hooks.editClockFaces(parent, copy)))

@@ -126,7 +126,6 @@ ViewerStateSnapshot CSubFrameViewer::CommandSnapshot() const
     s.presetEditor = bool(hooks.editPresets);
     s.markEditor = bool(hooks.editMarks);
     s.freeLineEditor = bool(hooks.editLines);
-    s.curveLineEditor = hooks.editLines && hooks.curveLineEditor;
     s.clockFaceEditor = bool(hooks.editClockFaces);
     // The main viewer window shows the calibration's own dialog without a property dialog.
     s.propertiesDialog = CMainFrameViewer::HasAnnotationPropertyDialog();

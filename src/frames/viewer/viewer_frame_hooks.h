@@ -26,8 +26,6 @@ struct ViewerFrameHooks {
     std::function<bool(QWidget *parent, _WINDOW_LEVEL_PRESET_LIST_ &presets)> editPresets;
     // The "Presets" sheet (10350).
     std::function<void(QWidget *parent)> presets;
-    // Whether curve lines have an editor of their own ("Edit Curve Line" through editLines).
-    bool curveLineEditor = false;
 
     // The main viewer window's opening of files (14100) on a screen. True when it acted.
     std::function<bool(CMainFrameViewer &main, int screen)> openFiles;

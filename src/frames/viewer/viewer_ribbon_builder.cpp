@@ -802,14 +802,16 @@ void CViewerRibbonBuilder::RefreshLayoutMenu()
     }
 }
 
-MenuSpec CViewerRibbonBuilder::UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId)
+MenuSpec CViewerRibbonBuilder::UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId,
+                                            bool editable)
 {
     MenuSpec menu;
     if (defaultId)
         menu.AppendItem(defaultId, tr("Default"));
     for (int i = 0; i < names.size() && firstId + i < editId; ++i)
         menu.AppendItem(firstId + i, itemText(names.at(i)));
-    menu.AppendItem(editId, tr("Edit"));
+    if (editable)
+        menu.AppendItem(editId, tr("Edit"));
     return menu;
 }
 
@@ -847,8 +849,10 @@ void CViewerRibbonBuilder::fillUserItemButton(CMyRibbonButton *button, int famil
         : family == UserItemFamily::FreeLines        ? kImgFreeLine
         : family == UserItemFamily::CurveLines       ? kImgCurveLine
                                                      : kImgClockFace;
+    // The curve lines' styles have no editor: their menu offers no "Edit".
+    const bool editable = family != UserItemFamily::CurveLines;
     button->RemoveAllSubItems();
-    button->SetMenu(UserItemMenu(names, range.defaultId, range.firstEntry, range.editId), true);
+    button->SetMenu(UserItemMenu(names, range.defaultId, range.firstEntry, range.editId, editable), true);
     CMyRibbonCategory *category = button->IsQuickAccessMode() ? nullptr : button->GetParentCategory();
     if (!category)
         return;
@@ -857,7 +861,7 @@ void CViewerRibbonBuilder::fillUserItemButton(CMyRibbonButton *button, int famil
         }
     if (range.defaultId && !category->FindByID(range.defaultId, false, true))
         addHidden(category, range.defaultId, tr("Default"), image);
-    if (!category->FindByID(range.editId, false, true))
+    if (editable && !category->FindByID(range.editId, false, true))
         addHidden(category, range.editId, tr("Edit"), image);
     for (int i = 0; i < names.size() && range.firstEntry + i < range.editId; ++i)
         addHidden(category, range.firstEntry + i, QString(), image);

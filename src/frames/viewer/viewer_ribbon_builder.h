@@ -81,8 +81,10 @@ public:
     // numbered 1..9 and 0, ids 14920.., then "Edit" 14930.
     static MenuSpec PresetMenu(const std::vector<_WINDOW_LEVEL_DATA_> &presets);
     // A user-item menu: "Default" (when defaultId is not 0), one item per name from firstId (at
-    // most editId - firstId, names shown as stored), then "Edit" editId.
-    static MenuSpec UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId);
+    // most editId - firstId, names shown as stored), then "Edit" editId when the list has an
+    // editor (the curve lines' has none).
+    static MenuSpec UserItemMenu(const QStringList &names, int defaultId, int firstId, int editId,
+                                 bool editable = true);
     // The layouts grouped by the monitors they cover ("2 Monitors" to "4 Monitors"), of the
     // plain types or, when an offered code is one of theirs, of the plus types; an item (and a
     // group) is enabled only when offered.

@@ -280,13 +280,14 @@ TEST(AnnoNotesCell, HeldHandleShowsTheImageAtFortyPercentAndAShrinkingDragRevert
     const QColor before(plain.pixel(outside)), during(holding.pixel(outside));
     EXPECT_NEAR(during.red(), before.red() * 0.4, 1.5);
     EXPECT_NEAR(during.green(), before.green() * 0.4, 1.5);
-    // Dragged down to a sliver, the release gives the shutter its old shape back.
-    const QPoint shrunk = scene.toScreen({40, 40});
+    // Dragged down to a sliver of the screen, the release gives the shutter its old shape back.
+    const QPoint shrunk = scene.toScreen({25, 25});
     QMouseEvent shrink(QEvent::MouseMove, QPointF(shrunk), scene.cell()->mapToGlobal(QPointF(shrunk)), Qt::NoButton,
                        Qt::LeftButton, {});
     QApplication::sendEvent(scene.cell(), &shrink);
     QTest::mouseRelease(scene.cell()->Surface(), Qt::LeftButton, {}, shrunk);
     ASSERT_EQ(scene.container->GetShutterCount(), 1);
+    fprintf(stderr, "DBG %s\n", qPrintable(scene.container->GetShutter(0)->ToString()));
     EXPECT_EQ(scene.container->GetShutter(0)->GetPoints()[3], QPoint(100, 100));
 }
 

@@ -1,5 +1,6 @@
 // Local
 #include "anno/basic/basic_geometry.h"
+#include "anno/core/anno_geometry.h"
 // std
 #include <algorithm>
 #include <cmath>
@@ -110,9 +111,10 @@ TEST(LineGeometry, PieceBelongsToTheSegmentWhoseRunningCountExceedsIt)
 TEST(LineGeometry, StrokeCompletion)
 {
     using P = std::vector<QPoint>;
-    EXPECT_FALSE(IsStrokeComplete(P {{0, 0}, {3, 3}, {6, 6}}, 2, 6));
-    EXPECT_TRUE(IsStrokeComplete(P {{0, 0}, {3, 3}, {7, 0}}, 2, 6));
-    EXPECT_FALSE(IsStrokeComplete(P {{0, 0}, {30, 30}}, 1, 6));
+    const auto beyond6 = [](QPoint a, QPoint b) { return annogeometry::IsPointMovedF(a, b, 6); };
+    EXPECT_FALSE(IsStrokeComplete(P {{0, 0}, {3, 3}, {6, 6}}, 2, beyond6));
+    EXPECT_TRUE(IsStrokeComplete(P {{0, 0}, {3, 3}, {7, 0}}, 2, beyond6));
+    EXPECT_FALSE(IsStrokeComplete(P {{0, 0}, {30, 30}}, 1, beyond6));
     // A closed loop: the middle is far away.
-    EXPECT_TRUE(IsStrokeComplete(P {{0, 0}, {20, 0}, {20, 20}, {0, 1}}, 3, 6));
+    EXPECT_TRUE(IsStrokeComplete(P {{0, 0}, {20, 0}, {20, 20}, {0, 1}}, 3, beyond6));
 }

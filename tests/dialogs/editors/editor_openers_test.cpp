@@ -167,20 +167,23 @@ TEST(EditorOpeners, OkHandsTheEditedListsToEveryFrameAndWritesNothing)
     EXPECT_EQ(config.Config.Misc.UserFreeLines.Entries.at(0).Name, second);
     EXPECT_EQ(menuTexts(f.viewer.frame(1), 15500).value(1), second);
 
-    // Curve lines: the same editor, titled for them.
+    // Curve lines: their styles have no editor. Their "Edit" opens nothing (an editor that
+    // opened would be cancelled here) and changes nothing, and their menu does not offer it.
     ran = false;
     whenModal<CMyLineItemEditDlg>([&](CMyLineItemEditDlg &d) {
         ran = true;
-        expectLimits(d, {"Edit Curve Line", ";", 1, 10, 16});
-        click(d.Button(3));
-        d.List()->Editor()->setText(QStringLiteral("Arc"));
-        QTest::keyClick(d.List()->Editor(), Qt::Key_Escape);
-        click(d.Button(1));
+        click(d.Button(2));
     });
-    EXPECT_TRUE(f.viewer.frame(0)->onCommand(15532));
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(config.Config.Misc.UserCurveLines.Entries.back().Name, QStringLiteral("Arc"));
-    EXPECT_TRUE(menuTexts(f.viewer.frame(1), 15520).contains(QStringLiteral("Arc")));
+    const QStringList curveMenu = menuTexts(f.viewer.frame(1), 15520);
+    const auto curveLines = config.Config.Misc.UserCurveLines.Entries.size();
+    f.boxes.calls.clear();
+    EXPECT_TRUE(f.viewer.frame(0)->onCommand(15532)); // the frame takes every id of its range
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(config.Config.Misc.UserCurveLines.Entries.size(), curveLines);
+    EXPECT_TRUE(f.boxes.calls.empty());
+    EXPECT_EQ(menuTexts(f.viewer.frame(1), 15520), curveMenu);
+    EXPECT_FALSE(curveMenu.contains(QStringLiteral("Edit")));
+    EXPECT_TRUE(menuTexts(f.viewer.frame(1), 15500).contains(QStringLiteral("Edit")));
 
     // Clock faces: a copy of the first.
     ran = false;

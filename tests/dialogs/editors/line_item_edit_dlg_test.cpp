@@ -75,12 +75,10 @@ TEST(LineItemEditDlg, ANewStyleTakesTheColourAndThicknessShown)
 {
     ShownLineEditor s(lines({{"White", 0xFFFFFF, 1}, {"Blue", 0xBD6F00, 3}}));
     EXPECT_EQ(s.d.windowTitle(), QStringLiteral("Edit Free Line"));
-    // The first row is selected; its colour and thickness show, switched off.
+    // The first row is selected; its colour and thickness show.
     EXPECT_EQ(s.d.List()->SelectedRow(), 0);
     EXPECT_EQ(s.d.ColorButton()->GetColor(), QColor(255, 255, 255));
     EXPECT_EQ(s.d.ThicknessEdit()->text(), QStringLiteral("1"));
-    EXPECT_FALSE(s.d.ColorButton()->isEnabled());
-    EXPECT_FALSE(s.d.ThicknessEdit()->isEnabled());
     EXPECT_FALSE(s.d.Button(7)->isEnabled());
 
     s.click(3);
@@ -106,14 +104,26 @@ TEST(LineItemEditDlg, ANewStyleTakesTheColourAndThicknessShown)
 TEST(LineItemEditDlg, TheFirstStyleKeepsItsLookUntilItMoves)
 {
     ShownLineEditor s(lines({{"White", 0xFFFFFF, 1}, {"Blue", 0xBD6F00, 3}}));
+    // The first row selected, the colour and thickness still take what the user gives them,
+    // and the first style keeps its own.
+    ASSERT_EQ(s.d.List()->SelectedRow(), 0);
+    EXPECT_TRUE(s.d.ColorButton()->isEnabled());
+    EXPECT_TRUE(s.d.ThicknessEdit()->isEnabled());
     s.d.ColorButton()->PickColor(QColor(0, 255, 0));
-    s.d.ThicknessEdit()->setText(QStringLiteral("4"));
+    s.d.ThicknessEdit()->selectAll();
+    QTest::keyClicks(s.d.ThicknessEdit(), QStringLiteral("4"));
+    EXPECT_EQ(s.d.ThicknessEdit()->text(), QStringLiteral("4"));
     EXPECT_EQ(s.entries().first(), QStringLiteral("White ffffff 1"));
+    // A style added then copies them.
+    s.click(3);
+    s.type(QStringLiteral("Green"));
+    EXPECT_EQ(s.entries(), QStringList({"White ffffff 1", "Blue bd6f00 3", "Green 00ff00 4"}));
+    s.d.List()->SelectRow(0);
     s.click(6);
-    EXPECT_EQ(s.rows(), QStringList({"Blue", "White"}));
+    EXPECT_EQ(s.rows(), QStringList({"Blue", "White", "Green"}));
     EXPECT_EQ(s.d.List()->SelectedRow(), 1);
     s.d.ColorButton()->PickColor(QColor(0, 255, 0));
-    EXPECT_EQ(s.entries(), QStringList({"Blue bd6f00 3", "White 00ff00 1"}));
+    EXPECT_EQ(s.entries(), QStringList({"Blue bd6f00 3", "White 00ff00 1", "Green 00ff00 4"}));
 }
 
 TEST(LineItemEditDlg, MovesCarryTheLookAndTheSelectedStyle)

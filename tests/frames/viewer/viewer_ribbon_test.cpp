@@ -418,7 +418,7 @@ TEST(ViewerRibbon, EveryCommandWithADispatchRowIsReachable)
             unreachable.push_back(id);
     }
     EXPECT_EQ(unreachable, std::vector<int>());
-    for (int id : {14551, 14580, 14830})
+    for (int id : {14551, 14580, 14830, 15532})
         EXPECT_FALSE(bar->FindByID(id, false)) << id;
 }
 

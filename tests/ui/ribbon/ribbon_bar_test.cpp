@@ -65,7 +65,7 @@ TEST(RibbonBar, ANoticeOfAMenuCommandShows)
     notice.Create(&frame);
     ToolkitMessageBoxService service(&clock);
     service.SetNoticeBox(&notice);
-    service.SetDefaultOwner(&frame);
+    service.SetFallbackOwners(nullptr, [&frame] { return &frame; });
     platform::MessageBoxService::install(&service);
     frame.onCommandRun = [&frame](int id) {
         if (id == kPreset2)
