@@ -467,6 +467,9 @@ public:
 private:
     // The mouse (anno_container_mouse.cpp).
     void takeMouse(const Mouse &mouse);
+    // Where the figure under way began, on the screen, and whether the pointer has left it since.
+    QPoint GestureStart;
+    bool GestureMoved = false;
     // The listed annotation or shutter the pointer hovers with the button up, else null.
     CAnno *hoveredListed() const;
     QPoint constrained(unsigned flags, QPoint point, bool release);

@@ -129,6 +129,14 @@ void CAnnoContainer::takeMouse(const Mouse &mouse)
     OwnerWindow = mouse.cell;
     ViewData.DisplayRect = mouse.imageArea;
     ViewData.ImageRect = mouse.imageRect;
+    // Whether the pointer has left the spot where the figure under way began: a click that never
+    // moved made no figure whose refusal is worth a word (a click that only activates the cell).
+    if (!Current) {
+        GestureStart = mouse.point;
+        GestureMoved = false;
+    } else if (mouse.point != GestureStart) {
+        GestureMoved = true;
+    }
 }
 
 // --- the press ---

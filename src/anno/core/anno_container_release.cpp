@@ -225,7 +225,7 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
         finishCurrent(steps, replacedShutterType);
         return;
     }
-    if (Current->IsRefusedForSize())
+    if (GestureMoved && Current->IsRefusedForSize())
         tellRefusedForSize();
     ForgetCurrent();
 }

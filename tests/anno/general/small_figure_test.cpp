@@ -224,13 +224,15 @@ TEST_F(SmallFigure, KeptWhereTheScreenShowsItRefusedAndSaidWhereItDoesNot)
             EXPECT_EQ(s.refusals(), 1);
         }();
         [&] {
-            // A stray click, however close up: every point at the first; nothing made.
+            // A stray click, however close up: every point at the first; nothing made, and
+            // nothing said (a click that activates the cell is no figure to speak of).
             Shown s;
             ASSERT_TRUE(s.open());
             const QString before = s.records();
             s.draw(f, std::vector<QPoint>(f.points.size(), f.points.front()));
             EXPECT_EQ(s.count(), 1);
             EXPECT_EQ(s.records().toStdString(), before.toStdString());
+            EXPECT_EQ(s.refusals(), 0);
         }();
     }
 }
