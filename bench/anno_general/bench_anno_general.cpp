@@ -303,7 +303,8 @@ void LassoRoundABoneInABurst(benchmark::State &state)
     // A display buffer of 1600 x 1000 with a bright disc of radius 300 on a textured ground; the
     // pointer goes once round it 20 px outside in 12 moves, of which the program reads the
     // ones given (X11 folds the rest): a few far jumps make the tracer go round the most edge
-    // per call. The whole drag, from the press to the close at the release.
+    // per call. The whole drag, from the press to the close at the release, whose steps should
+    // each cost no more than a move.
     constexpr int kW = 1600, kH = 1000, kCx = 800, kCr = 500, kRadius = 300;
     std::vector<uint8_t> grey(size_t(kW) * kH);
     for (int r = 0; r < kH; ++r)
@@ -326,7 +327,11 @@ void LassoRoundABoneInABurst(benchmark::State &state)
         count("press", [&] { lasso.TraceEdge(pointerAt(0), view, kW, kH); });
         for (const int move : arrived)
             count("move " + std::to_string(move), [&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); });
-        count("release", [&] { lasso.CloseAlongEdge(&buffer, kW, kH); });
+        // The release in the steps the cell takes between events, each counted apart.
+        const platform::Rect whole(0, 0, kW, kH);
+        bool more = lasso.BeginRelease({}, &buffer, kW, kH, whole, whole);
+        for (int step = 1; more; ++step)
+            count("release step " + std::to_string(step), [&] { more = lasso.ReleaseStep(); });
         count.done();
         points += size_t(lasso.GetPointCount());
     }

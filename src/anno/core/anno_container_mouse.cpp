@@ -135,6 +135,7 @@ void CAnnoContainer::takeMouse(const Mouse &mouse)
 
 void CAnnoContainer::OnLButtonDown(const Mouse &mouse)
 {
+    FinishLassoRelease();
     takeMouse(mouse);
     if (Locked)
         return;
