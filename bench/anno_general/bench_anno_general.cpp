@@ -321,20 +321,37 @@ void LassoRoundABoneInABurst(benchmark::State &state)
     const std::vector<int> arrived
         = state.range(0) ? std::vector<int> {5, 12} : std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     size_t points = 0;
+    // The longest the interface thread waits on a move and on a step of the release, and the
+    // release's time in all.
+    double worstMove = 0, worstStep = 0, release = 0;
+    const auto took = [](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     CallCounter count("LassoRoundABoneInABurst/folded:" + std::to_string(state.range(0)));
     for (auto _ : state) {
         CAnnoFragmentLasso lasso;
         count("press", [&] { lasso.TraceEdge(pointerAt(0), view, kW, kH); });
         for (const int move : arrived)
-            count("move " + std::to_string(move), [&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); });
+            count("move " + std::to_string(move), [&] {
+                worstMove = std::max(worstMove, took([&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); }));
+            });
         // The release in the steps the cell takes between events, each counted apart.
         const platform::Rect whole(0, 0, kW, kH);
         bool more = lasso.BeginRelease({}, &buffer, kW, kH, whole, whole);
         for (int step = 1; more; ++step)
-            count("release step " + std::to_string(step), [&] { more = lasso.ReleaseStep(); });
+            count("release step " + std::to_string(step), [&] {
+                const double ms = took([&] { more = lasso.ReleaseStep(); });
+                worstStep = std::max(worstStep, ms);
+                release += ms;
+            });
         count.done();
         points += size_t(lasso.GetPointCount());
     }
+    state.counters["worst_move_ms"] = worstMove;
+    state.counters["worst_release_step_ms"] = worstStep;
+    state.counters["release_ms"] = release / double(std::max<qint64>(state.iterations(), 1));
     if (points / size_t(state.iterations()) < 1500)
         state.SkipWithError("the trace did not go round the disc");
 }

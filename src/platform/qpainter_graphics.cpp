@@ -723,7 +723,7 @@ bool QPainterGraphics::fillByCoverage(const QPainterPath &outline, const QColor 
 {
     const QTransform transform = m_painter.transform();
     if (!m_painter.testRenderHint(QPainter::Antialiasing) || !transform.isAffine() || m_shown.isEmpty()
-        || !isLongLineOutline(outline))
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || !isLongLineOutline(outline))
         return false;
     const QPainterPath onDevice = transform.map(outline);
     const QRect box = alignedWithin(onDevice.controlPointRect()).intersected(m_shown.toAlignedRect());

@@ -152,6 +152,10 @@ TEST(LineCoverage, TheSurfaceFillsALongOutlineAsQtDoes)
                 sum += apart;
             }
         }
+        if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+            drawn.save(QStringLiteral("%1/line-coverage-%2.png")
+                           .arg(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR"))
+                           .arg(row.outline.size()));
         EXPECT_LE(worst, row.mostApart);
         EXPECT_LE(sum / (drawn.width() * drawn.height()), row.meanApart);
         EXPECT_NE(drawn.pixel(80, 60), qRgb(255, 255, 255)) << "the inside is shaded";
