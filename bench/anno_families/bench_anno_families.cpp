@@ -27,6 +27,7 @@
 #include "anno/general/anno_general_registration.h"
 #include "anno/limb/anno_limb_registration.h"
 #include "anno/spine/anno_spine_registration.h"
+#include "annotation_records.h"
 #include "mixed_cell.h"
 #include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
@@ -211,6 +212,55 @@ void NumberedAnchors(benchmark::State &state)
                                                                         | benchmark::Counter::kInvert);
 }
 BENCHMARK(NumberedAnchors)->ArgName("points")->Arg(331)->Arg(662)->Arg(2648)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A record as the records table's exercise paints it (tests/anno/general/annotation_records.h):
+// the type's "most" row (its most points, or 303 where its points are unbounded, spread over the
+// image, a fragment's outline crossing itself everywhere) in a 160 x 120 cell showing the whole
+// 160 x 120 image; the distance, the reference, as drawn (its "exact" row). Each paint follows a
+// move of the figure by a pixel, back and forth, as a drag makes them: nothing kept from the
+// paint before serves it. Aim: a fragment of 303 points and the pelvis analysis within a frame
+// (16 ms). Under callgrind, --toggle-collect='*measuredMoveAndPaint*' counts the paints alone.
+[[gnu::noinline]] void measuredMoveAndPaint(CAnnoContainer &c, int by, const platform::Rect &cell)
+{
+    c.GetAnnotation(0)->OffsetPoints(by);
+    annorecords::paint(c, cell, cell);
+}
+
+void PaintAfterAMoveInASmallCell(benchmark::State &state)
+{
+    const int type = int(state.range(0));
+    QString record;
+    for (const annorecords::Row &row : annorecords::rowsOf(type))
+        if (row.name == (type == CAnno::AnnoDist ? "exact" : "most"))
+            record = row.record;
+    const platform::Rect cell(0, 0, annorecords::kWidth, annorecords::kHeight);
+    CAnnoContainer c;
+    c.SetDisplayRect(cell);
+    c.SetImageRect(cell);
+    c.SetImageSizeInt(annorecords::kWidth, annorecords::kHeight);
+    c.LoadAnnotations(record + u';');
+    if (c.GetAnnotationCount() != 1) {
+        state.SkipWithError("the record did not load");
+        return;
+    }
+    // The fonts and the first layout are set up before.
+    annorecords::paint(c, cell, cell);
+    int by = 1;
+    for (auto _ : state) {
+        measuredMoveAndPaint(c, by, cell);
+        by = -by;
+    }
+    state.counters["points"] = double(c.GetAnnotation(0)->GetPointCount());
+    state.SetLabel(type == CAnno::AnnoFragmentLasso ? "Lasso Fragment" : c.GetAnnotation(0)->GetOwnTypeName().toStdString());
+}
+BENCHMARK(PaintAfterAMoveInASmallCell)
+    ->ArgName("type")
+    ->Arg(CAnno::AnnoDist)
+    ->Arg(CAnno::AnnoFragmentPolygon)
+    ->Arg(CAnno::AnnoFragmentFreeDraw)
+    ->Arg(CAnno::AnnoFragmentLasso)
+    ->Arg(CAnno::AnnoPelvisAnalysis)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

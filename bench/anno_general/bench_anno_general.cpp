@@ -303,7 +303,8 @@ void LassoRoundABoneInABurst(benchmark::State &state)
     // A display buffer of 1600 x 1000 with a bright disc of radius 300 on a textured ground; the
     // pointer goes once round it 20 px outside in 12 moves, of which the program reads the
     // ones given (X11 folds the rest): a few far jumps make the tracer go round the most edge
-    // per call. The whole drag, from the press to the close at the release.
+    // per call. The whole drag, from the press to the close at the release, whose steps should
+    // each cost no more than a move.
     constexpr int kW = 1600, kH = 1000, kCx = 800, kCr = 500, kRadius = 300;
     std::vector<uint8_t> grey(size_t(kW) * kH);
     for (int r = 0; r < kH; ++r)
@@ -320,16 +321,37 @@ void LassoRoundABoneInABurst(benchmark::State &state)
     const std::vector<int> arrived
         = state.range(0) ? std::vector<int> {5, 12} : std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     size_t points = 0;
+    // The longest the interface thread waits on a move and on a step of the release, and the
+    // release's time in all.
+    double worstMove = 0, worstStep = 0, release = 0;
+    const auto took = [](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     CallCounter count("LassoRoundABoneInABurst/folded:" + std::to_string(state.range(0)));
     for (auto _ : state) {
         CAnnoFragmentLasso lasso;
         count("press", [&] { lasso.TraceEdge(pointerAt(0), view, kW, kH); });
         for (const int move : arrived)
-            count("move " + std::to_string(move), [&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); });
-        count("release", [&] { lasso.CloseAlongEdge(&buffer, kW, kH); });
+            count("move " + std::to_string(move), [&] {
+                worstMove = std::max(worstMove, took([&] { lasso.TraceEdge(pointerAt(move), view, kW, kH); }));
+            });
+        // The release in the steps the cell takes between events, each counted apart.
+        const platform::Rect whole(0, 0, kW, kH);
+        bool more = lasso.BeginRelease({}, &buffer, kW, kH, whole, whole);
+        for (int step = 1; more; ++step)
+            count("release step " + std::to_string(step), [&] {
+                const double ms = took([&] { more = lasso.ReleaseStep(); });
+                worstStep = std::max(worstStep, ms);
+                release += ms;
+            });
         count.done();
         points += size_t(lasso.GetPointCount());
     }
+    state.counters["worst_move_ms"] = worstMove;
+    state.counters["worst_release_step_ms"] = worstStep;
+    state.counters["release_ms"] = release / double(std::max<qint64>(state.iterations(), 1));
     if (points / size_t(state.iterations()) < 1500)
         state.SkipWithError("the trace did not go round the disc");
 }

@@ -12,6 +12,7 @@
 #include <QPainterPathStroker>
 #include <QStaticText>
 // Local
+#include "platform/line_coverage.h"
 #include "platform/outline_clip.h"
 #include "platform/text_measurer.h"
 
@@ -682,6 +683,59 @@ bool QPainterGraphics::blendRunsOf(const Primitive &p)
     return true;
 }
 
+namespace {
+
+// Outlines of more segments than this are filled by their accumulated coverage
+// (platform/line_coverage.h) where Qt would smooth them, and are never painted in bands.
+constexpr qsizetype kLongOutline = 64;
+
+bool isLongLineOutline(const QPainterPath &outline)
+{
+    return outline.elementCount() > kLongOutline && isLineOutline(outline);
+}
+
+// The colour laid over `coverage`: what a fill of that colour leaves on a transparent picture.
+QImage coveredWith(const QImage &coverage, const QColor &colour)
+{
+    QImage out(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *cover = coverage.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x) {
+            const uint a = cover[x];
+            if (a == 0) {
+                to[x] = 0;
+                continue;
+            }
+            // Each channel of the premultiplied colour times a / 255, rounded.
+            const auto times = [a](uint c) { return (c * a + 127) / 255; };
+            to[x] = qRgba(int(times(uint(qRed(premultiplied)))), int(times(uint(qGreen(premultiplied)))),
+                          int(times(uint(qBlue(premultiplied)))), int(times(uint(qAlpha(premultiplied)))));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool QPainterGraphics::fillByCoverage(const QPainterPath &outline, const QColor &colour)
+{
+    const QTransform transform = m_painter.transform();
+    if (!m_painter.testRenderHint(QPainter::Antialiasing) || !transform.isAffine() || m_shown.isEmpty()
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || !isLongLineOutline(outline))
+        return false;
+    const QPainterPath onDevice = transform.map(outline);
+    const QRect box = alignedWithin(onDevice.controlPointRect()).intersected(m_shown.toAlignedRect());
+    if (box.isEmpty())
+        return true;
+    const QImage picture = coveredWith(lineCoverage(onDevice, box), colour);
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(box.topLeft(), picture);
+    m_painter.setTransform(transform);
+    return true;
+}
+
 void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
                                     const std::function<void()> &paint)
 {
@@ -692,6 +746,9 @@ void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &ou
     // is blended on this thread; each row is rasterised on its own, so the pixels are the same.
     // Every band walks the whole outline again, so long outlines and large areas keep Qt's
     // threads, where they pay.
+    // Nor is an outline of many segments: where it crosses itself (a traced fragment of a few
+    // hundred points), Qt's smoothed rasteriser runs out of its cell pool and walks the outline
+    // again for every few rows, and seven bands of it cost six times the fill drawn whole.
     constexpr int kBandRows = 16;
     constexpr qsizetype kMostWork = 4096; // bands times outline elements
     constexpr qint64 kMostArea = 512 * 512;
@@ -700,7 +757,8 @@ void QPainterGraphics::paintInBands(const QColor &colour, const QPainterPath &ou
         ? alignedWithin(transform.mapRect(bounds).adjusted(-1, -1, 1, 1))
         : QRect();
     const int bands = (device.height() + kBandRows - 1) / kBandRows;
-    if (bands < 2 || bands * std::max<qsizetype>(outline.elementCount(), 8) > kMostWork
+    if (bands < 2 || outline.elementCount() > kLongOutline
+        || bands * std::max<qsizetype>(outline.elementCount(), 8) > kMostWork
         || qint64(device.width()) * device.height() > kMostArea) {
         paint();
         return;
@@ -746,8 +804,10 @@ const QImage &fillLayer(const QPainterPath &outline, const QColor &colour, bool 
         }
     }
     FillLayer made {outline, rgba, smooth, QImage(size, QImage::Format_ARGB32_Premultiplied)};
-    made.layer.fill(Qt::transparent);
-    {
+    if (smooth && isLongLineOutline(outline)) {
+        made.layer = coveredWith(lineCoverage(outline, QRect(QPoint(), size)), colour);
+    } else {
+        made.layer.fill(Qt::transparent);
         QPainter paint(&made.layer);
         paint.setRenderHint(QPainter::Antialiasing, smooth);
         paint.fillPath(outline, colour);
@@ -815,7 +875,8 @@ void QPainterGraphics::fill(const Primitive &p)
     // Two pixels past what shows hold the smoothed edge's pixels.
     if (const std::optional<CutAreas> areas = cutAreas(2); areas && !outlineWithin(outline, areas->near))
         outline = fillWithin(outline, areas->within, areas->near);
-    if (p.brush->style == Brush::Style::Solid && fillFromLayer(outline, p.brush->color))
+    if (p.brush->style == Brush::Style::Solid
+        && (fillFromLayer(outline, p.brush->color) || fillByCoverage(outline, p.brush->color)))
         return;
     const QBrush brush = qtBrush(*p.brush, m_painter.transform());
     const QColor colour = p.brush->style == Brush::Style::Solid ? p.brush->color : QColor(Qt::black);

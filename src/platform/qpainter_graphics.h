@@ -83,6 +83,9 @@ private:
     // A large translucent solid fill drawn from a kept layer (see the .cpp); false where it
     // does not apply and the fill is the caller's.
     bool fillFromLayer(const QPainterPath &outline, const QColor &colour);
+    // A smoothed solid fill of a long outline of straight segments, blended from its coverage
+    // (see the .cpp); false where it does not apply and the fill is the caller's.
+    bool fillByCoverage(const QPainterPath &outline, const QColor &colour);
     void paintInBands(const QColor &colour, const QPainterPath &outline, const QRectF &bounds,
                       const std::function<void()> &paint);
     // The areas a figure is cut to before Qt draws it (platform/outline_clip.h), in the

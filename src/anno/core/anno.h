@@ -280,6 +280,15 @@ public:
     // At the release, the lasso fragment follows the edge from its last point back to its first
     // where one leads there. The base does nothing.
     virtual void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) { }
+    // A lasso's release in steps, each bounded as the work of one pointer position: the
+    // positions of the drag not followed yet (screen), then the close. BeginRelease true while
+    // ReleaseStep has work; ReleaseStep true while more remains.
+    virtual bool BeginRelease(const std::vector<QPoint> &trail, const QImage *buffer, int imageWidth,
+                              int imageHeight, const platform::Rect &display, const platform::Rect &image)
+    {
+        return false;
+    }
+    virtual bool ReleaseStep() { return false; }
     // Classes that keep the display or image geometry themselves take it here; the container
     // passes it to the types that ask for it (CAnnoContainer::UpdateViewDependentAnnotations).
     virtual void UpdateViewGeometry(const platform::Rect &display, const platform::Rect &image, int imageWidth,

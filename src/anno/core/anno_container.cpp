@@ -78,6 +78,7 @@ void CAnnoContainer::Reset()
     UseMarkBackground = 0;
     LassoBuffer = nullptr;
     LassoTrail.clear();
+    LassoReleasing = false;
     std::fill(std::begin(SpineLabelWords), std::end(SpineLabelWords), 0);
     PlateauColor = AxisColor = 0xFFFFFF;
     UseCircleShape = 0;
@@ -231,6 +232,7 @@ bool CAnnoContainer::IsMultiStepType() const
 
 void CAnnoContainer::SetTool(int tool)
 {
+    FinishLassoRelease();
     if (!KeepTextEdit)
         EndTextEdit();
     if (!KeepSelection)

@@ -453,6 +453,10 @@ public:
     bool IsEditMode() const { return EditMode != 0; }
     // The owner cell's 8-bit picture of the image, which a lasso fragment follows; not owned.
     void SetDisplayBuffer(const QImage *buffer) override { LassoBuffer = buffer; }
+    // A lasso's release still going on in steps is finished at once: whatever the user does
+    // next finds it complete.
+    void FinishLassoRelease();
+    bool IsLassoReleasing() const { return LassoReleasing; }
     const QImage *GetDisplayBuffer() const { return LassoBuffer; }
     int CurrentAnnotationType() const override;
     int CurrentPointCount() const override;
@@ -484,6 +488,11 @@ private:
     // The lasso in progress follows the pointer positions of its drag not yet followed, in
     // order (a few, or with `every` all of them), or the pointer itself when none is waiting.
     void followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image, bool every);
+    // The lasso's release goes on in steps between events (CAnno::ReleaseStep), each bounded as a
+    // pointer position's work, and ends as the release of any figure does.
+    void scheduleLassoRelease();
+    void continueLassoRelease();
+    void endLassoRelease();
     std::unique_ptr<CAnno> createForTool(int tool);
     void applyStandardSettings(CAnno &annotation, int tool);
     // Finishing steps (bits), in the order they run around the stamp.
@@ -560,6 +569,10 @@ private:
     // Screen positions of the lasso drag not yet followed: the moves come faster than the
     // paints, and a trace aimed only at the latest would cut across what the pointer went round.
     std::vector<QPoint> LassoTrail;
+    // A lasso released whose steps are still under way; the token tells its steps that the
+    // container still lives.
+    bool LassoReleasing = false;
+    std::shared_ptr<int> Alive = std::make_shared<int>(0);
     int SpineLabelWords[4] = {};
     platform::ColorRef PlateauColor = 0xFFFFFF;
     platform::ColorRef AxisColor = 0xFFFFFF;

@@ -143,6 +143,7 @@ void CAnnoContainer::takeMouse(const Mouse &mouse)
 
 void CAnnoContainer::OnLButtonDown(const Mouse &mouse)
 {
+    FinishLassoRelease();
     takeMouse(mouse);
     if (Locked)
         return;

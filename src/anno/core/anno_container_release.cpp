@@ -5,6 +5,9 @@
 
 // std
 #include <algorithm>
+#include <memory>
+// Qt
+#include <QTimer>
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_ex.h"
@@ -361,10 +364,18 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
         if (Current) {
             if (LassoTrail.empty() || LassoTrail.back() != point)
                 LassoTrail.push_back(point);
-            followLassoTrail(point, D, I, true);
-            Current->CloseAlongEdge(LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight);
-            Current->SetSelected(true);
-            finishCurrentIfComplete(StateIdleBeforeStamp);
+            // The positions a burst left and the close along the edge can take many times a
+            // move's work: the first step now, the rest between events, the outline shown as it
+            // stands. A container without a cell does it all now.
+            const bool more = Current->GetType() == CAnno::AnnoFragmentLasso
+                && Current->BeginRelease(LassoTrail, LassoBuffer, ViewData.ImageWidth, ViewData.ImageHeight, D, I)
+                && Current->ReleaseStep();
+            LassoTrail.clear();
+            LassoReleasing = true;
+            if (more && OwnerWindow)
+                scheduleLassoRelease();
+            else
+                FinishLassoRelease();
         }
         return true;
     case Release::Shutter: {
@@ -385,10 +396,55 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
     return false;
 }
 
+void CAnnoContainer::scheduleLassoRelease()
+{
+    QTimer::singleShot(0, OwnerWindow.data(), [this, alive = std::weak_ptr<int>(Alive)] {
+        if (alive.lock())
+            continueLassoRelease();
+    });
+    OwnerWindow->update();
+}
+
+void CAnnoContainer::continueLassoRelease()
+{
+    if (!LassoReleasing)
+        return;
+    if (!Current || Current->GetType() != CAnno::AnnoFragmentLasso) {
+        LassoReleasing = false;
+        return;
+    }
+    if (Current->ReleaseStep() && OwnerWindow) {
+        scheduleLassoRelease();
+        return;
+    }
+    FinishLassoRelease();
+    if (OwnerWindow)
+        OwnerWindow->update();
+}
+
+void CAnnoContainer::FinishLassoRelease()
+{
+    if (!LassoReleasing)
+        return;
+    if (Current && Current->GetType() == CAnno::AnnoFragmentLasso)
+        while (Current->ReleaseStep()) { }
+    endLassoRelease();
+}
+
+void CAnnoContainer::endLassoRelease()
+{
+    LassoReleasing = false;
+    if (!Current)
+        return;
+    Current->SetSelected(true);
+    finishCurrentIfComplete(StateIdleBeforeStamp);
+}
+
 // --- the right button and the double click ---
 
 void CAnnoContainer::OnRButtonDown(const Mouse &)
 {
+    FinishLassoRelease();
     if (Locked)
         return;
     if (Tool == 12 || Tool == 21 || Tool == 33)
@@ -445,6 +501,7 @@ std::optional<int> CAnnoContainer::askFirstVertebra(const FirstVertebraRequest &
 
 void CAnnoContainer::OnLButtonDblClk(const Mouse &)
 {
+    FinishLassoRelease();
     if (Locked || !Current)
         return;
     const auto end = [this] {

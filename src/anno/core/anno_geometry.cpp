@@ -1090,13 +1090,65 @@ QPointF placeWithin(QPointF from, QSizeF size, const LabelScene &scene, const QR
                 preferred = int(directions.size());
         }
     }
-    const auto fits = [&](QPointF c) { return fitsWithin(c, size, scene, bounds, search.margin); };
-    if (fits(from))
+    if (fitsWithin(from, size, scene, bounds, search.margin))
         return from;
-    for (const int count : {preferred, int(directions.size())}) {
-        for (double d = 2; d <= search.reach; d += 2) {
-            for (int i = 0; i < count; ++i) {
-                if (fits(from + directions[size_t(i)] * d))
+    // A box on the ring at d lies within `r` of its centre, so only what lies between d - r and
+    // d + r from `from` can meet it: each ring is tried against that part of the scene alone,
+    // and no ring past the farthest centre the bounds let a box stand at is tried. In a small
+    // cell crowded with strokes a label that finds no room tried every one of them on every
+    // ring out to the reach.
+    const double r = std::hypot(size.width() / 2 + search.margin, size.height() / 2 + search.margin) + 1;
+    double farthest = search.reach;
+    if (!bounds.isEmpty()) {
+        const QRectF centres = bounds.adjusted(size.width() / 2, size.height() / 2, -size.width() / 2,
+                                               -size.height() / 2);
+        if (centres.width() < 0 || centres.height() < 0)
+            return from;
+        farthest = 0;
+        for (const QPointF corner : {centres.topLeft(), centres.topRight(), centres.bottomLeft(), centres.bottomRight()})
+            farthest = std::max(farthest, std::hypot(corner.x() - from.x(), corner.y() - from.y()));
+    }
+    struct Span {
+        double near, far;
+    };
+    const auto spanOf = [&](QPointF a, QPointF b) {
+        const QPointF n = NearestOnSegment(QLineF(a, b), from);
+        return Span {std::hypot(n.x() - from.x(), n.y() - from.y()),
+                     std::max(std::hypot(a.x() - from.x(), a.y() - from.y()), std::hypot(b.x() - from.x(), b.y() - from.y()))};
+    };
+    std::vector<Span> handleSpans, strokeSpans, placedSpans;
+    for (const QPointF p : scene.handles)
+        handleSpans.push_back(spanOf(p, p));
+    for (const QLineF &l : scene.strokes)
+        strokeSpans.push_back(spanOf(l.p1(), l.p2()));
+    for (const QRectF &box : scene.placed) {
+        const QPointF n(std::clamp(from.x(), box.left(), box.right()), std::clamp(from.y(), box.top(), box.bottom()));
+        double far = 0;
+        for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            far = std::max(far, std::hypot(corner.x() - from.x(), corner.y() - from.y()));
+        placedSpans.push_back({std::hypot(n.x() - from.x(), n.y() - from.y()), far});
+    }
+    LabelScene ring;
+    const auto near = [r](const Span &span, double d) { return span.near <= d + r && span.far >= d - r; };
+    // The second round tries the directions the first did not: the first tried its own on every ring.
+    for (const auto &[first, count] : {std::pair {0, preferred}, std::pair {preferred, int(directions.size())}}) {
+        if (first >= count)
+            continue;
+        for (double d = 2; d <= search.reach && d <= farthest + 2; d += 2) {
+            ring.handles.clear();
+            ring.strokes.clear();
+            ring.placed.clear();
+            for (size_t k = 0; k < handleSpans.size(); ++k)
+                if (near(handleSpans[k], d))
+                    ring.handles.push_back(scene.handles[k]);
+            for (size_t k = 0; k < strokeSpans.size(); ++k)
+                if (near(strokeSpans[k], d))
+                    ring.strokes.push_back(scene.strokes[k]);
+            for (size_t k = 0; k < placedSpans.size(); ++k)
+                if (near(placedSpans[k], d))
+                    ring.placed.push_back(scene.placed[k]);
+            for (int i = first; i < count; ++i) {
+                if (fitsWithin(from + directions[size_t(i)] * d, size, ring, bounds, search.margin))
                     return from + directions[size_t(i)] * d;
             }
         }
@@ -1136,8 +1188,13 @@ QPointF PanelPlaceAround(QPointF from, QSizeF size, const LabelScene &scene, int
     std::optional<QPointF> first;
     RoomSearch across = search;
     across.reach = std::max(display.width(), display.height());
+    std::optional<QRectF> tried;
     for (const int width : {imageWidth, 0}) {
         const QRectF bounds = LabelBounds(width, imageHeight, display, image, size);
+        // Where the image fills the display, the display is the same place to look.
+        if (tried && *tried == bounds)
+            continue;
+        tried = bounds;
         QPointF start = from;
         if (!bounds.isEmpty()) {
             start.setX(std::clamp(start.x(), bounds.left() + size.width() / 2, bounds.right() - size.width() / 2));

@@ -13,6 +13,7 @@
 #include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_record.h"
 #include "platform/color_ref.h"
+#include "platform/line_coverage.h"
 
 namespace geo = annogeometry;
 
@@ -330,11 +331,16 @@ void CAnnoFragment::DrawCutPictureWithin(platform::Graphics &graphics, const QPa
     const QPainterPath outline = toPicture.map(clip);
     const bool newOutline = OutlineCoverage.size() != size || outline != CoverageOutline;
     if (newOutline) {
-        OutlineCoverage = QImage(size, QImage::Format_Alpha8);
-        OutlineCoverage.fill(0);
-        QPainter paint(&OutlineCoverage);
-        paint.setRenderHint(QPainter::Antialiasing);
-        paint.fillPath(outline, Qt::black);
+        if (platform::isLineOutline(outline)) {
+            // Qt's smoothed fill of an outline that crosses itself often costs many times this.
+            OutlineCoverage = platform::lineCoverage(outline, QRect(QPoint(), size));
+        } else {
+            OutlineCoverage = QImage(size, QImage::Format_Alpha8);
+            OutlineCoverage.fill(0);
+            QPainter paint(&OutlineCoverage);
+            paint.setRenderHint(QPainter::Antialiasing);
+            paint.fillPath(outline, Qt::black);
+        }
         CoverageOutline = outline;
     }
     // Built again only when the picture under the cut or the outline on it changed: a still

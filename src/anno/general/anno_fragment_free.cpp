@@ -199,9 +199,16 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
                                    int imageHeight, double otherEdges, double reach)
 {
     using namespace fragmenttracer;
+    LastWork = 0;
     if (picture.isNull() || picture.width() != imageWidth || picture.height() != imageHeight)
         return false;
     Field.attach(picture);
+    // What this position took up, whichever way it returns.
+    struct Counted {
+        CAnnoFragmentLasso &lasso;
+        const qint64 before;
+        ~Counted() { lasso.LastWork = lasso.Field.searchedCells() - before; }
+    } counted {*this, Field.searchedCells()};
     // Rows count down from the top, image y up from the bottom edge of the last row: the pointer
     // on screen row r maps to image y = h - r. A pointer beyond the picture aims at its border.
     const QPoint aim(std::clamp(target.x(), 0, imageWidth - 1),
@@ -277,25 +284,145 @@ bool CAnnoFragmentLasso::TraceEdge(QPoint target, const fragmenttracer::GreyView
 
 void CAnnoFragmentLasso::CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight)
 {
+    Release.reset();
+    if (BeginClose(buffer, imageWidth, imageHeight))
+        while (CloseStep(kSearchBudget)) { }
+}
+
+bool CAnnoFragmentLasso::BeginRelease(const std::vector<QPoint> &trail, const QImage *buffer, int imageWidth,
+                                      int imageHeight, const platform::Rect &display, const platform::Rect &image)
+{
+    Release = std::make_unique<Releasing>();
+    Release->trail = trail;
+    if (buffer)
+        Release->picture = *buffer;
+    Release->imageWidth = imageWidth;
+    Release->imageHeight = imageHeight;
+    Release->display = display;
+    Release->image = image;
+    return true;
+}
+
+bool CAnnoFragmentLasso::ReleaseStep()
+{
+    if (!Release)
+        return false;
+    Releasing &r = *Release;
+    const QImage *picture = r.picture.isNull() ? nullptr : &r.picture;
+    qint64 work = 0;
+    const auto more = [&](bool left) {
+        LastWork = work;
+        if (!left)
+            Release.reset();
+        return left;
+    };
+    for (;;) {
+        if (r.next < r.trail.size()) {
+            // A position takes up to a budget of its own: it starts a step, or goes on one that
+            // took up nothing yet.
+            if (work > 0)
+                return more(true);
+            SeekEdge(r.trail[r.next++], picture, r.imageWidth, r.imageHeight, r.display, r.image);
+            work += LastWork;
+            continue;
+        }
+        if (!r.closeBegun) {
+            r.closeBegun = true;
+            if (!BeginClose(picture, r.imageWidth, r.imageHeight))
+                return more(false);
+            continue;
+        }
+        if (work >= kSearchBudget)
+            return more(true);
+        const bool left = CloseStep(int(kSearchBudget - work));
+        const qint64 did = LastWork;
+        work += did;
+        if (!left)
+            return more(false);
+        // Too little of the budget was left for the close's next search: the next step.
+        if (did == 0)
+            return more(true);
+    }
+}
+
+bool CAnnoFragmentLasso::BeginClose(const QImage *buffer, int imageWidth, int imageHeight)
+{
+    LastWork = 0;
+    Close.reset();
     if (buffer && !Traces.empty()) {
-        const fragmenttracer::GreyView picture(*buffer);
         // A drag that never came near an edge keeps the outline it drew.
+        auto closing = std::make_unique<Closing>();
+        closing->picture = *buffer;
+        const fragmenttracer::GreyView picture(closing->picture);
         if (EdgeFound && !picture.isNull() && picture.width() == imageWidth && picture.height() == imageHeight) {
             Field.attach(picture);
             // The release may follow a burst of positions the paints had no time for: what the
             // traces left undone is done in a few more searches, and the way back may take more.
-            constexpr int kCatchUpSearches = 16, kClosingBudgets = 4;
-            fragmenttracer::TraceLimits closing = Limits();
-            closing.budget *= kClosingBudgets;
-            for (fragmenttracer::Trace &trace : Traces) {
-                for (int i = 0; i < kCatchUpSearches && trace.isBehind(); ++i)
-                    trace.catchUp(Field, Limits());
-                trace.close(Field, closing);
-            }
+            constexpr int kClosingBudgets = 4;
+            closing->limits = Limits();
+            closing->limits.budget *= kClosingBudgets;
+            Close = std::move(closing);
+            return true;
         }
         ShowLeadingTrace();
     }
+    EndClose();
+    return false;
+}
+
+bool CAnnoFragmentLasso::CloseStep(int cells)
+{
+    if (!Close)
+        return false;
+    const qint64 before = Field.searchedCells();
+    // Each step takes up what one pointer position may: the catch-ups and the way back of each
+    // trace in turn, as CloseAlongEdge has them, cut into steps where the budget runs out.
+    constexpr int kCatchUpSearches = 16;
+    const auto spent = [&] { return int(Field.searchedCells() - before); };
+    const int allowed = std::min(cells, kSearchBudget);
+    while (Close->trace < Traces.size()) {
+        fragmenttracer::Trace &trace = Traces[Close->trace];
+        if (!Close->search) {
+            if (Close->catchUps < kCatchUpSearches && trace.isBehind()) {
+                const fragmenttracer::TraceLimits limits = Limits();
+                if (spent() + limits.budget > allowed)
+                    break;
+                trace.catchUp(Field, limits);
+                ++Close->catchUps;
+                continue;
+            }
+            const std::optional<fragmenttracer::EdgeSearch> search = trace.closingSearch(Close->limits);
+            if (!search) {
+                trace.finishClose(Field, Close->limits, {});
+                ++Close->trace;
+                Close->catchUps = 0;
+                continue;
+            }
+            Close->search = std::make_unique<fragmenttracer::EdgeSearchRun>(Field, trace.course(), *search);
+        }
+        if (spent() >= allowed)
+            break;
+        if (!Close->search->run(allowed - spent()))
+            break;
+        trace.finishClose(Field, Close->limits, Close->search->way());
+        Close->search.reset();
+        ++Close->trace;
+        Close->catchUps = 0;
+    }
+    LastWork = spent();
+    if (Close->trace < Traces.size()) {
+        ShowLeadingTrace();
+        return true;
+    }
+    ShowLeadingTrace();
+    EndClose();
+    return false;
+}
+
+void CAnnoFragmentLasso::EndClose()
+{
     // The drag is over: its traces and the picture's edges are no longer needed.
+    Close.reset();
     Traces.clear();
     Field = {};
     LastTarget = QPoint(-1, -1);

@@ -55,8 +55,19 @@ public:
 
     // The drag is over: what the last positions left undone is done, then the outline follows
     // the edge from its last point back to where the trace reached its edge, as far as one leads
-    // there; an outline that then crosses itself keeps its larger loop.
+    // there; an outline that then crosses itself keeps its larger loop. All at once; the cell
+    // takes it in steps (BeginClose, CloseStep).
     void CloseAlongEdge(const QImage *buffer, int imageWidth, int imageHeight) override;
+    // The release in steps, each taking up at most kSearchBudget cells of search, as a pointer
+    // position does, the outline shown as it stands between them: the positions of the drag
+    // not followed yet (SeekEdge each), then the close (CloseAlongEdge's work, cut where a
+    // step's budget runs out). The steps give the outline the release made at once gives. The
+    // picture is kept (a shallow copy) until the last step.
+    bool BeginRelease(const std::vector<QPoint> &trail, const QImage *buffer, int imageWidth, int imageHeight,
+                      const platform::Rect &display, const platform::Rect &image) override;
+    bool ReleaseStep() override;
+    // The cells of search the last TraceEdge or ReleaseStep took up: the unit of its work.
+    qint64 WorkOfLastCall() const { return LastWork; }
 
     // Follows the edges of the picture from the last point towards the image pixel target;
     // the picture is the image as displayed, imageWidth x imageHeight, image y running up
@@ -115,4 +126,32 @@ private:
     QPoint LastTarget {-1, -1};
     fragmenttracer::EdgeField Field;
     std::vector<fragmenttracer::Trace> Traces;
+    qint64 LastWork = 0;
+    // The close under way: the picture it reads, the trace it is at, the catch-ups that trace
+    // made and the search back along its edge.
+    struct Closing {
+        QImage picture;
+        size_t trace = 0;
+        int catchUps = 0;
+        fragmenttracer::TraceLimits limits;
+        std::unique_ptr<fragmenttracer::EdgeSearchRun> search;
+    };
+    std::unique_ptr<Closing> Close;
+    // The release under way: the positions left to follow and where the close stands.
+    struct Releasing {
+        std::vector<QPoint> trail;
+        size_t next = 0;
+        QImage picture;
+        int imageWidth = 0;
+        int imageHeight = 0;
+        platform::Rect display;
+        platform::Rect image;
+        bool closeBegun = false;
+    };
+    std::unique_ptr<Releasing> Release;
+    // The close at once, or in steps of at most `cells` cells of search (true while more remain).
+    bool BeginClose(const QImage *buffer, int imageWidth, int imageHeight);
+    bool CloseStep(int cells);
+    // The drag's traces and the picture's edges go; the outline is the leading trace's, untangled.
+    void EndClose();
 };

@@ -466,111 +466,151 @@ constexpr double kWindowMargin = 16;
 
 } // namespace
 
-EdgeWay FollowEdge(EdgeField &field, const TraceCourse &course, const EdgeSearch &search)
+// A step costs its cell's OffEdgeCost and kLength a cell, so that of two ways along the edge
+// the shorter is taken. A cell nearer the target is worth `nearer` a cell of distance (more
+// while closing, where the start is what the way should reach): a way leaves its edge for
+// another only where the other lies nearer by more than the cells between them cost, and it
+// goes round as far as its edge leads.
+namespace {
+constexpr double kLength = 0.05;
+
+quint64 keyOf(QPoint cell)
 {
-    EdgeWay result;
-    if (field.isNull() || !course.isStarted())
-        return result;
-    const bool closing = search.openBelow > 0;
-    const QPoint target = search.target;
-    // A step costs its cell's OffEdgeCost and kLength a cell, so that of two ways along the
-    // edge the shorter is taken. A cell nearer the target is worth `nearer` a cell of distance
-    // (more while closing, where the start is what the way should reach): a way leaves its
-    // edge for another only where the other lies nearer by more than the cells between them
-    // cost, and it goes round as far as its edge leads.
-    constexpr double kLength = 0.05;
-    const double nearer = closing ? 2.0 : 1.0;
-    const int endFloor = EndFloor(search.reference);
-    const double nearestEnd = closing ? 0.0 : std::max(0.0, search.nearestEnd);
-    const auto excess = [&](QPoint cell) { return OffEdgeCost(field, cell, search.reference); };
-    const auto key = [](QPoint cell) { return (quint64(quint32(cell.x())) << 32) | quint32(cell.y()); };
-    const auto cellOf = [](quint64 k) { return QPoint(int(qint32(quint32(k >> 32))), int(qint32(quint32(k)))); };
-    struct Reached {
-        double cost;
-        quint64 from;
-    };
-    const QPoint head = course.head();
-    const quint64 headKey = key(head);
-    std::unordered_map<quint64, Reached> reached;
-    reached.reserve(256);
-    reached[headKey] = {0, headKey};
-    const auto distance = [&target](QPoint cell) {
-        const double dx = cell.x() - target.x(), dy = cell.y() - target.y();
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    // The least value a way through a cell could still reach (A*): its cost so far, then on to
-    // an end cell at kLength a cell at least, whose distance from the target is worth `nearer`
-    // a cell and is no less than nearestEnd. Without that floor a pointer far outside the edge
-    // (every end far from it) would let the search wander off the edge as far as the distance.
-    const auto least = [&](double cost, double d) {
-        return cost + nearer * nearestEnd + kLength * std::max(0.0, d - nearestEnd);
-    };
-    using Entry = std::tuple<double, double, quint64>; // least value, cost, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    open.push({least(0, distance(head)), 0, headKey});
+    return (quint64(quint32(cell.x())) << 32) | quint32(cell.y());
+}
+
+QPoint cellOf(quint64 k)
+{
+    return QPoint(int(qint32(quint32(k >> 32))), int(qint32(quint32(k))));
+}
+} // namespace
+
+EdgeSearchRun::EdgeSearchRun(EdgeField &field, const TraceCourse &course, const EdgeSearch &search)
+    : m_field(field)
+    , m_course(course)
+    , m_search(search)
+    , m_closing(search.openBelow > 0)
+    , m_nearer(m_closing ? 2.0 : 1.0)
+    , m_endFloor(EndFloor(search.reference))
+    , m_nearestEnd(m_closing ? 0.0 : std::max(0.0, search.nearestEnd))
+{
+    if (field.isNull() || !course.isStarted()) {
+        m_over = true;
+        return;
+    }
+    m_head = course.head();
+    m_headKey = keyOf(m_head);
+    m_reached.reserve(256);
+    m_reached[m_headKey] = {0, m_headKey};
+    m_open.push({least(0, distance(m_head)), 0, m_headKey});
     // The way's value at a cell: its cost there and what remains of the distance. The head
     // itself is the way of no step.
-    double best = nearer * distance(head);
-    quint64 bestKey = headKey;
-    int visits = 0;
-    while (!open.empty()) {
-        const auto [bound, cost, k] = open.top();
-        open.pop();
-        if (cost > reached[k].cost)
+    m_best = m_nearer * distance(m_head);
+    m_bestKey = m_headKey;
+}
+
+double EdgeSearchRun::distance(QPoint cell) const
+{
+    const double dx = cell.x() - m_search.target.x(), dy = cell.y() - m_search.target.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The least value a way through a cell could still reach (A*): its cost so far, then on to an
+// end cell at kLength a cell at least, whose distance from the target is worth `nearer` a cell
+// and is no less than nearestEnd. Without that floor a pointer far outside the edge (every end
+// far from it) would let the search wander off the edge as far as the distance.
+double EdgeSearchRun::least(double cost, double d) const
+{
+    return cost + m_nearer * m_nearestEnd + kLength * std::max(0.0, d - m_nearestEnd);
+}
+
+bool EdgeSearchRun::run(int cells)
+{
+    // Paused only before a cell is taken up, so that a search run in steps takes up the same
+    // cells in the same order as one run whole.
+    int taken = 0;
+    while (!m_over) {
+        if (m_open.empty())
+            return finish();
+        const auto [bound, cost, k] = m_open.top();
+        if (cost > m_reached[k].cost) {
+            m_open.pop();
             continue;
-        if (bound >= best)
-            break;
-        if (++visits > search.budget) {
-            result.cutShort = true;
-            break;
         }
+        if (bound >= m_best)
+            return finish();
+        if (m_visits >= m_search.budget) {
+            m_way.cutShort = true;
+            return finish();
+        }
+        if (taken >= cells)
+            return false;
+        m_open.pop();
+        ++taken;
+        ++m_visits;
+        m_field.countSearched();
         const QPoint cell = cellOf(k);
-        if (closing && k != headKey) {
-            if (const int index = course.indexBelow(cell, search.openBelow); index >= 0) {
-                bestKey = k;
-                best = cost;
-                result.closedAt = index;
-                break;
+        if (m_closing && k != m_headKey) {
+            if (const int index = m_course.indexBelow(cell, m_search.openBelow); index >= 0) {
+                m_bestKey = k;
+                m_best = cost;
+                m_way.closedAt = index;
+                return finish();
             }
         }
-        if (const EdgeField::Cell edge = field.at(cell); edge.crest && edge.strength >= endFloor) {
-            const double value = nearer * distance(cell) + cost;
-            if (value < best) {
-                best = value;
-                bestKey = k;
+        if (const EdgeField::Cell edge = m_field.at(cell); edge.crest && edge.strength >= m_endFloor) {
+            const double value = m_nearer * distance(cell) + cost;
+            if (value < m_best) {
+                m_best = value;
+                m_bestKey = k;
             }
         }
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const QPoint next = cell + QPoint(dx, dy);
-                if ((dx == 0 && dy == 0) || next.x() < 0 || next.y() < 0 || next.x() >= field.width()
-                    || next.y() >= field.height() || next == head)
+                if ((dx == 0 && dy == 0) || next.x() < 0 || next.y() < 0 || next.x() >= m_field.width()
+                    || next.y() >= m_field.height() || next == m_head)
                     continue;
                 const double d = distance(next);
-                if ((search.window > 0 && d > search.window) || course.refuses(next, search.openBelow))
+                if ((m_search.window > 0 && d > m_search.window) || m_course.refuses(next, m_search.openBelow))
                     continue;
                 const double step = dx != 0 && dy != 0 ? M_SQRT2 : 1.0;
-                const double total = cost + step * (excess(next) + kLength);
+                const double total = cost + step * (OffEdgeCost(m_field, next, m_search.reference) + kLength);
                 const double through = least(total, d);
-                if (through >= best)
+                if (through >= m_best)
                     continue;
-                const quint64 nk = key(next);
-                const auto found = reached.find(nk);
-                if (found != reached.end() && found->second.cost <= total)
+                const quint64 nk = keyOf(next);
+                const auto found = m_reached.find(nk);
+                if (found != m_reached.end() && found->second.cost <= total)
                     continue;
-                reached[nk] = {total, k};
-                open.push({through, total, nk});
+                m_reached[nk] = {total, k};
+                m_open.push({through, total, nk});
             }
         }
     }
-    result.value = best;
-    for (quint64 k = bestKey; k != headKey; k = reached[k].from)
-        result.cells.push_back(cellOf(k));
-    std::reverse(result.cells.begin(), result.cells.end());
+    return true;
+}
+
+bool EdgeSearchRun::finish()
+{
+    m_over = true;
+    m_way.value = m_best;
+    for (quint64 k = m_bestKey; k != m_headKey; k = m_reached[k].from)
+        m_way.cells.push_back(cellOf(k));
+    std::reverse(m_way.cells.begin(), m_way.cells.end());
     // The cell the way closed on is the outline's already.
-    if (result.closedAt >= 0 && !result.cells.empty())
-        result.cells.pop_back();
-    return result;
+    if (m_way.closedAt >= 0 && !m_way.cells.empty())
+        m_way.cells.pop_back();
+    m_reached.clear();
+    m_open = {};
+    return true;
+}
+
+EdgeWay FollowEdge(EdgeField &field, const TraceCourse &course, const EdgeSearch &search)
+{
+    EdgeSearchRun run(field, course, search);
+    run.run(std::numeric_limits<int>::max());
+    return run.way();
 }
 
 Trace::Trace(QPoint first, int imageHeight, bool onEdge)
@@ -775,21 +815,30 @@ void Trace::advance(EdgeField &field, QPoint target, const TraceLimits &limits)
 
 void Trace::close(EdgeField &field, const TraceLimits &limits)
 {
+    const std::optional<EdgeSearch> search = closingSearch(limits);
+    finishClose(field, limits, search ? FollowEdge(field, m_course, *search) : EdgeWay());
+}
+
+std::optional<EdgeSearch> Trace::closingSearch(const TraceLimits &limits)
+{
     keepProvisional();
-    if (!m_course.isStarted() || m_outline.empty())
-        return;
+    if (!m_course.isStarted() || m_outline.size() < 2)
+        return std::nullopt;
     // The way back may end anywhere on the course's first half: a drag that began beside
     // another edge, or away from any, and reached the edge it went round a few cells later
     // closes where it reached it, not with a lobe back to where it began.
-    EdgeWay way;
-    if (m_outline.size() >= 2) {
-        EdgeSearch search;
-        search.target = m_course.first();
-        search.reference = limits.reference;
-        search.openBelow = std::max(TraceCourse::kOpenStart, m_course.size() / 2);
-        search.budget = limits.budget;
-        way = FollowEdge(field, m_course, search);
-    }
+    EdgeSearch search;
+    search.target = m_course.first();
+    search.reference = limits.reference;
+    search.openBelow = std::max(TraceCourse::kOpenStart, m_course.size() / 2);
+    search.budget = limits.budget;
+    return search;
+}
+
+void Trace::finishClose(EdgeField &field, const TraceLimits &limits, const EdgeWay &way)
+{
+    if (!m_course.isStarted() || m_outline.empty())
+        return;
     size_t from = 0;
     if (way.closedAt > 0) {
         // The points before the cell the way met are left out.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <queue>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 // Qt
@@ -125,6 +127,10 @@ public:
     template<class Visit, class Done> void visitCrests(QPoint at, const QRect &area, int floor, Visit visit, Done done);
     // Whether any cell of the area is on a crest.
     bool hasCrestIn(const QRect &area);
+    // The cells the searches along the edges took up on this field (FollowEdge, EdgeSearchRun):
+    // the unit of a lasso's work at a pointer position.
+    qint64 searchedCells() const { return m_searched; }
+    void countSearched() { ++m_searched; }
     // The grain of the picture about `cell`: the least, over the tile holding it and the eight
     // about it, of the median strength of a tile's cells. Noise or texture all over keeps it
     // high; a quiet stretch nearby, beside the edges of what the picture shows, brings it to 0.
@@ -163,6 +169,7 @@ private:
     };
     std::optional<NearestAsked> m_lastNearest;
     int m_tilesAcross = 0;
+    qint64 m_searched = 0;
     std::vector<std::unique_ptr<Tile>> m_tiles; // row by row, those not worked out yet null
 };
 
@@ -292,6 +299,46 @@ struct EdgeWay {
 // of the course below `openBelow` it meets, or where the start is nearest.
 EdgeWay FollowEdge(EdgeField &field, const TraceCourse &course, const EdgeSearch &search);
 
+// FollowEdge taken in steps: a search that stops when it has taken up as many cells as a step
+// lets it and goes on from there at the next, with the way one run would give. The field and
+// the course must stay as they are until it is over.
+class EdgeSearchRun {
+public:
+    EdgeSearchRun(EdgeField &field, const TraceCourse &course, const EdgeSearch &search);
+    // Takes up at most `cells` more cells; true once the search is over.
+    bool run(int cells);
+    bool isOver() const { return m_over; }
+    // The way found, once over.
+    const EdgeWay &way() const { return m_way; }
+
+private:
+    bool finish();
+    double distance(QPoint cell) const;
+    double least(double cost, double d) const;
+
+    struct Reached {
+        double cost;
+        quint64 from;
+    };
+    using Entry = std::tuple<double, double, quint64>; // least value, cost, cell
+    EdgeField &m_field;
+    const TraceCourse &m_course;
+    EdgeSearch m_search;
+    bool m_closing;
+    double m_nearer;
+    int m_endFloor;
+    double m_nearestEnd;
+    QPoint m_head;
+    quint64 m_headKey = 0;
+    std::unordered_map<quint64, Reached> m_reached;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_open;
+    double m_best = 0;
+    quint64 m_bestKey = 0;
+    int m_visits = 0;
+    bool m_over = false;
+    EdgeWay m_way;
+};
+
 // What a step onto the cell costs beyond its length: nothing on a crest as strong as
 // `reference`, more the more its edge lacks of it (with the square of the lack, so that a
 // bone's edge a little weaker than the press's neighbourhood costs little and a gap in it a
@@ -350,6 +397,12 @@ public:
     // points before the cell the way meets are left out, so that where the drag began matters
     // not), and the score of the outline closed.
     void close(EdgeField &field, const TraceLimits &limits);
+    // The close in two parts, so that its search can be run in steps (EdgeSearchRun) on this
+    // trace's course: the search (none for an outline of fewer than two points), then what its
+    // way leaves.
+    std::optional<EdgeSearch> closingSearch(const TraceLimits &limits);
+    void finishClose(EdgeField &field, const TraceLimits &limits, const EdgeWay &way);
+    const TraceCourse &course() const { return m_course; }
 
     const std::vector<QPointF> &outline() const { return m_outline; }
     double score() const { return m_score; }

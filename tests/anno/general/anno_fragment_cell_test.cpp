@@ -233,6 +233,7 @@ int discRimCovered(const std::vector<QPoint> &points)
 // The outline of the one lasso the drag left, after a paint; none when it left anything else.
 std::vector<QPoint> lassoPlaced(Viewer &v)
 {
+    EXPECT_TRUE(lassoReleased(v.container));
     painted(v);
     auto *lasso = v.container->GetAnnotationCount() == 1 ? dynamic_cast<CAnnoFragmentLasso *>(v.last()) : nullptr;
     EXPECT_TRUE(lasso) << v.container->GetAnnotationCount() << " annotations";
@@ -476,6 +477,7 @@ TEST(FragmentCell, LassoGoesRoundTheVertebralBodyOfACt)
                 cell->repaint();
         }
         sendMouse(surface, QEvent::MouseButtonRelease, screenAt(drag.from + drag.turn), Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(lassoReleased(v.container));
         painted(v);
         ASSERT_EQ(v.container->GetAnnotationCount(), 1);
         auto *lasso = dynamic_cast<CAnnoFragmentLasso *>(v.last());

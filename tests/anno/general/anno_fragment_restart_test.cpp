@@ -107,6 +107,7 @@ TEST(FragmentRestartChild, LiftAndQuit)
             stepCell->repaint();
         }
         QTest::mouseRelease(stepCell->Surface(), Qt::LeftButton, {}, screenIn(host, step, {500, 200}));
+        ASSERT_TRUE(generalcell::lassoReleased(annotationsOf(host, step)));
         EXPECT_EQ(annotationsOf(host, step)->GetAnnotationCount(), 1);
 
         painted = pictures(host, files);

@@ -603,6 +603,64 @@ TEST(LassoTracer, FollowsTheEdgeOfABrightDisc)
     EXPECT_EQ(view.outsideReads(), 0);
 }
 
+// The work of a lasso at each pointer position, and at each step of its release, counted in
+// the cells its searches along the edges take up: never more than one position's budget,
+// shared by the traces. A bright disc inside a grey ring, the press between their edges (two
+// traces, one from each), the drag once round 20 px outside in 12 moves of which the program
+// reads two, or every one, as a burst folded by X11 or not: the far jumps are what each
+// trace would spend most on without the budget.
+TEST(LassoTracer, EachPositionAndEachReleaseStepStaysWithinOneBudget)
+{
+    using namespace fragmenttracer;
+    constexpr int kW = 800, kH = 600, kCx = 400, kCr = 300, kDisc = 150, kRing = 170;
+    std::vector<uint8_t> grey(size_t(kW) * kH);
+    for (int r = 0; r < kH; ++r) {
+        for (int c = 0; c < kW; ++c) {
+            const double d = std::hypot(c - kCx, r - kCr);
+            grey[size_t(r * kW + c)] = uint8_t(d <= kDisc ? 200 : d <= kRing ? 120 : 40);
+        }
+    }
+    const GreyView view(grey.data(), kW, kH, kW);
+    const QImage picture(grey.data(), kW, kH, kW, QImage::Format_Grayscale8);
+    const auto at = [](double degrees, double reach) {
+        const double t = degrees * M_PI / 180;
+        return QPoint(int(std::lround(kCx + reach * std::cos(t))), kH - int(std::lround(kCr - reach * std::sin(t))));
+    };
+    const int budget = CAnnoFragmentLasso::kSearchBudget;
+    for (const std::vector<int> &arrived : {std::vector<int> {5, 12}, std::vector<int> {7, 12}, std::vector<int> {}}) {
+        SCOPED_TRACE(testing::Message() << (arrived.empty() ? 12 : arrived.size()) << " moves read");
+        CAnnoFragmentLasso lasso;
+        lasso.TraceEdge(at(0, (kDisc + kRing) / 2), view, kW, kH);
+        ASSERT_TRUE(lasso.IsEdgeFound());
+        qint64 most = lasso.WorkOfLastCall();
+        for (int move = 1; move <= 12; ++move) {
+            if (!arrived.empty() && !std::count(arrived.begin(), arrived.end(), move))
+                continue;
+            lasso.TraceEdge(at(30.0 * move, kRing + 20), view, kW, kH);
+            EXPECT_LE(lasso.WorkOfLastCall(), budget) << "move " << move;
+            most = std::max(most, lasso.WorkOfLastCall());
+        }
+        // The release, in steps between events as the cell takes it.
+        const platform::Rect display(0, 0, kW, kH), image(0, 0, kW, kH);
+        int steps = 0;
+        bool more = lasso.BeginRelease({}, &picture, kW, kH, display, image);
+        for (; more && steps < 1000; ++steps) {
+            more = lasso.ReleaseStep();
+            EXPECT_LE(lasso.WorkOfLastCall(), budget) << "release step " << steps + 1;
+            most = std::max(most, lasso.WorkOfLastCall());
+        }
+        EXPECT_FALSE(more);
+        // The budget is what bounds the work: some position or step spends most of it.
+        EXPECT_GT(most, budget / 2);
+        // And the outline goes round the ring's or the disc's edge all the same.
+        ASSERT_GE(lasso.GetPointCount(), 3);
+        for (const QPoint p : lasso.GetPoints()) {
+            const double d = std::hypot(p.x() - kCx, (kH - p.y()) - kCr);
+            EXPECT_TRUE(std::fabs(d - kDisc) <= 3 || std::fabs(d - kRing) <= 3) << p.x() << "," << p.y();
+        }
+    }
+}
+
 // A faint disc on a noisy ground, the pointer going once round it a little outside: the
 // outline keeps to the rim where the trace can follow it and to the drag where it cannot,
 // never to the crests of the noise, and encloses the disc. Its grey step is about as strong as

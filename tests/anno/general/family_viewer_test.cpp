@@ -137,6 +137,7 @@ TEST(FamilyToolsInTheViewer, TheLassoFollowsABrightDiscBetweenPressAndRelease)
     }
     drag(cell, edge);
     CAnnoContainer *annotations = annotationsOf(host, file);
+    ASSERT_TRUE(generalcell::lassoReleased(annotations));
     ASSERT_EQ(annotations->GetAnnotationCount(), 1);
     const std::vector<QPoint> &outline = annotations->GetAnnotation(0)->GetPoints();
     ASSERT_GE(outline.size(), 10u);

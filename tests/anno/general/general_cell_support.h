@@ -113,6 +113,12 @@ inline void doubleClick(QWidget *widget, QPoint at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
+// A lasso's release goes on in steps between events: they are run until it is placed.
+inline bool lassoReleased(CAnnoContainer *container)
+{
+    return QTest::qWaitFor([container] { return !container || !container->IsLassoReleasing(); }, 10000);
+}
+
 inline void shoot(QWidget &window, const char *file)
 {
     if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
