@@ -56,6 +56,16 @@ constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
 // How long a save waits for another process's save of the same file, and how often it looks.
 std::atomic<int> g_fileLockWaitMs {10000};
 constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
+// When the waits for the lock then under way were cut short, and by how much
+// (limitReviewFileLockWaitsUnderWay), on the clock of steadyMs(); -1: never.
+std::atomic<qint64> g_waitsCutAt {-1};
+std::atomic<int> g_waitsCutToMs {0};
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 // Studies taken at a time while the table is held: a walk over years of records takes longer
 // than a frame, and the interface changes the table meanwhile.
 constexpr int kStudiesAtATime = 64;
@@ -71,12 +81,15 @@ bool takeFileLock(QLockFile &lock, int waitMs)
         waitMs = g_fileLockWaitMs.load();
     QElapsedTimer waited;
     waited.start();
+    const qint64 started = steadyMs();
     // Another program's save: a wait, not a hang, for the end of the program.
     std::optional<platform::ExitWork::Waiting> waiting;
     for (;;) {
         if (lock.tryLock(0))
             return true;
-        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs)
+        const qint64 cutAt = g_waitsCutAt.load();
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs
+            || (cutAt >= started && steadyMs() >= cutAt + g_waitsCutToMs.load()))
             return false;
         if (!waiting)
             waiting.emplace();
@@ -1106,6 +1119,12 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
     _REVIEW_STUDY_TABLE_ copy(table);
     copy.SetFileBase(QString());
     return saveReviewStudyFile(path, copy, error, busy);
+}
+
+void limitReviewFileLockWaitsUnderWay(int milliseconds)
+{
+    g_waitsCutToMs = milliseconds;
+    g_waitsCutAt = steadyMs();
 }
 
 void setReviewFileLockWaitForTesting(int milliseconds)

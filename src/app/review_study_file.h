@@ -111,6 +111,10 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
 // counts as changed and goes onto the file's, none is deleted).
 bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table, QString *error = nullptr,
                          bool *busy = nullptr);
+// The waits for the lock under way now end at the latest `milliseconds` from now (later ones
+// wait as they would): the end of the program asks its user at once, instead of after a save of
+// the run that waits for another program.
+void limitReviewFileLockWaitsUnderWay(int milliseconds);
 // How long saves wait for the lock from now on, for tests that hold it.
 void setReviewFileLockWaitForTesting(int milliseconds);
 // Called by each save between taking the table's changes and writing the file (the table then

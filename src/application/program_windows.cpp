@@ -466,8 +466,10 @@ void ProgramWindows::beginEnd()
     CMainFrameViewer *main = m_viewer.MainWindow();
     if (!main || !main->ReviewRecords().HasSaver())
         return;
-    // Every collection from here on goes into one save, made after the one under way.
+    // Every collection from here on goes into one save, made after the one under way, which
+    // waits for another program's save no longer than the end's own does.
     main->ReviewRecords().BeginEnd();
+    limitReviewFileLockWaitsUnderWay(kEndLockWaitMs);
     m_endWork = std::make_unique<platform::ExitWork>(QStringLiteral("the measurements since the last save, for ")
                                                      + theConfigManager().ReviewStudyFilePath());
 }
@@ -875,12 +877,12 @@ void ProgramWindows::showEndBox()
 
 void ProgramWindows::NoteLaterStart()
 {
-    // The waiting start asks again every few seconds whether this end goes on: told once.
-    if (std::exchange(m_laterStartWaits, true))
-        return;
-    qCInfo(lcApplication) << "A later start waits until this end is over";
-    // The box the end shows now, in front: the one that asks, else the one that says what it
-    // waits for (at once, however short the wait so far).
+    // The waiting start asks again every few seconds whether this end goes on: logged once, and
+    // each time the box the end shows now comes to the front, over the waiting start's own: the
+    // one that asks, else the one that says what it waits for (at once, however short the wait
+    // so far).
+    if (!std::exchange(m_laterStartWaits, true))
+        qCInfo(lcApplication) << "A later start waits until this end is over";
     if (QWidget *asking = QApplication::activeModalWidget()) {
         asking->raise();
         asking->activateWindow();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 // std
 #include <algorithm>
@@ -242,7 +243,14 @@ bool CZavrixClinicViewerApp::InitInstance()
                         QStringLiteral("The viewer that is running is ending: this start waits until it has saved the measurements."));
                     if (!path.isEmpty())
                         text += u'\n' + Translate(QStringLiteral("Then it opens:")) + u'\n' + path;
-                    waitBox = std::make_unique<ProgramEndBox>(QRect());
+                    // In the lower half of the screen: the ending viewer's box stands in the
+                    // middle, and what it says or asks stays in sight.
+                    QRect lower;
+                    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+                        lower = screen->availableGeometry();
+                        lower.setTop(lower.center().y());
+                    }
+                    waitBox = std::make_unique<ProgramEndBox>(lower);
                     waitBox->SetText(text);
                     waitBox->show();
                     waitBox->raise();
