@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -770,4 +771,27 @@ TEST(ConfigManager, TheStartRemovesTheTemporariesKilledSavesLeftAndNothingElse)
     EXPECT_TRUE(QFile::exists(live));
     for (const QString &path : others)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
+// A save makes its temporary and locks it an instant later: a start in that instant took the
+// temporary for a dead save's and removed it under the live save. The start removes temporaries
+// only while it holds the review file's lock, which every save takes first: while another
+// process saves, even an unlocked temporary stays.
+TEST(ConfigManager, TheStartRemovesNoTemporaryWhileAnotherProcessSaves)
+{
+    QTemporaryDir base, data;
+    QDir(base.path()).mkdir(QStringLiteral("Config"));
+    const QString file = base.filePath(QStringLiteral("review_study.ini"));
+    touch(file, "[5]\nStudyStatus=s\n");
+    const QString justMade = base.filePath(QStringLiteral(".review_study.ini.Qw3rTy"));
+    touch(justMade, "");
+    QLockFile saving(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(saving.tryLock(0));
+    CMyConfigManager manager;
+    manager.SetBaseFolder(base.path());
+    manager.SetUserDataFolder(data.path());
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    EXPECT_NE(FindReviewStudyInfo(&manager.GetUserParam()->Config.ReviewStudyTable, 5), nullptr);
+    EXPECT_TRUE(QFile::exists(justMade));
 }
