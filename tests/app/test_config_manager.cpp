@@ -721,6 +721,16 @@ TEST(ConfigManager, SavesMovedToTheDataFolderWriteWhatTheUserChanged)
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_EQ(manager.SaveReviewStudyStatus(), 0);
     manager.SetReviewSaveFolder(data.path());
+    // What a save there that failed would name as lost: the study changed, and no other.
+    {
+        _REVIEW_STUDY_TABLE_ copy(table);
+        copy.PutBaseBeneath();
+        std::vector<qint32> named;
+        for (const ReviewStudyToSave &study :
+             reviewStudiesToSave(copy, data.filePath(QStringLiteral("review_study.ini"))))
+            named.push_back(study.key);
+        EXPECT_EQ(named, std::vector<qint32>({6}));
+    }
     ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
     const QByteArray saved = fileBytes(data.filePath(QStringLiteral("review_study.ini")));
     EXPECT_TRUE(saved.contains("[6]") && saved.contains("changed;")) << saved.constData();
