@@ -632,7 +632,7 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
     if (ViewData && geo::IsValidRect(ViewData->ShownArea))
         view &= QRectF(ViewData->ShownArea.toQRect());
     m_shownLabels->BeginPaint(AnnoShownLabels::FigureOf(figure.primitives(), handles.primitives(), dot),
-                              graphics.transform().mapRect(view));
+                              graphics.transform().mapRect(view), ViewData ? ViewData->CellPlacement : nullptr);
     return m_figureLabels;
 }
 

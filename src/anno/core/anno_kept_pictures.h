@@ -9,6 +9,7 @@
 #include <vector>
 // Qt
 #include <QByteArray>
+#include <QRectF>
 // Local
 #include "platform/kept_picture.h"
 
@@ -28,6 +29,10 @@ struct AnnoKeptPictures {
         std::vector<std::function<void(platform::Graphics &)>> labelPaints;
         platform::KeptPicture labels;
         quint64 pass = 0;             // the last drawing pass that drew it
+        // Where its labels looked for room on the cell when it was last drawn, and what it put
+        // there (its labels, its texts that stay), which a paint from its pictures puts again.
+        QRectF looked;
+        std::vector<QRectF> placedBoxes;
     };
     static constexpr quint64 kKeptPasses = 16; // passes the pictures of an undrawn annotation stay
     // By annotation. The pictures of an annotation not drawn for a few passes go, so the address

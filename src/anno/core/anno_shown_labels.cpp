@@ -6,6 +6,8 @@
 #include <cmath>
 // Qt
 #include <QPainterPath>
+// Local
+#include "anno/core/anno_cell_placement.h"
 
 namespace geo = annogeometry;
 
@@ -22,6 +24,40 @@ constexpr double kReach = 400;
 constexpr double kFarFloor = 60;
 // A point this near a stroke or handle lies on the figure.
 constexpr double kOnFigure = 2;
+// Where what a label names lies out of the view, it stands beside the part of its figure that
+// shows, within this share of the view's shorter side of it (the floor above at least).
+constexpr double kNearShownShare = 0.25;
+
+// The part of the segment inside the box (Liang-Barsky); none where it misses the box.
+std::optional<QLineF> clipped(const QLineF &l, const QRectF &box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = l.dx(), dy = l.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x1() - box.left(), box.right() - l.x1(), l.y1() - box.top(), box.bottom() - l.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return std::nullopt;
+    }
+    return QLineF(l.pointAt(t0), l.pointAt(t1));
+}
+
+// The box of `size` about c, grown by margin.
+QRectF boxAbout(QPointF c, QSizeF size, double margin = 0)
+{
+    return QRectF(c.x() - size.width() / 2 - margin, c.y() - size.height() / 2 - margin, size.width() + 2 * margin,
+                  size.height() + 2 * margin);
+}
 
 double distanceTo(const QRectF &box, QPointF p)
 {
@@ -117,7 +153,7 @@ geo::LabelScene AnnoShownLabels::FigureOf(const std::vector<platform::Primitive>
     return scene;
 }
 
-void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
+void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view, AnnoCellPlacement *cell)
 {
     m_last = std::move(m_now);
     m_now.clear();
@@ -126,11 +162,18 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
             && std::equal(figure.placed.begin(), figure.placed.end(), m_scene.placed.begin());
     };
     m_sameFigure = view == m_view && figure.handles == m_scene.handles && figure.strokes == m_scene.strokes
-        && sameFixed();
+        && sameFixed() && (cell != nullptr) == (m_cell != nullptr);
     m_fixed = figure.placed.size();
     m_scene = std::move(figure);
     m_scene.within = QRectF();
     m_view = view;
+    m_cell = cell;
+    // Its texts that stay where they are and its panels are written on the cell as well.
+    if (m_cell) {
+        for (const QRectF &box : m_scene.placed)
+            m_cell->Add(box);
+        m_cellMark = m_cell->Count();
+    }
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
     const auto take = [&](QPointF p) {
         left = std::min(left, p.x());
@@ -151,6 +194,26 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
                        [&](const QLineF &l) { return geo::BoxCrosses(m_view, l); });
 }
 
+QPointF AnnoShownLabels::nearestShown(QPointF p) const
+{
+    QPointF best = p;
+    double bestDistance = HUGE_VAL;
+    const auto take = [&](QPointF q) {
+        const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = q;
+        }
+    };
+    for (const QPointF h : m_scene.handles)
+        if (m_view.contains(h))
+            take(h);
+    for (const QLineF &l : m_scene.strokes)
+        if (const std::optional<QLineF> in = clipped(l, m_view))
+            take(geo::NearestOnSegment(*in, p));
+    return best;
+}
+
 QPointF AnnoShownLabels::OnFigure(QPointF names) const
 {
     QPointF best = names;
@@ -166,23 +229,37 @@ QPointF AnnoShownLabels::OnFigure(QPointF names) const
         take(p);
     for (const QLineF &l : m_scene.strokes)
         take(geo::NearestOnSegment(l, names));
-    return bestDistance <= kOnFigure ? names : best;
+    const QPointF on = bestDistance <= kOnFigure ? names : best;
+    // A leader never runs out of the view to a part that does not show.
+    if (m_figureInView && !m_view.isEmpty() && !m_view.contains(on))
+        return nearestShown(names);
+    return on;
 }
 
 QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
 {
     const size_t k = m_now.size();
-    QPointF offset;
-    if (m_sameFigure && k < m_last.size() && m_last[k].asked == box) {
-        offset = m_last[k].offset;
+    Shown shown {box, QPointF(), QRectF(), {}};
+    const auto sameRoom = [&](const Shown &last) { return !m_cell || m_cell->Near(last.looked) == last.seen; };
+    if (m_sameFigure && k < m_last.size() && m_last[k].asked == box && sameRoom(m_last[k])) {
+        shown = m_last[k];
     } else {
         // What follows a label placed anew may have to move as well.
         m_sameFigure = false;
-        offset = search(box, names);
+        m_looked = QRectF();
+        shown.offset = search(box, names);
+        shown.looked = m_looked;
+        if (m_cell)
+            shown.seen = m_cell->Near(m_looked);
     }
-    m_now.push_back({box, offset});
-    m_scene.placed.push_back(box.translated(offset));
-    return offset;
+    const QRectF at = box.translated(shown.offset);
+    if (m_cell) {
+        m_cell->Look(shown.looked);
+        m_cell->Add(at);
+    }
+    m_now.push_back(std::move(shown));
+    m_scene.placed.push_back(at);
+    return m_now.back().offset;
 }
 
 void AnnoShownLabels::Again()
@@ -191,6 +268,16 @@ void AnnoShownLabels::Again()
     m_now.clear();
     m_scene.placed.resize(m_fixed);
     m_sameFigure = true;
+    // The labels are placed again: those of the first time are not on the cell.
+    if (m_cell)
+        m_cell->Truncate(m_cellMark);
+}
+
+void AnnoShownLabels::look(const QRectF &region)
+{
+    // A level or upright segment's span has no area: it still meets what it touches.
+    const QRectF r = region.adjusted(-0.5, -0.5, 0.5, 0.5);
+    m_looked = m_looked.isNull() ? r : m_looked.united(r);
 }
 
 geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
@@ -213,36 +300,51 @@ geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
     return scene;
 }
 
-QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
+QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
     if (m_figureInView && !m_view.isEmpty()) {
-        // What it names outside the view (the crossing of two axes far off, say) cannot have
-        // its label brought beside it.
-        const bool far = m_view.contains(names)
-            && distanceTo(box, names) > std::max(kFarFloor, std::min(m_view.width(), m_view.height()));
+        // The part of the figure it names as the view shows it: what it names where that
+        // shows, else the nearest of its figure that does.
+        const bool namesShown = m_view.contains(names);
+        const QPointF anchor = namesShown ? names : nearestShown(names);
+        const double shorter = std::min(m_view.width(), m_view.height());
+        const double limit = namesShown ? std::max(kFarFloor, shorter) : std::max(kFarFloor, kNearShownShare * shorter);
+        // What it names out of the view (the crossing of two axes far off, say): far only from
+        // all of its figure that shows.
+        const bool far = (namesShown ? distanceTo(box, names) : distanceTo(box, nearestShown(from))) > limit;
         if (far || !m_view.contains(box))
-            return searchInView(box, names, far);
+            return searchInView(box, names, anchor, far);
+        // Where it is, clear of everything: it stays.
+        {
+            geo::LabelScene scene = sceneNear(from, size);
+            scene.within = m_view;
+            const QRectF grown = boxAbout(from, size, kMargin);
+            look(grown);
+            if (geo::LabelFits(from, size, scene, kMargin) && !(m_cell && m_cell->Meets(grown)))
+                return QPointF();
+        }
+        // Outwards from the figure first, so that labels crowded off a small figure part to
+        // their own sides.
+        QPointF prefer = from - m_centre;
+        if (std::hypot(prefer.x(), prefer.y()) < 1)
+            prefer = from - names;
+        if (std::hypot(prefer.x(), prefer.y()) < 1)
+            prefer = QPointF(0, -1);
+        if (const auto at = roomInView(from, size, prefer, anchor, from))
+            return *at - from;
+        return leastCovered(from, size, anchor) - from;
     }
     if (geo::LabelFits(from, size, m_scene, kMargin))
         return QPointF();
     geo::LabelScene scene = sceneNear(from, size);
-    // Outwards from the figure first, so that labels crowded off a small figure part to their
-    // own sides.
     QPointF prefer = from - m_centre;
     if (std::hypot(prefer.x(), prefer.y()) < 1)
         prefer = from - names;
     if (std::hypot(prefer.x(), prefer.y()) < 1)
         prefer = QPointF(0, -1);
     const geo::RoomSearch room {.prefer = prefer, .spread = 180, .reach = kReach, .margin = kMargin};
-    // A label in the view stays in it where it can.
-    if (m_view.contains(box)) {
-        scene.within = m_view;
-        if (const auto at = geo::LabelRoomAround(from, size, scene, room))
-            return *at - from;
-        scene.within = QRectF();
-    }
     if (const auto at = geo::LabelRoomAround(from, size, scene, room))
         return *at - from;
     // Nothing clear within reach: beside the figure, off its strokes and the labels before it.
@@ -250,15 +352,17 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
     return geo::LabelPlaceBeside(m_centre, away, size, m_scene, 0, {.reach = 4 * kReach, .margin = kMargin}) - from;
 }
 
-QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far) const
+QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
-    // Far off: beside what it names, on the side its place lies; else where its place is, as
-    // little moved as brings it inside.
-    QPointF away = from - names;
+    // Far off: beside the part of the figure it names, on the side its place lies; else where
+    // its place is, as little moved as brings it inside.
+    QPointF away = from - anchor;
     if (std::hypot(away.x(), away.y()) < 1)
         away = names - m_centre;
+    if (std::hypot(away.x(), away.y()) < 1)
+        away = anchor - m_centre;
     if (std::hypot(away.x(), away.y()) < 1)
         away = QPointF(0, -1);
     away /= std::hypot(away.x(), away.y());
@@ -266,14 +370,81 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far
     if (far) {
         // Its box's reach along the way out, and the room kept about it.
         const double out = std::abs(away.x()) * size.width() / 2 + std::abs(away.y()) * size.height() / 2;
-        start = names + away * (out + kMargin + 8);
+        start = anchor + away * (out + kMargin + 8);
     }
     start = clampInto(start, size, m_view);
-    geo::LabelScene scene = sceneNear(start, size);
-    scene.within = m_view;
-    const geo::RoomSearch room {.prefer = away, .spread = 180, .reach = kReach, .margin = kMargin};
-    if (const auto at = geo::LabelRoomAround(start, size, scene, room))
+    if (const auto at = roomInView(start, size, away, anchor, from))
         return *at - from;
-    // No clear room in reach: inside the view all the same, where it is read over the figure.
-    return start - from;
+    // No clear room in reach: inside the view all the same, where least is covered.
+    return leastCovered(start, size, anchor) - from;
+}
+
+std::optional<QPointF> AnnoShownLabels::roomInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor,
+                                                   QPointF stay)
+{
+    geo::LabelScene scene = sceneNear(from, size);
+    scene.within = m_view;
+    if (m_cell) {
+        // Only the places asked about here depend on the cell: what a kept picture of the
+        // annotation depends on is what the cell holds there.
+        scene.blocked = [&](const QRectF &grown) {
+            look(grown);
+            if (m_cell->Meets(grown))
+                return true;
+            // A label shown elsewhere than its place is joined to its figure by a leader, which
+            // runs clear of what the cell writes.
+            const QPointF c = grown.center();
+            if (std::hypot(c.x() - stay.x(), c.y() - stay.y()) < 0.5)
+                return false;
+            look(QRectF(anchor, c).normalized());
+            return m_cell->CrossesWritten(QLineF(anchor, c));
+        };
+    }
+    const geo::RoomSearch room {.prefer = prefer, .spread = 180, .reach = kReach, .margin = kMargin};
+    return geo::LabelRoomAround(from, size, scene, room);
+}
+
+QPointF AnnoShownLabels::leastCovered(QPointF from, QSizeF size, QPointF anchor)
+{
+    const geo::LabelScene scene = sceneNear(from, size);
+    // What each place covers: the cell's boxes by their area, the figure's strokes and handles
+    // and the labels before it by a letter's worth each, a leader across the cell's texts by as
+    // much; nearer places first among equals.
+    const double letter = size.height() * size.height();
+    const auto cost = [&](QPointF c) {
+        const QRectF grown = boxAbout(c, size, kMargin);
+        look(grown);
+        look(QRectF(anchor, c).normalized());
+        double covered = m_cell ? m_cell->Covered(grown) : 0;
+        for (const QLineF &l : scene.strokes)
+            if (geo::BoxCrosses(grown, l))
+                covered += letter;
+        for (const QPointF h : scene.handles)
+            if (grown.contains(h))
+                covered += letter;
+        for (const QRectF &r : scene.placed)
+            if (r.intersects(grown)) {
+                const QRectF o = r.intersected(grown);
+                covered += o.width() * o.height();
+            }
+        if (m_cell && m_cell->CrossesWritten(QLineF(anchor, c)))
+            covered += letter;
+        return covered;
+    };
+    QPointF best = clampInto(from, size, m_view);
+    double bestCost = cost(best);
+    constexpr int kDirections = 16;
+    const double step = std::max(4.0, size.height() / 2);
+    for (double d = step; d <= kReach && bestCost > 0; d += step) {
+        for (int i = 0; i < kDirections; ++i) {
+            const double a = 2 * M_PI * i / kDirections;
+            const QPointF c = clampInto(from + QPointF(std::cos(a), std::sin(a)) * d, size, m_view);
+            const double covered = cost(c);
+            if (covered < bestCost) {
+                bestCost = covered;
+                best = c;
+            }
+        }
+    }
+    return best;
 }
