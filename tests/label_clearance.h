@@ -307,10 +307,6 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
     };
     const std::vector<const platform::Primitive *> inView = texts(drawn), inWide = texts(wide);
     QStringList found;
-    if (inView.size() != inWide.size()) {
-        found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
-        return found;
-    }
     // The figure: its strokes and the handles it shows when selected.
     const std::vector<QLineF> strokes = drawnStrokes(drawn);
     std::vector<QPointF> handles;
@@ -354,8 +350,18 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
                            [&](const QLineF &e) { return l.intersects(e, &at) == QLineF::BoundedIntersection; });
     };
     if (std::none_of(handles.begin(), handles.end(), [&](QPointF h) { return view.contains(h); })
-        && std::none_of(strokes.begin(), strokes.end(), seen))
+        && std::none_of(strokes.begin(), strokes.end(), seen)) {
+        // Nor does it show its labels there.
+        for (const platform::Primitive *text : inView)
+            if (text->layout.bounds.intersects(view))
+                found << QStringLiteral("text \"%1\" %2 in the view of a figure that does not show")
+                             .arg(text->text, describe(text->layout.bounds));
         return found;
+    }
+    if (inView.size() != inWide.size()) {
+        found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
+        return found;
+    }
     for (size_t i = 0; i < inView.size(); ++i) {
         const QRectF box = inView[i]->layout.bounds;
         if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))

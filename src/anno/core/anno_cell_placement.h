@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -25,10 +26,14 @@ public:
     // The segment crosses what the cell writes on itself.
     bool CrossesWritten(const QLineF &line) const;
     // How much of the box what is written or placed covers (the sum of the overlaps, square
-    // pixels).
-    double Covered(const QRectF &box) const;
+    // pixels), counted until it reaches `enough`.
+    double Covered(const QRectF &box, double enough = HUGE_VAL) const;
     // The written and placed boxes that meet `region`, in the order they came.
     std::vector<QRectF> Near(const QRectF &region) const;
+    // A print of what is written and placed about `region`: two paints that hold the same there
+    // give the same print (and two that do not, almost surely different ones), at the cost of the
+    // region's buckets rather than of its boxes.
+    std::uint64_t Print(const QRectF &region) const;
 
     void Add(const QRectF &box);
     // Forgets the boxes added after the first `count` (a paint that lays its labels out again).
@@ -49,7 +54,18 @@ private:
 
     std::vector<QRectF> m_boxes;
     size_t m_written = 0;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_buckets;
+    struct Bucket {
+        std::vector<std::uint32_t> boxes;
+        std::uint64_t print = 0; // of its boxes, in order
+    };
+    static std::uint64_t printOf(const QRectF &box);
+    static std::uint64_t mix(std::uint64_t print, std::uint64_t with);
+    // The buckets of a screen's reach from the cell's corner in an array, the rest by key.
+    static constexpr int kDenseFirst = -8, kDenseSide = 80;
+    const Bucket *findBucket(int bx, int by) const;
+    Bucket &bucketAt(int bx, int by);
+    std::vector<Bucket> m_dense;
+    std::unordered_map<std::int64_t, Bucket> m_buckets;
     std::vector<std::uint32_t> m_large;
     mutable std::vector<std::uint32_t> m_seen; // the query each box was last seen in
     mutable std::uint32_t m_query = 0;

@@ -83,7 +83,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         AnnoKeptPictures::Entry *kept = slot.get();
         kept->pass = pictures->pass;
         // Its labels' places depend on what the cell held where they looked for room.
-        annokey::appendAll(key, kept->looked, placement.Near(kept->looked));
+        annokey::appendAll(key, kept->looked, placement.Print(kept->looked));
         placement.TakeLooked();
         const size_t before = placement.Count();
         const auto took = [&] {

@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cmath>
 // Qt
 #include <QPainterPath>
@@ -239,8 +240,8 @@ QPointF AnnoShownLabels::OnFigure(QPointF names) const
 QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
 {
     const size_t k = m_now.size();
-    Shown shown {box, QPointF(), QRectF(), {}};
-    const auto sameRoom = [&](const Shown &last) { return !m_cell || m_cell->Near(last.looked) == last.seen; };
+    Shown shown {box, QPointF(), QRectF(), 0};
+    const auto sameRoom = [&](const Shown &last) { return !m_cell || m_cell->Print(last.looked) == last.seen; };
     if (m_sameFigure && k < m_last.size() && m_last[k].asked == box && sameRoom(m_last[k])) {
         shown = m_last[k];
     } else {
@@ -250,7 +251,7 @@ QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
         shown.offset = search(box, names);
         shown.looked = m_looked;
         if (m_cell)
-            shown.seen = m_cell->Near(m_looked);
+            shown.seen = m_cell->Print(m_looked);
     }
     const QRectF at = box.translated(shown.offset);
     if (m_cell) {
@@ -273,11 +274,27 @@ void AnnoShownLabels::Again()
         m_cell->Truncate(m_cellMark);
 }
 
+bool AnnoShownLabels::Shows(const QRectF &box) const
+{
+    return m_figureInView || figureless() || m_view.isEmpty() || !box.intersects(m_view);
+}
+
+bool AnnoShownLabels::figureless() const
+{
+    return m_scene.strokes.empty() && m_scene.handles.empty();
+}
+
 void AnnoShownLabels::look(const QRectF &region)
 {
     // A level or upright segment's span has no area: it still meets what it touches.
-    const QRectF r = region.adjusted(-0.5, -0.5, 0.5, 0.5);
-    m_looked = m_looked.isNull() ? r : m_looked.united(r);
+    const double left = region.left() - 0.5, top = region.top() - 0.5, right = region.right() + 0.5,
+                 bottom = region.bottom() + 0.5;
+    if (m_looked.isNull()) {
+        m_looked = QRectF(QPointF(left, top), QPointF(right, bottom));
+        return;
+    }
+    m_looked = QRectF(QPointF(std::min(left, m_looked.left()), std::min(top, m_looked.top())),
+                      QPointF(std::max(right, m_looked.right()), std::max(bottom, m_looked.bottom())));
 }
 
 geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
@@ -304,7 +321,8 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
-    if (m_figureInView && !m_view.isEmpty()) {
+    // A figure of labels alone (names placed on the image) shows where they do.
+    if ((m_figureInView || (figureless() && box.intersects(m_view))) && !m_view.isEmpty()) {
         // The part of the figure it names as the view shows it: what it names where that
         // shows, else the nearest of its figure that does.
         const bool namesShown = m_view.contains(names);
@@ -332,9 +350,7 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
             prefer = from - names;
         if (std::hypot(prefer.x(), prefer.y()) < 1)
             prefer = QPointF(0, -1);
-        if (const auto at = roomInView(from, size, prefer, anchor, from))
-            return *at - from;
-        return leastCovered(from, size, anchor) - from;
+        return placeInView(from, size, prefer, anchor, from) - from;
     }
     if (geo::LabelFits(from, size, m_scene, kMargin))
         return QPointF();
@@ -373,78 +389,87 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF 
         start = anchor + away * (out + kMargin + 8);
     }
     start = clampInto(start, size, m_view);
-    if (const auto at = roomInView(start, size, away, anchor, from))
-        return *at - from;
-    // No clear room in reach: inside the view all the same, where least is covered.
-    return leastCovered(start, size, anchor) - from;
+    return placeInView(start, size, away, anchor, from) - from;
 }
 
-std::optional<QPointF> AnnoShownLabels::roomInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor,
-                                                   QPointF stay)
+namespace {
+
+// The places a view's search tries about `from`: rings 2 pixels apart near it and further apart
+// as they widen (by a tenth of their radius), out to the reach, each in 16 directions, the
+// nearest to `prefer` first and then its neighbours on either side in turn. A crowded cell
+// then costs each label a few hundred places, not thousands.
+template<class Try> bool eachPlaceAbout(QPointF from, QPointF prefer, Try tryAt)
 {
-    geo::LabelScene scene = sceneNear(from, size);
-    scene.within = m_view;
-    if (m_cell) {
-        // Only the places asked about here depend on the cell: what a kept picture of the
-        // annotation depends on is what the cell holds there.
-        scene.blocked = [&](const QRectF &grown) {
-            look(grown);
-            if (m_cell->Meets(grown))
-                return true;
-            // A label shown elsewhere than its place is joined to its figure by a leader, which
-            // runs clear of what the cell writes.
-            const QPointF c = grown.center();
-            if (std::hypot(c.x() - stay.x(), c.y() - stay.y()) < 0.5)
-                return false;
-            look(QRectF(anchor, c).normalized());
-            return m_cell->CrossesWritten(QLineF(anchor, c));
-        };
+    constexpr int kDirections = 16;
+    const double first = std::hypot(prefer.x(), prefer.y()) > 0 ? std::atan2(prefer.y(), prefer.x()) : 0;
+    std::array<QPointF, kDirections> directions;
+    directions[0] = QPointF(std::cos(first), std::sin(first));
+    int n = 1;
+    for (int step = 1; step <= kDirections / 2; ++step) {
+        for (const int sign : {1, -1}) {
+            if (step == kDirections / 2 && sign < 0)
+                break;
+            const double a = first + sign * step * 2 * M_PI / kDirections;
+            directions[size_t(n++)] = QPointF(std::cos(a), std::sin(a));
+        }
     }
-    const geo::RoomSearch room {.prefer = prefer, .spread = 180, .reach = kReach, .margin = kMargin};
-    return geo::LabelRoomAround(from, size, scene, room);
+    for (double d = 2; d <= kReach; d += std::max(2.0, d / 10))
+        for (const QPointF direction : directions)
+            if (tryAt(from + direction * d))
+                return true;
+    return false;
 }
 
-QPointF AnnoShownLabels::leastCovered(QPointF from, QSizeF size, QPointF anchor)
+} // namespace
+
+QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay)
 {
     const geo::LabelScene scene = sceneNear(from, size);
-    // What each place covers: the cell's boxes by their area, the figure's strokes and handles
-    // and the labels before it by a letter's worth each, a leader across the cell's texts by as
-    // much; nearer places first among equals.
+    // What a place covers: what is written on the cell by its area (the labels placed before it,
+    // its own among them), the figure's strokes and handles by a letter's worth each, a leader
+    // across what the cell writes by as much. A clear place covers nothing and its box lies off
+    // the figure and in the view; where none lies in reach, the least covered place in the view
+    // (the nearest of equals). A place that covers no less than the best so far is left as soon
+    // as that shows.
     const double letter = size.height() * size.height();
-    const auto cost = [&](QPointF c) {
-        const QRectF grown = boxAbout(c, size, kMargin);
+    QPointF best = from;
+    double bestCost = HUGE_VAL;
+    const auto clearAt = [&](QPointF c) {
+        const QPointF at = m_view.contains(boxAbout(c, size)) ? c : clampInto(c, size, m_view);
+        const QRectF grown = boxAbout(at, size, kMargin);
+        // Only the places asked about here depend on the cell: what a kept picture of the
+        // annotation depends on is what the cell holds there.
         look(grown);
-        look(QRectF(anchor, c).normalized());
-        double covered = m_cell ? m_cell->Covered(grown) : 0;
+        double covered = m_cell ? m_cell->Covered(grown, bestCost) : 0;
+        if (!m_cell) {
+            for (const QRectF &r : scene.placed)
+                if (r.intersects(grown)) {
+                    const QRectF o = r.intersected(grown);
+                    covered += o.width() * o.height();
+                }
+        }
+        if (covered >= bestCost)
+            return false;
         for (const QLineF &l : scene.strokes)
             if (geo::BoxCrosses(grown, l))
                 covered += letter;
         for (const QPointF h : scene.handles)
             if (grown.contains(h))
                 covered += letter;
-        for (const QRectF &r : scene.placed)
-            if (r.intersects(grown)) {
-                const QRectF o = r.intersected(grown);
-                covered += o.width() * o.height();
-            }
-        if (m_cell && m_cell->CrossesWritten(QLineF(anchor, c)))
-            covered += letter;
-        return covered;
-    };
-    QPointF best = clampInto(from, size, m_view);
-    double bestCost = cost(best);
-    constexpr int kDirections = 16;
-    const double step = std::max(4.0, size.height() / 2);
-    for (double d = step; d <= kReach && bestCost > 0; d += step) {
-        for (int i = 0; i < kDirections; ++i) {
-            const double a = 2 * M_PI * i / kDirections;
-            const QPointF c = clampInto(from + QPointF(std::cos(a), std::sin(a)) * d, size, m_view);
-            const double covered = cost(c);
-            if (covered < bestCost) {
-                bestCost = covered;
-                best = c;
-            }
+        // A label shown elsewhere than its place is joined to its figure by a leader, which runs
+        // clear of what the cell writes.
+        if (m_cell && covered < bestCost && std::hypot(at.x() - stay.x(), at.y() - stay.y()) >= 0.5) {
+            look(QRectF(anchor, at).normalized());
+            if (m_cell->CrossesWritten(QLineF(anchor, at)))
+                covered += letter;
         }
-    }
+        if (covered < bestCost) {
+            bestCost = covered;
+            best = at;
+        }
+        return bestCost <= 0;
+    };
+    if (!clearAt(from))
+        eachPlaceAbout(from, prefer, clearAt);
     return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <cstdint>
 #include <optional>
 #include <vector>
 // Qt
@@ -51,6 +52,9 @@ public:
     QPointF Place(const QRectF &box, QPointF names);
     // The labels of the same paint once more, in the same order: each gets the place it got.
     void Again();
+    // Whether a label placed at `box` is shown: not where none of its figure shows in the view and
+    // the label would (it would stand over what others wrote there, naming nothing in sight).
+    bool Shows(const QRectF &box) const;
     // Where the leader of a label shown away from its place starts: `names` where it lies on the
     // figure (and in the view, while the figure shows there), else the nearest point of the
     // figure's strokes and handles that does (a label that names the room between two lines is
@@ -62,21 +66,22 @@ private:
         QRectF asked;
         QPointF offset;
         QRectF looked;             // where the cell's boxes decided its place
-        std::vector<QRectF> seen;  // the cell's boxes there
+        std::uint64_t seen = 0;    // a print of the cell's boxes there (AnnoCellPlacement::Print)
     };
     // The strokes, handles and placed boxes within a search's reach of a box of `size` about
     // `from`: only they can stand in its way.
     annogeometry::LabelScene sceneNear(QPointF from, QSizeF size) const;
     QPointF search(const QRectF &box, QPointF names);
     QPointF searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far);
-    // The search's room about `from` in the view, clear of the figure, the labels and what the
-    // cell writes (the leader from `anchor` too where the box moves), as LabelRoomAround finds it.
-    std::optional<QPointF> roomInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
-    // The place inside the view about `from` that the cell's boxes and the figure cover least.
-    QPointF leastCovered(QPointF from, QSizeF size, QPointF anchor);
+    // The search's place about `from` in the view: the first clear of the figure, the labels and
+    // what the cell writes (the leader from `anchor` too where the box moves from `stay`), else
+    // the one they cover least.
+    QPointF placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
     // The nearest point to p of the figure's strokes and handles in the view (p where none shows).
     QPointF nearestShown(QPointF p) const;
     void look(const QRectF &region);
+    // No strokes nor handles: the labels are all there is of it.
+    bool figureless() const;
 
     annogeometry::LabelScene m_scene; // the figure, with the labels shown so far as placed
     AnnoCellPlacement *m_cell = nullptr;
