@@ -82,15 +82,27 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             slot = std::make_unique<AnnoKeptPictures::Entry>();
         AnnoKeptPictures::Entry *kept = slot.get();
         kept->pass = pictures->pass;
-        // Its labels' places depend on what the cell held where they looked for room.
-        annokey::appendAll(key, kept->looked, placement.Print(kept->looked));
+        // Its labels' places depend on what the cell held where they looked for room when it was
+        // last drawn: while that stays, so do they, and the drawing keeps its pictures.
+        const bool sameRoom
+            = kept->lastFigure == key && (kept->looked.isNull() || placement.Print(kept->looked) == kept->lookedPrint);
+        if (!sameRoom) {
+            kept->lastFigure = key;
+            ++kept->placing;
+        }
+        annokey::append(key, kept->placing);
         placement.TakeLooked();
         const size_t before = placement.Count();
         const auto took = [&] {
             kept->looked = placement.TakeLooked();
-            kept->placedBoxes.clear();
+            kept->placedBoxes.assign(placement.Count() > before ? size_t(placement.Count() - before) : 0, QRectF());
             for (size_t i = before; i < placement.Count(); ++i)
-                kept->placedBoxes.push_back(placement.At(i));
+                kept->placedBoxes[i - before] = placement.At(i);
+            // What the cell held there as this annotation began, which the next paint compares.
+            placement.Truncate(before);
+            kept->lookedPrint = placement.Print(kept->looked);
+            for (const QRectF &box : kept->placedBoxes)
+                placement.Add(box);
         };
         // A picture is made of what was drawn twice alike: a state that changes at every paint (a
         // row followed by the mouse, two views painting in turn) is drawn as it always was, and
