@@ -86,10 +86,15 @@ bool AnnoCellPlacement::CrossesWritten(const QLineF &line) const
 double AnnoCellPlacement::Covered(const QRectF &box, double enough) const
 {
     double covered = 0;
+    const double area = box.width() * box.height();
     visit(box, [&](size_t i) {
         const QRectF &b = m_boxes[i];
-        covered += (std::min(b.right(), box.right()) - std::max(b.left(), box.left()))
+        const double overlap = (std::min(b.right(), box.right()) - std::max(b.left(), box.left()))
             * (std::min(b.bottom(), box.bottom()) - std::max(b.top(), box.top()));
+        // A text hidden whole cannot be read where two each grazed can: an overlap counts the
+        // more, the more it takes of either box.
+        const double share = std::max(overlap / std::max(1.0, b.width() * b.height()), overlap / std::max(1.0, area));
+        covered += overlap * (1 + 20 * share * share);
         return covered < enough;
     });
     return covered;

@@ -25,8 +25,9 @@ public:
     bool Meets(const QRectF &box) const;
     // The segment crosses what the cell writes on itself.
     bool CrossesWritten(const QLineF &line) const;
-    // How much of the box what is written or placed covers (the sum of the overlaps, square
-    // pixels), counted until it reaches `enough`.
+    // How much of the box what is written or placed covers: the overlaps in square pixels, each
+    // weighed by 1 + 20 s² where s is the share it takes of the larger part of either box (a box
+    // hidden whole weighs 21 times its area), counted until the sum reaches `enough`.
     double Covered(const QRectF &box, double enough = HUGE_VAL) const;
     // The written and placed boxes that meet `region`, in the order they came.
     std::vector<QRectF> Near(const QRectF &region) const;

@@ -25,8 +25,8 @@ constexpr double kReach = 400;
 constexpr double kFarFloor = 60;
 // A point this near a stroke or handle lies on the figure.
 constexpr double kOnFigure = 2;
-// Where what a label names lies out of the view, it stands beside the part of its figure that
-// shows, within this share of the view's shorter side of it (the floor above at least).
+// Where the view cuts a label's figure, the label stands within this share of the view's shorter
+// side of the part that shows (the floor above at least).
 constexpr double kNearShownShare = 0.25;
 
 // The part of the segment inside the box (Liang-Barsky); none where it misses the box.
@@ -193,6 +193,10 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view, Ann
                                  [&](QPointF p) { return m_view.contains(p); })
         || std::any_of(m_scene.strokes.begin(), m_scene.strokes.end(),
                        [&](const QLineF &l) { return geo::BoxCrosses(m_view, l); });
+    m_figureWhole = std::all_of(m_scene.handles.begin(), m_scene.handles.end(),
+                                [&](QPointF p) { return m_view.contains(p); })
+        && std::all_of(m_scene.strokes.begin(), m_scene.strokes.end(),
+                       [&](const QLineF &l) { return m_view.contains(l.p1()) && m_view.contains(l.p2()); });
 }
 
 QPointF AnnoShownLabels::nearestShown(QPointF p) const
@@ -323,15 +327,22 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
     const QSizeF size = box.size();
     // A figure of labels alone (names placed on the image) shows where they do.
     if ((m_figureInView || (figureless() && box.intersects(m_view))) && !m_view.isEmpty()) {
-        // The part of the figure it names as the view shows it: what it names where that
-        // shows, else the nearest of its figure that does.
-        const bool namesShown = m_view.contains(names);
-        const QPointF anchor = namesShown ? names : nearestShown(names);
+        // A figure the view shows whole keeps its labels where they were put, a leader's length
+        // away; one the view cuts (zoomed in) has them by the part that shows, or the reader
+        // does not know what they name. What it names out of the view (the crossing of two axes
+        // far off, say), or in it far from all that shows of the figure (the middle of a gap
+        // between two lines zoomed apart), counts no more than the rest of it there.
         const double shorter = std::min(m_view.width(), m_view.height());
-        const double limit = namesShown ? std::max(kFarFloor, shorter) : std::max(kFarFloor, kNearShownShare * shorter);
-        // What it names out of the view (the crossing of two axes far off, say): far only from
-        // all of its figure that shows.
-        const bool far = (namesShown ? distanceTo(box, names) : distanceTo(box, nearestShown(from))) > limit;
+        const double near = std::max(kFarFloor, kNearShownShare * shorter);
+        const bool namesShown = m_view.contains(names);
+        const QPointF shownNear = nearestShown(names);
+        const bool namesByFigure = namesShown && (m_figureWhole || QLineF(names, shownNear).length() <= near);
+        // The part of the figure it names as the view shows it.
+        const QPointF anchor = namesByFigure ? names : shownNear;
+        // Measured where it would show: a place out of the view is brought into it first.
+        const QRectF shownBox = m_view.contains(box) ? box : boxAbout(clampInto(from, box.size(), m_view), box.size());
+        const bool far = m_figureWhole ? distanceTo(shownBox, names) > std::max(kFarFloor, shorter)
+                                       : distanceTo(shownBox, nearestShown(shownBox.center())) > near;
         if (far || !m_view.contains(box))
             return searchInView(box, names, anchor, far);
         // Where it is, clear of everything: it stays.
@@ -427,20 +438,26 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
     const geo::LabelScene scene = sceneNear(from, size);
     // What a place covers: what is written on the cell by its area (the labels placed before it,
     // its own among them), the figure's strokes and handles by a letter's worth each, a leader
-    // across what the cell writes by as much. A clear place covers nothing and its box lies off
-    // the figure and in the view; where none lies in reach, the least covered place in the view
-    // (the nearest of equals). A place that covers no less than the best so far is left as soon
-    // as that shows.
-    const double letter = size.height() * size.height();
+    // across what the cell writes by as much. The first place in the view that covers nothing is
+    // taken; where none lies in reach, the one in the view that covers least, a letter's worth
+    // more for every 40 pixels it lies off (a place pushed into the view from outside counts
+    // where it lands). What a place covers is counted only as far as it may still be clear or
+    // better than the best so far.
+    const double line = std::min(size.height(), 30.0);
+    const double letter = line * line / 2;
     QPointF best = from;
     double bestCost = HUGE_VAL;
     const auto clearAt = [&](QPointF c) {
-        const QPointF at = m_view.contains(boxAbout(c, size)) ? c : clampInto(c, size, m_view);
+        const bool inView = m_view.contains(boxAbout(c, size));
+        const QPointF at = inView ? c : clampInto(c, size, m_view);
+        const double off = letter * std::hypot(at.x() - from.x(), at.y() - from.y()) / 40;
         const QRectF grown = boxAbout(at, size, kMargin);
         // Only the places asked about here depend on the cell: what a kept picture of the
         // annotation depends on is what the cell holds there.
         look(grown);
-        double covered = m_cell ? m_cell->Covered(grown, bestCost) : 0;
+        // Counted as far as it may still be clear or better than the best.
+        const double enough = std::max(bestCost - off, 1e-9);
+        double covered = m_cell ? m_cell->Covered(grown, enough) : 0;
         if (!m_cell) {
             for (const QRectF &r : scene.placed)
                 if (r.intersects(grown)) {
@@ -448,7 +465,7 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
                     covered += o.width() * o.height();
                 }
         }
-        if (covered >= bestCost)
+        if (covered > 0 && covered >= enough)
             return false;
         for (const QLineF &l : scene.strokes)
             if (geo::BoxCrosses(grown, l))
@@ -458,16 +475,21 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
                 covered += letter;
         // A label shown elsewhere than its place is joined to its figure by a leader, which runs
         // clear of what the cell writes.
-        if (m_cell && covered < bestCost && std::hypot(at.x() - stay.x(), at.y() - stay.y()) >= 0.5) {
+        if (m_cell && (covered <= 0 || covered + off < bestCost)
+            && std::hypot(at.x() - stay.x(), at.y() - stay.y()) >= 0.5) {
             look(QRectF(anchor, at).normalized());
             if (m_cell->CrossesWritten(QLineF(anchor, at)))
                 covered += letter;
         }
-        if (covered < bestCost) {
-            bestCost = covered;
+        if (inView && covered <= 0) {
+            best = at;
+            return true;
+        }
+        if (covered + off < bestCost) {
+            bestCost = covered + off;
             best = at;
         }
-        return bestCost <= 0;
+        return false;
     };
     if (!clearAt(from))
         eachPlaceAbout(from, prefer, clearAt);

@@ -91,6 +91,7 @@ private:
     QRectF m_view;
     QPointF m_centre;                 // the middle of the figure's strokes and points
     bool m_figureInView = false;      // a stroke or handle of the figure shows in the view
+    bool m_figureWhole = false;       // all of them do
     // The last paint's answers, which the next paint of the same figure gives again without
     // searching: a figure at rest is painted many times.
     std::vector<Shown> m_last;

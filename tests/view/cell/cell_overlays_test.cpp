@@ -9,6 +9,7 @@
 #include "app/image_layouts.h"
 #include "app/style_info.h"
 #include "cell_test_support.h"
+#include "corner_text_samples.h"
 #include "model/instance_attribute_info.h"
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
@@ -655,37 +656,9 @@ TEST(CellOverlays, CornerTextsOfASmallCellStayReadable)
 
 namespace {
 
-// The corner texts of the sample medium's MR and of CT_small as their layouts make them (tags
-// of the MR and CT layouts, values as the images give them).
-using Corners = std::array<std::vector<IMAGE_TEXT>, 4>;
-
-Corners mrCorners()
-{
-    return {{{text(0x00100010, "Doe Peter"), text(0x00101010, "45Y"), text(0x00100040, "M"),
-              text(0x00100020, "98890234"), text(0x00080023, "2003-05-05"), text(0x00080033, "05:08:29"),
-              text(0x00185100, "HFS"), text(0x00181310, "Mat 256 x 256"), text(0x00180020, "GR"),
-              text(0x00180022, " "), text(0x00180087, "FS 1.50")},
-             {text(0x00201041, "SP 0.00"), text(0x00180050, "SL 10.00"), text(0x00180088, " "),
-              text(0x00180094, "100.00"), text(0x00180080, "TR 16.00"), text(0x00180081, "TE 3.70"),
-              text(0x00181314, "FA 20.00"), text(0x00180087, "FS 1.50"), text(0x00181250, " "),
-              text(0x00081030, "Carotids"), text(0x0008103E, "FAST LOCALIZER")},
-             {text(0x00080080, " "), text(0x00081090, "Eclipse 1.5T"), text(0x00200011, "Srs 1"),
-              text(0x00200013, "Img 1")},
-             {text(0x11110001, "L 286326785"), text(0x11110002, "W 286326786"), text(0x11110003, "Z 286326787")}}};
-}
-
-Corners ctCorners()
-{
-    return {{{text(0x00100010, "CompressedSamples^CT1"), text(0x00101010, " "), text(0x00100040, "O"),
-              text(0x00100020, "1CT1"), text(0x00080023, "2004-01-19"), text(0x00080033, "11:30:08"),
-              text(0x00185100, "FFS")},
-             {text(0x00201041, "SL -77.20"), text(0x00180050, "ST 5.00"), text(0x00180088, " "),
-              text(0x00181120, "GT 0.00"), text(0x00180094, " "), text(0x00181150, "ET 1000"),
-              text(0x00180060, "KVP 120.00"), text(0x00181152, "MAS 240")},
-             {text(0x00080080, "JFK IMAGING CENTER"), text(0x00081090, "RHAPSODE"), text(0x00200011, "Srs 1"),
-              text(0x00200013, "Img 1")},
-             {text(0x11110001, "L 286326785"), text(0x11110002, "W 286326786"), text(0x11110003, "Z 286326787")}}};
-}
+using cornersamples::Corners;
+using cornersamples::ctCorners;
+using cornersamples::mrCorners;
 
 // Every text a layer paint drew in a colour (the outline passes are black), with its box.
 std::vector<std::pair<QString, QRectF>> writtenTexts(const RecordingGraphics &g)
