@@ -179,6 +179,17 @@ QStringList cutFaults(const ShownCell::Drawn &d)
     return faults;
 }
 
+// A value of figures that show in the view standing out of it.
+QStringList outFaults(const ShownCell::Drawn &d)
+{
+    QStringList faults;
+    for (const QRectF &value : labelclearance::read(d.annotations).texts)
+        if (!value.intersects(d.view))
+            faults << QStringLiteral("value %1 out of the cell %2")
+                          .arg(labelclearance::describe(value), labelclearance::describe(d.view));
+    return faults;
+}
+
 // A value cut by the view's edge, or standing over what the cell writes.
 QStringList cellFaults(const ShownCell::Drawn &d)
 {
@@ -268,25 +279,30 @@ TEST_F(CellPlacement, ValuesKeepOffWhatTheCellWrites)
     }
 }
 
-// Where no clear place lies in a small cell, a value still stands wholly inside it: the
-// cardiothoracic ratio's box (three lines) and both values of a heart score (each wider than
-// half the cell) in a 4 x 4 cell of the 1600 x 1000 screen at fit, and in a 3 x 3 one.
+// Where no clear place lies in a small cell, a value still stands wholly inside it, neither cut
+// by its edge nor out of it: the cardiothoracic ratio's box (three lines) and both values of a
+// heart score (each wider than half the cell) in a 4 x 4 cell of the 1600 x 1000 screen, and in
+// a 3 x 3 one, their figures as tall as the cell.
 TEST_F(CellPlacement, ValuesStayWhollyInASmallCell)
 {
     const std::vector<Placing> &p = familyplacings::placings();
+    // The figures fill the cell's height, as on CT_small at fit, where they take most of the
+    // image: no place in the cell leaves them clear.
     const Row rows[] = {
-        {"cardiothoracic ratio in 4x4", {400, 139}, 0, {familyplacings::kCardioThoracicRatio}},
-        {"heart score in 4x4", {400, 139}, 0, {p[9]}},
-        {"cardiothoracic ratio in 3x3", {533, 185}, 0, {familyplacings::kCardioThoracicRatio}},
-        {"heart score in 3x3", {533, 185}, 0, {p[9]}},
+        {"cardiothoracic ratio in 4x4", {400, 139}, 70, {familyplacings::kCardioThoracicRatio}},
+        {"heart score in 4x4", {400, 139}, 55, {p[9]}},
+        {"cardiothoracic ratio in 3x3", {533, 185}, 93, {familyplacings::kCardioThoracicRatio}},
+        {"heart score in 3x3", {533, 185}, 74, {p[9]}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ShownCell cell(row.cell, row.measured);
         ASSERT_TRUE(cell.ready());
+        cell.view(row.zoom, middleOf(row.measured.front()));
         const ShownCell::Drawn drawn = cell.paint(row.name);
         ASSERT_FALSE(shownValues(drawn).empty()) << "no value shows";
         EXPECT_EQ(joined(cutFaults(drawn)), "");
+        EXPECT_EQ(joined(outFaults(drawn)), "");
     }
 }
 
