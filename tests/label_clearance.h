@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 // Local
@@ -307,10 +308,6 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
     };
     const std::vector<const platform::Primitive *> inView = texts(drawn), inWide = texts(wide);
     QStringList found;
-    if (inView.size() != inWide.size()) {
-        found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
-        return found;
-    }
     // The figure: its strokes and the handles it shows when selected.
     const std::vector<QLineF> strokes = drawnStrokes(drawn);
     std::vector<QPointF> handles;
@@ -354,20 +351,94 @@ inline QStringList viewFaults(CAnno &annotation, const platform::Rect &display, 
                            [&](const QLineF &e) { return l.intersects(e, &at) == QLineF::BoundedIntersection; });
     };
     if (std::none_of(handles.begin(), handles.end(), [&](QPointF h) { return view.contains(h); })
-        && std::none_of(strokes.begin(), strokes.end(), seen))
+        && std::none_of(strokes.begin(), strokes.end(), seen)) {
+        // Nor does it show its labels there.
+        for (const platform::Primitive *text : inView)
+            if (text->layout.bounds.intersects(view))
+                found << QStringLiteral("text \"%1\" %2 in the view of a figure that does not show")
+                             .arg(text->text, describe(text->layout.bounds));
         return found;
+    }
+    if (inView.size() != inWide.size()) {
+        found << QStringLiteral("%1 texts in the view, %2 in the large view").arg(inView.size()).arg(inWide.size());
+        return found;
+    }
+    // Where the view cuts the figure (zoomed in), a value stands by the part of it that shows:
+    // within a quarter of the view's shorter side of it (60 pixels at least), or the reader does
+    // not know what it names.
+    const bool whole = std::all_of(handles.begin(), handles.end(), [&](QPointF h) { return view.contains(h); })
+        && std::all_of(strokes.begin(), strokes.end(),
+                       [&](const QLineF &l) { return view.contains(l.p1()) && view.contains(l.p2()); });
+    const double reach = std::max(60.0, std::min(view.width(), view.height()) / 4);
+    const auto toBox = [](const QRectF &box, QPointF p) {
+        const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+        const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+        return std::hypot(dx, dy);
+    };
+    const auto toSegment = [](QPointF p, const QLineF &l) {
+        const QPointF d = l.p2() - l.p1();
+        const double n = QPointF::dotProduct(d, d);
+        const double t = n > 0 ? std::clamp(QPointF::dotProduct(p - l.p1(), d) / n, 0.0, 1.0) : 0;
+        return QLineF(l.p1() + t * d, p).length();
+    };
+    // The part of a stroke in the view, from where its parameter enters to where it leaves.
+    const auto inside = [&](const QLineF &l) -> std::optional<QLineF> {
+        double t0 = 0, t1 = 1;
+        const double from[4] = {l.x1() - view.left(), view.right() - l.x1(), l.y1() - view.top(), view.bottom() - l.y1()};
+        const double step[4] = {-l.dx(), l.dx(), -l.dy(), l.dy()};
+        for (int k = 0; k < 4; ++k) {
+            if (step[k] == 0) {
+                if (from[k] < 0)
+                    return std::nullopt;
+            } else if (step[k] < 0) {
+                t0 = std::max(t0, from[k] / step[k]);
+            } else {
+                t1 = std::min(t1, from[k] / step[k]);
+            }
+        }
+        if (t0 > t1)
+            return std::nullopt;
+        return QLineF(l.pointAt(t0), l.pointAt(t1));
+    };
+    const auto nearSeen = [&](const QRectF &box) {
+        for (const QPointF h : handles)
+            if (view.contains(h) && toBox(box, h) <= reach)
+                return true;
+        for (const QLineF &l : strokes) {
+            const std::optional<QLineF> seen = inside(l);
+            if (!seen)
+                continue;
+            const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+            double d = std::min(toBox(box, seen->p1()), toBox(box, seen->p2()));
+            for (const QPointF c : corners)
+                d = std::min(d, toSegment(c, *seen));
+            if (d <= reach)
+                return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < inView.size(); ++i) {
         const QRectF box = inView[i]->layout.bounds;
+        // Measured from its bar and halo: half a line and 4 pixels beyond its letters on either
+        // side, 4 above and below.
+        const QRectF bar = box.adjusted(-box.height() / 2 - 4, -4, box.height() / 2 + 4, 4);
+        if (!whole && !nearSeen(bar))
+            found << QStringLiteral("text \"%1\" %2 more than %3 pixels from all of its figure that shows")
+                         .arg(inView[i]->text, describe(box))
+                         .arg(reach);
         if (!view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
             found << QStringLiteral("text \"%1\" %2 out of the view %3").arg(inView[i]->text, describe(box), describe(view));
         if ((box.topLeft() - inWide[i]->layout.bounds.topLeft()).manhattanLength() < 1)
             continue;
         const QRectF near = box.adjusted(-6, -6, 6, 6);
+        // From a part of the figure the reader sees: never out of the view to one that is not.
+        const QRectF seenFrom = view.adjusted(-1, -1, 1, 1);
         const bool joined = std::any_of(drawn.begin(), drawn.end(), [&](const platform::Primitive &p) {
-            return isLeader(p) && p.points.size() >= 2 && onFigure(p.points.front()) && near.contains(p.points.back());
+            return isLeader(p) && p.points.size() >= 2 && onFigure(p.points.front())
+                && seenFrom.contains(p.points.front()) && near.contains(p.points.back());
         });
         if (!joined)
-            found << QStringLiteral("text \"%1\" %2 moved from %3 with no leader from its figure")
+            found << QStringLiteral("text \"%1\" %2 moved from %3 with no leader from its figure in the view")
                          .arg(inView[i]->text, describe(box), describe(inWide[i]->layout.bounds));
     }
     return found;

@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 // Local
 #include "offscreen_benchmarks.h"
 #include "../view_cell/twelve_bit_image.h"
+#include "app/image_layouts.h"
 #include "model/instance_attribute_info.h"
 #include "anno/basic/anno_basic_registration.h"
 #include "anno/general/anno_general_registration.h"
@@ -260,6 +262,79 @@ BENCHMARK(PaintAfterAMoveInASmallCell)
     ->Arg(CAnno::AnnoFragmentFreeDraw)
     ->Arg(CAnno::AnnoFragmentLasso)
     ->Arg(CAnno::AnnoPelvisAnalysis)
+    ->Unit(benchmark::kMillisecond);
+
+// The measured step of the distance rows apart, for callgrind --toggle-collect.
+[[gnu::noinline]] void measuredZoomedRepaint(CUIInstanceBase &cell, QImage &frame, double zoom)
+{
+    if (zoom > 0)
+        cell.SetZoom(zoom);
+    cell.Paint(frame);
+}
+
+// n distances over the radiograph in a 1600 x 1000 cell that shows what a CT's cell shows
+// besides: its corner texts, orientation markers and scale bar. A repaint at rest (nothing
+// changed: what was kept is drawn), or after a zoom step of the wheel's 10 % (in and out in
+// turn: every label is placed anew). The row of 0 is the cell alone; a distance's cost is the
+// row's less that, over n.
+void DistancesAtRestAndAtAZoomStep(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bool zooming = state.range(1) != 0;
+    std::unique_ptr<CInstance> image = twelveBitImage(kImageSize);
+    _INSTANCE_ATTRIBUTE_INFO_ *record = image->GetAttributeInfo();
+    record->objectKind = 1;
+    record->pixelSpacing[0] = record->pixelSpacing[1] = 0.2;
+    const double axial[6] = {1, 0, 0, 0, 1, 0};
+    std::copy(axial, axial + 6, record->imageOrientation);
+    const auto text = [](std::uint32_t tag, const QString &value) { return IMAGE_TEXT {tag, QString(), value}; };
+    record->displayTexts(0) = {text(0x00100010, QStringLiteral("DOE JANE")), text(0x00101010, QStringLiteral("Age 063Y")),
+                               text(0x00100040, QStringLiteral("Sex F")), text(0x00100020, QStringLiteral("ID 0042137")),
+                               text(0x00080023, QStringLiteral("CD 2024-03-01")), text(0x00080033, QStringLiteral("CT 11:30:08")),
+                               text(0x00185100, QStringLiteral("PP FFS"))};
+    record->displayTexts(1) = {text(0x00201041, QStringLiteral("SL -77.20")), text(0x00180050, QStringLiteral("ST 5.00")),
+                               text(0x00180088, QStringLiteral("SP 5.00")), text(0x00181120, QStringLiteral("GT 0.00")),
+                               text(0x00180094, QStringLiteral("PR 100.00")), text(0x00181150, QStringLiteral("ET 1000")),
+                               text(0x00180060, QStringLiteral("KVP 120.00")), text(0x00181152, QStringLiteral("MAS 240"))};
+    record->displayTexts(2) = {text(0x00080080, QStringLiteral("General Hospital")),
+                               text(0x00081090, QStringLiteral("Scanner 64")), text(0x00200011, QStringLiteral("Srs 2")),
+                               text(0x00200013, QStringLiteral("Img 1"))};
+    record->displayTexts(3) = {text(pseudo_tag::WindowCenter, QString::number(pseudo_tag::WindowCenter)),
+                               text(pseudo_tag::WindowWidth, QString::number(pseudo_tag::WindowWidth)),
+                               text(pseudo_tag::DisplayZoom, QString::number(pseudo_tag::DisplayZoom))};
+    auto *container = dynamic_cast<CAnnoContainer *>(image->GetAnnoContainer());
+    if (!container) {
+        state.SkipWithError("no container");
+        return;
+    }
+    container->SetPixelSpacing(0.2f, 0.2f);
+    // A square grid over the image, as dense as n asks.
+    const std::unique_ptr<CAnno> first = prototype(Distances);
+    const int columns = std::max(1, int(std::ceil(std::sqrt(double(n)))));
+    const int step = (kImageSize - 200) / columns;
+    for (int k = 0; k < n; ++k)
+        container->AddAnnotation(copyAt(*first, QPoint(step * (k % columns), step * (k / columns))));
+    CUIInstanceBase cell;
+    cell.GetDisplayStatus().windowFlag = 1;
+    cell.resize(1600, 1000);
+    cell.RecalcLayout();
+    cell.AttachInstance(image.get());
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    const double fit = cell.GetDisplayStatus().zoomFactor;
+    for (int i = 0; i < 4; ++i)
+        cell.Paint(frame);
+    int i = 0;
+    for (auto _ : state) {
+        measuredZoomedRepaint(cell, frame, zooming ? fit * (i % 2 ? 1.0 : 1.1) : 0);
+        benchmark::DoNotOptimize(frame.constBits());
+        ++i;
+    }
+    state.counters["distances"] = n;
+    cell.DetachInstance();
+}
+BENCHMARK(DistancesAtRestAndAtAZoomStep)
+    ->ArgNames({"distances", "zoom_step"})
+    ->ArgsProduct({{0, 1, 10, 100, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_record.h"
+#include "anno/core/anno_view_data.h"
 #include "platform/text_measurer.h"
 
 namespace geo = annogeometry;
@@ -67,6 +68,35 @@ void CAnnoText::DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, 
     m_overflow = overflow || shown.size() < text.size();
 }
 
+QRect CAnnoText::ShownBox(platform::Graphics &graphics, QPoint a, QPoint b, int size, const QRect &view) const
+{
+    const QRect placed = basicgeo::NormalizedBox(a, b).toQRect();
+    if (m_text.isEmpty() || placed.width() <= 0)
+        return placed;
+    // The lines it wraps to at the box's width; a text longer than the view can hold is measured
+    // only as far as the view's lines reach.
+    const platform::Font font = BoxFont(size);
+    const platform::FontMetrics fm = graphics.measurer().metrics(font);
+    const qreal lineHeight = fm.lineSpacing > 0 ? fm.lineSpacing : fm.ascent + fm.descent;
+    const int viewLines
+        = lineHeight > 0 ? std::max(1, int(std::max(view.height(), placed.height()) / lineHeight)) : 1;
+    const qsizetype cap = qsizetype(viewLines + 1) * (placed.width() + 1);
+    const QString measured = m_text.size() > cap ? m_text.left(cap) : m_text;
+    const QRect need = graphics.gdiDrawText(measured, font, Qt::black, placed, kTextFlags | platform::DtCalcRect);
+    if (need.height() <= placed.height())
+        return placed;
+    QRect box = placed;
+    box.setHeight(std::min(need.height() + 1, std::max(placed.height(), view.height())));
+    // A note on the screen stays on it whole; one out of it stays out.
+    if (!view.isEmpty() && placed.intersects(view)) {
+        if (box.bottom() > view.bottom())
+            box.moveBottom(view.bottom());
+        if (box.top() < view.top())
+            box.moveTop(view.top());
+    }
+    return box;
+}
+
 void CAnnoText::DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b)
 {
     platform::Rect r = basicgeo::NormalizedBox(a, b);
@@ -85,7 +115,14 @@ bool CAnnoText::OnDraw(platform::Graphics &graphics, const platform::Rect &displ
         return true;
     QPoint s0, s3;
     ScreenCorners(display, image, &s0, &s3);
-    DrawTextInBox(graphics, s0, s3, m_text, FitFontSize(ScaledFontSize(), graphics, s0, s3));
+    const int size = FitFontSize(ScaledFontSize(), graphics, s0, s3);
+    // The whole text shows at every zoom: a box that has become too small for it on the screen
+    // grows to hold it, in the view.
+    QRect view = display.toQRect();
+    if (ViewData && geo::IsValidRect(ViewData->ShownArea))
+        view &= ViewData->ShownArea.toQRect();
+    const QRect shown = ShownBox(graphics, s0, s3, size, view);
+    DrawTextInBox(graphics, shown.topLeft(), shown.topLeft() + QPoint(shown.width(), shown.height()), m_text, size);
     if (m_overflow && !Selected) {
         const int w = std::max(4, geo::truncToInt(GetAnchorSize() / 4.0));
         const QPolygonF triangle({QPointF(s0), QPointF(s0.x() - 2 * w, s0.y()), QPointF(s0.x(), s0.y() - 2 * w)});

@@ -37,6 +37,11 @@ public:
     // The text word-wrapped into the box between two display corners, whole lines only, with
     // a black outline; records whether it fitted (IsOverflowing).
     void DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, const QString &text, int size);
+    // Where a paint at rest shows the text between two display corners: the box, grown down to
+    // hold every line the text wraps to at its width, and moved up, no higher than the view's
+    // top, where that passes the bottom of `view` (the part of the display that shows). The
+    // record keeps its box.
+    QRect ShownBox(platform::Graphics &graphics, QPoint a, QPoint b, int size, const QRect &view) const;
     // The frame of a drag: the box inflated by 4, black 3 pixels wide under the line colour 1 wide.
     void DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b);
     bool IsOverflowing() const { return m_overflow; }

@@ -428,6 +428,7 @@ public:
     // The view record's rectangles and size; each setter ends in UpdateViewDependentAnnotations.
     void SetDisplayRect(const platform::Rect &imageArea) override;
     void SetShownArea(const platform::Rect &area) override { ViewData.ShownArea = area; }
+    void SetWrittenBoxes(const std::vector<QRect> &boxes) override;
     void SetImageRect(const platform::Rect &imageRect) override;
     platform::Rect GetDisplayRect() const { return ViewData.DisplayRect; }
     platform::Rect GetImageRect() const { return ViewData.ImageRect; }

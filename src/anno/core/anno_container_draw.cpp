@@ -10,6 +10,7 @@
 #include <QTimer>
 // Local
 #include "anno/core/anno.h"
+#include "anno/core/anno_cell_placement.h"
 #include "anno/core/anno_kept_pictures.h"
 #include "anno/core/anno_ex.h"
 #include "anno/core/anno_paint_key.h"
@@ -29,12 +30,17 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     ViewData.RecordedPoints = &recorded;
     std::vector<std::function<void(platform::Graphics &)>> labels;
     ViewData.DeferredLabels = &labels;
+    // What the cell writes on itself, and every label as it is placed: the labels of the pass
+    // keep off all of it.
+    AnnoCellPlacement placement(ViewData.WrittenBoxes);
+    ViewData.CellPlacement = &placement;
     const struct EndOfPass {
         _ANNO_VIEW_DATA_ &view;
         ~EndOfPass()
         {
             view.RecordedPoints = nullptr;
             view.DeferredLabels = nullptr;
+            view.CellPlacement = nullptr;
         }
     } endOfPass {ViewData};
 
@@ -76,6 +82,28 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             slot = std::make_unique<AnnoKeptPictures::Entry>();
         AnnoKeptPictures::Entry *kept = slot.get();
         kept->pass = pictures->pass;
+        // Its labels' places depend on what the cell held where they looked for room when it was
+        // last drawn: while that stays, so do they, and the drawing keeps its pictures.
+        const bool sameRoom
+            = kept->lastFigure == key && (kept->looked.isNull() || placement.Print(kept->looked) == kept->lookedPrint);
+        if (!sameRoom) {
+            kept->lastFigure = key;
+            ++kept->placing;
+        }
+        annokey::append(key, kept->placing);
+        placement.TakeLooked();
+        const size_t before = placement.Count();
+        const auto took = [&] {
+            kept->looked = placement.TakeLooked();
+            kept->placedBoxes.assign(placement.Count() > before ? size_t(placement.Count() - before) : 0, QRectF());
+            for (size_t i = before; i < placement.Count(); ++i)
+                kept->placedBoxes[i - before] = placement.At(i);
+            // What the cell held there as this annotation began, which the next paint compares.
+            placement.Truncate(before);
+            kept->lookedPrint = placement.Print(kept->looked);
+            for (const QRectF &box : kept->placedBoxes)
+                placement.Add(box);
+        };
         // A picture is made of what was drawn twice alike: a state that changes at every paint (a
         // row followed by the mouse, two views painting in turn) is drawn as it always was, and
         // what the annotation's drawing leaves for its hit tests is that of the view in question.
@@ -85,6 +113,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             kept->labels.clear();
             kept->labelPaints.clear();
             DrawAnnotation(graphics, imageArea, imageRect, object);
+            took();
             return;
         }
         std::vector<std::function<void(platform::Graphics &)>> own;
@@ -92,6 +121,10 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         const auto draw = [&](platform::Graphics &into) {
             drawn = true;
             own.clear();
+            // A picture may run the drawing more than once (its bounds, then its pixels): each
+            // run places its labels on the cell as the first did.
+            placement.Truncate(before);
+            placement.TakeLooked();
             std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData.DeferredLabels;
             ViewData.DeferredLabels = &own;
             DrawAnnotation(into, imageArea, imageRect, object);
@@ -101,8 +134,14 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             surface->drawKeptOver(kept->body, key, draw);
         else
             surface->drawKept(kept->body, key, draw);
-        if (drawn)
+        if (drawn) {
             kept->labelPaints = std::move(own); // the same labels while the key holds
+            took();
+        } else {
+            // Drawn from its picture: its labels stand where they stood, on the cell as well.
+            for (const QRectF &box : kept->placedBoxes)
+                placement.Add(box);
+        }
         // The labels in the place the annotation's own would take: after every line of the image,
         // from their picture, or drawn again when it cannot be kept.
         ViewData.DeferredLabels->push_back([kept, key](platform::Graphics &into) {
@@ -144,6 +183,11 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             return entry.second->pass + AnnoKeptPictures::kKeptPasses < pass;
         });
     }
+}
+
+void CAnnoContainer::SetWrittenBoxes(const std::vector<QRect> &boxes)
+{
+    ViewData.WrittenBoxes.assign(boxes.begin(), boxes.end());
 }
 
 void CAnnoContainer::followLassoTrail(QPoint pointer, const platform::Rect &display, const platform::Rect &image,

@@ -477,6 +477,14 @@ platform::Rect CAnnoEx::DrawValueLabel(platform::Graphics &graphics, QPointF tar
         offset = m_shownLabels->Place(geo::LabelBoxAbout(letters), target);
     const QPointF shown = origin + offset;
     const QRectF B = letters.translated(offset);
+    if (m_labelPass == LabelPass::Shown && m_shownLabels && !m_shownLabels->Shows(geo::LabelBoxAbout(B))) {
+        // None of its figure shows: nor does it, nor anything to hit.
+        if (m_holdLabels)
+            m_heldLabels.push_back({geo::LabelBoxAbout(letters), target, [](platform::Graphics &) { },
+                                    std::make_shared<std::function<void(platform::Graphics &)>>(
+                                        [](platform::Graphics &) { })});
+        return platform::Rect();
+    }
     if (!offset.isNull()) {
         // Shown away from its place: joined to its figure, whatever it names.
         target = m_shownLabels->OnFigure(target);
@@ -632,7 +640,7 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
     if (ViewData && geo::IsValidRect(ViewData->ShownArea))
         view &= QRectF(ViewData->ShownArea.toQRect());
     m_shownLabels->BeginPaint(AnnoShownLabels::FigureOf(figure.primitives(), handles.primitives(), dot),
-                              graphics.transform().mapRect(view));
+                              graphics.transform().mapRect(view), ViewData ? ViewData->CellPlacement : nullptr);
     return m_figureLabels;
 }
 
@@ -684,8 +692,16 @@ bool CAnnoEx::PaintView(platform::Graphics &graphics, const platform::Rect &disp
     }
     m_drawsValueLabels = true;
     bool clear = true;
-    for (const HeldLabel &label : held)
-        clear = m_shownLabels->Place(label.box, label.target).isNull() && clear;
+    for (HeldLabel &label : held) {
+        const QPointF offset = m_shownLabels->Place(label.box, label.target);
+        if (!m_shownLabels->Shows(label.box.translated(offset))) {
+            // None of its figure shows: nor does it.
+            label.leader = [](platform::Graphics &) { };
+            *label.body = [](platform::Graphics &) { };
+            continue;
+        }
+        clear = offset.isNull() && clear;
+    }
     if (!clear) {
         // The figure is painted; its labels are laid out again, on a surface that keeps nothing,
         // where they stand clear, and painted there in place of those held.

@@ -1038,7 +1038,8 @@ bool fitsWithin(QPointF centre, QSizeF size, const LabelScene &scene, const QRec
     const QRectF box = labelBoxAt(centre, size, margin);
     return (within.isEmpty() || within.contains(labelBoxAt(centre, size, 0)))
         && leavesClear(box, scene.handles, scene.strokes)
-        && std::none_of(scene.placed.begin(), scene.placed.end(), [&](const QRectF &a) { return box.intersects(a); });
+        && std::none_of(scene.placed.begin(), scene.placed.end(), [&](const QRectF &a) { return box.intersects(a); })
+        && (!scene.blocked || !scene.blocked(box));
 }
 
 QPointF placeWithin(QPointF from, QSizeF size, const LabelScene &scene, const QRectF &bounds, const RoomSearch &search);

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 // std
+#include <functional>
 #include <optional>
 #include <vector>
 // Local
@@ -214,6 +215,9 @@ struct LabelScene {
     std::vector<QLineF> strokes {};
     std::vector<QRectF> placed {};
     QRectF within {};
+    // What else a box (grown by the margin) may not stand on, where set: what others wrote on
+    // the cell.
+    std::function<bool(const QRectF &)> blocked {};
 };
 // How a label looks for room: in the directions within `spread` degrees of `prefer` first (what
 // it measures lies that way; no preference without a length), out to `reach`, its box grown by

@@ -3,12 +3,14 @@
 // The pictures containers keep of their annotations between paints (anno_container_draw.cpp).
 // Private to the container's sources. User-interface thread only, as painting is.
 // std
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 // Qt
 #include <QByteArray>
+#include <QRectF>
 // Local
 #include "platform/kept_picture.h"
 
@@ -28,6 +30,15 @@ struct AnnoKeptPictures {
         std::vector<std::function<void(platform::Graphics &)>> labelPaints;
         platform::KeptPicture labels;
         quint64 pass = 0;             // the last drawing pass that drew it
+        // Where its labels looked for room on the cell when it was last drawn, a print of what
+        // the cell held there then (AnnoCellPlacement::Print), and what it put there (its labels,
+        // its texts that stay), which a paint from its pictures puts again. A change of the
+        // drawing or of what the cell holds there counts a placing more, which its key holds.
+        QByteArray lastFigure;
+        quint64 placing = 0;
+        QRectF looked;
+        std::uint64_t lookedPrint = 0;
+        std::vector<QRectF> placedBoxes;
     };
     static constexpr quint64 kKeptPasses = 16; // passes the pictures of an undrawn annotation stay
     // By annotation. The pictures of an annotation not drawn for a few passes go, so the address

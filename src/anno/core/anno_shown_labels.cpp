@@ -3,9 +3,12 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cmath>
 // Qt
 #include <QPainterPath>
+// Local
+#include "anno/core/anno_cell_placement.h"
 
 namespace geo = annogeometry;
 
@@ -22,6 +25,40 @@ constexpr double kReach = 400;
 constexpr double kFarFloor = 60;
 // A point this near a stroke or handle lies on the figure.
 constexpr double kOnFigure = 2;
+// Where the view cuts a label's figure, the label stands within this share of the view's shorter
+// side of the part that shows (the floor above at least).
+constexpr double kNearShownShare = 0.25;
+
+// The part of the segment inside the box (Liang-Barsky); none where it misses the box.
+std::optional<QLineF> clipped(const QLineF &l, const QRectF &box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = l.dx(), dy = l.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x1() - box.left(), box.right() - l.x1(), l.y1() - box.top(), box.bottom() - l.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return std::nullopt;
+    }
+    return QLineF(l.pointAt(t0), l.pointAt(t1));
+}
+
+// The box of `size` about c, grown by margin.
+QRectF boxAbout(QPointF c, QSizeF size, double margin = 0)
+{
+    return QRectF(c.x() - size.width() / 2 - margin, c.y() - size.height() / 2 - margin, size.width() + 2 * margin,
+                  size.height() + 2 * margin);
+}
 
 double distanceTo(const QRectF &box, QPointF p)
 {
@@ -117,7 +154,7 @@ geo::LabelScene AnnoShownLabels::FigureOf(const std::vector<platform::Primitive>
     return scene;
 }
 
-void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
+void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view, AnnoCellPlacement *cell)
 {
     m_last = std::move(m_now);
     m_now.clear();
@@ -126,11 +163,18 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
             && std::equal(figure.placed.begin(), figure.placed.end(), m_scene.placed.begin());
     };
     m_sameFigure = view == m_view && figure.handles == m_scene.handles && figure.strokes == m_scene.strokes
-        && sameFixed();
+        && sameFixed() && (cell != nullptr) == (m_cell != nullptr);
     m_fixed = figure.placed.size();
     m_scene = std::move(figure);
     m_scene.within = QRectF();
     m_view = view;
+    m_cell = cell;
+    // Its texts that stay where they are and its panels are written on the cell as well.
+    if (m_cell) {
+        for (const QRectF &box : m_scene.placed)
+            m_cell->Add(box);
+        m_cellMark = m_cell->Count();
+    }
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
     const auto take = [&](QPointF p) {
         left = std::min(left, p.x());
@@ -149,6 +193,30 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view)
                                  [&](QPointF p) { return m_view.contains(p); })
         || std::any_of(m_scene.strokes.begin(), m_scene.strokes.end(),
                        [&](const QLineF &l) { return geo::BoxCrosses(m_view, l); });
+    m_figureWhole = std::all_of(m_scene.handles.begin(), m_scene.handles.end(),
+                                [&](QPointF p) { return m_view.contains(p); })
+        && std::all_of(m_scene.strokes.begin(), m_scene.strokes.end(),
+                       [&](const QLineF &l) { return m_view.contains(l.p1()) && m_view.contains(l.p2()); });
+}
+
+QPointF AnnoShownLabels::nearestShown(QPointF p) const
+{
+    QPointF best = p;
+    double bestDistance = HUGE_VAL;
+    const auto take = [&](QPointF q) {
+        const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = q;
+        }
+    };
+    for (const QPointF h : m_scene.handles)
+        if (m_view.contains(h))
+            take(h);
+    for (const QLineF &l : m_scene.strokes)
+        if (const std::optional<QLineF> in = clipped(l, m_view))
+            take(geo::NearestOnSegment(*in, p));
+    return best;
 }
 
 QPointF AnnoShownLabels::OnFigure(QPointF names) const
@@ -166,23 +234,37 @@ QPointF AnnoShownLabels::OnFigure(QPointF names) const
         take(p);
     for (const QLineF &l : m_scene.strokes)
         take(geo::NearestOnSegment(l, names));
-    return bestDistance <= kOnFigure ? names : best;
+    const QPointF on = bestDistance <= kOnFigure ? names : best;
+    // A leader never runs out of the view to a part that does not show.
+    if (m_figureInView && !m_view.isEmpty() && !m_view.contains(on))
+        return nearestShown(names);
+    return on;
 }
 
 QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
 {
     const size_t k = m_now.size();
-    QPointF offset;
-    if (m_sameFigure && k < m_last.size() && m_last[k].asked == box) {
-        offset = m_last[k].offset;
+    Shown shown {box, QPointF(), QRectF(), 0};
+    const auto sameRoom = [&](const Shown &last) { return !m_cell || m_cell->Print(last.looked) == last.seen; };
+    if (m_sameFigure && k < m_last.size() && m_last[k].asked == box && sameRoom(m_last[k])) {
+        shown = m_last[k];
     } else {
         // What follows a label placed anew may have to move as well.
         m_sameFigure = false;
-        offset = search(box, names);
+        m_looked = QRectF();
+        shown.offset = search(box, names);
+        shown.looked = m_looked;
+        if (m_cell)
+            shown.seen = m_cell->Print(m_looked);
     }
-    m_now.push_back({box, offset});
-    m_scene.placed.push_back(box.translated(offset));
-    return offset;
+    const QRectF at = box.translated(shown.offset);
+    if (m_cell) {
+        m_cell->Look(shown.looked);
+        m_cell->Add(at);
+    }
+    m_now.push_back(std::move(shown));
+    m_scene.placed.push_back(at);
+    return m_now.back().offset;
 }
 
 void AnnoShownLabels::Again()
@@ -191,6 +273,32 @@ void AnnoShownLabels::Again()
     m_now.clear();
     m_scene.placed.resize(m_fixed);
     m_sameFigure = true;
+    // The labels are placed again: those of the first time are not on the cell.
+    if (m_cell)
+        m_cell->Truncate(m_cellMark);
+}
+
+bool AnnoShownLabels::Shows(const QRectF &box) const
+{
+    return m_figureInView || figureless() || m_view.isEmpty() || !box.intersects(m_view);
+}
+
+bool AnnoShownLabels::figureless() const
+{
+    return m_scene.strokes.empty() && m_scene.handles.empty();
+}
+
+void AnnoShownLabels::look(const QRectF &region)
+{
+    // A level or upright segment's span has no area: it still meets what it touches.
+    const double left = region.left() - 0.5, top = region.top() - 0.5, right = region.right() + 0.5,
+                 bottom = region.bottom() + 0.5;
+    if (m_looked.isNull()) {
+        m_looked = QRectF(QPointF(left, top), QPointF(right, bottom));
+        return;
+    }
+    m_looked = QRectF(QPointF(std::min(left, m_looked.left()), std::min(top, m_looked.top())),
+                      QPointF(std::max(right, m_looked.right()), std::max(bottom, m_looked.bottom())));
 }
 
 geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
@@ -213,36 +321,57 @@ geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
     return scene;
 }
 
-QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
+QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
-    if (m_figureInView && !m_view.isEmpty()) {
-        // What it names outside the view (the crossing of two axes far off, say) cannot have
-        // its label brought beside it.
-        const bool far = m_view.contains(names)
-            && distanceTo(box, names) > std::max(kFarFloor, std::min(m_view.width(), m_view.height()));
+    // A figure of labels alone (names placed on the image) shows where they do.
+    if ((m_figureInView || (figureless() && box.intersects(m_view))) && !m_view.isEmpty()) {
+        // A figure the view shows whole keeps its labels where they were put, a leader's length
+        // away; one the view cuts (zoomed in) has them by the part that shows, or the reader
+        // does not know what they name. What it names out of the view (the crossing of two axes
+        // far off, say), or in it far from all that shows of the figure (the middle of a gap
+        // between two lines zoomed apart), counts no more than the rest of it there.
+        const double shorter = std::min(m_view.width(), m_view.height());
+        const double near = std::max(kFarFloor, kNearShownShare * shorter);
+        const bool namesShown = m_view.contains(names);
+        const QPointF shownNear = nearestShown(names);
+        const bool namesByFigure = namesShown && (m_figureWhole || QLineF(names, shownNear).length() <= near);
+        // The part of the figure it names as the view shows it.
+        const QPointF anchor = namesByFigure ? names : shownNear;
+        // Measured where it would show: a place out of the view is brought into it first.
+        const QRectF shownBox = m_view.contains(box) ? box : boxAbout(clampInto(from, box.size(), m_view), box.size());
+        const bool far = m_figureWhole ? distanceTo(shownBox, names) > std::max(kFarFloor, shorter)
+                                       : distanceTo(shownBox, nearestShown(shownBox.center())) > near;
         if (far || !m_view.contains(box))
-            return searchInView(box, names, far);
+            return searchInView(box, names, anchor, far);
+        // Where it is, clear of everything: it stays.
+        {
+            geo::LabelScene scene = sceneNear(from, size);
+            scene.within = m_view;
+            const QRectF grown = boxAbout(from, size, kMargin);
+            look(grown);
+            if (geo::LabelFits(from, size, scene, kMargin) && !(m_cell && m_cell->Meets(grown)))
+                return QPointF();
+        }
+        // Outwards from the figure first, so that labels crowded off a small figure part to
+        // their own sides.
+        QPointF prefer = from - m_centre;
+        if (std::hypot(prefer.x(), prefer.y()) < 1)
+            prefer = from - names;
+        if (std::hypot(prefer.x(), prefer.y()) < 1)
+            prefer = QPointF(0, -1);
+        return placeInView(from, size, prefer, anchor, from) - from;
     }
     if (geo::LabelFits(from, size, m_scene, kMargin))
         return QPointF();
     geo::LabelScene scene = sceneNear(from, size);
-    // Outwards from the figure first, so that labels crowded off a small figure part to their
-    // own sides.
     QPointF prefer = from - m_centre;
     if (std::hypot(prefer.x(), prefer.y()) < 1)
         prefer = from - names;
     if (std::hypot(prefer.x(), prefer.y()) < 1)
         prefer = QPointF(0, -1);
     const geo::RoomSearch room {.prefer = prefer, .spread = 180, .reach = kReach, .margin = kMargin};
-    // A label in the view stays in it where it can.
-    if (m_view.contains(box)) {
-        scene.within = m_view;
-        if (const auto at = geo::LabelRoomAround(from, size, scene, room))
-            return *at - from;
-        scene.within = QRectF();
-    }
     if (const auto at = geo::LabelRoomAround(from, size, scene, room))
         return *at - from;
     // Nothing clear within reach: beside the figure, off its strokes and the labels before it.
@@ -250,15 +379,17 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names) const
     return geo::LabelPlaceBeside(m_centre, away, size, m_scene, 0, {.reach = 4 * kReach, .margin = kMargin}) - from;
 }
 
-QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far) const
+QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
-    // Far off: beside what it names, on the side its place lies; else where its place is, as
-    // little moved as brings it inside.
-    QPointF away = from - names;
+    // Far off: beside the part of the figure it names, on the side its place lies; else where
+    // its place is, as little moved as brings it inside.
+    QPointF away = from - anchor;
     if (std::hypot(away.x(), away.y()) < 1)
         away = names - m_centre;
+    if (std::hypot(away.x(), away.y()) < 1)
+        away = anchor - m_centre;
     if (std::hypot(away.x(), away.y()) < 1)
         away = QPointF(0, -1);
     away /= std::hypot(away.x(), away.y());
@@ -266,14 +397,101 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, bool far
     if (far) {
         // Its box's reach along the way out, and the room kept about it.
         const double out = std::abs(away.x()) * size.width() / 2 + std::abs(away.y()) * size.height() / 2;
-        start = names + away * (out + kMargin + 8);
+        start = anchor + away * (out + kMargin + 8);
     }
     start = clampInto(start, size, m_view);
-    geo::LabelScene scene = sceneNear(start, size);
-    scene.within = m_view;
-    const geo::RoomSearch room {.prefer = away, .spread = 180, .reach = kReach, .margin = kMargin};
-    if (const auto at = geo::LabelRoomAround(start, size, scene, room))
-        return *at - from;
-    // No clear room in reach: inside the view all the same, where it is read over the figure.
-    return start - from;
+    return placeInView(start, size, away, anchor, from) - from;
+}
+
+namespace {
+
+// The places a view's search tries about `from`: rings 2 pixels apart near it and further apart
+// as they widen (by a tenth of their radius), out to the reach, each in 16 directions, the
+// nearest to `prefer` first and then its neighbours on either side in turn. A crowded cell
+// then costs each label a few hundred places, not thousands.
+template<class Try> bool eachPlaceAbout(QPointF from, QPointF prefer, Try tryAt)
+{
+    constexpr int kDirections = 16;
+    const double first = std::hypot(prefer.x(), prefer.y()) > 0 ? std::atan2(prefer.y(), prefer.x()) : 0;
+    std::array<QPointF, kDirections> directions;
+    directions[0] = QPointF(std::cos(first), std::sin(first));
+    int n = 1;
+    for (int step = 1; step <= kDirections / 2; ++step) {
+        for (const int sign : {1, -1}) {
+            if (step == kDirections / 2 && sign < 0)
+                break;
+            const double a = first + sign * step * 2 * M_PI / kDirections;
+            directions[size_t(n++)] = QPointF(std::cos(a), std::sin(a));
+        }
+    }
+    for (double d = 2; d <= kReach; d += std::max(2.0, d / 10))
+        for (const QPointF direction : directions)
+            if (tryAt(from + direction * d))
+                return true;
+    return false;
+}
+
+} // namespace
+
+QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay)
+{
+    const geo::LabelScene scene = sceneNear(from, size);
+    // What a place covers: what is written on the cell by its area (the labels placed before it,
+    // its own among them), the figure's strokes and handles by a letter's worth each, a leader
+    // across what the cell writes by as much. The first place in the view that covers nothing is
+    // taken; where none lies in reach, the one in the view that covers least, a letter's worth
+    // more for every 40 pixels it lies off (a place pushed into the view from outside counts
+    // where it lands). What a place covers is counted only as far as it may still be clear or
+    // better than the best so far.
+    const double line = std::min(size.height(), 30.0);
+    const double letter = line * line / 2;
+    QPointF best = from;
+    double bestCost = HUGE_VAL;
+    const auto clearAt = [&](QPointF c) {
+        const bool inView = m_view.contains(boxAbout(c, size));
+        const QPointF at = inView ? c : clampInto(c, size, m_view);
+        const double off = letter * std::hypot(at.x() - from.x(), at.y() - from.y()) / 40;
+        const QRectF grown = boxAbout(at, size, kMargin);
+        // Only the places asked about here depend on the cell: what a kept picture of the
+        // annotation depends on is what the cell holds there.
+        look(grown);
+        // Counted as far as it may still be clear or better than the best.
+        const double enough = std::max(bestCost - off, 1e-9);
+        double covered = m_cell ? m_cell->Covered(grown, enough) : 0;
+        if (!m_cell) {
+            for (const QRectF &r : scene.placed)
+                if (r.intersects(grown)) {
+                    const QRectF o = r.intersected(grown);
+                    covered += o.width() * o.height();
+                }
+        }
+        if (covered > 0 && covered >= enough)
+            return false;
+        for (const QLineF &l : scene.strokes)
+            if (geo::BoxCrosses(grown, l))
+                covered += letter;
+        for (const QPointF h : scene.handles)
+            if (grown.contains(h))
+                covered += letter;
+        // A label shown elsewhere than its place is joined to its figure by a leader, which runs
+        // clear of what the cell writes.
+        if (m_cell && (covered <= 0 || covered + off < bestCost)
+            && std::hypot(at.x() - stay.x(), at.y() - stay.y()) >= 0.5) {
+            look(QRectF(anchor, at).normalized());
+            if (m_cell->CrossesWritten(QLineF(anchor, at)))
+                covered += letter;
+        }
+        if (inView && covered <= 0) {
+            best = at;
+            return true;
+        }
+        if (covered + off < bestCost) {
+            bestCost = covered + off;
+            best = at;
+        }
+        return false;
+    };
+    if (!clearAt(from))
+        eachPlaceAbout(from, prefer, clearAt);
+    return best;
 }

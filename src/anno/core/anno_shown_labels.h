@@ -1,6 +1,8 @@
 #pragma once
 
 // std
+#include <cstdint>
+#include <optional>
 #include <vector>
 // Qt
 #include <QLineF>
@@ -20,8 +22,16 @@
 // the view, is shown at the nearest clear place inside the view while any of its figure is in
 // the view: zoomed in, the places kept in image pixels run off the cell.
 //
+// Inside a cell's paint the labels share the cell (AnnoCellPlacement): a label keeps off what the
+// cell writes on itself and off the labels of the annotations placed before it, and its leader off
+// what the cell writes. While any of its figure shows, a label is shown wholly inside the view,
+// near the part of its figure that shows: where no clear place lies there, at the least covered
+// place inside, never outside.
+//
 // Display pixels throughout (the surface's device coordinates). One object per annotation,
 // user-interface thread only.
+class AnnoCellPlacement;
+
 class AnnoShownLabels {
 public:
     // The figure as a paint that showed none of the value labels drew it (`drawn`), and its
@@ -32,36 +42,56 @@ public:
     static annogeometry::LabelScene FigureOf(const std::vector<platform::Primitive> &drawn,
                                              const std::vector<platform::Primitive> &handles, double dot);
 
-    // A paint of the figure begins; `view` is the display rectangle, which a label that stands in
-    // it stays in where it can.
-    void BeginPaint(annogeometry::LabelScene figure, const QRectF &view);
+    // A paint of the figure begins; `view` is the part of the display that shows, which a label
+    // stays in while any of its figure shows there; `cell`, where the paint is one of a cell's, what
+    // is written on the cell so far (the labels placed here join it).
+    void BeginPaint(annogeometry::LabelScene figure, const QRectF &view, AnnoCellPlacement *cell = nullptr);
     // The label box `box` (bar and halo, at its stored place) of the paint in progress: the
     // offset that shows it clear of the figure and of the labels shown before it in this paint
     // ((0, 0) where it already is). Near what it names first, which lies towards `names`.
     QPointF Place(const QRectF &box, QPointF names);
     // The labels of the same paint once more, in the same order: each gets the place it got.
     void Again();
+    // Whether a label placed at `box` is shown: not where none of its figure shows in the view and
+    // the label would (it would stand over what others wrote there, naming nothing in sight).
+    bool Shows(const QRectF &box) const;
     // Where the leader of a label shown away from its place starts: `names` where it lies on the
-    // figure, else the nearest point of the figure's strokes and handles (a label that names the
-    // room between two lines is joined to one of them).
+    // figure (and in the view, while the figure shows there), else the nearest point of the
+    // figure's strokes and handles that does (a label that names the room between two lines is
+    // joined to one of them, one that names a vertex out of the view to a stroke in it).
     QPointF OnFigure(QPointF names) const;
 
 private:
     struct Shown {
         QRectF asked;
         QPointF offset;
+        QRectF looked;             // where the cell's boxes decided its place
+        std::uint64_t seen = 0;    // a print of the cell's boxes there (AnnoCellPlacement::Print)
     };
     // The strokes, handles and placed boxes within a search's reach of a box of `size` about
     // `from`: only they can stand in its way.
     annogeometry::LabelScene sceneNear(QPointF from, QSizeF size) const;
-    QPointF search(const QRectF &box, QPointF names) const;
-    QPointF searchInView(const QRectF &box, QPointF names, bool far) const;
+    QPointF search(const QRectF &box, QPointF names);
+    QPointF searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far);
+    // The search's place about `from` in the view: the first clear of the figure, the labels and
+    // what the cell writes (the leader from `anchor` too where the box moves from `stay`), else
+    // the one they cover least.
+    QPointF placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
+    // The nearest point to p of the figure's strokes and handles in the view (p where none shows).
+    QPointF nearestShown(QPointF p) const;
+    void look(const QRectF &region);
+    // No strokes nor handles: the labels are all there is of it.
+    bool figureless() const;
 
     annogeometry::LabelScene m_scene; // the figure, with the labels shown so far as placed
+    AnnoCellPlacement *m_cell = nullptr;
+    size_t m_cellMark = 0;            // the cell's boxes before this paint's labels
+    QRectF m_looked;                  // of the label being placed
     size_t m_fixed = 0;               // the placed boxes that belong to the figure
     QRectF m_view;
     QPointF m_centre;                 // the middle of the figure's strokes and points
     bool m_figureInView = false;      // a stroke or handle of the figure shows in the view
+    bool m_figureWhole = false;       // all of them do
     // The last paint's answers, which the next paint of the same figure gives again without
     // searching: a figure at rest is painted many times.
     std::vector<Shown> m_last;

@@ -5,10 +5,12 @@
 #include <vector>
 // Qt
 #include <QPointF>
+#include <QRectF>
 // Local
 #include "platform/color_ref.h"
 #include "platform/rect.h"
 
+class AnnoCellPlacement;
 class AnnoCursorPlacer;
 namespace platform {
 class Graphics;
@@ -25,6 +27,9 @@ struct _ANNO_VIEW_DATA_ {
     // the image is drawn on reaches past it by a part of a pixel at a zoom. Empty: all of
     // DisplayRect shows.
     platform::Rect ShownArea;
+    // What the cell writes on itself in the paint at hand (its corner lines, markers, scale bar;
+    // client pixels), which value labels keep off.
+    std::vector<QRectF> WrittenBoxes;
     int ImageWidth = 0; // the image in pixels; the base of CAnnoContainer::RescalePoints
     int ImageHeight = 0;
     bool Notify = true;                        // completed, resized and deleted notices reach the cell only when set
@@ -41,6 +46,10 @@ struct _ANNO_VIEW_DATA_ {
     // line runs through a value (CAnnoContainer::Draw owns the list); null between passes,
     // when a label is painted at once.
     std::vector<std::function<void(platform::Graphics &)>> *DeferredLabels = nullptr;
+    // What is written on the cell in the pass in progress, labels placed so far included
+    // (CAnnoContainer::Draw owns it); null between passes, where labels keep off their own
+    // figure alone.
+    AnnoCellPlacement *CellPlacement = nullptr;
     // Moves the cursor onto a point of the owner cell (anno_cursor_placer.h); the container
     // owns it and points every copy of its record back at its own. Null: nothing moves.
     AnnoCursorPlacer *CursorPlacer = nullptr;

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 // std
@@ -155,6 +156,11 @@ public:
     // The part of the cell that shows the image (screen pixels), which the rectangle given to
     // Draw may pass: value labels stay inside it.
     virtual void SetShownArea(const platform::Rect &) { }
+    // The boxes of what the cell writes on itself for the paint at hand (its corner lines,
+    // orientation markers, scale bar and its text, key-image marks; screen pixels): value labels
+    // keep off them. Part of what a kept picture of an annotation depends on, where its labels
+    // looked for room.
+    virtual void SetWrittenBoxes(const std::vector<QRect> &) { }
     virtual void SetImageRect(const platform::Rect &imageRect) = 0;
     virtual void SetScale(float textScale) = 0;
     // The in-place text editor while a text is edited, else null.

@@ -1,15 +1,20 @@
 #pragma once
 
 // The corner texts of CUIInstanceBase as they are taken down and kept between paints
-// (ui_instance_base_texts.cpp). Private to the cell's sources.
+// (ui_instance_base_texts.cpp), and the placement of what is written on the cell. Private to
+// the cell's sources.
 // Qt
 #include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+// std
+#include <array>
+#include <vector>
 // Local
 #include "platform/graphics.h"
 #include "platform/kept_picture.h"
+#include "view/cell/cell_text_layout.h"
 #include "view/cell/ui_instance_base.h"
 
 struct CUIInstanceBase::ShadowText {
@@ -25,4 +30,24 @@ struct CUIInstanceBase::ShadowText {
 
 struct CUIInstanceBase::CornerPictures {
     platform::KeptPicture corners[4];
+};
+
+// What the cell writes on itself where it stands, laid out once per paint before the
+// annotations draw (LayoutCellTexts): the lines each corner shows, and the box of everything.
+struct CUIInstanceBase::TextPlacement {
+    // By corner slot (0..3): the list laid out, the position code it is drawn at and its lines.
+    std::array<const std::vector<IMAGE_TEXT> *, 4> texts {};
+    std::array<int, 4> codes {};
+    std::array<std::vector<celltext::Shown>, 4> lines;
+    std::vector<QRect> boxes; // every line, marker, mark, the scale bar and its text, the close button
+    bool fresh = false;       // laid out for the paint in progress
+    bool scaleLabelBeside = false; // the scale bar's text beside its lower end, not below it
+};
+
+// A key or copied image mark as DrawKeyImageMark draws it.
+struct CUIInstanceBase::ImageMark {
+    QString text;
+    QPoint at;
+    unsigned align = 0;
+    QSize extent;
 };

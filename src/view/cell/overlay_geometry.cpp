@@ -71,6 +71,14 @@ QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w)
     return {x, bar.y1 + 10};
 }
 
+QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label)
+{
+    // Clear of the major ticks, which reach 8 pixels (10e off the image) inward.
+    const int reach = in.onImage ? 8 : int(10 * in.deviceFactor);
+    const int x = in.leftSide ? bar.x + reach + 4 : bar.x - reach - 4 - label.width();
+    return {x, bar.y1 - label.height()};
+}
+
 bool magnifierLens(const platform::Rect &area, const platform::Rect &imageScreenRect, const platform::Rect &imageRect,
                    QPoint centre, double factor, Lens *out)
 {

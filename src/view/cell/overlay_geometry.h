@@ -42,6 +42,10 @@ struct ScaleBar {
 ScaleBar scaleBar(const ScaleBarInput &in);
 // Top-left of the "%d cm" label of the given width.
 QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int labelWidth);
+// Top-left of the label of the given size beside the bar's lower end, on the inner side of its
+// ticks, its foot level with the last tick: where it goes when the room below the bar is
+// needed for the corner's lines.
+QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label);
 
 // --- magnifier ---
 struct Lens {

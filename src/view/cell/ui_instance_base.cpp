@@ -549,7 +549,16 @@ int CUIInstanceBase::Paint(QImage &target)
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     layers.setPixelsChangeEveryPaint(playing);
+    PaintLayers(layers);
+    return 1;
+}
 
+void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
+{
+    if (!m_instance)
+        return;
+    m_textAlign = platform::TaLeft | platform::TaTop;
+    const CInstance *shown = GetDisplayedInstance();
     const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
     if (record && record->IsNonImageObject())
         DrawObjectNotice(layers);
@@ -562,20 +571,27 @@ int CUIInstanceBase::Paint(QImage &target)
         DrawRotationIndicator(layers);
     }
     CalcTextScale();
-    if (!m_status.lensVisible && m_status.showAnnotations) {
-        if (CellAnnotationHost *host = GetAnnotationHost()) {
-            host->SetShownArea(m_status.imageArea);
-            host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
-            tellUnshownRecords(*host);
-        }
-    }
+    // The annotations keep the cell's scale (CalcTextScale gave it them); the cell's own texts
+    // are larger in the full-mouth view.
     if (const CellStudyOwner *study = GetStudyOwner()) {
         if (study->GetViewMode() == cellgeometry::kViewModeFullMouth)
             m_status.textScale *= 3.2f;
     }
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
+    // What the cell writes on itself is placed first: the annotations' values keep off it.
+    const std::vector<QRect> &written = LayoutCellTexts(layers);
+    if (!m_status.lensVisible && m_status.showAnnotations) {
+        if (CellAnnotationHost *host = GetAnnotationHost()) {
+            host->SetShownArea(m_status.imageArea);
+            host->SetWrittenBoxes(written);
+            host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
+            tellUnshownRecords(*host);
+        }
+    }
     if (m_status.showScaleBar)
         DrawScaleBarLayer(layers);
+    else
+        m_status.scaleBarBox.setEmpty();
     if (m_status.showTexts) {
         DrawValueTexts(layers);
         DrawOrientationLabels(layers, m_status.onScreen);
@@ -595,7 +611,8 @@ int CUIInstanceBase::Paint(QImage &target)
     DrawDropInsertMark(layers);
     DrawHoverButtons(layers);
     DrawFullMouthMark(layers);
-    return 1;
+    if (m_textPlacement)
+        m_textPlacement->fresh = false;
 }
 
 bool CUIInstanceBase::PaintTo(QImage &target)

@@ -11,6 +11,7 @@
 #include <QRgb>
 #include <QWidget>
 // std
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,9 @@
 
 namespace cellgeometry {
 struct FitResult;
+}
+namespace overlay {
+struct ScaleBarInput;
 }
 
 class CInstance;
@@ -172,6 +176,8 @@ public:
     void Redraw(int flag) override;
     // Paints the whole cell into target (the size of the cell): 0 without an instance.
     virtual int Paint(QImage &target);
+    // The layers Paint draws over the image, in its order, on any surface (a test records them).
+    void PaintLayers(platform::Graphics &layers);
     virtual int AllocDisplayBuffer();
     virtual void FreeDisplayBuffer();
     // Renders the buffer again; 0 when the render failed (the last good buffer stays).
@@ -234,6 +240,14 @@ public:
     // rectangle of a hovered overlay item filled with the marker colour.
     virtual void DrawShadowText(platform::Graphics &g, int x, int y, const QColor &text, const QColor &outline,
                                 const QString &s, const _IMAGE_TEXT_MENU_ *item = nullptr);
+    // Lays out what the cell writes on itself for the paint at hand: the corner lines among the
+    // fixed marks (orientation markers, scale bar and its text, key-image marks, close button),
+    // each corner's lines left out by their reading order where they do not fit
+    // (cell_text_layout.h). Paint calls it before the annotations draw, which keep their values
+    // off every box it returns (client pixels); the text layers then draw what it placed.
+    const std::vector<QRect> &LayoutCellTexts(platform::Graphics &g);
+    // The boxes of the last layout.
+    std::vector<QRect> WrittenBoxes() const;
     // One corner's lines (DrawImageTexts) at slot 0..3, drawn from a picture kept of them while
     // they, their places and the pixels under them stay the same: a drag repaints the cell at
     // every mouse move, and the shaping of the corner texts was much of each repaint.
@@ -552,6 +566,25 @@ protected:
     std::vector<ShadowText> *m_takenTexts = nullptr;
     struct CornerPictures;
     std::unique_ptr<CornerPictures> m_cornerPictures; // made at the first corner drawn
+    struct TextPlacement;
+    std::unique_ptr<TextPlacement> m_textPlacement; // made at the first layout
+    struct ImageMark;
+    // The key and copied image marks of a position code with the bottom they reach (0 for codes
+    // without marks).
+    std::vector<ImageMark> keyImageMarks(platform::Graphics &g, int onScreen, int code, int *bottom);
+    // A corner line with its live value filled in; empty where the value is missing. `histogram`
+    // is set for the histogram's entry, which has no text.
+    QString cornerLine(const IMAGE_TEXT &item, bool *histogram = nullptr) const;
+    // The orientation labels as DrawOrientationLabels draws them: text, top-left and size; the
+    // right one beside the scale bar's box when that is not empty.
+    struct Marker {
+        QString text;
+        QPoint at;
+        QSize extent;
+    };
+    std::array<Marker, 4> orientationMarkers(platform::Graphics &g, int onScreen, const platform::Rect &barBox) const;
+    // The input of the scale bar for a pass, or none when the shown image has no spacing.
+    std::optional<overlay::ScaleBarInput> scaleBarInput(int onImage, int shift);
     // The smoothed visible part of the display buffer from the last paint, drawn again while the
     // buffer and the view are the same: a drag repaints the cell at every mouse move over an
     // image that does not change. Let go with the window and the buffer.

@@ -4,6 +4,7 @@
 
 // std
 #include <algorithm>
+#include <optional>
 // Local
 #include "app/style_info.h"
 #include "model/instance.h"
@@ -11,6 +12,7 @@
 #include "platform/color_ref.h"
 #include "view/cell/cell_geometry.h"
 #include "view/cell/cell_text_style.h"
+#include "view/cell/corner_texts.h"
 #include "view/cell/geometry_math.h"
 #include "view/cell/overlay_geometry.h"
 
@@ -47,18 +49,16 @@ void CUIInstanceBase::DrawScaleBarLayer(platform::Graphics &g)
     }
 }
 
-void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift, const QColor &colour)
+std::optional<overlay::ScaleBarInput> CUIInstanceBase::scaleBarInput(int onImage, int shift)
 {
     const CInstance *shown = GetDisplayedInstance();
     if (!shown)
-        return;
-    m_status.scaleBarBox.setEmpty();
+        return std::nullopt;
     const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData();
     const bool transposed = pixels && pixels->Info.IsTransposed();
     double sx = 0, sy = 0;
     if (!shown->GetPixelSpacing(&sx, &sy))
-        return;
-
+        return std::nullopt;
     overlay::ScaleBarInput in;
     in.onImage = onImage != 0;
     in.reference = in.onImage ? m_status.imageArea : m_status.outputImageRect;
@@ -73,9 +73,21 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
         const auto percent = cellgeometry::calcZoomPercent(in.reference, m_geometry.Width, m_geometry.Height,
                                                            m_status.zoomFactor);
         if (!percent)
-            return;
+            return std::nullopt;
         in.zoomPercent = *percent;
     }
+    return in;
+}
+
+void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift, const QColor &colour)
+{
+    if (!GetDisplayedInstance())
+        return;
+    m_status.scaleBarBox.setEmpty();
+    const std::optional<overlay::ScaleBarInput> input = scaleBarInput(onImage, shift);
+    if (!input)
+        return;
+    const overlay::ScaleBarInput &in = *input;
     const overlay::ScaleBar bar = overlay::scaleBar(in);
     if (!bar.drawn)
         return;
@@ -91,7 +103,10 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
     const QString label = QStringLiteral("%1 cm").arg(bar.centimetres);
     const unsigned align = m_textAlign;
     m_textAlign = platform::TaLeft | platform::TaTop;
-    const QPoint at = overlay::scaleBarLabel(in, bar, g.gdiTextExtent(label, m_font).width());
+    const QSize extent = g.gdiTextExtent(label, m_font);
+    // Where the layout of the paint put it (beside the bar where the corner needed the room).
+    const bool beside = m_textPlacement && m_textPlacement->fresh && m_textPlacement->scaleLabelBeside;
+    const QPoint at = beside ? overlay::scaleBarLabelBeside(in, bar, extent) : overlay::scaleBarLabel(in, bar, extent.width());
     DrawShadowText(g, at.x(), at.y(), colour, Qt::black, label);
     m_textAlign = align;
 }

@@ -73,6 +73,214 @@ void CUIInstanceBase::formatValueTexts()
     m_status.zoomText = QString::asprintf("%4.2f%%", zoom);
 }
 
+QString CUIInstanceBase::cornerLine(const IMAGE_TEXT &item, bool *histogram) const
+{
+    if (histogram)
+        *histogram = false;
+    CInstance *shown = GetDisplayedInstance();
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
+    // An object without pixels (an RT Plan, a report) has no window to tell.
+    const bool noWindow = record && record->IsNonImageObject();
+    QString line = item.Value;
+    // Only the pseudo entries hold placeholders: a stored value that happens to read like one
+    // stays as it is.
+    switch (item.Tag) {
+    case pseudo_tag::WindowCenter:
+        if (noWindow)
+            line.clear();
+        else
+            line.replace(placeholder(pseudo_tag::WindowCenter), m_status.windowCentreText);
+        break;
+    case pseudo_tag::WindowWidth:
+        if (noWindow)
+            line.clear();
+        else
+            line.replace(placeholder(pseudo_tag::WindowWidth), m_status.windowWidthText);
+        break;
+    case pseudo_tag::WindowLevel:
+        if (noWindow) {
+            line.clear();
+        } else {
+            line.replace(placeholder(pseudo_tag::WindowLevelWidth), m_status.windowWidthText);
+            line.replace(placeholder(pseudo_tag::WindowLevelCentre), m_status.windowCentreText);
+        }
+        break;
+    case pseudo_tag::DisplayZoom:
+        line.replace(placeholder(pseudo_tag::DisplayZoom), m_status.zoomText);
+        break;
+    case pseudo_tag::SpecifiedImageHeight:
+        if (record && record->specifiedImageHeight != 0)
+            line.replace(placeholder(item.Tag), QString::number(record->specifiedImageHeight));
+        else
+            line.clear();
+        break;
+    case pseudo_tag::ReversedImage: {
+        const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
+        if (pixels && pixels->Info.IsMirrored())
+            line.replace(placeholder(item.Tag), GetCellText(QStringLiteral("Reversed")));
+        else
+            line.clear();
+        break;
+    }
+    case pseudo_tag::ImageFilter: {
+        QStringList names;
+        if (shown) {
+            for (int filter : shown->GetFilterArray()) {
+                const QString name = filterName(filter);
+                if (!name.isEmpty())
+                    names << GetCellText(name);
+            }
+        }
+        if (names.isEmpty())
+            line.clear();
+        else
+            line.replace(placeholder(item.Tag), names.join(QStringLiteral(", ")));
+        break;
+    }
+    case pseudo_tag::Histogram:
+        if (histogram)
+            *histogram = true;
+        return QString();
+    default:
+        break;
+    }
+    return line;
+}
+
+namespace {
+
+// The size of a histogram drawn among the corner lines (DrawHistogram's box).
+constexpr QSize kHistogramSize(200, 100);
+
+} // namespace
+
+const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g)
+{
+    if (!m_textPlacement)
+        m_textPlacement = std::make_unique<TextPlacement>();
+    TextPlacement &placed = *m_textPlacement;
+    placed = TextPlacement();
+    placed.fresh = true;
+    const int onScreen = m_status.onScreen;
+    const platform::Rect r = onScreen ? m_status.imageArea : m_status.outputImageRect;
+    CInstance *shown = GetDisplayedInstance();
+    if (!m_instance || !shown || r.isEmpty())
+        return placed.boxes;
+    const _INSTANCE_PIXEL_DATA_ *pixels = shown->GetPixelData();
+    const bool loading = !pixels || (pixels->Deferred && !pixels->Loaded);
+    const CellStudyOwner *study = GetStudyOwner();
+    const int viewMode = study ? study->GetViewMode() : 0;
+    const unsigned savedAlign = m_textAlign;
+
+    // The fixed marks first: they stand where they always stand, but for the scale bar's text,
+    // which goes beside the bar's lower end where the lines below it need its room.
+    std::vector<QRect> fixed;
+    platform::Rect barBox;
+    std::optional<QRect> labelBelow, labelBeside;
+    if (m_status.showScaleBar && !loading
+        && !(viewMode == cellgeometry::kViewModeFullMouth && !study->IsFullMouthScaleBarOn())) {
+        // Both passes: the shadow one lies a pixel further out and down.
+        for (const int shift : {1, 0}) {
+            const std::optional<overlay::ScaleBarInput> in = scaleBarInput(onScreen ? 1 : 0, onScreen ? shift : 2 * shift);
+            if (!in)
+                break;
+            const overlay::ScaleBar bar = overlay::scaleBar(*in);
+            if (!bar.drawn)
+                break;
+            QRect strokes = QRect(bar.spine.p1(), bar.spine.p2()).normalized();
+            for (const QLine &tick : bar.majorTicks)
+                strokes |= QRect(tick.p1(), tick.p2()).normalized();
+            fixed.push_back(strokes);
+            barBox = bar.box;
+            if (shift == 0) {
+                const QString label = QStringLiteral("%1 cm").arg(bar.centimetres);
+                const QSize extent = g.gdiTextExtent(label, m_font);
+                labelBelow = celltext::TextBox(overlay::scaleBarLabel(*in, bar, extent.width()),
+                                               platform::TaLeft | platform::TaTop, extent);
+                labelBeside = celltext::TextBox(overlay::scaleBarLabelBeside(*in, bar, extent), platform::TaLeft | platform::TaTop,
+                                                extent);
+            }
+        }
+    }
+    _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
+    const bool texts = m_status.showTexts && !loading;
+    if (texts) {
+        for (const Marker &m : orientationMarkers(g, onScreen, barBox))
+            if (!m.text.isEmpty())
+                fixed.push_back(celltext::TextBox(m.at, platform::TaLeft | platform::TaTop, m.extent));
+    }
+    if (m_status.closeButtonFlag && !m_closeButtonHidden && !m_closeButtonRect.isEmpty())
+        fixed.push_back(m_closeButtonRect.toQRect());
+
+    // Then the corner lines where they fit among them.
+    const bool corners = texts && record && (isViewerKind() || isPrintKind())
+        && !(viewMode == cellgeometry::kViewModeFullMouth && !study->FullMouthShowsImageInfo());
+    std::array<celltext::Corner, 4> in;
+    if (corners) {
+        formatValueTexts();
+        static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
+        const int side = std::clamp(GetMammoSide(), 0, 2);
+        for (int slot = 0; slot < 4; ++slot) {
+            const bool viewer = isViewerKind();
+            placed.texts[size_t(slot)] = viewer ? &record->displayTexts(slot) : &record->printTexts(slot);
+            placed.codes[size_t(slot)] = viewer ? codes[side][slot] : slot;
+            celltext::Corner &corner = in[size_t(slot)];
+            corner.code = placed.codes[size_t(slot)];
+            int markBottom = 0;
+            for (const ImageMark &mark : keyImageMarks(g, onScreen, corner.code, &markBottom))
+                fixed.push_back(celltext::TextBox(mark.at, mark.align, mark.extent));
+            corner.markHeight = markBottom > 0 ? std::max(0, markBottom - (r.top + 1)) : 0;
+            for (const IMAGE_TEXT &item : *placed.texts[size_t(slot)]) {
+                bool histogram = false;
+                const QString line = cornerLine(item, &histogram);
+                celltext::Line l;
+                if (histogram) {
+                    l.extent = kHistogramSize;
+                    l.atLeft = true;
+                    l.rank = celltext::LineRank(item.Tag, false);
+                } else {
+                    l.extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
+                    l.rank = celltext::LineRank(item.Tag, line.trimmed().isEmpty());
+                }
+                corner.lines.push_back(l);
+            }
+        }
+        const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
+        const auto layout = [&](const std::optional<QRect> &label) {
+            std::vector<QRect> all = fixed;
+            if (label)
+                all.push_back(*label);
+            return celltext::LayoutCorners(r, in, all, GetMammoSide(), closeWidth);
+        };
+        placed.lines = layout(labelBelow);
+        const bool besideClear = labelBeside && std::none_of(fixed.begin(), fixed.end(), [&](const QRect &f) {
+            return f.intersects(*labelBeside);
+        });
+        if (labelBelow && besideClear && r.toQRect().contains(*labelBeside)) {
+            std::array<std::vector<celltext::Shown>, 4> beside = layout(labelBeside);
+            if (celltext::ShowsMore(in, beside, placed.lines)) {
+                placed.lines = std::move(beside);
+                labelBelow = labelBeside;
+                placed.scaleLabelBeside = true;
+            }
+        }
+    }
+    if (labelBelow)
+        fixed.push_back(*labelBelow);
+    m_textAlign = savedAlign;
+    placed.boxes = fixed;
+    for (int slot = 0; slot < 4; ++slot)
+        for (const celltext::Shown &line : placed.lines[size_t(slot)])
+            if (in[size_t(slot)].lines[size_t(line.line)].rank != celltext::LineRank(0, true))
+                placed.boxes.push_back(line.box);
+    return placed.boxes;
+}
+
+std::vector<QRect> CUIInstanceBase::WrittenBoxes() const
+{
+    return m_textPlacement ? m_textPlacement->boxes : std::vector<QRect>();
+}
+
 void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
 {
     if (!m_instance)
@@ -86,6 +294,10 @@ void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
     _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
     if (!record)
         return;
+    // The lines of a paint were laid out with the annotations' values; a call of its own lays
+    // them out now.
+    if (!m_textPlacement || !m_textPlacement->fresh)
+        LayoutCellTexts(g);
     if (isViewerKind()) {
         static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
         const int side = std::clamp(GetMammoSide(), 0, 2);
@@ -95,6 +307,7 @@ void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
         for (int corner = 0; corner < 4; ++corner)
             DrawCornerTexts(g, corner, &record->printTexts(corner), corner);
     }
+    m_textPlacement->fresh = false;
 }
 
 void CUIInstanceBase::DrawCornerTexts(platform::Graphics &g, int slot, const std::vector<IMAGE_TEXT> *texts, int code)
@@ -146,7 +359,6 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
     const QColor textColour = GetStyleTextColor(m_style, m_status.kindCode);
     const QColor selected = GetStyleSelectedColor(m_style, m_status.kindCode);
     const platform::Rect r = onScreen ? m_status.imageArea : m_status.outputImageRect;
-    const int side = GetMammoSide();
     if (const CellStudyOwner *study = GetStudyOwner()) {
         if (study->GetViewMode() == cellgeometry::kViewModeFullMouth && !study->FullMouthShowsImageInfo())
             return;
@@ -160,152 +372,176 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
             if (texts == &record->imageTexts[j])
                 corner = j % 4;
     }
-    // The marks return the bottom they reach; the lines continue below the marks alone.
+    // The marks first; the lines below them where the layout put them.
     const int markBottom = DrawKeyImageMark(g, onScreen, code);
-    const int markHeight = markBottom > 0 ? std::max(0, markBottom - (r.top + 1)) : 0;
-    const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
+    // The lines the layout of the cell placed for this list at this code; a list it did not
+    // lay out (drawn on its own) alone in the area.
+    std::vector<celltext::Shown> own;
+    const std::vector<celltext::Shown> *placed = nullptr;
+    if (m_textPlacement) {
+        for (int slot = 0; slot < 4 && !placed; ++slot)
+            if (m_textPlacement->texts[size_t(slot)] == texts && m_textPlacement->codes[size_t(slot)] == code)
+                placed = &m_textPlacement->lines[size_t(slot)];
+    }
+    if (!placed) {
+        std::array<celltext::Corner, 4> one;
+        one[0].code = code;
+        one[0].markHeight = markBottom > 0 ? std::max(0, markBottom - (r.top + 1)) : 0;
+        for (const IMAGE_TEXT &item : *texts) {
+            bool histogram = false;
+            const QString line = cornerLine(item, &histogram);
+            one[0].lines.push_back({histogram ? kHistogramSize
+                                              : g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font),
+                                    celltext::LineRank(item.Tag, !histogram && line.trimmed().isEmpty()), histogram});
+        }
+        const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
+        own = celltext::LayoutCorners(r, one, {}, GetMammoSide(), closeWidth)[0];
+        placed = &own;
+    }
     const unsigned savedAlign = m_textAlign;
     const int n = int(texts->size());
-    int lastHeight = 0;
-    // An object without pixels (an RT Plan, a report) has no window to tell.
-    const bool noWindow = record && record->IsNonImageObject();
+    size_t next = 0;
     for (int i = 0; i < n; ++i) {
         const IMAGE_TEXT &item = (*texts)[size_t(i)];
-        QString line = item.Value;
-        // Only the pseudo entries hold placeholders: a stored value that happens to read like
-        // one stays as it is.
-        switch (item.Tag) {
-        case pseudo_tag::WindowCenter:
-            if (noWindow)
-                line.clear();
-            else
-                line.replace(placeholder(pseudo_tag::WindowCenter), m_status.windowCentreText);
-            break;
-        case pseudo_tag::WindowWidth:
-            if (noWindow)
-                line.clear();
-            else
-                line.replace(placeholder(pseudo_tag::WindowWidth), m_status.windowWidthText);
-            break;
-        case pseudo_tag::WindowLevel:
-            if (noWindow) {
-                line.clear();
-            } else {
-                line.replace(placeholder(pseudo_tag::WindowLevelWidth), m_status.windowWidthText);
-                line.replace(placeholder(pseudo_tag::WindowLevelCentre), m_status.windowCentreText);
-            }
-            break;
-        case pseudo_tag::DisplayZoom:
-            line.replace(placeholder(pseudo_tag::DisplayZoom), m_status.zoomText);
-            break;
-        case pseudo_tag::SpecifiedImageHeight:
-            if (record && record->specifiedImageHeight != 0)
-                line.replace(placeholder(item.Tag), QString::number(record->specifiedImageHeight));
-            else
-                line.clear();
-            break;
-        case pseudo_tag::ReversedImage: {
-            const _INSTANCE_PIXEL_DATA_ *pixels = shown ? shown->GetPixelData() : nullptr;
-            if (pixels && pixels->Info.IsMirrored())
-                line.replace(placeholder(item.Tag), GetCellText(QStringLiteral("Reversed")));
-            else
-                line.clear();
-            break;
-        }
-        case pseudo_tag::ImageFilter: {
-            QStringList names;
-            if (shown) {
-                for (int filter : shown->GetFilterArray()) {
-                    const QString name = filterName(filter);
-                    if (!name.isEmpty())
-                        names << GetCellText(name);
-                }
-            }
-            if (names.isEmpty())
-                line.clear();
-            else
-                line.replace(placeholder(item.Tag), names.join(QStringLiteral(", ")));
-            break;
-        }
-        case pseudo_tag::Histogram: {
-            const int x = r.left + 1, y = r.top + 1 + i * lastHeight;
-            DrawHistogram(g, x, y, x + 200, y + 100);
+        _IMAGE_TEXT_MENU_ *menu = FindOverlayItem(int(item.Tag), corner, i);
+        const celltext::Shown *place = next < placed->size() && (*placed)[next].line == i ? &(*placed)[next++] : nullptr;
+        if (!place) {
+            // Left out: nothing to click either.
+            if (menu)
+                menu->rect.setEmpty();
             continue;
         }
-        default:
-            break;
+        bool histogram = false;
+        const QString line = cornerLine(item, &histogram);
+        if (histogram) {
+            const int x = place->at.x(), y = place->at.y();
+            DrawHistogram(g, x, y, x + kHistogramSize.width(), y + kHistogramSize.height());
+            continue;
         }
         const QSize extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
-        lastHeight = extent.height();
-        const overlay::TextPlace place
-            = overlay::cornerTextPlace(code, r, i, n, extent.height(), markHeight, side, closeWidth);
-        m_textAlign = place.align;
-        _IMAGE_TEXT_MENU_ *menu = FindOverlayItem(int(item.Tag), corner, i);
+        m_textAlign = place->align;
         if (menu) {
-            int x = place.at.x();
-            int alignment = itemAlignment(place.align);
-            if ((place.align & platform::TaCenter) == platform::TaCenter) {
+            int x = place->at.x();
+            int alignment = itemAlignment(place->align);
+            if ((place->align & platform::TaCenter) == platform::TaCenter) {
                 x -= extent.width() / 2;
                 alignment &= 1;
             }
-            PlaceOverlayItemRect(&menu->rect, alignment, x, place.at.y(), extent);
+            PlaceOverlayItemRect(&menu->rect, alignment, x, place->at.y(), extent);
             menu->selectedColor = int(platform::refFromColor(selected));
             menu->textColor = int(platform::refFromColor(textColour));
         }
-        DrawShadowText(g, place.at.x(), place.at.y(), textColour, Qt::black, line, menu);
+        DrawShadowText(g, place->at.x(), place->at.y(), textColour, Qt::black, line, menu);
     }
     m_textAlign = savedAlign;
 }
 
-int CUIInstanceBase::DrawKeyImageMark(platform::Graphics &g, int onScreen, int code)
+std::vector<CUIInstanceBase::ImageMark> CUIInstanceBase::keyImageMarks(platform::Graphics &g, int onScreen, int code,
+                                                                      int *bottom)
 {
+    *bottom = 0;
     if (code != 2 && code != 4)
-        return 0;
+        return {};
     const platform::Rect r = onScreen ? m_status.imageArea : m_status.outputImageRect;
     const int m = 1;
+    *bottom = r.top + m;
     const CInstance *shown = GetDisplayedInstance();
     const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
     const bool key = onScreen && record && record->keyImageFlag;
     const bool copied = onScreen && record && record->copiedImageFlag;
     const int side = GetMammoSide();
     if (code == 2 && (side == 1 || side == 2))
-        return r.top + m;
+        return {};
     // Most images are neither: their paint does not measure the two texts in a font of its own
     // (the first measure of a font loads it).
     if (!key && !copied)
-        return r.top + m;
+        return {};
+    const platform::Font font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale * 1.5f);
+    std::vector<ImageMark> marks;
+    unsigned align = platform::TaLeft | platform::TaTop;
+    int x = 0;
+    if (code == 4) {
+        const QPoint c = r.center();
+        align = (side == 1       ? platform::TaRight
+                 : side == 2     ? platform::TaLeft
+                                 : platform::TaCenter)
+            | platform::TaTop;
+        x = side == 1 ? c.x() - m : side == 2 ? c.x() + m : c.x() - int(m * 0.5);
+    }
+    int keyHeight = 0;
+    if (key) {
+        const QString text = FormatCellText(QStringLiteral("Key Image"));
+        const QSize size = g.gdiTextExtent(text, font);
+        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m : x, r.top), align, size});
+        keyHeight = size.height();
+        *bottom += size.height();
+    }
+    if (copied) {
+        const QString text = FormatCellText(QStringLiteral("Copied Image"));
+        const QSize size = g.gdiTextExtent(text, font);
+        const int y = key ? r.top + m + keyHeight : r.top;
+        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m : x, y), align, size});
+        *bottom += size.height();
+    }
+    return marks;
+}
+
+int CUIInstanceBase::DrawKeyImageMark(platform::Graphics &g, int onScreen, int code)
+{
+    int bottom = 0;
+    const std::vector<ImageMark> marks = keyImageMarks(g, onScreen, code, &bottom);
+    if (marks.empty())
+        return bottom;
     const platform::Font saved = m_font;
     const unsigned savedAlign = m_textAlign;
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale * 1.5f);
     const QColor colour = GetStyleSelectedColor(m_style, m_status.kindCode);
-    const QString keyText = FormatCellText(QStringLiteral("Key Image"));
-    const QString copiedText = FormatCellText(QStringLiteral("Copied Image"));
-    const QSize keySize = g.gdiTextExtent(keyText, m_font);
-    const QSize copiedSize = g.gdiTextExtent(copiedText, m_font);
-    int x = 0;
-    if (code == 4) {
-        const QPoint c = r.center();
-        m_textAlign = (side == 1       ? platform::TaRight
-                           : side == 2 ? platform::TaLeft
-                                       : platform::TaCenter)
-            | platform::TaTop;
-        x = side == 1 ? c.x() - m : side == 2 ? c.x() + m : c.x() - int(m * 0.5);
-    } else {
-        m_textAlign = platform::TaLeft | platform::TaTop;
-    }
-    int bottom = r.top + m;
-    if (key) {
-        DrawShadowText(g, code == 2 ? r.right - keySize.width() - m : x, r.top, colour, Qt::black, keyText);
-        bottom += keySize.height();
-    }
-    if (copied) {
-        const int y = key ? r.top + m + keySize.height() : r.top;
-        DrawShadowText(g, code == 2 ? r.right - copiedSize.width() - m : x, y, colour, Qt::black, copiedText);
-        bottom += copiedSize.height();
+    for (const ImageMark &mark : marks) {
+        m_textAlign = mark.align;
+        DrawShadowText(g, mark.at.x(), mark.at.y(), colour, Qt::black, mark.text);
     }
     m_font = saved;
     m_textAlign = savedAlign;
     return bottom;
+}
+
+std::array<CUIInstanceBase::Marker, 4> CUIInstanceBase::orientationMarkers(platform::Graphics &g, int onScreen,
+                                                                          const platform::Rect &box) const
+{
+    std::array<Marker, 4> out;
+    const CInstance *shown = GetDisplayedInstance();
+    if (!shown)
+        return out;
+    platform::Rect r = onScreen ? m_status.imageArea : m_status.outputImageRect;
+    r.deflate(2, 2);
+    const int m = 3;
+    // Centred labels centre on r itself, wherever it lies in the cell.
+    const QString texts[4] = {shown->GetTopLabel(), shown->GetBottomLabel(), shown->GetLeftLabel(),
+                              shown->GetRightLabel()};
+    for (int k = 0; k < 4; ++k) {
+        Marker &marker = out[size_t(k)];
+        marker.text = texts[k];
+        if (marker.text.isEmpty())
+            continue;
+        const QSize s = g.gdiTextExtent(marker.text, m_font);
+        marker.extent = s;
+        switch (k) {
+        case 0:
+            marker.at = QPoint(r.left + r.width() / 2 - s.width() / 2, r.top + m);
+            break;
+        case 1:
+            marker.at = QPoint(r.left + r.width() / 2 - s.width() / 2, r.bottom - s.height() - m);
+            break;
+        case 2:
+            marker.at = QPoint(r.left + m, r.top + r.height() / 2 - s.height() / 2);
+            break;
+        default:
+            marker.at = QPoint(box.isEmpty() ? r.right - s.width() - m : box.left - box.width() - s.width(),
+                               r.top + r.height() / 2 - s.height() / 2);
+            break;
+        }
+    }
+    return out;
 }
 
 void CUIInstanceBase::DrawOrientationLabels(platform::Graphics &g, int onScreen)
@@ -319,31 +555,11 @@ void CUIInstanceBase::DrawOrientationLabels(platform::Graphics &g, int onScreen)
     const QColor colour = GetStyleTextColor(m_style, m_status.kindCode);
     const unsigned savedAlign = m_textAlign;
     m_textAlign = platform::TaLeft | platform::TaTop;
-    // Centred labels centre on r itself, wherever it lies in the cell.
-    const QString top = shown->GetTopLabel();
-    if (!top.isEmpty()) {
-        const QSize s = g.gdiTextExtent(top, m_font);
-        DrawShadowText(g, r.left + r.width() / 2 - s.width() / 2, r.top + m, colour, Qt::black, top);
-    }
-    const QString bottom = shown->GetBottomLabel();
-    if (!bottom.isEmpty()) {
-        const QSize s = g.gdiTextExtent(bottom, m_font);
-        DrawShadowText(g, r.left + r.width() / 2 - s.width() / 2, r.bottom - s.height() - m, colour, Qt::black, bottom);
-    }
-    const QString left = shown->GetLeftLabel();
-    if (!left.isEmpty()) {
-        const QSize s = g.gdiTextExtent(left, m_font);
-        DrawShadowText(g, r.left + m, r.top + r.height() / 2 - s.height() / 2, colour, Qt::black, left);
-    }
-    const QString right = shown->GetRightLabel();
-    if (!right.isEmpty()) {
-        const QSize s = g.gdiTextExtent(right, m_font);
-        int x = r.right - s.width() - m;
-        const platform::Rect &box = m_status.scaleBarBox;
-        if (!box.isEmpty())
-            x = box.left - box.width() - s.width();
-        DrawShadowText(g, x, r.top + r.height() / 2 - s.height() / 2, colour, Qt::black, right);
-    }
+    const std::array<Marker, 4> markers = orientationMarkers(g, onScreen, m_status.scaleBarBox);
+    for (const Marker &marker : markers)
+        if (!marker.text.isEmpty())
+            DrawShadowText(g, marker.at.x(), marker.at.y(), colour, Qt::black, marker.text);
+    const QString top = markers[0].text;
 
     const CellStudyOwner *study = GetStudyOwner();
     if (study && GetSeriesOwner() && study->GetViewMode() == cellgeometry::kViewModeCine) {

@@ -97,32 +97,42 @@ TEST(AnnoText, FontShrinksOnlyToTheBoxHeight)
     EXPECT_EQ(t->FitFontSize(120, g, {0, 0}, {3, 25}), 120); // the width never shrinks it
 }
 
-TEST(AnnoText, TriangleWarnsWhenTheTextAsDrawnDoesNotFit)
+// A note shows its whole text: where the lines it wraps to at its box's width need more height
+// than its box has on the screen, the box shows taller (the record keeps its corners). The
+// triangle warns only where the text cannot show whole even so: a box narrower than a letter, or
+// more lines than the view holds.
+TEST(AnnoText, TheBoxGrowsToShowTheWholeTextAndTheTriangleWarnsWhereItCannot)
 {
     struct Case {
         QString text;
         QPoint b;
         bool overflow;
+        size_t lines; // as drawn
     };
     const Case cases[] = {
-        {QString(25, u'A'), {110, 90}, true},
-        {QStringLiteral("AAAAAA AAAAAA AAAAAA"), {110, 90}, true},
-        {QStringLiteral("AB\nCD\nEF"), {110, 90}, true},
-        {QStringLiteral("A"), {15, 90}, true}, // narrower than a letter
-        {QString(20, u'A'), {110, 90}, false},
+        {QString(25, u'A'), {110, 90}, false, 3},
+        {QStringLiteral("AAAAAA AAAAAA AAAAAA"), {110, 90}, false, 3},
+        {QStringLiteral("AB\nCD\nEF"), {110, 90}, false, 3},
+        {QStringLiteral("A"), {15, 90}, true, 1}, // narrower than a letter
+        {QString(20, u'A'), {110, 90}, false, 2},
+        {QString(250, u'A'), {110, 90}, true, 10}, // more than the 200-pixel view holds
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         auto t = textIn({10, 50}, c.b, c.text);
+        const QString record = t->ToString();
         platform::RecordingGraphics g(&letterA());
         ASSERT_TRUE(t->Draw(g, kArea, kArea));
-        EXPECT_EQ(t->IsOverflowing(), c.overflow) << c.text.toStdString();
-        EXPECT_EQ(filled(g, Kind::Polygon).size(), c.overflow ? 1u : 0u) << c.text.toStdString();
+        EXPECT_EQ(t->IsOverflowing(), c.overflow);
+        EXPECT_EQ(filled(g, Kind::Polygon).size(), c.overflow ? 1u : 0u);
         // One outline pass of four and the text itself, whole lines from the top left.
-        EXPECT_EQ(g.ofKind(Kind::Text).size(), 5u);
+        ASSERT_EQ(g.ofKind(Kind::Text).size(), 5u);
+        EXPECT_EQ(g.ofKind(Kind::Text).back().layout.lines.size(), c.lines);
+        EXPECT_EQ(t->ToString(), record) << "a paint wrote the record";
     }
     // Shown only unselected; the legs follow the handle size.
     for (const auto &[anchor, leg] : {std::pair {12, 8}, std::pair {24, 12}}) {
-        auto t = textIn({10, 50}, {110, 90}, QString(25, u'A'));
+        auto t = textIn({10, 50}, {110, 90}, QString(250, u'A'));
         _ANNO_PROPERTY_DATA_ property;
         property.AnchorSize = anchor;
         property.FontSize = 12;
@@ -138,6 +148,47 @@ TEST(AnnoText, TriangleWarnsWhenTheTextAsDrawnDoesNotFit)
         t->Draw(g, kArea, kArea);
         EXPECT_TRUE(filled(g, Kind::Polygon).empty());
     }
+}
+
+// A note made with a click at fit zoom (a box of twelve letters by one and a half lines, in the
+// image) and typed "old fracture" shows both words, at fit and zoomed in, with the program's text
+// measures; a note at the view's bottom edge shows whole above it.
+TEST(AnnoText, ANoteTypedAtFitShowsItsWholeText)
+{
+    // A 512 x 512 image fitted into a 300 x 300 display, zoomed in 4 times about its middle.
+    const platform::Rect display(0, 0, 300, 300), fit(0, 0, 512, 512), zoomed(192, 192, 320, 320);
+    for (const platform::Rect &image : {fit, zoomed}) {
+        CAnnoText t;
+        t.SetFont(QStringLiteral("Segoe UI"), 120, 0xFFFFFF);
+        platform::RecordingGraphics first(&platform::QtTextMeasurer::instance());
+        t.Draw(first, display, fit); // the measurer of the surface that shows it
+        t.CopyPoints(basicgeo::BoxFromCorners(QPoint(240, 280), QPoint(240, 280))); // a click
+        AnnoCommandArgs args;
+        args.display = display;
+        args.image = fit;
+        ASSERT_EQ(t.RunCommand(AnnoCommand::PrepareTextBox, args), 1);
+        t.SetText(QStringLiteral("old fracture"));
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        ASSERT_TRUE(t.Draw(g, display, image));
+        const std::vector<platform::Primitive> texts = g.ofKind(Kind::Text);
+        QStringList shown;
+        for (const platform::TextLine &line : texts.back().layout.lines)
+            shown << line.text.trimmed();
+        EXPECT_EQ(shown.join(u' '), QStringLiteral("old fracture")) << (image == fit ? "at fit" : "zoomed in");
+        EXPECT_FALSE(t.IsOverflowing());
+    }
+    // At the display's bottom edge: the box shows above it, the whole text inside the display.
+    auto t = textIn({10, 180}, {40, 199}, QStringLiteral("old fracture"));
+    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    ASSERT_TRUE(t->Draw(g, kArea, kArea));
+    const std::vector<platform::Primitive> texts = g.ofKind(Kind::Text);
+    const platform::Primitive &text = texts.back();
+    // A word wider than the box breaks between its letters.
+    QString shown;
+    for (const platform::TextLine &line : text.layout.lines)
+        shown += line.text.trimmed();
+    EXPECT_EQ(shown, QStringLiteral("oldfracture"));
+    EXPECT_TRUE(QRectF(kArea.toQRect()).contains(text.layout.bounds)) << text.layout.bounds.bottom();
 }
 
 TEST(AnnoText, RecordHoldsTheTextAndFourCorners)
@@ -177,14 +228,15 @@ TEST(AnnoText, LongTextsWithSeparatorsLoadDrawCutAndSaveBackIdentical)
     platform::RecordingGraphics g(&letterA());
     loaded->Draw(g, kArea, kArea);
     EXPECT_TRUE(loaded->IsOverflowing());
-    EXPECT_LE(g.ofKind(Kind::Text).back().layout.lines.size(), 2u);
+    // As far as the 200-pixel view holds, 20 pixels a line.
+    EXPECT_LE(g.ofKind(Kind::Text).back().layout.lines.size(), 10u);
     EXPECT_EQ(container.SaveAnnotations(), t->ToString() + u';');
     // One word of 10,000 letters in the installed font: laid out only as far as it can show.
     auto word = textIn({10, 50}, {110, 90}, QString(10000, u'W'));
     platform::RecordingGraphics real(&platform::QtTextMeasurer::instance());
     word->Draw(real, kArea, kArea);
     EXPECT_TRUE(word->IsOverflowing());
-    EXPECT_LE(real.ofKind(Kind::Text).back().layout.lines.size(), 2u);
+    EXPECT_LE(real.ofKind(Kind::Text).back().layout.lines.size(), 20u);
 }
 
 TEST(AnnoMark, LettersAreNarrowedUntilTheTextFitsTheBoxWidth)

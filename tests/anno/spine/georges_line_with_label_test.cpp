@@ -86,6 +86,9 @@ TEST(GeorgesLineWithLabel, LabelsStandApartOnTheImage)
         SCOPED_TRACE(c.name);
         spinetest::Cell cell(512, 512, QStringLiteral("0.5\\0.5"));
         ASSERT_TRUE(cell.ok());
+        // The room beside the lines alone: a value keeps off the scale bar at the cell's right
+        // edge as well, away from its name's row (CellPlacement tests).
+        cell.cell()->GetDisplayStatus().showScaleBar = 0;
         cell.selectTool(kGeorgesWithLabelCode);
         cell.annotations()->GetPropertyData().FirstVertebra = c.firstLevel;
         std::vector<QPoint> ends = kEnds;

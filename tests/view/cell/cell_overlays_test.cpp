@@ -1,13 +1,18 @@
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
+#include <QDir>
 #include <QTest>
+// std
+#include <array>
 // Local
 #include "app/image_layouts.h"
 #include "app/style_info.h"
 #include "cell_test_support.h"
+#include "corner_text_samples.h"
 #include "model/instance_attribute_info.h"
 #include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "view/cell/cell_text_style.h"
 #include "view/cell/overlay_geometry.h"
 #include "view/cell/overlay_item_list.h"
@@ -645,6 +650,116 @@ TEST(CellOverlays, CornerTextsOfASmallCellStayReadable)
                 EXPECT_GE(lines[i].first - lines[i - 1].first, 12);
             }
         }
+        delete s.cell;
+    }
+}
+
+namespace {
+
+using cornersamples::Corners;
+using cornersamples::ctCorners;
+using cornersamples::mrCorners;
+
+// Every text a layer paint drew in a colour (the outline passes are black), with its box.
+std::vector<std::pair<QString, QRectF>> writtenTexts(const RecordingGraphics &g)
+{
+    std::vector<std::pair<QString, QRectF>> out;
+    for (const Primitive &p : g.ofKind(Primitive::Kind::Text))
+        if (p.brush && p.brush->color != QColor(Qt::black) && !p.text.trimmed().isEmpty())
+            out.emplace_back(p.text, p.layout.bounds);
+    return out;
+}
+
+QString boxText(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+// What a cell writes on itself never meets: its corner lines, orientation markers, scale bar
+// and its text, in cells of the sizes a 2 x 2 on a 1600 x 1000 and on a 1024 x 700 screen gives
+// the medium's MR study, of a 3 x 3 and a 4 x 4 of CT_small and of a 512 x 512 CT, at fit and
+// zoomed in. Where the lines do not all fit, the patient's stay and the acquisition's go first:
+// read off the texts the cell's layers draw, with the program's text measures.
+TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
+{
+    const double sagittal[6] = {0, 1, 0, 0, 0, -1}, axial[6] = {1, 0, 0, 0, 1, 0};
+    const struct Row {
+        const char *name;
+        QSize cell;
+        bool mr;
+        int imageSize;
+        double spacing;
+        double zoom; // percent, 0 at fit
+        QStringList mustShow;
+    } rows[] = {
+        {"MR 2x2 of 1600 x 1000", {800, 278}, true, 256, 0.9375, 0, {"Doe Peter", "W 400", "L 40", "Carotids"}},
+        {"MR 2x2 of 1024 x 700", {512, 128}, true, 256, 0.9375, 0, {"Doe Peter", "W 400"}},
+        {"CT_small 3x3", {533, 185}, false, 128, 0.661468, 0, {"CompressedSamples^CT1", "W 400", "Img 1"}},
+        {"512 CT 3x3", {533, 185}, false, 512, 0.5, 0, {"CompressedSamples^CT1", "W 400"}},
+        {"CT_small 4x4", {400, 139}, false, 128, 0.661468, 0, {"CompressedSamples^CT1", "W 400"}},
+        {"512 CT 2x2 at Z 400 %", {800, 278}, false, 512, 0.5, 400, {"CompressedSamples^CT1", "W 400"}},
+        {"CT_small 2x2 at Z 800 %", {800, 278}, false, 128, 2.0, 800, {"CompressedSamples^CT1", "W 400"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        _STYLE_INFO_ style;
+        style.Reset();
+        CellSetup s(row.cell);
+        s.cell->SetStyleRecord(&style);
+        auto image = makeInstance(row.imageSize, row.imageSize, 1, [](int x, int y, int) { return (x + y) % 200; });
+        _INSTANCE_ATTRIBUTE_INFO_ &r = *image->GetAttributeInfo();
+        r.pixelSpacing[0] = r.pixelSpacing[1] = row.spacing;
+        std::copy(row.mr ? sagittal : axial, (row.mr ? sagittal : axial) + 6, r.imageOrientation);
+        const Corners corners = row.mr ? mrCorners() : ctCorners();
+        for (int c = 0; c < 4; ++c)
+            r.displayTexts(c) = corners[size_t(c)];
+        ASSERT_EQ(s.cell->AttachInstance(image.get()), 1);
+        _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
+        window.WindowLow = -160;
+        window.WindowHigh = 240;
+        s.cell->SetWindowLevel(window);
+        if (row.zoom > 0) {
+            const CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
+            s.cell->SetZoom(st.zoomFactor * row.zoom / st.zoomPercent);
+            ASSERT_NEAR(st.zoomPercent, row.zoom, 1);
+        }
+        s.cell->RebuildOverlayItems();
+        s.paint();
+        RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        s.cell->PaintLayers(g);
+        const std::vector<std::pair<QString, QRectF>> texts = writtenTexts(g);
+        // The scale bar's strokes, in its colour or its shadow's.
+        std::vector<QRectF> bar;
+        const QColor barColour = GetStyleScaleBarColor(&style, kCellKindViewer);
+        for (const Primitive &p : g.ofKind(Primitive::Kind::GdiLines))
+            if (p.pen && (p.pen->color == barColour || p.pen->color == QColor(Qt::black)))
+                bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
+        ASSERT_FALSE(bar.empty()) << "no scale bar";
+        const QRectF area = QRectF(s.cell->GetDisplayStatus().imageArea.toQRect());
+        QStringList faults, shown;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto &[line, box] = texts[i];
+            shown << line;
+            if (!area.contains(box))
+                faults << QStringLiteral("\"%1\" %2 out of the cell %3").arg(line, boxText(box), boxText(area));
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (box.intersects(texts[j].second))
+                    faults << QStringLiteral("\"%1\" over \"%2\"").arg(line, texts[j].first);
+            for (const QRectF &stroke : bar)
+                if (box.intersects(stroke)) {
+                    faults << QStringLiteral("\"%1\" over the scale bar").arg(line);
+                    break;
+                }
+        }
+        faults.removeDuplicates();
+        EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+        for (const QString &must : row.mustShow)
+            EXPECT_TRUE(shown.contains(must)) << must.toStdString() << " not in: " << shown.join(u'|').toStdString();
+        if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+            s.paint().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR"))
+                               .filePath(QString::fromLatin1(row.name).replace(u' ', u'_') + QStringLiteral(".png")));
         delete s.cell;
     }
 }
