@@ -27,6 +27,8 @@ QString DicomReadFailureReason(Failure failure)
         return TranslateUiText(
                    QStringLiteral("Its sequences nest more than %1 levels deep, deeper than any real file."))
             .arg(platform::dicom::kMaxSequenceDepth);
+    case Failure::InflatesTooFar:
+        return TranslateUiText(QStringLiteral("Its compressed data inflate to far more than any real file holds."));
     case Failure::OutOfMemory:
         return TranslateUiText(QStringLiteral("There is not enough memory to read it."));
     }

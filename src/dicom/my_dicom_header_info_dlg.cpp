@@ -242,9 +242,10 @@ bool CMyDicomHeaderInfoDlg::FillFromFile()
     m_list->ClearCurrentRow();
     m_list->SortItems();
     m_shownPass = d->pass;
-    // A file that is not read at all for its nesting would otherwise show as an empty list, as
-    // if it held no tags: the user is told why, once the dialog is up.
-    if (!loaded && rows.GetLoadFailure() == platform::dicom::DicomDataSet::Failure::NestedTooDeep) {
+    // A file refused unread (its nesting, its inflated size) would otherwise show as an empty
+    // list, as if it held no tags: the user is told why, once the dialog is up.
+    using Failure = platform::dicom::DicomDataSet::Failure;
+    if (!loaded && (rows.GetLoadFailure() == Failure::NestedTooDeep || rows.GetLoadFailure() == Failure::InflatesTooFar)) {
         const QString message = DicomFileFailureMessage(m_filePath, rows.GetLoadFailure());
         QMetaObject::invokeMethod(
             this, [this, message] { platform::messageBox(message, platform::MB_OK | platform::MB_ICONERROR, this); },

@@ -10,6 +10,7 @@
 
 // Qt
 #include <QFile>
+#include <QFileInfo>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -215,6 +216,12 @@ int DicomDataSet::readFile(const QString &path)
                           .arg(path)
                           .arg(kMaxSequenceDepth)
                           .arg(nesting.offset));
+    if (nesting.inflatesTooFar())
+        return refuse(ReadError, Failure::InflatesTooFar,
+                      QStringLiteral("%1 inflates to more than %2 MB from %3 KB: not read")
+                          .arg(path)
+                          .arg(nesting.inflatedPast >> 20)
+                          .arg((QFileInfo(path).size() + 1023) / 1024));
     OFCondition cond;
     try {
         // Files without preamble and meta header are read too: the transfer syntax is then

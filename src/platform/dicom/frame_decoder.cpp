@@ -761,8 +761,11 @@ std::unique_ptr<FrameDecoder> FrameDecoder::open(const QString &path, QString *e
     if (platform::fileKind(path) != platform::FileKind::Regular)
         return fail(QStringLiteral("not a regular file"));
     // DCMTK's reader recurses once per nesting level (see DicomDataSet::load).
-    if (scanFileNesting(path).tooDeep())
+    const SequenceNesting nesting = scanFileNesting(path);
+    if (nesting.tooDeep())
         return fail(QStringLiteral("sequences nested more than %1 levels deep").arg(kMaxSequenceDepth));
+    if (nesting.inflatesTooFar())
+        return fail(QStringLiteral("it inflates to more than %1 MB").arg(nesting.inflatedPast >> 20));
     try {
         auto file = std::make_unique<DcmFileFormat>();
         const OFCondition result = file->loadFile(OFFilename(QFile::encodeName(path).constData()));

@@ -9,6 +9,7 @@
 // Qt
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 // DCMTK
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcistrma.h>
@@ -92,15 +93,17 @@ struct Frame {
 // One walk over one stream in one encoding.
 class Walk {
 public:
-    Walk(DcmInputStream &in, std::uint64_t base)
+    // `bound`: the bytes of the stream the walk may take; past them it ends (see pastBound()).
+    Walk(DcmInputStream &in, std::uint64_t base, std::uint64_t bound = kOpen)
         : m_in(in)
         , m_base(base)
+        , m_bound(bound)
     { }
 
     void run(Kind top, Encoding encoding, std::uint64_t end)
     {
         open(top, encoding, end, false, 0);
-        while (!m_stack.empty() && !m_result.tooDeep()) {
+        while (!m_stack.empty() && !m_result.tooDeep() && !m_pastBound) {
             const Frame &frame = m_stack.back();
             if (frame.end != kOpen && m_pos >= frame.end) {
                 close();
@@ -122,7 +125,7 @@ public:
             }
             // The encoding breaks off here: DCMTK's reading ends with an error at the same
             // place, unless the value was only taken for a sequence on the chance.
-            if (!ok && !recover()) {
+            if (!ok && (m_pastBound || !recover())) {
                 m_broken = true;
                 break;
             }
@@ -133,6 +136,8 @@ public:
     // Bytes of the stream the walk took.
     std::uint64_t position() const { return m_pos; }
     bool broken() const { return m_broken; }
+    // Whether the stream holds bytes past the walk's bound.
+    bool pastBound() const { return m_pastBound; }
     // (0002,0010) of a meta header walked, padding removed.
     const QByteArray &transferSyntax() const { return m_transferSyntax; }
     // Where the meta header ends by its group length (0002,0000); 0 without one.
@@ -160,9 +165,28 @@ private:
         return true;
     }
 
+    // Whether n more bytes would take the walk past its bound. Where they would, the stream is
+    // taken to the bound and one byte more: a length that claims more than the stream holds is
+    // the load's to report as cut short, not a stream past its bound.
+    bool beyondBound(std::uint64_t n)
+    {
+        if (m_bound == kOpen || n <= m_bound - m_pos)
+            return false;
+        if (!m_pastBound) {
+            const std::uint64_t bound = m_bound;
+            const std::uint64_t limit = m_limit;
+            m_bound = kOpen;
+            m_limit = kOpen;
+            m_pastBound = skip(bound - m_pos) && fill(1);
+            m_bound = bound;
+            m_limit = limit;
+        }
+        return true;
+    }
+
     bool read(void *out, std::size_t n)
     {
-        if (n > m_limit - m_pos)
+        if (beyondBound(n) || n > m_limit - m_pos)
             return false;
         auto *to = static_cast<char *>(out);
         while (n > 0) {
@@ -181,7 +205,7 @@ private:
     // Headers only: at most a few bytes.
     bool peek(void *out, std::size_t n)
     {
-        if (n > m_limit - m_pos || !fill(n))
+        if (beyondBound(n) || n > m_limit - m_pos || !fill(n))
             return false;
         std::memcpy(out, m_buffer.data() + m_taken, n);
         return true;
@@ -189,7 +213,7 @@ private:
 
     bool skip(std::uint64_t n)
     {
-        if (n > m_limit - m_pos)
+        if (beyondBound(n) || n > m_limit - m_pos)
             return false;
         const std::size_t held = std::size_t(std::min<std::uint64_t>(n, m_buffered - m_taken));
         m_taken += held;
@@ -411,6 +435,8 @@ private:
     const std::uint64_t m_base;
     std::uint64_t m_pos = 0;
     std::uint64_t m_limit = kOpen;
+    std::uint64_t m_bound;
+    bool m_pastBound = false;
     std::vector<Frame> m_stack;
     int m_depth = 0;
     bool m_broken = false;
@@ -427,12 +453,21 @@ void keepDeeper(SequenceNesting &kept, const SequenceNesting &found)
 
 } // namespace
 
+std::uint64_t inflateBound(std::uint64_t deflatedBytes)
+{
+    const std::uint64_t byRatio = deflatedBytes > kMaxInflatedBytes / kMaxInflateRatio
+        ? kMaxInflatedBytes
+        : deflatedBytes * kMaxInflateRatio;
+    return std::min(kMaxInflatedBytes, std::max(kInflateFloorBytes, byRatio));
+}
+
 SequenceNesting scanFileNesting(const QString &path)
 {
     // Implicit VR takes each element's VR from DCMTK's dictionary.
     DicomDictionary::ensureLoaded();
     return guardDcmtk([&]() -> SequenceNesting {
         const OFFilename name(QFile::encodeName(path).constData());
+        const std::uint64_t fileSize = std::uint64_t(std::max<qint64>(0, QFileInfo(path).size()));
         std::uint64_t metaStart = 0;
         bool meta = false;
         {
@@ -490,10 +525,14 @@ SequenceNesting scanFileNesting(const QString &path)
                 DcmInputFileStream in(name, offile_off_t(start));
                 if (!in.good() || (deflated && in.installCompressionFilter(ESC_zlib).bad()))
                     break;
-                Walk walk(in, deflated ? 0 : start);
+                const std::uint64_t bound
+                    = deflated ? inflateBound(fileSize > start ? fileSize - start : 0) : kOpen;
+                Walk walk(in, deflated ? 0 : start, bound);
                 walk.run(Kind::DataSet, encoding, kOpen);
                 keepDeeper(deepest, walk.result());
-                if (deepest.tooDeep())
+                if (walk.pastBound())
+                    deepest.inflatedPast = bound;
+                if (deepest.tooDeep() || deepest.inflatesTooFar())
                     return deepest;
             }
         }
