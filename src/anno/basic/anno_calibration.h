@@ -26,6 +26,7 @@
 class CAnnoCalibration : public CAnnoEx {
 public:
     explicit CAnnoCalibration(int type);
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     void ApplyProperty(const _ANNO_PROPERTY_DATA_ &property) override;
     QPoint RemoveLastPoint() override;

@@ -26,6 +26,7 @@
 class CAnnoDist : public CAnnoEx {
 public:
     CAnnoDist();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;

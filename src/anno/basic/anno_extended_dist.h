@@ -19,6 +19,7 @@ public:
     static constexpr int kMaxDividers = 20;
 
     CAnnoExtendedDist();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;

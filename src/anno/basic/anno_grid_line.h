@@ -19,6 +19,7 @@
 class CAnnoGridLine : public CAnnoEx {
 public:
     CAnnoGridLine();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     // The style of the record without its handle settings, which stay the grid's own.
     void ApplyProperty(const _ANNO_PROPERTY_DATA_ &property) override;

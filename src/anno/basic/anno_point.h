@@ -40,6 +40,7 @@ public:
 class CAnnoTwoPointLine : public CAnnoEx {
 public:
     CAnnoTwoPointLine(int type, int wholeIndex);
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;

@@ -244,6 +244,7 @@ bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::
         ~GridInUse() { g_segmentGrid = outer; }
     } inUse {outer};
     std::vector<size_t> touched;
+    constexpr size_t kTangle = 64;
 
     for (const Numbered &n : numbered) {
         const QPoint S = n.S;
@@ -255,20 +256,29 @@ bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::
 
         const QPointF origin = f(S.x(), S.y());
         const QPoint T(S.x() + geo::truncToInt(n.r), S.y());
-        // The recorded segments the default place touches, in their order.
+        // The recorded segments the default place touches, in their order. Where more segments
+        // pass near it than a drawn figure brings together, or more than the grid could hold at
+        // all, the place lies in a tangle that no place around it clears: the number keeps its
+        // default place, so that numbering costs the same per point at any count.
         touched.clear();
         const auto touches = [&](size_t j) {
             return PointToSegmentDistanceF(T.x(), T.y(), recorded[j], recorded[j + 1], false) <= 2;
         };
-        if (grid.covers(T.x(), T.y())) {
-            for (const uint32_t j : grid.near(T.x(), T.y())) {
-                if (touches(j))
-                    touched.push_back(j);
-            }
-        } else {
-            for (size_t j = 0; j + 1 < recorded.size(); ++j) {
-                if (touches(j))
-                    touched.push_back(j);
+        const auto tangled = [&](QPoint at) {
+            return grid.covers(at.x(), at.y()) ? grid.near(at.x(), at.y()).size() > kTangle
+                                               : recorded.size() > kTangle + 1;
+        };
+        if (!tangled(T)) {
+            if (grid.covers(T.x(), T.y())) {
+                for (const uint32_t j : grid.near(T.x(), T.y())) {
+                    if (touches(j))
+                        touched.push_back(j);
+                }
+            } else {
+                for (size_t j = 0; j + 1 < recorded.size(); ++j) {
+                    if (touches(j))
+                        touched.push_back(j);
+                }
             }
         }
         // A place among so many lines that the first few segments give none is a tangle no
@@ -282,7 +292,7 @@ bool CAnnoEx::DrawNumberedAnchors(platform::Graphics &graphics, const platform::
             const double theta = GetLineAngleF(origin, recorded[j + 1]);
             for (int a : {180, 225, 270, 315, 0, 45, 90, 135}) {
                 const QPoint C = truncated(GetPointOnCircleF(float(theta - a), origin.x(), origin.y(), n.r));
-                if (!HitTestRecordedSegments(C.x(), C.y())) {
+                if (!tangled(C) && !HitTestRecordedSegments(C.x(), C.y())) {
                     P = f(C.x(), C.y());
                     placed = true;
                     break;

@@ -35,6 +35,7 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a record that does not read.
     bool FromString(const QString &record) override;
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
     QString FormatExtra() const override;
 

@@ -15,6 +15,7 @@
 class CAnnoCircle : public CAnnoEx {
 public:
     CAnnoCircle();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoCircle() override;
 
     // The ring spacing of the creating tool's property record.

@@ -35,6 +35,7 @@ struct CClockFaceData {
 class CAnnoClockFace : public CAnnoEx {
 public:
     CAnnoClockFace();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoClockFace() override;
 
     // The sectors of the creating tool's clock face.

@@ -16,6 +16,7 @@
 class CAnnoDistractionIndex : public CAnnoResultPanelUtils {
 public:
     CAnnoDistractionIndex();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoDistractionIndex() override;
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

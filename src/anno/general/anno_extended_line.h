@@ -13,6 +13,7 @@
 class CAnnoExtendedLine : public CAnnoEx {
 public:
     CAnnoExtendedLine();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoExtendedLine() override;
 
     bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;

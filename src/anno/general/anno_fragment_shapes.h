@@ -27,6 +27,7 @@ protected:
 class CAnnoFragmentEllipse : public CAnnoFragmentShape {
 public:
     CAnnoFragmentEllipse();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
 
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;

@@ -11,6 +11,7 @@
 // for the hit test and how the label follows a dragged handle.
 class CAnnoLabelledPair : public CAnnoEx {
 public:
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoLabelledPair() override;
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

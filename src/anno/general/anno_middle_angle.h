@@ -16,6 +16,7 @@
 class CAnnoMiddleAngle : public CAnnoEx {
 public:
     CAnnoMiddleAngle();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoMiddleAngle() override;
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

@@ -19,6 +19,7 @@
 class CAnnoOrthogonalAngle : public CAnnoEx {
 public:
     explicit CAnnoOrthogonalAngle(int variant = 1);
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoOrthogonalAngle() override;
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

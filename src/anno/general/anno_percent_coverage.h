@@ -36,6 +36,7 @@ public:
     // False, nothing changed, for a record that does not read; states load as written (mode 0
     // and 1 lack them).
     bool FromString(const QString &record) override;
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     QString FormatExtra() const override;
     // A line p1-p2 (display) with an outward arrowhead at each end and a bar across each.
     virtual void DrawDoubleArrow(platform::Graphics &graphics, QPoint p1, QPoint p2, double length);

@@ -23,6 +23,7 @@
 // record.
 class CAnnoPointsRatio : public CAnnoEx {
 public:
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoPointsRatio() override;
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,

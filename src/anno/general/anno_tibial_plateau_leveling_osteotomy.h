@@ -30,6 +30,7 @@ public:
     static constexpr int kDragRotationHandle = 20;
 
     CAnnoTibialPlateauLevelingOsteotomy();
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoTibialPlateauLevelingOsteotomy() override;
 
     bool IsLockedToCenter() const { return LockedToCenter != 0; }

@@ -42,6 +42,7 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a record that does not read; a count below 1 reads as 1.
     bool FromString(const QString &record) override;
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     bool IsComplete() const override;
     QString FormatExtra() const override;
 

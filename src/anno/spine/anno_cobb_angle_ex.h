@@ -24,6 +24,7 @@
 class CAnnoCobbAngleEx : public CAnnoEx {
 public:
     explicit CAnnoCobbAngleEx(int lineCount = 2);
+    PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
     ~CAnnoCobbAngleEx() override;
 
     QPoint RemoveLastPoint() override;

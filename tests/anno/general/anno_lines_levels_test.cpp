@@ -508,10 +508,10 @@ TEST(GeneralRecords, OddRecordsDrawAsFarAsSoundAndSaveBackAsRead)
     Desk d;
     d.c.SetPixelSpacing(0.5f, 0.5f);
     d.c.LoadAnnotations(list);
-    // Kept as written: the record without a number and the four short of their types' points
+    // Kept as written: the record without a number, the four short of their types' points
     // (a circle of two, a middle angle of three, an orthogonal angle of two, an extended line
-    // of one).
-    EXPECT_EQ(d.c.GetAnnotationCount(), records.size() - 5);
+    // of one) and the level of four, one more than a level holds.
+    EXPECT_EQ(d.c.GetAnnotationCount(), records.size() - 6);
     for (const platform::Rect &D : {d.D, platform::Rect()}) {
         platform::RecordingGraphics g;
         d.c.Draw(g, D, d.I);

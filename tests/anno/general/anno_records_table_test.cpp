@@ -4,6 +4,8 @@
 // selection, drags, flips, turns, a save and a second read, which gives the same outcome. The
 // rows made of the records the tools write say what each must give without asking the class.
 
+// std
+#include <set>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
@@ -68,6 +70,43 @@ TEST_F(AnnotationRecordsTable, RowsOfTheToolsRecordsAreTakenOrKeptInTheirPlace)
         }
     }
     EXPECT_GT(rows, 400);
+}
+
+// A type takes no more points than its finished figure holds: the record its tool writes with 300
+// points more is kept as written and saved back byte for byte, as a record of too many points
+// (a hover over a figure taken with them measured and painted every one), but for the figures of
+// any length and the lines through one point, whose older records keep points after it.
+TEST_F(AnnotationRecordsTable, NoTypeTakesMorePointsThanItsFinishedFigureHolds)
+{
+    const std::set<int> anyLength = {
+        CAnno::AnnoFreeLine,         CAnno::AnnoCurveLine,        CAnno::AnnoShutterPolygon,
+        CAnno::AnnoShutterFreeDraw,  CAnno::AnnoFragmentPolygon,  CAnno::AnnoFragmentFreeDraw,
+        CAnno::AnnoFragmentLasso,    CAnno::AnnoPoint,            CAnno::AnnoConjunctiveLine,
+        CAnno::AnnoFreeCrossAngle,   CAnno::AnnoSpineLabel,       CAnno::AnnoPodiatryAnalysis,
+        CAnno::AnnoHorizontalLine,   CAnno::AnnoVerticalLine,
+    };
+    int checked = 0;
+    for (const toolrecords::Placed &placed : toolrecords::placeEveryTool()) {
+        if (placed.record.isEmpty() || anyLength.count(placed.type) != 0)
+            continue;
+        SCOPED_TRACE(testing::Message() << "tool " << placed.tool << ", type " << placed.type);
+        std::unique_ptr<CAnno> a = CAnnoTypeRegistry::Create(placed.type, CAnnoTypeRegistry::Find(placed.type)->kind);
+        ASSERT_TRUE(a && a->FromString(placed.record));
+        std::vector<QPoint> points = a->GetPoints();
+        for (const QPoint &p : annorecords::spread(300))
+            points.push_back(p);
+        a->CopyPoints(points);
+        const QString longer = a->ToString() + u';';
+        CAnnoContainer c;
+        if (placed.shutter)
+            c.LoadShutters(longer);
+        else
+            c.LoadAnnotations(longer);
+        EXPECT_EQ(c.GetKeptAnnotationRecords().size() + c.GetKeptShutterRecords().size(), 1u);
+        EXPECT_EQ(placed.shutter ? c.SaveShutters() : c.SaveAnnotations(), longer);
+        ++checked;
+    }
+    EXPECT_GT(checked, 60);
 }
 
 TEST_F(AnnotationRecordsTable, RecordsThatCrashedFrozeOrOverflowedAreTakenOrKeptSafely)
