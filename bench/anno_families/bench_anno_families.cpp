@@ -177,6 +177,33 @@ void HoverOver200(benchmark::State &state)
 }
 BENCHMARK(HoverOver200)->ArgName("family")->DenseRange(0, int(Fragments))->Unit(benchmark::kMicrosecond);
 
+// A record of 20,000 points of a type whose figure holds a few, as a review file written by
+// another program or a fuzzer may hold it, read as the viewer reads a file's records, then a
+// mouse move over it and a paint of the cell: what one hover over the image costs.
+void HoverOverARecordOfManyPoints(benchmark::State &state)
+{
+    constexpr int kTypes[] = {CAnno::AnnoCardioThoracicRatio, CAnno::AnnoVertebralHeartScore,
+                              CAnno::AnnoPercentCoverage};
+    const int type = kTypes[state.range(0)];
+    const platform::Rect display(0, 0, 1000, 1000);
+    CAnnoContainer c;
+    c.SetPixelSpacing(0.2f, 0.2f);
+    c.LoadAnnotations(annorecords::recordOf(type, annorecords::spread(20000)) + u';');
+    QImage frame(1000, 1000, QImage::Format_RGB32);
+    int i = 0;
+    for (auto _ : state) {
+        measuredMove(c, QPoint((i * 37) % 1000, (i * 53) % 1000), display);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        c.Draw(graphics, display, kWhole);
+        ++i;
+    }
+    state.counters["taken"] = c.GetAnnotationCount();
+    state.SetLabel(CAnnoTypeRegistry::Find(type) ? std::to_string(type) : "unregistered");
+}
+BENCHMARK(HoverOverARecordOfManyPoints)->ArgName("type")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // A podiatry analysis of n points in its collecting state (as a record over its bound read by
 // an older viewer, or a fuzzer's input): one paint numbers every point clear of the polyline
 // through them. The points lie scattered over the image, so the polyline's segments are long and

@@ -10,6 +10,7 @@
 #include "anno/basic/anno_basic_record.h"
 #include "anno/core/anno_command.h"
 #include "anno/core/anno_geometry.h"
+#include "anno/core/anno_view_data.h"
 #include "anno/core/anno_paint_key.h"
 #include "anno/core/anno_record.h"
 #include "platform/color_ref.h"
@@ -383,13 +384,30 @@ void CAnnoFragment::DrawRotationFrame(platform::Graphics &graphics, const platfo
     if (Bounds.width() == 0 && Bounds.height() == 0)
         return;
     const QPointF centre = ToScreen(ShownCentre(), display, image);
+    QRectF view = QRectF(display.toQRect());
+    if (ViewData && geo::IsValidRect(ViewData->ShownArea))
+        view &= QRectF(ViewData->ShownArea.toQRect());
+    view = graphics.transform().mapRect(view);
     graphics.save();
     graphics.rotateAt(Angle, centre);
     QColor yellow(255, 255, 0);
     ApplyFadeAlpha(yellow);
     graphics.drawRectangle(platform::Pen::of(yellow, float(Thickness) / 2, platform::DashStyle::Dash), Bounds);
 
-    const QPointF h(Bounds.x() + Bounds.width() / 2, Bounds.y() - kHandleRise);
+    // The knob above the bounds, or below them where above it (with the angle beside it) would
+    // leave what the view shows, as for a copy moved to the cell's top edge. The side stays
+    // while the knob is dragged, so that the turn follows the pointer without a jump.
+    const auto knobAt = [this](bool below) {
+        return QPointF(Bounds.x() + Bounds.width() / 2,
+                       below ? Bounds.y() + Bounds.height() + kHandleRise : Bounds.y() - kHandleRise);
+    };
+    if (!(State == StateHandle && SelectedPoint == kRotationHandle)) {
+        const QTransform turned = graphics.transform();
+        const qreal room = 1.5 * GetAnchorSize();
+        const QRectF inside = view.adjusted(room, room, -room, -room);
+        HandleBelow = !inside.contains(turned.map(knobAt(false))) && inside.contains(turned.map(knobAt(true)));
+    }
+    const QPointF h = knobAt(HandleBelow);
     const float s = 1.5f * GetAnchorSize();
     const QRectF q(h.x() - s / 2, h.y() - s / 2, s, s);
     const QTransform turn = graphics.transform();
@@ -402,8 +420,8 @@ void CAnnoFragment::DrawRotationFrame(platform::Graphics &graphics, const platfo
     const int left = geo::truncToInt(mx - s), top = geo::truncToInt(my - s);
     RotateHandle = platform::Rect(left, top, geo::truncToInt(left + s), geo::truncToInt(top + s));
 
-    DrawLineF(graphics, QPointF(Bounds.x() + Bounds.width() / 2, Bounds.y()), h, 0x00FFFF, 255, float(Thickness) / 2,
-              2);
+    DrawLineF(graphics, QPointF(Bounds.x() + Bounds.width() / 2, HandleBelow ? Bounds.y() + Bounds.height() : Bounds.y()),
+              h, 0x00FFFF, 255, float(Thickness) / 2, 2);
     QColor knob = QColor::fromRgba(0xFFADFF2F);
     ApplyFadeAlpha(knob);
     graphics.fillEllipse(platform::Brush::solid(knob), q);
@@ -506,8 +524,8 @@ bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int 
     if (State == StateHandle) {
         const QPointF m(geo::ScreenToImagePoint(x, y, display, image));
         if (SelectedPoint == kRotationHandle && HasCentre()) {
-            float turned
-                = float(GetLineAngleF(ToScreen(ShownCentre(), display, image), QPointF(x, y)) - AngleOffset - 270);
+            float turned = float(GetLineAngleF(ToScreen(ShownCentre(), display, image), QPointF(x, y)) - AngleOffset
+                                 - KnobDirection());
             if (turned > 360)
                 turned -= 360;
             SetAngle(turned);
@@ -522,7 +540,7 @@ bool CAnnoOutlinedFragment::DrawTrackingPoint(platform::Graphics &graphics, int 
             }
             const QPoint handle = RotateHandle.center();
             const QPoint at = wholePoint(ToScreen(m, display, image));
-            AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - 270 - Angle);
+            AngleOffset = float(GetLineAngle(at.x(), at.y(), handle.x(), handle.y()) - KnobDirection() - Angle);
         } else if (SelectedPoint >= 0) {
             // The outline's middle moves, the centre it shows does not.
             CommitLayout();

@@ -142,6 +142,10 @@ protected:
     // reset or read anew.
     std::optional<QPointF> FoundCentre;
     platform::Rect RotateHandle;
+    // The knob stands below the bounds where above them it would leave what the view shows.
+    bool HandleBelow = false;
+    // The angle of the line from the centre to the unturned knob, as GetLineAngle measures it.
+    float KnobDirection() const { return HandleBelow ? 90.0f : 270.0f; }
     std::vector<QPointF> BaseOutline;
     std::vector<QPointF> ShownOutline;
     float AngleOffset = 0;

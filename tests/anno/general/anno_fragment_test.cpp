@@ -206,6 +206,40 @@ TEST(FragmentBase, CutShadeCopyAndRotationHandle)
     EXPECT_EQ(e->GetCentre(), QPointF(200, 150));
 }
 
+// A copy moved to the view's top edge: its knob and angle stand below it, inside the view, where
+// above they were cut off; pressed and moved where it stands, the knob turns nothing, and a
+// drag from it to the right of the centre is a quarter turn.
+TEST(FragmentBase, AKnobThatWouldLeaveTheViewStandsBelowTheCopyAndTurnsItThere)
+{
+    Big d;
+    auto *e = placeEllipse(d);
+    ASSERT_TRUE(e);
+    const QPoint rim = d.screen({100, 150}) + QPoint(1, 0);
+    d.drag({rim, rim + QPoint(0, -490)});
+    e->SetSelected(true);
+    auto g = d.paint(ramp());
+    const QPoint centre = d.screen(e->GetCentre().toPoint());
+    const QPoint knob = e->GetRotateHandle().center();
+    const QRect view = d.D.toQRect();
+    EXPECT_GT(e->GetRotateHandle().top, view.top());
+    EXPECT_GT(knob.y(), centre.y() + 40) << "below the copy";
+    EXPECT_NEAR(knob.x(), centre.x(), 1);
+    for (const platform::Primitive &p : g->primitives()) {
+        if (p.kind == platform::Primitive::Kind::Text) {
+            EXPECT_TRUE(QRectF(view).contains(p.transform.mapRect(p.layout.bounds))) << p.text.toStdString();
+        }
+    }
+
+    d.drag({knob, knob + QPoint(0, 1), knob});
+    e->SetSelected(true);
+    g = d.paint(ramp());
+    EXPECT_TRUE(g->texts().contains(QStringLiteral(" 0.0") + kDegree)) << g->texts().join(" / ").toStdString();
+    d.drag({e->GetRotateHandle().center(), centre + QPoint(60, 0), centre + QPoint(100, 0)});
+    e->SetSelected(true);
+    g = d.paint(ramp());
+    EXPECT_TRUE(g->texts().contains(QStringLiteral("90.0") + kDegree)) << g->texts().join(" / ").toStdString();
+}
+
 TEST(FragmentBase, TurningAndMovingTheCentre)
 {
     Big d;
