@@ -13,8 +13,9 @@
 # DCMTK's dump2dcm: a 512 x 512 signed CT and a 3000 x 3000 16-bit radiograph.
 # Each row of times also has the medians of the page faults (minor ones: pages the process touched
 # first), and with valgrind on the PATH each image then also has the instructions of both to the
-# first image (callgrind's count over all threads; INSTRUCTION_RUNS runs each, default 1): the two
-# figures that do not depend on the machine's page-fault cost or on its load.
+# first image (callgrind's count over all threads, and the interface thread's alone;
+# INSTRUCTION_RUNS runs each, default 1): the figures that do not depend on the machine's
+# page-fault cost or on its load.
 # PAIR_TIMER names a pairing timer taking "-n RUNS --vs 'B' -- A ..." (each command as a whole
 # process, A and B in turn, medians and per-pair ratios A/B): its rows are printed as they come.
 # Without it the pairs are timed here with /usr/bin/time, printing per image the medians and the
@@ -72,27 +73,38 @@ one() { # output-file command...
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-# Instructions of one run under callgrind, all threads of the process started (a child forked
-# by a library reports its own count, which repeats its parent's up to the fork: not added).
+# Instructions of one run under callgrind: all threads of the process started (a child forked
+# by a library reports its own count, which repeats its parent's up to the fork: not added), and
+# its first thread alone, the interface thread. Printed as "ALL INTERFACE".
 instructions() { # command...
-    local log=$work/callgrind.log pid
+    local log=$work/callgrind.log pid all ui
+    rm -f "$work"/cg.*
     # The viewer's command starts with env, which executes it in the same process.
-    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$log" || true
+    valgrind --tool=callgrind --trace-children=yes --separate-threads=yes --callgrind-out-file="$work/cg.%p" "$@" \
+        >/dev/null 2>"$log" || true
     pid=$(sed -n 's/^==\([0-9]*\)== Command:.*/\1/p' "$log" | head -n 1)
-    sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$log" | tail -n 1
+    all=$(sed -n "s/^==$pid== Collected : \([0-9]*\).*/\1/p" "$log" | tail -n 1)
+    ui=$(sed -n 's/^summary: \([0-9]*\).*/\1/p' "$work/cg.$pid-01" 2>/dev/null | head -n 1)
+    rm -f "$work"/cg.*
+    echo "${all:-0} ${ui:-0}"
 }
+millions() { awk -v a="$1" 'BEGIN {printf "%.1f", a / 1e6}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0) ? a / b : 0}'; }
 instruction_pairs() { # image
-    local image=$1 v f
-    : >"$work/iv"; : >"$work/if"
+    local image=$1 v f vu fu
+    : >"$work/iv"; : >"$work/if"; : >"$work/ivu"; : >"$work/ifu"
     for ((i = 0; i < ${INSTRUCTION_RUNS:-1}; i++)); do
-        v=$(instructions "${run_viewer[@]}")
-        f=$(instructions "$floor" "$work/$image.dcm")
-        echo "$v" >>"$work/iv"; echo "$f" >>"$work/if"
+        read -r v vu < <(instructions "${run_viewer[@]}")
+        read -r f fu < <(instructions "$floor" "$work/$image.dcm")
+        echo "$v" >>"$work/iv"; echo "$f" >>"$work/if"; echo "$vu" >>"$work/ivu"; echo "$fu" >>"$work/ifu"
     done
-    v=$(median <"$work/iv"); f=$(median <"$work/if")
+    v=$(median <"$work/iv"); f=$(median <"$work/if"); vu=$(median <"$work/ivu"); fu=$(median <"$work/ifu")
     printf '%-7s instructions to first image: viewer %s M  floor %s M  viewer / floor %s\n' "$image" \
-        "$(awk -v a="$v" 'BEGIN {printf "%.1f", a / 1e6}')" "$(awk -v a="$f" 'BEGIN {printf "%.1f", a / 1e6}')" \
-        "$(awk -v a="$v" -v b="$f" 'BEGIN {printf "%.3f", (b > 0) ? a / b : 0}')"
+        "$(millions "$v")" "$(millions "$f")" "$(ratio "$v" "$f")"
+    # The interface thread's share moves with the scheduling: the row bands of the first image's
+    # window and scaling go to whichever thread takes them first.
+    printf '%-7s   interface thread alone:   viewer %s M  floor %s M  viewer / floor %s\n' "$image" \
+        "$(millions "$vu")" "$(millions "$fu")" "$(ratio "$vu" "$fu")"
 }
 
 for image in ct512 cr3000; do

@@ -21,6 +21,7 @@
 #include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance_attribute_info.h"
 #include "model/study_manager.h"
+#include "platform/dicom/prefetched_file.h"
 #include "ui/ribbon/my_ribbon_bar.h"
 #include "ui/toolbar/my_tool_bar.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -320,5 +321,8 @@ void ViewerWindows::readNext()
                               << (opened ? "finished" : "finished with failures");
     }
     m_running = false;
+    // The files named at start-up have been opened by now: what was read ahead for them and not
+    // taken never will be.
+    platform::dicom::PrefetchedFile::release();
     emit loadingFinished();
 }

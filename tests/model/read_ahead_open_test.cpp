@@ -1,4 +1,5 @@
 // std
+#include <cstdint>
 #include <vector>
 // Qt
 #include <QTemporaryDir>
@@ -10,9 +11,11 @@
 #include "model/my_viewer_manager.h"
 #include "model/study_manager.h"
 #include "model_fixture.h"
+#include "platform/dicom/frame_decoder.h"
 #include "platform/dicom/prefetched_file.h"
 #include "test_data.h"
 
+using platform::dicom::FrameDecoder;
 using platform::dicom::PrefetchedFile;
 
 namespace {
@@ -147,13 +150,18 @@ TEST(ReadAheadOpen, TheScreenShowsTheSameRecordAndPixelsAsAPlainRead)
             EXPECT_EQ(viewer.GetStudyManager(0)->GetStudyCount(), 0);
             continue;
         }
+        const std::uint64_t plainStart = FrameDecoder::decodedFrames();
         const Opened plain = open(path);
+        const std::uint64_t plainDecodes = FrameDecoder::decodedFrames() - plainStart;
         ASSERT_FALSE(plain.pixels.empty());
+        const std::uint64_t earlyStart = FrameDecoder::decodedFrames();
         PrefetchedFile ahead(path);
         ahead.waitRead();
         ASSERT_TRUE(PrefetchedFile::isHolding());
         const Opened early = open(path);
         EXPECT_FALSE(PrefetchedFile::isHolding());
+        // The frame decoded ahead is the one the screen shows: no frame is decoded twice.
+        EXPECT_EQ(FrameDecoder::decodedFrames() - earlyStart, plainDecodes);
         EXPECT_EQ(early.record.join(u'\n').toStdString(), plain.record.join(u'\n').toStdString());
         EXPECT_EQ(early.frames.join(u'\n').toStdString(), plain.frames.join(u'\n').toStdString());
         if (!row.window.isEmpty()) {

@@ -2,6 +2,7 @@
 
 // std
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,8 @@
 namespace platform::dicom {
 
 namespace {
+
+std::atomic<std::uint64_t> g_decodedFrames {0};
 
 struct PixelAttributes
 {
@@ -807,6 +810,11 @@ QString FrameDecoder::errorText() const
     return d->error;
 }
 
+std::uint64_t FrameDecoder::decodedFrames()
+{
+    return g_decodedFrames.load(std::memory_order_relaxed);
+}
+
 FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
 {
     d->error.clear();
@@ -819,6 +827,7 @@ FrameDecoder::Status FrameDecoder::decode(int frame, DecodedFrame &out)
                 return Status::Ok;
             }
         }
+        g_decodedFrames.fetch_add(1, std::memory_order_relaxed);
         DcmPixelData *pixels = d->pixelData();
         if (!pixels)
             return d->fail(QStringLiteral("the data set has no Pixel Data"));

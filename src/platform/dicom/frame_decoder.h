@@ -113,6 +113,10 @@ public:
     bool hasPixelData() const;
     bool readImageInfo(ImageInfo &info) const;
     Status decode(int frame, DecodedFrame &out);
+    // How many frames this process has decoded from pixel data (a frame handed over from the
+    // reading ahead is not counted): the start's promise of one decode of its first image is
+    // checked by it.
+    static std::uint64_t decodedFrames();
     // The size checks decode() makes before it sizes a buffer, alone: Ok when the file can
     // hold the frame, else Failed or Refused with a reason. Allocates nothing large.
     Status checkFrame(int frame);

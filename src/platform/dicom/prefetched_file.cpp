@@ -58,6 +58,20 @@ Slot &slot()
     return theSlot;
 }
 
+std::mutex g_hookMutex;
+PrefetchedFile::StepHook g_stepHook;
+
+void atStep(PrefetchedFile::Step step)
+{
+    PrefetchedFile::StepHook hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_stepHook;
+    }
+    if (hook)
+        hook(step);
+}
+
 bool isDicomDir(const QString &path)
 {
     return QFileInfo(path).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
@@ -130,6 +144,7 @@ void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
 {
     // DCMTK parses nothing well before its dictionary is there.
     DicomDictionary::ensureLoaded();
+    atStep(Step::Begin);
     Slot &s = slot();
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
@@ -145,10 +160,12 @@ void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
     }
     auto content = std::make_unique<DicomDataSet>();
     try {
-        if (content->readFile(path) == DicomDataSet::Ok)
+        if (content->readFile(path) == DicomDataSet::Ok) {
+            atStep(Step::Read);
             content->m_firstFrame = decodeFirstFrame(*content);
-        else
+        } else {
             content.reset();
+        }
     } catch (...) {
         // Out of memory, most likely: the load reads on its own and says so.
         content.reset();
@@ -165,8 +182,13 @@ void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
     s.content = std::move(content);
     s.stage = Stage::Ready;
     s.changed.notify_all();
-    // Held for the load that asked for it, for a while: then it would only take memory.
-    s.changed.wait_for(lock, keep, [&] { return s.stage != Stage::Ready || s.ending; });
+    // Held for the load that asked for it; with a time given, only for that long: then it would
+    // only take memory.
+    const auto handedOut = [&] { return s.stage != Stage::Ready || s.ending; };
+    if (keep == kUntilReleased)
+        s.changed.wait(lock, handedOut);
+    else
+        s.changed.wait_for(lock, keep, handedOut);
     std::unique_ptr<DicomDataSet> dropped;
     if (s.stage == Stage::Ready)
         dropped = s.empty();
@@ -207,6 +229,26 @@ std::unique_ptr<DicomDataSet> PrefetchedFile::take(const QString &path)
         return nullptr;
     }
     return content;
+}
+
+void PrefetchedFile::release()
+{
+    Slot &s = slot();
+    std::unique_ptr<DicomDataSet> dropped;
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.stage == Stage::Empty)
+        return;
+    // A reading under way ends on its own and drops what it read.
+    s.ending = true;
+    if (s.stage != Stage::Reading)
+        dropped = s.empty();
+    s.changed.notify_all();
+}
+
+void PrefetchedFile::setStepHook(StepHook hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_stepHook = std::move(hook);
 }
 
 bool PrefetchedFile::isHolding()

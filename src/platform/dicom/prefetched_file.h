@@ -2,6 +2,7 @@
 
 // std
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 // Qt
@@ -14,8 +15,10 @@ class DicomDataSet;
 // One file named at start-up, read and its first frame decoded on a worker while the program
 // builds its windows, so that the first load of that same file (DicomDataSet::load) takes the
 // result instead of reading and decoding it again. What was read ahead is handed out once; it
-// is freed when taken, when the object goes, or after `keep` if nobody asked for it. A load
-// that comes before the reading has begun reads on its own; one that comes while it runs
+// is freed when taken, when the object goes, on release(), or after `keep` if one was given and
+// nobody asked for it within it. Without a `keep` no start is too slow to take it: a start run
+// under a profiler or on a loaded machine would otherwise read and decode its first image twice.
+// A load that comes before the reading has begun reads on its own; one that comes while it runs
 // waits for it. A file that changed since (other size, modification or status change time,
 // or another file at that path) is read again, and a file the reading failed on is read
 // again by the load, which then reports the failure as it always does.
@@ -23,7 +26,10 @@ class DicomDataSet;
 // Only one regular file at a time, never a DICOMDIR (that is walked record by record).
 class PrefetchedFile {
 public:
-    explicit PrefetchedFile(const QString &path, std::chrono::milliseconds keep = std::chrono::seconds(5));
+    // Held until taken or released, however long that takes.
+    static constexpr std::chrono::milliseconds kUntilReleased = std::chrono::milliseconds::max();
+
+    explicit PrefetchedFile(const QString &path, std::chrono::milliseconds keep = kUntilReleased);
     ~PrefetchedFile();
     PrefetchedFile(const PrefetchedFile &) = delete;
     PrefetchedFile &operator=(const PrefetchedFile &) = delete;
@@ -38,6 +44,18 @@ public:
     static std::unique_ptr<DicomDataSet> take(const QString &path);
     // Whether anything read ahead is still held.
     static bool isHolding();
+    // Nobody will ask any more (the files named at start-up have been opened): what is held is
+    // freed, a reading not begun does not begin, one under way drops what it reads.
+    static void release();
+
+    // The worker's steps, for a test to hold the worker at one of them and so force the order
+    // of a load and the reading ahead.
+    enum class Step {
+        Begin, // about to read the file
+        Read,  // the file read, its first frame not yet decoded
+    };
+    using StepHook = std::function<void(Step)>;
+    static void setStepHook(StepHook hook);
 
 private:
     void run(const QString &path, std::chrono::milliseconds keep);

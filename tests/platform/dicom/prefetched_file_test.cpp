@@ -3,7 +3,10 @@
 // std
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 // POSIX
 #include <fcntl.h>
@@ -260,4 +263,117 @@ TEST(PrefetchedFile, ReadsOneRegularFileThatIsNoDicomDirAndHandsItOutOnce)
     DicomDataSet dataSet;
     ASSERT_EQ(dataSet.load(image), DicomDataSet::Ok);
     EXPECT_FALSE(dataSet.takeFirstFrame());
+}
+
+namespace {
+
+// Holds the reading ahead at one of its steps until let go.
+class StepGate {
+public:
+    explicit StepGate(PrefetchedFile::Step at) : m_at(at)
+    {
+        PrefetchedFile::setStepHook([this](PrefetchedFile::Step step) {
+            if (step != m_at)
+                return;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_reached = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~StepGate()
+    {
+        open();
+        PrefetchedFile::setStepHook({});
+    }
+    void waitReached()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_reached; });
+    }
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const PrefetchedFile::Step m_at;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_open = false;
+};
+
+} // namespace
+
+// Whenever the load comes, before the reading ahead began, while it reads, or however long after
+// it ended, the first frame is decoded once in all: by the reading ahead or by the load, never
+// both. Only once the start has let go of it does a load decode the frame again.
+TEST(PrefetchedFile, TheFirstFrameIsDecodedOnceWhenAsksComeAtAnyStepOfTheReading)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const QString path = testdata::pydicomFile("CT_small.dcm");
+    const Outcome plain = readWhole(path);
+    ASSERT_EQ(plain.status, DicomDataSet::Ok);
+    enum class When { BeforeItBegins, WhileItReads, AfterItEnded, AfterARelease };
+    struct Row {
+        const char *name;
+        When when;
+        std::uint64_t decodes; // by the worker and the load together
+    };
+    const Row rows[] = {
+        {"the load comes before the reading begins", When::BeforeItBegins, 1},
+        {"the load comes while the file is read", When::WhileItReads, 1},
+        {"the load comes after the reading ended", When::AfterItEnded, 1},
+        {"the load comes after the start let go of it", When::AfterARelease, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint64_t before = FrameDecoder::decodedFrames();
+        Outcome loaded;
+        {
+            StepGate gate(row.when == When::BeforeItBegins ? PrefetchedFile::Step::Begin : PrefetchedFile::Step::Read);
+            PrefetchedFile ahead(path);
+            ASSERT_TRUE(ahead.isActive());
+            std::thread load;
+            switch (row.when) {
+            case When::BeforeItBegins:
+                // The load runs while the worker stands before the file, which it then leaves.
+                gate.waitReached();
+                loaded = readWhole(path);
+                gate.open();
+                ahead.waitRead();
+                break;
+            case When::WhileItReads:
+                // The load waits for the reading under way, which then goes on.
+                gate.waitReached();
+                load = std::thread([&] { loaded = readWhole(path); });
+                // Most often the load is waiting by now; if not, it comes once the frame is
+                // decoded, and takes it as well.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                gate.open();
+                load.join();
+                break;
+            case When::AfterItEnded:
+                gate.open();
+                ahead.waitRead();
+                // As the program holds it: no time runs out on it.
+                EXPECT_TRUE(PrefetchedFile::isHolding());
+                loaded = readWhole(path);
+                break;
+            case When::AfterARelease:
+                gate.open();
+                ahead.waitRead();
+                PrefetchedFile::release();
+                EXPECT_FALSE(PrefetchedFile::isHolding());
+                loaded = readWhole(path);
+                break;
+            }
+            EXPECT_FALSE(PrefetchedFile::isHolding());
+        }
+        expectSame(loaded, plain);
+        EXPECT_EQ(FrameDecoder::decodedFrames() - before, row.decodes);
+    }
 }
