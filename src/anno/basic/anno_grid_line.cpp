@@ -103,7 +103,10 @@ void CAnnoGridLine::DrawGrid(platform::Graphics &graphics, const platform::Rect 
         graphics.save();
         // The pixels the grid rectangle covers, whatever the pen's width.
         graphics.setClip(grid.translated(-0.5, -0.5), platform::ClipMode::Intersect);
-        for (const QLineF &line : linegeometry::GridLines(grid, OrientationAngle, steps.x(), steps.y()))
+        // The lines drawn are those the display can show: a grid stored far beyond the image
+        // costs what the view holds.
+        const QRectF shown = QRectF(display.toQRect()).adjusted(-Thickness, -Thickness, Thickness, Thickness);
+        for (const QLineF &line : linegeometry::GridLines(grid, OrientationAngle, steps.x(), steps.y(), 20000, shown))
             graphics.drawLine(pen, line.p1(), line.p2());
         graphics.restore();
     }

@@ -200,11 +200,23 @@ double validStep(double step)
 // One family: lines in direction dir at offsets phase + j x step along normal, from the
 // centre c, for every j whose line meets the band of half width extent.
 void addFamily(std::vector<QLineF> &out, const QRectF &r, QPointF c, QPointF dir, QPointF normal, double phase,
-               double step, double extent, int maxLines)
+               double step, double extent, int maxLines, const QRectF &visible)
 {
     const double slack = kEdgeSlack * std::max(1.0, extent);
     double first = std::ceil((-extent - slack - phase) / step);
     double last = std::floor((extent + slack - phase) / step);
+    if (!visible.isEmpty()) {
+        // Only the lines that can cross what is seen: a grid stored far larger than the view
+        // gives as many lines as the view holds, not as the grid does.
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const QPointF q : {visible.topLeft(), visible.topRight(), visible.bottomLeft(), visible.bottomRight()}) {
+            const double o = QPointF::dotProduct(q - c, normal);
+            low = std::min(low, o);
+            high = std::max(high, o);
+        }
+        first = std::max(first, std::ceil((low - 1 - phase) / step));
+        last = std::min(last, std::floor((high + 1 - phase) / step));
+    }
     if (!(first <= last))
         return;
     if (last - first + 1 > maxLines) {
@@ -259,7 +271,8 @@ QPointF GridSteps(float mm, float spacingX, float spacingY, float zoomX, float z
     return QPointF(validStep(double(mm / spacingX) * zoomX), validStep(double(mm / spacingY) * zoomY));
 }
 
-std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, double stepY, int maxLines)
+std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, double stepY, int maxLines,
+                              const QRectF &visible)
 {
     std::vector<QLineF> lines;
     if (r.width() < 0 || r.height() < 0)
@@ -276,8 +289,8 @@ std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, doubl
     // Half the extent of r along each family's normal.
     const double alongV = (W * std::fabs(sn) + H * std::fabs(cs)) / 2;
     const double alongU = (W * std::fabs(cs) + H * std::fabs(sn)) / 2;
-    addFamily(lines, r, c, u, v, -H / 2, stepY, alongV, maxLines);
-    addFamily(lines, r, c, v, u, -W / 2, stepX, alongU, maxLines);
+    addFamily(lines, r, c, u, v, -H / 2, stepY, alongV, maxLines, visible);
+    addFamily(lines, r, c, v, u, -W / 2, stepX, alongU, maxLines, visible);
     return lines;
 }
 

@@ -116,8 +116,10 @@ QPointF GridSteps(float mm, float spacingX, float spacingY, float zoomX, float z
 // towards +y), each clipped to r: the row family has one line on r's top edge before the turn
 // and the column family one on its left edge, the others stepY (stepX) apart. Every line of
 // either family that crosses r is given, so no band of r wider than a step stays bare. At most
-// maxLines lines per family (the nearest to the centre are kept).
-std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, double stepY, int maxLines = 20000);
+// maxLines lines per family (the nearest to the centre are kept). With `visible` given, only the
+// lines that cross it (each still clipped to r only).
+std::vector<QLineF> GridLines(const QRectF &r, double angle, double stepX, double stepY, int maxLines = 20000,
+                              const QRectF &visible = QRectF());
 
 // The segment of a sampled curve that holds piece k (samples k to k + 1), given the samples
 // of each segment in order: the first segment whose running count exceeds k; -1 beyond the

@@ -169,3 +169,29 @@ TEST(AnnoGridLine, BadValuesDrawBoundedAndSaveBackAsRead)
     EXPECT_EQ(empty.HitTest(QPoint(0, 0), display(), platform::Rect(0, 0, 600, 0)), 0);
     EXPECT_TRUE(g.primitives().empty());
 }
+
+// A record whose corners lie a million pixels apart (a fuzzer's, read from a file) drew every
+// line of the grid each paint, tens of thousands clipped to nothing; only those the display can
+// show are drawn now, at the places the whole grid puts them.
+TEST(AnnoGridLine, AGridFarLargerThanTheViewDrawsTheLinesTheViewHolds)
+{
+    const QString record = QStringLiteral("355|0|46372.933798||4|60|Segoe UI|0|1|16777215|0|0.000000|1|20.000000|0|"
+                                          "1047576|-1047576|1047576|-176|1047576|-1047576|106|1047576|-1047576|");
+    CAnnoGridLine far;
+    ASSERT_TRUE(far.FromString(record));
+    ASSERT_EQ(far.CheckRecord(), QString());
+    for (const double zoom : {1.0, 20.0}) {
+        SCOPED_TRACE(zoom);
+        platform::RecordingGraphics g;
+        far.Draw(g, display(), imageAt(zoom));
+        const QRect shown = display().toQRect();
+        const size_t lines = linesOf(g).size();
+        EXPECT_LE(lines, size_t(shown.width() + shown.height() + 8));
+        // Same grid, drawn whole in a view as large as it: the lines in the display are those.
+        const auto [columns, rows] = gridOf(g);
+        for (const double x : columns)
+            EXPECT_TRUE(x >= shown.left() - 2 && x <= shown.right() + 2) << x;
+        for (const double y : rows)
+            EXPECT_TRUE(y >= shown.top() - 2 && y <= shown.bottom() + 2) << y;
+    }
+}
