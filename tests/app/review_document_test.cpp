@@ -212,8 +212,9 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
     }
 }
 
-// The lines of a file read are indexed by its first save, also one with nothing to write, and
-// never while the save holds the table, which the interface then waits for.
+// A save of a file read indexes none of its lines, also one with nothing to write: it reads the
+// sections of the studies it changes alone. Nothing indexes them while the save holds the table,
+// which the interface then waits for.
 TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
 {
     QTemporaryDir dir;
@@ -241,7 +242,7 @@ TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
         });
         EXPECT_TRUE(saveReviewStudyFile(path, table));
         ReviewDocument::setIndexStepForTesting(nullptr);
-        EXPECT_EQ(indexed, 1);
+        EXPECT_EQ(indexed, 0) << "the save indexed every line of the file";
         EXPECT_EQ(underLock, 0) << "the lines were indexed under the table's lock";
     }
 }
