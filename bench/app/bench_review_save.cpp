@@ -316,7 +316,9 @@ void ReviewSaveOneNewRecord(benchmark::State &state)
 }
 
 // Every record changed: the first save after a start that read another folder's file, whose
-// records all differ from the saved file's.
+// records all differ from the saved file's. The table reads that file as its own, as the other
+// rows read theirs: records read beneath the file saved to (addReviewStudyFile) are no change, and
+// a save of them writes nothing.
 void ReviewSaveEveryRecordChanged(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -331,7 +333,7 @@ void ReviewSaveEveryRecordChanged(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         _REVIEW_STUDY_TABLE_ table;
-        const bool ready = atomicfile::write(path, saved) && addReviewStudyFile(other, table);
+        const bool ready = atomicfile::write(path, saved) && readReviewStudyFile(other, table);
         const double before = benchmemory::minorFaults();
         state.ResumeTiming();
         if (!ready || !saveReviewStudyFile(path, table))
