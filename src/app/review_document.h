@@ -22,7 +22,9 @@
 //
 // A save that replaces a few lines makes a document that shares the text and the index of the
 // one before and holds only the new lines: the cost of a save is what changed, and its write
-// copies the unchanged stretches straight from the text read.
+// copies the unchanged stretches straight from the text read. A save onto a text not indexed yet
+// (read again because another process saved it) looks at the sections of the studies it changes
+// alone and writes them anew beside the text it shares, which stays unindexed.
 //
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
 // bytes that are not UTF-8) is written back as it was read wherever its record is not changed,
@@ -201,7 +203,8 @@ private:
         std::unordered_map<qint32, Study> studies;
     };
     // Where the sections of a study key lie in the text read, in file order: from the line after
-    // the header to the start of the next header (or the text's end), in chunk `chunk`.
+    // the header to the start of the next header (or the text's end, with its final line break),
+    // in chunk `chunk`.
     struct Stretch {
         qsizetype begin = 0;
         qsizetype end = 0;
