@@ -234,7 +234,9 @@ void ReviewSaveOneRecordAgainstTheFloor(benchmark::State &state)
 // file changed since it read it, and reads it again before it writes its change onto it. The
 // first viewer's saves are timed against the file's bytes written atomically beside it, the two
 // in turn first, as in ReviewSaveOneRecordAgainstTheFloor ("ratio", aim: under 1.2); the other
-// viewer's saves are not counted.
+// viewer's saves are not counted, nor the first save of each, before the timed ones: the first
+// read of a text this size after the start's takes fresh memory, which costs the kernel more than
+// the save (tens of milliseconds at 50 MB), and a run of few iterations would time that.
 void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -259,6 +261,13 @@ void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
         study->Images.begin()->second->Annotation = distance(0, step);
     };
     int step = 0;
+    for (_REVIEW_STUDY_TABLE_ *viewer : {&other, &table}) {
+        move(*viewer, viewer == &other ? theirs : mine, step);
+        if (!saveReviewStudyFile(path, *viewer)) {
+            state.SkipWithError("the first saves failed");
+            return;
+        }
+    }
     double floorSeconds = 0, saveSeconds = 0;
     for (auto _ : state) {
         ++step;
