@@ -2,6 +2,7 @@
 // review file and as single records.
 
 // std
+#include <algorithm>
 #include <cstdlib>
 
 // Local
@@ -73,6 +74,86 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const auto &[image, line] : study.images)
                 if (merged->raw(merged->imageLine(key, image)) != base->raw(line))
                     std::abort();
+    }
+
+    // Some studies' sections written anew, twice over (the second time over the pieces the first
+    // left): the text written reads as the same text read from disk does, its sections and its
+    // lines alike, and with nothing changed it is the text before.
+    {
+        std::vector<QByteArray> records; // lines that are records, which a save writes
+        for (const ReviewDocument::Line &line : indexed->lines())
+            if (line.kind == ReviewDocument::Kind::Image || line.kind == ReviewDocument::Kind::Status)
+                records.push_back(indexed->raw(line).toByteArray());
+        std::shared_ptr<const ReviewDocument> doc
+            = ReviewDocument::parse(bytes.isEmpty() || bytes.endsWith('\n') ? bytes : bytes + '\n');
+        for (int round = 0; round < 2; ++round) {
+            std::vector<qint32> keys = doc->studyKeys();
+            std::sort(keys.begin(), keys.end());
+            std::vector<qint32> some;
+            for (size_t i = size_t(round); i < keys.size(); i += 2)
+                some.push_back(keys[i]);
+            const auto sections = ReviewDocument::sectionsOf(doc, some);
+            if (!sections)
+                break;
+            const QByteArray before = doc->bytes();
+            if (ReviewDocument::withSectionsRewritten(doc, *sections, {}, {}, {}, {})->bytes() != before)
+                std::abort();
+            const ReviewDocument &lines = *sections->lines;
+            std::vector<std::pair<qint32, QByteArray>> replaced;
+            std::vector<std::pair<qint32, ReviewDocument::NewLine>> inserted;
+            std::vector<char> dropped(lines.lines().size(), 0);
+            std::vector<ReviewDocument::NewLine> appended;
+            for (qint32 i = 0; i < qint32(lines.lines().size()) && !records.empty(); ++i) {
+                if (lines.lines()[size_t(i)].kind == ReviewDocument::Kind::Section)
+                    continue;
+                const QByteArray &record = records[size_t(i) % records.size()];
+                if (i % 5 == 1)
+                    dropped[size_t(i)] = 1;
+                else if (i % 4 == 2)
+                    replaced.emplace_back(i, record);
+                if (i % 3 == 0)
+                    inserted.emplace_back(i, ReviewDocument::NewLine {record, ReviewDocument::Kind::Other, -1, -1});
+            }
+            if (!records.empty()) {
+                const qint32 key = keys.empty() || keys.back() > 0x7FFFFF00 ? 1 : keys.back() + 1 + round;
+                appended.push_back({'[' + QByteArray::number(key) + ']', ReviewDocument::Kind::Section, key, -1});
+                appended.push_back({records.front(), ReviewDocument::Kind::Other, key, -1});
+            }
+            const auto written = ReviewDocument::withSectionsRewritten(doc, *sections, std::move(replaced),
+                                                                       std::move(inserted), dropped,
+                                                                       std::move(appended));
+            if (!written)
+                break;
+            const QByteArray now = written->bytes();
+            const auto reread = ReviewDocument::parse(now);
+            std::vector<qint32> writtenKeys = written->studyKeys(), rereadKeys = reread->studyKeys();
+            std::sort(writtenKeys.begin(), writtenKeys.end());
+            std::sort(rereadKeys.begin(), rereadKeys.end());
+            if (writtenKeys != rereadKeys || written->size() != now.size())
+                std::abort();
+            for (const qint32 key : writtenKeys) {
+                _REVIEW_STUDY_INFO_ fromPieces, fromText;
+                written->addRecords(key, fromPieces, true);
+                reread->addRecords(key, fromText, true);
+                if (!(fromPieces == fromText))
+                    std::abort();
+            }
+            const auto indexedNow = ReviewDocument::parse(now);
+            indexedNow->index();
+            if (round == 1) {
+                // Its lines once indexed are those of the text read.
+                written->index();
+                if (written->lines().size() != indexedNow->lines().size() || written->bytes() != now)
+                    std::abort();
+                for (size_t i = 0; i < written->lines().size(); ++i) {
+                    const ReviewDocument::Line &a = written->lines()[i], &b = indexedNow->lines()[i];
+                    if (written->raw(a) != indexedNow->raw(b) || a.kind != b.kind || a.study != b.study
+                        || a.image != b.image)
+                        std::abort();
+                }
+            }
+            doc = written;
+        }
     }
 
     const QString text = QString::fromUtf8(bytes);

@@ -218,6 +218,86 @@ void ReviewSaveOneRecordAgainstTheFloor(benchmark::State &state)
     state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
 }
 
+// The measured steps apart from the set-up's, so that a profile of the benchmark can count them
+// alone (callgrind --toggle-collect='*measuredMergingSave*', '*measuredFloor*').
+[[gnu::noinline]] bool measuredMergingSave(const QString &path, _REVIEW_STUDY_TABLE_ &table)
+{
+    return saveReviewStudyFile(path, table);
+}
+[[gnu::noinline]] bool measuredFloor(const QString &path, const QByteArray &bytes)
+{
+    return atomicfile::write(path, bytes);
+}
+
+// A save that carries its change onto another viewer's: two viewers read the file at start and
+// each moves one distance in turn (each in its own study) and saves, so that every save finds the
+// file changed since it read it, and reads it again before it writes its change onto it. The
+// first viewer's saves are timed against the file's bytes written atomically beside it, the two
+// in turn first, as in ReviewSaveOneRecordAgainstTheFloor ("ratio", aim: under 1.2); the other
+// viewer's saves are not counted, nor the first save of each, before the timed ones: the first
+// read of a text this size after the start's takes fresh memory, which costs the kernel more than
+// the save (tens of milliseconds at 50 MB), and a run of few iterations would time that.
+void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    const QString floorPath = dir.filePath(QStringLiteral("floor.ini"));
+    _REVIEW_STUDY_TABLE_ table, other;
+    if (!madeAndRead(state, path, table))
+        return;
+    if (!readReviewStudyFile(path, other)) {
+        state.SkipWithError("the file could not be read");
+        return;
+    }
+    QByteArray bytes;
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const int studies = int(state.range(0)) * 100;
+    const qint32 mine = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
+    const qint32 theirs = ReviewKeyFromUid(reviewfilemaker::studyUid(studies / 2));
+    const auto move = [](_REVIEW_STUDY_TABLE_ &of, qint32 studyKey, int step) {
+        _REVIEW_STUDY_TABLE_::Lock held = of.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&of, studyKey);
+        study->Images.begin()->second->Annotation = distance(0, step);
+    };
+    int step = 0;
+    for (_REVIEW_STUDY_TABLE_ *viewer : {&other, &table}) {
+        move(*viewer, viewer == &other ? theirs : mine, step);
+        if (!saveReviewStudyFile(path, *viewer)) {
+            state.SkipWithError("the first saves failed");
+            return;
+        }
+    }
+    double floorSeconds = 0, saveSeconds = 0;
+    for (auto _ : state) {
+        ++step;
+        move(other, theirs, step);
+        if (!saveReviewStudyFile(path, other))
+            state.SkipWithError("the other viewer's save failed");
+        move(table, mine, step);
+        const auto floor = [&] {
+            const auto start = Clock::now();
+            if (!measuredFloor(floorPath, bytes))
+                state.SkipWithError("the floor could not be written");
+            floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (step % 2)
+            floor();
+        const auto start = Clock::now();
+        if (!measuredMergingSave(path, table))
+            state.SkipWithError("the save failed");
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        saveSeconds += seconds;
+        if (step % 2 == 0)
+            floor();
+        state.SetIterationTime(seconds);
+    }
+    setFileCounter(state, path);
+    state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+}
+
 // A record of an image that had none (the first annotation placed on it): a line put after its
 // study's last line, in the middle of the file.
 void ReviewSaveOneNewRecord(benchmark::State &state)
@@ -245,7 +325,9 @@ void ReviewSaveOneNewRecord(benchmark::State &state)
 }
 
 // Every record changed: the first save after a start that read another folder's file, whose
-// records all differ from the saved file's.
+// records all differ from the saved file's. The table reads that file as its own, as the other
+// rows read theirs: records read beneath the file saved to (addReviewStudyFile) are no change, and
+// a save of them writes nothing.
 void ReviewSaveEveryRecordChanged(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -260,7 +342,7 @@ void ReviewSaveEveryRecordChanged(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         _REVIEW_STUDY_TABLE_ table;
-        const bool ready = atomicfile::write(path, saved) && addReviewStudyFile(other, table);
+        const bool ready = atomicfile::write(path, saved) && readReviewStudyFile(other, table);
         const double before = benchmemory::minorFaults();
         state.ResumeTiming();
         if (!ready || !saveReviewStudyFile(path, table))
@@ -325,6 +407,12 @@ BENCHMARK(ReviewSaveOneRecord)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(ReviewSaveOneRecordAgainstTheFloor)
+    ->ArgName("hundred_studies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(ReviewSaveMergingAgainstTheFloor)
     ->ArgName("hundred_studies")
     ->Arg(1)
     ->Arg(10)

@@ -360,6 +360,14 @@ qsizetype contentBegin(const QByteArray &text, qsizetype lineBegin, qsizetype li
     return lineBegin == 0 && text.startsWith("\xEF\xBB\xBF") ? std::min<qsizetype>(3, lineEnd) : lineBegin;
 }
 
+// The same for a line that may lie anywhere in its chunk; `first`: it is the text's first.
+qsizetype contentBegin(const char *data, qsizetype lineBegin, qsizetype lineEnd, bool first)
+{
+    return first && lineEnd - lineBegin >= 3 && std::memcmp(data + lineBegin, "\xEF\xBB\xBF", 3) == 0
+        ? lineBegin + 3
+        : lineBegin;
+}
+
 } // namespace
 
 std::shared_ptr<const ReviewDocument> ReviewDocument::parse(QByteArray bytes, const platform::FileStamp &stamp)
@@ -389,15 +397,14 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
     const QByteArray &text = *chunk;
     const char *data = text.constData();
     const qsizetype size = finalNewline && !text.isEmpty() ? text.size() - 1 : text.size();
-    doc->m_textEnd = size;
     // Only a line whose first byte that is not blank is '[' opens a section; a byte outside ASCII
     // before it may be a wide blank, which the line's meaning settles. Such lines are found by
     // their '[' alone, a search that passes over megabytes of records at memory speed.
     qint32 section = -1;
-    qsizetype body = 0;
+    qsizetype body = 0, header = 0;
     const auto close = [&](qsizetype at) {
         if (section != -1)
-            doc->m_sections[section].push_back({body, std::max(body, at)});
+            doc->m_sections[section].push_back({body, std::max(body, at), header, 0});
     };
     qsizetype at = 0;
     while (at < size) {
@@ -418,6 +425,7 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
             if (meaning.opensSection) {
                 close(lineBegin);
                 section = meaning.kind == Kind::Section ? meaning.key : -1;
+                header = lineBegin;
                 body = lineEnd + 1;
                 if (section != -1)
                     doc->m_sections[section];
@@ -425,7 +433,9 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
         }
         at = lineEnd + 1;
     }
-    close(size);
+    // The last section takes the text's final line break: each section is then a run of whole
+    // lines, each with its own.
+    close(text.size());
     return doc;
 }
 
@@ -453,55 +463,85 @@ void ReviewDocument::indexLines() const
 {
     if (g_beforeIndexing)
         g_beforeIndexing();
-    const QByteArray &text = *m_chunks.front();
-    const char *data = text.constData();
-    const qsizetype size = m_textEnd;
+    const std::vector<Piece> pieces = textPieces();
+    qsizetype size = 0;
+    for (const Piece &piece : pieces)
+        size += piece.end - piece.begin;
+    m_lines.reserve(size_t(size / 256 + 16));
+    indexPieces(pieces, pieces.empty() ? nullptr : &pieces.front(), nullptr);
+}
+
+std::vector<ReviewDocument::Piece> ReviewDocument::textPieces() const
+{
+    if (m_inPieces)
+        return m_pieces;
+    std::vector<Piece> pieces;
+    if (!m_chunks.front()->isEmpty())
+        pieces.push_back({0, 0, m_chunks.front()->size()});
+    return pieces;
+}
+
+void ReviewDocument::indexPieces(const std::vector<Piece> &pieces, const Piece *textStart,
+                                 std::vector<qint32> *firstLines) const
+{
     auto keys = std::make_shared<Index>();
-    m_lines.reserve(size_t(text.size() / 256 + 16));
     qint32 section = -1;
-    qsizetype at = 0;
-    while (!text.isEmpty() && at <= size) {
-        const void *newline = std::memchr(data + at, '\n', size_t(size - at));
-        const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
-        Line line;
-        line.offset = at;
-        line.length = qint32(end - at);
-        const qsizetype contentAt = contentBegin(text, at, end);
-        const QByteArrayView content(data + contentAt, end - contentAt);
-        const Meaning meaning = meaningOf(data, contentAt, end);
-        const qint32 index = qint32(m_lines.size());
-        if (meaning.opensSection) {
-            section = meaning.kind == Kind::Section ? meaning.key : -1;
-            if (section == -1)
-                qCWarning(lcReviewFile) << "review section" << decodeLine(content).trimmed()
-                                        << "is no study key; kept as it is";
-            line.kind = meaning.kind;
-            line.study = section;
-            if (section != -1)
-                keys->studies[section].last = index;
-        } else {
-            line.study = section;
-            if (section != -1) {
-                Study &study = keys->studies[section];
-                if (meaning.kind == Kind::Status && study.status == -1) {
-                    line.kind = Kind::Status;
-                    study.status = index;
-                    study.records.push_back(index);
-                } else if (meaning.kind == Kind::Image && meaning.key != -1) {
-                    // A later line of the key is no record: found once all are seen, below.
-                    line.kind = Kind::Image;
-                    line.image = meaning.key;
-                    study.images.emplace_back(meaning.key, index);
-                    study.records.push_back(index);
-                } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
-                    qCWarning(lcReviewFile) << "an image entry of study" << section << "does not decode; kept as it is";
+    for (const Piece &piece : pieces) {
+        if (firstLines)
+            firstLines->push_back(qint32(m_lines.size()));
+        if (piece.end <= piece.begin)
+            continue;
+        bool first = textStart && textStart->chunk == piece.chunk && textStart->begin == piece.begin;
+        const char *data = m_chunks[piece.chunk]->constData();
+        // The lines of the piece, but for the empty one after its final line break.
+        const qsizetype size = data[piece.end - 1] == '\n' ? piece.end - 1 : piece.end;
+        qsizetype at = piece.begin;
+        while (at <= size) {
+            const void *newline = std::memchr(data + at, '\n', size_t(size - at));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
+            Line line;
+            line.offset = at;
+            line.length = qint32(end - at);
+            line.chunk = piece.chunk;
+            const qsizetype contentAt = contentBegin(data, at, end, first);
+            first = false;
+            const QByteArrayView content(data + contentAt, end - contentAt);
+            const Meaning meaning = meaningOf(data, contentAt, end);
+            const qint32 index = qint32(m_lines.size());
+            if (meaning.opensSection) {
+                section = meaning.kind == Kind::Section ? meaning.key : -1;
+                if (section == -1)
+                    qCWarning(lcReviewFile) << "review section" << decodeLine(content).trimmed()
+                                            << "is no study key; kept as it is";
+                line.kind = meaning.kind;
+                line.study = section;
+                if (section != -1)
+                    keys->studies[section].last = index;
+            } else {
+                line.study = section;
+                if (section != -1) {
+                    Study &study = keys->studies[section];
+                    if (meaning.kind == Kind::Status && study.status == -1) {
+                        line.kind = Kind::Status;
+                        study.status = index;
+                        study.records.push_back(index);
+                    } else if (meaning.kind == Kind::Image && meaning.key != -1) {
+                        // A later line of the key is no record: found once all are seen, below.
+                        line.kind = Kind::Image;
+                        line.image = meaning.key;
+                        study.images.emplace_back(meaning.key, index);
+                        study.records.push_back(index);
+                    } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
+                        qCWarning(lcReviewFile)
+                            << "an image entry of study" << section << "does not decode; kept as it is";
+                    }
+                    if (!content.trimmed().isEmpty())
+                        study.last = index;
                 }
-                if (!content.trimmed().isEmpty())
-                    study.last = index;
             }
+            m_lines.push_back(line);
+            at = end + 1;
         }
-        m_lines.push_back(line);
-        at = end + 1;
     }
     std::vector<qint32> repeated;
     for (auto &[key, study] : keys->studies) {
@@ -535,6 +575,13 @@ std::vector<qint32> ReviewDocument::studyKeys() const
     return keys;
 }
 
+bool ReviewDocument::hasStudy(qint32 key) const
+{
+    if (m_indexed.load(std::memory_order_acquire))
+        return m_index->studies.count(key) > 0;
+    return m_sections.count(key) > 0;
+}
+
 const ReviewDocument::Study *ReviewDocument::study(qint32 key) const
 {
     index();
@@ -553,8 +600,14 @@ qint32 ReviewDocument::imageLine(qint32 study, qint32 image) const
 
 qsizetype ReviewDocument::size() const
 {
-    if (m_chunks.size() == 1)
+    if (wholeFirstChunk())
         return m_chunks.front()->size();
+    if (m_inPieces) {
+        qsizetype total = 0;
+        for (const Piece &piece : m_pieces)
+            total += piece.end - piece.begin;
+        return total;
+    }
     qsizetype total = 0;
     for (const Line &line : lines())
         total += line.length + 1;
@@ -563,9 +616,8 @@ qsizetype ReviewDocument::size() const
 
 bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &write) const
 {
-    if (m_chunks.size() == 1)
+    if (wholeFirstChunk())
         return m_chunks.front()->isEmpty() || write(*m_chunks.front());
-    index();
     // Lines that follow each other in one chunk go in one stretch; the short ones between
     // are gathered, so that lines replaced here and there cost no call each.
     constexpr qsizetype kGathered = qsizetype(1) << 20;
@@ -582,6 +634,19 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
         return gathered.size() < kGathered || flush();
     };
     gathered.reserve(kGathered);
+    if (m_inPieces) {
+        // Pieces that follow each other in one chunk go in one stretch.
+        for (size_t i = 0; i < m_pieces.size();) {
+            const Piece &piece = m_pieces[i];
+            qsizetype end = piece.end;
+            for (++i; i < m_pieces.size() && m_pieces[i].chunk == piece.chunk && m_pieces[i].begin == end; ++i)
+                end = m_pieces[i].end;
+            if (!put(QByteArrayView(*m_chunks[piece.chunk]).sliced(piece.begin, end - piece.begin)))
+                return false;
+        }
+        return flush();
+    }
+    index();
     qint32 chunk = -1;
     qint64 begin = 0, end = 0;
     for (size_t i = 0; i < m_lines.size(); ++i) {
@@ -603,7 +668,7 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
 
 QByteArray ReviewDocument::bytes() const
 {
-    if (m_chunks.size() == 1) {
+    if (wholeFirstChunk()) {
         // An array over memory it does not own (made with fromRawData) is copied, since the array
         // handed out may outlive the document; an array that owns its bytes is only shared.
         const QByteArray &text = *m_chunks.front();
@@ -725,6 +790,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     auto out = std::make_shared<ReviewDocument>();
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    // Its lines tell its text, which is less than the first chunk where that of `doc` was.
+    out->m_partOfChunk = !doc->wholeFirstChunk();
     std::shared_ptr<Index> index; // copied once lines are added
     if (inserted.empty()) {
         out->m_lines = doc->m_lines;
@@ -845,6 +912,7 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             return at;
         });
         out->m_chunks.assign(1, std::move(text));
+        out->m_partOfChunk = false;
         return out;
     }
     out->m_chunks = doc->m_chunks;
@@ -926,10 +994,10 @@ void ReviewDocument::addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &stu
     const auto found = m_sections.find(key);
     if (found == m_sections.end())
         return;
-    const char *data = m_chunks.front()->constData();
     bool statusSeen = false;
     std::unordered_set<qint32> imagesSeen;
     for (const Stretch &stretch : found->second) {
+        const char *data = m_chunks[stretch.chunk]->constData();
         qsizetype at = stretch.begin;
         while (at < stretch.end) {
             const void *newline = std::memchr(data + at, '\n', size_t(stretch.end - at));
@@ -1015,4 +1083,187 @@ std::vector<qint32> ReviewDocument::imageLines(qint32 study, qint32 image) const
             found.push_back(i);
     }
     return found;
+}
+
+std::optional<ReviewDocument::SectionLines> ReviewDocument::sectionsOf(const std::shared_ptr<const ReviewDocument> &doc,
+                                                                       const std::vector<qint32> &keys)
+{
+    // Sections rewritten beside the text read: at most a quarter of it (a small text: a megabyte),
+    // in at most this many chunks, as withLinesReplaced() keeps its lines.
+    constexpr size_t kMostChunks = 32;
+    constexpr qsizetype kSmallText = qsizetype(1) << 20;
+    if (doc->indexed() || !doc->m_finalNewline || doc->m_chunks.size() + 1 > kMostChunks)
+        return std::nullopt;
+    SectionLines out;
+    std::vector<Piece> pieces;
+    qsizetype bytes = 0;
+    for (const qint32 key : keys) {
+        const auto found = doc->m_sections.find(key);
+        if (found == doc->m_sections.end())
+            continue;
+        for (const Stretch &stretch : found->second) {
+            const qsizetype end = std::max(stretch.begin, stretch.end);
+            pieces.push_back({stretch.chunk, stretch.header, end});
+            bytes += end - stretch.header;
+        }
+    }
+    for (size_t c = 1; c < doc->m_chunks.size(); ++c)
+        bytes += doc->m_chunks[c]->size();
+    if (bytes > std::max(doc->m_chunks.front()->size() / 4, kSmallText))
+        return std::nullopt;
+    // Whichever section begins the text has the byte-order mark its first line may carry.
+    std::optional<Piece> start;
+    if (doc->m_inPieces && !doc->m_pieces.empty())
+        start = doc->m_pieces.front();
+    else if (!doc->m_inPieces)
+        start = Piece {0, 0, doc->m_chunks.front()->size()};
+    auto lines = std::make_shared<ReviewDocument>();
+    lines->m_chunks = doc->m_chunks;
+    lines->m_finalNewline = true;
+    lines->m_partOfChunk = true;
+    std::vector<qint32> firstLines;
+    lines->indexPieces(pieces, start ? &*start : nullptr, &firstLines);
+    out.regions.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        out.regions.push_back({pieces[i].chunk, pieces[i].begin, pieces[i].end, firstLines[i]});
+    out.lines = std::move(lines);
+    return out;
+}
+
+std::shared_ptr<ReviewDocument> ReviewDocument::withSectionsRewritten(
+    const std::shared_ptr<const ReviewDocument> &doc, const SectionLines &sections,
+    std::vector<std::pair<qint32, QByteArray>> replaced, std::vector<std::pair<qint32, NewLine>> inserted,
+    const std::vector<char> &dropped, std::vector<NewLine> appended)
+{
+    const ReviewDocument &from = *sections.lines;
+    const std::vector<Region> &regions = sections.regions;
+    std::sort(replaced.begin(), replaced.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(inserted.begin(), inserted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto isDropped = [&](qint32 line) { return !dropped.empty() && dropped[size_t(line)]; };
+    qsizetype size = 0;
+    for (const Region &region : regions)
+        size += region.end - region.begin;
+    for (const auto &[line, text] : replaced)
+        size += text.size();
+    for (const auto &[after, line] : inserted)
+        size += line.raw.size() + 1;
+    for (const NewLine &line : appended)
+        size += line.raw.size() + 1;
+    // The sections as they are written now, one after the other in a text of their own.
+    QByteArray text;
+    text.reserve(size);
+    const quint16 chunk = quint16(doc->m_chunks.size());
+    struct Written {
+        qsizetype begin = 0, end = 0, body = 0;
+        bool header = false; // kept its header line
+    };
+    std::vector<Written> written(regions.size());
+    auto r = replaced.cbegin();
+    auto in = inserted.cbegin();
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const qint32 first = regions[i].firstLine;
+        const qint32 last = i + 1 < regions.size() ? regions[i + 1].firstLine : qint32(from.m_lines.size());
+        Written &w = written[i];
+        w.begin = text.size();
+        for (qint32 line = first; line < last; ++line) {
+            const bool hasText = r != replaced.cend() && r->first == line;
+            const QByteArrayView raw = hasText ? QByteArrayView((r++)->second) : from.raw(from.m_lines[size_t(line)]);
+            if (!isDropped(line)) {
+                text.append(raw).append('\n');
+                if (line == first) {
+                    w.header = true;
+                    w.body = text.size();
+                }
+            }
+            for (; in != inserted.cend() && in->first == line; ++in)
+                text.append(in->second.raw).append('\n');
+        }
+        w.end = text.size();
+        // Lines kept without their section's header would join the section before them.
+        if (!w.header && w.end > w.begin)
+            return nullptr;
+    }
+    // The studies the text lacked, at its end, each from its section line on.
+    const qsizetype appendedAt = text.size();
+    std::vector<std::pair<qint32, Stretch>> added;
+    for (const NewLine &line : appended) {
+        if (line.kind == Kind::Section) {
+            if (!added.empty())
+                added.back().second.end = text.size();
+            added.push_back({line.study, Stretch {0, 0, text.size(), chunk}});
+        }
+        text.append(line.raw).append('\n');
+        if (line.kind == Kind::Section)
+            added.back().second.begin = text.size();
+    }
+    if (!added.empty())
+        added.back().second.end = text.size();
+
+    auto out = std::make_shared<ReviewDocument>();
+    out->m_finalNewline = true;
+    out->m_partOfChunk = true;
+    out->m_inPieces = true;
+    out->m_indexed.store(false, std::memory_order_relaxed);
+    out->m_chunks = doc->m_chunks;
+    out->m_chunks.push_back(std::make_shared<const QByteArray>(std::move(text)));
+    // The text's pieces with each section rewritten in its place: every section lies in one piece.
+    std::vector<size_t> order(regions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::make_pair(regions[a].chunk, regions[a].begin) < std::make_pair(regions[b].chunk, regions[b].begin);
+    });
+    const auto put = [&](quint16 c, qsizetype begin, qsizetype end) {
+        if (end > begin)
+            out->m_pieces.push_back({c, begin, end});
+    };
+    for (const Piece &piece : doc->textPieces()) {
+        auto o = std::lower_bound(order.begin(), order.end(), std::make_pair(piece.chunk, piece.begin),
+                                  [&](size_t a, const std::pair<quint16, qsizetype> &at) {
+                                      return std::make_pair(regions[a].chunk, regions[a].begin) < at;
+                                  });
+        qsizetype at = piece.begin;
+        for (; o != order.end() && regions[*o].chunk == piece.chunk && regions[*o].begin < piece.end; ++o) {
+            put(piece.chunk, at, regions[*o].begin);
+            put(chunk, written[*o].begin, written[*o].end);
+            at = regions[*o].end;
+        }
+        put(piece.chunk, at, piece.end);
+    }
+    put(chunk, appendedAt, out->m_chunks.back()->size());
+    // The sections: those rewritten where they are now, in the order they were.
+    out->m_sections = doc->m_sections;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const qint32 key = from.m_lines[size_t(regions[i].firstLine)].study;
+        out->m_sections.erase(key);
+    }
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const Written &w = written[i];
+        if (w.header)
+            out->m_sections[from.m_lines[size_t(regions[i].firstLine)].study].push_back(
+                {w.body, w.end, w.begin, chunk});
+    }
+    for (auto &[key, stretch] : added)
+        out->m_sections[key].push_back(stretch);
+    // Texts no piece lies in any longer go.
+    std::vector<int> moved(out->m_chunks.size(), -1);
+    for (const Piece &piece : out->m_pieces)
+        moved[piece.chunk] = 0;
+    if (std::count(moved.begin(), moved.end(), 0) < qsizetype(moved.size())) {
+        std::vector<std::shared_ptr<const QByteArray>> kept;
+        for (size_t c = 0; c < moved.size(); ++c)
+            if (moved[c] == 0) {
+                moved[c] = int(kept.size());
+                kept.push_back(out->m_chunks[c]);
+            }
+        if (kept.empty())
+            kept.push_back(std::make_shared<const QByteArray>());
+        out->m_chunks = std::move(kept);
+        for (Piece &piece : out->m_pieces)
+            piece.chunk = quint16(moved[piece.chunk]);
+        for (auto &[key, stretches] : out->m_sections)
+            for (Stretch &stretch : stretches)
+                stretch.chunk = quint16(std::max(0, moved[stretch.chunk]));
+    }
+    return out;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +22,9 @@
 //
 // A save that replaces a few lines makes a document that shares the text and the index of the
 // one before and holds only the new lines: the cost of a save is what changed, and its write
-// copies the unchanged stretches straight from the text read.
+// copies the unchanged stretches straight from the text read. A save onto a text not indexed yet
+// (read again because another process saved it) looks at the sections of the studies it changes
+// alone and writes them anew beside the text it shares, which stays unindexed.
 //
 // Lines keep their bytes: a line that is not understood (damaged, of a kind no version reads,
 // bytes that are not UTF-8) is written back as it was read wherever its record is not changed,
@@ -73,6 +76,8 @@ public:
     static void setIndexStepForTesting(std::function<void()> beforeIndexing);
     // The keys of the study sections the file holds (in no order), indexed or not.
     std::vector<qint32> studyKeys() const;
+    // Whether the file has a section of that key, indexed or not.
+    bool hasStudy(qint32 key) const;
 
     // The whole text (joined once when saves replaced lines), and its size.
     QByteArray bytes() const;
@@ -143,6 +148,39 @@ public:
     // The texts its lines lie in, which another document may share (withLinesReplaced()).
     const std::vector<std::shared_ptr<const QByteArray>> &texts() const { return m_chunks; }
 
+    // The sections of a few studies of a text not yet indexed: a save that changes a few records
+    // of years of them looks at their sections alone (sectionsOf()), and the document it writes
+    // holds the other sections where they lie in the text read (withSectionsRewritten()).
+    struct Region {
+        quint16 chunk = 0;
+        qsizetype begin = 0; // its header line
+        qsizetype end = 0;   // after its last line's '\n'
+        qint32 firstLine = 0; // in `lines`
+    };
+    struct SectionLines {
+        // The regions' lines alone, in turn, each region's from its header on, indexed as
+        // index() indexes a text: its line numbers are its own.
+        std::shared_ptr<const ReviewDocument> lines;
+        std::vector<Region> regions;
+    };
+    // The sections of the given study keys (those the text holds), or none when the text is
+    // indexed already (its lines then cost nothing), does not end with a line break, or when the
+    // sections, with what earlier saves put beside the text, hold more than a quarter of it: a
+    // save that changes most of the file is written anew from the whole index.
+    static std::optional<SectionLines> sectionsOf(const std::shared_ptr<const ReviewDocument> &doc,
+                                                  const std::vector<qint32> &keys);
+    // The document with the lines of `sections` (numbered as there) replaced, dropped where
+    // `dropped` says (empty: none), followed by `inserted` (after line, the line; those after
+    // one line in their order), and `appended` at the end; every other line stays where it lies
+    // in the texts held, which the new document shares. Not indexed, as `doc`. Null when a
+    // section would lose its header line and keep other lines.
+    static std::shared_ptr<ReviewDocument> withSectionsRewritten(const std::shared_ptr<const ReviewDocument> &doc,
+                                                                 const SectionLines &sections,
+                                                                 std::vector<std::pair<qint32, QByteArray>> replaced,
+                                                                 std::vector<std::pair<qint32, NewLine>> inserted,
+                                                                 const std::vector<char> &dropped,
+                                                                 std::vector<NewLine> appended);
+
     // The document with the given lines' texts replaced (line, its new text without '\n'; in
     // any order, each line once), each keeping its kind, study and image key, so that it shares
     // the index of `doc`, and its text too: only the new lines are held beside it. When the lines
@@ -165,8 +203,18 @@ private:
         std::unordered_map<qint32, Study> studies;
     };
     // Where the sections of a study key lie in the text read, in file order: from the line after
-    // the header to the start of the next header (or the text's end).
+    // the header to the start of the next header (or the text's end, with its final line break),
+    // in chunk `chunk`.
     struct Stretch {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype header = 0; // the header line's start
+        quint16 chunk = 0;
+    };
+    // A stretch of a chunk that is a run of whole lines of the text, each with its '\n' but for
+    // the text's last where it has none.
+    struct Piece {
+        quint16 chunk = 0;
         qsizetype begin = 0;
         qsizetype end = 0;
     };
@@ -181,6 +229,15 @@ private:
                                                            const std::vector<std::shared_ptr<const QByteArray>> &lent,
                                                            qsizetype size);
     void indexLines() const;
+    // Splits the pieces (in text order) into lines, and indexes them into m_lines and m_index;
+    // the first line of the piece that begins at `textStart` is the text's first (which a
+    // byte-order mark may open). The number of each piece's first line goes to `firstLines`,
+    // when not null.
+    void indexPieces(const std::vector<Piece> &pieces, const Piece *textStart, std::vector<qint32> *firstLines) const;
+    // The text's pieces, in order: the first chunk whole, or those withSectionsRewritten() left.
+    std::vector<Piece> textPieces() const;
+    // The text is the first chunk as it stands (read, built or written anew).
+    bool wholeFirstChunk() const { return m_chunks.size() == 1 && !m_partOfChunk; }
     // Takes a line added at the end (number `line`) into the index; `inOrder` false leaves the
     // study's images unordered until sortImages().
     static void indexAdded(Index &index, qint32 line, QByteArrayView raw, Kind kind, qint32 study, qint32 image,
@@ -194,7 +251,12 @@ private:
     std::vector<std::shared_ptr<const QByteArray>> m_chunks;
     // Until indexed (a text read: the first time a caller asks), only the sections are known.
     std::unordered_map<qint32, std::vector<Stretch>> m_sections;
-    qsizetype m_textEnd = 0; // the text's end without its final newline
+    // Made by withSectionsRewritten(): the text is these pieces, in order, indexed or not.
+    std::vector<Piece> m_pieces;
+    bool m_inPieces = false;
+    // The text is less than the first chunk (its lines or its pieces tell), though it is the
+    // only one.
+    bool m_partOfChunk = false;
     mutable std::once_flag m_indexOnce;
     mutable std::atomic<bool> m_indexed {true};
     mutable std::vector<Line> m_lines;

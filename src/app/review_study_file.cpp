@@ -444,21 +444,14 @@ std::vector<std::shared_ptr<const QByteArray>> textsLent(const DocumentPtr &onDi
     return texts;
 }
 
-// The changes over what the file holds now: each changed record replaces its line or goes after
-// its study's last line, a deleted one loses its line, a new study goes at the end. Records this
-// process did not change stay as the file has them, byte for byte, whatever another process
-// wrote. Null when the text stays as it is. Lines only replaced share the text held (the save
-// costs what changed); else one pass over the lines writes the text anew.
-std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes,
-                                             const std::vector<std::shared_ptr<const QByteArray>> &lent)
-{
-    const ReviewDocument &doc = *document;
-    struct Put {
-        QByteArray raw;
-        Kind kind;
-        qint32 study;
-        qint32 image;
-    };
+struct Put {
+    QByteArray raw;
+    Kind kind;
+    qint32 study;
+    qint32 image;
+};
+// What the changes do to the lines of a text.
+struct Edits {
     // Line, its new text (the line keeps its kind and keys); each line once. Handed on as it is
     // made: a save that changes every record of years of them faulted in fresh memory for
     // each list the lines went through.
@@ -467,6 +460,21 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
     std::vector<char> dropped;
     std::vector<Put> appended;
     bool changed = false;
+};
+
+// The changes over what the file holds now: each changed record replaces its line or goes after
+// its study's last line, a deleted one loses its line, a new study goes at the end. Records this
+// process did not change stay as the file has them, byte for byte, whatever another process
+// wrote. `doc`: the whole text, or the sections of the studies changed (every line it numbers
+// is theirs).
+Edits editsOf(const ReviewDocument &doc, const Changes &changes)
+{
+    Edits edits;
+    auto &replaced = edits.replaced;
+    auto &after = edits.after;
+    auto &dropped = edits.dropped;
+    auto &appended = edits.appended;
+    bool &changed = edits.changed;
     const auto drop = [&](qint32 line) {
         if (dropped.empty())
             dropped.assign(doc.lines().size(), 0);
@@ -555,8 +563,61 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
                   for (const auto &[imageKey, raw] : change.images)
                       add(imageKey, QByteArray::fromRawData(raw.data(), raw.size()));
               });
-    if (!changed)
+    return edits;
+}
+
+// The study keys whose sections the changes touch.
+std::vector<qint32> keysChanged(const Changes &changes)
+{
+    std::vector<qint32> keys(changes.removedStudies.begin(), changes.removedStudies.end());
+    for (const auto &[key, change] : changes.studies)
+        keys.push_back(key);
+    for (const auto &[key, change] : changes.lines)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+ReviewDocument::NewLine newLineOf(Put &record)
+{
+    return {std::move(record.raw), record.kind, record.study, record.image};
+}
+
+// The changes written over what the file holds now (editsOf()); null when the text stays as it
+// is. A text not indexed yet (read since another process saved it) has only the sections of the
+// studies changed looked at and written anew, and the rest shared: the save costs what changed,
+// not an index of years of records. Else lines only replaced share the text held; else one pass
+// over the lines writes the text anew.
+std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes,
+                                             const std::vector<std::shared_ptr<const QByteArray>> &lent)
+{
+    if (const std::optional<ReviewDocument::SectionLines> sections
+        = ReviewDocument::sectionsOf(document, keysChanged(changes))) {
+        Edits edits = editsOf(*sections->lines, changes);
+        if (!edits.changed)
+            return nullptr;
+        std::vector<std::pair<qint32, ReviewDocument::NewLine>> inserted;
+        for (auto &[line, records] : edits.after)
+            for (Put &record : records)
+                inserted.emplace_back(line, newLineOf(record));
+        std::vector<ReviewDocument::NewLine> added;
+        added.reserve(edits.appended.size());
+        for (Put &record : edits.appended)
+            added.push_back(newLineOf(record));
+        if (std::shared_ptr<ReviewDocument> rewritten
+            = ReviewDocument::withSectionsRewritten(document, *sections, std::move(edits.replaced),
+                                                    std::move(inserted), edits.dropped, std::move(added)))
+            return rewritten;
+    }
+    const ReviewDocument &doc = *document;
+    Edits edits = editsOf(doc, changes);
+    if (!edits.changed)
         return nullptr;
+    auto &replaced = edits.replaced;
+    auto &after = edits.after;
+    auto &dropped = edits.dropped;
+    auto &appended = edits.appended;
     // A study the file lacks (the one a start opens first, among them) goes at the end, and a
     // new record after its study's last line, without the file's text copied, where it ends with
     // a line break.
@@ -803,13 +864,13 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
     const std::unique_ptr<_REVIEW_STUDY_INFO_> looked = decodeParts(key, parts, false);
     // What the files beneath hold of it stays under what the file written holds.
     Access::Parts now = partsBeneath(parts);
-    if (!written->study(key) && now.empty()) {
+    if (!written->hasStudy(key) && now.empty()) {
         base.erase(key);
         if (*mine->second == *looked)
             decoded.erase(mine);
         return;
     }
-    if (written->study(key))
+    if (written->hasStudy(key))
         now.insert(now.begin(), {written, true});
     std::unique_ptr<_REVIEW_STUDY_INFO_> file = decodeParts(key, now, false);
     _REVIEW_STUDY_INFO_ &study = *mine->second;
@@ -839,7 +900,7 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
         else
             study.Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(*inFile->second);
     }
-    if (written->study(key))
+    if (written->hasStudy(key))
         base[key] = decodeParts(key, {{written, true}}, false);
     else
         base.erase(key);
@@ -850,8 +911,8 @@ void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Acces
 // studies not decoded stay so, now as the written file holds them.
 void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const DocumentPtr &written, TakenState &taken)
 {
-    // A text read and saved unchanged has its lines indexed here, not under the table's lock.
-    written->index();
+    // Only the sections of the studies looked at are read: a text read and not indexed (the file
+    // another process saved, written over by a few records) stays so.
     Changes decodedChanges;
     decodedChanges.removedStudies = taken.changes.removedStudies;
     std::set<qint32> keys = taken.changes.removedStudies;
@@ -864,11 +925,12 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
         keys.insert(key);
     StudyMap file;
     for (const qint32 key : keys)
-        if (written->study(key))
+        if (written->hasStudy(key))
             file.emplace(key, decodeParts(key, {{written, true}}, false));
     const Taken state {taken.base, decodedChanges, taken.beneath};
     std::vector<FileDifference> differences;
     StudyMap newBase = baseFromFile(file, state, &differences);
+    const std::vector<qint32> writtenKeys = written->studyKeys();
 
     _REVIEW_STUDY_TABLE_::Lock held = table.lock();
     StudyMap &decoded = Access::decoded(table);
@@ -887,7 +949,7 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
         if (const auto p = pending.find(key); p != pending.end()) {
             // The files beneath stay as they were read; the file written replaces the rest.
             Access::Parts now = partsBeneath(p->second);
-            if (written->study(key))
+            if (written->hasStudy(key))
                 now.insert(now.begin(), {written, true});
             if (now.empty())
                 pending.erase(p); // another process deleted it, and nobody here looked at it
@@ -903,14 +965,13 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     for (const auto &[key, number] : taken.changes.removals)
         if (const auto r = removed.find(key); r != removed.end() && r->second == number)
             removed.erase(r);
-    for (const auto &[key, lines] : written->studies())
+    for (const qint32 key : writtenKeys)
         if (!taken.decoded.count(key) && !taken.pending.count(key) && !decoded.count(key) && !pending.count(key)
             && !removed.count(key))
             pending.emplace(key, writtenParts); // another process's
     std::set<qint32> &baseKeys = Access::baseKeys(table);
     baseKeys.clear();
-    for (const auto &[key, lines] : written->studies())
-        baseKeys.insert(key);
+    baseKeys.insert(writtenKeys.begin(), writtenKeys.end());
     table.FileBasePath = path;
     Access::fileDocument(table) = written;
 }

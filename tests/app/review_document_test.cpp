@@ -212,8 +212,10 @@ TEST(ReviewDocument, AStudyAddedAtTheEndIsFoundByTheSavesAfterIt)
     }
 }
 
-// The lines of a file read are indexed by its first save, also one with nothing to write, and
-// never while the save holds the table, which the interface then waits for.
+// A save of a file read indexes none of its lines, also one with nothing to write, and one that
+// reads the file again because another viewer saved it meanwhile: it reads the sections of the
+// studies it changes alone, and the other viewer's record stays. Nothing indexes the lines while
+// the save holds the table, which the interface then waits for.
 TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
 {
     QTemporaryDir dir;
@@ -222,18 +224,28 @@ TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
     reviewfilemaker::Shape shape;
     shape.studies = 20;
     shape.imagesPerStudy = 5;
-    for (const bool edited : {false, true}) {
-        SCOPED_TRACE(edited ? "a record changed" : "nothing changed");
+    const auto move = [](_REVIEW_STUDY_TABLE_ &table, int study, const QString &annotation) {
+        const auto lock = table.lock();
+        FindReviewStudyInfo(&table, ReviewKeyFromUid(reviewfilemaker::studyUid(study)))
+            ->Images.begin()
+            ->second->Annotation
+            = annotation;
+    };
+    enum Case { Nothing, Edited, OntoAnotherViewers };
+    for (const Case kase : {Nothing, Edited, OntoAnotherViewers}) {
+        SCOPED_TRACE(kase == Nothing ? "nothing changed"
+                     : kase == Edited ? "a record changed"
+                                      : "a record changed after another viewer saved one");
         ASSERT_TRUE(reviewfilemaker::write(path, shape));
-        _REVIEW_STUDY_TABLE_ table;
+        _REVIEW_STUDY_TABLE_ table, other;
         ASSERT_TRUE(readReviewStudyFile(path, table));
-        if (edited) {
-            const auto lock = table.lock();
-            FindReviewStudyInfo(&table, ReviewKeyFromUid(reviewfilemaker::studyUid(3)))
-                ->Images.begin()
-                ->second->Annotation
-                = QStringLiteral("moved;");
+        ASSERT_TRUE(readReviewStudyFile(path, other));
+        if (kase == OntoAnotherViewers) {
+            move(other, 7, QStringLiteral("theirs;"));
+            ASSERT_TRUE(saveReviewStudyFile(path, other));
         }
+        if (kase != Nothing)
+            move(table, 3, QStringLiteral("moved;"));
         int indexed = 0, underLock = 0;
         ReviewDocument::setIndexStepForTesting([&] {
             ++indexed;
@@ -241,8 +253,19 @@ TEST(ReviewDocument, ASaveIndexesTheLinesReadWithTheTableFree)
         });
         EXPECT_TRUE(saveReviewStudyFile(path, table));
         ReviewDocument::setIndexStepForTesting(nullptr);
-        EXPECT_EQ(indexed, 1);
+        EXPECT_EQ(indexed, 0) << "the save indexed every line of the file";
         EXPECT_EQ(underLock, 0) << "the lines were indexed under the table's lock";
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_TRUE(file == table) << "the file and the table saved differ";
+        if (kase == OntoAnotherViewers) {
+            const auto lock = file.lock();
+            EXPECT_EQ(FindReviewStudyInfo(&file, ReviewKeyFromUid(reviewfilemaker::studyUid(7)))
+                          ->Images.begin()
+                          ->second->Annotation.toStdString(),
+                      "theirs;")
+                << "the other viewer's record was lost";
+        }
     }
 }
 
