@@ -171,6 +171,40 @@ void ReviewSaveOneRecord(benchmark::State &state)
     state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
+// One step of a save timed against its floor: the floor's atomic write of the same bytes goes
+// before the save on odd steps and after it on even ones, so that both meet the same disk and the
+// same neighbours; the iteration's time is the save's.
+template<class Save, class Floor>
+void saveBesideTheFloor(benchmark::State &state, int step, Save save, Floor floor, double &saveSeconds,
+                        double &floorSeconds)
+{
+    const auto timedFloor = [&] {
+        const auto start = Clock::now();
+        if (!floor())
+            state.SkipWithError("the floor could not be written");
+        floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    if (step % 2)
+        timedFloor();
+    const auto start = Clock::now();
+    if (!save())
+        state.SkipWithError("the save failed");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    saveSeconds += seconds;
+    if (step % 2 == 0)
+        timedFloor();
+    state.SetIterationTime(seconds);
+}
+
+// The means of the saves and the floors, and their ratio.
+void reportAgainstTheFloor(benchmark::State &state, const QString &path, double saveSeconds, double floorSeconds)
+{
+    setFileCounter(state, path);
+    state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+}
+
 // The same save timed against its floor in one run: each iteration writes the file's bytes
 // atomically beside it and saves one moved distance, the two in turn first, so that both meet the
 // same disk and the same neighbours. "ratio" is the saves' time over the floor's (aim: under 1.1),
@@ -195,27 +229,11 @@ void ReviewSaveOneRecordAgainstTheFloor(benchmark::State &state)
             _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
             study->Images.begin()->second->Annotation = distance(0, ++step);
         }
-        const auto floor = [&] {
-            const auto start = Clock::now();
-            if (!atomicfile::write(floorPath, bytes))
-                state.SkipWithError("the floor could not be written");
-            floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        if (step % 2)
-            floor();
-        const auto start = Clock::now();
-        if (!saveReviewStudyFile(path, table))
-            state.SkipWithError("the save failed");
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        saveSeconds += seconds;
-        if (step % 2 == 0)
-            floor();
-        state.SetIterationTime(seconds);
+        saveBesideTheFloor(
+            state, step, [&] { return saveReviewStudyFile(path, table); },
+            [&] { return atomicfile::write(floorPath, bytes); }, saveSeconds, floorSeconds);
     }
-    setFileCounter(state, path);
-    state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+    reportAgainstTheFloor(state, path, saveSeconds, floorSeconds);
 }
 
 // The measured steps apart from the set-up's, so that a profile of the benchmark can count them
@@ -275,27 +293,11 @@ void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
         if (!saveReviewStudyFile(path, other))
             state.SkipWithError("the other viewer's save failed");
         move(table, mine, step);
-        const auto floor = [&] {
-            const auto start = Clock::now();
-            if (!measuredFloor(floorPath, bytes))
-                state.SkipWithError("the floor could not be written");
-            floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        if (step % 2)
-            floor();
-        const auto start = Clock::now();
-        if (!measuredMergingSave(path, table))
-            state.SkipWithError("the save failed");
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        saveSeconds += seconds;
-        if (step % 2 == 0)
-            floor();
-        state.SetIterationTime(seconds);
+        saveBesideTheFloor(
+            state, step, [&] { return measuredMergingSave(path, table); },
+            [&] { return measuredFloor(floorPath, bytes); }, saveSeconds, floorSeconds);
     }
-    setFileCounter(state, path);
-    state.counters["save_ms"] = benchmark::Counter(saveSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+    reportAgainstTheFloor(state, path, saveSeconds, floorSeconds);
 }
 
 // A record of an image that had none (the first annotation placed on it): a line put after its
