@@ -57,9 +57,12 @@ constexpr qint64 kMaxReviewFileBytes = qint64(1) << 30;
 std::atomic<int> g_fileLockWaitMs {10000};
 constexpr auto kFileLockPoll = std::chrono::milliseconds(5);
 // When the waits for the lock then under way were cut short, and by how much
-// (limitReviewFileLockWaitsUnderWay), on the clock of steadyMs(); -1: never.
+// (limitReviewFileLockWaitsUnderWay), on the clock of steadyMs(); -1: never. A wait knows it was
+// under way by the count of cuts it began with, not by the clock: a wait begun in the
+// millisecond of the cut (the end's own save, right after it) is not one of them.
 std::atomic<qint64> g_waitsCutAt {-1};
 std::atomic<int> g_waitsCutToMs {0};
+std::atomic<quint64> g_waitCuts {0};
 
 qint64 steadyMs()
 {
@@ -81,15 +84,14 @@ bool takeFileLock(QLockFile &lock, int waitMs)
         waitMs = g_fileLockWaitMs.load();
     QElapsedTimer waited;
     waited.start();
-    const qint64 started = steadyMs();
+    const quint64 cutsBefore = g_waitCuts.load();
     // Another program's save: a wait, not a hang, for the end of the program.
     std::optional<platform::ExitWork::Waiting> waiting;
     for (;;) {
         if (lock.tryLock(0))
             return true;
-        const qint64 cutAt = g_waitsCutAt.load();
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs
-            || (cutAt >= started && steadyMs() >= cutAt + g_waitsCutToMs.load()))
+            || (g_waitCuts.load() != cutsBefore && steadyMs() >= g_waitsCutAt.load() + g_waitsCutToMs.load()))
             return false;
         if (!waiting)
             waiting.emplace();
@@ -1186,6 +1188,8 @@ void limitReviewFileLockWaitsUnderWay(int milliseconds)
 {
     g_waitsCutToMs = milliseconds;
     g_waitsCutAt = steadyMs();
+    // Counted last: a wait that sees the count changed finds the time of its cut already set.
+    g_waitCuts.fetch_add(1);
 }
 
 void setReviewFileLockWaitForTesting(int milliseconds)

@@ -786,6 +786,36 @@ TEST(ReviewFile, ABusyFileIsToldApartFromAFailureAndTheNextSaveWritesWhatWaited)
     EXPECT_FALSE(busy);
 }
 
+// The end cuts the waits for another program's save then under way to its own short wait, and
+// its own last save, begun right after (most often in the same millisecond), waits its whole
+// time: it was cut with them, and a signal's end gave up on a file released in time.
+TEST(ReviewFile, AWaitBegunAfterTheCutIsNotCutShort)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = filePath(dir);
+    _REVIEW_STUDY_TABLE_ table;
+    addStudy(table, 7, QStringLiteral("first"), {image(1, 1, 7, QStringLiteral("Line|1|2|3|;"))});
+    ASSERT_TRUE(saveReviewStudyFile(saved, table));
+    addStudy(table, 8, QStringLiteral("waited"), {image(1, 1, 8, QString())});
+    QLockFile other(saved + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.unlock();
+    });
+    limitReviewFileLockWaitsUnderWay(50);
+    QString error;
+    bool busy = false;
+    const bool ok = saveReviewStudyFile(saved, table, 5000, &error, &busy);
+    release.join();
+    EXPECT_TRUE(ok) << error.toStdString();
+    EXPECT_FALSE(busy);
+    _REVIEW_STUDY_TABLE_ after;
+    ASSERT_TRUE(readReviewStudyFile(saved, after));
+    EXPECT_NE(FindReviewStudyInfo(&after, 8), nullptr);
+}
+
 // A save holds the table only to take its changes and to take the file back: the interface
 // changes records while the file is read, merged and written, and keeps those changes (the
 // next save writes them) while the table takes what the file holds of every other record.
