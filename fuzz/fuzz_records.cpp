@@ -11,7 +11,9 @@
 #include "app/review_record_merge.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
+#include "fuzz_input.h"
 #include "model/view_state_info.h"
+#include "platform/regular_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -153,6 +155,61 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 }
             }
             doc = written;
+        }
+    }
+
+    // The input as a file another process saved, read in runs of a few lines against a text read
+    // before (the input's first half; its halves swapped; the input written again a few sections
+    // at a time): the document is the one the whole input read at once gives.
+    {
+        const QString path = fuzz::inputFile(data, size);
+        const qsizetype half = bytes.size() / 2;
+        std::vector<std::shared_ptr<const ReviewDocument>> knowns;
+        knowns.push_back(ReviewDocument::parse(bytes.left(half)));
+        knowns.push_back(ReviewDocument::parse(bytes.mid(half) + bytes.left(half)));
+        if (const auto whole = ReviewDocument::parse(bytes); const auto some = ReviewDocument::sectionsOf(whole, indexed->studyKeys()))
+            knowns.push_back(ReviewDocument::withSectionsRewritten(whole, *some, {}, {}, {}, {}));
+        for (const auto &known : knowns) {
+            if (!ReviewDocumentReader::canReadAgainst(*known))
+                continue;
+            ReviewDocumentReader reader(known, bytes.size());
+            bool refused = false;
+            const qsizetype piece = 2 + (size > 0 ? data[size - 1] % 61 : 0);
+            if (!platform::readRegularFileLines(path, qint64(1) << 30, piece, [&](QByteArrayView lines) {
+                    refused = !reader.add(lines);
+                    return !refused;
+                }))
+                std::abort();
+            if (refused) {
+                if (!bytes.startsWith("\xFF\xFE"))
+                    std::abort();
+                continue;
+            }
+            const auto doc = reader.finish({});
+            if (!doc || doc->bytes() != bytes || doc->size() != bytes.size() || doc->finalNewline() != indexed->finalNewline())
+                std::abort();
+            std::vector<qint32> docKeys = doc->studyKeys(), keys = indexed->studyKeys();
+            std::sort(docKeys.begin(), docKeys.end());
+            std::sort(keys.begin(), keys.end());
+            if (docKeys != keys)
+                std::abort();
+            for (const qint32 key : keys) {
+                _REVIEW_STUDY_INFO_ fromDoc, fromText;
+                doc->addRecords(key, fromDoc, true);
+                indexed->addRecords(key, fromText, true);
+                if (!(fromDoc == fromText))
+                    std::abort();
+            }
+            if (const auto sections = ReviewDocument::sectionsOf(doc, keys))
+                if (ReviewDocument::withSectionsRewritten(doc, *sections, {}, {}, {}, {})->bytes() != bytes)
+                    std::abort();
+            if (doc->lines().size() != indexed->lines().size())
+                std::abort();
+            for (size_t i = 0; i < doc->lines().size(); ++i) {
+                const ReviewDocument::Line &a = doc->lines()[i], &b = indexed->lines()[i];
+                if (doc->raw(a) != indexed->raw(b) || a.kind != b.kind || a.study != b.study || a.image != b.image)
+                    std::abort();
+            }
         }
     }
 

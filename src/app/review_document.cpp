@@ -354,18 +354,61 @@ Meaning meaningOf(const char *data, qsizetype begin, qsizetype end)
     return meaning;
 }
 
-// Where the line's text begins: after the byte-order mark on the first line.
-qsizetype contentBegin(const QByteArray &text, qsizetype lineBegin, qsizetype lineEnd)
-{
-    return lineBegin == 0 && text.startsWith("\xEF\xBB\xBF") ? std::min<qsizetype>(3, lineEnd) : lineBegin;
-}
-
-// The same for a line that may lie anywhere in its chunk; `first`: it is the text's first.
+// Where the line's text begins: after the byte-order mark on the text's first line (`first`).
 qsizetype contentBegin(const char *data, qsizetype lineBegin, qsizetype lineEnd, bool first)
 {
     return first && lineEnd - lineBegin >= 3 && std::memcmp(data + lineBegin, "\xEF\xBB\xBF", 3) == 0
         ? lineBegin + 3
         : lineBegin;
+}
+
+// Whether the line data[lineBegin, lineEnd), whose first '[' lies at `bracket`, opens a section,
+// and what it opens. Only a line whose first byte that is not blank is '[' does; a byte outside
+// ASCII before it may be a wide blank, which the line's meaning settles. `first`: the line is the
+// text's first, whose byte-order mark is no part of it.
+bool opensSection(const char *data, qsizetype lineBegin, qsizetype bracket, qsizetype lineEnd, bool first,
+                  Meaning *meaning)
+{
+    const qsizetype begin = contentBegin(data, lineBegin, lineEnd, first);
+    for (qsizetype i = begin; i < bracket; ++i)
+        if (uchar(data[i]) < 0x80 && !isBlank(data[i]))
+            return false;
+    *meaning = meaningOf(data, begin, lineEnd);
+    return meaning->opensSection;
+}
+
+// A line that opens a section: where it lies (without its '\n') and what it opens.
+struct OpeningLine {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    Meaning meaning;
+};
+
+// The first line of data[at, size) that opens a section, if any: `at` begins a line, and `size`
+// ends one (before its '\n' or at the text's end); `first`: the line at `at` is the text's first.
+// The lines are found by their '[' alone, a search that passes over megabytes of records at
+// memory speed. Every reader of the text's sections finds them here: a whole text read at once,
+// and a text read in runs of lines against the one read before (ReviewDocumentReader).
+bool nextOpeningLine(const char *data, qsizetype at, qsizetype size, bool first, OpeningLine *out)
+{
+    const qsizetype start = at;
+    while (at < size) {
+        const void *bracket = std::memchr(data + at, '[', size_t(size - at));
+        if (!bracket)
+            return false;
+        const qsizetype hit = static_cast<const char *>(bracket) - data;
+        const void *before = ::memrchr(data + at, '\n', size_t(hit - at));
+        const qsizetype lineBegin = before ? static_cast<const char *>(before) - data + 1 : at;
+        const void *newline = std::memchr(data + hit, '\n', size_t(size - hit));
+        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
+        if (opensSection(data, lineBegin, hit, lineEnd, first && lineBegin == start, &out->meaning)) {
+            out->begin = lineBegin;
+            out->end = lineEnd;
+            return true;
+        }
+        at = lineEnd + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -397,41 +440,20 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
     const QByteArray &text = *chunk;
     const char *data = text.constData();
     const qsizetype size = finalNewline && !text.isEmpty() ? text.size() - 1 : text.size();
-    // Only a line whose first byte that is not blank is '[' opens a section; a byte outside ASCII
-    // before it may be a wide blank, which the line's meaning settles. Such lines are found by
-    // their '[' alone, a search that passes over megabytes of records at memory speed.
     qint32 section = -1;
     qsizetype body = 0, header = 0;
     const auto close = [&](qsizetype at) {
         if (section != -1)
             doc->m_sections[section].push_back({body, std::max(body, at), header, 0});
     };
-    qsizetype at = 0;
-    while (at < size) {
-        const void *bracket = std::memchr(data + at, '[', size_t(size - at));
-        if (!bracket)
-            break;
-        const qsizetype hit = static_cast<const char *>(bracket) - data;
-        const void *before = ::memrchr(data + at, '\n', size_t(hit - at));
-        const qsizetype lineBegin = before ? static_cast<const char *>(before) - data + 1 : at;
-        const void *newline = std::memchr(data + hit, '\n', size_t(size - hit));
-        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
-        const qsizetype begin = contentBegin(text, lineBegin, lineEnd);
-        bool mayOpen = true;
-        for (qsizetype i = begin; i < hit && mayOpen; ++i)
-            mayOpen = uchar(data[i]) >= 0x80 || isBlank(data[i]);
-        if (mayOpen) {
-            const Meaning meaning = meaningOf(data, begin, lineEnd);
-            if (meaning.opensSection) {
-                close(lineBegin);
-                section = meaning.kind == Kind::Section ? meaning.key : -1;
-                header = lineBegin;
-                body = lineEnd + 1;
-                if (section != -1)
-                    doc->m_sections[section];
-            }
-        }
-        at = lineEnd + 1;
+    OpeningLine line;
+    for (qsizetype at = 0; nextOpeningLine(data, at, size, at == 0, &line); at = line.end + 1) {
+        close(line.begin);
+        section = line.meaning.kind == Kind::Section ? line.meaning.key : -1;
+        header = line.begin;
+        body = line.end + 1;
+        if (section != -1)
+            doc->m_sections[section];
     }
     // The last section takes the text's final line break: each section is then a run of whole
     // lines, each with its own.
@@ -1266,4 +1288,240 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withSectionsRewritten(
                 stretch.chunk = quint16(std::max(0, moved[stretch.chunk]));
     }
     return out;
+}
+
+namespace {
+
+// The texts a document read against another may hold: as many as sectionsOf() takes.
+constexpr size_t kMostReadAgainstTexts = 32;
+
+} // namespace
+
+bool ReviewDocumentReader::canReadAgainst(const ReviewDocument &known)
+{
+    return !known.m_sections.empty() && known.m_chunks.size() < kMostReadAgainstTexts;
+}
+
+ReviewDocumentReader::ReviewDocumentReader(std::shared_ptr<const ReviewDocument> known, qsizetype sizeHint)
+    : m_known(std::move(known))
+{
+    // Room for the whole text, which costs only what is written into it: a text whose every
+    // section changed is copied without being moved as it grows.
+    m_copied.reserve(std::max<qsizetype>(sizeHint, 0) + 1);
+}
+
+bool ReviewDocumentReader::add(QByteArrayView lines)
+{
+    if (m_refused)
+        return false;
+    if (lines.isEmpty())
+        return true;
+    // Only the text's last line goes without its '\n', and nothing comes after it.
+    if ((m_at == 0 && lines.startsWith("\xFF\xFE")) || m_lastByte != '\n' || !take(lines.data(), 0, lines.size())) {
+        m_refused = true;
+        return false;
+    }
+    m_lastByte = lines.back();
+    return true;
+}
+
+bool ReviewDocumentReader::take(const char *data, qsizetype at, qsizetype size)
+{
+    while (at < size) {
+        switch (m_state) {
+        case State::Comparing: {
+            const qsizetype n = std::min(size - at, m_candidate.size() - m_matched);
+            const char *known = m_candidate.data() + m_matched;
+            if (std::memcmp(data + at, known, size_t(n)) == 0) {
+                at += n;
+                m_at += n;
+                m_matched += n;
+                if (m_matched == m_candidate.size())
+                    m_state = State::Compared;
+                break;
+            }
+            const qsizetype same = std::mismatch(data + at, data + at + n, known).first - (data + at);
+            at += same;
+            m_at += same;
+            m_matched += same;
+            at = part(data, at, size);
+            break;
+        }
+        case State::Compared: {
+            // The section before is whole here: it is this text's section when the next line
+            // opens another (the text's end, finish() tells).
+            if (m_candidate.back() == '\n') {
+                const void *newline = std::memchr(data + at, '\n', size_t(size - at));
+                const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
+                OpeningLine line;
+                if (nextOpeningLine(data, at, lineEnd, false, &line)) {
+                    close();
+                    at = open(data, at, size, line.end - line.begin,
+                              line.meaning.kind == Kind::Section ? line.meaning.key : -1);
+                    break;
+                }
+            }
+            // Else the section goes on with lines the one before lacks.
+            at = part(data, at, size);
+            break;
+        }
+        case State::Copying: {
+            OpeningLine line;
+            const bool found = nextOpeningLine(data, at, size, m_at == 0, &line);
+            const qsizetype to = found ? line.begin : size;
+            m_copied.append(data + at, to - at);
+            m_at += to - at;
+            at = to;
+            if (found) {
+                close();
+                at = open(data, at, size, line.end - line.begin,
+                          line.meaning.kind == Kind::Section ? line.meaning.key : -1);
+            }
+            break;
+        }
+        }
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
+qsizetype ReviewDocumentReader::open(const char *data, qsizetype at, qsizetype size, qsizetype headerLength,
+                                     qint32 key)
+{
+    m_region = Region {};
+    m_region.key = key;
+    m_region.body = headerLength + 1;
+    if (key != -1) {
+        const size_t nth = m_seen[key]++;
+        const auto known = m_known->m_sections.find(key);
+        if (known != m_known->m_sections.end() && nth < known->second.size()) {
+            const ReviewDocument::Stretch &section = known->second[nth];
+            const QByteArray &text = *m_known->m_chunks[section.chunk];
+            const qsizetype end = std::min(section.end, text.size());
+            if (section.header < end) {
+                m_candidate = QByteArrayView(text).sliced(section.header, end - section.header);
+                m_region.source = section.chunk;
+                m_region.begin = section.header;
+                m_matched = 0;
+                m_state = State::Comparing;
+                return at; // compared from its header line on
+            }
+        }
+    }
+    // Copied, from its header line, which is not looked at again.
+    m_region.begin = m_copied.size();
+    m_state = State::Copying;
+    const qsizetype headerEnd = std::min(at + headerLength + 1, size);
+    m_copied.append(data + at, headerEnd - at);
+    m_at += headerEnd - at;
+    return headerEnd;
+}
+
+qsizetype ReviewDocumentReader::part(const char *data, qsizetype at, qsizetype size)
+{
+    // The lines before the one they part in are the section before's, and are copied from it;
+    // that line lies whole in the run (`data` holds whole lines), and is read again from its
+    // start, but for the header line, which is not looked at again.
+    const qsizetype matched = m_matched;
+    const void *newline = matched > 0 ? ::memrchr(m_candidate.data(), '\n', size_t(matched)) : nullptr;
+    const qsizetype lineStart = newline ? static_cast<const char *>(newline) - m_candidate.data() + 1 : 0;
+    if (at - (matched - lineStart) < 0)
+        return -1; // not whole lines
+    m_region.source = -1;
+    m_region.begin = m_copied.size();
+    m_state = State::Copying;
+    if (lineStart == 0) {
+        const void *end = std::memchr(data + at, '\n', size_t(size - at));
+        const qsizetype headerEnd = end ? static_cast<const char *>(end) - data + 1 : size;
+        m_copied.append(data + at - matched, headerEnd - (at - matched));
+        m_at += headerEnd - at;
+        return headerEnd;
+    }
+    m_copied.append(m_candidate.data(), lineStart);
+    m_at -= matched - lineStart;
+    return at - (matched - lineStart);
+}
+
+void ReviewDocumentReader::close()
+{
+    Q_ASSERT(m_state != State::Comparing);
+    m_region.end = m_state == State::Copying ? m_copied.size() : m_region.begin + m_candidate.size();
+    if (m_region.end > m_region.begin)
+        m_regions.push_back(m_region);
+}
+
+std::shared_ptr<const ReviewDocument> ReviewDocumentReader::finish(const platform::FileStamp &stamp)
+{
+    if (m_refused)
+        return nullptr;
+    // The text ended inside the bytes of a section before: they hold the text's last line, read
+    // from there as from a run of the text.
+    while (m_state == State::Comparing) {
+        const char *data = m_candidate.data();
+        const qsizetype end = m_matched;
+        const qsizetype from = part(data, end, end);
+        if (from < 0 || !take(data, from, end))
+            return nullptr;
+    }
+    close();
+    const std::vector<std::shared_ptr<const QByteArray>> &texts = m_known->m_chunks;
+    std::vector<qsizetype> used(texts.size(), 0);
+    for (const Region &region : m_regions)
+        if (region.source >= 0)
+            used[size_t(region.source)] += region.end - region.begin;
+    // Nothing shared: the copy is the text, read as a whole text read is.
+    if (std::all_of(used.begin(), used.end(), [](qsizetype n) { return n == 0; }))
+        return ReviewDocument::parse(std::make_shared<const QByteArray>(std::move(m_copied)), stamp);
+    // A text before that this one shares little of is not kept alive for it: those sections
+    // are copied, and the text goes with the document before.
+    for (Region &region : m_regions) {
+        if (region.source < 0 || used[size_t(region.source)] * 2 >= texts[size_t(region.source)]->size())
+            continue;
+        const qsizetype begin = m_copied.size();
+        m_copied.append(texts[size_t(region.source)]->constData() + region.begin, region.end - region.begin);
+        region.source = -1;
+        region.begin = begin;
+        region.end = m_copied.size();
+    }
+    std::fill(used.begin(), used.end(), 0);
+    for (const Region &region : m_regions)
+        if (region.source >= 0)
+            used[size_t(region.source)] += region.end - region.begin;
+    // The texts held, the largest first: later saves measure what they put beside the text by it.
+    std::vector<std::pair<qsizetype, qint32>> held; // size, source
+    for (size_t c = 0; c < texts.size(); ++c)
+        if (used[c] > 0)
+            held.emplace_back(texts[c]->size(), qint32(c));
+    if (!m_copied.isEmpty())
+        held.emplace_back(m_copied.size(), -1);
+    std::stable_sort(held.begin(), held.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    // The room left for a text that turned out mostly shared goes back.
+    if (m_copied.size() * 2 < m_copied.capacity())
+        m_copied.squeeze();
+    const auto copied = std::make_shared<const QByteArray>(std::move(m_copied));
+    auto doc = std::make_shared<ReviewDocument>();
+    std::vector<quint16> chunkOf(texts.size() + 1, 0); // by source + 1
+    for (const auto &[size, source] : held) {
+        chunkOf[size_t(source + 1)] = quint16(doc->m_chunks.size());
+        doc->m_chunks.push_back(source < 0 ? copied : texts[size_t(source)]);
+    }
+    for (const Region &region : m_regions) {
+        const quint16 chunk = chunkOf[size_t(region.source + 1)];
+        auto &pieces = doc->m_pieces;
+        if (!pieces.empty() && pieces.back().chunk == chunk && pieces.back().end == region.begin)
+            pieces.back().end = region.end;
+        else
+            pieces.push_back({chunk, region.begin, region.end});
+        if (region.key != -1) {
+            const qsizetype body = region.begin + region.body;
+            doc->m_sections[region.key].push_back({body, std::max(body, region.end), region.begin, chunk});
+        }
+    }
+    doc->m_inPieces = true;
+    doc->m_partOfChunk = true;
+    doc->m_finalNewline = m_lastByte == '\n';
+    doc->m_stamp = stamp;
+    doc->m_indexed.store(false, std::memory_order_relaxed);
+    return doc;
 }

@@ -199,6 +199,7 @@ public:
 
 private:
     friend class ReviewDocumentBuilder;
+    friend class ReviewDocumentReader;
     struct Index {
         std::unordered_map<qint32, Study> studies;
     };
@@ -280,6 +281,62 @@ private:
     std::shared_ptr<ReviewDocument::Index> m_index;
     QByteArray m_bytes;
     qsizetype m_used = 0;
+};
+
+// Reads a text again (the file another process saved since this one read or wrote it) against
+// the document read or written before, in runs of whole lines as they come off the disk into one
+// small buffer: each study section whose bytes are those of the section of its key before (the
+// first of a key the first, and so on) stays where the document before holds it, and only the
+// other stretches of the text are copied. A save after another process's then costs what that
+// process changed, not a copy of years of records into fresh memory. The document made is the
+// one parse() makes of the whole text in everything it gives: its bytes, sections, lines,
+// records and stamp. It holds the texts of the document before that it shares (each at least
+// half used by it: a text mostly replaced is not kept alive for a few sections) and one text of
+// the stretches copied.
+class ReviewDocumentReader {
+public:
+    // Whether a text can be read against `known`: a document with the sections of its text
+    // known (read, or written a few sections at a time) in not too many texts.
+    static bool canReadAgainst(const ReviewDocument &known);
+    // `sizeHint`: the text's size as far as known (the file's), for the copy's room.
+    ReviewDocumentReader(std::shared_ptr<const ReviewDocument> known, qsizetype sizeHint);
+    // The text's next run of whole lines, each with its '\n' but the text's last. False when the
+    // text is one this reading does not take (UTF-16, held as UTF-8 once read whole) or the runs
+    // are not whole lines: the caller then reads the text whole.
+    bool add(QByteArrayView lines);
+    // The document of the text added, with its stamp; null when add() refused.
+    std::shared_ptr<const ReviewDocument> finish(const platform::FileStamp &stamp);
+
+private:
+    // A stretch of the text, in order: where it lies, and the study section it is.
+    struct Region {
+        qint32 source = -1; // a text of the document before, or -1: the copy
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qint32 key = -1; // the study whose section it is, or -1 (text before any section, a section of no study)
+        qsizetype body = 0; // its header line's length with its '\n'
+    };
+    enum class State : quint8 { Copying, Comparing, Compared };
+    // Takes data[at, size), a run of whole lines of the text; false when they are not.
+    bool take(const char *data, qsizetype at, qsizetype size);
+    // Opens the region of the section whose header line begins at data[at]; the position to go on from.
+    qsizetype open(const char *data, qsizetype at, qsizetype size, qsizetype headerLength, qint32 key);
+    // The text parts from the section before at `matched` bytes into the region, with data[at] the
+    // byte there: the region is copied from then on; the position to go on from (the line's start).
+    qsizetype part(const char *data, qsizetype at, qsizetype size);
+    void close();
+
+    std::shared_ptr<const ReviewDocument> m_known;
+    std::unordered_map<qint32, size_t> m_seen; // the sections of each key met so far
+    QByteArray m_copied;
+    std::vector<Region> m_regions;
+    Region m_region; // the one being read: at first the text before any section
+    State m_state = State::Copying;
+    QByteArrayView m_candidate; // Comparing, Compared: the bytes of the section before
+    qsizetype m_matched = 0;
+    qint64 m_at = 0; // the text's bytes taken
+    char m_lastByte = '\n';
+    bool m_refused = false;
 };
 
 // What the review file's reads and saves reach inside a table. Hold the table's lock().

@@ -100,6 +100,10 @@ bool takeFileLock(QLockFile &lock, int waitMs)
 }
 
 std::function<void()> g_afterChangesTaken; // set by tests only, while no save runs
+// The runs a file read against the text read before is read in: a few of them stay in the
+// processor's cache, where the text is compared with the one before.
+constexpr qsizetype kReadPieceBytes = qsizetype(64) << 10;
+std::atomic<qsizetype> g_readPieceBytes {kReadPieceBytes}; // set by tests only, while no save runs
 
 // The lock file of a review file, which every process that saves it takes.
 QString lockFileOf(const QString &file)
@@ -129,11 +133,30 @@ QByteArray imageLine(const _REVIEW_IMAGE_INFO_ &image, QByteArrayView before = {
 
 // The file's text read now, with the version it was read from: a save reads under the file's
 // lock, which every saving process takes, so the version tells whether the text read is the
-// file's; when it changed during the read (a writer that takes no lock), none is kept.
-bool readDocument(const QString &path, DocumentPtr *document, QString *why)
+// file's; when it changed during the read (a writer that takes no lock), none is kept. `known`:
+// the document this table read or wrote before, whose sections the text read shares where they
+// are unchanged (ReviewDocumentReader); else, or for a text that reading does not take, the text
+// is read whole.
+bool readDocument(const QString &path, DocumentPtr *document, QString *why, const DocumentPtr &known = {})
 {
     const QByteArray native = QFile::encodeName(path);
     const platform::FileStamp before = platform::fileStampOf(native);
+    if (known && ReviewDocumentReader::canReadAgainst(*known)) {
+        ReviewDocumentReader reader(known, qsizetype(std::min<qint64>(before.size, kMaxReviewFileBytes)));
+        bool refused = false;
+        if (!platform::readRegularFileLines(path, kMaxReviewFileBytes, g_readPieceBytes.load(),
+                                            [&](QByteArrayView lines) { return !(refused = !reader.add(lines)); },
+                                            why))
+            return false;
+        if (!refused) {
+            const platform::FileStamp after = platform::fileStampOf(native);
+            platform::ExitWork::Progress();
+            *document = reader.finish(before == after ? after : platform::FileStamp());
+            platform::ExitWork::Progress();
+            if (*document)
+                return true;
+        }
+    }
     std::shared_ptr<const QByteArray> text;
     if (!platform::readRegularFileText(path, kMaxReviewFileBytes, &text, why))
         return false;
@@ -1135,19 +1158,24 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
     // is never written over.
     const QByteArray native = QFile::encodeName(file);
     const platform::FileKind kind = platform::fileKind(file);
-    DocumentPtr onDisk;
+    DocumentPtr onDisk, before;
     if (kind == platform::FileKind::Regular) {
         const platform::FileStamp stamp = platform::fileStampOf(native);
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         const DocumentPtr &known = Access::fileDocument(table);
-        if (known && table.FileBasePath == path && known->stamp().isRegular() && known->stamp() == stamp)
-            onDisk = known;
+        if (known && table.FileBasePath == path) {
+            if (known->stamp().isRegular() && known->stamp() == stamp)
+                onDisk = known;
+            else
+                before = known; // what another process changed is read, the rest shared
+        }
     }
     if (!onDisk && (kind == platform::FileKind::Regular || kind == platform::FileKind::Directory)) {
         QString why;
-        if (!readDocument(file, &onDisk, &why))
+        if (!readDocument(file, &onDisk, &why, before))
             return refuse(why);
     }
+    before.reset();
     // Nothing there, or a link to a FIFO or a device, which holds no records: the rename
     // puts a file in its place (never into what it leads to).
     if (!onDisk)
@@ -1195,6 +1223,11 @@ void limitReviewFileLockWaitsUnderWay(int milliseconds)
 void setReviewFileLockWaitForTesting(int milliseconds)
 {
     g_fileLockWaitMs = milliseconds;
+}
+
+void setReviewFileReadPieceForTesting(qsizetype bytes)
+{
+    g_readPieceBytes = bytes > 0 ? bytes : kReadPieceBytes;
 }
 
 void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken)

@@ -117,6 +117,9 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
 void limitReviewFileLockWaitsUnderWay(int milliseconds);
 // How long saves wait for the lock from now on, for tests that hold it.
 void setReviewFileLockWaitForTesting(int milliseconds);
+// The size of the runs a save reads a file another process changed in, for tests of lines that
+// straddle them; 0: the usual.
+void setReviewFileReadPieceForTesting(qsizetype bytes);
 // Called by each save between taking the table's changes and writing the file (the table then
 // free), for tests that change the table meanwhile; empty: nothing.
 void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 // POSIX
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -220,6 +221,65 @@ bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<c
     if (text)
         *text = std::move(read);
     return true;
+}
+
+bool readRegularFileLines(const QString &path, qint64 maxBytes, qsizetype pieceBytes,
+                          const std::function<bool(QByteArrayView)> &each, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    struct stat st;
+    const int fd = openWithin(path, maxBytes, st, error);
+    if (fd < 0)
+        return false;
+    std::vector<char> buffer(size_t(std::max<qsizetype>(pieceBytes, 2)));
+    qsizetype kept = 0; // the start of a line whose end is not read yet
+    qint64 total = 0, reported = 0;
+    for (;;) {
+        if (kept == qsizetype(buffer.size()))
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - size_t(kept));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(QStringLiteral("%1: %2").arg(path, systemError(err)));
+        }
+        if (n == 0) {
+            ::close(fd);
+            if (kept > 0)
+                each(QByteArrayView(buffer.data(), kept));
+            return true;
+        }
+        // The file may grow while it is read: one byte past the limit tells.
+        total += n;
+        if (total > maxBytes) {
+            ::close(fd);
+            return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+        }
+        if (total - reported >= kReadPiece) {
+            reported = total;
+            ExitWork::Progress();
+        }
+        const qsizetype end = kept + qsizetype(n);
+        const void *newline = ::memrchr(buffer.data() + kept, '\n', size_t(n));
+        if (!newline) {
+            kept = end;
+            continue;
+        }
+        const qsizetype whole = static_cast<const char *>(newline) - buffer.data() + 1;
+        if (!each(QByteArrayView(buffer.data(), whole))) {
+            ::close(fd);
+            return true;
+        }
+        kept = end - whole;
+        if (kept > 0)
+            std::memmove(buffer.data(), buffer.data() + whole, size_t(kept));
+    }
 }
 
 bool readFilePrefix(const QString &path, qint64 maxBytes, QByteArray *bytes)

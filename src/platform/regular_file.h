@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -74,6 +75,15 @@ std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::f
 // readRegularFile() into makeLargeText().
 bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<const QByteArray> *text,
                          QString *error = nullptr);
+
+// Reads a regular file of at most maxBytes in runs of whole lines, each handed to `each` as it
+// comes, from one buffer of about `pieceBytes` reused throughout (grown only for a line longer
+// than it): each run ends with '\n' but the file's last, and the runs in turn are the file. A
+// text read this way is never held whole: the copy of a large file into fresh memory costs more
+// than the read. `each` returning false ends the read, which is no failure. False, with a reason
+// in *error, as readRegularFile().
+bool readRegularFileLines(const QString &path, qint64 maxBytes, qsizetype pieceBytes,
+                          const std::function<bool(QByteArrayView)> &each, QString *error = nullptr);
 
 // The stamp of what the path leads to after every link is followed.
 FileStamp fileStampOf(const QByteArray &nativePath);

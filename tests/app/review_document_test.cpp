@@ -450,3 +450,178 @@ TEST(ReviewDocument, NewRecordsGoAfterTheirStudysLastLineAndLaterEditsFindTheirL
                                  + rec(8, 4, "another in four;") + "\n" + rec(9, 4, "four edited;")
                                  + "\n[6]\nStudyStatus=six|\n" + rec(7, 6, "c edited;") + "\n");
 }
+
+namespace {
+
+// A study section of a few records, `tag` telling its records apart from another version's.
+QByteArray section(qint32 key, int records, const QString &tag = QString())
+{
+    QByteArray text = '[' + QByteArray::number(key) + "]\nStudyStatus=1|0|2|" + QByteArray::number(key) + "|\n";
+    for (int i = 1; i <= records; ++i)
+        text += record(i, key, QStringLiteral("Line|%1|%2;").arg(i).arg(tag)) + '\n';
+    return text;
+}
+
+// A text read in runs of lines of at most `piece` bytes (a longer line is one run) against
+// `known`, as a save reads the file another process saved; null when the reading refused it.
+std::shared_ptr<const ReviewDocument> readAgainst(const std::shared_ptr<const ReviewDocument> &known,
+                                                  const QByteArray &text, qsizetype piece)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review_study.ini"));
+    if (!writeAll(path, text))
+        return nullptr;
+    ReviewDocumentReader reader(known, text.size());
+    bool refused = false;
+    if (!platform::readRegularFileLines(path, qint64(1) << 30, piece, [&](QByteArrayView lines) {
+            refused = !reader.add(lines);
+            return !refused;
+        }))
+        return nullptr;
+    return refused ? nullptr : reader.finish({});
+}
+
+// Everything a document gives is what the whole text read at once gives: its bytes, the
+// studies' records read from the sections and from the lines, the lines and their index, and
+// the bytes of its sections written anew unchanged.
+void expectAsParsed(const std::shared_ptr<const ReviewDocument> &doc, const QByteArray &text)
+{
+    const auto parsed = ReviewDocument::parse(text);
+    EXPECT_EQ(doc->bytes(), text);
+    EXPECT_EQ(doc->size(), text.size());
+    QByteArray written;
+    doc->writeStretches([&](QByteArrayView stretch) {
+        written += stretch;
+        return true;
+    });
+    EXPECT_EQ(written, text);
+    EXPECT_EQ(doc->finalNewline(), parsed->finalNewline());
+    EXPECT_EQ(doc->converted(), parsed->converted());
+    ASSERT_EQ(sortedKeys(*doc), sortedKeys(*parsed));
+    for (const qint32 key : sortedKeys(*parsed)) {
+        EXPECT_TRUE(doc->hasStudy(key));
+        _REVIEW_STUDY_INFO_ fromDoc, fromParsed;
+        doc->addRecords(key, fromDoc, true);
+        parsed->addRecords(key, fromParsed, true);
+        EXPECT_TRUE(fromDoc == fromParsed) << "study " << key;
+    }
+    const std::vector<qint32> keys = sortedKeys(*parsed);
+    const auto docSections = ReviewDocument::sectionsOf(doc, keys);
+    const auto parsedSections = ReviewDocument::sectionsOf(parsed, keys);
+    ASSERT_EQ(bool(docSections), bool(parsedSections));
+    if (docSections) {
+        ASSERT_EQ(docSections->regions.size(), parsedSections->regions.size());
+        EXPECT_EQ(ReviewDocument::withSectionsRewritten(doc, *docSections, {}, {}, {}, {})->bytes(), text);
+        const ReviewDocument &a = *docSections->lines, &b = *parsedSections->lines;
+        ASSERT_EQ(a.lines().size(), b.lines().size());
+        for (size_t i = 0; i < a.lines().size(); ++i)
+            EXPECT_EQ(a.raw(a.lines()[i]), b.raw(b.lines()[i]));
+    }
+    ASSERT_EQ(doc->lines().size(), parsed->lines().size());
+    for (size_t i = 0; i < parsed->lines().size(); ++i) {
+        const ReviewDocument::Line &a = doc->lines()[i], &b = parsed->lines()[i];
+        EXPECT_EQ(doc->raw(a), parsed->raw(b)) << "line " << i;
+        EXPECT_EQ(a.kind, b.kind) << "line " << i;
+        EXPECT_EQ(a.study, b.study) << "line " << i;
+        EXPECT_EQ(a.image, b.image) << "line " << i;
+    }
+    for (const auto &[key, study] : parsed->studies()) {
+        const ReviewDocument::Study *other = doc->study(key);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->records, study.records);
+        EXPECT_EQ(other->status, study.status);
+        EXPECT_EQ(other->last, study.last);
+        EXPECT_EQ(other->images, study.images);
+    }
+}
+
+bool holdsText(const ReviewDocument &doc, const std::shared_ptr<const QByteArray> &text)
+{
+    return std::find(doc.texts().begin(), doc.texts().end(), text) != doc.texts().end();
+}
+
+} // namespace
+
+// A file another process saved is read against the text this one read or wrote before: the
+// sections that are as they were stay in that text, the rest is copied, and the document is the
+// one the whole text read at once gives, in every change a writer makes and for every run of
+// lines the file comes in (a header line cut by the read's pieces among them).
+TEST(ReviewDocument, AFileChangedByAnotherWriterReadAgainstTheTextBeforeIsTheWholeTextRead)
+{
+    const QByteArray s1 = section(1, 3), s2 = section(2, 2), s3 = section(3, 2), s4 = section(4, 1);
+    const QByteArray known = s1 + s2 + s3 + s4;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QByteArray edited = s2;
+    edited.replace("Line|2|", "Line|7|");
+    const struct {
+        const char *what;
+        QByteArray before, now;
+        bool shares; // the text before is kept and shared
+    } cases[] = {
+        {"unchanged", known, known, true},
+        {"a record edited", known, s1 + edited + s3 + s4, true},
+        {"a section's header edited", known, s1 + "[2] \n" + s2.mid(4) + s3 + s4, true},
+        {"a section grown by a record at its end", known, s1 + s2 + record(9, 2, "new;") + '\n' + s3 + s4, true},
+        {"the last section grown", known, known + record(9, 4, "new;") + '\n', true},
+        {"a section shrunk", known, s1 + s2.left(s2.lastIndexOf('\n', s2.size() - 2) + 1) + s3 + s4, true},
+        {"a section added in the middle and at the end", known, s1 + s2 + section(9, 2) + s3 + s4 + section(10, 1),
+         true},
+        {"a section removed", known, s1 + s3 + s4, true},
+        {"sections reordered", known, s4 + s3 + s1 + s2, true},
+        {"a section header put inside a section", known, s1 + s2.left(40) + "\n[11]\n" + s2.mid(40) + s3 + s4, true},
+        {"a section cut into a section of no study", known, s1 + "[abc]\n" + s2.mid(4) + s3 + s4, true},
+        {"text before the first section, a section of no study, a key twice", known,
+         "; comment\n\n" + s1 + "[x]\nfoo=1\n" + s2 + s3 + s2 + s4, true},
+        {"a key twice before, once now", s1 + s2 + s3 + s2 + s4, s1 + s2 + s3 + s4, true},
+        {"no final line break now", known, known.chopped(1), true},
+        {"no final line break before, one now", known.chopped(1), known, true},
+        {"the file cut inside its last section's records", known, known.chopped(30), true},
+        {"the file cut in its last section's header", known, s1 + s2 + s3 + "[4", true},
+        {"the file cut after its last section's header", known, s1 + s2 + s3 + "[4]", true},
+        {"a byte-order mark now", known, bom + known, true},
+        {"a byte-order mark before and now", bom + known, bom + s1 + edited + s3 + s4, true},
+        {"a byte-order mark before, none now", bom + known, known, true},
+        {"blanks and a wide blank before a header", known, s1 + "  \t[2]\n" + s2.mid(4) + "\xC2\xA0[3]\n" + s3.mid(4) + s4,
+         true},
+        {"\\r\\n line breaks now", known, QByteArray(known).replace("\n", "\r\n"), false},
+        {"a file that became empty", known, QByteArray(), false},
+        {"a file replaced by unrelated text", known, "nothing\nof [the sort]\n[but] this\nand=that\n", false},
+        {"a file that kept one small section of many", known + section(20, 400), s1 + section(21, 3), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto parsed = ReviewDocument::parse(c.before);
+        // Known as read, and as written by a save of a few sections (the text in pieces).
+        std::vector<std::shared_ptr<const ReviewDocument>> knowns;
+        knowns.push_back(parsed);
+        if (const auto sections = ReviewDocument::sectionsOf(parsed, {2}))
+            knowns.push_back(ReviewDocument::withSectionsRewritten(parsed, *sections, {}, {}, {}, {}));
+        for (const auto &before : knowns) {
+            ASSERT_TRUE(ReviewDocumentReader::canReadAgainst(*before));
+            for (const qsizetype piece : {2, 7, 33, 64 << 10}) {
+                SCOPED_TRACE(piece);
+                const auto doc = readAgainst(before, c.now, piece);
+                ASSERT_TRUE(doc);
+                expectAsParsed(doc, c.now);
+                // (A text in pieces shares less of each of its texts, which the rule of half a
+                // text kept alive then decides for a text this small.)
+                if (before == parsed) {
+                    EXPECT_EQ(holdsText(*doc, before->texts().front()), c.shares);
+                }
+            }
+        }
+    }
+}
+
+// A text in UTF-16 is not read against the text before (it is held as UTF-8 once read whole),
+// nor are runs that do not end with line breaks.
+TEST(ReviewDocument, AFileInUtf16IsLeftToTheWholeRead)
+{
+    const auto known = ReviewDocument::parse(section(1, 2));
+    ReviewDocumentReader utf16(known, 0);
+    EXPECT_FALSE(utf16.add(QByteArrayView("\xFF\xFE[\0001\0]\0\n\0", 10)));
+    EXPECT_FALSE(utf16.finish({}));
+    ReviewDocumentReader cut(known, 0);
+    EXPECT_TRUE(cut.add("[1]"));
+    EXPECT_FALSE(cut.add("\nStudyStatus=1\n"));
+}

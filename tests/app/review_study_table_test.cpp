@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "app/review_document.h"
 #include "app/review_study_file.h"
 
 #include "review_fixture.h"
@@ -558,4 +560,55 @@ TEST(ReviewStudyTable, ASaveCarriesItsOwnChangeOntoWhatAnotherViewerSavedMeanwhi
         EXPECT_EQ(FindReviewStudyInfo(&file, 7)->StudyStatus, c.status);
         EXPECT_TRUE(a == file) << "the table holds what the file holds";
     }
+}
+
+// Two viewers saving in turn, each a change of its own: every save finds the file changed by
+// the other since it read or wrote it, reads it again against the text it knew (in runs of a few
+// hundred bytes, header lines cut among them) and keeps what the other saved; the text it knew
+// stays shared where the other left it as it was.
+TEST(ReviewStudyTable, SavesInTurnOfTwoViewersReadingEachOthersChangesKeepBoth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(kReviewStudyFileName));
+    _REVIEW_STUDY_TABLE_ written;
+    for (int key = 1; key <= 40; ++key)
+        addStudyOf(written, key, "s", {{1, "a;"}, {2, "b;"}, {3, "c;"}});
+    writeFile(path, writeReviewStudyText(written));
+    setReviewFileReadPieceForTesting(301);
+    _REVIEW_STUDY_TABLE_ a, b;
+    ASSERT_TRUE(readReviewStudyFile(path, a));
+    ASSERT_TRUE(readReviewStudyFile(path, b));
+    _REVIEW_STUDY_TABLE_ expected = written;
+    const auto change = [&](_REVIEW_STUDY_TABLE_ &table, int key, int image, const QString &annotation) {
+        for (_REVIEW_STUDY_TABLE_ *t : {&table, &expected}) {
+            const auto held = t->lock();
+            FindReviewStudyInfo(t, key)->Images.at(image)->Annotation = annotation;
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        change(b, 30, 1 + round % 3, QStringLiteral("by b %1;").arg(round));
+        {
+            const auto held = b.lock();
+            addStudyOf(b, 100 + round, "new by b", {{1, "n;"}});
+        }
+        addStudyOf(expected, 100 + round, "new by b", {{1, "n;"}});
+        ASSERT_TRUE(saveReviewStudyFile(path, b));
+        change(a, 5, 2, QStringLiteral("by a %1;").arg(round));
+        const std::shared_ptr<const QByteArray> knownText = [&] {
+            const auto held = a.lock();
+            return ReviewTableAccess::fileDocument(a)->texts().front();
+        }();
+        ASSERT_TRUE(saveReviewStudyFile(path, a));
+        _REVIEW_STUDY_TABLE_ file;
+        ASSERT_TRUE(readReviewStudyFile(path, file));
+        EXPECT_TRUE(file == expected) << fileBytes(path).constData();
+        EXPECT_TRUE(a == file) << "the table holds what the file holds";
+        const auto held = a.lock();
+        const auto &texts = ReviewTableAccess::fileDocument(a)->texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), knownText), texts.end())
+            << "the text read before is shared";
+    }
+    setReviewFileReadPieceForTesting(0);
 }
