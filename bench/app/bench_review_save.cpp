@@ -286,7 +286,7 @@ void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
             return;
         }
     }
-    double floorSeconds = 0, saveSeconds = 0;
+    double floorSeconds = 0, saveSeconds = 0, faults = 0;
     for (auto _ : state) {
         ++step;
         move(other, theirs, step);
@@ -294,10 +294,17 @@ void ReviewSaveMergingAgainstTheFloor(benchmark::State &state)
             state.SkipWithError("the other viewer's save failed");
         move(table, mine, step);
         saveBesideTheFloor(
-            state, step, [&] { return measuredMergingSave(path, table); },
+            state, step,
+            [&] {
+                const double before = benchmemory::minorFaults();
+                const bool saved = measuredMergingSave(path, table);
+                faults += benchmemory::minorFaults() - before;
+                return saved;
+            },
             [&] { return measuredFloor(floorPath, bytes); }, saveSeconds, floorSeconds);
     }
     reportAgainstTheFloor(state, path, saveSeconds, floorSeconds);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 // A record of an image that had none (the first annotation placed on it): a line put after its
