@@ -42,8 +42,11 @@ template<class Visit> void AnnoCellPlacement::visit(const QRectF &region, Visit 
     for (const std::uint32_t i : m_large)
         if (!seen(i) && meet(m_boxes[i], region) && !visit(i))
             return;
-    const double x0 = std::floor(region.left() / kBucket), x1 = std::floor(region.right() / kBucket);
-    const double y0 = std::floor(region.top() / kBucket), y1 = std::floor(region.bottom() / kBucket);
+    // A multiplication where a division was: exact, the bucket being a power of two.
+    constexpr double kPerBucket = 1 / kBucket;
+    static_assert(kBucket == 64);
+    const double x0 = std::floor(region.left() * kPerBucket), x1 = std::floor(region.right() * kPerBucket);
+    const double y0 = std::floor(region.top() * kPerBucket), y1 = std::floor(region.bottom() * kPerBucket);
     // A region with more buckets than there are boxes is walked box by box instead.
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > double(m_boxes.size())) {
         for (size_t i = 0; i < m_boxes.size(); ++i)
@@ -83,8 +86,18 @@ bool AnnoCellPlacement::CrossesWritten(const QLineF &line) const
     return false;
 }
 
+bool AnnoCellPlacement::HoldsAtLeast(const QRectF &region, size_t count) const
+{
+    if (count == 0)
+        return true;
+    size_t found = 0;
+    visit(region, [&](size_t) { return ++found < count; });
+    return found >= count;
+}
+
 double AnnoCellPlacement::Covered(const QRectF &box, double enough) const
 {
+    ++m_questions;
     double covered = 0;
     const double area = box.width() * box.height();
     visit(box, [&](size_t i) {
@@ -100,11 +113,8 @@ double AnnoCellPlacement::Covered(const QRectF &box, double enough) const
     return covered;
 }
 
-const AnnoCellPlacement::Bucket *AnnoCellPlacement::findBucket(int bx, int by) const
+const AnnoCellPlacement::Bucket *AnnoCellPlacement::findFarBucket(int bx, int by) const
 {
-    const int dx = bx - kDenseFirst, dy = by - kDenseFirst;
-    if (dx >= 0 && dx < kDenseSide && dy >= 0 && dy < kDenseSide)
-        return m_dense.empty() ? nullptr : &m_dense[size_t(dy * kDenseSide + dx)];
     const auto found = m_buckets.find(keyOf(bx, by));
     return found == m_buckets.end() ? nullptr : &found->second;
 }

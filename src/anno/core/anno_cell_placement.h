@@ -29,6 +29,10 @@ public:
     // weighed by 1 + 20 s² where s is the share it takes of the larger part of either box (a box
     // hidden whole weighs 21 times its area), counted until the sum reaches `enough`.
     double Covered(const QRectF &box, double enough = HUGE_VAL) const;
+    // Whether at least `count` written and placed boxes meet `region` (at the cost of as many).
+    bool HoldsAtLeast(const QRectF &region, size_t count) const;
+    // How many times Covered was asked: the work of the searches, counted.
+    std::uint64_t Questions() const { return m_questions; }
     // The written and placed boxes that meet `region`, in the order they came.
     std::vector<QRectF> Near(const QRectF &region) const;
     // A print of what is written and placed about `region`: two paints that hold the same there
@@ -63,12 +67,20 @@ private:
     static std::uint64_t mix(std::uint64_t print, std::uint64_t with);
     // The buckets of a screen's reach from the cell's corner in an array, the rest by key.
     static constexpr int kDenseFirst = -8, kDenseSide = 80;
-    const Bucket *findBucket(int bx, int by) const;
+    const Bucket *findBucket(int bx, int by) const
+    {
+        const int dx = bx - kDenseFirst, dy = by - kDenseFirst;
+        if (dx >= 0 && dx < kDenseSide && dy >= 0 && dy < kDenseSide)
+            return m_dense.empty() ? nullptr : &m_dense[size_t(dy * kDenseSide + dx)];
+        return findFarBucket(bx, by);
+    }
+    const Bucket *findFarBucket(int bx, int by) const;
     Bucket &bucketAt(int bx, int by);
     std::vector<Bucket> m_dense;
     std::unordered_map<std::int64_t, Bucket> m_buckets;
     std::vector<std::uint32_t> m_large;
     mutable std::vector<std::uint32_t> m_seen; // the query each box was last seen in
     mutable std::uint32_t m_query = 0;
+    mutable std::uint64_t m_questions = 0;
     QRectF m_looked;
 };

@@ -28,6 +28,10 @@ constexpr double kOnFigure = 2;
 // Where the view cuts a label's figure, the label stands within this share of the view's shorter
 // side of the part that shows (the floor above at least).
 constexpr double kNearShownShare = 0.25;
+// A search about a place with this many texts of the cell within its reach is crowded, and tries
+// this many places at most.
+constexpr size_t kCrowded = 60;
+constexpr size_t kCrowdedPlaces = 100;
 
 // The part of the segment inside the box (Liang-Barsky); none where it misses the box.
 std::optional<QLineF> clipped(const QLineF &l, const QRectF &box)
@@ -405,29 +409,45 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF 
 
 namespace {
 
+// The rings a view's search walks about its place: the nearest, the least step between two and
+// the part of its radius a ring lies beyond the last when that is more, the directions on each,
+// and how many places it tries at most.
+struct Rings {
+    double first = 2;
+    double least = 2;
+    double divisor = 10;
+    int directions = 16;
+    size_t most = SIZE_MAX;
+};
+
 // The places a view's search tries about `from`: rings 2 pixels apart near it and further apart
 // as they widen (by a tenth of their radius), out to the reach, each in 16 directions, the
-// nearest to `prefer` first and then its neighbours on either side in turn. A crowded cell
-// then costs each label a few hundred places, not thousands.
-template<class Try> bool eachPlaceAbout(QPointF from, QPointF prefer, Try tryAt)
+// nearest to `prefer` first and then its neighbours on either side in turn; at most `most` of
+// them. A label costs a few hundred places, not thousands, and one in a crowded cell a hundred.
+template<class Try> bool eachPlaceAbout(QPointF from, QPointF prefer, const Rings &rings, Try tryAt)
 {
-    constexpr int kDirections = 16;
+    constexpr int kMostDirections = 16;
+    const int count = std::clamp(rings.directions, 1, kMostDirections);
     const double first = std::hypot(prefer.x(), prefer.y()) > 0 ? std::atan2(prefer.y(), prefer.x()) : 0;
-    std::array<QPointF, kDirections> directions;
+    std::array<QPointF, kMostDirections> directions;
     directions[0] = QPointF(std::cos(first), std::sin(first));
     int n = 1;
-    for (int step = 1; step <= kDirections / 2; ++step) {
+    for (int step = 1; step <= count / 2; ++step) {
         for (const int sign : {1, -1}) {
-            if (step == kDirections / 2 && sign < 0)
+            if (step == count / 2 && sign < 0)
                 break;
-            const double a = first + sign * step * 2 * M_PI / kDirections;
+            const double a = first + sign * step * 2 * M_PI / count;
             directions[size_t(n++)] = QPointF(std::cos(a), std::sin(a));
         }
     }
-    for (double d = 2; d <= kReach; d += std::max(2.0, d / 10))
-        for (const QPointF direction : directions)
-            if (tryAt(from + direction * d))
+    size_t tried = 0;
+    for (double d = rings.first; d <= kReach; d += std::max(rings.least, d / rings.divisor))
+        for (int k = 0; k < n; ++k) {
+            if (tried++ >= rings.most)
+                return false;
+            if (tryAt(from + directions[size_t(k)] * d))
                 return true;
+        }
     return false;
 }
 
@@ -445,10 +465,42 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
     // better than the best so far.
     const double line = std::min(size.height(), 30.0);
     const double letter = line * line / 2;
+    // Where the cell holds many texts within the reach, a clear place is rare there and each place
+    // asked about meets several of them: the search tries fewer places, spread over its reach
+    // (rings half a line apart and a quarter of their radius as they widen, in 8 directions), and
+    // takes the least covered of those. A label then costs the same however many share the cell.
+    Rings rings;
+    if (m_cell) {
+        const QRectF reach = QRectF(from, QSizeF(0, 0))
+                                 .adjusted(-kReach - size.width(), -kReach - size.height(), kReach + size.width(),
+                                           kReach + size.height())
+            & m_view;
+        if (m_cell->HoldsAtLeast(reach, kCrowded)) {
+            const double step = std::max(line / 2, 4.0);
+            rings = Rings {.first = step, .least = step, .divisor = 4, .directions = 8, .most = kCrowdedPlaces - 1};
+        }
+    }
+    // The view's edges and each stroke's span, as the tests below compare them.
+    const double viewLeft = m_view.left(), viewTop = m_view.top(), viewRight = m_view.right(),
+                 viewBottom = m_view.bottom();
+    const bool viewSized = m_view.width() > 0 && m_view.height() > 0 && size.width() > 0 && size.height() > 0;
+    struct Span {
+        double left, top, right, bottom;
+    };
+    std::vector<Span> spans;
+    spans.reserve(scene.strokes.size());
+    for (const QLineF &l : scene.strokes)
+        spans.push_back({std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2()), std::max(l.x1(), l.x2()),
+                         std::max(l.y1(), l.y2())});
     QPointF best = from;
     double bestCost = HUGE_VAL;
     const auto clearAt = [&](QPointF c) {
-        const bool inView = m_view.contains(boxAbout(c, size));
+        const QRectF shown = boxAbout(c, size);
+        // QRectF::contains, inline for boxes of positive size: asked at every place.
+        const bool inView = viewSized
+            ? shown.left() >= viewLeft && shown.right() <= viewRight && shown.top() >= viewTop
+                && shown.bottom() <= viewBottom
+            : m_view.contains(shown);
         const QPointF at = inView ? c : clampInto(c, size, m_view);
         const double off = letter * std::hypot(at.x() - from.x(), at.y() - from.y()) / 40;
         const QRectF grown = boxAbout(at, size, kMargin);
@@ -467,11 +519,17 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
         }
         if (covered > 0 && covered >= enough)
             return false;
-        for (const QLineF &l : scene.strokes)
-            if (geo::BoxCrosses(grown, l))
+        const double left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const Span &span = spans[i];
+            // A stroke wholly to one side of the box does not cross it.
+            if (span.right < left || span.left > right || span.bottom < top || span.top > bottom)
+                continue;
+            if (geo::BoxCrosses(grown, scene.strokes[i]))
                 covered += letter;
+        }
         for (const QPointF h : scene.handles)
-            if (grown.contains(h))
+            if (h.x() >= left && h.x() <= right && h.y() >= top && h.y() <= bottom)
                 covered += letter;
         // A label shown elsewhere than its place is joined to its figure by a leader, which runs
         // clear of what the cell writes.
@@ -492,6 +550,6 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
         return false;
     };
     if (!clearAt(from))
-        eachPlaceAbout(from, prefer, clearAt);
+        eachPlaceAbout(from, prefer, rings, clearAt);
     return best;
 }
