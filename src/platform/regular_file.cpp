@@ -26,6 +26,14 @@ QString systemError(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+// A read that failed, with its reason where the caller asked for one.
+bool failed(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
 } // namespace
 
 void adviseLargeBuffer(char *data, qsizetype size)
@@ -165,11 +173,7 @@ int openWithin(const QString &path, qint64 maxBytes, struct stat &st, QString *e
 
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [error](const QString &why) { return failed(error, why); };
     struct stat st;
     const int fd = openWithin(path, maxBytes, st, error);
     if (fd < 0)
@@ -190,11 +194,7 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
 
 bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<const QByteArray> *text, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [error](const QString &why) { return failed(error, why); };
     struct stat st;
     const int fd = openWithin(path, maxBytes, st, error);
     if (fd < 0)
@@ -226,11 +226,7 @@ bool readRegularFileText(const QString &path, qint64 maxBytes, std::shared_ptr<c
 bool readRegularFileLines(const QString &path, qint64 maxBytes, qsizetype pieceBytes,
                           const std::function<bool(QByteArrayView)> &each, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [error](const QString &why) { return failed(error, why); };
     struct stat st;
     const int fd = openWithin(path, maxBytes, st, error);
     if (fd < 0)
