@@ -15,6 +15,27 @@
 #include "model/view_state_info.h"
 #include "platform/regular_file.h"
 
+namespace {
+
+// Two documents of one text hold the same studies, each with the same records.
+void abortUnlessSameRecords(const ReviewDocument &a, const ReviewDocument &b)
+{
+    std::vector<qint32> aKeys = a.studyKeys(), bKeys = b.studyKeys();
+    std::sort(aKeys.begin(), aKeys.end());
+    std::sort(bKeys.begin(), bKeys.end());
+    if (aKeys != bKeys)
+        std::abort();
+    for (const qint32 key : aKeys) {
+        _REVIEW_STUDY_INFO_ fromA, fromB;
+        a.addRecords(key, fromA, true);
+        b.addRecords(key, fromB, true);
+        if (!(fromA == fromB))
+            std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -128,18 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 break;
             const QByteArray now = written->bytes();
             const auto reread = ReviewDocument::parse(now);
-            std::vector<qint32> writtenKeys = written->studyKeys(), rereadKeys = reread->studyKeys();
-            std::sort(writtenKeys.begin(), writtenKeys.end());
-            std::sort(rereadKeys.begin(), rereadKeys.end());
-            if (writtenKeys != rereadKeys || written->size() != now.size())
+            if (written->size() != now.size())
                 std::abort();
-            for (const qint32 key : writtenKeys) {
-                _REVIEW_STUDY_INFO_ fromPieces, fromText;
-                written->addRecords(key, fromPieces, true);
-                reread->addRecords(key, fromText, true);
-                if (!(fromPieces == fromText))
-                    std::abort();
-            }
+            abortUnlessSameRecords(*written, *reread);
             const auto indexedNow = ReviewDocument::parse(now);
             indexedNow->index();
             if (round == 1) {
@@ -188,18 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const auto doc = reader.finish({});
             if (!doc || doc->bytes() != bytes || doc->size() != bytes.size() || doc->finalNewline() != indexed->finalNewline())
                 std::abort();
-            std::vector<qint32> docKeys = doc->studyKeys(), keys = indexed->studyKeys();
-            std::sort(docKeys.begin(), docKeys.end());
+            abortUnlessSameRecords(*doc, *indexed);
+            std::vector<qint32> keys = indexed->studyKeys();
             std::sort(keys.begin(), keys.end());
-            if (docKeys != keys)
-                std::abort();
-            for (const qint32 key : keys) {
-                _REVIEW_STUDY_INFO_ fromDoc, fromText;
-                doc->addRecords(key, fromDoc, true);
-                indexed->addRecords(key, fromText, true);
-                if (!(fromDoc == fromText))
-                    std::abort();
-            }
             if (const auto sections = ReviewDocument::sectionsOf(doc, keys))
                 if (ReviewDocument::withSectionsRewritten(doc, *sections, {}, {}, {}, {})->bytes() != bytes)
                     std::abort();
