@@ -28,7 +28,8 @@ QString DicomReadFailureReason(Failure failure)
                    QStringLiteral("Its sequences nest more than %1 levels deep, deeper than any real file."))
             .arg(platform::dicom::kMaxSequenceDepth);
     case Failure::InflatesTooFar:
-        return TranslateUiText(QStringLiteral("Its compressed data inflate to far more than any real file holds."));
+        return TranslateUiText(QStringLiteral("It holds more than the %1 MB the viewer opens of one file once inflated."))
+            .arg(platform::dicom::kMaxInflatedBytes >> 20);
     case Failure::OutOfMemory:
         return TranslateUiText(QStringLiteral("There is not enough memory to read it."));
     }

@@ -10,7 +10,6 @@
 
 // Qt
 #include <QFile>
-#include <QFileInfo>
 
 // DCMTK
 #include <dcmtk/config/osconfig.h>
@@ -218,16 +217,12 @@ int DicomDataSet::readFile(const QString &path)
                           .arg(nesting.offset));
     if (nesting.inflatesTooFar())
         return refuse(ReadError, Failure::InflatesTooFar,
-                      QStringLiteral("%1 inflates to more than %2 MB from %3 KB: not read")
+                      QStringLiteral("%1 holds more than the %2 MB the viewer opens of one file once inflated: not read")
                           .arg(path)
-                          .arg(nesting.inflatedPast >> 20)
-                          .arg((QFileInfo(path).size() + 1023) / 1024));
+                          .arg(nesting.inflatedPast >> 20));
     OFCondition cond;
     try {
-        // Files without preamble and meta header are read too: the transfer syntax is then
-        // guessed from the first bytes of the data set.
-        const OFFilename name(QFile::encodeName(path).constData());
-        cond = m_file->loadFile(name, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect);
+        cond = readDicomFile(*m_file, path);
     } catch (const std::bad_alloc &) {
         return refuse(OutOfMemory, Failure::OutOfMemory, QStringLiteral("out of memory reading %1").arg(path));
     } catch (...) {

@@ -90,14 +90,14 @@ public:
         EndsEarly,     // a value or sequence runs past the end of the file
         Damaged,       // the encoding breaks off: a bad length, tag, VR or item
         NestedTooDeep, // sequences nested deeper than kMaxSequenceDepth: refused unread
-        InflatesTooFar, // a deflated data set inflating past inflateBound(): refused unread
+        InflatesTooFar, // a deflated data set holding more than kMaxInflatedBytes: refused unread
         OutOfMemory,
     };
 
     // Replaces the content with the file's. On failure the data set is empty and
     // errorText() and failure() tell why (also sent to the debug log). A file whose sequences
-    // nest deeper than any real file's, or whose deflated data set inflates beyond any real
-    // file's, is refused before DCMTK parses it. A file read ahead at
+    // nest deeper than any real file's, or whose deflated data set holds more than the viewer
+    // opens of one file, is refused before DCMTK parses it. A file read ahead at
     // start-up (PrefetchedFile) is taken instead of read again when it is still the same file.
     int load(const QString &path);
     // Writes the content as a DICOM file with meta header (explicit VR little endian unless

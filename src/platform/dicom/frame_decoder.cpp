@@ -19,7 +19,6 @@
 #include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 // Qt
-#include <QFile>
 // Local
 #include "platform/dicom/codec_registration.h"
 #include "platform/dicom/dcmtk_guard.h"
@@ -768,10 +767,11 @@ std::unique_ptr<FrameDecoder> FrameDecoder::open(const QString &path, QString *e
     if (nesting.tooDeep())
         return fail(QStringLiteral("sequences nested more than %1 levels deep").arg(kMaxSequenceDepth));
     if (nesting.inflatesTooFar())
-        return fail(QStringLiteral("it inflates to more than %1 MB").arg(nesting.inflatedPast >> 20));
+        return fail(QStringLiteral("it holds more than the %1 MB the viewer opens of one file once inflated")
+                        .arg(nesting.inflatedPast >> 20));
     try {
         auto file = std::make_unique<DcmFileFormat>();
-        const OFCondition result = file->loadFile(OFFilename(QFile::encodeName(path).constData()));
+        const OFCondition result = readDicomFile(*file, path);
         if (result.bad())
             return fail(QString::fromLatin1(result.text()));
         auto decoder = std::make_unique<FrameDecoder>(file->getDataset());

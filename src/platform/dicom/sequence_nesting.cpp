@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 // Qt
-#include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 // DCMTK
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcistrma.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dctag.h>
 #include <dcmtk/dcmdata/dcvr.h>
@@ -33,8 +33,6 @@ constexpr std::uint16_t kItem = 0xE000;
 constexpr std::uint16_t kItemEnd = 0xE00D;
 constexpr std::uint16_t kSequenceEnd = 0xE0DD;
 constexpr std::uint16_t kMetaGroup = 0x0002;
-// The Transfer Syntax UID of the meta header; longer values are not UIDs.
-constexpr std::uint32_t kMaxUidLength = 64;
 
 struct Encoding {
     bool explicitVr = true;
@@ -136,12 +134,8 @@ public:
     // Bytes of the stream the walk took.
     std::uint64_t position() const { return m_pos; }
     bool broken() const { return m_broken; }
-    // Whether the stream holds bytes past the walk's bound.
+    // Whether the stream claims bytes past the walk's bound.
     bool pastBound() const { return m_pastBound; }
-    // (0002,0010) of a meta header walked, padding removed.
-    const QByteArray &transferSyntax() const { return m_transferSyntax; }
-    // Where the meta header ends by its group length (0002,0000); 0 without one.
-    std::uint64_t groupLengthEnd() const { return m_groupLengthEnd; }
 
 private:
     // The stream is read in blocks: a seek or a put-back per element header would cost a
@@ -165,22 +159,15 @@ private:
         return true;
     }
 
-    // Whether n more bytes would take the walk past its bound. Where they would, the stream is
-    // taken to the bound and one byte more: a length that claims more than the stream holds is
-    // the load's to report as cut short, not a stream past its bound.
+    // Whether n more bytes would take the walk past its bound. A value is judged by its length,
+    // without inflating it: one that claims more than the bound leaves is refused as it is met,
+    // at the cost of its header. A stream that does not hold what its lengths claim is refused
+    // too, where DCMTK would have found it cut short after reserving the claim.
     bool beyondBound(std::uint64_t n)
     {
         if (m_bound == kOpen || n <= m_bound - m_pos)
             return false;
-        if (!m_pastBound) {
-            const std::uint64_t bound = m_bound;
-            const std::uint64_t limit = m_limit;
-            m_bound = kOpen;
-            m_limit = kOpen;
-            m_pastBound = skip(bound - m_pos) && fill(1);
-            m_bound = bound;
-            m_limit = limit;
-        }
+        m_pastBound = true;
         return true;
     }
 
@@ -297,9 +284,11 @@ private:
         std::array<std::uint8_t, 12> h {};
         if (frame.kind != Kind::Item && frame.end == kOpen) {
             // The top level ends with the stream; the meta header where another group begins
-            // (DCMTK takes group 0002 in either byte order for one).
+            // (DCMTK takes group 0002 in either byte order for one), but not before the end its
+            // group length gives: DCMTK reads every element up to there as the meta header's.
             if (!peek(h.data(), 4)
-                || (frame.kind == Kind::Meta && !(h[0] == 0x02 && h[1] == 0x00) && !(h[0] == 0x00 && h[1] == 0x02))) {
+                || (frame.kind == Kind::Meta && m_pos >= m_groupLengthEnd && !(h[0] == 0x02 && h[1] == 0x00)
+                    && !(h[0] == 0x00 && h[1] == 0x02))) {
                 close();
                 return true;
             }
@@ -373,15 +362,6 @@ private:
             m_groupLengthEnd = m_pos + u32(value.data(), big);
             return true;
         }
-        if (frame.kind == Kind::Meta && group == kMetaGroup && number == 0x0010 && length <= kMaxUidLength) {
-            QByteArray value(qsizetype(length), '\0');
-            if (!read(value.data(), length))
-                return false;
-            while (!value.isEmpty() && (value.back() == '\0' || value.back() == ' '))
-                value.chop(1);
-            m_transferSyntax = value;
-            return true;
-        }
         return skip(length);
     }
 
@@ -441,7 +421,7 @@ private:
     int m_depth = 0;
     bool m_broken = false;
     SequenceNesting m_result;
-    QByteArray m_transferSyntax;
+    // Where the meta header ends by its group length (0002,0000); 0 without one.
     std::uint64_t m_groupLengthEnd = 0;
 };
 
@@ -451,14 +431,66 @@ void keepDeeper(SequenceNesting &kept, const SequenceNesting &found)
         kept = found;
 }
 
+// The data set reader DCMTK is given when it reads a file, standing in for the one a loaded
+// file holds: DCMTK reads the preamble and meta header, looks up the data set's transfer syntax
+// there, and hands this reader its stream at the data set's first byte with that syntax, as it
+// does at every load. The reader takes the syntax as DCMTK's own reader takes it (guessed from
+// the first bytes where the meta header names none DCMTK knows) and walks the data set in that
+// stream, inflated where DCMTK would inflate it, instead of building it.
+class DataSetWalk : public DcmDataset
+{
+public:
+    OFCondition read(DcmInputStream &in, const E_TransferSyntax xfer, const E_GrpLenEncoding glenc,
+                     const Uint32 maxReadLength) override
+    {
+        return readUntilTag(in, xfer, glenc, maxReadLength, DCM_UndefinedTagKey);
+    }
+
+    OFCondition readUntilTag(DcmInputStream &in, const E_TransferSyntax xfer, const E_GrpLenEncoding,
+                             const Uint32, const DcmTagKey &) override
+    {
+        setTransferState(ERW_ready);
+        if (in.status().bad() || in.eos())
+            return in.status();
+        E_TransferSyntax syntax = xfer;
+        const bool plain = xfer == EXS_Unknown || xfer == EXS_LittleEndianImplicit || xfer == EXS_LittleEndianExplicit
+            || xfer == EXS_BigEndianExplicit || xfer == EXS_BigEndianImplicit;
+        if (xfer == EXS_Unknown || (dcmAutoDetectDatasetXfer.get() && plain))
+            syntax = checkTransferSyntax(in);
+        const DcmXfer encoding(syntax);
+        const E_StreamCompression compression = encoding.getStreamCompression();
+        if (compression == ESC_unsupported)
+            return EC_UnsupportedEncoding;
+        const std::uint64_t start = std::uint64_t(in.tell());
+        if (compression != ESC_none) {
+            const OFCondition installed = in.installCompressionFilter(compression);
+            if (installed.bad())
+                return installed;
+        }
+        const bool inflating = compression != ESC_none;
+        Walk walk(in, inflating ? 0 : start, inflating ? kMaxInflatedBytes : kOpen);
+        walk.run(Kind::DataSet, Encoding {bool(encoding.isExplicitVR()), encoding.getByteOrder() == EBO_BigEndian},
+                 kOpen);
+        m_found = walk.result();
+        if (walk.pastBound())
+            m_found.inflatedPast = kMaxInflatedBytes;
+        return EC_Normal;
+    }
+
+    const SequenceNesting &found() const { return m_found; }
+
+private:
+    SequenceNesting m_found;
+};
+
 } // namespace
 
-std::uint64_t inflateBound(std::uint64_t deflatedBytes)
+OFCondition readDicomFile(DcmFileFormat &file, const QString &path)
 {
-    const std::uint64_t byRatio = deflatedBytes > kMaxInflatedBytes / kMaxInflateRatio
-        ? kMaxInflatedBytes
-        : deflatedBytes * kMaxInflateRatio;
-    return std::min(kMaxInflatedBytes, std::max(kInflateFloorBytes, byRatio));
+    // Files without preamble and meta header are read too: the transfer syntax is then guessed
+    // from the first bytes of the data set.
+    return file.loadFile(OFFilename(QFile::encodeName(path).constData()), EXS_Unknown, EGL_noChange,
+                         DCM_MaxReadLength, ERM_autoDetect);
 }
 
 SequenceNesting scanFileNesting(const QString &path)
@@ -467,75 +499,45 @@ SequenceNesting scanFileNesting(const QString &path)
     DicomDictionary::ensureLoaded();
     return guardDcmtk([&]() -> SequenceNesting {
         const OFFilename name(QFile::encodeName(path).constData());
-        const std::uint64_t fileSize = std::uint64_t(std::max<qint64>(0, QFileInfo(path).size()));
-        std::uint64_t metaStart = 0;
-        bool meta = false;
+        // Where DCMTK may find a meta header: after a preamble and "DICM", after "DICM" alone,
+        // or at the start.
+        std::vector<std::uint64_t> metaStarts;
         {
             DcmInputFileStream in(name);
             if (!in.good())
                 return {};
             std::array<std::uint8_t, 132> head {};
             const offile_off_t got = in.read(head.data(), offile_off_t(head.size()));
-            if (got == offile_off_t(head.size()) && std::memcmp(head.data() + 128, "DICM", 4) == 0) {
-                meta = true;
-                metaStart = 132;
-            } else if (got >= 2 && ((head[0] == 0x02 && head[1] == 0x00) || (head[0] == 0x00 && head[1] == 0x02))) {
-                meta = true; // a meta header without preamble
-            }
+            if (got == offile_off_t(head.size()) && std::memcmp(head.data() + 128, "DICM", 4) == 0)
+                metaStarts.push_back(132);
+            if (got >= 4 && std::memcmp(head.data(), "DICM", 4) == 0)
+                metaStarts.push_back(4);
+            if (got >= 2 && ((head[0] == 0x02 && head[1] == 0x00) || (head[0] == 0x00 && head[1] == 0x02)))
+                metaStarts.push_back(0);
         }
-        const std::vector<Encoding> everyEncoding {{true, false}, {false, false}, {true, true}, {false, true}};
 
-        // The meta header is explicit VR little endian by the standard; DCMTK tells its encoding
-        // from its first bytes, and ends it by its group length or, without one, where group
-        // 0002 ends. Each reading that holds together gives a place where the data set begins.
+        // DCMTK's reading of the meta header recurses as its reading of a data set does, and it
+        // takes the header's encoding from its first bytes: each place and encoding it may read
+        // one in is walked before DCMTK reads it.
         SequenceNesting deepest;
-        std::vector<std::uint64_t> starts;
-        QByteArray syntax;
-        if (meta) {
-            for (const Encoding &encoding : everyEncoding) {
-                DcmInputFileStream in(name, offile_off_t(metaStart));
-                Walk walk(in, metaStart);
+        for (const std::uint64_t start : metaStarts) {
+            for (const Encoding encoding : {Encoding {true, false}, Encoding {false, false}, Encoding {true, true},
+                                            Encoding {false, true}}) {
+                DcmInputFileStream in(name, offile_off_t(start));
+                Walk walk(in, start);
                 walk.run(Kind::Meta, encoding, kOpen);
                 keepDeeper(deepest, walk.result());
                 if (deepest.tooDeep())
                     return deepest;
-                if (walk.broken())
-                    continue;
-                starts.push_back(metaStart + walk.position());
-                if (walk.groupLengthEnd() > walk.position())
-                    starts.push_back(metaStart + walk.groupLengthEnd());
-                syntax = walk.transferSyntax();
-                break;
             }
         }
-        if (starts.empty())
-            starts.push_back(metaStart);
 
-        // The data set in the syntax the meta header names; without one DCMTK guesses from the
-        // first bytes, which may come out as any of the four encodings.
-        std::vector<Encoding> encodings = everyEncoding;
-        bool deflated = false;
-        const DcmXfer xfer(syntax.constData());
-        if (!syntax.isEmpty() && xfer.getXfer() != EXS_Unknown) {
-            encodings = {{bool(xfer.isExplicitVR()), xfer.getByteOrder() == EBO_BigEndian}};
-            deflated = xfer.getStreamCompression() == ESC_zlib;
-        }
-        for (const std::uint64_t start : starts) {
-            for (const Encoding &encoding : encodings) {
-                DcmInputFileStream in(name, offile_off_t(start));
-                if (!in.good() || (deflated && in.installCompressionFilter(ESC_zlib).bad()))
-                    break;
-                const std::uint64_t bound
-                    = deflated ? inflateBound(fileSize > start ? fileSize - start : 0) : kOpen;
-                Walk walk(in, deflated ? 0 : start, bound);
-                walk.run(Kind::DataSet, encoding, kOpen);
-                keepDeeper(deepest, walk.result());
-                if (walk.pastBound())
-                    deepest.inflatedPast = bound;
-                if (deepest.tooDeep() || deepest.inflatesTooFar())
-                    return deepest;
-            }
-        }
+        // The data set, in the stream and the transfer syntax DCMTK's reading gives it.
+        auto *walk = new DataSetWalk;
+        DcmFileFormat file(walk, OFFalse);
+        (void)readDicomFile(file, path);
+        keepDeeper(deepest, walk->found());
+        deepest.inflatedPast = walk->found().inflatedPast;
         return deepest;
     });
 }

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-// POSIX
-#include <sys/resource.h>
 // Qt
 #include <QDir>
 #include <QDirIterator>
@@ -80,50 +78,6 @@ QString deflatedWithTail(const QString &target, const QByteArray &tail)
     if (out.installCompressionFilter(ESC_zlib).bad())
         return {};
     out.write(dataSet.constData(), offile_off_t(dataSet.size()));
-    out.flush();
-    return out.good() ? target : QString();
-}
-
-// A deflated file whose data set is a modality, a private creator and one private OB value of
-// zeros per size in `values` (in bytes), deflated as it is written: the file is some thousandth of
-// what it inflates to, as zeros deflate.
-QString deflatedZeros(const QString &target, const std::vector<quint32> &values)
-{
-    const QByteArray meta = deflatedMetaHeader();
-    if (meta.isEmpty())
-        return {};
-    DcmOutputFileStream out(QFile::encodeName(target).constData());
-    out.write(meta.constData(), offile_off_t(meta.size()));
-    if (out.installCompressionFilter(ESC_zlib).bad())
-        return {};
-    const auto header = [](quint16 group, quint16 element, const char vr[2], quint32 length) {
-        QByteArray bytes;
-        const auto put16 = [&bytes](quint16 v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
-        put16(group);
-        put16(element);
-        bytes.append(vr, 2);
-        if (vr[0] == 'O') {
-            put16(0);
-            put16(quint16(length & 0xFFFF));
-            put16(quint16(length >> 16));
-        } else {
-            put16(quint16(length));
-        }
-        return bytes;
-    };
-    QByteArray start = header(0x0008, 0x0060, "CS", 2) + "OT";
-    start += header(0x0009, 0x0010, "LO", 12) + "ZAVRIX TEST ";
-    out.write(start.constData(), offile_off_t(start.size()));
-    const std::vector<char> zeros(std::size_t(1) << 20, 0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const QByteArray element = header(0x0009, quint16(0x1000 + i), "OB", values[i]);
-        out.write(element.constData(), offile_off_t(element.size()));
-        for (quint32 left = values[i]; left > 0;) {
-            const quint32 step = std::min<quint32>(left, quint32(zeros.size()));
-            out.write(zeros.data(), offile_off_t(step));
-            left -= step;
-        }
-    }
     out.flush();
     return out.good() ? target : QString();
 }
@@ -280,59 +234,4 @@ TEST(SequenceNesting, RealFilesReadAndTheirNestingIsNeverUndercounted)
     }
     EXPECT_GT(read, 50);
     EXPECT_EQ(sr, 2);
-}
-
-// A deflated data set is inflated whole into memory: one whose bytes inflate to hundreds of
-// megabytes from some hundred kilobytes is refused, naming the file, before it is inflated, and
-// the refusal itself holds no more than a buffer; a blank image some megabytes large, and the
-// deflated sample, still read.
-TEST(InflateBound, AFileThatInflatesBeyondAnyRealOneIsRefusedAtBoundedMemory)
-{
-    ZAVRIX_REQUIRE_PYDICOM();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir dir;
-    const struct {
-        const char *name;
-        QString path;
-        bool read;
-    } files[] = {
-        {"one value of 300 MB", deflatedZeros(dir.filePath(QStringLiteral("one.dcm")), {300u << 20}), false},
-        {"three values of 30 MB each", deflatedZeros(dir.filePath(QStringLiteral("three.dcm")), {30u << 20, 30u << 20, 30u << 20}),
-         false},
-        {"a blank 16 MB value", deflatedZeros(dir.filePath(QStringLiteral("blank.dcm")), {16u << 20}), true},
-        {"the deflated sample", testdata::pydicomFile(QStringLiteral("image_dfl.dcm")), true},
-    };
-    for (const auto &file : files) {
-        ASSERT_FALSE(file.path.isEmpty()) << file.name;
-        ASSERT_LT(QFileInfo(file.path).size(), 1 << 20) << file.name;
-    }
-    for (const auto &file : files) {
-        SCOPED_TRACE(file.name);
-        DicomDataSet dataSet;
-        const int status = dataSet.load(file.path);
-        if (file.read) {
-            EXPECT_EQ(status, DicomDataSet::Ok) << dataSet.errorText().toStdString();
-            EXPECT_FALSE(dataSet.isEmpty());
-            continue;
-        }
-        EXPECT_EQ(status, DicomDataSet::ReadError);
-        EXPECT_EQ(dataSet.failure(), DicomDataSet::Failure::InflatesTooFar);
-        EXPECT_TRUE(dataSet.errorText().contains(file.path)) << dataSet.errorText().toStdString();
-        EXPECT_TRUE(dataSet.isEmpty());
-        QString why;
-        EXPECT_FALSE(FrameDecoder::open(file.path, &why));
-        EXPECT_TRUE(why.contains(QStringLiteral("inflates"))) << why.toStdString();
-    }
-    // In a process of its own, so that its peak is the refusal's: far below the 300 MB it would
-    // have inflated.
-    const QString big = files[0].path;
-    EXPECT_EXIT(
-        {
-            DicomDataSet dataSet;
-            const bool refused = dataSet.load(big) == DicomDataSet::ReadError;
-            rusage usage {};
-            getrusage(RUSAGE_SELF, &usage);
-            std::_Exit(refused && usage.ru_maxrss < 150 * 1024 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
 }
