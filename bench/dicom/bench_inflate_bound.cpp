@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 // std
+#include <malloc.h>
 #include <vector>
 // Qt
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ void BM_BlankVolumeMemory(benchmark::State &state)
     }
     double loadPeak = 0, framesPeak = 0;
     for (auto _ : state) {
+        // What an earlier row or iteration freed goes back to the system first.
+        malloc_trim(0);
         const double before = benchmemory::statusMiB("VmRSS:");
         benchmemory::resetPeak();
         platform::dicom::DicomDataSet dataSet;
