@@ -655,7 +655,9 @@ bool ReviewDocument::writeStretches(const std::function<bool(QByteArrayView)> &w
         gathered.append(stretch);
         return gathered.size() < kGathered || flush();
     };
-    gathered.reserve(kGathered);
+    // A small document gathers at most its own size: a reservation of the whole stretch at
+    // every write costs a small document far more than its bytes.
+    gathered.reserve(std::min(kGathered, size()));
     if (m_inPieces) {
         // Pieces that follow each other in one chunk go in one stretch.
         for (size_t i = 0; i < m_pieces.size();) {
