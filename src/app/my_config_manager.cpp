@@ -128,6 +128,9 @@ void CMyConfigManager::ReadReviewFiles()
                 // One that cannot be read (logged by the reader) leaves its records out, and
                 // saves refuse to write over it.
                 readReviewStudyFile(dataFile, table);
+                // What this user changed there goes onto the program folder's records as they
+                // stand now, record by record.
+                readReviewChangeBases(dataFile, table);
                 addReviewStudyFile(reviewStudyFileToLoad(baseFolder, configFolder), table);
             } else {
                 ReadConfigReviewFile(configFolder, table);
@@ -190,8 +193,10 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString 
     // until now beneath the one in the data folder, which takes only what this user changes.
     if (isInUserDataFolder(path)) {
         const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path))
+        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path)) {
             table.PutBaseBeneath();
+            table.ChangeBasePath = reviewChangeBaseFile(path);
+        }
     }
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.
