@@ -134,6 +134,10 @@ void CMyConfigManager::ReadReviewFiles()
                 addReviewStudyFile(reviewStudyFileToLoad(baseFolder, configFolder), table);
             } else {
                 ReadConfigReviewFile(configFolder, table);
+                // The base folder is not the program folder's (one its user cannot write): what
+                // is saved in it is this user's change of the program folder's records.
+                if (programToo && !baseFile.isEmpty())
+                    readReviewChangeBases(baseFile, table);
             }
             if (programToo)
                 addReviewStudyFile(programFile, table);

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "app/atomic_file.h"
+#include "app/review_document.h"
 #include "app/review_study_table.h"
 #include "german_locale_scope.h"
 #include "review_fixture.h"
@@ -1018,4 +1019,72 @@ TEST(ReviewFile, AChangedImageRecordKeepsTheBytesOfTheRecordsWrittenAgainAsRead)
     EXPECT_TRUE(back == table);
     EXPECT_EQ(FindReviewStudyInfo(&back, 7)->Images.at(1)->Annotation,
               QString::fromLatin1(kept) + QStringLiteral("5|Zoë 肺|;"));
+}
+
+namespace {
+
+// The bytes of a document's texts that `before` does not hold as well: what reading it took anew.
+qsizetype bytesNotShared(const ReviewDocument &document, const ReviewDocument &before)
+{
+    qsizetype fresh = 0;
+    for (const auto &text : document.texts())
+        if (std::find(before.texts().begin(), before.texts().end(), text) == before.texts().end())
+            fresh += text->size();
+    return fresh;
+}
+
+} // namespace
+
+// A save of a file another program changed since this one read it reads the file in runs against
+// the text read before, sharing every section that is unchanged: years of records read whole
+// again at each save cost their size in fresh memory each time. Runs of a few hundred bytes, so
+// that lines straddle them.
+TEST(ReviewFile, ASaveReadsAFileAnotherProgramChangedInRunsAgainstTheTextBefore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = filePath(dir);
+    _REVIEW_STUDY_TABLE_ written;
+    for (int key = 1; key <= 400; ++key) {
+        _REVIEW_STUDY_INFO_ study;
+        study.StudyKey = key;
+        study.StudyStatus = QStringLiteral("1|0|%1").arg(key);
+        for (int instance = 1; instance <= 3; ++instance) {
+            const _REVIEW_IMAGE_INFO_ record = image(instance, 1, key, QStringLiteral("1|%1.000001|U|%2|;").arg(key).arg(instance));
+            AddReviewImageInfo(&study, &record);
+        }
+        AddReviewStudyInfo(&written, &study);
+    }
+    writeAll(path, writeReviewStudyText(written));
+    setReviewFileReadPieceForTesting(313);
+    _REVIEW_STUDY_TABLE_ mine, other;
+    ASSERT_TRUE(readReviewStudyFile(path, mine));
+    ASSERT_TRUE(readReviewStudyFile(path, other));
+    const auto edit = [](_REVIEW_STUDY_TABLE_ &table, int key, const QString &annotation) {
+        const auto held = table.lock();
+        FindReviewStudyInfo(&table, key)->Images.at(2)->Annotation = annotation;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        edit(other, 300 + round, QStringLiteral("1|9.000001|O|%1|;").arg(round));
+        ASSERT_TRUE(saveReviewStudyFile(path, other));
+        edit(mine, 10 + round, QStringLiteral("1|8.000001|M|%1|;").arg(round));
+        const std::shared_ptr<const ReviewDocument> before = [&] {
+            const auto held = mine.lock();
+            return ReviewTableAccess::fileDocument(mine);
+        }();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(saveReviewStudyFile(path, mine));
+        const auto held = mine.lock();
+        const std::shared_ptr<const ReviewDocument> after = ReviewTableAccess::fileDocument(mine);
+        ASSERT_TRUE(after);
+        const qsizetype size = QFileInfo(path).size();
+        EXPECT_LT(bytesNotShared(*after, *before), size / 8)
+            << "read whole: " << bytesNotShared(*after, *before) << " of " << size << " bytes anew";
+        const QByteArray onDisk = readAll(path);
+        EXPECT_EQ(after->bytes(), onDisk);
+        EXPECT_TRUE(onDisk.contains(QStringLiteral("1|9.000001|O|%1|;").arg(round).toUtf8()));
+        EXPECT_TRUE(onDisk.contains(QStringLiteral("1|8.000001|M|%1|;").arg(round).toUtf8()));
+    }
+    setReviewFileReadPieceForTesting(0);
 }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void touch(const QString &path, const QByteArray &bytes = "[x]\nk=v\n")
@@ -646,6 +648,135 @@ TEST(ConfigManager, TheDataFolderHoldsOnlyWhatItsUserChanged)
     start(second, true);
     EXPECT_EQ(annotation(second, 7), QStringLiteral("z;")) << "the first user's edit reaches the second";
     EXPECT_EQ(annotation(second, 9), QStringLiteral("y;w;")) << "the second user's own record stands";
+}
+
+// Two users of one program folder, the second unable to write it and saving in a data folder of
+// their own: the data folder's file shadowed whole images, so once the second user changed an
+// image in any way, the first user's later adds, moves and deletions of that image never reached
+// the second. Each record the second user added, moved or deleted stands; every other record of
+// the image follows the program folder's file as it stands at each start; a record both changed
+// shows the second user's; the study's status follows the program folder unless the second user
+// changed it. Each row: the users' starts in turn, each changing study 9's image and saving, then
+// what the second user's next start shows.
+TEST(ConfigManager, TheDataFolderHoldsTheSecondUsersChangesRecordByRecord)
+{
+    // Records with an identity (type, creation time, creator), as every measurement has: a move
+    // keeps it.
+    const auto record = [](char name, int x) {
+        return QStringLiteral("1|%1.000001|U|%2|").arg(int(name)).arg(x);
+    };
+    const QString a = record('a', 10), b = record('b', 10), c = record('c', 10);
+    const QString a1 = record('a', 11), a2 = record('a', 12), b1 = record('b', 11), c2 = record('c', 12);
+    const QString w = record('w', 10), v = record('v', 10);
+    using Edit = std::function<void(QStringList &records, QString &status)>;
+    const auto replace = [](const QString &from, const QString &to) -> Edit {
+        return [=](QStringList &records, QString &) { records.replace(records.indexOf(from), to); };
+    };
+    const auto add = [](const QString &one) -> Edit { return [=](QStringList &records, QString &) { records << one; }; };
+    const auto remove = [](const QString &one) -> Edit {
+        return [=](QStringList &records, QString &) { records.removeOne(one); };
+    };
+    const auto status = [](const QString &to) -> Edit { return [=](QStringList &, QString &s) { s = to; }; };
+    const Edit nothing = [](QStringList &, QString &) {};
+    struct Step {
+        int user;
+        Edit edit;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Step> steps;
+        QStringList shown;
+        QString statusShown;
+    };
+    const std::vector<Row> rows = {
+        {"user 1's new record reaches user 2", {{2, remove(c)}, {1, add(w)}}, {a, b, w}, "1|0|2"},
+        {"user 1's deletion reaches user 2", {{2, replace(a, a2)}, {1, remove(b)}}, {a2, c}, "1|0|2"},
+        {"user 1's move reaches user 2", {{2, add(v)}, {1, replace(b, b1)}}, {a, b1, c, v}, "1|0|2"},
+        {"the issue's probe: user 2 moves, user 1 adds and deletes",
+         {{2, replace(a, a2)}, {1, add(w)}, {1, remove(b)}},
+         {a2, c, w},
+         "1|0|2"},
+        {"a record both moved shows user 2's", {{2, replace(a, a2)}, {1, replace(a, a1)}}, {a2, b, c}, "1|0|2"},
+        {"user 2's deletion stands though user 1 moved it", {{2, remove(a)}, {1, replace(a, a1)}}, {b, c}, "1|0|2"},
+        {"user 1's changes reach user 2 at every start",
+         {{2, replace(c, c2)}, {1, add(w)}, {2, nothing}, {1, remove(b)}, {2, add(v)}, {1, remove(w)}},
+         {a, c2, v},
+         "1|0|2"},
+        {"the status follows the program folder", {{2, remove(c)}, {1, status("1|1|2")}}, {a, b}, "1|1|2"},
+        {"the status user 2 changed stands, field by field",
+         {{2, status("3|0|2")}, {1, status("1|1|2")}},
+         {a, b, c},
+         "3|1|2"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = root.filePath(QStringLiteral("program/"));
+        const QString data = root.filePath(QStringLiteral("data/"));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")));
+        ASSERT_TRUE(QDir().mkpath(data));
+        {
+            _REVIEW_STUDY_TABLE_ shipped;
+            _REVIEW_STUDY_INFO_ study;
+            study.StudyKey = 9;
+            study.StudyStatus = QStringLiteral("1|0|2");
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = 1;
+            image.StudyKey = 9;
+            image.Annotation = a + u';' + b + u';' + c + u';';
+            AddReviewImageInfo(&study, &image);
+            AddReviewStudyInfo(&shipped, &study);
+            touch(program + QStringLiteral("review_study.ini"), writeReviewStudyText(shipped));
+        }
+        // As start-up settles the folders of each: the first user's base is the program folder;
+        // the second's is the data folder, with the program folder's file read too.
+        const auto start = [&](CMyConfigManager &manager, int user) {
+            manager.SetBaseFolder(user == 2 ? data : program);
+            manager.SetUserDataFolder(user == 2 ? data : root.filePath(QStringLiteral("first/")));
+            manager.SetProgramFolder(program);
+            manager.SetUserName(QStringLiteral("PortableViewer"));
+            ASSERT_TRUE(manager.Load());
+            ASSERT_TRUE(manager.LoadUserOverrides());
+        };
+        const auto shown = [](CMyConfigManager &manager, QString *statusNow) {
+            _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+            const auto held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+            if (!study || !study->Images.count(1))
+                return QStringList();
+            *statusNow = study->StudyStatus;
+            QStringList records = study->Images.at(1)->Annotation.split(u';', Qt::SkipEmptyParts);
+            return records;
+        };
+        for (const Step &step : row.steps) {
+            CMyConfigManager manager;
+            start(manager, step.user);
+            QString statusNow;
+            QStringList records = shown(manager, &statusNow);
+            step.edit(records, statusNow);
+            {
+                _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+                const auto held = table.lock();
+                _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+                ASSERT_NE(study, nullptr);
+                study->StudyStatus = statusNow;
+                study->Images.at(1)->Annotation = records.isEmpty() ? QString() : records.join(u';') + u';';
+            }
+            ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
+            ASSERT_EQ(manager.ReviewStudyFilePath(),
+                      (step.user == 2 ? data : program) + QStringLiteral("review_study.ini"));
+        }
+        CMyConfigManager second;
+        start(second, 2);
+        QString statusNow;
+        QStringList records = shown(second, &statusNow);
+        QStringList expected = row.shown;
+        records.sort();
+        expected.sort();
+        EXPECT_EQ(records, expected);
+        EXPECT_EQ(statusNow, row.statusShown);
+    }
 }
 
 // A review file its user made read-only in a folder that can be written is never replaced: the
