@@ -168,6 +168,14 @@ QString CMyConfigManager::reviewSaveFolder() const
     return ReviewSaveFolder;
 }
 
+QString CMyConfigManager::ProgramReviewFileRefusal() const
+{
+    const QString folder = ProgramFolder.isEmpty() ? BaseFolder : ProgramFolder;
+    if (folder.isEmpty())
+        return QString();
+    return reviewFileRefusal(QDir(folder).filePath(QLatin1String(kReviewStudyFileName)));
+}
+
 QString CMyConfigManager::ReviewStudyFilePath()
 {
     return reviewFileIn(reviewSaveFolder());

@@ -1145,13 +1145,23 @@ QString reviewFileLockHolder(const QString &path)
 
 bool isReviewFileWritable(const QString &path)
 {
+    return !path.isEmpty() && reviewFileRefusal(path).isEmpty();
+}
+
+QString reviewFileRefusal(const QString &path)
+{
     if (path.isEmpty())
-        return false;
+        return QStringLiteral("no review file");
     QString problem;
     const QString file = reviewFileTarget(path, &problem);
     if (!problem.isEmpty())
-        return false;
-    return IsFolderWritable(QFileInfo(file).absolutePath()) && !isReadOnlyFile(file);
+        return problem;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!IsFolderWritable(folder))
+        return QStringLiteral("the folder %1 cannot be written").arg(folder);
+    if (isReadOnlyFile(file))
+        return QStringLiteral("%1 is read-only").arg(file);
+    return QString();
 }
 
 void removeStaleReviewTemporaries(const QString &path)

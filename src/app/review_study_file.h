@@ -52,6 +52,9 @@ QString reviewFileTarget(const QString &path, QString *problem = nullptr);
 // there, is not read-only (for whoever runs the program: a file whose every write permission
 // is off was made read-only on purpose, and the atomic replace would ignore that).
 bool isReviewFileWritable(const QString &path);
+// Why a save may not replace the file at `path` (isReviewFileWritable()), for the user; empty
+// when it may.
+QString reviewFileRefusal(const QString &path);
 
 // Removes what saves of the review file at `path` killed before their rename left beside it
 // (atomicfile::removeStaleTemporaries), while no other process saves it: taken under the file's

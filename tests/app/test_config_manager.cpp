@@ -779,6 +779,30 @@ TEST(ConfigManager, TheDataFolderHoldsTheSecondUsersChangesRecordByRecord)
     }
 }
 
+// What the viewer tells the user once when the measurements go to the data folder without the
+// user choosing it: why the file the program's folder names cannot be written. Nothing to tell
+// where it can.
+TEST(ConfigManager, TheProgramFoldersReviewFileSaysWhyItCannotBeWritten)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString file = program.filePath(QStringLiteral("review_study.ini"));
+    CMyConfigManager manager;
+    manager.SetBaseFolder(program.path());
+    EXPECT_EQ(manager.ProgramReviewFileRefusal(), QString()) << "no file yet, in a folder that can be written";
+    touch(file, reviewText(5, QStringLiteral("shared")));
+    EXPECT_EQ(manager.ProgramReviewFileRefusal(), QString());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(manager.ProgramReviewFileRefusal().contains(QStringLiteral("read-only")))
+        << qPrintable(manager.ProgramReviewFileRefusal());
+    ASSERT_TRUE(QFile::remove(file));
+    const QString fifo = program.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", QFile::encodeName(file).constData()), 0);
+    EXPECT_TRUE(manager.ProgramReviewFileRefusal().contains(QStringLiteral("not a regular file")))
+        << qPrintable(manager.ProgramReviewFileRefusal());
+}
+
 // A review file its user made read-only in a folder that can be written is never replaced: the
 // records go to the data folder, and the file keeps its bytes and its inode.
 TEST(ConfigManager, ReadOnlyReviewFileIsNeverReplaced)
