@@ -1288,6 +1288,8 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
 {
     _REVIEW_STUDY_TABLE_ copy(table);
     copy.SetFileBase(QString());
+    // A copy written elsewhere keeps no bases of the user's changes.
+    copy.ChangeBasePath.clear();
     return saveReviewStudyFile(path, copy, error, busy);
 }
 
