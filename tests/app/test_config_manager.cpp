@@ -529,6 +529,57 @@ TEST(ConfigManager, ReviewFoldersChild)
            qPrintable(error));
 }
 
+// One start of a user, for trying two users by hand (run by nothing else): the folders as
+// start-up settles them, the records of study 9's image 1 as the start shows them, then the
+// edits of ZAVRIX_REVIEW_USER_EDITS ("add R", "del R", "move R NEW", one a line) and a save.
+TEST(ConfigManager, ReviewUserStartChild)
+{
+    const QStringList folders = qEnvironmentVariable("ZAVRIX_REVIEW_USER_FOLDERS").split(u';');
+    if (folders.size() != 2)
+        GTEST_SKIP() << "for trying two users by hand";
+    const QString program = folders[0], data = folders[1];
+    CMyConfigManager manager;
+    manager.SetBaseFolder(ChooseBaseFolder(program, data));
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    {
+        const auto held = table.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+        if (!study) {
+            _REVIEW_STUDY_INFO_ fresh;
+            fresh.StudyKey = 9;
+            AddReviewStudyInfo(&table, &fresh);
+            study = FindReviewStudyInfo(&table, 9);
+        }
+        if (!study->Images.count(1)) {
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = 1;
+            image.StudyKey = 9;
+            AddReviewImageInfo(study, &image);
+        }
+        QString &annotation = study->Images.at(1)->Annotation;
+        QStringList records = annotation.split(u';', Qt::SkipEmptyParts);
+        printf("shown: %s\n", qPrintable(records.join(QStringLiteral("  "))));
+        for (const QString &line : qEnvironmentVariable("ZAVRIX_REVIEW_USER_EDITS").split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(u' ');
+            if (words[0] == QStringLiteral("add"))
+                records << words[1];
+            else if (words[0] == QStringLiteral("del"))
+                records.removeOne(words[1]);
+            else if (words[0] == QStringLiteral("move") && records.contains(words[1]))
+                records.replace(records.indexOf(words[1]), words[2]);
+        }
+        annotation = records.isEmpty() ? QString() : records.join(u';') + u';';
+    }
+    QString error;
+    printf("saved=%d to=%s %s\n", manager.SaveReviewStudyStatus(&error), qPrintable(manager.ReviewStudyFilePath()),
+           qPrintable(error));
+}
+
 // A program folder its user cannot write (a medium, a system-wide install): start-up takes the
 // data folder as its base, and the measurements saved beside the program while it could be
 // written still show, with those of the data folder; a save goes to the data folder and leaves
