@@ -355,6 +355,25 @@ TEST(ReviewFile, AReplacedFileKeepsItsOwnerAndGroup)
     _REVIEW_STUDY_TABLE_ back;
     ASSERT_TRUE(readReviewStudyFile(shared, back));
     EXPECT_NE(FindReviewStudyInfo(&back, 78), nullptr);
+
+    // A saver who may write the file but belongs to none of its group: the save says so and
+    // leaves the file as it was, rather than taking it from its group.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(shared).absolutePath()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray before = readAll(shared);
+    added.StudyKey = 79;
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+    ASSERT_EQ(::seteuid(65534), 0);
+    error.clear();
+    const bool saved = saveReviewStudyFile(link, table, &error);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(QStringLiteral("group"))) << qPrintable(error);
+    EXPECT_EQ(readAll(shared), before);
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_TRUE(folderEntries(QFileInfo(shared).absolutePath()).filter(QStringLiteral(".review_study.ini.")).isEmpty());
 }
 
 // A program folder whose review file is a link to a shared one: a save replaced the link with
