@@ -215,6 +215,17 @@ bool StreamWriter::commit()
 {
     if (m_fd < 0)
         return fail("cannot flush", EBADF);
+    // A replaced file keeps its owner and group: a file shared by a group (often through a
+    // link) that came back owned by the last saver's own group was read-only for the next member.
+    // The owner is the system's to give (root only); the group is ours to give where we belong to
+    // it. A file that would leave its group is not replaced.
+    struct stat target;
+    struct stat temporary;
+    if (::stat(m_target.constData(), &target) == 0 && ::fstat(m_fd, &temporary) == 0
+        && (target.st_uid != temporary.st_uid || target.st_gid != temporary.st_gid)
+        && ::fchown(m_fd, target.st_uid, target.st_gid) != 0 && target.st_gid != temporary.st_gid
+        && ::fchown(m_fd, uid_t(-1), target.st_gid) != 0)
+        return fail("cannot keep the group (the file would leave it) of", errno);
     int flushError = 0;
     {
         // The disk takes what it takes; nothing to report meanwhile.

@@ -128,9 +128,16 @@ void CMyConfigManager::ReadReviewFiles()
                 // One that cannot be read (logged by the reader) leaves its records out, and
                 // saves refuse to write over it.
                 readReviewStudyFile(dataFile, table);
+                // What this user changed there goes onto the program folder's records as they
+                // stand now, record by record.
+                readReviewChangeBases(dataFile, table);
                 addReviewStudyFile(reviewStudyFileToLoad(baseFolder, configFolder), table);
             } else {
                 ReadConfigReviewFile(configFolder, table);
+                // The base folder is not the program folder's (one its user cannot write): what
+                // is saved in it is this user's change of the program folder's records.
+                if (programToo && !baseFile.isEmpty())
+                    readReviewChangeBases(baseFile, table);
             }
             if (programToo)
                 addReviewStudyFile(programFile, table);
@@ -159,6 +166,14 @@ QString CMyConfigManager::reviewSaveFolder() const
 {
     const std::lock_guard<std::mutex> lock(ReviewSaveFolderMutex);
     return ReviewSaveFolder;
+}
+
+QString CMyConfigManager::ProgramReviewFileRefusal() const
+{
+    const QString folder = ProgramFolder.isEmpty() ? BaseFolder : ProgramFolder;
+    if (folder.isEmpty())
+        return QString();
+    return reviewFileRefusal(QDir(folder).filePath(QLatin1String(kReviewStudyFileName)));
 }
 
 QString CMyConfigManager::ReviewStudyFilePath()
@@ -190,8 +205,10 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString 
     // until now beneath the one in the data folder, which takes only what this user changes.
     if (isInUserDataFolder(path)) {
         const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path))
+        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path)) {
             table.PutBaseBeneath();
+            table.ChangeBasePath = reviewChangeBaseFile(path);
+        }
     }
     // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
     // every record when the write then fails.

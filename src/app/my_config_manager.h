@@ -62,6 +62,10 @@ public:
                               int lockWaitMs = -1);
     // The file SaveReviewStudyStatus writes. Any thread.
     QString ReviewStudyFilePath();
+    // Why the review file the program's folder names (the program folder's, else the base
+    // folder's) cannot be written, so that saves keep the measurements in the data folder; empty
+    // when it can.
+    QString ProgramReviewFileRefusal() const;
     // From now on the review table is saved in `folder` (made when missing): the user's own data
     // folder, chosen after a save in the program's folder failed. Empty: the user's folder again.
     // Any thread; a save under way keeps the path it took.

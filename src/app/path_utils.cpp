@@ -9,6 +9,11 @@
 #include <vector>
 
 // POSIX
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Qt
@@ -276,4 +281,63 @@ bool CreateUtf8BomFile(const QString &path)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write("\xEF\xBB\xBF", 3) == 3;
+}
+
+QString ResolveFileLinks(const QString &path, QString *problem)
+{
+    const auto fail = [&](const QString &why) {
+        if (problem)
+            *problem = why;
+        return QString();
+    };
+    const auto reason = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
+    // Joined to the working folder as text only: a cleaned ".." would be the text's, not the
+    // system's.
+    QByteArray at = QFile::encodeName(path);
+    if (!at.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return fail(QStringLiteral("the working folder cannot be reached: %1").arg(reason(errno)));
+        at = QByteArray(cwd) + '/' + at;
+    }
+    while (at.size() > 1 && at.endsWith('/'))
+        at.chop(1);
+    // As the kernel counts them.
+    constexpr int kMaxHops = 40;
+    for (int hop = 0; hop <= kMaxHops; ++hop) {
+        const qsizetype slash = at.lastIndexOf('/');
+        const QByteArray folder = slash <= 0 ? QByteArray("/") : at.left(slash);
+        QByteArray name = at.mid(slash + 1);
+        // The folder as it really lies: the text of a link is read from there, its ".." included.
+        char real[PATH_MAX];
+        if (!::realpath(folder.constData(), real))
+            return fail(QStringLiteral("%1 cannot be reached, its folder: %2").arg(QFile::decodeName(at), reason(errno)));
+        QByteArray base(real);
+        if (name.isEmpty() || name == "." || name == "..") {
+            // The path names a folder itself.
+            if (!::realpath(at.constData(), real))
+                return fail(QStringLiteral("%1 cannot be reached: %2").arg(QFile::decodeName(at), reason(errno)));
+            return QFile::decodeName(QByteArray(real));
+        }
+        if (!base.endsWith('/'))
+            base += '/';
+        at = base + name;
+        struct stat st;
+        if (::lstat(at.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return QFile::decodeName(at); // a save makes it
+            return fail(QStringLiteral("%1 cannot be reached: %2").arg(QFile::decodeName(at), reason(errno)));
+        }
+        if (!S_ISLNK(st.st_mode))
+            return QFile::decodeName(at);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(at.constData(), target, sizeof target);
+        if (length < 0)
+            return fail(QStringLiteral("the link %1 cannot be read: %2").arg(QFile::decodeName(at), reason(errno)));
+        if (size_t(length) >= sizeof target)
+            return fail(QStringLiteral("the link %1 is too long").arg(QFile::decodeName(at)));
+        const QByteArray text(target, length);
+        at = text.startsWith('/') ? text : base + text;
+    }
+    return fail(QStringLiteral("the links at %1 lead round in a loop").arg(path));
 }

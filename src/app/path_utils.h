@@ -53,3 +53,11 @@ bool IsFolderWritable(const QString &folder);
 qint64 GetFileByteSize(const QString &path);
 // Creates or truncates the file and writes the UTF-8 byte-order mark EF BB BF.
 bool CreateUtf8BomFile(const QString &path);
+
+// The file the system reaches when it opens `path`: each link resolved from the folder it really
+// lies in (the real path of that folder, so a ".." in a link leaves the folder the link is in, not
+// the one its text names), hop by hop, at most 40 hops. A final name that does not exist (a link
+// that points nowhere yet) is where a new file would be made, and is returned. Empty, with the
+// reason in `problem`, when no file can be reached there: a folder on the way is missing or
+// cannot be looked into, or the links loop.
+QString ResolveFileLinks(const QString &path, QString *problem = nullptr);

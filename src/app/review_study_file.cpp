@@ -1001,6 +1001,60 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     Access::fileDocument(table) = written;
 }
 
+// Each study the file written holds that this process read over the program folder's records
+// (beneath) was written as this user sees it now, which is the program folder's record of this
+// start with this user's changes applied: those records become the bases its changes are told
+// from at the next start (_REVIEW_STUDY_TABLE_::ChangeBasePath). An image the program folder has
+// no record of was changed from an empty one. The bases of studies not looked at stay as they
+// are; those of studies the file no longer holds go.
+void keepChangeBases(const QString &basePath, const TakenState &taken, const DocumentPtr &written)
+{
+    StudyMap bases;
+    for (const auto &[key, beneath] : taken.beneath) {
+        if (!taken.decoded.count(key) || !written->hasStudy(key))
+            continue;
+        const std::unique_ptr<_REVIEW_STUDY_INFO_> saved = decodeParts(key, {{written, true}}, false);
+        auto base = std::make_unique<_REVIEW_STUDY_INFO_>();
+        base->StudyKey = key;
+        base->StudyStatus = beneath->StudyStatus;
+        for (const auto &[imageKey, image] : saved->Images) {
+            auto from = std::make_unique<_REVIEW_IMAGE_INFO_>();
+            if (const auto t = beneath->Images.find(imageKey); t != beneath->Images.end()) {
+                *from = *t->second;
+            } else {
+                from->InstanceKey = imageKey;
+                from->SeriesKey = image->SeriesKey;
+                from->StudyKey = key;
+            }
+            base->Images.emplace(imageKey, std::move(from));
+        }
+        bases.emplace(key, std::move(base));
+    }
+    QByteArray before;
+    QString why;
+    if (platform::fileKind(basePath) != platform::FileKind::Missing
+        && !platform::readRegularFile(basePath, kMaxReviewFileBytes, &before, &why)) {
+        qCWarning(lcReviewFile) << "the bases of the changes in the data folder cannot be read:" << why;
+        return;
+    }
+    _REVIEW_STUDY_TABLE_ kept;
+    readReviewStudyText(before, kept);
+    _REVIEW_STUDY_TABLE_ out;
+    {
+        const _REVIEW_STUDY_TABLE_::Lock held = kept.lock();
+        for (const auto &[key, study] : kept.studies())
+            if (!bases.count(key) && written->hasStudy(key))
+                AddReviewStudyInfo(&out, study.get());
+    }
+    for (const auto &[key, base] : bases)
+        AddReviewStudyInfo(&out, base.get());
+    const QByteArray bytes = writeReviewStudyText(out);
+    if (bytes == before)
+        return;
+    if (!atomicfile::write(basePath, bytes, &why))
+        qCWarning(lcReviewFile) << "the bases of the changes in the data folder not saved:" << why;
+}
+
 } // namespace
 
 void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table)
@@ -1053,24 +1107,26 @@ bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table)
     return readFileRecords(path, table, false);
 }
 
-QString reviewFileTarget(const QString &path)
+QString reviewFileTarget(const QString &path, QString *problem)
 {
-    QString at = QFileInfo(path).absoluteFilePath();
-    // Each link in turn; a loop of them is no file to write through to.
-    for (int links = 0; links < 40; ++links) {
-        const QFileInfo info(at);
-        if (!info.isSymLink()) {
-            // A link to what holds no records (a FIFO, a device, a folder) is replaced by a file
-            // of its own, never written into.
-            const platform::FileKind kind = platform::fileKind(at);
-            return kind == platform::FileKind::Regular || kind == platform::FileKind::Missing ? at : path;
-        }
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty())
-            return path;
-        at = next;
+    QString why;
+    const QString at = ResolveFileLinks(path, &why);
+    if (at.isEmpty()) {
+        if (problem)
+            *problem = why;
+        return path;
     }
-    return path;
+    // What holds no records (a FIFO, a device, a folder) is neither written into nor replaced:
+    // whoever linked it there meant it.
+    const platform::FileKind kind = platform::fileKind(at);
+    if (problem && kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) {
+        const QString what = kind == platform::FileKind::Directory ? QStringLiteral("a folder")
+                                                                    : QStringLiteral("a FIFO, a socket or a device");
+        *problem = at == QFileInfo(path).absoluteFilePath()
+            ? QStringLiteral("%1 is not a regular file but %2").arg(at, what)
+            : QStringLiteral("%1 leads to %2, which is not a regular file but %3").arg(path, at, what);
+    }
+    return at;
 }
 
 QString reviewFileLockHolder(const QString &path)
@@ -1089,10 +1145,23 @@ QString reviewFileLockHolder(const QString &path)
 
 bool isReviewFileWritable(const QString &path)
 {
+    return !path.isEmpty() && reviewFileRefusal(path).isEmpty();
+}
+
+QString reviewFileRefusal(const QString &path)
+{
     if (path.isEmpty())
-        return false;
-    const QString file = reviewFileTarget(path);
-    return IsFolderWritable(QFileInfo(file).absolutePath()) && !isReadOnlyFile(file);
+        return QStringLiteral("no review file");
+    QString problem;
+    const QString file = reviewFileTarget(path, &problem);
+    if (!problem.isEmpty())
+        return problem;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!IsFolderWritable(folder))
+        return QStringLiteral("the folder %1 cannot be written").arg(folder);
+    if (isReadOnlyFile(file))
+        return QStringLiteral("%1 is read-only").arg(file);
+    return QString();
 }
 
 void removeStaleReviewTemporaries(const QString &path)
@@ -1144,7 +1213,10 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
     std::lock_guard saving(saveMutex());
     // A review file shared through a link stays shared: the save writes what the link leads to,
     // beside it, under its lock.
-    const QString file = reviewFileTarget(path);
+    QString problem;
+    const QString file = reviewFileTarget(path, &problem);
+    if (!problem.isEmpty())
+        return refuse(problem);
     QLockFile fileLock(lockFileOf(file));
     fileLock.setStaleLockTime(30000);
     if (!takeFileLock(fileLock, lockWaitMs) && fileLock.error() == QLockFile::LockFailedError) {
@@ -1176,8 +1248,7 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
             return refuse(why);
     }
     before.reset();
-    // Nothing there, or a link to a FIFO or a device, which holds no records: the rename
-    // puts a file in its place (never into what it leads to).
+    // Nothing there yet: the rename makes it.
     if (!onDisk)
         onDisk = ReviewDocument::parse(QByteArray());
     TakenState taken = takeChanges(table, path);
@@ -1200,6 +1271,14 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
             return refuse(writer.errorText());
         merged->setStamp(platform::fileStampOf(native));
         written = std::move(merged);
+        QString basePath;
+        {
+            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            basePath = table.ChangeBasePath;
+        }
+        // Beside the file, under its lock, as the file's own records.
+        if (!basePath.isEmpty())
+            keepChangeBases(basePath, taken, written);
     }
     takeSavedFile(table, path, written, taken);
     return true; // what the table knew of the file before goes here, with the table free
@@ -1209,6 +1288,8 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
 {
     _REVIEW_STUDY_TABLE_ copy(table);
     copy.SetFileBase(QString());
+    // A copy written elsewhere keeps no bases of the user's changes.
+    copy.ChangeBasePath.clear();
     return saveReviewStudyFile(path, copy, error, busy);
 }
 
@@ -1233,6 +1314,23 @@ void setReviewFileReadPieceForTesting(qsizetype bytes)
 void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken)
 {
     g_afterChangesTaken = std::move(afterChangesTaken);
+}
+
+QString reviewChangeBaseFile(const QString &reviewFile)
+{
+    return QFileInfo(reviewFile).absolutePath() + QStringLiteral("/review_study_base.ini");
+}
+
+bool readReviewChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table)
+{
+    const QString path = reviewChangeBaseFile(reviewFile);
+    _REVIEW_STUDY_TABLE_ bases;
+    const bool read = addReviewStudyFile(path, bases);
+    const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    table.ChangeBasePath = path;
+    const _REVIEW_STUDY_TABLE_::Lock heldBases = bases.lock();
+    table.SetChangeBases(CopyReviewStudies(bases.studies()));
+    return read;
 }
 
 QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedFolder)

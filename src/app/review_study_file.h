@@ -40,15 +40,21 @@ void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 // be read.
 bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
 
-// The file a save of `path` writes: what a link at `path` leads to (each link in turn), so that
-// a review file shared through a link stays shared; `path` itself where it leads to what holds
-// no records (a FIFO, a device, a folder), which the save replaces with a file of its own.
-QString reviewFileTarget(const QString &path);
+// The file a save of `path` writes, which is the file a start reads there: what the links at
+// `path` lead to as the system follows them (ResolveFileLinks), so that a review file shared
+// through a link stays shared. `problem` (when given) says why no save can write there: the
+// links lead nowhere a file can be made, or to what holds no records (a FIFO, a device, a
+// folder), which is never replaced; empty when a save can. `path` itself where the links lead
+// nowhere.
+QString reviewFileTarget(const QString &path, QString *problem = nullptr);
 
 // Whether a save may replace the file at `path`: its folder can be written, and the file, when
 // there, is not read-only (for whoever runs the program: a file whose every write permission
 // is off was made read-only on purpose, and the atomic replace would ignore that).
 bool isReviewFileWritable(const QString &path);
+// Why a save may not replace the file at `path` (isReviewFileWritable()), for the user; empty
+// when it may.
+QString reviewFileRefusal(const QString &path);
 
 // Removes what saves of the review file at `path` killed before their rename left beside it
 // (atomicfile::removeStaleTemporaries), while no other process saves it: taken under the file's
@@ -123,6 +129,15 @@ void setReviewFileReadPieceForTesting(qsizetype bytes);
 // Called by each save between taking the table's changes and writing the file (the table then
 // free), for tests that change the table meanwhile; empty: nothing.
 void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken);
+
+// The file beside a review file in the user's own data folder that keeps the base of each of its
+// records: the program folder's record it was changed from ("review_study_base.ini";
+// _REVIEW_STUDY_TABLE_::ChangeBasePath tells how they are used).
+QString reviewChangeBaseFile(const QString &reviewFile);
+// Reads the bases kept beside `reviewFile` into the table, which keeps them there from now on
+// (its ChangeBasePath). A missing file is none; false when it cannot be read (no bases then: each
+// record saved there stands as saved).
+bool readReviewChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table);
 
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"

@@ -9,6 +9,7 @@
 // Local
 #include "app/record_fields.h"
 #include "app/review_document.h"
+#include "app/review_record_merge.h"
 
 Q_LOGGING_CATEGORY(lcReviewTable, "zavrix.app.review")
 
@@ -186,6 +187,8 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     m_studies = CopyReviewStudies(other.m_studies);
     m_fileBase = CopyReviewStudies(other.m_fileBase);
     m_beneath = CopyReviewStudies(other.m_beneath);
+    m_changeBases = CopyReviewStudies(other.m_changeBases);
+    ChangeBasePath = other.ChangeBasePath;
     m_pending = other.m_pending;
     m_baseKeys = other.m_baseKeys;
     m_removed = other.m_removed;
@@ -226,9 +229,28 @@ _REVIEW_STUDY_INFO_ *_REVIEW_STUDY_TABLE_::find(qint32 key) const
             }
         return records;
     };
-    if (auto base = recordsOf([](const Part &part) { return part.base; }))
+    auto base = recordsOf([](const Part &part) { return part.base; });
+    auto beneath = recordsOf([](const Part &part) { return part.beneath; });
+    // This user's changes of the file saved to go onto the program folder's records as they
+    // stand now: what the user did not change follows them. Only where the program folder's
+    // file holds the study: one that could not be read must not take records from the user.
+    if (const auto changed = m_changeBases.find(key); changed != m_changeBases.end() && base && beneath) {
+        const _REVIEW_STUDY_INFO_ &from = *changed->second;
+        study->StudyStatus = mergeStateFields(from.StudyStatus, base->StudyStatus, beneath->StudyStatus);
+        for (const auto &[imageKey, mine] : base->Images) {
+            const auto before = from.Images.find(imageKey);
+            if (before == from.Images.end())
+                continue; // saved whole, without a base: it stands as saved
+            const auto theirs = beneath->Images.find(imageKey);
+            _REVIEW_IMAGE_INFO_ merged;
+            mergeReviewImage(before->second.get(), *mine,
+                             theirs == beneath->Images.end() ? nullptr : theirs->second.get(), &merged);
+            study->Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(std::move(merged));
+        }
+    }
+    if (base)
         m_fileBase[key] = std::move(base);
-    if (auto beneath = recordsOf([](const Part &part) { return part.beneath; }))
+    if (beneath)
         m_beneath[key] = std::move(beneath);
     m_pending.erase(pending);
     return m_studies.emplace(key, std::move(study)).first->second.get();
@@ -282,6 +304,12 @@ void _REVIEW_STUDY_TABLE_::SetFileBase(const QString &path)
     }
     for (const auto &[key, study] : m_studies)
         m_baseKeys.insert(key);
+}
+
+void _REVIEW_STUDY_TABLE_::SetChangeBases(StudyMap bases)
+{
+    Lock held = lock();
+    m_changeBases = std::move(bases);
 }
 
 void _REVIEW_STUDY_TABLE_::PutBaseBeneath()

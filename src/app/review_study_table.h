@@ -160,6 +160,18 @@ public:
     // save writes only what the user changed, image by image.
     void PutBaseBeneath();
 
+    // Where saves go to the user's own data folder, over the program folder's file read beneath:
+    // the file beside the saved one that keeps, for each study of it, the program folder's
+    // record each of its records was changed from (reviewChangeBaseFile()). A study that the
+    // file saved to and the files beneath both hold shows, image by image, the program folder's
+    // record as it stands now with this user's change from that base applied
+    // (mergeReviewImage()): the records this user added, moved or deleted stand, every other
+    // follows the program folder. Empty: no bases are kept (a file saved to holds whole images).
+    // Hold lock().
+    QString ChangeBasePath;
+    // The bases read from ChangeBasePath, by study, for the studies not looked up yet.
+    void SetChangeBases(StudyMap bases);
+
     bool operator==(const _REVIEW_STUDY_TABLE_ &other) const;
 
 private:
@@ -188,6 +200,8 @@ private:
     // The decoded studies as the files read beneath gave them (only those that hold any): a
     // record the file at FileBasePath lacks is no change while it is as they gave it.
     mutable StudyMap m_beneath;
+    // The records the file saved to was changed from (ChangeBasePath), by study.
+    StudyMap m_changeBases;
     mutable std::map<qint32, Parts> m_pending;
     // The studies the file at FileBasePath held.
     std::set<qint32> m_baseKeys;

@@ -663,6 +663,20 @@ bool isInFolder(const QString &path, const QString &folder)
 
 void ProgramWindows::reviewSaved(const QString &path)
 {
+    // The user's measurements went to the data folder without the user choosing it (the file the
+    // program's folder names cannot be written: a read-only medium, a shared file made
+    // read-only): said once, or the user takes the shared file for the one that holds them.
+    if (!m_dataFolderTold && !m_movedSaveToTell && !m_reviewBoxOpen && m_endPhase == EndPhase::Running
+        && isInFolder(path, m_userDataFolder) && CViewerReviewRecords::ChangesStored() != 0) {
+        m_dataFolderTold = true;
+        const QString why = theConfigManager().ProgramReviewFileRefusal();
+        if (!why.isEmpty())
+            askAboutReview(Translate(QStringLiteral("The measurements are kept in your own data folder:"))
+                               + u'\n' + path + QStringLiteral("\n\n")
+                               + Translate(QStringLiteral("The review file of the program's folder cannot be written:"))
+                               + u'\n' + why,
+                           platform::MB_OK | platform::MB_ICONINFORMATION);
+    }
     if (m_movedSaveToTell && isInFolder(path, m_userDataFolder))
         m_movedSaveToTell = false;
     // Saved again: the next failure is news, and is told.

@@ -198,6 +198,8 @@ private:
     QString m_userDataFolder;
     // The save moved to the data folder has not succeeded yet: its failure is told.
     bool m_movedSaveToTell = false;
+    // The user was told that the measurements are kept in the data folder (once a run).
+    bool m_dataFolderTold = false;
     // The end's save found the file being saved by another program.
     std::atomic<bool> m_endFoundOtherProgram = false;
     struct EndFailure {

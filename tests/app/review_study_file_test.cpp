@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "app/atomic_file.h"
+#include "app/review_document.h"
 #include "app/review_study_table.h"
 #include "german_locale_scope.h"
 #include "review_fixture.h"
@@ -249,11 +250,130 @@ TEST(ReviewFile, AReviewFileThatIsNoRegularFileIsNotOpened)
     EXPECT_FALSE(readReviewStudyFile(filePath(dir), table));
     EXPECT_TRUE(table.IsEmpty());
 
-    // A save replaces the link with a file of its own, and the FIFO stays as it was.
-    ASSERT_TRUE(saveReviewStudyFile(filePath(dir), sampleReviewTable()));
-    ASSERT_TRUE(readReviewStudyFile(filePath(dir), table));
-    EXPECT_EQ(table, sampleReviewTable());
-    EXPECT_FALSE(QFileInfo(filePath(dir)).isSymLink());
+    // Whoever linked it there meant it: a save neither writes into it nor replaces the link,
+    // and says why.
+    EXPECT_FALSE(isReviewFileWritable(filePath(dir)));
+    QString error;
+    EXPECT_FALSE(saveReviewStudyFile(filePath(dir), sampleReviewTable(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(filePath(dir)).isSymLink());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // A folder in its place is refused as well.
+    const QString folder = filePath(dir, "sub") + QStringLiteral(".d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    error.clear();
+    EXPECT_FALSE(saveReviewStudyFile(folder, sampleReviewTable(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("a folder"))) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// The system follows each link from the folder it really lies in: a ".." in a link that lies in
+// a linked folder leaves the folder the link leads to, not the one its text names. A save that
+// followed the text wrote, with success, a file the next start never read.
+TEST(ReviewFile, ASaveWritesWhereTheSystemReadsThroughLinkedFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    for (const char *folder : {"program", "real/a/b", "real/a/shared", "shared"})
+        ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
+    const auto link = [&](const char *target, const char *at) {
+        ASSERT_EQ(::symlink(target, QFile::encodeName(root.filePath(QLatin1String(at))).constData()), 0);
+    };
+    link("../lnk/review.ini", "program/review_study.ini");
+    link("real/a/b", "lnk");
+    link("../shared/review.ini", "real/a/b/review.ini");
+    const QString program = root.filePath(QStringLiteral("program/review_study.ini"));
+    const QString real = root.filePath(QStringLiteral("real/a/shared/review.ini"));
+    const QString byText = root.filePath(QStringLiteral("shared/review.ini"));
+
+    EXPECT_EQ(reviewFileTarget(program),
+              QFileInfo(root.filePath(QStringLiteral("real/a/shared"))).canonicalFilePath() + QStringLiteral("/review.ini"));
+    EXPECT_TRUE(isReviewFileWritable(program));
+    QString error;
+    ASSERT_TRUE(saveReviewStudyFile(program, sampleReviewTable(), &error)) << qPrintable(error);
+    EXPECT_TRUE(QFile::exists(real));
+    EXPECT_FALSE(QFile::exists(byText)) << "written where no start reads";
+    // The next start reads what was saved.
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(program, back));
+    EXPECT_EQ(back, sampleReviewTable());
+    for (const char *at : {"program/review_study.ini", "lnk", "real/a/b/review.ini"})
+        EXPECT_TRUE(QFileInfo(root.filePath(QLatin1String(at))).isSymLink()) << at;
+
+    // Where the folder the system reaches is missing, the save says so: the text's folder,
+    // which exists, is never written instead.
+    ASSERT_TRUE(QFile::remove(real));
+    ASSERT_TRUE(root.rmdir(QStringLiteral("real/a/shared")));
+    EXPECT_FALSE(isReviewFileWritable(program));
+    error.clear();
+    EXPECT_FALSE(saveReviewStudyFile(program, sampleReviewTable(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot be reached"))) << qPrintable(error);
+    EXPECT_FALSE(QFile::exists(byText));
+
+    // A loop of links is no file.
+    link("loop2", "loop1");
+    link("loop1", "loop2");
+    error.clear();
+    EXPECT_FALSE(saveReviewStudyFile(root.filePath(QStringLiteral("loop1")), sampleReviewTable(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A shared file replaced by a save keeps its owner and group: one that came back in the saver's
+// own group was read-only for the next member of the group. Needs the right to give a file away.
+TEST(ReviewFile, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner and group";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = filePath(dir, "shared");
+    ASSERT_TRUE(saveReviewStudyFile(shared, sampleReviewTable()));
+    constexpr uid_t kOwner = 4321;
+    constexpr gid_t kGroup = 4322;
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0664), 0);
+    const QString link = filePath(dir, "program");
+    ASSERT_TRUE(QFile::remove(link) || !QFile::exists(link));
+    ASSERT_EQ(::symlink("../shared/review_study.ini", QFile::encodeName(link).constData()), 0);
+
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(link, table));
+    _REVIEW_STUDY_INFO_ added;
+    added.StudyKey = 78;
+    added.StudyStatus = QStringLiteral("by another member");
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+    QString error;
+    ASSERT_TRUE(saveReviewStudyFile(link, table, &error)) << qPrintable(error);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(shared, back));
+    EXPECT_NE(FindReviewStudyInfo(&back, 78), nullptr);
+
+    // A saver who may write the file but belongs to none of its group: the save says so and
+    // leaves the file as it was, rather than taking it from its group.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(shared).absolutePath()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray before = readAll(shared);
+    added.StudyKey = 79;
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+    ASSERT_EQ(::seteuid(65534), 0);
+    error.clear();
+    const bool saved = saveReviewStudyFile(link, table, &error);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains(QStringLiteral("group"))) << qPrintable(error);
+    EXPECT_EQ(readAll(shared), before);
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_TRUE(folderEntries(QFileInfo(shared).absolutePath()).filter(QStringLiteral(".review_study.ini.")).isEmpty());
 }
 
 // A program folder whose review file is a link to a shared one: a save replaced the link with
@@ -918,4 +1038,72 @@ TEST(ReviewFile, AChangedImageRecordKeepsTheBytesOfTheRecordsWrittenAgainAsRead)
     EXPECT_TRUE(back == table);
     EXPECT_EQ(FindReviewStudyInfo(&back, 7)->Images.at(1)->Annotation,
               QString::fromLatin1(kept) + QStringLiteral("5|Zoë 肺|;"));
+}
+
+namespace {
+
+// The bytes of a document's texts that `before` does not hold as well: what reading it took anew.
+qsizetype bytesNotShared(const ReviewDocument &document, const ReviewDocument &before)
+{
+    qsizetype fresh = 0;
+    for (const auto &text : document.texts())
+        if (std::find(before.texts().begin(), before.texts().end(), text) == before.texts().end())
+            fresh += text->size();
+    return fresh;
+}
+
+} // namespace
+
+// A save of a file another program changed since this one read it reads the file in runs against
+// the text read before, sharing every section that is unchanged: years of records read whole
+// again at each save cost their size in fresh memory each time. Runs of a few hundred bytes, so
+// that lines straddle them.
+TEST(ReviewFile, ASaveReadsAFileAnotherProgramChangedInRunsAgainstTheTextBefore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = filePath(dir);
+    _REVIEW_STUDY_TABLE_ written;
+    for (int key = 1; key <= 400; ++key) {
+        _REVIEW_STUDY_INFO_ study;
+        study.StudyKey = key;
+        study.StudyStatus = QStringLiteral("1|0|%1").arg(key);
+        for (int instance = 1; instance <= 3; ++instance) {
+            const _REVIEW_IMAGE_INFO_ record = image(instance, 1, key, QStringLiteral("1|%1.000001|U|%2|;").arg(key).arg(instance));
+            AddReviewImageInfo(&study, &record);
+        }
+        AddReviewStudyInfo(&written, &study);
+    }
+    writeAll(path, writeReviewStudyText(written));
+    setReviewFileReadPieceForTesting(313);
+    _REVIEW_STUDY_TABLE_ mine, other;
+    ASSERT_TRUE(readReviewStudyFile(path, mine));
+    ASSERT_TRUE(readReviewStudyFile(path, other));
+    const auto edit = [](_REVIEW_STUDY_TABLE_ &table, int key, const QString &annotation) {
+        const auto held = table.lock();
+        FindReviewStudyInfo(&table, key)->Images.at(2)->Annotation = annotation;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        edit(other, 300 + round, QStringLiteral("1|9.000001|O|%1|;").arg(round));
+        ASSERT_TRUE(saveReviewStudyFile(path, other));
+        edit(mine, 10 + round, QStringLiteral("1|8.000001|M|%1|;").arg(round));
+        const std::shared_ptr<const ReviewDocument> before = [&] {
+            const auto held = mine.lock();
+            return ReviewTableAccess::fileDocument(mine);
+        }();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(saveReviewStudyFile(path, mine));
+        const auto held = mine.lock();
+        const std::shared_ptr<const ReviewDocument> after = ReviewTableAccess::fileDocument(mine);
+        ASSERT_TRUE(after);
+        const qsizetype size = QFileInfo(path).size();
+        EXPECT_LT(bytesNotShared(*after, *before), size / 8)
+            << "read whole: " << bytesNotShared(*after, *before) << " of " << size << " bytes anew";
+        const QByteArray onDisk = readAll(path);
+        EXPECT_EQ(after->bytes(), onDisk);
+        EXPECT_TRUE(onDisk.contains(QStringLiteral("1|9.000001|O|%1|;").arg(round).toUtf8()));
+        EXPECT_TRUE(onDisk.contains(QStringLiteral("1|8.000001|M|%1|;").arg(round).toUtf8()));
+    }
+    setReviewFileReadPieceForTesting(0);
 }

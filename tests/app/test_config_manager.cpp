@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void touch(const QString &path, const QByteArray &bytes = "[x]\nk=v\n")
@@ -527,6 +529,57 @@ TEST(ConfigManager, ReviewFoldersChild)
            qPrintable(error));
 }
 
+// One start of a user, for trying two users by hand (run by nothing else): the folders as
+// start-up settles them, the records of study 9's image 1 as the start shows them, then the
+// edits of ZAVRIX_REVIEW_USER_EDITS ("add R", "del R", "move R NEW", one a line) and a save.
+TEST(ConfigManager, ReviewUserStartChild)
+{
+    const QStringList folders = qEnvironmentVariable("ZAVRIX_REVIEW_USER_FOLDERS").split(u';');
+    if (folders.size() != 2)
+        GTEST_SKIP() << "for trying two users by hand";
+    const QString program = folders[0], data = folders[1];
+    CMyConfigManager manager;
+    manager.SetBaseFolder(ChooseBaseFolder(program, data));
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    {
+        const auto held = table.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+        if (!study) {
+            _REVIEW_STUDY_INFO_ fresh;
+            fresh.StudyKey = 9;
+            AddReviewStudyInfo(&table, &fresh);
+            study = FindReviewStudyInfo(&table, 9);
+        }
+        if (!study->Images.count(1)) {
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = 1;
+            image.StudyKey = 9;
+            AddReviewImageInfo(study, &image);
+        }
+        QString &annotation = study->Images.at(1)->Annotation;
+        QStringList records = annotation.split(u';', Qt::SkipEmptyParts);
+        printf("shown: %s\n", qPrintable(records.join(QStringLiteral("  "))));
+        for (const QString &line : qEnvironmentVariable("ZAVRIX_REVIEW_USER_EDITS").split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(u' ');
+            if (words[0] == QStringLiteral("add"))
+                records << words[1];
+            else if (words[0] == QStringLiteral("del"))
+                records.removeOne(words[1]);
+            else if (words[0] == QStringLiteral("move") && records.contains(words[1]))
+                records.replace(records.indexOf(words[1]), words[2]);
+        }
+        annotation = records.isEmpty() ? QString() : records.join(u';') + u';';
+    }
+    QString error;
+    printf("saved=%d to=%s %s\n", manager.SaveReviewStudyStatus(&error), qPrintable(manager.ReviewStudyFilePath()),
+           qPrintable(error));
+}
+
 // A program folder its user cannot write (a medium, a system-wide install): start-up takes the
 // data folder as its base, and the measurements saved beside the program while it could be
 // written still show, with those of the data folder; a save goes to the data folder and leaves
@@ -646,6 +699,159 @@ TEST(ConfigManager, TheDataFolderHoldsOnlyWhatItsUserChanged)
     start(second, true);
     EXPECT_EQ(annotation(second, 7), QStringLiteral("z;")) << "the first user's edit reaches the second";
     EXPECT_EQ(annotation(second, 9), QStringLiteral("y;w;")) << "the second user's own record stands";
+}
+
+// Two users of one program folder, the second unable to write it and saving in a data folder of
+// their own: the data folder's file shadowed whole images, so once the second user changed an
+// image in any way, the first user's later adds, moves and deletions of that image never reached
+// the second. Each record the second user added, moved or deleted stands; every other record of
+// the image follows the program folder's file as it stands at each start; a record both changed
+// shows the second user's; the study's status follows the program folder unless the second user
+// changed it. Each row: the users' starts in turn, each changing study 9's image and saving, then
+// what the second user's next start shows.
+TEST(ConfigManager, TheDataFolderHoldsTheSecondUsersChangesRecordByRecord)
+{
+    // Records with an identity (type, creation time, creator), as every measurement has: a move
+    // keeps it.
+    const auto record = [](char name, int x) {
+        return QStringLiteral("1|%1.000001|U|%2|").arg(int(name)).arg(x);
+    };
+    const QString a = record('a', 10), b = record('b', 10), c = record('c', 10);
+    const QString a1 = record('a', 11), a2 = record('a', 12), b1 = record('b', 11), c2 = record('c', 12);
+    const QString w = record('w', 10), v = record('v', 10);
+    using Edit = std::function<void(QStringList &records, QString &status)>;
+    const auto replace = [](const QString &from, const QString &to) -> Edit {
+        return [=](QStringList &records, QString &) { records.replace(records.indexOf(from), to); };
+    };
+    const auto add = [](const QString &one) -> Edit { return [=](QStringList &records, QString &) { records << one; }; };
+    const auto remove = [](const QString &one) -> Edit {
+        return [=](QStringList &records, QString &) { records.removeOne(one); };
+    };
+    const auto status = [](const QString &to) -> Edit { return [=](QStringList &, QString &s) { s = to; }; };
+    const Edit nothing = [](QStringList &, QString &) {};
+    struct Step {
+        int user;
+        Edit edit;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Step> steps;
+        QStringList shown;
+        QString statusShown;
+    };
+    const std::vector<Row> rows = {
+        {"user 1's new record reaches user 2", {{2, remove(c)}, {1, add(w)}}, {a, b, w}, "1|0|2"},
+        {"user 1's deletion reaches user 2", {{2, replace(a, a2)}, {1, remove(b)}}, {a2, c}, "1|0|2"},
+        {"user 1's move reaches user 2", {{2, add(v)}, {1, replace(b, b1)}}, {a, b1, c, v}, "1|0|2"},
+        {"the issue's probe: user 2 moves, user 1 adds and deletes",
+         {{2, replace(a, a2)}, {1, add(w)}, {1, remove(b)}},
+         {a2, c, w},
+         "1|0|2"},
+        {"a record both moved shows user 2's", {{2, replace(a, a2)}, {1, replace(a, a1)}}, {a2, b, c}, "1|0|2"},
+        {"user 2's deletion stands though user 1 moved it", {{2, remove(a)}, {1, replace(a, a1)}}, {b, c}, "1|0|2"},
+        {"user 1's changes reach user 2 at every start",
+         {{2, replace(c, c2)}, {1, add(w)}, {2, nothing}, {1, remove(b)}, {2, add(v)}, {1, remove(w)}},
+         {a, c2, v},
+         "1|0|2"},
+        {"the status follows the program folder", {{2, remove(c)}, {1, status("1|1|2")}}, {a, b}, "1|1|2"},
+        {"the status user 2 changed stands, field by field",
+         {{2, status("3|0|2")}, {1, status("1|1|2")}},
+         {a, b, c},
+         "3|1|2"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = root.filePath(QStringLiteral("program/"));
+        const QString data = root.filePath(QStringLiteral("data/"));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")));
+        ASSERT_TRUE(QDir().mkpath(data));
+        {
+            _REVIEW_STUDY_TABLE_ shipped;
+            _REVIEW_STUDY_INFO_ study;
+            study.StudyKey = 9;
+            study.StudyStatus = QStringLiteral("1|0|2");
+            _REVIEW_IMAGE_INFO_ image;
+            image.InstanceKey = 1;
+            image.StudyKey = 9;
+            image.Annotation = a + u';' + b + u';' + c + u';';
+            AddReviewImageInfo(&study, &image);
+            AddReviewStudyInfo(&shipped, &study);
+            touch(program + QStringLiteral("review_study.ini"), writeReviewStudyText(shipped));
+        }
+        // As start-up settles the folders of each: the first user's base is the program folder;
+        // the second's is the data folder, with the program folder's file read too.
+        const auto start = [&](CMyConfigManager &manager, int user) {
+            manager.SetBaseFolder(user == 2 ? data : program);
+            manager.SetUserDataFolder(user == 2 ? data : root.filePath(QStringLiteral("first/")));
+            manager.SetProgramFolder(program);
+            manager.SetUserName(QStringLiteral("PortableViewer"));
+            ASSERT_TRUE(manager.Load());
+            ASSERT_TRUE(manager.LoadUserOverrides());
+        };
+        const auto shown = [](CMyConfigManager &manager, QString *statusNow) {
+            _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+            const auto held = table.lock();
+            _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+            if (!study || !study->Images.count(1))
+                return QStringList();
+            *statusNow = study->StudyStatus;
+            QStringList records = study->Images.at(1)->Annotation.split(u';', Qt::SkipEmptyParts);
+            return records;
+        };
+        for (const Step &step : row.steps) {
+            CMyConfigManager manager;
+            start(manager, step.user);
+            QString statusNow;
+            QStringList records = shown(manager, &statusNow);
+            step.edit(records, statusNow);
+            {
+                _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+                const auto held = table.lock();
+                _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+                ASSERT_NE(study, nullptr);
+                study->StudyStatus = statusNow;
+                study->Images.at(1)->Annotation = records.isEmpty() ? QString() : records.join(u';') + u';';
+            }
+            ASSERT_EQ(manager.SaveReviewStudyStatus(), 1);
+            ASSERT_EQ(manager.ReviewStudyFilePath(),
+                      (step.user == 2 ? data : program) + QStringLiteral("review_study.ini"));
+        }
+        CMyConfigManager second;
+        start(second, 2);
+        QString statusNow;
+        QStringList records = shown(second, &statusNow);
+        QStringList expected = row.shown;
+        records.sort();
+        expected.sort();
+        EXPECT_EQ(records, expected);
+        EXPECT_EQ(statusNow, row.statusShown);
+    }
+}
+
+// What the viewer tells the user once when the measurements go to the data folder without the
+// user choosing it: why the file the program's folder names cannot be written. Nothing to tell
+// where it can.
+TEST(ConfigManager, TheProgramFoldersReviewFileSaysWhyItCannotBeWritten)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString file = program.filePath(QStringLiteral("review_study.ini"));
+    CMyConfigManager manager;
+    manager.SetBaseFolder(program.path());
+    EXPECT_EQ(manager.ProgramReviewFileRefusal(), QString()) << "no file yet, in a folder that can be written";
+    touch(file, reviewText(5, QStringLiteral("shared")));
+    EXPECT_EQ(manager.ProgramReviewFileRefusal(), QString());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(manager.ProgramReviewFileRefusal().contains(QStringLiteral("read-only")))
+        << qPrintable(manager.ProgramReviewFileRefusal());
+    ASSERT_TRUE(QFile::remove(file));
+    const QString fifo = program.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", QFile::encodeName(file).constData()), 0);
+    EXPECT_TRUE(manager.ProgramReviewFileRefusal().contains(QStringLiteral("not a regular file")))
+        << qPrintable(manager.ProgramReviewFileRefusal());
 }
 
 // A review file its user made read-only in a folder that can be written is never replaced: the
