@@ -15,7 +15,7 @@ namespace {
 // this one does.
 const QString kX = QStringLiteral("2|0|45123.5|admin|2|60|Segoe UI|16777215|1|16777215|010|30|100|090|");
 const QString kY = QStringLiteral("2|0|45124.500000|admin|2|60|Segoe UI|16777215|1|16777215|200|30|300|90|");
-const QString kText = QStringLiteral("5|0|45125.25|admin|1|60|Segoe UI|0|1|16777215|50|60|");
+const QString kText = QStringLiteral("5|0|45125.25|admin|1|60|Segoe UI|0|1|16777215|50|60|a note|");
 const QString kUnknown = QStringLiteral("999|x|");
 const QString kAnnotations = kX + u';' + kY + u';' + kText + u';' + kUnknown + u';';
 const QString kShutters = QStringLiteral("100|0|45126.5|admin|2|60|F|0|1|0|01|2|300|4|;");

@@ -228,6 +228,11 @@ TEST(ExpansiveViewer, OpeningAndClosingKeepsEveryRecordAsRead)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     RegisterBasicAnnotations();
+    // The images hold the program's own annotation lists, as in the viewer.
+    struct Installed {
+        Installed() { CAnnoContainer::InstallAsModelContainer(); }
+        ~Installed() { AnnoContainerInterface::SetFactory({}); }
+    } installed;
     ViewerScreens s;
     ASSERT_EQ(s.open(testdata::pydicomFile(QStringLiteral("CT_small.dcm"))), 1);
     CUIInstanceViewer *cell = onlyCell(s);
