@@ -161,8 +161,8 @@ void CAnno::CommitLayout()
 
 bool CAnno::SetFont(const QString &name, int size, platform::ColorRef color)
 {
-    if (name != FontName || size != FontSize)
-        MarkLayoutDueIfShown();
+    // The labels of this view follow the new size at the next paint; the record keeps the label
+    // places it was read or last edited with.
     FontName = name;
     FontSize = size;
     FontColor = color;
@@ -178,8 +178,7 @@ bool CAnno::SetLine(platform::ColorRef color, int thickness)
 
 bool CAnno::SetPixelSpacing(float x, float y)
 {
-    if (x != SpacingX || y != SpacingY)
-        MarkLayoutDueIfShown();
+    // A calibration changes what the labels read, not where the record holds them.
     SpacingX = x;
     SpacingY = y;
     return true;
@@ -522,6 +521,16 @@ QString CAnno::RecordToWrite() const
     return record;
 }
 
+void CAnno::CarryRecordAsReadFrom(const CAnno &source)
+{
+    if (&source == this)
+        return;
+    RecordRead = source.RecordRead;
+    RecordReadWritten = source.RecordReadWritten;
+    if (!RecordRead.isNull() && source.ToString() == source.RecordReadWritten)
+        RecordReadWritten = ToString();
+}
+
 void CAnno::CopyFrom(const CAnno &other)
 {
     if (&other == this)
@@ -553,6 +562,8 @@ void CAnno::CopyFrom(const CAnno &other)
     SpacingY = other.SpacingY;
     Creator = other.Creator;
     CreationTime = other.CreationTime;
+    RecordRead = other.RecordRead;
+    RecordReadWritten = other.RecordReadWritten;
     OrientationAngle = other.OrientationAngle;
     ShutterTransparency = other.ShutterTransparency;
     LengthUnit = other.LengthUnit;

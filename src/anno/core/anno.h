@@ -302,8 +302,10 @@ public:
     // edits, never which views happened to show the figure.
     bool Draw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
     // An edit ended (a point placed or moved, a label or panel dragged, a turn or flip, a command
-    // that changes the figure, a font, spacing or unit change): the next paint's layout enters
-    // the record. Reading a record never asks for it: a record is shown as it was written.
+    // that changes the figure): the next paint's layout enters the record. Reading a record never
+    // asks for it, nor does what changes how a record shows without touching it (a calibration,
+    // a font, a unit, a zoom): a record is shown as it was written, its labels laid out for the
+    // view beside it.
     void MarkLayoutDue() { LayoutDue = true; }
     bool IsLayoutDue() const { return LayoutDue; }
     // Whether a paint has laid the figure out since it was made or read.
@@ -384,9 +386,17 @@ public:
     }
     // ToString(), or the record as read while the annotation is as it was read.
     QString RecordToWrite() const;
+    // A copy of source made for another list of the same image's records (a clone, a copy
+    // through the record) is the same record: it keeps the text source was read with, and while
+    // source stood as it was read, the copy stands so too, whatever its class's copy leaves out
+    // of what it writes. Call once the copy is whole.
+    void CarryRecordAsReadFrom(const CAnno &source);
+    // A paste makes a record of the user's: it writes its own text.
+    void ForgetRecordAsRead() { RecordRead = RecordReadWritten = QString(); }
 
     // Copies the CAnno part of another annotation for a clone (not Id, Creating, SelectedPoint,
     // Mode, State, the rendering settings, RefPoint, the anchor point, LastTrackPoint, Strings).
+    // The record as read goes with it.
     void CopyFrom(const CAnno &other);
 
     QString GetCreator() const { return Creator; }
@@ -407,12 +417,7 @@ public:
     int GetLineTransparency() const { return ShutterTransparency; }
     void SetLineTransparency(int percent) { ShutterTransparency = percent; }
     int GetLengthUnit() const { return LengthUnit; }
-    void SetLengthUnit(int unit)
-    {
-        if (unit != LengthUnit)
-            MarkLayoutDueIfShown();
-        LengthUnit = unit;
-    }
+    void SetLengthUnit(int unit) { LengthUnit = unit; }
     int GetListIndex() const { return ListIndex; }
     void SetListIndex(int index) { ListIndex = index; }
     int GetSelectedPoint() const { return SelectedPoint; }
@@ -458,7 +463,7 @@ protected:
     float SpacingY = 0;
     QString Creator;
     double CreationTime = 0;    // OLE date, local time
-    QString RecordRead, RecordReadWritten; // not copied: a copy writes its own record
+    QString RecordRead, RecordReadWritten; // a copy of the record carries them (CarryRecordAsReadFrom)
     float OrientationAngle = 0; // float class parameter: a grid line's angle in degrees
     int ShutterTransparency = 40;
     int LengthUnit = 0; // 0 mm, 1 cm, 2 inch
@@ -493,14 +498,6 @@ protected:
     // What the last paint laid out into the record fields (label corners and places, a found
     // centre, listing anchors). Nothing in the base.
     virtual void TakeLayout() { }
-    // An edit of a figure already shown: a change of what its labels measure or how large
-    // they are marks the layout due; before the first paint, nothing was laid out that could
-    // disagree with it.
-    void MarkLayoutDueIfShown()
-    {
-        if (LaidOut)
-            LayoutDue = true;
-    }
 
 private:
     int m_id;

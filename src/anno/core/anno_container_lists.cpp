@@ -244,8 +244,10 @@ void CAnnoContainer::loadShutterRecords(const QString &list)
 std::unique_ptr<CAnno> CAnnoContainer::CloneAnnotation(const CAnno &annotation)
 {
     std::unique_ptr<CAnno> copy = CAnnoTypeRegistry::CloneOf(annotation);
-    if (copy)
+    if (copy) {
+        copy->CarryRecordAsReadFrom(annotation);
         copy->SetViewData(&ViewData);
+    }
     return copy;
 }
 
@@ -259,6 +261,8 @@ std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, Anno
         const QString record = annotation.ToString();
         if (copy && !copy->FromString(record))
             copy = nullptr;
+        if (copy)
+            copy->CarryRecordAsReadFrom(annotation);
         if (!copy) {
             qCWarning(lcAnnoContainer, "An annotation of type %d could not be copied; its record is kept as written",
                       annotation.GetType());
@@ -361,6 +365,7 @@ CAnno *CAnnoContainer::PasteAnnotation(const CAnno &annotation)
     std::unique_ptr<CAnno> clone = CloneAnnotation(annotation);
     if (!clone)
         return nullptr;
+    clone->ForgetRecordAsRead();
     // An image has one calibration: the pasted one replaces both kinds.
     if (clone->GetType() == CAnno::AnnoCalibrationLine) {
         DeleteByType(CAnno::AnnoCalibrationCircle);
@@ -377,6 +382,7 @@ void CAnnoContainer::PasteShutter(const CAnno &shutter)
     std::unique_ptr<CAnno> clone = CloneAnnotation(shutter);
     if (!clone)
         return;
+    clone->ForgetRecordAsRead();
     const int type = clone->GetType();
     if (type >= CAnno::AnnoShutterRect && type <= CAnno::AnnoShutterFreeDraw)
         DeleteByType(type);
@@ -411,6 +417,11 @@ void CAnnoContainer::cloneList(const std::vector<const CAnno *> &from, const CAn
     std::vector<int> &places = shutters ? KeptShutterPlaces : KeptAnnotationPlaces;
     kept = keptOf ? (shutters ? keptOf->KeptShutters : keptOf->KeptAnnotations) : QStringList();
     places = keptOf ? (shutters ? keptOf->KeptShutterPlaces : keptOf->KeptAnnotationPlaces) : std::vector<int>();
+    // A whole list copied is the list the other read, and saves as it does while nobody edits it.
+    QString &loaded = shutters ? LoadedShutters : LoadedAnnotations;
+    QString &loadedWritten = shutters ? LoadedShuttersWritten : LoadedAnnotationsWritten;
+    loaded = keptOf ? (shutters ? keptOf->LoadedShutters : keptOf->LoadedAnnotations) : QString();
+    loadedWritten = keptOf ? (shutters ? keptOf->LoadedShuttersWritten : keptOf->LoadedAnnotationsWritten) : QString();
     for (const CAnno *a : from) {
         if (std::unique_ptr<CAnno> copy = copyForList(*a, kind)) {
             if (shutters)

@@ -127,6 +127,7 @@ void CAnnoClockFace::DrawSectors(platform::Graphics &graphics, const platform::R
                                  const platform::Rect &image, QPoint p0, QPoint p1)
 {
     LabelRects.clear();
+    ShownLabelPositions.clear();
     if (DialRect.isEmpty() || !HasTicks)
         return;
     const QPointF centre = QPointF(p0) + (QPointF(p1) - QPointF(p0)) * 0.5;
@@ -135,9 +136,10 @@ void CAnnoClockFace::DrawSectors(platform::Graphics &graphics, const platform::R
         const CClockFaceData &sector = Sectors[i];
         if (!drawable(sector)) {
             // Kept and saved, never drawn; its label keeps a place so the others keep theirs.
-            if (i >= LabelPositions.size())
-                LabelPositions.push_back(
-                    geo::ScreenToImagePoint(geo::truncToInt(centre.x()), geo::truncToInt(centre.y()), display, image));
+            ShownLabelPositions.push_back(
+                i < LabelPositions.size()
+                    ? LabelPositions[i]
+                    : geo::ScreenToImagePoint(geo::truncToInt(centre.x()), geo::truncToInt(centre.y()), display, image));
             LabelRects.emplace_back();
             continue;
         }
@@ -155,8 +157,10 @@ void CAnnoClockFace::DrawSectors(platform::Graphics &graphics, const platform::R
             const double distance = MeasureText(graphics, sector.Description).width() / 2.0 * 1.2;
             label = QPoint(geo::truncToInt(m.x() - distance * std::cos(dir)),
                            geo::truncToInt(m.y() - distance * std::sin(dir)));
-            LabelPositions.push_back(geo::ScreenToImagePoint(label.x(), label.y(), display, image));
         }
+        ShownLabelPositions.push_back(i < LabelPositions.size()
+                                          ? LabelPositions[i]
+                                          : geo::ScreenToImagePoint(label.x(), label.y(), display, image));
         LabelRects.push_back(DrawLabelBox(graphics, geo::truncToInt(m.x()), geo::truncToInt(m.y()), label.x(),
                                           label.y(), sector.Description));
     }
@@ -175,8 +179,6 @@ bool CAnnoClockFace::OnDraw(platform::Graphics &graphics, const platform::Rect &
                 // The labels follow the preview.
                 const QPoint p0 = screen(0), p1 = AnchorPoint;
                 DrawDial(graphics, p0, p1);
-                LabelPositions.clear();
-                LabelRects.clear();
                 BuildTicks(p0, p1);
                 DrawTicks(graphics);
                 DrawSectors(graphics, display, image, p0, p1);
@@ -209,6 +211,8 @@ bool CAnnoClockFace::DrawTrackingPoint(platform::Graphics &graphics, int x, int 
             *point = geo::ScreenToImagePoint(x, y, display, image);
             for (QPoint &label : LabelPositions)
                 label += *point - old;
+            if (*point != old)
+                MarkLayoutDue();
         }
     }
     SetAnchorPoint(x, y);
@@ -218,6 +222,12 @@ bool CAnnoClockFace::DrawTrackingPoint(platform::Graphics &graphics, int x, int 
 bool CAnnoClockFace::DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                                       const platform::Rect &image)
 {
+    if (QPoint(x, y) != LastTrackPoint) {
+        // A label the record holds no place for is dragged from where this view shows it.
+        if (SelectedPoint == -3 && SelectedLabel >= int(LabelPositions.size()))
+            CommitLayout();
+        MarkLayoutDue();
+    }
     // A label part that names no label moves nothing.
     QPoint none;
     QPoint *label = SelectedLabel >= 0 && SelectedLabel < int(LabelPositions.size())
@@ -259,6 +269,20 @@ bool CAnnoClockFace::DrawAnchors(platform::Graphics &graphics, const platform::R
                                  const platform::Rect &image) const
 {
     return generalanno::DrawHandlesExcept(*this, graphics, display, image, {});
+}
+
+bool CAnnoClockFace::AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const bool added = CAnnoEx::AddPoint(screen, display, image);
+    if (added && GetPointCount() == 2)
+        MarkLayoutDue();
+    return added;
+}
+
+void CAnnoClockFace::TakeLayout()
+{
+    for (size_t i = LabelPositions.size(); i < ShownLabelPositions.size(); ++i)
+        LabelPositions.push_back(ShownLabelPositions[i]);
 }
 
 bool CAnnoClockFace::FlipPoints(bool vertical, int width, int height)

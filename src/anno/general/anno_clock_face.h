@@ -27,8 +27,9 @@ struct CClockFaceData {
 // unflipped), which the record keeps in its mode field (1 mirrored).
 //
 // Points (image frame): 0 the 12 o'clock end, 1 the 6 o'clock end; the label of each sector
-// has a position of its own (image frame), kept, dragged and saved; a missing one is computed
-// at the next draw. The point tolerance is 50: the ends must lie more than 50 image pixels
+// has a position of its own (image frame), kept, dragged and saved; where the record holds none,
+// each paint places the label for its view (inside the arc), and that place enters the record
+// only after an edit of the dial (its making, a handle, the dial or a label dragged). The point tolerance is 50: the ends must lie more than 50 image pixels
 // apart in x or y. Hit parts: a handle (the labels move with it), a label (-3, alone), the
 // dial (-2, all moves). Record: the common record, then the sectors ("%d|" count, "%d|%d|%d|%s|"
 // each) and the label positions ("%d|" count, "%d|%d|" each).
@@ -45,6 +46,8 @@ public:
     // Points and label positions mirrored, the mirror flag toggled; the recorded states stay.
     bool FlipPoints(bool vertical, int width, int height) override;
     bool RotatePoints(bool direction, int width, int height) override;
+    // The second end placed finishes the dial: its first paint's label places enter the record.
+    bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                            const platform::Rect &image) override;
@@ -63,7 +66,11 @@ public:
     // The container's point-picking tool holds the dial: flag, and the drag start forgotten.
     void SetDragging(bool dragging);
     bool IsMirrored() const { return MirrorFlag != 0; }
+    // The label places the record holds.
     const std::vector<QPoint> &GetLabelPositions() const { return LabelPositions; }
+    // Where the last paint placed each sector's label (image frame): the record's place, or the
+    // view's own where the record holds none.
+    const std::vector<QPoint> &GetShownLabelPositions() const { return ShownLabelPositions; }
     platform::Rect GetLabelRect(int sector) const;
     platform::Rect GetDialRect() const { return DialRect; }
     // Hour h's direction from the centre, degrees clockwise on the display; tick ends.
@@ -79,6 +86,10 @@ public:
     // The copy for cloning: the CAnno part, sectors, label positions and both flags.
     void CopyFrom(const CAnnoClockFace &other);
 
+protected:
+    // The label places the last paint made up enter the record after the ones it holds.
+    void TakeLayout() override;
+
 private:
     struct TickSet {
         QPointF inner[12], outer[12];
@@ -90,7 +101,8 @@ private:
     TickSet Ticks;
     bool HasTicks = false;
     int SelectedLabel = -1;
-    std::vector<QPoint> LabelPositions;     // image
+    std::vector<QPoint> LabelPositions;      // image, as the record holds them
+    std::vector<QPoint> ShownLabelPositions; // image, as the last paint placed them
     std::vector<platform::Rect> LabelRects; // display, as last drawn
     int MirrorFlag = 0;
     int Dragging = 0;

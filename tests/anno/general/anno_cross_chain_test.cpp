@@ -446,6 +446,29 @@ TEST(ClockFace, SectorsOfTheChosenFaceTheirLabelsAndTheMirror)
     EXPECT_FALSE(flipped->IsMirrored());
 }
 
+// A dial read with no label places: each paint places the labels for its view and the record
+// keeps none; the user drags one, and from then on the record holds the places as shown, the
+// dragged one where the user left it.
+TEST(ClockFace, ALabelWithoutARecordedPlaceIsDraggedFromWhereItShows)
+{
+    Desk d;
+    d.c.LoadAnnotations(QStringLiteral("213|0|45123.500000|admin|2|60|Segoe UI|16777215|2|16777215|300|300|300|100|"
+                                       "2|12|3|5|Hip|3|2|1|Knee|0|;"));
+    auto *dial = d.lastAs<CAnnoClockFace>();
+    ASSERT_TRUE(dial);
+    const QString read = dial->ToString();
+    d.draw();
+    ASSERT_EQ(dial->GetShownLabelPositions().size(), 2u);
+    EXPECT_TRUE(dial->GetLabelPositions().empty());
+    EXPECT_EQ(dial->ToString(), read);
+    const std::vector<QPoint> shown = dial->GetShownLabelPositions();
+    const QPoint at = dial->GetLabelRect(1).center();
+    d.drag({at, at + QPoint(-20, 15)});
+    ASSERT_EQ(dial->GetLabelPositions().size(), 2u);
+    EXPECT_EQ(dial->GetLabelPositions()[0], shown[0]);
+    EXPECT_EQ(d.screen(dial->GetLabelPositions()[1]), d.screen(shown[1]) + QPoint(-20, 15));
+}
+
 // --- records that do not fit ---
 
 TEST(CrossChainRecords, OddRecordsLoadAsFarAsSoundOrStayAsWritten)
@@ -486,10 +509,12 @@ TEST(CrossChainRecords, OddRecordsLoadAsFarAsSoundOrStayAsWritten)
     const auto *dial = dynamic_cast<const CAnnoClockFace *>(d.c.GetAnnotation(0));
     ASSERT_TRUE(dial);
     EXPECT_EQ(dial->GetSectors()[2].Description, QStringLiteral("x|y;z\nw"));
-    EXPECT_EQ(dial->GetLabelPositions().size(), 3u); // made up at the first draw
+    // Placed by the paint for its view; the record holds none until the user edits the dial.
+    EXPECT_EQ(dial->GetShownLabelPositions().size(), 3u);
+    EXPECT_TRUE(dial->GetLabelPositions().empty());
     // Saved back: every readable record as it reads now, then the unreadable ones verbatim.
     const QString saved = d.c.SaveAnnotations();
     EXPECT_TRUE(saved.endsWith(unreadable.join(u';') + u';'));
-    for (int i = 1; i < readable.size(); ++i)
+    for (int i = 0; i < readable.size(); ++i)
         EXPECT_TRUE(saved.contains(readable[i])) << i;
 }

@@ -115,6 +115,124 @@ TEST_F(PaintKeepsRecords, EveryToolsRecordSavesAsReadWhateverViewShowsIt)
     }
 }
 
+// Every tool's record, a distance another version wrote ("010", a time of one decimal, an arrow
+// size a distance's copy does not keep) and a dial whose record holds no label places.
+struct ImageRecords {
+    QStringList annotations = {
+        QStringLiteral("2|45123.5|admin|6|60|Segoe UI|16777215|1|16777215|20|010|10|240|40|130|30|160|30|130|20|160|"
+                       "20|"),
+        QStringLiteral("213|0|45123.500000|admin|2|60|Segoe UI|16777215|2|16777215|300|300|300|100|2|12|3|5|Hip|3|"
+                       "2|1|Knee|0|"),
+    };
+    QStringList shutters;
+    ImageRecords()
+    {
+        for (const toolrecords::Placed &p : toolrecords::placeEveryTool()) {
+            if (!p.record.isEmpty())
+                (p.shutter ? shutters : annotations).append(p.record);
+        }
+    }
+    QString annotationList() const { return annotations.join(u';') + u';'; }
+    QString shutterList() const { return shutters.join(u';') + u';'; }
+};
+
+void paintIn(CAnnoContainer &c, const View &v)
+{
+    c.SetDisplayRect(v.display);
+    c.SetImageRect(v.image);
+    platform::RecordingGraphics g;
+    g.setBackdrop(backdrop(std::max(v.display.right, 300), std::max(v.display.bottom, 700)));
+    c.Draw(g, v.display, v.image);
+}
+
+// The image's records copied out to another container, shown there at another zoom, and copied
+// back, by each way the program does it (the real-size window copies the container and clones
+// the lists back at its close; a layout change or a study switch copies the container): saved
+// as read, the second time round too.
+TEST_F(PaintKeepsRecords, EveryCopyOutAndBackSavesTheRecordsAsRead)
+{
+    using Copy = void (*)(CAnnoContainer &, const CAnnoContainer &);
+    const Copy copy = [](CAnnoContainer &to, const CAnnoContainer &from) { to.CopyFrom(from); };
+    const Copy clones = [](CAnnoContainer &to, const CAnnoContainer &from) {
+        to.CloneAnnotationsFrom(from);
+        to.CloneShuttersFrom(from);
+    };
+    const struct {
+        const char *name;
+        Copy out, back;
+    } paths[] = {
+        {"container copies", copy, copy},
+        {"clones", clones, clones},
+        {"the real-size window: a container copy out, clones back", copy, clones},
+    };
+    const ImageRecords records;
+    const std::vector<View> views = viewsOf(600, 400);
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.name);
+        toolrecords::Board b;
+        b.c.LoadShutters(records.shutterList());
+        b.c.LoadAnnotations(records.annotationList());
+        ASSERT_EQ(b.c.GetAnnotationCount(), records.annotations.size());
+        paintIn(b.c, views[0]);
+        for (int round = 0; round < 2; ++round) {
+            CAnnoContainer other;
+            path.out(other, b.c);
+            paintIn(other, views[1]);
+            path.back(b.c, other);
+            paintIn(b.c, views[0]);
+            EXPECT_EQ(b.c.SaveAnnotations().toStdString(), records.annotationList().toStdString()) << round;
+            EXPECT_EQ(b.c.SaveShutters().toStdString(), records.shutterList().toStdString()) << round;
+        }
+        // An edit of the dial after the copies: every other record as read.
+        b.c.GetAnnotations()[1]->MoveByDelta(QPoint(4, 4));
+        const QStringList saved = b.c.SaveAnnotations().split(u';');
+        ASSERT_EQ(saved.size(), records.annotations.size() + 1);
+        for (int i = 0; i < records.annotations.size(); ++i) {
+            if (i != 1) {
+                EXPECT_EQ(saved[i].toStdString(), records.annotations[i].toStdString()) << "record " << i;
+            }
+        }
+    }
+}
+
+// Every tool's record in one image, with a dial whose record holds no label places and a
+// distance another version wrote ("010"): painted, then the image calibrated anew, the unit and
+// the labels' scale changed and one record's font changed by the user, painted in every view:
+// the records the user did not edit save byte for byte.
+TEST_F(PaintKeepsRecords, CalibrationUnitScaleAndFontChangeNoRecordTheUserDidNotEdit)
+{
+    const ImageRecords records;
+    const QStringList &annotations = records.annotations;
+    const QString shutterList = records.shutterList();
+    toolrecords::Board b;
+    b.c.LoadShutters(shutterList);
+    b.c.LoadAnnotations(records.annotationList());
+    ASSERT_EQ(b.c.GetAnnotationCount(), annotations.size());
+    const auto paint = [&b](const View &v) { paintIn(b.c, v); };
+    const std::vector<View> views = viewsOf(600, 400);
+    paint(views[0]);
+
+    b.c.SetPixelSpacing(0.2f, 0.3f);
+    b.c.SetScale(1.7f);
+    for (const auto &a : b.c.GetAnnotations())
+        a->SetLengthUnit(2);
+    // The user's font change of the first distance: its record alone changes.
+    CAnno *edited = b.c.GetAnnotations().front().get();
+    edited->SetFont(QStringLiteral("DejaVu Sans"), 140, 0xFF);
+    for (const View &v : views)
+        paint(v);
+    paint(views[1]);
+
+    const QStringList saved = b.c.SaveAnnotations().split(u';');
+    ASSERT_EQ(saved.size(), annotations.size() + 1);
+    for (int i = 1; i < annotations.size(); ++i)
+        EXPECT_EQ(saved[i].toStdString(), annotations[i].toStdString()) << "record " << i;
+    EXPECT_EQ(saved[0], edited->ToString());
+    EXPECT_TRUE(saved[0].endsWith(QStringLiteral("|10|10|240|40|130|30|160|30|130|20|160|20|")))
+        << "its label corners as read: " << saved[0].toStdString();
+    EXPECT_EQ(b.c.SaveShutters().toStdString(), shutterList.toStdString());
+}
+
 TEST_F(PaintKeepsRecords, EveryShippedTemplateSavesAsReadWhateverViewShowsIt)
 {
     int templates = 0;

@@ -5,6 +5,9 @@
 // Qt
 #include <QTemporaryDir>
 // Local
+#include "anno/basic/anno_basic_registration.h"
+#include "anno/core/anno.h"
+#include "anno/core/anno_container.h"
 #include "app/option_records.h"
 #include "app/style_info.h"
 #include "view/cell/cell_text_style.h"
@@ -215,6 +218,50 @@ TEST(ExpansiveViewer, AnUntouchedCopyReplaysNothing)
     ASSERT_TRUE(hosted.viewer->CommitToSource());
     EXPECT_EQ(source->GetPixelData()->Info.OrientationState, state);
     EXPECT_FALSE(hosted.viewer->CommitToSource()); // nothing left to write
+}
+
+// The image's records go out to the window's copy and come back at its close: a record read as
+// another version writes it (a coordinate "010", a time of one decimal, an arrow size the copy
+// of a distance does not keep) is the same record, saved back byte for byte, also beside a
+// record the user moved afterwards.
+TEST(ExpansiveViewer, OpeningAndClosingKeepsEveryRecordAsRead)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    RegisterBasicAnnotations();
+    // The images hold the program's own annotation lists, as in the viewer.
+    struct Installed {
+        Installed() { CAnnoContainer::InstallAsModelContainer(); }
+        ~Installed() { AnnoContainerInterface::SetFactory({}); }
+    } installed;
+    ViewerScreens s;
+    ASSERT_EQ(s.open(testdata::pydicomFile(QStringLiteral("CT_small.dcm"))), 1);
+    CUIInstanceViewer *cell = onlyCell(s);
+    ASSERT_NE(cell, nullptr);
+    CInstance *source = cell->GetInstance();
+    auto *annotations = dynamic_cast<CAnnoContainer *>(source->GetAnnoContainer());
+    ASSERT_NE(annotations, nullptr);
+    const QString x = QStringLiteral(
+        "2|45123.5|admin|6|60|Segoe UI|16777215|1|16777215|20|010|10|40|40|30|30|60|30|30|20|60|20|");
+    const QString y = QStringLiteral(
+        "2|45124.500000|admin|6|60|Segoe UI|16777215|1|16777215|10|80|80|110|100|90|90|120|90|90|80|120|80|");
+    const QString list = x + u';' + y + u';';
+    annotations->DeleteAll();
+    annotations->LoadAnnotations(list);
+    ASSERT_EQ(annotations->GetAnnotationCount(), 2);
+    cell->repaint();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Hosted hosted(1);
+        ASSERT_EQ(hosted.viewer->AttachInstance(source), 1);
+        hosted.viewer->repaint();
+        ASSERT_TRUE(hosted.viewer->CommitToSource());
+        cell->repaint();
+        EXPECT_EQ(annotations->SaveAnnotations().toStdString(), list.toStdString());
+    }
+    ASSERT_EQ(annotations->GetAnnotationCount(), 2);
+    CAnno *moved = annotations->GetAnnotations()[1].get();
+    moved->MoveByDelta(QPoint(3, 3));
+    EXPECT_EQ(annotations->SaveAnnotations().toStdString(), (x + u';' + moved->ToString() + u';').toStdString());
 }
 
 TEST(ExpansiveViewer, RefusesWhatItCannotShow)
