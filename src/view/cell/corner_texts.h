@@ -42,6 +42,8 @@ struct CUIInstanceBase::TextPlacement {
     std::vector<QRect> boxes; // every line, marker, mark, the scale bar and its text, the close button
     bool fresh = false;       // laid out for the paint in progress
     bool scaleLabelBeside = false; // the scale bar's text beside its lower end, not below it
+    int barCentimetres = -1;       // the scale bar's length; 0 where it gave way, -1 without one
+    platform::Rect markerBarBox;   // the full bar's box, beside which the right marker stands
 };
 
 // A key or copied image mark as DrawKeyImageMark draws it.

@@ -34,6 +34,8 @@ ScaleBar scaleBar(const ScaleBarInput &in)
     int n = 0;
     for (double y = provisionalTop; y < provisionalBottom; y += s)
         ++n;
+    if (in.maxCentimetres > 0)
+        n = std::min(n, in.maxCentimetres);
     const int y0 = int(r.top + (height - n * s) / 2 + in.shift);
     const int y1 = int(y0 + n * s + in.shift);
 
@@ -57,6 +59,16 @@ ScaleBar scaleBar(const ScaleBarInput &in)
     bar.step = s;
     bar.centimetres = n;
     return bar;
+}
+
+QRect scaleBarStrokes(const ScaleBar &bar)
+{
+    if (!bar.drawn)
+        return QRect();
+    QRect strokes = QRect(bar.spine.p1(), bar.spine.p2()).normalized();
+    for (const QLine &tick : bar.majorTicks)
+        strokes |= QRect(tick.p1(), tick.p2()).normalized();
+    return strokes;
 }
 
 QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w)

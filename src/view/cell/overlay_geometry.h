@@ -26,6 +26,7 @@ struct ScaleBarInput {
     bool leftSide = false;    // mammography image of the right side: the bar stands left
     double zoomPercent = 100; // displayed size of one image pixel, in percent
     double spacing = 0;       // mm per image pixel along the bar
+    int maxCentimetres = 0;   // a shorter bar, centred where the full one would be; 0: the full
 };
 struct ScaleBar {
     bool drawn = false;
@@ -40,6 +41,8 @@ struct ScaleBar {
 };
 // Nothing drawn without a positive spacing or an empty reference.
 ScaleBar scaleBar(const ScaleBarInput &in);
+// The box the bar's strokes take (spine and ticks), empty for a bar not drawn.
+QRect scaleBarStrokes(const ScaleBar &bar);
 // Top-left of the "%d cm" label of the given width.
 QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int labelWidth);
 // Top-left of the label of the given size beside the bar's lower end, on the inner side of its

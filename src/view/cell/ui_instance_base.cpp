@@ -647,10 +647,13 @@ bool CUIInstanceBase::PaintTo(QImage &target)
     m_status.scaleBarBox.setEmpty();
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
     m_textAlign = platform::TaLeft | platform::TaTop;
+    // The bar and the lines share the picture as they share the cell.
+    LayoutCellTexts(layers);
     if (m_status.showScaleBar)
         DrawScaleBarLayer(layers);
     if (m_status.showTexts)
         DrawValueTexts(layers);
+    m_textPlacement->fresh = false;
     return true;
 }
 

@@ -27,6 +27,9 @@
 namespace cellgeometry {
 struct FitResult;
 }
+namespace celltext {
+struct Line;
+}
 namespace overlay {
 struct ScaleBarInput;
 }
@@ -236,7 +239,7 @@ public:
     // The key and copied image marks of codes 2 and 4; the bottom they reach (0 for others).
     virtual int DrawKeyImageMark(platform::Graphics &g, int onScreen, int code);
     virtual void DrawOrientationLabels(platform::Graphics &g, int onScreen);
-    // Text at (x, y) in the overlay font and alignment with a one-pixel outline; over the
+    // Text at (x, y) in the overlay font and alignment with a dark outline two pixels wide; over the
     // rectangle of a hovered overlay item filled with the marker colour.
     virtual void DrawShadowText(platform::Graphics &g, int x, int y, const QColor &text, const QColor &outline,
                                 const QString &s, const _IMAGE_TEXT_MENU_ *item = nullptr);
@@ -575,6 +578,10 @@ protected:
     // A corner line with its live value filled in; empty where the value is missing. `histogram`
     // is set for the histogram's entry, which has no text.
     QString cornerLine(const IMAGE_TEXT &item, bool *histogram = nullptr) const;
+    // A corner line as the layout of the cell's texts weighs it: its size, rank and text.
+    celltext::Line cornerLayoutLine(platform::Graphics &g, const IMAGE_TEXT &item) const;
+    // What the key-image marks reaching down to markBottom take above a top corner's lines.
+    static int markHeightOf(int markBottom, const platform::Rect &textArea);
     // The orientation labels as DrawOrientationLabels draws them: text, top-left and size; the
     // right one beside the scale bar's box when that is not empty.
     struct Marker {

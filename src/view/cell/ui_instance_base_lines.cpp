@@ -84,9 +84,17 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
     if (!GetDisplayedInstance())
         return;
     m_status.scaleBarBox.setEmpty();
-    const std::optional<overlay::ScaleBarInput> input = scaleBarInput(onImage, shift);
+    std::optional<overlay::ScaleBarInput> input = scaleBarInput(onImage, shift);
     if (!input)
         return;
+    // As long as the layout of the paint left it room: shorter, or not at all, where the lines
+    // that must be read need its place.
+    const bool laidOut = m_textPlacement && m_textPlacement->fresh && m_textPlacement->barCentimetres >= 0;
+    if (laidOut) {
+        if (m_textPlacement->barCentimetres == 0)
+            return;
+        input->maxCentimetres = m_textPlacement->barCentimetres;
+    }
     const overlay::ScaleBarInput &in = *input;
     const overlay::ScaleBar bar = overlay::scaleBar(in);
     if (!bar.drawn)

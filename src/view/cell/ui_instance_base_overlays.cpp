@@ -53,7 +53,10 @@ void CUIInstanceBase::DrawShadowText(platform::Graphics &g, int x, int y, const 
 
 void CUIInstanceBase::paintShadowText(platform::Graphics &g, const ShadowText &t)
 {
-    static const QPoint around[8] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    // A dark rim two pixels wide: one pixel of it vanished against the bright parts of an image
+    // (a near-white MR), where the letters then ran into the white.
+    static const QPoint around[16] = {{1, 1},  {-1, -1}, {1, -1},  {-1, 1}, {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                      {2, 2},  {-2, -2}, {2, -2},  {-2, 2}, {-2, 0}, {2, 0},  {0, -2}, {0, 2}};
     for (const QPoint &d : around)
         g.gdiTextOut(t.at + d, t.line, t.font, t.outline, t.align);
     if (!t.hover.isEmpty())

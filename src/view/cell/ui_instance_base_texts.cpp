@@ -172,36 +172,47 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     const int viewMode = study ? study->GetViewMode() : 0;
     const unsigned savedAlign = m_textAlign;
 
-    // The fixed marks first: they stand where they always stand, but for the scale bar's text,
-    // which goes beside the bar's lower end where the lines below it need its room.
-    std::vector<QRect> fixed;
-    platform::Rect barBox;
-    std::optional<QRect> labelBelow, labelBeside;
+    // The ways the scale bar can be drawn, the full bar first, then shorter ones centred where
+    // it stands, each with its text below its lower end or beside it: the layout takes the first
+    // that keeps off what must be read.
+    struct BarWay {
+        int centimetres = 0;
+        bool beside = false;
+    };
+    std::vector<BarWay> ways;
+    std::vector<std::vector<QRect>> wayBoxes;
+    platform::Rect barBox; // the full bar's, which the right orientation marker stands beside
     if (m_status.showScaleBar && !loading
         && !(viewMode == cellgeometry::kViewModeFullMouth && !study->IsFullMouthScaleBarOn())) {
         // Both passes: the shadow one lies a pixel further out and down.
-        for (const int shift : {1, 0}) {
-            const std::optional<overlay::ScaleBarInput> in = scaleBarInput(onScreen ? 1 : 0, onScreen ? shift : 2 * shift);
-            if (!in)
-                break;
-            const overlay::ScaleBar bar = overlay::scaleBar(*in);
-            if (!bar.drawn)
-                break;
-            QRect strokes = QRect(bar.spine.p1(), bar.spine.p2()).normalized();
-            for (const QLine &tick : bar.majorTicks)
-                strokes |= QRect(tick.p1(), tick.p2()).normalized();
-            fixed.push_back(strokes);
-            barBox = bar.box;
-            if (shift == 0) {
-                const QString label = QStringLiteral("%1 cm").arg(bar.centimetres);
-                const QSize extent = g.gdiTextExtent(label, m_font);
-                labelBelow = celltext::TextBox(overlay::scaleBarLabel(*in, bar, extent.width()),
-                                               platform::TaLeft | platform::TaTop, extent);
-                labelBeside = celltext::TextBox(overlay::scaleBarLabelBeside(*in, bar, extent), platform::TaLeft | platform::TaTop,
-                                                extent);
+        std::optional<overlay::ScaleBarInput> lead = scaleBarInput(onScreen ? 1 : 0, 0);
+        std::optional<overlay::ScaleBarInput> shadow = scaleBarInput(onScreen ? 1 : 0, onScreen ? 1 : 2);
+        const overlay::ScaleBar full = lead ? overlay::scaleBar(*lead) : overlay::ScaleBar();
+        if (full.drawn && shadow) {
+            barBox = full.box;
+            QSize extent;
+            int digits = 0;
+            // Every length down from the full one where the bar is short; a tenth shorter each time
+            // where it is long (a bar of many centimetres is a small image zoomed out).
+            for (int n = full.centimetres; n >= 1; n = n > 20 ? n * 9 / 10 : n - 1) {
+                lead->maxCentimetres = shadow->maxCentimetres = n;
+                const overlay::ScaleBar bar = overlay::scaleBar(*lead);
+                const QRect strokes = overlay::scaleBarStrokes(bar) | overlay::scaleBarStrokes(overlay::scaleBar(*shadow));
+                const QString label = QStringLiteral("%1 cm").arg(n);
+                if (int(label.size()) != digits) {
+                    digits = int(label.size());
+                    extent = g.gdiTextExtent(label, m_font);
+                }
+                const unsigned anchor = platform::TaLeft | platform::TaTop;
+                ways.push_back({n, false});
+                wayBoxes.push_back(
+                    {strokes, celltext::TextBox(overlay::scaleBarLabel(*lead, bar, extent.width()), anchor, extent)});
+                ways.push_back({n, true});
+                wayBoxes.push_back({strokes, celltext::TextBox(overlay::scaleBarLabelBeside(*lead, bar, extent), anchor, extent)});
             }
         }
     }
+    std::vector<QRect> fixed;
     _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
     const bool texts = m_status.showTexts && !loading;
     if (texts) {
@@ -209,6 +220,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
             if (!m.text.isEmpty())
                 fixed.push_back(celltext::TextBox(m.at, platform::TaLeft | platform::TaTop, m.extent));
     }
+    placed.markerBarBox = barBox;
     if (m_status.closeButtonFlag && !m_closeButtonHidden && !m_closeButtonRect.isEmpty())
         fixed.push_back(m_closeButtonRect.toQRect());
 
@@ -229,51 +241,63 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
             int markBottom = 0;
             for (const ImageMark &mark : keyImageMarks(g, onScreen, corner.code, &markBottom))
                 fixed.push_back(celltext::TextBox(mark.at, mark.align, mark.extent));
-            corner.markHeight = markBottom > 0 ? std::max(0, markBottom - (r.top + 1)) : 0;
-            for (const IMAGE_TEXT &item : *placed.texts[size_t(slot)]) {
-                bool histogram = false;
-                const QString line = cornerLine(item, &histogram);
-                celltext::Line l;
-                if (histogram) {
-                    l.extent = kHistogramSize;
-                    l.atLeft = true;
-                    l.rank = celltext::LineRank(item.Tag, false);
-                } else {
-                    l.extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
-                    l.rank = celltext::LineRank(item.Tag, line.trimmed().isEmpty());
-                }
-                corner.lines.push_back(l);
-            }
-        }
-        const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
-        const auto layout = [&](const std::optional<QRect> &label) {
-            std::vector<QRect> all = fixed;
-            if (label)
-                all.push_back(*label);
-            return celltext::LayoutCorners(r, in, all, GetMammoSide(), closeWidth);
-        };
-        placed.lines = layout(labelBelow);
-        const bool besideClear = labelBeside && std::none_of(fixed.begin(), fixed.end(), [&](const QRect &f) {
-            return f.intersects(*labelBeside);
-        });
-        if (labelBelow && besideClear && r.toQRect().contains(*labelBeside)) {
-            std::array<std::vector<celltext::Shown>, 4> beside = layout(labelBeside);
-            if (celltext::ShowsMore(in, beside, placed.lines)) {
-                placed.lines = std::move(beside);
-                labelBelow = labelBeside;
-                placed.scaleLabelBeside = true;
-            }
+            corner.markHeight = markHeightOf(markBottom, r);
+            for (const IMAGE_TEXT &item : *placed.texts[size_t(slot)])
+                corner.lines.push_back(cornerLayoutLine(g, item));
         }
     }
-    if (labelBelow)
-        fixed.push_back(*labelBelow);
+    const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
+    const int side = GetMammoSide();
+    celltext::Layout layout = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
+    // The bar's text beside its lower end where that shows more of the lines than below it.
+    const int taken = layout.bar;
+    if (taken >= 0 && !ways[size_t(taken)].beside && size_t(taken) + 1 < ways.size()) {
+        celltext::Layout beside
+            = celltext::LayoutCorners(r, in, fixed, side, closeWidth, {wayBoxes[size_t(taken) + 1]});
+        if (beside.bar == 0 && celltext::ShowsMore(in, beside.lines, layout.lines)) {
+            layout = std::move(beside);
+            layout.bar = taken + 1;
+        }
+    }
+    placed.lines = std::move(layout.lines);
+    if (!ways.empty())
+        placed.barCentimetres = layout.bar >= 0 ? ways[size_t(layout.bar)].centimetres : 0;
+    if (layout.bar >= 0) {
+        placed.scaleLabelBeside = ways[size_t(layout.bar)].beside;
+        const std::vector<QRect> &bar = wayBoxes[size_t(layout.bar)];
+        fixed.insert(fixed.end(), bar.begin(), bar.end());
+    }
     m_textAlign = savedAlign;
     placed.boxes = fixed;
     for (int slot = 0; slot < 4; ++slot)
         for (const celltext::Shown &line : placed.lines[size_t(slot)])
-            if (in[size_t(slot)].lines[size_t(line.line)].rank != celltext::LineRank(0, true))
+            if (in[size_t(slot)].lines[size_t(line.line)].rank != celltext::kBlank)
                 placed.boxes.push_back(line.box);
     return placed.boxes;
+}
+
+celltext::Line CUIInstanceBase::cornerLayoutLine(platform::Graphics &g, const IMAGE_TEXT &item) const
+{
+    bool histogram = false;
+    const QString line = cornerLine(item, &histogram);
+    celltext::Line l;
+    l.tag = item.Tag;
+    if (histogram) {
+        l.extent = kHistogramSize;
+        l.atLeft = true;
+        l.rank = celltext::LineRank(item.Tag, true, false);
+    } else {
+        l.extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
+        l.rank = celltext::LineRank(item.Tag, !item.Label.isEmpty(), line.trimmed().isEmpty());
+        l.text = line;
+    }
+    return l;
+}
+
+int CUIInstanceBase::markHeightOf(int markBottom, const platform::Rect &r)
+{
+    // The lines start a pixel below the marks' outline.
+    return markBottom > r.top + 1 ? markBottom - r.top : 0;
 }
 
 std::vector<QRect> CUIInstanceBase::WrittenBoxes() const
@@ -296,7 +320,8 @@ void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
         return;
     // The lines of a paint were laid out with the annotations' values; a call of its own lays
     // them out now.
-    if (!m_textPlacement || !m_textPlacement->fresh)
+    const bool own = !m_textPlacement || !m_textPlacement->fresh;
+    if (own)
         LayoutCellTexts(g);
     if (isViewerKind()) {
         static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
@@ -307,7 +332,8 @@ void CUIInstanceBase::DrawValueTexts(platform::Graphics &g)
         for (int corner = 0; corner < 4; ++corner)
             DrawCornerTexts(g, corner, &record->printTexts(corner), corner);
     }
-    m_textPlacement->fresh = false;
+    if (own)
+        m_textPlacement->fresh = false;
 }
 
 void CUIInstanceBase::DrawCornerTexts(platform::Graphics &g, int slot, const std::vector<IMAGE_TEXT> *texts, int code)
@@ -386,16 +412,11 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
     if (!placed) {
         std::array<celltext::Corner, 4> one;
         one[0].code = code;
-        one[0].markHeight = markBottom > 0 ? std::max(0, markBottom - (r.top + 1)) : 0;
-        for (const IMAGE_TEXT &item : *texts) {
-            bool histogram = false;
-            const QString line = cornerLine(item, &histogram);
-            one[0].lines.push_back({histogram ? kHistogramSize
-                                              : g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font),
-                                    celltext::LineRank(item.Tag, !histogram && line.trimmed().isEmpty()), histogram});
-        }
+        one[0].markHeight = markHeightOf(markBottom, r);
+        for (const IMAGE_TEXT &item : *texts)
+            one[0].lines.push_back(cornerLayoutLine(g, item));
         const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
-        own = celltext::LayoutCorners(r, one, {}, GetMammoSide(), closeWidth)[0];
+        own = std::move(celltext::LayoutCorners(r, one, {}, GetMammoSide(), closeWidth).lines[0]);
         placed = &own;
     }
     const unsigned savedAlign = m_textAlign;
@@ -468,11 +489,13 @@ std::vector<CUIInstanceBase::ImageMark> CUIInstanceBase::keyImageMarks(platform:
             | platform::TaTop;
         x = side == 1 ? c.x() - m : side == 2 ? c.x() + m : c.x() - int(m * 0.5);
     }
+    // In the top right the marks end left of the close button, as the corner's first line does.
+    const int close = code == 2 && m_status.closeButtonFlag && !m_closeButtonHidden ? CloseButtonSize().width() : 0;
     int keyHeight = 0;
     if (key) {
         const QString text = FormatCellText(QStringLiteral("Key Image"));
         const QSize size = g.gdiTextExtent(text, font);
-        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m : x, r.top), align, size});
+        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m - close : x, r.top), align, size});
         keyHeight = size.height();
         *bottom += size.height();
     }
@@ -480,7 +503,7 @@ std::vector<CUIInstanceBase::ImageMark> CUIInstanceBase::keyImageMarks(platform:
         const QString text = FormatCellText(QStringLiteral("Copied Image"));
         const QSize size = g.gdiTextExtent(text, font);
         const int y = key ? r.top + m + keyHeight : r.top;
-        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m : x, y), align, size});
+        marks.push_back({text, QPoint(code == 2 ? r.right - size.width() - m - close : x, y), align, size});
         *bottom += size.height();
     }
     return marks;
@@ -555,7 +578,10 @@ void CUIInstanceBase::DrawOrientationLabels(platform::Graphics &g, int onScreen)
     const QColor colour = GetStyleTextColor(m_style, m_status.kindCode);
     const unsigned savedAlign = m_textAlign;
     m_textAlign = platform::TaLeft | platform::TaTop;
-    const std::array<Marker, 4> markers = orientationMarkers(g, onScreen, m_status.scaleBarBox);
+    // Where the layout of the paint put them: beside the bar's place also where the bar gave way.
+    const platform::Rect &barBox
+        = m_textPlacement && m_textPlacement->fresh ? m_textPlacement->markerBarBox : m_status.scaleBarBox;
+    const std::array<Marker, 4> markers = orientationMarkers(g, onScreen, barBox);
     for (const Marker &marker : markers)
         if (!marker.text.isEmpty())
             DrawShadowText(g, marker.at.x(), marker.at.y(), colour, Qt::black, marker.text);
