@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -12,7 +13,7 @@
 // What is written on a cell in the paint in progress, as its value labels find room: first what
 // the cell writes on itself (corner lines, markers, scale bar, marks), then every value label of
 // every annotation as it is placed. A label keeps off all of it, and its leader off what the cell
-// writes. The container's drawing pass owns one (CAnnoContainer::Draw); its annotations reach it
+// writes; a label that finds no room clear of it is not shown, and counted here as hidden. The container's drawing pass owns one (CAnnoContainer::Draw); its annotations reach it
 // through the view record.
 //
 // Display pixels. Boxes are kept in buckets of a grid, so that a question about a box costs what
@@ -46,6 +47,12 @@ public:
     size_t Count() const { return m_boxes.size(); }
     const QRectF &At(size_t i) const { return m_boxes[i]; }
 
+    // The value labels left out of the paint for want of room, so far.
+    void Hide(size_t count = 1) { m_hidden += count; }
+    size_t Hidden() const { return m_hidden; }
+    // Forgets the hidden labels counted after the first `count` (as Truncate the boxes).
+    void ForgetHiddenAfter(size_t count) { m_hidden = std::min(m_hidden, count); }
+
     // What the annotation being drawn looked at to place its labels (the regions whose boxes
     // decided its places), united, since the last TakeLooked.
     void Look(const QRectF &region);
@@ -59,6 +66,7 @@ private:
 
     std::vector<QRectF> m_boxes;
     size_t m_written = 0;
+    size_t m_hidden = 0;
     struct Bucket {
         std::vector<std::uint32_t> boxes;
         std::uint64_t print = 0; // of its boxes, in order

@@ -429,6 +429,9 @@ public:
     void SetDisplayRect(const platform::Rect &imageArea) override;
     void SetShownArea(const platform::Rect &area) override { ViewData.ShownArea = area; }
     void SetWrittenBoxes(const std::vector<QRect> &boxes) override;
+    void SetHiddenNoteRoom(const QRect &room) override { HiddenNoteRoom = room; }
+    int HiddenValues() const override { return int(HiddenValueCount); }
+    bool HiddenNoteShown() const override { return HiddenNoteReserved && HiddenValueCount > 0; }
     void SetImageRect(const platform::Rect &imageRect) override;
     platform::Rect GetDisplayRect() const { return ViewData.DisplayRect; }
     platform::Rect GetImageRect() const { return ViewData.ImageRect; }
@@ -592,4 +595,12 @@ private:
     QString LoadedAnnotations, LoadedAnnotationsWritten;
     QString LoadedShutters, LoadedShuttersWritten;
     std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
+    // The count of values left out for want of room in the cell: the room the cell offers for
+    // saying it, whether the last pass kept it free of values, and the shown area and room of the
+    // last pass that had to leave values out while it was not kept free (it is kept free from the
+    // next pass on, as long as the cell shows the same).
+    QRect HiddenNoteRoom;
+    size_t HiddenValueCount = 0;
+    bool HiddenNoteReserved = false;
+    QRect HiddenNoteArea, HiddenNoteAt;
 };

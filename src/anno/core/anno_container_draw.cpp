@@ -31,8 +31,14 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     std::vector<std::function<void(platform::Graphics &)>> labels;
     ViewData.DeferredLabels = &labels;
     // What the cell writes on itself, and every label as it is placed: the labels of the pass
-    // keep off all of it.
-    AnnoCellPlacement placement(ViewData.WrittenBoxes);
+    // keep off all of it. Where a pass of the cell as it shows now has had to leave values out,
+    // the room where the cell says so is kept free of them too.
+    const QRect area = ViewData.ShownArea.toQRect();
+    HiddenNoteReserved = !HiddenNoteRoom.isEmpty() && HiddenNoteArea == area && HiddenNoteAt == HiddenNoteRoom;
+    std::vector<QRectF> written = ViewData.WrittenBoxes;
+    if (HiddenNoteReserved)
+        written.emplace_back(HiddenNoteRoom);
+    AnnoCellPlacement placement(written);
     ViewData.CellPlacement = &placement;
     const struct EndOfPass {
         _ANNO_VIEW_DATA_ &view;
@@ -93,7 +99,9 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         annokey::append(key, kept->placing);
         placement.TakeLooked();
         const size_t before = placement.Count();
+        const size_t hiddenBefore = placement.Hidden();
         const auto took = [&] {
+            kept->hiddenLabels = placement.Hidden() - hiddenBefore;
             kept->looked = placement.TakeLooked();
             kept->placedBoxes.assign(placement.Count() > before ? size_t(placement.Count() - before) : 0, QRectF());
             for (size_t i = before; i < placement.Count(); ++i)
@@ -124,6 +132,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             // A picture may run the drawing more than once (its bounds, then its pixels): each
             // run places its labels on the cell as the first did.
             placement.Truncate(before);
+            placement.ForgetHiddenAfter(hiddenBefore);
             placement.TakeLooked();
             std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData.DeferredLabels;
             ViewData.DeferredLabels = &own;
@@ -141,6 +150,7 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             // Drawn from its picture: its labels stand where they stood, on the cell as well.
             for (const QRectF &box : kept->placedBoxes)
                 placement.Add(box);
+            placement.Hide(kept->hiddenLabels);
         }
         // The labels in the place the annotation's own would take: after every line of the image,
         // from their picture, or drawn again when it cannot be kept.
@@ -155,8 +165,14 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
                 paint(into);
         });
     };
+    // A selected figure's values take the room first: where the cell has too little for all, the
+    // values left out are those of the others.
     for (const auto &annotation : Annotations)
-        drawListed(annotation.get());
+        if (annotation && annotation->IsSelected())
+            drawListed(annotation.get());
+    for (const auto &annotation : Annotations)
+        if (!annotation || !annotation->IsSelected())
+            drawListed(annotation.get());
     for (const auto &copy : FadedCopies)
         drawFadedCopy(graphics, imageArea, imageRect, copy.get());
 
@@ -169,6 +185,18 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         }
     } else if ((Tool < 0 || Tool > 3) && Current) {
         Current->DrawTrackingPoint(graphics, last.x(), last.y(), imageArea, imageRect);
+    }
+
+    HiddenValueCount = placement.Hidden();
+    if (HiddenValueCount > 0 && !HiddenNoteReserved && !HiddenNoteRoom.isEmpty()) {
+        // The next pass keeps the note's room free, for as long as the cell shows the same.
+        HiddenNoteArea = area;
+        HiddenNoteAt = HiddenNoteRoom;
+        if (OwnerWindow)
+            QTimer::singleShot(0, OwnerWindow.data(), [cell = OwnerWindow] {
+                if (cell)
+                    cell->update();
+            });
     }
 
     // The values last, over every line and handle of the image.

@@ -39,6 +39,7 @@ struct AnnoKeptPictures {
         QRectF looked;
         std::uint64_t lookedPrint = 0;
         std::vector<QRectF> placedBoxes;
+        size_t hiddenLabels = 0; // its labels that found no room whole and clear
     };
     static constexpr quint64 kKeptPasses = 16; // passes the pictures of an undrawn annotation stay
     // By annotation. The pictures of an annotation not drawn for a few passes go, so the address

@@ -178,6 +178,7 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view, Ann
         for (const QRectF &box : m_scene.placed)
             m_cell->Add(box);
         m_cellMark = m_cell->Count();
+        m_cellHiddenMark = m_cell->Hidden();
     }
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
     const auto take = [&](QPointF p) {
@@ -256,7 +257,9 @@ QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
         // What follows a label placed anew may have to move as well.
         m_sameFigure = false;
         m_looked = QRectF();
-        shown.offset = search(box, names);
+        const std::optional<QPointF> offset = search(box, names);
+        shown.offset = offset.value_or(QPointF());
+        shown.hidden = !offset;
         shown.looked = m_looked;
         if (m_cell)
             shown.seen = m_cell->Print(m_looked);
@@ -264,10 +267,14 @@ QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
     const QRectF at = box.translated(shown.offset);
     if (m_cell) {
         m_cell->Look(shown.looked);
-        m_cell->Add(at);
+        if (shown.hidden)
+            m_cell->Hide();
+        else
+            m_cell->Add(at);
     }
+    if (!shown.hidden)
+        m_scene.placed.push_back(at);
     m_now.push_back(std::move(shown));
-    m_scene.placed.push_back(at);
     return m_now.back().offset;
 }
 
@@ -278,12 +285,16 @@ void AnnoShownLabels::Again()
     m_scene.placed.resize(m_fixed);
     m_sameFigure = true;
     // The labels are placed again: those of the first time are not on the cell.
-    if (m_cell)
+    if (m_cell) {
         m_cell->Truncate(m_cellMark);
+        m_cell->ForgetHiddenAfter(m_cellHiddenMark);
+    }
 }
 
 bool AnnoShownLabels::Shows(const QRectF &box) const
 {
+    if (!m_now.empty() && m_now.back().hidden)
+        return false;
     return m_figureInView || figureless() || m_view.isEmpty() || !box.intersects(m_view);
 }
 
@@ -325,7 +336,7 @@ geo::LabelScene AnnoShownLabels::sceneNear(QPointF from, QSizeF size) const
     return scene;
 }
 
-QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
+std::optional<QPointF> AnnoShownLabels::search(const QRectF &box, QPointF names)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
@@ -365,7 +376,9 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
             prefer = from - names;
         if (std::hypot(prefer.x(), prefer.y()) < 1)
             prefer = QPointF(0, -1);
-        return placeInView(from, size, prefer, anchor, from) - from;
+        if (const std::optional<QPointF> at = placeInView(from, size, prefer, anchor, from))
+            return *at - from;
+        return std::nullopt;
     }
     if (geo::LabelFits(from, size, m_scene, kMargin))
         return QPointF();
@@ -383,7 +396,7 @@ QPointF AnnoShownLabels::search(const QRectF &box, QPointF names)
     return geo::LabelPlaceBeside(m_centre, away, size, m_scene, 0, {.reach = 4 * kReach, .margin = kMargin}) - from;
 }
 
-QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far)
+std::optional<QPointF> AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far)
 {
     const QPointF from = box.center();
     const QSizeF size = box.size();
@@ -404,7 +417,9 @@ QPointF AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF 
         start = anchor + away * (out + kMargin + 8);
     }
     start = clampInto(start, size, m_view);
-    return placeInView(start, size, away, anchor, from) - from;
+    if (const std::optional<QPointF> at = placeInView(start, size, away, anchor, from))
+        return *at - from;
+    return std::nullopt;
 }
 
 namespace {
@@ -453,22 +468,26 @@ template<class Try> bool eachPlaceAbout(QPointF from, QPointF prefer, const Ring
 
 } // namespace
 
-QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay)
+std::optional<QPointF> AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor,
+                                                    QPointF stay)
 {
     const geo::LabelScene scene = sceneNear(from, size);
     // What a place covers: what is written on the cell by its area (the labels placed before it,
     // its own among them), the figure's strokes and handles by a letter's worth each, a leader
     // across what the cell writes by as much. The first place in the view that covers nothing is
-    // taken; where none lies in reach, the one in the view that covers least, a letter's worth
-    // more for every 40 pixels it lies off (a place pushed into the view from outside counts
-    // where it lands). What a place covers is counted only as far as it may still be clear or
-    // better than the best so far.
+    // taken; where none lies in reach, of the places wholly in the view where nothing written or
+    // placed lies over the label itself (only the room kept about it), the one that covers least,
+    // a letter's worth more for every 40 pixels it lies off (a place pushed into the view from
+    // outside counts where it lands); where none lies in reach either, the label is hidden: a
+    // value half covered or cut by the edge reads as another value. What a place covers is
+    // counted only as far as it may still be clear or better than the best so far.
     const double line = std::min(size.height(), 30.0);
     const double letter = line * line / 2;
     // Where the cell holds many texts within the reach, a clear place is rare there and each place
     // asked about meets several of them: the search tries fewer places, spread over its reach
     // (rings half a line apart and a quarter of their radius as they widen, in 8 directions), and
-    // takes the least covered of those. A label then costs the same however many share the cell.
+    // takes the least covered of those that leave it whole. A label then costs the same however
+    // many share the cell.
     Rings rings;
     if (m_cell) {
         const QRectF reach = QRectF(from, QSizeF(0, 0))
@@ -494,6 +513,7 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
                          std::max(l.y1(), l.y2())});
     QPointF best = from;
     double bestCost = HUGE_VAL;
+    bool found = false;
     const auto clearAt = [&](QPointF c) {
         const QRectF shown = boxAbout(c, size);
         // QRectF::contains, inline for boxes of positive size: asked at every place.
@@ -502,6 +522,10 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
                 && shown.bottom() <= viewBottom
             : m_view.contains(shown);
         const QPointF at = inView ? c : clampInto(c, size, m_view);
+        const QRectF letters = inView ? shown : boxAbout(at, size);
+        // Cut by the view's edge wherever it is pushed (a view smaller than the label): never.
+        if (!inView && !m_view.contains(letters))
+            return false;
         const double off = letter * std::hypot(at.x() - from.x(), at.y() - from.y()) / 40;
         const QRectF grown = boxAbout(at, size, kMargin);
         // Only the places asked about here depend on the cell: what a kept picture of the
@@ -518,6 +542,12 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
                 }
         }
         if (covered > 0 && covered >= enough)
+            return false;
+        // What is written or placed may meet the room kept about the label, never the label.
+        if (covered > 0
+            && (m_cell ? m_cell->Meets(letters)
+                       : std::any_of(scene.placed.begin(), scene.placed.end(),
+                                     [&](const QRectF &r) { return r.intersects(letters); })))
             return false;
         const double left = grown.left(), top = grown.top(), right = grown.right(), bottom = grown.bottom();
         for (size_t i = 0; i < spans.size(); ++i) {
@@ -541,15 +571,19 @@ QPointF AnnoShownLabels::placeInView(QPointF from, QSizeF size, QPointF prefer, 
         }
         if (inView && covered <= 0) {
             best = at;
+            found = true;
             return true;
         }
         if (covered + off < bestCost) {
             bestCost = covered + off;
             best = at;
+            found = true;
         }
         return false;
     };
     if (!clearAt(from))
         eachPlaceAbout(from, prefer, rings, clearAt);
+    if (!found)
+        return std::nullopt;
     return best;
 }

@@ -25,8 +25,10 @@
 // Inside a cell's paint the labels share the cell (AnnoCellPlacement): a label keeps off what the
 // cell writes on itself and off the labels of the annotations placed before it, and its leader off
 // what the cell writes. While any of its figure shows, a label is shown wholly inside the view,
-// near the part of its figure that shows: where no clear place lies there, at the least covered
-// place inside, never outside.
+// near the part of its figure that shows, or not at all: a label is shown whole or left out.
+// Where no place in its reach holds it inside the view with nothing written or placed over its
+// letters, it is hidden (not shown, counted on the cell); where such places lie but none is clear
+// of its figure's strokes and of the margin about the rest, it takes the one that covers least.
 //
 // Display pixels throughout (the surface's device coordinates). One object per annotation,
 // user-interface thread only.
@@ -52,8 +54,9 @@ public:
     QPointF Place(const QRectF &box, QPointF names);
     // The labels of the same paint once more, in the same order: each gets the place it got.
     void Again();
-    // Whether a label placed at `box` is shown: not where none of its figure shows in the view and
-    // the label would (it would stand over what others wrote there, naming nothing in sight).
+    // Whether the label just placed at `box` is shown: not where none of its figure shows in the
+    // view and the label would (it would stand over what others wrote there, naming nothing in
+    // sight), nor where the view had no room for it whole and clear (it is hidden).
     bool Shows(const QRectF &box) const;
     // Where the leader of a label shown away from its place starts: `names` where it lies on the
     // figure (and in the view, while the figure shows there), else the nearest point of the
@@ -67,16 +70,19 @@ private:
         QPointF offset;
         QRectF looked;             // where the cell's boxes decided its place
         std::uint64_t seen = 0;    // a print of the cell's boxes there (AnnoCellPlacement::Print)
+        bool hidden = false;       // no room for it whole and clear in the view
     };
     // The strokes, handles and placed boxes within a search's reach of a box of `size` about
     // `from`: only they can stand in its way.
     annogeometry::LabelScene sceneNear(QPointF from, QSizeF size) const;
-    QPointF search(const QRectF &box, QPointF names);
-    QPointF searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far);
+    // The offset that shows the label, none where it is hidden.
+    std::optional<QPointF> search(const QRectF &box, QPointF names);
+    std::optional<QPointF> searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far);
     // The search's place about `from` in the view: the first clear of the figure, the labels and
     // what the cell writes (the leader from `anchor` too where the box moves from `stay`), else
-    // the one they cover least.
-    QPointF placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
+    // of the places wholly in the view with nothing over the label's letters, the one the rest
+    // covers least; none where no such place lies in reach.
+    std::optional<QPointF> placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
     // The nearest point to p of the figure's strokes and handles in the view (p where none shows).
     QPointF nearestShown(QPointF p) const;
     void look(const QRectF &region);
@@ -86,6 +92,7 @@ private:
     annogeometry::LabelScene m_scene; // the figure, with the labels shown so far as placed
     AnnoCellPlacement *m_cell = nullptr;
     size_t m_cellMark = 0;            // the cell's boxes before this paint's labels
+    size_t m_cellHiddenMark = 0;      // and its hidden labels
     QRectF m_looked;                  // of the label being placed
     size_t m_fixed = 0;               // the placed boxes that belong to the figure
     QRectF m_view;

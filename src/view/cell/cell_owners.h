@@ -161,6 +161,13 @@ public:
     // keep off them. Part of what a kept picture of an annotation depends on, where its labels
     // looked for room.
     virtual void SetWrittenBoxes(const std::vector<QRect> &) { }
+    // Where the cell would say how many values it left out (screen pixels, clear of what it
+    // writes; empty: nowhere). Values keep off it once a paint has had to leave some out.
+    virtual void SetHiddenNoteRoom(const QRect &) { }
+    // The values the last Draw left out, there being no room for them whole and clear.
+    virtual int HiddenValues() const { return 0; }
+    // Whether the last Draw kept the note's room free and left values out: the cell says so there.
+    virtual bool HiddenNoteShown() const { return false; }
     virtual void SetImageRect(const platform::Rect &imageRect) = 0;
     virtual void SetScale(float textScale) = 0;
     // The in-place text editor while a text is edited, else null.

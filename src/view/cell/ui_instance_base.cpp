@@ -584,9 +584,19 @@ void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
         if (CellAnnotationHost *host = GetAnnotationHost()) {
             host->SetShownArea(m_status.imageArea);
             host->SetWrittenBoxes(written);
+            const QRect noteRoom = HiddenNoteRoom(layers, written);
+            host->SetHiddenNoteRoom(noteRoom);
             host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
+            if (host->HiddenNoteShown()) {
+                m_hiddenValues = host->HiddenValues();
+                m_hiddenNoteRoom = noteRoom;
+            } else {
+                m_hiddenValues = 0;
+            }
             tellUnshownRecords(*host);
         }
+    } else {
+        m_hiddenValues = 0;
     }
     if (m_status.showScaleBar)
         DrawScaleBarLayer(layers);
@@ -595,6 +605,7 @@ void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
     if (m_status.showTexts) {
         DrawValueTexts(layers);
         DrawOrientationLabels(layers, m_status.onScreen);
+        DrawHiddenValuesNote(layers);
         DrawCrossReferenceLines(layers);
         DrawCrossReferenceLine(layers);
         DrawControlCursorMarks(layers);

@@ -218,6 +218,9 @@ public:
     // The outline of a selected cell and the close button.
     virtual void DrawCellFrame(platform::Graphics &g);
     virtual void DrawCalibrationNote(platform::Graphics &g);
+    // "3 values hidden": how many values the annotations' last pass left out for want of room,
+    // where that pass kept the room for it (HiddenNoteRoom).
+    virtual void DrawHiddenValuesNote(platform::Graphics &g);
     virtual void DrawDropInsertMark(platform::Graphics &g);
     virtual void DrawHoverButtons(platform::Graphics &g);
     virtual void DrawFullMouthMark(platform::Graphics &g);
@@ -251,6 +254,10 @@ public:
     const std::vector<QRect> &LayoutCellTexts(platform::Graphics &g);
     // The boxes of the last layout.
     std::vector<QRect> WrittenBoxes() const;
+    // The room where the cell says how many values it left out: a line as long as the longest
+    // such note, in the image area clear of `written`, as near its bottom middle as there is
+    // room; empty where none is.
+    QRect HiddenNoteRoom(platform::Graphics &g, const std::vector<QRect> &written) const;
     // One corner's lines (DrawImageTexts) at slot 0..3, drawn from a picture kept of them while
     // they, their places and the pixels under them stay the same: a drag repaints the cell at
     // every mouse move, and the shaping of the corner texts was much of each repaint.
@@ -571,6 +578,10 @@ protected:
     std::unique_ptr<CornerPictures> m_cornerPictures; // made at the first corner drawn
     struct TextPlacement;
     std::unique_ptr<TextPlacement> m_textPlacement; // made at the first layout
+    // The values the annotations' pass of the paint at hand left out, and where it kept the
+    // room for saying so (none: the note is not drawn).
+    int m_hiddenValues = 0;
+    QRect m_hiddenNoteRoom;
     struct ImageMark;
     // The key and copied image marks of a position code with the bottom they reach (0 for codes
     // without marks).

@@ -4,6 +4,7 @@
 #include "view/cell/ui_instance_base.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <utility>
 // Local
@@ -93,6 +94,63 @@ void CUIInstanceBase::DrawCalibrationNote(platform::Graphics &g)
     g.gdiDrawText(text, font, colour, band,
                   platform::DtCenter | platform::DtVCenter | platform::DtWordBreak | platform::DtEditControl
                       | platform::DtEndEllipsis);
+}
+
+namespace {
+
+QString hiddenValuesNote(int count)
+{
+    return count == 1 ? QStringLiteral("1 value hidden") : QStringLiteral("%1 values hidden").arg(count);
+}
+
+} // namespace
+
+QRect CUIInstanceBase::HiddenNoteRoom(platform::Graphics &g, const std::vector<QRect> &written) const
+{
+    // As long as the longest note a cell may need, so that its room holds whatever the count.
+    const QSize extent = g.gdiTextExtent(hiddenValuesNote(888), m_font);
+    // The outline drawn about the letters, and a pixel's room from the edge.
+    constexpr int kAround = 2;
+    const QRect area = m_status.imageArea.toQRect().adjusted(kAround, kAround, -kAround, -kAround);
+    if (extent.isEmpty() || extent.width() > area.width() || extent.height() > area.height())
+        return QRect();
+    const auto clear = [&](const QRect &room) {
+        const QRect grown = room.adjusted(-kAround, -kAround, kAround, kAround);
+        return std::none_of(written.begin(), written.end(), [&](const QRect &box) { return box.intersects(grown); });
+    };
+    // Rows from the bottom up, each from its middle outwards: the corner lines and the scale bar
+    // take the corners and the bottom, seldom all of a row.
+    const int rowStep = std::max(4, extent.height() / 2);
+    const int columnStep = std::max(8, extent.width() / 4);
+    const int middle = area.center().x() - extent.width() / 2;
+    for (int top = area.bottom() + 1 - extent.height(); top >= area.top(); top -= rowStep) {
+        for (int k = 0;; ++k) {
+            const int shift = (k + 1) / 2 * columnStep * (k % 2 == 1 ? -1 : 1);
+            const int left = middle + shift;
+            if (std::abs(shift) > area.width() / 2 + columnStep)
+                break;
+            if (left < area.left() || left + extent.width() - 1 > area.right())
+                continue;
+            const QRect room(QPoint(left, top), extent);
+            if (clear(room))
+                return room;
+        }
+    }
+    return QRect();
+}
+
+void CUIInstanceBase::DrawHiddenValuesNote(platform::Graphics &g)
+{
+    if (m_hiddenValues <= 0 || m_hiddenNoteRoom.isEmpty())
+        return;
+    const QString note = FormatCellText(hiddenValuesNote(m_hiddenValues));
+    const unsigned align = m_textAlign;
+    m_textAlign = platform::TaLeft | platform::TaTop;
+    // Centred in its room, which is as long as the longest note.
+    const int width = g.gdiTextExtent(note, m_font).width();
+    const int left = m_hiddenNoteRoom.left() + std::max(0, (m_hiddenNoteRoom.width() - width) / 2);
+    DrawShadowText(g, left, m_hiddenNoteRoom.top(), GetStyleTextColor(m_style, m_status.kindCode), Qt::black, note);
+    m_textAlign = align;
 }
 
 void CUIInstanceBase::DrawObjectNotice(platform::Graphics &g)

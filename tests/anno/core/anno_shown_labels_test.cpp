@@ -1,7 +1,8 @@
 // A cell crowded with measurements: several hundred short distances over a cell that writes its
 // corner lines, an orientation marker and a scale bar. Each value label stands wholly in the
-// view, and costs the search the same number of places at most however many labels came before
-// it, counted by the questions it asks of the cell.
+// view with nothing over it, or is left out and counted on the cell, and costs the search the
+// same number of places at most however many labels came before it, counted by the questions it
+// asks of the cell.
 // std
 #include <algorithm>
 #include <cstdint>
@@ -61,18 +62,25 @@ TEST_P(CrowdedCell, EveryValueStandsInTheViewAtABoundedCost)
         const std::uint64_t before = cell.Questions();
         const QRectF at = box.translated(label.Place(box, middle));
         questions.push_back(cell.Questions() - before);
+        if (!label.Shows(at))
+            continue;
         shown.push_back(at);
         EXPECT_TRUE(view.contains(at)) << "label " << k << " at " << at.x() << ", " << at.y();
     }
-    // The cell is crowded: some labels found no clear place and stand where least covered.
+    // The cell is crowded: some labels found no room and are left out, counted; none of those
+    // shown lies over another or over what the cell writes.
+    EXPECT_GT(cell.Hidden(), 0u);
+    EXPECT_EQ(shown.size() + cell.Hidden(), size_t(count));
     int covered = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = 0; j < i; ++j)
-            if (overlaps(shown[i], shown[j])) {
+            if (overlaps(shown[i], shown[j]))
                 ++covered;
-                break;
-            }
-    EXPECT_GT(covered, 0);
+        for (const QRectF &box : written)
+            if (overlaps(shown[i], box))
+                ++covered;
+    }
+    EXPECT_EQ(covered, 0);
     // The labels placed once the cell is full ask of it a hundred places each at most; the
     // search without a bound tries 657 about each.
     const auto later = std::max_element(questions.begin() + count / 2, questions.end());

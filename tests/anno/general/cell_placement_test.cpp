@@ -34,24 +34,36 @@ using familyplacings::Placing;
 
 constexpr QSize kImage(600, 400);
 
+// The image a cell shows the measurements on, and the zoom of the board they are placed on (the
+// board's 600 x 400 display shows 600 / zoom x 400 / zoom pixels of it).
+struct ImageSpec {
+    QSize size = kImage;
+    double spacing = 0.5;
+    double boardZoom = 1;
+};
+
+// CT_small's image: 128 x 128 at its pixel spacing, the board's clicks brought onto it.
+const ImageSpec kCtSmall {{128, 128}, 0.661468, 600.0 / 128};
+
 // The board's image (600 x 400, 0.5 mm a pixel, axial, CT_small's corner texts) in a cell of
-// the given size, with the measurements placed on it at 1:1 on the label tests' board.
+// the given size, with the measurements placed on it at 1:1 on the label tests' board; or
+// another image (`image`), with the measurements placed on it through the board at its zoom.
 class ShownCell {
 public:
-    ShownCell(QSize size, const std::vector<Placing> &measured)
+    ShownCell(QSize size, const std::vector<Placing> &measured, const ImageSpec &image = {})
     {
         m_style.Reset();
         m_image = std::make_unique<CInstance>(0, nullptr);
         _INSTANCE_PIXEL_DATA_ *pixels = m_image->GetPixelData();
         pixels->Deferred = 0;
-        pixels->SetImageFormat(kImage.width(), kImage.height(), 8, 1);
+        pixels->SetImageFormat(image.size.width(), image.size.height(), 8, 1);
         pixels->Info.Photometric = kPhotometricMonochrome2;
-        pixels->Pixels.assign(size_t(kImage.width()) * size_t(kImage.height()), 90);
+        pixels->Pixels.assign(size_t(image.size.width()) * size_t(image.size.height()), 90);
         pixels->LoadedInfo = pixels->Info;
         pixels->Loaded = 1;
         _INSTANCE_ATTRIBUTE_INFO_ &r = *m_image->GetAttributeInfo();
         r.objectKind = 1;
-        r.pixelSpacing[0] = r.pixelSpacing[1] = 0.5;
+        r.pixelSpacing[0] = r.pixelSpacing[1] = image.spacing;
         const double axial[6] = {1, 0, 0, 0, 1, 0};
         std::copy(axial, axial + 6, r.imageOrientation);
         const cornersamples::Corners corners = cornersamples::ctCorners();
@@ -60,10 +72,10 @@ public:
         m_container = dynamic_cast<CAnnoContainer *>(m_image->GetAnnoContainer());
         if (!m_container)
             return;
-        m_container->SetImageSizeInt(kImage.width(), kImage.height());
-        m_container->SetPixelSpacing(0.5f, 0.5f);
+        m_container->SetImageSizeInt(image.size.width(), image.size.height());
+        m_container->SetPixelSpacing(float(image.spacing), float(image.spacing));
         for (const Placing &p : measured) {
-            toolrecords::Board board(1.0);
+            toolrecords::Board board(image.boardZoom);
             familyplacings::place(board, p);
             if (board.c.GetAnnotationCount() == 1)
                 m_container->AddAnnotation(CAnnoTypeRegistry::CloneOf(*board.c.GetAnnotation(0)));
@@ -106,6 +118,8 @@ public:
         std::vector<QRectF> cellTexts;
         std::vector<QRectF> scaleBar;
         QRectF view;
+        QString note; // what the cell says of the values it left out, where it does
+        QRectF noteBox;
     };
     Drawn paint(const char *name = nullptr)
     {
@@ -122,9 +136,15 @@ public:
         m_cell.DrawScaleBarLayer(own);
         m_cell.DrawValueTexts(own);
         m_cell.DrawOrientationLabels(own, 1);
+        m_cell.DrawHiddenValuesNote(own);
         const auto isText = [](const platform::Primitive &p) { return p.kind == platform::Primitive::Kind::Text; };
         size_t cellTexts = size_t(std::count_if(own.primitives().begin(), own.primitives().end(), isText));
         Drawn d;
+        for (const platform::Primitive &p : own.primitives())
+            if (isText(p) && p.text.contains(QStringLiteral("hidden")) && p.brush && p.brush->color != QColor(Qt::black)) {
+                d.note = p.text;
+                d.noteBox = p.layout.bounds;
+            }
         const std::vector<platform::Primitive> &primitives = all.primitives();
         size_t end = primitives.size();
         while (end > 0 && cellTexts > 0) {
@@ -337,45 +357,23 @@ TEST_F(CellPlacement, AValueStandsByThePartOfItsFigureThatShows)
     }
 }
 
-// The share of each value's letters that other values and what the cell writes cover, at most.
-double mostCovered(const ShownCell::Drawn &d)
-{
-    const std::vector<QRectF> values = shownValues(d);
-    double most = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        // Its letters a pixel at a time (overlaps of several boxes counted once).
-        const QRect letters = values[i].toAlignedRect();
-        int covered = 0;
-        for (int y = letters.top(); y <= letters.bottom(); ++y)
-            for (int x = letters.left(); x <= letters.right(); ++x) {
-                const QPointF p(x + 0.5, y + 0.5);
-                bool over = std::any_of(d.cellTexts.begin(), d.cellTexts.end(), [&](const QRectF &t) { return t.contains(p); });
-                for (size_t j = 0; j < values.size() && !over; ++j)
-                    over = j != i && values[j].contains(p);
-                covered += over ? 1 : 0;
-            }
-        most = std::max(most, double(covered) / std::max(1, letters.width() * letters.height()));
-    }
-    return most;
-}
-
 // One of each of the nine families on one image: no value covers another, at fit in a full
-// cell, at 1:1, and in a 2 x 2 of the 1600 x 1000 screen. In a 3 x 3 cell their seventeen values
-// and the ratio's box take more room than the cell has beside its corner lines: there each
-// stands where it is least covered, so that no more than a third of any is.
+// cell, at 1:1, and in a 2 x 2 of the 1600 x 1000 screen, where all show. In a 3 x 3 cell their
+// seventeen values and the ratio's box take more room than the cell has beside its corner lines:
+// there too none covers another, and those left out are counted.
 TEST_F(CellPlacement, NoValueCoversAnother)
 {
     const std::vector<Placing> nine = familyplacings::nineFamilies();
     const struct Crowd {
         Row row;
-        double mostCovered; // 0: none covers another
+        bool allShow;
     } rows[] = {
-        {{"nine families at fit", {1600, 700}, 0, nine}, 0},
-        {{"nine families at 1:1", {1600, 700}, 100, nine}, 0},
-        {{"nine families in 2x2", {800, 278}, 0, nine}, 0},
-        {{"nine families in 3x3", {533, 185}, 0, nine}, 1.0 / 3},
+        {{"nine families at fit", {1600, 700}, 0, nine}, true},
+        {{"nine families at 1:1", {1600, 700}, 100, nine}, true},
+        {{"nine families in 2x2", {800, 278}, 0, nine}, true},
+        {{"nine families in 3x3", {533, 185}, 0, nine}, false},
     };
-    for (const auto &[row, mostCovered] : rows) {
+    for (const auto &[row, allShow] : rows) {
         SCOPED_TRACE(row.name);
         ShownCell cell(row.cell, row.measured);
         ASSERT_TRUE(cell.ready());
@@ -385,15 +383,102 @@ TEST_F(CellPlacement, NoValueCoversAnother)
         for (int i = 0; i < cell.annotations(); ++i)
             records.push_back(cell.container().GetAnnotation(i)->ToString());
         const ShownCell::Drawn drawn = cell.paint(row.name);
-        EXPECT_GE(shownValues(drawn).size(), 9u);
-        if (mostCovered == 0) {
-            EXPECT_EQ(joined(overEachOther(drawn)), "");
-            EXPECT_EQ(joined(cellFaults(drawn)), "");
-        } else {
-            EXPECT_EQ(joined(cutFaults(drawn)), "");
-            EXPECT_LE(::mostCovered(drawn), mostCovered);
-        }
+        EXPECT_GE(shownValues(drawn).size() + size_t(cell.container().HiddenValues()), 9u);
+        if (allShow)
+            EXPECT_EQ(cell.container().HiddenValues(), 0);
+        EXPECT_EQ(joined(overEachOther(drawn)), "");
+        EXPECT_EQ(joined(cellFaults(drawn)), "");
         for (int i = 0; i < cell.annotations(); ++i)
             EXPECT_EQ(cell.container().GetAnnotation(i)->ToString(), records[size_t(i)]) << "a paint wrote record " << i;
+    }
+}
+
+namespace {
+
+// A value that lies over a panel (the ratio's box) it is not a row of.
+QStringList overPanels(const ShownCell::Drawn &d)
+{
+    const labelclearance::Drawn drawn = labelclearance::read(d.annotations);
+    QStringList faults;
+    for (const QRectF &value : shownValues(d))
+        for (const QRectF &panel : drawn.panels)
+            if (value.intersects(panel) && !panel.contains(value))
+                faults << QStringLiteral("value %1 over the box %2")
+                              .arg(labelclearance::describe(value), labelclearance::describe(panel));
+    return faults;
+}
+
+// The value texts that show in the view, as written.
+QStringList shownTexts(const ShownCell::Drawn &d)
+{
+    QStringList texts;
+    for (const platform::Primitive &p : d.annotations)
+        if (p.kind == platform::Primitive::Kind::Text && !p.text.trimmed().isEmpty() && p.layout.bounds.intersects(d.view))
+            texts << p.text;
+    return texts;
+}
+
+} // namespace
+
+// CT_small's own cell: its 128 x 128 image at its pixel spacing with its corner lines, axial
+// markers and scale bar, one of each of the nine families on it as a user places them, in a 3 x 3
+// and a 4 x 4 of the 1600 x 1000 screen. No value stands under another value, the ratio's box, a
+// corner line, a marker or the scale bar, and none is cut by the cell's edge: those that find no
+// such room are left out, and the cell says how many, clear of the rest. The cell shown alone
+// holds them all; in the small cell a selected figure's values show whole, their room taken first.
+TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
+{
+    const std::vector<Placing> nine = familyplacings::nineFamilies();
+    const QSize alone(1600, 860);
+    int all = 0;
+    {
+        ShownCell cell(alone, nine, kCtSmall);
+        ASSERT_TRUE(cell.ready());
+        ASSERT_EQ(cell.annotations(), 9);
+        const ShownCell::Drawn drawn = cell.paint("nine families on CT_small alone");
+        all = int(shownValues(drawn).size());
+        EXPECT_GE(all, 17);
+        EXPECT_EQ(cell.container().HiddenValues(), 0);
+        EXPECT_EQ(drawn.note.toStdString(), "");
+        EXPECT_EQ(joined(overEachOther(drawn)), "");
+        EXPECT_EQ(joined(cellFaults(drawn)), "");
+    }
+    // Each figure's values as it shows them alone.
+    std::vector<QStringList> valuesOf;
+    for (const Placing &p : nine) {
+        ShownCell cell(alone, {p}, kCtSmall);
+        valuesOf.push_back(shownTexts(cell.paint()));
+    }
+    const struct {
+        const char *name;
+        QSize cell;
+    } rows[] = {{"nine families on CT_small in 3x3", {533, 185}}, {"nine families on CT_small in 4x4", {400, 139}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownCell cell(row.cell, nine, kCtSmall);
+        ASSERT_TRUE(cell.ready());
+        const ShownCell::Drawn drawn = cell.paint(row.name);
+        EXPECT_EQ(joined(overEachOther(drawn)), "");
+        EXPECT_EQ(joined(overPanels(drawn)), "");
+        EXPECT_EQ(joined(cellFaults(drawn)), "");
+        const int hidden = cell.container().HiddenValues();
+        EXPECT_GT(hidden, 0) << "the cell holds every value: not the crowd it should be";
+        EXPECT_EQ(int(shownValues(drawn).size()) + hidden, all);
+        EXPECT_EQ(drawn.note.toStdString(), QStringLiteral("%1 values hidden").arg(hidden).toStdString());
+        EXPECT_TRUE(drawn.view.contains(drawn.noteBox)) << labelclearance::describe(drawn.noteBox).toStdString();
+        for (const QRectF &value : shownValues(drawn))
+            EXPECT_FALSE(value.intersects(drawn.noteBox)) << labelclearance::describe(value).toStdString();
+        for (int i = 0; i < cell.annotations(); ++i) {
+            SCOPED_TRACE(nine[size_t(i)].name);
+            CAnno &figure = *cell.container().GetAnnotation(i);
+            figure.SetSelected(true);
+            const ShownCell::Drawn selected = cell.paint();
+            figure.SetSelected(false);
+            const QStringList shown = shownTexts(selected);
+            for (const QString &value : valuesOf[size_t(i)])
+                EXPECT_TRUE(shown.contains(value)) << value.toStdString() << " hidden while selected";
+            EXPECT_EQ(joined(overEachOther(selected)), "");
+            EXPECT_EQ(joined(cellFaults(selected)), "");
+        }
     }
 }
