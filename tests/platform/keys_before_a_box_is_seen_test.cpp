@@ -10,7 +10,7 @@
 #include <QWindow>
 // Local
 #include "platform/clock.h"
-#include "platform/message_box_service.h"
+#include "platform/keys_before_a_box_is_seen.h"
 
 namespace {
 
