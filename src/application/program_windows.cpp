@@ -30,8 +30,11 @@
 #include "model/study_manager.h"
 #include "platform/exit_deadline.h"
 #include "platform/message.h"
+#include "platform/keys_before_a_box_is_seen.h"
 #include "platform/message_box_service.h"
 #include "ui/ribbon/my_ribbon_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/my_ribbon_status_bar_pane.h"
 #include "view/layout/ui_study_viewer_manager.h"
 
 ProgramWindows::ProgramWindows(_USER_PARAM_ *configuration, QObject *parent)
@@ -681,40 +684,39 @@ void ProgramWindows::reviewSaved(const QString &path)
         m_movedSaveToTell = false;
     // Saved again: the next failure is news, and is told.
     m_failureToldAt.reset();
+    showNotSaved(false);
 }
 
-namespace {
-
-// Swallows the keys that reach a modal box in its first moments on the screen, while it lives.
-class KeysBeforeABoxIsSeen : public QObject {
-public:
-    static constexpr int kBlindMs = 500;
-    KeysBeforeABoxIsSeen() { qApp->installEventFilter(this); }
-    ~KeysBeforeABoxIsSeen() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Show && watched->isWidgetType()) {
-            const auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && widget->isModal())
-                m_shown.start();
-        }
-        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-        return key && (!m_shown.isValid() || m_shown.elapsed() < kBlindMs);
+void ProgramWindows::showNotSaved(bool notSaved)
+{
+    CMainFrameViewer *main = m_viewer.MainWindow();
+    if (!main)
+        return;
+    const QString text = notSaved ? Translate(QStringLiteral("The measurements could not be saved.")) : QString();
+    // Up to four screens, each with its frame.
+    for (int screen = 0; screen < 4; ++screen) {
+        const CSubFrameViewer *frame = main->GetSubFrame(screen);
+        CMyRibbonStatusBar *bar = frame ? frame->GetStatusBar() : nullptr;
+        if (!bar)
+            continue;
+        CMyRibbonBaseElement *pane = bar->FindElement(kNotSavedPaneId);
+        if (pane && pane->GetText() == text)
+            continue;
+        if (text.isEmpty())
+            bar->RemoveElement(kNotSavedPaneId);
+        else if (pane)
+            pane->SetText(text);
+        else
+            bar->AddDynamicElement(std::make_unique<CMyRibbonStatusBarPane>(kNotSavedPaneId, text, true));
+        bar->RecalcLayout();
+        bar->update();
     }
-
-private:
-    QElapsedTimer m_shown;
-};
-
-} // namespace
+}
 
 int ProgramWindows::askAboutReview(const QString &text, unsigned type)
 {
     const bool wasOpen = std::exchange(m_reviewBoxOpen, true);
-    const KeysBeforeABoxIsSeen blind;
+    const platform::KeysBeforeABoxIsSeen blind;
     const int answer = platform::messageBox(text, type, m_viewer.MainWindow());
     m_reviewBoxOpen = wasOpen;
     return answer;
@@ -755,6 +757,8 @@ QString notSavedText(const QString &path, const QString &error = QString(), bool
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error, bool busy)
 {
     qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
+    // Whatever the box is answered, what is not saved does not look saved until a save succeeds.
+    showNotSaved(true);
     // At the end, what the end's own save could not write is asked about (saveWithTheUser).
     if (m_bySignal || m_endPhase == EndPhase::WithTheUser)
         return;
@@ -767,10 +771,11 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error,
         askAboutReview(notSavedText(path, error, busy), platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    // A failure is told again once it carries a change the user made since the last box: what
-    // is not saved must not look saved for the rest of the run, while the same measurements
-    // tried again at each pause are not told over and over.
-    const quint64 changes = CViewerReviewRecords::ChangesStored();
+    // A failure is told again once it carries a measurement the user made since the last box,
+    // while the same measurements tried again at each pause, or with the images zoomed or
+    // panned since, are not told over and over: the status bar says meanwhile that they are not
+    // saved.
+    const quint64 changes = CViewerReviewRecords::MeasurementChangesStored();
     if (m_failureToldAt && *m_failureToldAt == changes)
         return;
     m_failureToldAt = changes;

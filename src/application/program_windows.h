@@ -94,6 +94,9 @@ public:
     void CloseStudyList() override;
     void ShutDown() override;
     int EndStatus() const override { return m_lastSaveFailed ? 1 : 0; }
+    // The pane of every viewer screen's status bar that says the measurements are not saved,
+    // there from a failed save until one succeeds.
+    static constexpr int kNotSavedPaneId = 10505;
     bool IsShuttingDown() const { return m_endPhase != EndPhase::Running; }
     // A later start of the program waits until this end is over: the box of the end says so,
     // and the box the end shows comes to the front.
@@ -118,16 +121,20 @@ private:
     QStringList studiesToSave(const QString &path) const;
     // Tells the user, with the path and the reason (`error`; `busy`: another program holds the
     // file, named where its lock says who), that the measurements could not be saved, and offers
-    // the user's data folder: at the first failure, and at each later one that carries a change
-    // made since the last told. One box at a time: failures while one is open go to the log only,
+    // the user's data folder: at the first failure, and at each later one that carries a
+    // measurement made since the last told; until a save succeeds, the viewer's status bars say
+    // that the measurements are not saved. One box at a time: failures while one is open go to the log only,
     // and so do all during the end on a termination signal. A save moved to the data folder is
     // made on the worker like every other; its failure is told too.
     void reviewSaveFailed(const QString &path, const QString &error, bool busy);
-    // The box of a failed save, marked open while it waits for its answer. It takes no key for
-    // a moment after it shows: a key the user meant for what they were doing (Escape to leave a
-    // tool) must not answer a box they have not seen.
+    // The box of a failed save, marked open while it waits for its answer. It takes no key until
+    // it has been on the screen for a moment (platform::KeysBeforeABoxIsSeen): a key the user
+    // meant for what they were doing (Escape to leave a tool) must not answer a box they have
+    // not seen.
     int askAboutReview(const QString &text, unsigned type);
     void reviewSaved(const QString &path);
+    // The viewer's status bars say that the measurements are not saved, or no longer.
+    void showNotSaved(bool notSaved);
     // Where the end stands. It moves only through moveEnd(), which holds the one table of which
     // phase may follow which.
     enum class EndPhase : quint8 {
@@ -183,8 +190,8 @@ private:
     std::atomic<bool> m_bySignal = false;
     // The windows are gone (takeDown), whatever the phase of the saves.
     bool m_takenDown = false;
-    // The changes stored (CViewerReviewRecords::ChangesStored) when a failure was last told, while
-    // no save has succeeded since.
+    // The measurement changes stored (CViewerReviewRecords::MeasurementChangesStored) when a
+    // failure was last told, while no save has succeeded since.
     std::optional<quint64> m_failureToldAt;
     bool m_reviewBoxOpen = false;
     // The last save ended without writing what the table holds: at the end, that is lost.

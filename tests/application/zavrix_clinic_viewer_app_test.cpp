@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QWheelEvent>
@@ -59,6 +61,8 @@
 #include "frames/studylist/study_list_ribbon_builder.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/toolkit_message_box_service.h"
 #include "view/layout/ui_study_viewer_manager.h"
 #include "frames/studylist/my_dicom_dir_ctrl.h"
 #include "view/cell/ui_instance_base.h"
@@ -1255,6 +1259,63 @@ TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
     theApp.ExitInstance();
 }
 
+// While the disk stayed full, the failed-save box came back after every zoom or pan: the change
+// that decided it counted how the image is viewed. It comes back for a new measurement only, and
+// meanwhile the status bar says that the measurements are not saved, until a save succeeds.
+// Fixture: CT_small, a folder where the review file would be (then taken away); boxes answered No.
+TEST_F(AppFixture, AZoomOrPanBringsNoFailedSaveBoxBackAndTheStatusBarSaysNotSavedUntilSaved)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    const QString blocked = programFolder + QStringLiteral("review_study.ini");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    boxes.answers = {platform::IDNO, platform::IDNO, platform::IDNO, platform::IDNO};
+    CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    CMainFrameViewer *main = windows->Viewer().MainWindow();
+    CViewerReviewRecords &records = main->ReviewRecords();
+    CInstance *image = windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0);
+    auto *cell = dynamic_cast<CUIInstanceBase *>(image->GetImageView());
+    ASSERT_NE(cell, nullptr);
+    const auto told = [&] {
+        return std::count_if(boxes.calls.begin(), boxes.calls.end(),
+                             [](const auto &call) { return call.text.contains(QStringLiteral("could not be saved")); });
+    };
+    const auto mark = [&] {
+        const CMyRibbonBaseElement *pane = main->GetSubFrame(0)->GetStatusBar()->FindElement(ProgramWindows::kNotSavedPaneId);
+        return pane ? pane->GetText() : QString();
+    };
+    const auto save = [&] {
+        records.Save({image});
+        QCoreApplication::processEvents();
+        records.WaitForSaves();
+        QCoreApplication::processEvents();
+    };
+    EXPECT_TRUE(mark().isEmpty());
+    addDistance(*firstImageAnnotations(windows->ViewerManager()));
+    save();
+    ASSERT_EQ(told(), 1);
+    EXPECT_TRUE(mark().contains(QStringLiteral("could not be saved"))) << "a mark stays after the box";
+    cell->SetZoom(2.0);
+    save();
+    cell->SetPan(7, -5);
+    save();
+    EXPECT_EQ(told(), 1) << "zoomed and panned, nothing new measured";
+    EXPECT_FALSE(mark().isEmpty());
+    addDistance(*firstImageAnnotations(windows->ViewerManager()));
+    save();
+    EXPECT_EQ(told(), 2) << "a new measurement is not saved either";
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    save();
+    EXPECT_TRUE(QFileInfo(blocked).isFile());
+    EXPECT_TRUE(mark().isEmpty()) << "saved: the mark goes";
+    EXPECT_EQ(told(), 2);
+    theApp.ExitInstance();
+}
+
 // The failed-save box appears a moment after the mouse is released, so the Escape a user
 // pressed to leave the Distance tool answered it No before it was seen. The box takes no key in
 // its first moments; a click on its Yes still answers it. Fixture: CT_small, a folder where the
@@ -1300,6 +1361,93 @@ TEST_F(AppFixture, AFailedSaveBoxTakesNoKeyPressedAsItAppears)
     addDistance(*firstImageAnnotations(windows->ViewerManager()));
     records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, testdata::kPatienceMs));
+    look.stop();
+    records.WaitForSaves();
+    QCoreApplication::processEvents();
+    platform::MessageBoxService::install(&boxes);
+    EXPECT_TRUE(stayedAfterEscape) << "the box stayed up through the Escape";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(m_data.path() + QStringLiteral("/review_study.ini")).isFile(); },
+                                testdata::kPatienceMs))
+        << "Yes took the saves to the data folder";
+    theApp.ExitInstance();
+}
+
+namespace {
+
+// Holds the show of the first modal window for a while before its window goes to the window
+// system, as a window manager that maps it late does (one busy, or animating).
+class MapsModalWindowsLate : public QObject {
+public:
+    explicit MapsModalWindowsLate(int lateMs)
+        : m_lateMs(lateMs)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MapsModalWindowsLate() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+            && static_cast<QWidget *>(watched)->isModal())
+            QThread::msleep(m_lateMs);
+        return false;
+    }
+
+private:
+    int m_lateMs;
+};
+
+} // namespace
+
+// Under a window manager the failed-save box came on the screen a while after its show, and the
+// half second in which it took no key was counted from the show: an Escape pressed the moment the
+// box appeared answered it No, and the measurements were not saved. The half second is counted
+// from the box on the screen. Fixture: CT_small, a folder where the review file would be, the
+// program's own boxes mapped 0.7 s after their show; Escape the moment the box's window is
+// exposed, then a click on Yes.
+TEST_F(AppFixture, AFailedSaveBoxMappedLateTakesNoKeyPressedAsItAppears)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
+    CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
+    ASSERT_TRUE(theApp.InitInstance());
+    auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    ToolkitMessageBoxService programBoxes;
+    platform::MessageBoxService::install(&programBoxes);
+    const MapsModalWindowsLate late(700);
+    bool stayedAfterEscape = false;
+    bool answered = false;
+    QTimer look;
+    QElapsedTimer seen;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (!seen.isValid()) {
+            seen.start();
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        if (seen.elapsed() < 800)
+            return;
+        stayedAfterEscape = true;
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->text().contains(QStringLiteral("Yes"))) {
+                answered = true;
+                button->click();
+                return;
+            }
+    });
+    look.start(10);
+    CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+    addDistance(*firstImageAnnotations(windows->ViewerManager()));
+    records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered || (seen.isValid() && !QApplication::activeModalWidget()); },
+                                testdata::kPatienceMs));
     look.stop();
     records.WaitForSaves();
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 // std
 #include <atomic>
+#include <optional>
 #include <utility>
 // Qt
 #include <QPointer>
@@ -135,7 +136,7 @@ namespace {
 
 constexpr int kStudyStateFields = 8;
 
-std::atomic<quint64> g_changesStored {0};
+std::atomic<quint64> g_measurementChangesStored {0};
 
 thread_local const KIMAGESTATEInfoEx *t_broughtState = nullptr;
 
@@ -344,15 +345,41 @@ bool CViewerReviewRecords::StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
         *held = std::move(merged);
     else
         AddReviewImageInfo(study, &merged);
+    if (MeasurementsChanged(hadBefore ? &before : nullptr, image))
+        ++g_measurementChangesStored;
     record.reviewBase = image;
     record.reviewBaseKnown = true;
-    ++g_changesStored;
     return true;
 }
 
-quint64 CViewerReviewRecords::ChangesStored()
+quint64 CViewerReviewRecords::MeasurementChangesStored()
 {
-    return g_changesStored.load();
+    return g_measurementChangesStored.load();
+}
+
+namespace {
+
+// The calibration an image's view state holds (the flag and the user's factor); none where the
+// state does not read.
+std::optional<std::pair<qint32, float>> calibrationOf(const _REVIEW_IMAGE_INFO_ &image)
+{
+    KIMAGESTATEInfoEx state;
+    state.ImageState = image.ImageState;
+    if (!state.ParseStateString())
+        return std::nullopt;
+    return std::make_pair(state.Calibrated, state.UserCalibration);
+}
+
+} // namespace
+
+bool CViewerReviewRecords::MeasurementsChanged(const _REVIEW_IMAGE_INFO_ *before, const _REVIEW_IMAGE_INFO_ &after)
+{
+    const _REVIEW_IMAGE_INFO_ none;
+    const _REVIEW_IMAGE_INFO_ &was = before ? *before : none;
+    if (was.Annotation != after.Annotation || was.Shutter != after.Shutter)
+        return true;
+    // The calibration changes what every measurement of the image reads.
+    return was.ImageState != after.ImageState && calibrationOf(was) != calibrationOf(after);
 }
 
 bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord,
@@ -367,7 +394,6 @@ bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
     if (merged == study->StudyStatus)
         return false;
     study->StudyStatus = merged;
-    ++g_changesStored;
     return true;
 }
 

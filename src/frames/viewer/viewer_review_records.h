@@ -122,9 +122,14 @@ public:
     // by field from the study record's review base; true when the table changed. Hold the table's
     // lock.
     static bool StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord, const QString &status);
-    // How many times StoreChange or StoreStatus changed the table in this process: a failed save
-    // that carries no change made since the last one told holds nothing new to tell.
-    static quint64 ChangesStored();
+    // How many times StoreChange stored a change of what the user measured in this process: an
+    // annotation or shutter record placed, edited or deleted, or an image's calibration. How an
+    // image or study is viewed (zoom, pan, window, layout) is none: a failed save that carries no
+    // such change made since the last one told holds nothing new to tell.
+    static quint64 MeasurementChangesStored();
+    // Whether the change from `before` (null: no record) to `after` is one of what the user
+    // measured, as MeasurementChangesStored counts it.
+    static bool MeasurementsChanged(const _REVIEW_IMAGE_INFO_ *before, const _REVIEW_IMAGE_INFO_ &after);
     // Each image into the table, then the saver once on the worker (a save re-reads the whole
     // file: the interface does not wait for it); nothing without a saver.
     void Save(const std::vector<CInstance *> &instances);
