@@ -296,8 +296,9 @@ celltext::Line CUIInstanceBase::cornerLayoutLine(platform::Graphics &g, const IM
 
 int CUIInstanceBase::markHeightOf(int markBottom, const platform::Rect &r)
 {
-    // The lines start a pixel below the marks' outline.
-    return markBottom > r.top + 1 ? markBottom - r.top : 0;
+    // The lines' outline starts a pixel below the marks' (which reaches a pixel past the last
+    // mark, and the marks stand a pixel apart).
+    return markBottom > r.top + 1 ? markBottom - r.top + 1 : 0;
 }
 
 std::vector<QRect> CUIInstanceBase::WrittenBoxes() const

@@ -107,14 +107,19 @@ TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
     const QString mr2 = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/MR2/4981"));
     const QString ct = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
     // The cells the viewer lays out for the study (the client size of one cell).
+    // The cells the viewer lays out for the study (the client size of one cell). The smallest
+    // two are no higher than the right orientation marker and four lines: there the lines keep
+    // off the markers, and the image number and the window (whole) are what stays.
     const struct Row {
         const char *name;
         QSize cell;
+        bool roomForAll;
     } rows[] = {
-        {"1600 x 1000 1x1", {1328, 851}}, {"1600 x 1000 1x2", {664, 851}}, {"1600 x 1000 2x2", {664, 425}},
-        {"1600 x 1000 3x3", {442, 283}},  {"1600 x 1000 4x4", {332, 212}}, {"1024 x 700 1x1", {752, 551}},
-        {"1024 x 700 1x2", {376, 551}},   {"1024 x 700 2x2", {376, 275}},  {"1024 x 700 3x3", {250, 183}},
-        {"1024 x 700 4x4", {188, 137}},
+        {"1600 x 1000 1x1", {1600, 556}, true}, {"1600 x 1000 1x2", {800, 556}, true},
+        {"1600 x 1000 2x2", {800, 278}, true},  {"1600 x 1000 3x3", {533, 185}, true},
+        {"1600 x 1000 4x4", {400, 139}, true},  {"1024 x 700 1x1", {1024, 256}, true},
+        {"1024 x 700 1x2", {512, 256}, true},   {"1024 x 700 2x2", {512, 128}, true},
+        {"1024 x 700 3x3", {341, 85}, false},   {"1024 x 700 4x4", {256, 64}, false},
     };
     for (const QString &path : {mr, mr2, ct}) {
         for (const Row &row : rows) {
@@ -126,10 +131,12 @@ TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
             CellSetup s(row.cell);
             s.cell->SetStyleRecord(&style);
             ASSERT_EQ(s.cell->AttachInstance(image.instance.get()), 1);
-            _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
-            window.WindowLow = float(image.centre - image.width / 2);
-            window.WindowHigh = float(image.centre + image.width / 2);
-            s.cell->SetWindowLevel(window);
+            if (image.width >= 1) {
+                _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
+                window.WindowLow = float(image.centre - image.width / 2);
+                window.WindowHigh = float(image.centre + image.width / 2);
+                s.cell->SetWindowLevel(window);
+            }
             CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
             st.selected = st.active = 1;
             s.cell->RebuildOverlayItems();
@@ -169,8 +176,10 @@ TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
                                                        : QStringLiteral("Img 3"),
                                       QStringLiteral("L "), QStringLiteral("W "), QStringLiteral("Z ")};
             for (const QString &must : keep)
-                if (!startsAny(texts, must))
+                if ((row.roomForAll || must.startsWith(QLatin1String("Img"))) && !startsAny(texts, must))
                     faults << QStringLiteral("no \"%1\"").arg(must);
+            if (startsAny(texts, QStringLiteral("L ")) != startsAny(texts, QStringLiteral("W ")))
+                faults << QStringLiteral("the window's level without its width, or the reverse");
             for (const auto &[first, second] : {std::pair(QStringLiteral("TR "), QStringLiteral("TE ")),
                                                std::pair(QStringLiteral("KVP "), QStringLiteral("MAS "))})
                 if (startsAny(texts, first) != startsAny(texts, second))
@@ -199,10 +208,10 @@ TEST(CellCornerOrder, MarksStandAboveTheCornersLinesWhichContinueBelowThem)
         bool copied;
         QStringList below;
     } rows[] = {
-        {"1600 x 1000 1x1", {1328, 851}, false, {"JFK IMAGING CENTER", "RHAPSODE", "Srs 1", "Img 1"}},
-        {"1600 x 1000 1x1, copied too", {1328, 851}, true, {"JFK IMAGING CENTER", "RHAPSODE", "Srs 1", "Img 1"}},
-        {"1600 x 1000 3x3", {442, 283}, false, {"Img 1"}},
-        {"1024 x 700 3x3", {250, 183}, true, {"Img 1"}},
+        {"1600 x 1000 1x1", {1600, 556}, false, {"JFK IMAGING CENTER", "RHAPSODE", "Srs 1", "Img 1"}},
+        {"1600 x 1000 1x1, copied too", {1600, 556}, true, {"JFK IMAGING CENTER", "RHAPSODE", "Srs 1", "Img 1"}},
+        {"1600 x 1000 3x3", {533, 185}, false, {"Img 1"}},
+        {"1024 x 700 3x3", {341, 85}, false, {"Img 1"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -260,7 +269,8 @@ TEST(CellCornerOrder, CornerLinesOnAWhiteImageHaveARimTwoPixelsWide)
     style.Reset();
     CellSetup s(QSize(664, 425));
     s.cell->SetStyleRecord(&style);
-    auto image = makeInstance(64, 64, 1, [](int, int, int) { return 255; });
+    // As large as the image area, so that the image fills it.
+    auto image = makeInstance(656, 417, 1, [](int, int, int) { return 255; });
     IMAGE_TEXT name;
     name.Tag = 0x00100010;
     name.Value = QStringLiteral("Doe Peter");
@@ -275,7 +285,7 @@ TEST(CellCornerOrder, CornerLinesOnAWhiteImageHaveARimTwoPixelsWide)
     const QRect box = texts[0].box.toAlignedRect();
     // The white the image shows around the line: reached from outside its box through white.
     const QRect around = box.adjusted(-6, -6, 6, 6) & shot.rect();
-    const auto white = [&](QPoint p) { return qGray(shot.pixel(p)) > 160; };
+    const auto white = [&](QPoint p) { return qGray(shot.pixel(p)) > 90; };
     std::vector<bool> outside(size_t(shot.width()) * shot.height());
     const auto at = [&](QPoint p) { return size_t(p.y()) * shot.width() + p.x(); };
     std::vector<QPoint> todo;
@@ -308,6 +318,9 @@ TEST(CellCornerOrder, CornerLinesOnAWhiteImageHaveARimTwoPixelsWide)
             nearWhite += near ? 1 : 0;
         }
     }
+    if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        shot.copy(around).scaled(around.size() * 8).save(
+            QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(QStringLiteral("rim.png")));
     EXPECT_GT(letters, 40);
     EXPECT_EQ(nearWhite, 0) << "of " << letters << " letter pixels";
     delete s.cell;
