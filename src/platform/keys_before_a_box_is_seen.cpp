@@ -27,10 +27,13 @@ bool KeysBeforeABoxIsSeen::IsBlind() const
 
 void KeysBeforeABoxIsSeen::BoxExposed(bool exposed)
 {
-    if (!exposed)
-        m_seenAt.reset();
-    else if (!m_seenAt)
+    // Each expose counts afresh: a window manager shows a window in steps (the window mapped into
+    // its frame, which Qt already takes for exposed, then the frame, which the window system
+    // exposes), and only the last is the box on the screen.
+    if (exposed)
         m_seenAt = m_clock.nowMs();
+    else
+        m_seenAt.reset();
 }
 
 bool KeysBeforeABoxIsSeen::keyGoesNowhere(const QKeyEvent &key)

@@ -16,8 +16,8 @@ class Clock;
 
 // While it lives, the keys the program receives go nowhere until the modal box shown meanwhile
 // has been on the screen for kBlindMs, as the window system shows it: counted from its window's
-// expose (mapped, and painted at once), not from its show, which a window manager may map a good
-// while later. A key the user meant for what they were doing (Escape to leave a tool, Enter)
+// last expose (mapped, and painted at once), not from its show, which a window manager may map a
+// good while later, and in steps. A key the user meant for what they were doing (Escape to leave a tool, Enter)
 // must not answer a box they have not seen, by itself or through the box's default or escape
 // button; nor does a key held down from then on, repeating. A box that leaves the screen
 // (unexposed) and comes back is counted afresh. The mouse answers at once. For the boxes whose
@@ -33,8 +33,8 @@ public:
 
     // Whether a key pressed now goes nowhere.
     bool IsBlind() const;
-    // The box's window came on the screen (true) or left it; the filter says so from the box's
-    // expose events.
+    // The box's window was exposed (true: shown anew, its half second starts again) or left the
+    // screen; the filter says so from the box's expose events.
     void BoxExposed(bool exposed);
 
 protected:

@@ -84,7 +84,8 @@ TEST(KeysBeforeABoxIsSeen, AKeyInTheBoxsFirstHalfSecondOnTheScreenAnswersNothing
 
 // A key held down from before the box was seen repeats into its second half second: still the
 // key the user meant for something else. It answers once pressed again. A box that leaves the
-// screen and comes back is counted afresh.
+// screen and comes back is counted afresh, from its last expose: a window manager maps the window
+// into its frame (Qt takes it for exposed), then the frame, which the X server exposes.
 TEST(KeysBeforeABoxIsSeen, AKeyHeldFromBeforeAndABoxShownAgainAnswerNothing)
 {
     platform::ManualClock clock;
@@ -99,11 +100,15 @@ TEST(KeysBeforeABoxIsSeen, AKeyHeldFromBeforeAndABoxShownAgainAnswerNothing)
     box.press(Qt::Key_Escape);
     EXPECT_EQ(box.answers, 1) << "pressed again";
 
+    // Mapped into its frame, then the frame mapped: the window system exposes it again.
     box.dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box.dialog));
+    clock.advance(400);
+    QExposeEvent frameMapped(QRegion(QRect(QPoint(0, 0), box.dialog.size())));
+    QApplication::sendEvent(box.dialog.windowHandle(), &frameMapped);
     clock.advance(300);
     box.press(Qt::Key_Return);
-    EXPECT_EQ(box.answers, 1) << "shown again: its own half second";
+    EXPECT_EQ(box.answers, 1) << "shown again: its own half second from its last expose";
     clock.advance(200);
     box.press(Qt::Key_Return);
     EXPECT_EQ(box.answers, 2);
