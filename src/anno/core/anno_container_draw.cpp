@@ -165,14 +165,8 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
                 paint(into);
         });
     };
-    // A selected figure's values take the room first: where the cell has too little for all, the
-    // values left out are those of the others.
     for (const auto &annotation : Annotations)
-        if (annotation && annotation->IsSelected())
-            drawListed(annotation.get());
-    for (const auto &annotation : Annotations)
-        if (!annotation || !annotation->IsSelected())
-            drawListed(annotation.get());
+        drawListed(annotation.get());
     for (const auto &copy : FadedCopies)
         drawFadedCopy(graphics, imageArea, imageRect, copy.get());
 

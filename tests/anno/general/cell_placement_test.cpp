@@ -408,16 +408,6 @@ QStringList overPanels(const ShownCell::Drawn &d)
     return faults;
 }
 
-// The value texts that show in the view, as written.
-QStringList shownTexts(const ShownCell::Drawn &d)
-{
-    QStringList texts;
-    for (const platform::Primitive &p : d.annotations)
-        if (p.kind == platform::Primitive::Kind::Text && !p.text.trimmed().isEmpty() && p.layout.bounds.intersects(d.view))
-            texts << p.text;
-    return texts;
-}
-
 } // namespace
 
 // CT_small's own cell: its 128 x 128 image at its pixel spacing with its corner lines, axial
@@ -425,7 +415,7 @@ QStringList shownTexts(const ShownCell::Drawn &d)
 // and a 4 x 4 of the 1600 x 1000 screen. No value stands under another value, the ratio's box, a
 // corner line, a marker or the scale bar, and none is cut by the cell's edge: those that find no
 // such room are left out, and the cell says how many, clear of the rest. The cell shown alone
-// holds them all; in the small cell a selected figure's values show whole, their room taken first.
+// holds them all.
 TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
 {
     const std::vector<Placing> nine = familyplacings::nineFamilies();
@@ -443,12 +433,6 @@ TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
         EXPECT_EQ(joined(overEachOther(drawn)), "");
         EXPECT_EQ(joined(cellFaults(drawn)), "");
     }
-    // Each figure's values as it shows them alone.
-    std::vector<QStringList> valuesOf;
-    for (const Placing &p : nine) {
-        ShownCell cell(alone, {p}, kCtSmall);
-        valuesOf.push_back(shownTexts(cell.paint()));
-    }
     const struct {
         const char *name;
         QSize cell;
@@ -464,21 +448,10 @@ TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
         const int hidden = cell.container().HiddenValues();
         EXPECT_GT(hidden, 0) << "the cell holds every value: not the crowd it should be";
         EXPECT_EQ(int(shownValues(drawn).size()) + hidden, all);
-        EXPECT_EQ(drawn.note.toStdString(), QStringLiteral("%1 values hidden").arg(hidden).toStdString());
+        const QString said = hidden == 1 ? QStringLiteral("1 value hidden") : QStringLiteral("%1 values hidden").arg(hidden);
+        EXPECT_EQ(drawn.note.toStdString(), said.toStdString());
         EXPECT_TRUE(drawn.view.contains(drawn.noteBox)) << labelclearance::describe(drawn.noteBox).toStdString();
         for (const QRectF &value : shownValues(drawn))
             EXPECT_FALSE(value.intersects(drawn.noteBox)) << labelclearance::describe(value).toStdString();
-        for (int i = 0; i < cell.annotations(); ++i) {
-            SCOPED_TRACE(nine[size_t(i)].name);
-            CAnno &figure = *cell.container().GetAnnotation(i);
-            figure.SetSelected(true);
-            const ShownCell::Drawn selected = cell.paint();
-            figure.SetSelected(false);
-            const QStringList shown = shownTexts(selected);
-            for (const QString &value : valuesOf[size_t(i)])
-                EXPECT_TRUE(shown.contains(value)) << value.toStdString() << " hidden while selected";
-            EXPECT_EQ(joined(overEachOther(selected)), "");
-            EXPECT_EQ(joined(cellFaults(selected)), "");
-        }
     }
 }
