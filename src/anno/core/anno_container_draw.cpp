@@ -32,7 +32,14 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     ViewData.DeferredLabels = &labels;
     // What the cell writes on itself, and every label as it is placed: the labels of the pass
     // keep off all of it.
-    AnnoCellPlacement placement(ViewData.WrittenBoxes);
+    // A note is written for the reader as the corner lines are: the values keep off it too.
+    std::vector<QRectF> written = ViewData.WrittenBoxes;
+    for (const auto &a : Annotations) {
+        const QRectF note = a ? a->WrittenBox(imageArea, imageRect) : QRectF();
+        if (!note.isEmpty())
+            written.push_back(graphics.transform().mapRect(note));
+    }
+    AnnoCellPlacement placement(written);
     ViewData.CellPlacement = &placement;
     const struct EndOfPass {
         _ANNO_VIEW_DATA_ &view;
