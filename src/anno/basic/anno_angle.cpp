@@ -354,6 +354,8 @@ bool CAnnoAngle::FromString(const QString &record)
 
 bool CAnnoAngle::IsComplete() const
 {
-    return GetPointCount() == 7
-        && (IsBeyondStrayClick(GetPoint(1), GetPoint(0)) || IsBeyondStrayClick(GetPoint(2), GetPoint(0)));
+    // Both rays: a ray end on the vertex has no direction, and the angle it gave would be the
+    // pixels' snapping.
+    return GetPointCount() == 7 && IsBeyondStrayClick(GetPoint(1), GetPoint(0))
+        && IsBeyondStrayClick(GetPoint(2), GetPoint(0));
 }

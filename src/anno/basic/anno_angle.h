@@ -46,7 +46,7 @@ public:
     bool FromString(const QString &record) override;
     // The three placed points and the four it derives.
     PointCountRange RecordPointCounts() const override { return {7, 7}; }
-    // Seven points, one ray end beyond the stray-click guard from the vertex (IsBeyondStrayClick).
+    // Seven points, both ray ends beyond the stray-click guard from the vertex (IsBeyondStrayClick).
     bool IsComplete() const override;
     QString FormatExtra() const override;
 

@@ -281,6 +281,7 @@ bool CAnnoCobbAngle::FromString(const QString &record)
 
 bool CAnnoCobbAngle::IsComplete() const
 {
-    return GetPointCount() == 8
-        && (IsBeyondStrayClick(GetPoint(0), GetPoint(1)) || IsBeyondStrayClick(GetPoint(2), GetPoint(3)));
+    // Both lines: a line of a few screen pixels has the direction of its pixels' snapping.
+    return GetPointCount() == 8 && IsBeyondStrayClick(GetPoint(0), GetPoint(1))
+        && IsBeyondStrayClick(GetPoint(2), GetPoint(3));
 }

@@ -38,7 +38,7 @@ public:
     // The old records: four placed points and the derived fifth, some with the derived
     // perpendiculars' feet.
     PointCountRange RecordPointCounts() const override { return {5, 8}; }
-    // Eight points, one of the lines longer than the stray-click guard (IsBeyondStrayClick).
+    // Eight points, both lines longer than the stray-click guard (IsBeyondStrayClick).
     bool IsComplete() const override;
 
     // The Cobb angle of the lines a1-a2 and b1-b2 (image points), degrees 0 to 90.

@@ -1,6 +1,9 @@
 // Self
 #include "anno/basic/anno_edit.h"
 
+// std
+#include <algorithm>
+#include <cmath>
 // Qt
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,6 +41,7 @@ CAnnoEdit::CAnnoEdit(QWidget *parent, CAnnoContainer *container, CAnnoText *text
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     connect(document(), &QTextDocument::contentsChange, this, &CAnnoEdit::filterChange);
+    connect(document(), &QTextDocument::contentsChanged, this, &CAnnoEdit::fitToText);
 }
 
 CAnnoEdit::~CAnnoEdit()
@@ -83,7 +87,9 @@ bool CAnnoEdit::BeginEdit(const platform::Rect &display, const platform::Rect &i
     QTextCursor caret = textCursor();
     caret.movePosition(QTextCursor::End);
     setTextCursor(caret);
-    setGeometry(box.toQRect());
+    m_box = box.toQRect();
+    setGeometry(m_box);
+    fitToText();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
@@ -125,6 +131,30 @@ void CAnnoEdit::keyPressEvent(QKeyEvent *event)
         }
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CAnnoEdit::fitToText()
+{
+    if (m_box.isEmpty() || m_filtering)
+        return;
+    qreal lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += blockBoundingRect(block).height();
+    const int chrome = 2 * (frameWidth() + int(std::ceil(document()->documentMargin())));
+    QRect box = m_box;
+    box.setHeight(std::max(m_box.height(), int(std::ceil(lines)) + chrome));
+    // In the cell: a box that would pass its bottom moves up, one taller than the cell scrolls.
+    if (const QWidget *cell = parentWidget()) {
+        const QRect room = cell->rect();
+        box.setHeight(std::min(box.height(), room.height()));
+        if (box.bottom() > room.bottom())
+            box.moveBottom(room.bottom());
+        if (box.top() < room.top())
+            box.moveTop(room.top());
+    }
+    if (box != geometry())
+        setGeometry(box);
+    ensureCursorVisible();
 }
 
 void CAnnoEdit::filterChange(int position, int removed, int added)

@@ -122,6 +122,9 @@ bool CAnnoText::OnDraw(platform::Graphics &graphics, const platform::Rect &displ
     if (ViewData && geo::IsValidRect(ViewData->ShownArea))
         view &= ViewData->ShownArea.toQRect();
     const QRect shown = ShownBox(graphics, s0, s3, size, view);
+    m_shown = shown;
+    m_shownDisplay = display;
+    m_shownImage = image;
     DrawTextInBox(graphics, shown.topLeft(), shown.topLeft() + QPoint(shown.width(), shown.height()), m_text, size);
     if (m_overflow && !Selected) {
         const int w = std::max(4, geo::truncToInt(GetAnchorSize() / 4.0));
@@ -187,6 +190,17 @@ platform::Rect CAnnoText::EditorBox(const platform::Rect &display, const platfor
     r.right += 1;
     r.bottom += 1;
     return r;
+}
+
+QRectF CAnnoText::WrittenBox(const platform::Rect &display, const platform::Rect &image) const
+{
+    if (Points.size() != 4 || !geo::IsValidRect(display) || !geo::IsValidRect(image))
+        return QRectF();
+    if (!m_shown.isEmpty() && m_shownDisplay == display && m_shownImage == image)
+        return QRectF(m_shown);
+    QPoint s0, s3;
+    ScreenCorners(display, image, &s0, &s3);
+    return QRectF(basicgeo::NormalizedBox(s0, s3).toQRect());
 }
 
 QString CAnnoText::ToString() const

@@ -50,6 +50,8 @@ public:
     // Where the editor lies: the normalised display box, one pixel wider and higher. Empty
     // without four points or with a rectangle without area.
     platform::Rect EditorBox(const platform::Rect &display, const platform::Rect &image) const;
+    // The box the text was last shown in, for those rectangles; else its box as placed.
+    QRectF WrittenBox(const platform::Rect &display, const platform::Rect &image) const override;
     int GetMinTextHeight() const { return m_minTextHeight; }
     int GetTolerance() const { return Tolerance; }
 
@@ -63,4 +65,7 @@ private:
     int m_minTextHeight;
     bool m_overflow = false;
     const platform::TextMeasurer *m_measurer = nullptr;
+    // Where the last paint showed the text, and for which rectangles.
+    QRect m_shown;
+    platform::Rect m_shownDisplay, m_shownImage;
 };

@@ -513,6 +513,19 @@ bool CAnno::IsRefusedForSize() const
     return complete;
 }
 
+bool CAnno::LiesWithinStrayClick() const
+{
+    if (Points.size() < 2)
+        return false;
+    QPoint low = Points.front(), high = Points.front();
+    for (const QPoint &p : Points) {
+        low = QPoint(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+        high = QPoint(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+    }
+    const QPointF span = StrayClickSpan(QPointF(low), QPointF(high));
+    return span.x() <= Tolerance && span.y() <= Tolerance;
+}
+
 QString CAnno::RecordToWrite() const
 {
     QString record = ToString();

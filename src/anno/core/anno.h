@@ -371,9 +371,24 @@ public:
     // The common rule: a and b apart by more than Tolerance on either axis (StrayClickSpan);
     // false when either is null.
     bool IsBeyondStrayClick(const QPoint *a, const QPoint *b) const;
-    // Incomplete for its size alone: IsComplete refuses the figure, and would take it were
-    // every stray-click guard passed. What the user is told when a figure they ended goes.
-    bool IsRefusedForSize() const;
+    // Incomplete for its size: IsComplete refuses the figure, and would take it were every
+    // stray-click guard passed; a class whose construction fails on a part drawn within the
+    // guard (a circle through three points snapped onto one line) says so too. What the user
+    // is told when a figure they ended goes.
+    virtual bool IsRefusedForSize() const;
+    // Every point within the stray-click span of every other on the screen (StrayClickSpan of
+    // their bounding box, at most Tolerance on both axes): a figure a few screen pixels wide,
+    // whose values would be the pixels' snapping alone. False with fewer than two points.
+    bool LiesWithinStrayClick() const;
+    // What the annotation writes on the cell for the reader, that the values of every
+    // annotation keep off as they keep off the cell's corner lines (a note's text), in the
+    // drawing's pixels; empty for most.
+    virtual QRectF WrittenBox(const platform::Rect &display, const platform::Rect &image) const
+    {
+        (void)display;
+        (void)image;
+        return QRectF();
+    }
 
     // The record this annotation was read from, and what ToString() gave right after the read.
     // While it still gives that, the record is written back as it was read: a record another

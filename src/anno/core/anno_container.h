@@ -156,9 +156,11 @@ public:
     // with one drawing pass that shows nothing, then commits only the filled ones.
     //
     // Ending an annotation: finished (stamped, NotifyCompleted, appended and selected) or
-    // discarded (freed); one discarded for its size alone (CAnno::IsRefusedForSize: its
-    // points within the stray-click guard) is said to the user in a notice over the owner cell,
-    // after the event that ended it, so that a figure never vanishes unexplained. A calibration
+    // discarded (freed); one the user ended and that is discarded is said to the user in a
+    // notice over the owner cell, after the event that ended it, so that a figure never
+    // vanishes unexplained: too small (CAnno::IsRefusedForSize, or every point within a stray
+    // click of the others on the screen, which is refused whatever the class checks) or
+    // measuring nothing (its construction fails). A calibration
     // that completes removes the image's earlier calibrations, a shutter the image's shutter of
     // its kind; one that is discarded leaves them. A handle drag that changed a calibration's
     // points sends NotifyResized. A shutter that a handle drag leaves incomplete gets its earlier
@@ -510,7 +512,9 @@ private:
     };
     void finishCurrent(unsigned steps, int replacedShutterType = -1);
     void finishCurrentIfComplete(unsigned steps, int replacedShutterType = -1);
-    void tellRefusedForSize();
+    // The notice for a figure the user ended and the container refused: too small on the
+    // screen, or measuring nothing (its construction fails: points on one line, or coinciding).
+    void tellRefused(bool forSize);
     void chooseFirstVertebra(bool withDiscs);
     std::optional<int> askFirstVertebra(const FirstVertebraRequest &request);
     // The single selected annotation of the type, else null (IsSingleSelectionOfType).

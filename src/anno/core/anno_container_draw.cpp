@@ -32,12 +32,18 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
     ViewData.DeferredLabels = &labels;
     // What the cell writes on itself, and every label as it is placed: the labels of the pass
     // keep off all of it. Where a pass of the cell as it shows now has had to leave values out,
-    // the room where the cell says so is kept free of them too.
+    // the room where the cell says so is kept free of them too. A note is written for the reader
+    // as the corner lines are: the values keep off it as well.
     const QRect area = ViewData.ShownArea.toQRect();
     HiddenNoteReserved = !HiddenNoteRoom.isEmpty() && HiddenNoteArea == area && HiddenNoteAt == HiddenNoteRoom;
     std::vector<QRectF> written = ViewData.WrittenBoxes;
     if (HiddenNoteReserved)
         written.emplace_back(HiddenNoteRoom);
+    for (const auto &a : Annotations) {
+        const QRectF note = a ? a->WrittenBox(imageArea, imageRect) : QRectF();
+        if (!note.isEmpty())
+            written.push_back(graphics.transform().mapRect(note));
+    }
     AnnoCellPlacement placement(written);
     ViewData.CellPlacement = &placement;
     const struct EndOfPass {

@@ -290,6 +290,8 @@ void CAnnoContainer::applyStandardSettings(CAnno &annotation, int tool)
 bool CAnnoContainer::pressCreatingTool(unsigned flags, QPoint point)
 {
     const Creation creation = toolRow(Tool).creation;
+    // The click that ends a note only ends it: it opens no other.
+    const bool endsNote = GetTextEditor() != nullptr;
     EndTextEdit();
     const auto overfull = [this](int limit) {
         if (Current && Current->GetPointCount() >= limit) {
@@ -351,6 +353,10 @@ bool CAnnoContainer::pressCreatingTool(unsigned flags, QPoint point)
             LassoTrail.assign(1, point);
         break;
     case Creation::Text: {
+        if (endsNote) {
+            DeselectAll();
+            break;
+        }
         DeselectAll();
         std::unique_ptr<CAnno> a = createForTool(Tool);
         if (!a || !a->AddPoint(point, ViewData.DisplayRect, ViewData.ImageRect))

@@ -224,29 +224,34 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
 {
     if (!Current)
         return;
-    if (Current->IsComplete()) {
+    // A figure a few screen pixels wide measures the pixels' snapping, whatever its class
+    // checks; a one-point figure (a point, a label) is its place alone.
+    const bool tiny = Current->GetRequiredPointCount() != 1 && Current->LiesWithinStrayClick();
+    if (!tiny && Current->IsComplete()) {
         finishCurrent(steps, replacedShutterType);
         return;
     }
-    if (GestureMoved && Current->IsRefusedForSize())
-        tellRefusedForSize();
+    if (GestureMoved)
+        tellRefused(tiny || Current->IsRefusedForSize());
     ForgetCurrent();
 }
 
-void CAnnoContainer::tellRefusedForSize()
+void CAnnoContainer::tellRefused(bool forSize)
 {
     // Where a cell shows the figure, someone drew it there. The notice comes after the event
     // that ended the figure: a box without a notice would run its loop inside the release.
     const QPointer<CUIInstanceBase> cell = OwnerWindow;
     if (!cell)
         return;
+    const QString text = forSize
+        ? QStringLiteral("The figure was too small to keep. Draw it larger, or zoom in first.")
+        : QStringLiteral("The figure measures nothing: its points lie on one line or on one another. Place them apart.");
     QMetaObject::invokeMethod(
         cell,
-        [cell] {
+        [cell, text] {
             if (cell)
-                platform::messageBox(Translate(QStringLiteral(
-                                         "The figure was too small to keep. Draw it larger, or zoom in first.")),
-                                     platform::MB_OK | platform::MB_ICONINFORMATION, cell->DialogParent());
+                platform::messageBox(Translate(text), platform::MB_OK | platform::MB_ICONINFORMATION,
+                                     cell->DialogParent());
         },
         Qt::QueuedConnection);
 }

@@ -75,16 +75,41 @@ void CAnnoHipHeads::DrawHeadCircle(platform::Graphics &graphics, const QRectF &b
     DrawHandleInRect(graphics, grown, m_crRegion);
 }
 
+bool CAnnoHipHeads::IsHeadBeyondStrayClick(int first) const
+{
+    const QPoint *a = GetPoint(first), *b = GetPoint(first + 1), *c = GetPoint(first + 2);
+    return IsBeyondStrayClick(a, b) || IsBeyondStrayClick(b, c) || IsBeyondStrayClick(a, c);
+}
+
+bool CAnnoHipHeads::HeadCentre(int first, QPoint *centre) const
+{
+    platform::Rect r;
+    if (GetPointCount() < first + 3
+        || !geo::GetCircumcircleRect(Points[size_t(first)], Points[size_t(first + 1)], Points[size_t(first + 2)], &r)
+        || r.isEmpty())
+        return false;
+    *centre = r.center();
+    return true;
+}
+
 bool CAnnoHipHeads::IsComplete() const
 {
     if (GetPointCount() != GetRequiredPointCount() || GetPointCount() < 8)
         return false;
-    platform::Rect r1, r2;
-    if (!geo::GetCircumcircleRect(Points[0], Points[1], Points[2], &r1)
-        || !geo::GetCircumcircleRect(Points[4], Points[5], Points[6], &r2) || r1.isEmpty() || r2.isEmpty())
+    if (!IsHeadBeyondStrayClick(0) || !IsHeadBeyondStrayClick(4))
         return false;
-    const QPoint c1 = r1.center(), c2 = r2.center();
+    QPoint c1, c2;
+    if (!HeadCentre(0, &c1) || !HeadCentre(4, &c2))
+        return false;
     return IsBeyondStrayClick(&c1, &c2) && IsBeyondStrayClick(GetPoint(3), GetPoint(7));
+}
+
+bool CAnnoHipHeads::IsRefusedForSize() const
+{
+    if (CAnnoEx::IsRefusedForSize())
+        return true;
+    return GetPointCount() == GetRequiredPointCount() && GetPointCount() >= 8
+        && (!IsHeadBeyondStrayClick(0) || !IsHeadBeyondStrayClick(4));
 }
 
 int CAnnoHipHeads::HitHead(QPoint screen, const platform::Rect &display, const platform::Rect &image)

@@ -22,11 +22,19 @@ public:
     void DrawHeadCircle(platform::Graphics &graphics, const QRectF &box);
     // The dashed ring DrawHeadCircle draws about a head of that box (screen).
     static QRectF HeadRingBox(const QRectF &head);
-    // All points; both circles formed; their centres apart by more than the tolerance in x or
-    // y, and the rim points too.
+    // All points; each head's outline wider than a stray click on the screen (a circle through
+    // three points a few pixels apart is their snapping, not a head); both circles formed;
+    // their centres apart by more than the stray click, and the rim points too.
     bool IsComplete() const override;
+    // A head outlined within a stray click is refused for its size, though no circle passes
+    // through its snapped points.
+    bool IsRefusedForSize() const override;
 
 protected:
+    // The outline of the head whose points begin at `first` spans more than a stray click.
+    bool IsHeadBeyondStrayClick(int first) const;
+    // The centre of the circle through the head's points (image pixels); false without one.
+    bool HeadCentre(int first, QPoint *centre) const;
     bool CircleF(int first, const platform::Rect &display, const platform::Rect &image, QRectF *box, QPointF *centre);
 
     // 1 when the screen point lies in the first head's circle, 2 in the second's, else 0.

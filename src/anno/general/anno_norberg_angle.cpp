@@ -239,6 +239,13 @@ int CAnnoNorbergAngle::HitTest(QPoint screen, const platform::Rect &display, con
     return SetHitResult(-1, StateIdle);
 }
 
+bool CAnnoNorbergAngle::IsComplete() const
+{
+    QPoint c1, c2;
+    return CAnnoHipHeads::IsComplete() && HeadCentre(0, &c1) && HeadCentre(4, &c2)
+        && IsBeyondStrayClick(&c1, GetPoint(3)) && IsBeyondStrayClick(&c2, GetPoint(7));
+}
+
 bool CAnnoNorbergAngle::DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                                     const platform::Rect &image) const
 {

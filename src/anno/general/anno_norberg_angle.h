@@ -25,6 +25,10 @@ public:
     // paint.
     PointCountRange RecordPointCounts() const override { return {10, 10}; }
 
+    // The heads' test, and each rim point beyond a stray click of its head's centre on the
+    // screen: a rim on the centre gives its angle no direction to be measured from.
+    bool IsComplete() const override;
+
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;
     // Every point mirrored or turned; the recorded states stay.

@@ -91,7 +91,14 @@ bool CAnnoCobbAngleEx::IsIndexListed(int i) const
 bool CAnnoCobbAngleEx::IsComplete() const
 {
     const int n = GetPointCount();
-    return n == GetRequiredPointCount() && n % 3 == 0 && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
+    if (n != GetRequiredPointCount() || n % 3 != 0)
+        return false;
+    // Every line: each angle is taken between two of them.
+    for (int k = 0; k < n; k += 3) {
+        if (!IsBeyondStrayClick(GetPoint(k), GetPoint(k + 1)))
+            return false;
+    }
+    return true;
 }
 
 QPoint CAnnoCobbAngleEx::PlaceLabel(platform::Graphics &graphics, const platform::Rect &display,

@@ -45,7 +45,7 @@ public:
     // placed line count outside 0 .. line count, a short record); a record whose mode is 0
     // carries no flip and rotate state.
     bool FromString(const QString &record) override;
-    // All its points, the first line longer than the stray-click guard (IsBeyondStrayClick).
+    // All its points, every line longer than the stray-click guard (IsBeyondStrayClick).
     bool IsComplete() const override;
     QString FormatExtra() const override;
     bool IsIndexListed(int i) const override;

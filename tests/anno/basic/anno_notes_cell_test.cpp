@@ -3,6 +3,7 @@
 // shutter masks probed in the cell's pixels. With ZAVRIX_SCREENSHOT_DIR set the cell is also
 // saved as PNG files to look at.
 // Local
+#include "anno/basic/anno_dist.h"
 #include "anno/basic/anno_edit.h"
 #include "anno/basic/anno_shutter_box.h"
 #include "anno/basic/anno_text.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -208,6 +210,90 @@ TEST(AnnoNotesCell, ARecordWrittenDuringAnEditCarriesTheTypedText)
     EXPECT_EQ(scene.container->SaveAnnotations(), QString()); // still empty: not written
     QTest::keyClicks(edit, QStringLiteral("typed"));
     EXPECT_TRUE(scene.container->SaveAnnotations().contains(QStringLiteral("|typed|")));
+}
+
+// A note opened by a click holds a line of a few words: as the user types more, its box grows
+// down with the text, wrapped at its width, so that every word typed stays in view. The click
+// that ends the note keeps it and opens no other; the next click opens one.
+TEST(AnnoNotesCell, EveryWordTypedStaysInViewAndTheClickThatEndsTheNoteOpensNoOther)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene;
+    ASSERT_TRUE(scene.opened);
+    scene.cell()->SelectTool(19, QString());
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(150, 150));
+    CAnnoEdit *edit = scene.editor();
+    ASSERT_NE(edit, nullptr);
+    const QRect opened = edit->geometry();
+    const QString typed = QStringLiteral("small nodule in the left upper lobe, compare with the prior study");
+    QTest::keyClicks(edit, typed);
+    ASSERT_EQ(edit->toPlainText(), typed);
+    // Several lines, none scrolled out of the box.
+    EXPECT_GT(edit->height(), 2 * opened.height());
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(edit->geometry().topLeft(), opened.topLeft());
+    EXPECT_EQ(edit->width(), opened.width());
+    scene.shot("anno-notes-typing.png");
+
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(350, 380));
+    QApplication::processEvents();
+    EXPECT_EQ(scene.editor(), nullptr);
+    EXPECT_EQ(scene.container->GetTextEditor(), nullptr);
+    ASSERT_EQ(scene.container->GetAnnotationCount(), 1);
+    ASSERT_NE(firstText(*scene.container), nullptr);
+    EXPECT_EQ(firstText(*scene.container)->GetText(), typed);
+
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(350, 380));
+    EXPECT_NE(scene.editor(), nullptr);
+}
+
+// A value keeps off a note as it keeps off the cell's corner lines: a note written over a
+// distance's value moves the value off it, and a cell that reads both back from their records
+// (a restart) shows them apart too.
+TEST(AnnoNotesCell, AValueKeepsOffANoteAlsoWhenReadBack)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const auto valueOf = [](const CellScene &scene) {
+        for (int i = 0; i < scene.container->GetAnnotationCount(); ++i) {
+            if (const auto *d = dynamic_cast<const CAnnoDist *>(scene.container->GetAnnotation(i)))
+                return d->GetLabelRect().toQRect();
+        }
+        return QRect();
+    };
+    QString records;
+    {
+        CellScene scene;
+        ASSERT_TRUE(scene.opened);
+        scene.cell()->SelectTool(14, QString());
+        scene.drag({150, 300}, {450, 300});
+        scene.cell()->SelectTool(0, QString());
+        ASSERT_EQ(scene.container->GetAnnotationCount(), 1);
+        scene.shot();
+        const QRect value = valueOf(scene);
+        ASSERT_FALSE(value.isEmpty());
+        CAnnoEdit *edit = scene.openText(value.topLeft() - QPoint(12, 12), value.bottomRight() + QPoint(12, 12));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("compare with the prior"));
+        scene.cell()->SelectTool(0, QString());
+        ASSERT_EQ(scene.editor(), nullptr);
+        const CAnnoText *note = firstText(*scene.container);
+        ASSERT_NE(note, nullptr);
+        scene.shot("anno-notes-value-off-note.png");
+        const QRect box = note->EditorBox(scene.area(), scene.shown()).toQRect();
+        EXPECT_FALSE(valueOf(scene).intersects(box)) << "value " << valueOf(scene).x() << "," << valueOf(scene).y();
+        records = scene.container->SaveAnnotations();
+    }
+    CellScene again;
+    ASSERT_TRUE(again.opened);
+    again.container->LoadAnnotations(records);
+    ASSERT_EQ(again.container->GetAnnotationCount(), 2);
+    again.shot("anno-notes-value-off-note-read-back.png");
+    const CAnnoText *note = firstText(*again.container);
+    ASSERT_NE(note, nullptr);
+    const QRect value = valueOf(again);
+    ASSERT_FALSE(value.isEmpty());
+    EXPECT_FALSE(value.intersects(note->EditorBox(again.area(), again.shown()).toQRect()));
 }
 
 TEST(AnnoNotesCell, ShuttersHideAllButTheirShapeWhereverThePanPutsTheImage)
