@@ -670,7 +670,7 @@ void ProgramWindows::reviewSaved(const QString &path)
     // program's folder names cannot be written: a read-only medium, a shared file made
     // read-only): said once, or the user takes the shared file for the one that holds them.
     if (!m_dataFolderTold && !m_movedSaveToTell && !m_reviewBoxOpen && m_endPhase == EndPhase::Running
-        && isInFolder(path, m_userDataFolder) && CViewerReviewRecords::ChangesStored() != 0) {
+        && isInFolder(path, m_userDataFolder) && CViewerReviewRecords::MeasurementChangesStored() != 0) {
         m_dataFolderTold = true;
         const QString why = theConfigManager().ProgramReviewFileRefusal();
         if (!why.isEmpty())
