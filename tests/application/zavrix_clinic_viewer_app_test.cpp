@@ -1146,15 +1146,26 @@ TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched)
 // the end. Fixture: the program folder's "review_study.ini" made a folder; CT_small.dcm open.
 // The user is told once, with the path, and offered the data folder: No leaves it at that (a
 // second failure is not told again), Yes saves the records there.
+namespace {
+
+// A review file path made a folder: no save can write it.
+void blockReviewFile(const QString &path)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+}
+
+} // namespace
+
 TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
     const QString blocked = programFolder + QStringLiteral("review_study.ini");
-    ASSERT_TRUE(QDir().mkpath(blocked));
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     for (const int answer : {platform::IDNO, platform::IDYES}) {
         SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        QDir(blocked).removeRecursively();
         // Answered from the start: the study's first save, when it first shows, may come first.
         boxes.calls.clear();
         boxes.answers = {answer};
@@ -1164,6 +1175,9 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+        // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+        // the data folder at once, where this is about a save that fails as it is made.
+        blockReviewFile(blocked);
         CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
         records.SaveNow();
         records.SaveNow();
@@ -1224,13 +1238,15 @@ TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
     boxes.answers = {platform::IDNO, platform::IDNO, platform::IDNO};
     CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+    // the data folder at once, where this is about a save that fails as it is made.
+    blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
     const auto told = [&] {
         return std::count_if(boxes.calls.begin(), boxes.calls.end(),
@@ -1268,13 +1284,15 @@ TEST_F(AppFixture, AZoomOrPanBringsNoFailedSaveBoxBackAndTheStatusBarSaysNotSave
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
     const QString blocked = programFolder + QStringLiteral("review_study.ini");
-    ASSERT_TRUE(QDir().mkpath(blocked));
     boxes.answers = {platform::IDNO, platform::IDNO, platform::IDNO, platform::IDNO};
     CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+    // the data folder at once, where this is about a save that fails as it is made.
+    blockReviewFile(blocked);
     CMainFrameViewer *main = windows->Viewer().MainWindow();
     CViewerReviewRecords &records = main->ReviewRecords();
     CInstance *image = windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0);
@@ -1324,12 +1342,14 @@ TEST_F(AppFixture, AFailedSaveBoxTakesNoKeyPressedAsItAppears)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
     CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+    // the data folder at once, where this is about a save that fails as it is made.
+    blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     platform::QtMessageBoxService real;
     platform::MessageBoxService::install(&real);
     bool stayedAfterEscape = false;
@@ -1410,12 +1430,14 @@ TEST_F(AppFixture, AFailedSaveBoxMappedLateTakesNoKeyPressedAsItAppears)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
-    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("review_study.ini")));
     CZavrixClinicViewerApp theApp(nullptr, ctSmallProgramEnvironment());
     ASSERT_TRUE(theApp.InitInstance());
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+    // the data folder at once, where this is about a save that fails as it is made.
+    blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     ToolkitMessageBoxService programBoxes;
     platform::MessageBoxService::install(&programBoxes);
     const MapsModalWindowsLate late(700);
@@ -1517,7 +1539,6 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
     ZAVRIX_REQUIRE_PYDICOM();
     setScreens(1);
     const QString inProgram = programFolder + QStringLiteral("review_study.ini");
-    ASSERT_TRUE(QDir().mkpath(inProgram));
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     struct Run {
         const char *name;
@@ -1551,6 +1572,10 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+        // The first run blocks the program folder's file once the viewer runs, so its save fails as it
+        // is made; the later runs start with it blocked or written again.
+        if (!run.programFolderWritable && !QFileInfo(inProgram).isDir())
+            blockReviewFile(inProgram);
         CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(distanceCount(*container), run.expectedDistances);
