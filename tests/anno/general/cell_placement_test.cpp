@@ -399,8 +399,9 @@ TEST_F(CellPlacement, NoValueCoversAnother)
             records.push_back(cell.container().GetAnnotation(i)->ToString());
         const ShownCell::Drawn drawn = cell.paint(row.name);
         EXPECT_GE(shownValues(drawn).size() + size_t(cell.container().HiddenValues()), 9u);
-        if (allShow)
+        if (allShow) {
             EXPECT_EQ(cell.container().HiddenValues(), 0);
+        }
         EXPECT_EQ(joined(overEachOther(drawn)), "");
         EXPECT_EQ(joined(cellFaults(drawn)), "");
         for (int i = 0; i < cell.annotations(); ++i)

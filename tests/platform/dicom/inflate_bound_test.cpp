@@ -117,8 +117,9 @@ TEST(InflateBound, EveryShapeOfTheSyntaxAroundAValueWithinTheBoundGetsThePlainFi
         const platform::dicom::SequenceNesting scanned = platform::dicom::scanFileNesting(path);
         EXPECT_FALSE(scanned.inflatesTooFar());
         EXPECT_FALSE(scanned.tooDeep());
-        if (&shape == &all[0])
+        if (&shape == &all[0]) {
             EXPECT_EQ(load(path), expected);
+        }
     }
 }
 

@@ -737,8 +737,9 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
             if (p.pen && (p.pen->color == barColour || p.pen->color == QColor(Qt::black)))
                 bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
         // The bar gives way to the window's lines in the smallest of these cells.
-        if (QString::fromLatin1(row.name) != QLatin1String("MR 2x2 of 1024 x 700"))
+        if (QString::fromLatin1(row.name) != QLatin1String("MR 2x2 of 1024 x 700")) {
             ASSERT_FALSE(bar.empty()) << "no scale bar";
+        }
         const QRectF area = QRectF(s.cell->GetDisplayStatus().imageArea.toQRect());
         QStringList faults, shown;
         for (size_t i = 0; i < texts.size(); ++i) {
