@@ -131,9 +131,12 @@ public:
                            .filePath(QString::fromLatin1(name).replace(u' ', u'_').replace(u'%', u'p') + QStringLiteral(".png")));
         platform::RecordingGraphics all(&platform::QtTextMeasurer::instance());
         m_cell.PaintLayers(all);
-        // The cell's own layers come last: as many texts as it draws alone.
+        // The cell's own layers come last: as many texts as it draws alone. Drawn alone, the
+        // scale bar has no layout to give way to: it is drawn only where the paint drew it.
+        const bool barDrawn = !m_cell.GetDisplayStatus().scaleBarBox.isEmpty();
         platform::RecordingGraphics own(&platform::QtTextMeasurer::instance());
-        m_cell.DrawScaleBarLayer(own);
+        if (barDrawn)
+            m_cell.DrawScaleBarLayer(own);
         m_cell.DrawValueTexts(own);
         m_cell.DrawOrientationLabels(own, 1);
         m_cell.DrawHiddenValuesNote(own);
@@ -309,6 +312,7 @@ TEST_F(CellPlacement, ValuesStayWhollyInASmallCell)
     // The figures fill the cell's height, as on CT_small at fit, where they take most of the
     // image: no place in the cell leaves them clear.
     const Row rows[] = {
+        {"cardiothoracic ratio in 4x4", {400, 139}, 70, {familyplacings::kCardioThoracicRatio}},
         {"heart score in 4x4", {400, 139}, 55, {p[9]}},
         {"cardiothoracic ratio in 3x3", {533, 185}, 93, {familyplacings::kCardioThoracicRatio}},
         {"heart score in 3x3", {533, 185}, 74, {p[9]}},
@@ -324,21 +328,6 @@ TEST_F(CellPlacement, ValuesStayWhollyInASmallCell)
         EXPECT_EQ(joined(cutFaults(drawn)), "");
         EXPECT_EQ(joined(outFaults(drawn)), "");
     }
-}
-
-// The ratio's box in a 4 x 4 cell whose figure fills the cell's height is neither shown nor
-// counted among the hidden values: a known fault, kept here until the box is placed as every
-// other value is.
-TEST_F(CellPlacement, DISABLED_TheRatiosBoxInASmallCellIsShownOrCounted)
-{
-    const Row row {"cardiothoracic ratio in 4x4", {400, 139}, 70, {familyplacings::kCardioThoracicRatio}};
-    ShownCell cell(row.cell, row.measured);
-    ASSERT_TRUE(cell.ready());
-    cell.view(row.zoom, middleOf(row.measured.front()));
-    const ShownCell::Drawn drawn = cell.paint(row.name);
-    ASSERT_TRUE(!shownValues(drawn).empty() || cell.container().HiddenValues() > 0) << "a value vanished uncounted";
-    EXPECT_EQ(joined(cutFaults(drawn)), "");
-    EXPECT_EQ(joined(outFaults(drawn)), "");
 }
 
 // Zoomed in so far that what a value names (an angle's vertex, the crossing of a hallux's
