@@ -526,6 +526,17 @@ bool CAnno::LiesWithinStrayClick() const
     return span.x() <= Tolerance && span.y() <= Tolerance;
 }
 
+bool CAnno::ScreenPointsWithinStrayClick(const std::vector<QPoint> &screen) const
+{
+    if (screen.size() < 2)
+        return false;
+    const auto [left, right] = std::minmax_element(screen.begin(), screen.end(),
+                                                   [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    const auto [top, bottom] = std::minmax_element(screen.begin(), screen.end(),
+                                                   [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    return right->x() - left->x() <= Tolerance && bottom->y() - top->y() <= Tolerance;
+}
+
 QString CAnno::RecordToWrite() const
 {
     QString record = ToString();

@@ -380,6 +380,8 @@ public:
     // their bounding box, at most Tolerance on both axes): a figure a few screen pixels wide,
     // whose values would be the pixels' snapping alone. False with fewer than two points.
     bool LiesWithinStrayClick() const;
+    // The same for points on the screen (display pixels), such as the clicks that built it.
+    bool ScreenPointsWithinStrayClick(const std::vector<QPoint> &screen) const;
     // What the annotation writes on the cell for the reader, that the values of every
     // annotation keep off as they keep off the cell's corner lines (a note's text), in the
     // drawing's pixels; empty for most.

@@ -147,6 +147,7 @@ CAnno *CAnnoContainer::FindById(int id) const
 CAnno *CAnnoContainer::BeginCurrent(std::unique_ptr<CAnno> annotation)
 {
     ForgetCurrent();
+    CurrentClicks.clear();
     if (annotation)
         annotation->SetViewData(&ViewData);
     OwnedCurrent = std::move(annotation);

@@ -159,7 +159,8 @@ public:
     // discarded (freed); one the user ended and that is discarded is said to the user in a
     // notice over the owner cell, after the event that ended it, so that a figure never
     // vanishes unexplained: too small (CAnno::IsRefusedForSize, or every point within a stray
-    // click of the others on the screen, which is refused whatever the class checks) or
+    // click of the others on the screen, or every point the user clicked for it, which is refused
+    // whatever the class checks) or
     // measuring nothing (its construction fails). A calibration
     // that completes removes the image's earlier calibrations, a shutter the image's shutter of
     // its kind; one that is discarded leaves them. A handle drag that changed a calibration's
@@ -480,6 +481,12 @@ private:
     // Where the figure under way began, on the screen, and whether the pointer has left it since.
     QPoint GestureStart;
     bool GestureMoved = false;
+    // The screen points the user clicked to build the figure under way, one a click: its other
+    // points (where a figure puts its labels, points it constructs) may lie far from them.
+    std::vector<QPoint> CurrentClicks;
+    // Whether the figure under way was built click by click, and every click lies within a stray
+    // click's span of the others on the screen (its drawn points say nothing there).
+    bool clicksWithinStrayClick() const;
     // The listed annotation or shutter the pointer hovers with the button up, else null.
     CAnno *hoveredListed() const;
     QPoint constrained(unsigned flags, QPoint point, bool release);

@@ -309,6 +309,7 @@ bool CAnnoContainer::pressCreatingTool(unsigned flags, QPoint point)
         if (!a->AddPoint(point, ViewData.DisplayRect, ViewData.ImageRect))
             return; // refused: the object goes
         CAnno *current = BeginCurrent(std::move(a));
+        CurrentClicks.push_back(point);
         current->SetSelected(true);
         if (Tool == 88)
             current->SetState(CAnno::StateCollecting);

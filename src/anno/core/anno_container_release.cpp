@@ -226,7 +226,8 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
         return;
     // A figure a few screen pixels wide measures the pixels' snapping, whatever its class
     // checks; a one-point figure (a point, a label) is its place alone.
-    const bool tiny = Current->GetRequiredPointCount() != 1 && Current->LiesWithinStrayClick();
+    const bool tiny = Current->GetRequiredPointCount() != 1
+        && (Current->LiesWithinStrayClick() || clicksWithinStrayClick());
     if (!tiny && Current->IsComplete()) {
         finishCurrent(steps, replacedShutterType);
         return;
@@ -234,6 +235,22 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
     if (GestureMoved)
         tellRefused(tiny || Current->IsRefusedForSize());
     ForgetCurrent();
+}
+
+bool CAnnoContainer::clicksWithinStrayClick() const
+{
+    // A figure drawn by a drag takes its points as the pointer moves: its clicks are only where
+    // the drag began and ended, which a closed outline brings together.
+    switch (toolRow(Tool).release) {
+    case Release::PointOrDiscard:
+    case Release::FreeDraw:
+    case Release::Lasso:
+    case Release::Shutter:
+        return false;
+    default:
+        break;
+    }
+    return Current && CurrentClicks.size() >= 2 && Current->ScreenPointsWithinStrayClick(CurrentClicks);
 }
 
 void CAnnoContainer::tellRefused(bool forSize)
@@ -260,7 +277,12 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
 {
     const platform::Rect &D = ViewData.DisplayRect;
     const platform::Rect &I = ViewData.ImageRect;
-    const auto add = [&]() { return Current && Current->AddPoint(point, D, I); };
+    const auto add = [&]() {
+        if (!Current)
+            return false;
+        CurrentClicks.push_back(point);
+        return Current->AddPoint(point, D, I);
+    };
     // Adds the point; a count still below the required one keeps the annotation in progress.
     const auto untilRequired = [&](unsigned steps, bool handledWhenEnds, bool exactCount) {
         if (!Current)

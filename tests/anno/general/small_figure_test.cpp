@@ -322,11 +322,9 @@ TEST_F(SmallFigure, EveryFamilyDrawnAFewScreenPixelsWideIsRefusedWithTheNotice)
 {
     RecordingCursor cursor;
     int tried = 0;
-    // Not here: the vertical line (a line through one place), the lasso (its outline follows
-    // any drag), and the families whose completion has no stray-click guard yet, their value
-    // labels placed away from the points (the axis angles, the ratios, the spondylolisthesis,
-    // the pelvis and foot analyses, the osteotomy and deformity plans, the distraction index).
-    const std::set<int> unguarded {29, 40, 41, 42, 47, 48, 49, 66, 68, 76, 77, 78, 79, 80, 81, 84, 85, 86, 91, 98};
+    // Not here: the vertical line (a line through one place) and the lasso (its outline follows
+    // any drag).
+    const std::set<int> unguarded {29, 98};
     for (int code = 13; code <= 104; ++code) {
         if (unguarded.count(code))
             continue;
@@ -351,7 +349,7 @@ TEST_F(SmallFigure, EveryFamilyDrawnAFewScreenPixelsWideIsRefusedWithTheNotice)
         EXPECT_EQ(s.v.container->CurrentAnnotationType(), 0) << "still being drawn";
         EXPECT_EQ(s.refusals(), 1) << "notices: " << s.notices();
     }
-    EXPECT_GE(tried, 45);
+    EXPECT_GE(tried, 80);
 }
 
 // The figures of the hip heads, the Cobb angle and the angle a few screen pixels wide in one of
