@@ -65,13 +65,37 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         ++pictures->pass;
         surface->beginKeptGroups(pictures->groups);
     }
+    // A selected figure's values take their room first, drawn in its turn where they were
+    // placed: selecting a figure shows the values a crowded cell left out, others giving way.
+    std::vector<CAnnoEx *> placedFirst;
+    if (!EditMode && !ButtonDown && Annotations.size() > 1) {
+        for (const auto &annotation : Annotations) {
+            auto *ex = dynamic_cast<CAnnoEx *>(annotation.get());
+            if (ex && ex->IsSelected() && !ex->IsIncomplete() && ex->DrawsValueLabels()) {
+                ex->SetScale(Scale);
+                ex->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
+                ex->PlaceValuesFirst(graphics, imageArea, imageRect);
+                placedFirst.push_back(ex);
+            }
+        }
+    }
+    const struct EndPlacedFirst {
+        const std::vector<CAnnoEx *> &placed;
+        ~EndPlacedFirst()
+        {
+            for (CAnnoEx *ex : placed)
+                ex->EndValuesPlacedFirst();
+        }
+    } endPlacedFirst {placedFirst};
     // A listed annotation is drawn as DrawAnnotation draws it; one at rest that tells its paint
-    // key, from the pictures kept of it while the key holds.
+    // key, from the pictures kept of it while the key holds (not one whose values were placed
+    // first: its picture would keep the places of a paint that placed them in its turn).
     const auto drawListed = [&](CAnno *object) {
         // A selected object follows the mouse while the button is down and in the edit mode; every
         // other complete object is drawn as at rest.
         const bool atRest = !EditMode && !ButtonDown;
-        if (!object || !surface || object->IsIncomplete() || (!atRest && object->IsSelected())) {
+        const bool placed = std::find(placedFirst.begin(), placedFirst.end(), object) != placedFirst.end();
+        if (!object || !surface || object->IsIncomplete() || (!atRest && object->IsSelected()) || placed) {
             DrawAnnotation(graphics, imageArea, imageRect, object);
             return;
         }
@@ -189,14 +213,10 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
 
     HiddenValueCount = placement.Hidden();
     if (HiddenValueCount > 0 && !HiddenNoteReserved && !HiddenNoteRoom.isEmpty()) {
-        // The next pass keeps the note's room free, for as long as the cell shows the same.
+        // The next pass keeps the note's room free, for as long as the cell shows the same (the
+        // cell paints again for it).
         HiddenNoteArea = area;
         HiddenNoteAt = HiddenNoteRoom;
-        if (OwnerWindow)
-            QTimer::singleShot(0, OwnerWindow.data(), [cell = OwnerWindow] {
-                if (cell)
-                    cell->update();
-            });
     }
 
     // The values last, over every line and handle of the image.

@@ -67,6 +67,13 @@ public:
     // answers appends AppendDrawingPaintKey and every member of its own its Draw and
     // DrawAnchors read.
     virtual bool AppendPaintKey(QByteArray &key) const { return false; }
+    // Places its value labels on the cell of the paint in progress ahead of the annotations
+    // drawn before it, by a paint that shows nothing; drawn in its turn, until
+    // EndValuesPlacedFirst, it shows them where they were placed then.
+    void PlaceValuesFirst(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image);
+    void EndValuesPlacedFirst();
+    // Its last paint drew value labels.
+    bool DrawsValueLabels() const { return m_drawsValueLabels; }
     // Its drawing reads the pixels painted under it (a cut), so that what is kept of it holds
     // for those pixels only.
     virtual bool PaintsOverPixels() const { return false; }

@@ -654,6 +654,29 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
     return m_figureLabels;
 }
 
+void CAnnoEx::PlaceValuesFirst(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
+{
+    if (m_shownLabels)
+        m_shownLabels->KeepPlaces(false);
+    DiscardingGraphics none(graphics.measurer());
+    none.setTransform(graphics.transform());
+    std::vector<std::function<void(platform::Graphics &)>> unused;
+    std::vector<std::function<void(platform::Graphics &)>> *const pass = ViewData ? ViewData->DeferredLabels : nullptr;
+    if (ViewData)
+        ViewData->DeferredLabels = &unused;
+    PaintView(none, display, image);
+    if (ViewData)
+        ViewData->DeferredLabels = pass;
+    if (m_shownLabels)
+        m_shownLabels->KeepPlaces(true);
+}
+
+void CAnnoEx::EndValuesPlacedFirst()
+{
+    if (m_shownLabels)
+        m_shownLabels->KeepPlaces(false);
+}
+
 bool CAnnoEx::PaintView(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image)
 {
     if (IsIncomplete() || PaintsOverPixels() || m_labelPass != LabelPass::Given || m_holdLabels)

@@ -173,8 +173,9 @@ void AnnoShownLabels::BeginPaint(geo::LabelScene figure, const QRectF &view, Ann
     m_scene.within = QRectF();
     m_view = view;
     m_cell = cell;
-    // Its texts that stay where they are and its panels are written on the cell as well.
-    if (m_cell) {
+    // Its texts that stay where they are and its panels are written on the cell as well (where
+    // its places are kept, they are there already).
+    if (m_cell && !m_keepPlaces) {
         for (const QRectF &box : m_scene.placed)
             m_cell->Add(box);
         m_cellMark = m_cell->Count();
@@ -251,6 +252,12 @@ QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
     const size_t k = m_now.size();
     Shown shown {box, QPointF(), QRectF(), 0};
     const auto sameRoom = [&](const Shown &last) { return !m_cell || m_cell->Print(last.looked) == last.seen; };
+    if (m_keepPlaces && k < m_last.size() && m_last[k].asked == box) {
+        m_now.push_back(m_last[k]);
+        if (!m_now.back().hidden)
+            m_scene.placed.push_back(box.translated(m_now.back().offset));
+        return m_now.back().offset;
+    }
     if (m_sameFigure && k < m_last.size() && m_last[k].asked == box && sameRoom(m_last[k])) {
         shown = m_last[k];
     } else {

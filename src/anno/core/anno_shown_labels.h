@@ -54,6 +54,10 @@ public:
     QPointF Place(const QRectF &box, QPointF names);
     // The labels of the same paint once more, in the same order: each gets the place it got.
     void Again();
+    // While kept, each paint gives the labels the places (or hides them as) the paint before
+    // gave them, and writes nothing on the cell: a figure whose labels were placed on the cell
+    // ahead of the others' (a selected one) keeps those places when it is drawn in its turn.
+    void KeepPlaces(bool keep) { m_keepPlaces = keep; }
     // Whether the label just placed at `box` is shown: not where none of its figure shows in the
     // view and the label would (it would stand over what others wrote there, naming nothing in
     // sight), nor where the view had no room for it whole and clear (it is hidden).
@@ -104,4 +108,5 @@ private:
     std::vector<Shown> m_last;
     std::vector<Shown> m_now;
     bool m_sameFigure = false;
+    bool m_keepPlaces = false;
 };

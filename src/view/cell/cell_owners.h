@@ -167,6 +167,7 @@ public:
     // The values the last Draw left out, there being no room for them whole and clear.
     virtual int HiddenValues() const { return 0; }
     // Whether the last Draw kept the note's room free and left values out: the cell says so there.
+    // Where it left values out without, the next Draw keeps the room free: the cell paints again.
     virtual bool HiddenNoteShown() const { return false; }
     virtual void SetImageRect(const platform::Rect &imageRect) = 0;
     virtual void SetScale(float textScale) = 0;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QResizeEvent>
 // Local
 #include "app/image_layouts.h"
@@ -592,6 +593,10 @@ void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
                 m_hiddenNoteRoom = noteRoom;
             } else {
                 m_hiddenValues = 0;
+                // The paint that first leaves values out has values over the note's room: the
+                // next keeps it free and says how many, without waiting for the pointer.
+                if (host->HiddenValues() > 0 && !noteRoom.isEmpty())
+                    QTimer::singleShot(0, this, [this] { update(); });
             }
             tellUnshownRecords(*host);
         }

@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QDir>
+#include <QTemporaryDir>
 // Local
 #include "anno/core/anno_geometry.h"
 #include "anno/core/anno_type_registry.h"
 #include "application/annotation_families.h"
 #include "app/style_info.h"
 #include "corner_text_samples.h"
+#include "general_cell_support.h"
 #include "family_placings.h"
 #include "label_clearance.h"
 #include "model/instance.h"
@@ -459,4 +461,95 @@ TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
         for (const QRectF &value : shownValues(drawn))
             EXPECT_FALSE(value.intersects(drawn.noteBox)) << labelclearance::describe(value).toStdString();
     }
+}
+
+namespace {
+
+// The value texts drawn in the view, each as often as it is drawn.
+QStringList shownTexts(const ShownCell::Drawn &d)
+{
+    QStringList texts;
+    for (const platform::Primitive &p : d.annotations)
+        if (p.kind == platform::Primitive::Kind::Text && !p.text.trimmed().isEmpty() && p.layout.bounds.intersects(d.view))
+            texts << p.text;
+    return texts;
+}
+
+// The texts of `wanted` that `drawn` lacks, counted as often as they are wanted.
+QStringList missing(const QStringList &wanted, QStringList drawn)
+{
+    QStringList lacking;
+    for (const QString &text : wanted)
+        if (!drawn.removeOne(text))
+            lacking << text;
+    return lacking;
+}
+
+} // namespace
+
+// Selecting a figure in a crowded cell shows every value of it, the others giving way: the
+// values hidden for want of room are a click away, not only a double click. Nothing stands over
+// another value or what the cell writes, and what is left out is still counted.
+TEST_F(CellPlacement, ASelectedFigureShowsEveryValueInACrowdedCell)
+{
+    const std::vector<Placing> nine = familyplacings::nineFamilies();
+    std::vector<QStringList> own;
+    for (const Placing &p : nine) {
+        ShownCell alone(QSize(1600, 860), {p}, kCtSmall);
+        ASSERT_TRUE(alone.ready());
+        own.push_back(shownTexts(alone.paint()));
+    }
+    const struct {
+        const char *name;
+        QSize cell;
+    } rows[] = {{"3x3", {533, 185}}, {"4x4", {400, 139}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownCell cell(row.cell, nine, kCtSmall);
+        ASSERT_TRUE(cell.ready());
+        const ShownCell::Drawn before = cell.paint();
+        const int total = int(shownValues(before).size()) + cell.container().HiddenValues();
+        int hiddenBefore = 0;
+        for (size_t i = 0; i < nine.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool lackedBefore = !missing(own[i], shownTexts(before)).isEmpty();
+            cell.container().DeselectAll();
+            cell.container().GetAnnotation(int(i))->SetSelected(true);
+            const ShownCell::Drawn drawn = cell.paint();
+            EXPECT_EQ(missing(own[i], shownTexts(drawn)).join(u'|').toStdString(), "");
+            EXPECT_EQ(joined(overEachOther(drawn)), "");
+            EXPECT_EQ(joined(cellFaults(drawn)), "");
+            EXPECT_EQ(int(shownValues(drawn).size()) + cell.container().HiddenValues(), total);
+            hiddenBefore += lackedBefore;
+        }
+        EXPECT_GT(hiddenBefore, 0) << "no figure had a value hidden: not the crowd it should be";
+        cell.container().DeselectAll();
+        const ShownCell::Drawn after = cell.paint();
+        EXPECT_EQ(shownTexts(after).join(u'|').toStdString(), shownTexts(before).join(u'|').toStdString());
+    }
+}
+
+// A cell that leaves values out says how many as it is shown, the pointer nowhere near: the paint
+// that first leaves them out has values over the note's room, and the cell paints again for it.
+TEST_F(CellPlacement, ACellSaysHowManyValuesItHidAsItIsShown)
+{
+    QTemporaryDir dir;
+    generalcell::Viewer v;
+    ASSERT_TRUE(v.open(generalcell::writeImage(dir.filePath("crowded.dcm"), 600, 400, "0.5\\0.5"), QSize(420, 190)));
+    for (const Placing &p : familyplacings::nineFamilies()) {
+        toolrecords::Board board(1);
+        familyplacings::place(board, p);
+        ASSERT_EQ(board.c.GetAnnotationCount(), 1);
+        v.container->AddAnnotation(CAnnoTypeRegistry::CloneOf(*board.c.GetAnnotation(0)));
+    }
+    v.window.cell()->update();
+    const auto said = [&] {
+        platform::RecordingGraphics own(&platform::QtTextMeasurer::instance());
+        v.window.cell()->DrawHiddenValuesNote(own);
+        return std::any_of(own.primitives().begin(), own.primitives().end(), [](const platform::Primitive &p) {
+            return p.kind == platform::Primitive::Kind::Text && p.text.contains(QStringLiteral("hidden"));
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(said, 2000));
+    EXPECT_GT(v.container->HiddenValues(), 0);
 }
