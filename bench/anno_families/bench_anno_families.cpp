@@ -303,11 +303,13 @@ BENCHMARK(PaintAfterAMoveInASmallCell)
 // besides: its corner texts, orientation markers and scale bar. A repaint at rest (nothing
 // changed: what was kept is drawn), or after a zoom step of the wheel's 10 % (in and out in
 // turn: every label is placed anew). The row of 0 is the cell alone; a distance's cost is the
-// row's less that, over n.
+// row's less that, over n. With one of them selected (the middle one), whose value takes its room
+// before the others' at every paint.
 void DistancesAtRestAndAtAZoomStep(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const bool zooming = state.range(1) != 0;
+    const bool selected = state.range(2) != 0;
     std::unique_ptr<CInstance> image = twelveBitImage(kImageSize);
     _INSTANCE_ATTRIBUTE_INFO_ *record = image->GetAttributeInfo();
     record->objectKind = 1;
@@ -341,6 +343,8 @@ void DistancesAtRestAndAtAZoomStep(benchmark::State &state)
     const int step = (kImageSize - 200) / columns;
     for (int k = 0; k < n; ++k)
         container->AddAnnotation(copyAt(*first, QPoint(step * (k % columns), step * (k / columns))));
+    if (selected && n > 0)
+        container->GetAnnotation(n / 2)->SetSelected(true);
     CUIInstanceBase cell;
     cell.GetDisplayStatus().windowFlag = 1;
     cell.resize(1600, 1000);
@@ -360,8 +364,8 @@ void DistancesAtRestAndAtAZoomStep(benchmark::State &state)
     cell.DetachInstance();
 }
 BENCHMARK(DistancesAtRestAndAtAZoomStep)
-    ->ArgNames({"distances", "zoom_step"})
-    ->ArgsProduct({{0, 1, 10, 100, 1000}, {0, 1}})
+    ->ArgNames({"distances", "zoom_step", "selected"})
+    ->ArgsProduct({{0, 1, 10, 100, 1000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
