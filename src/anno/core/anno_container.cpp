@@ -158,6 +158,7 @@ CAnno *CAnnoContainer::BeginCurrent(std::unique_ptr<CAnno> annotation)
 void CAnnoContainer::SetCurrentListed(CAnno *listed)
 {
     ForgetCurrent();
+    CurrentClicks.clear();
     Current = listed;
 }
 
