@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -513,15 +514,26 @@ bool CAnno::IsRefusedForSize() const
     return complete;
 }
 
+namespace {
+
+// The least and greatest corners of the box about the points (at least one).
+std::pair<QPoint, QPoint> cornersOf(const std::vector<QPoint> &points)
+{
+    QPoint low = points.front(), high = points.front();
+    for (const QPoint &p : points) {
+        low = QPoint(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+        high = QPoint(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+    }
+    return {low, high};
+}
+
+} // namespace
+
 bool CAnno::LiesWithinStrayClick() const
 {
     if (Points.size() < 2)
         return false;
-    QPoint low = Points.front(), high = Points.front();
-    for (const QPoint &p : Points) {
-        low = QPoint(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
-        high = QPoint(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
-    }
+    const auto [low, high] = cornersOf(Points);
     const QPointF span = StrayClickSpan(QPointF(low), QPointF(high));
     return span.x() <= Tolerance && span.y() <= Tolerance;
 }
@@ -530,11 +542,8 @@ bool CAnno::ScreenPointsWithinStrayClick(const std::vector<QPoint> &screen) cons
 {
     if (screen.size() < 2)
         return false;
-    const auto [left, right] = std::minmax_element(screen.begin(), screen.end(),
-                                                   [](QPoint a, QPoint b) { return a.x() < b.x(); });
-    const auto [top, bottom] = std::minmax_element(screen.begin(), screen.end(),
-                                                   [](QPoint a, QPoint b) { return a.y() < b.y(); });
-    return right->x() - left->x() <= Tolerance && bottom->y() - top->y() <= Tolerance;
+    const auto [low, high] = cornersOf(screen);
+    return high.x() - low.x() <= Tolerance && high.y() - low.y() <= Tolerance;
 }
 
 QString CAnno::RecordToWrite() const
