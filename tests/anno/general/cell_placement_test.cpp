@@ -509,6 +509,9 @@ TEST_F(CellPlacement, ASelectedFigureShowsEveryValueInACrowdedCell)
         ASSERT_TRUE(cell.ready());
         const ShownCell::Drawn before = cell.paint();
         const int total = int(shownValues(before).size()) + cell.container().HiddenValues();
+        std::vector<QString> records;
+        for (int i = 0; i < cell.annotations(); ++i)
+            records.push_back(cell.container().GetAnnotation(i)->ToString());
         int hiddenBefore = 0;
         for (size_t i = 0; i < nine.size(); ++i) {
             SCOPED_TRACE(i);
@@ -520,6 +523,8 @@ TEST_F(CellPlacement, ASelectedFigureShowsEveryValueInACrowdedCell)
             EXPECT_EQ(joined(overEachOther(drawn)), "");
             EXPECT_EQ(joined(cellFaults(drawn)), "");
             EXPECT_EQ(int(shownValues(drawn).size()) + cell.container().HiddenValues(), total);
+            for (int k = 0; k < cell.annotations(); ++k)
+                EXPECT_EQ(cell.container().GetAnnotation(k)->ToString(), records[size_t(k)]) << "a paint wrote record " << k;
             hiddenBefore += lackedBefore;
         }
         EXPECT_GT(hiddenBefore, 0) << "no figure had a value hidden: not the crowd it should be";
