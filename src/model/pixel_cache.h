@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 // Qt
+#include <QHashFunctions> // std::hash<QString>, before the map below instantiates it
 #include <QString>
 
 class _INSTANCE_PIXEL_DATA_;

@@ -3,6 +3,7 @@
 
 // std
 #include <array>
+#include <cstddef>
 #include <utility>
 
 namespace annotools {
@@ -13,7 +14,7 @@ const ToolRow &toolRow(int tool)
         std::array<ToolRow, 96> t {};
         const auto set = [&t](std::initializer_list<int> tools, Creation c, Release r) {
             for (int tool : tools)
-                t[size_t(tool)] = ToolRow {c, r, 0};
+                t[std::size_t(tool)] = ToolRow {c, r, 0};
         };
         using C = Creation;
         using R = Release;
@@ -52,11 +53,11 @@ const ToolRow &toolRow(int tool)
                                              {49, 3},
                                              {50, 5},
                                              {51, 8}})
-            t[size_t(tool)].argument = argument;
+            t[std::size_t(tool)].argument = argument;
         return t;
     }();
     static const ToolRow none;
-    return tool >= 0 && tool < int(rows.size()) ? rows[size_t(tool)] : none;
+    return tool >= 0 && tool < int(rows.size()) ? rows[std::size_t(tool)] : none;
 }
 
 } // namespace annotools

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QWidget> // QPointer<QWidget> needs the complete type
 // std
 #include <functional>
 #include <memory>

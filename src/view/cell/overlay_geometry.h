@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QPoint>
 #include <QPointF>
+#include <QPolygon>
 #include <QRectF>
 // std
 #include <array>

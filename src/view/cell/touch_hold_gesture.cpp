@@ -7,6 +7,7 @@
 #include <QTapAndHoldGesture>
 #include <QTimerEvent>
 #include <QTouchEvent>
+#include <QWidget>
 
 namespace {
 
