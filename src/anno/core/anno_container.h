@@ -418,15 +418,20 @@ public:
     void DrawAnnotation(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                         CAnno *object);
     // The mouse-side state the drawing reads: button held, pointer state or tool, the last
-    // mouse point (screen) and the move offset (image pixels). The mouse handlers write it; a
-    // popup's working copy carries it back to its source.
+    // mouse point (screen), the move offset (image pixels) and whether the pointer has gone past
+    // the stray-click span since the press (till then a pressed figure or handle stays). The
+    // mouse handlers write it; a popup's working copy carries it back to its source.
     struct TrackingState {
         bool buttonDown = false;
         int tool = 0;
         QPoint lastPoint;
         QPoint moveOffset;
+        bool dragging = false;
     };
-    TrackingState GetTrackingState() const { return {ButtonDown, Tool, TrackPoints[0], TrackPoints[2]}; }
+    TrackingState GetTrackingState() const
+    {
+        return {ButtonDown, Tool, TrackPoints[0], TrackPoints[2], HandleDragLatch};
+    }
     void SetTrackingState(const TrackingState &state);
     // The view record's rectangles and size; each setter ends in UpdateViewDependentAnnotations.
     void SetDisplayRect(const platform::Rect &imageArea) override;
@@ -495,6 +500,8 @@ private:
     void selectUnderPointer(unsigned flags, bool resetTrack);
     void beginTracking(bool onlyCurrent);
     void trackTo(QPoint point);
+    // The drag of a pressed figure or handle at the pointer: whether it follows the pointer yet.
+    bool dragFollows(QPoint point);
     void syncTracking();
     void releasePointerState();
     bool releaseCreatingTool(QPoint point);
@@ -558,7 +565,11 @@ private:
     bool ButtonDown = false;
     int RightPress = 0;
     bool Locked = false;
-    bool HandleDragLatch = false; // a dragged handle has left its square: draw it moved until the release
+    // A press on a listed figure (its body, label or handle) moves it only once the pointer has
+    // gone past the stray-click span from where the button went down: a click selects and moves
+    // nothing, wherever on the figure it lands. From then on it follows until the release.
+    QPoint PressPoint;            // screen
+    bool HandleDragLatch = false; // the pointer went past the span since the press
     bool KeepTextEdit = false;
     bool KeepSelection = false;
     int Tool = 0;

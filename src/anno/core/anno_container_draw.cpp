@@ -337,7 +337,11 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
         if (!object->IsIncomplete())
             object->DrawAnchors(graphics, display, image);
     } else if (Tool == 1) {
-        object->DrawTrackingMove(graphics, offset.x(), offset.y(), display, image);
+        // A press that has not gone past a click's span moves nothing, nor asks the class to.
+        if (HandleDragLatch)
+            object->DrawTrackingMove(graphics, offset.x(), offset.y(), display, image);
+        else
+            object->Draw(graphics, display, image);
     } else if (Tool == 2) {
         // Only the object whose handle is pressed follows the pointer: another selected one
         // may still hold the index of a handle it was dragged by long ago.
@@ -345,8 +349,6 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
             object->Draw(graphics, display, image);
             return;
         }
-        if (!HandleDragLatch && object->IsOutsideSelectedHandle(last, display, image))
-            HandleDragLatch = true;
         if (HandleDragLatch)
             object->DrawTrackingPoint(graphics, last.x(), last.y(), display, image);
         else
@@ -362,4 +364,5 @@ void CAnnoContainer::SetTrackingState(const TrackingState &state)
     Tool = state.tool;
     TrackPoints[0] = state.lastPoint;
     TrackPoints[2] = state.moveOffset;
+    HandleDragLatch = state.dragging;
 }

@@ -67,10 +67,11 @@ void CAnnoContainer::trackTo(QPoint point)
     case 1:
         if (EditMode && TrackPoints[1] == QPoint(-1, -1))
             break;
-        TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
+        if (EditMode || dragFollows(point))
+            TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         break;
     case 2:
-        if (Current)
+        if (dragFollows(point) && Current)
             TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         break;
     default:
