@@ -8,6 +8,7 @@
 // Qt
 #include <QPoint>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -617,6 +618,9 @@ private:
     QString LoadedAnnotations, LoadedAnnotationsWritten;
     QString LoadedShutters, LoadedShuttersWritten;
     std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
+    // What the last pass showed written on the cell (corner lines, marks, every value), in the
+    // drawing's pixels: a notice about the cell keeps off it.
+    std::vector<QRectF> ShownBoxes;
     // The count of values left out for want of room in the cell: the room the cell offers for
     // saying it, whether the last pass kept it free of values, and the shown area and room of the
     // last pass that had to leave values out while it was not kept free (it is kept free from the

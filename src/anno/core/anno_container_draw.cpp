@@ -219,6 +219,11 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         HiddenNoteAt = HiddenNoteRoom;
     }
 
+    // Kept for a notice about the cell, which keeps off them.
+    ShownBoxes.resize(placement.Count());
+    for (size_t i = 0; i < placement.Count(); ++i)
+        ShownBoxes[i] = placement.At(i);
+
     // The values last, over every line and handle of the image.
     ViewData.DeferredLabels = nullptr;
     for (const auto &paint : labels)
