@@ -18,9 +18,11 @@
 using platform::Rect;
 
 CMyNoticeMessageBox::CMyNoticeMessageBox(platform::Clock *clock)
+    // Past the window manager on X11: a managed window gets a frame of the manager's, which
+    // takes the clicks that the notice's own window lets through.
     : CMyWnd(nullptr,
              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-                 | Qt::WindowTransparentForInput)
+                 | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint)
     , m_clock(clock ? *clock : platform::Clock::system())
 {
     setAttribute(Qt::WA_TranslucentBackground);
