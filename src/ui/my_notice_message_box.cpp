@@ -1,8 +1,8 @@
 #include "ui/my_notice_message_box.h"
 
 // Qt
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
