@@ -80,11 +80,18 @@ int QtMessageBoxService::show(const QString &text, unsigned type, QWidget *paren
 
 int ScriptedMessageBoxService::show(const QString &text, unsigned type, QWidget *)
 {
-    calls.push_back({text, type});
+    calls.push_back({text, type, {}});
     if (answers.empty())
         return fallback;
     const int answer = answers.front();
     answers.pop_front();
+    return answer;
+}
+
+int ScriptedMessageBoxService::notice(const QString &text, QWidget *parent, const std::vector<QRect> &keepOff)
+{
+    const int answer = show(text, MB_OK | MB_ICONINFORMATION, parent);
+    calls.back().keepOff = keepOff;
     return answer;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QRect>
 #include <QString>
 // std
 #include <deque>
@@ -42,6 +43,14 @@ public:
     // Shows text with the buttons and icon of `type` over parent (null: the active window) and
     // returns the id of the answer (IDOK ... IDNO); IDCANCEL when the box was closed.
     virtual int show(const QString &text, unsigned type, QWidget *parent = nullptr) = 0;
+    // An information message about what the user is looking at, shown where it covers least of
+    // keepOff (screen pixels: values, and the place the user works at) and answered at once.
+    // The base shows it as any information message.
+    virtual int notice(const QString &text, QWidget *parent, const std::vector<QRect> &keepOff)
+    {
+        (void)keepOff;
+        return show(text, MB_OK | MB_ICONINFORMATION, parent);
+    }
 
     // The installed service, else the QMessageBox one. The caller keeps ownership of what it
     // installs and uninstalls it (null) before destroying it.
@@ -68,6 +77,7 @@ public:
     struct Call {
         QString text;
         unsigned type = 0;
+        std::vector<QRect> keepOff; // of a notice
     };
     ScriptedMessageBoxService() { install(this); }
     ~ScriptedMessageBoxService() override { install(nullptr); }
@@ -75,6 +85,7 @@ public:
     ScriptedMessageBoxService &operator=(const ScriptedMessageBoxService &) = delete;
 
     int show(const QString &text, unsigned type, QWidget *parent = nullptr) override;
+    int notice(const QString &text, QWidget *parent, const std::vector<QRect> &keepOff) override;
 
     std::vector<Call> calls;
     std::deque<int> answers; // taken from the front

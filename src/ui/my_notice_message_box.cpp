@@ -1,6 +1,7 @@
 #include "ui/my_notice_message_box.h"
 
 // Qt
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -17,7 +18,11 @@
 using platform::Rect;
 
 CMyNoticeMessageBox::CMyNoticeMessageBox(platform::Clock *clock)
-    : CMyWnd(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    // Past the window manager on X11: a managed window gets a frame of the manager's, which
+    // takes the clicks that the notice's own window lets through.
+    : CMyWnd(nullptr,
+             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                 | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint)
     , m_clock(clock ? *clock : platform::Clock::system())
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -52,8 +57,10 @@ Rect CMyNoticeMessageBox::ownerRect() const
 
 void CMyNoticeMessageBox::ShowNotice()
 {
-    if (m_strText.isEmpty())
+    if (m_strText.isEmpty()) {
+        m_keepOff.clear();
         return;
+    }
     HideNotice();
 
     platform::Font bold = platform::Font::of(m_strFontName, m_fFontSize, true);
@@ -64,8 +71,12 @@ void CMyNoticeMessageBox::ShowNotice()
     if (!owner.isEmpty())
         m_sizeBox.setWidth(std::min(m_sizeBox.width(), owner.width()));
 
+    m_ptPlace = NoticeBoxPlace(owner, m_sizeBox, m_keepOff);
+    m_keepOff.clear();
     m_nStep = 0;
     placeStep();
+    // A press where it shows sends it away; the press goes on to the window beneath.
+    qApp->installEventFilter(this);
     // Another window taking the focus sends the notice away.
     disconnect(m_focusWatch);
     m_focusWatch = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
@@ -90,7 +101,7 @@ bool CMyNoticeMessageBox::keepsNotice(const QWindow *window) const
 
 void CMyNoticeMessageBox::placeStep()
 {
-    setGeometry(QRect(NoticeBoxPos(ownerRect(), m_sizeBox, m_nStep, m_nSteps), m_sizeBox));
+    setGeometry(QRect(m_ptPlace + QPoint(0, NoticeSlide(m_sizeBox, m_nStep, m_nSteps)), m_sizeBox));
     if (!isVisible())
         show();
     repaint();
@@ -123,6 +134,7 @@ void CMyNoticeMessageBox::HideNotice()
     m_slideTimer.reset();
     m_displayTimer.reset();
     disconnect(m_focusWatch);
+    qApp->removeEventFilter(this);
     hide();
     m_nStep = 0;
 }
@@ -168,6 +180,16 @@ qintptr CMyNoticeMessageBox::onMessage(const platform::Message &message)
         return 1;
     }
     return CMyWnd::onMessage(message);
+}
+
+bool CMyNoticeMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && isVisible()) {
+        const auto *press = static_cast<const QMouseEvent *>(event);
+        if (geometry().contains(press->globalPosition().toPoint()))
+            platform::postMessage(this, {kHideMessage, 0, 0});
+    }
+    return CMyWnd::eventFilter(watched, event);
 }
 
 void CMyNoticeMessageBox::mousePressEvent(QMouseEvent *event)

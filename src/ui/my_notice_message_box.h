@@ -6,6 +6,7 @@
 #include <QSize>
 // std
 #include <memory>
+#include <vector>
 // Local
 #include "platform/rect.h"
 #include "ui/my_wnd.h"
@@ -20,8 +21,11 @@ class ClockTimer;
 // The information notice: a borderless, see-through rounded box with the message that slides up
 // into the centre of its owner window while it fades in (six positions, 0 to 25 ms apart), stays
 // five seconds and goes by itself, or at once on a click on it, when another window of the
-// program becomes active, or when the next notice comes. It never takes the focus. Everything runs on the
-// user-interface thread, timed by the clock given. One instance serves the program.
+// program becomes active, or when the next notice comes. It never takes the focus, nor a click:
+// a click on it goes to the window beneath, as if it were not there, and the notice goes. A
+// notice given places to keep off (SetKeepOff) stands where it hides least of them instead of
+// in the centre. Everything runs on the user-interface thread, timed by the clock given. One
+// instance serves the program.
 class CMyNoticeMessageBox : public CMyWnd {
     Q_OBJECT
 public:
@@ -42,6 +46,8 @@ public:
     void SetFontSize(float size) { m_fFontSize = size; }
     void SetMessageText(const QString &text) { m_strText = text; }
     QString GetMessageText() const { return m_strText; }
+    // What the next notice keeps off (screen pixels); the one after it is centred again.
+    void SetKeepOff(std::vector<QRect> keepOff) { m_keepOff = std::move(keepOff); }
 
     // Shows the current text; an empty text shows nothing. A notice still up goes first.
     void ShowNotice();
@@ -59,6 +65,7 @@ public:
     qintptr onMessage(const platform::Message &message) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +85,8 @@ private:
     float m_fFontSize = 12.0f;
     int m_nShowSeconds = 5;
     QSize m_sizeBox;
+    QPoint m_ptPlace; // where the slide ends
+    std::vector<QRect> m_keepOff;
     int m_nSteps = 5;
     int m_nStep = 0;
     std::unique_ptr<platform::ClockTimer> m_slideTimer;

@@ -76,39 +76,52 @@ QString ToolkitMessageBoxService::CaptionFor(unsigned type)
     }
 }
 
+int ToolkitMessageBoxService::notice(const QString &text, QWidget *parent, const std::vector<QRect> &keepOff)
+{
+    if (!m_notice)
+        return show(text, MB_OK | MB_ICONINFORMATION, parent);
+    return showNotice(text, parent ? parent->window() : QApplication::activeWindow(), keepOff);
+}
+
+int ToolkitMessageBoxService::showNotice(const QString &text, QWidget *owner, const std::vector<QRect> &keepOff)
+{
+    // Nothing to say: no box waits for an answer to it, and a notice still up keeps its text.
+    if (text.isEmpty())
+        return IDOK;
+    // A notice stays with its window: of a window that another, active window of the program
+    // covers (the study list behind the viewer) it would show over what the user works on,
+    // about something they do not see, so it is not shown. It counts as acknowledged.
+    const QWidget *active = QApplication::activeWindow();
+    if (owner && active && active != owner && active != m_notice->window()
+        && active->frameGeometry().contains(owner->frameGeometry().center()))
+        return IDOK;
+    QWidget *over = owner;
+    if (!over && m_presetsSheet)
+        over = m_presetsSheet();
+    if (!over && m_studyList)
+        over = m_studyList();
+    m_notice->SetOwnerWnd(over);
+    const _USER_CONFIG_DATA_ *config = userConfig();
+    if (config)
+        m_notice->SetFontName(config->FontName);
+    // Scaled from the notice's own size each time, so that the size does not grow with
+    // every message.
+    m_notice->SetFontSize(m_noticeBaseSize * CMyGlobalData::ClampScale(config ? config->FontSizeRatio : 1.0f));
+    m_notice->SetMessageText(text);
+    m_notice->SetKeepOff(keepOff);
+    m_notice->ShowNotice();
+    // Callers test the answer: a notice counts as acknowledged.
+    return IDOK;
+}
+
 int ToolkitMessageBoxService::show(const QString &text, unsigned type, QWidget *parent)
 {
     const QString caption = CaptionFor(type);
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
     const _USER_CONFIG_DATA_ *config = userConfig();
 
-    if ((type & MB_ICONMASK) == MB_ICONINFORMATION && m_notice) {
-        // Nothing to say: no box waits for an answer to it, and a notice still up keeps its text.
-        if (text.isEmpty())
-            return IDOK;
-        // A notice stays with its window: of a window that another, active window of the program
-        // covers (the study list behind the viewer) it would show over what the user works on,
-        // about something they do not see, so it is not shown. It counts as acknowledged.
-        const QWidget *active = QApplication::activeWindow();
-        if (owner && active && active != owner && active != m_notice->window()
-            && active->frameGeometry().contains(owner->frameGeometry().center()))
-            return IDOK;
-        QWidget *over = owner;
-        if (!over && m_presetsSheet)
-            over = m_presetsSheet();
-        if (!over && m_studyList)
-            over = m_studyList();
-        m_notice->SetOwnerWnd(over);
-        if (config)
-            m_notice->SetFontName(config->FontName);
-        // Scaled from the notice's own size each time, so that the size does not grow with
-        // every message.
-        m_notice->SetFontSize(m_noticeBaseSize * CMyGlobalData::ClampScale(config ? config->FontSizeRatio : 1.0f));
-        m_notice->SetMessageText(text);
-        m_notice->ShowNotice();
-        // Callers test the answer: a notice counts as acknowledged.
-        return IDOK;
-    }
+    if ((type & MB_ICONMASK) == MB_ICONINFORMATION && m_notice)
+        return showNotice(text, owner, {});
 
     const QRect placement = m_placement ? m_placement(owner) : owner ? owner->frameGeometry() : QRect();
     MessageBoxFlagScope busy;

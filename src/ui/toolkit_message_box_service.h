@@ -28,6 +28,8 @@ public:
     ~ToolkitMessageBoxService() override;
 
     int show(const QString &text, unsigned type, QWidget *parent = nullptr) override;
+    // On the notice where it covers least of keepOff; without a notice, the modal box.
+    int notice(const QString &text, QWidget *parent, const std::vector<QRect> &keepOff) override;
 
     // The notice information messages go to (not owned); null sends them to the modal box.
     void SetNoticeBox(CMyNoticeMessageBox *notice);
@@ -49,6 +51,8 @@ public:
     static QString CaptionFor(unsigned type);
 
 private:
+    int showNotice(const QString &text, QWidget *owner, const std::vector<QRect> &keepOff);
+
     platform::Clock &m_clock;
     QPointer<CMyNoticeMessageBox> m_notice;
     float m_noticeBaseSize = 12.0f;

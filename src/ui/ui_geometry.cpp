@@ -147,13 +147,64 @@ QSize NoticeBoxSize(double measuredTextWidth, float fontSize)
     return QSize(int(measuredTextWidth * 2 + 2), int(fontSize / 12.0f * 42.0f));
 }
 
+int NoticeSlide(QSize box, int step, int steps)
+{
+    return steps > 0 ? (box.height() / steps) * (steps - step) : 0;
+}
+
 QPoint NoticeBoxPos(const Rect &owner, QSize box, int step, int steps)
 {
     const int x = owner.left + owner.width() / 2 - box.width() / 2;
-    int y = owner.top + owner.height() / 2 - box.height() / 2;
-    if (steps > 0)
-        y += (box.height() / steps) * (steps - step);
-    return QPoint(x, y);
+    const int y = owner.top + owner.height() / 2 - box.height() / 2;
+    return QPoint(x, y + NoticeSlide(box, step, steps));
+}
+
+QPoint NoticeBoxPlace(const Rect &owner, QSize box, const std::vector<QRect> &keepOff)
+{
+    const QPoint centre = NoticeBoxPos(owner, box, 1, 1);
+    if (keepOff.empty() || box.isEmpty())
+        return centre;
+    const auto covered = [&](QPoint at) {
+        const QRect place(at, box);
+        qint64 area = 0;
+        for (const QRect &kept : keepOff) {
+            const QRect both = place.intersected(kept);
+            if (!both.isEmpty())
+                area += qint64(both.width()) * both.height();
+        }
+        return area;
+    };
+    // Centred across the owner first, outwards from the middle, below first (the notice slides
+    // up into its place); then at its left and its right.
+    const int step = std::max(1, box.height() / 2);
+    const int reach = std::max(0, (owner.height() - box.height()) / 2);
+    std::vector<int> columns = {centre.x()};
+    for (const int x : {owner.left, owner.right - box.width()})
+        if (box.width() < owner.width() && std::find(columns.begin(), columns.end(), x) == columns.end())
+            columns.push_back(x);
+    QPoint best = centre;
+    qint64 least = covered(centre);
+    std::vector<int> outs;
+    for (int out = 0; out < reach; out += step)
+        outs.push_back(out);
+    outs.push_back(reach);
+    for (const int x : columns) {
+        for (const int out : outs) {
+            for (const int dy : {out, -out}) {
+                if (least == 0)
+                    return best;
+                const QPoint at(x, centre.y() + dy);
+                const qint64 area = covered(at);
+                if (area < least) {
+                    least = area;
+                    best = at;
+                }
+                if (out == 0)
+                    break;
+            }
+        }
+    }
+    return best;
 }
 
 int NoticeAlpha(int step, int steps)

@@ -82,6 +82,14 @@ int StepLineEnd(const platform::Rect &area, int step, int count);
 QSize NoticeBoxSize(double measuredTextWidth, float fontSize);
 // Step `step` of `steps` of the slide: centred on the owner, below its centre by the steps left.
 QPoint NoticeBoxPos(const platform::Rect &owner, QSize box, int step, int steps);
+// How far below its place the box stands at step `step` of `steps`: the steps left, each a
+// `steps`th of its height (integer), 0 at the last.
+int NoticeSlide(QSize box, int step, int steps);
+// Where a notice box stands on the owner (screen pixels) so as to hide least of keepOff: of
+// the places centred across the owner, at its middle and in half box heights below and above
+// it out to its edges, then the same at its left and at its right, the first that covers the
+// least area of keepOff. The owner's centre when nothing is kept off.
+QPoint NoticeBoxPlace(const platform::Rect &owner, QSize box, const std::vector<QRect> &keepOff);
 // 240 spread over the steps (integer steps), at most 240.
 int NoticeAlpha(int step, int steps);
 

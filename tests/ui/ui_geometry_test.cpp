@@ -181,6 +181,37 @@ TEST(UiGeometry, NoticeSlidesUpAndFadesIn)
     EXPECT_EQ(NoticeBoxPos(owner, QSize(200, 84), 3, 5), QPoint(300, 258 + 32));
 }
 
+// An 800 x 600 owner and a 200 x 84 notice: centred at (300, 258); the places go out by half a
+// box (42 pixels), below before above, each at the middle, the left and the right.
+TEST(UiGeometry, NoticeStandsWhereItHidesLeastOfWhatIsKeptOff)
+{
+    const Rect owner(0, 0, 800, 600);
+    const QSize box(200, 84);
+    const struct {
+        const char *name;
+        std::vector<QRect> keepOff;
+        QPoint expected;
+    } rows[] = {
+        {"nothing kept off: the centre", {}, {300, 258}},
+        {"a value clear of the centre: the centre", {QRect(100, 280, 80, 20)}, {300, 258}},
+        {"a value in the middle: half a box lower, just clear of it", {QRect(350, 280, 100, 20)}, {300, 300}},
+        {"values across the middle and far below: above, where they end nearer",
+         {QRect(0, 250, 800, 200)},
+         {300, 132}},
+        {"a column of values down the middle: beside it", {QRect(250, 0, 300, 600)}, {0, 258}},
+        {"values everywhere: the centre, covering no more than any other place", {QRect(0, 0, 800, 600)}, {300, 258}},
+        {"values all over but a 30 px gap below the middle: over as much of the gap as it can",
+         {QRect(0, 0, 800, 400), QRect(0, 430, 800, 170)},
+         {300, 384}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NoticeBoxPlace(owner, box, row.keepOff), row.expected);
+    }
+    // An owner smaller than the box: the box stays centred on it.
+    EXPECT_EQ(NoticeBoxPlace(Rect(0, 0, 100, 50), box, {QRect(0, 0, 100, 50)}), QPoint(-50, -17));
+}
+
 TEST(UiGeometry, WindowRegionKeepsWhatTheChildrenCover)
 {
     // Two frames side by side: the left one full height, the right one shorter and lower.

@@ -543,7 +543,7 @@ bool CAnno::ScreenPointsWithinStrayClick(const std::vector<QPoint> &screen) cons
     if (screen.size() < 2)
         return false;
     const auto [low, high] = cornersOf(screen);
-    return high.x() - low.x() <= Tolerance && high.y() - low.y() <= Tolerance;
+    return WithinClickSpan(low, high, Tolerance);
 }
 
 QString CAnno::RecordToWrite() const

@@ -1,6 +1,7 @@
 #pragma once
 
 // std
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 // Qt
@@ -382,6 +383,15 @@ public:
     bool LiesWithinStrayClick() const;
     // The same for points on the screen (display pixels), such as the clicks that built it.
     bool ScreenPointsWithinStrayClick(const std::vector<QPoint> &screen) const;
+    // The stray-click span every figure starts with (Tolerance), display pixels. A press and
+    // the pointer within it of each other on both axes are still a click: a click selects,
+    // and moves no point of any figure, however far the figure's own guard reaches.
+    static constexpr int StrayClickPixels = 6;
+    // a and b (display pixels) within span of each other on both axes.
+    static bool WithinClickSpan(QPoint a, QPoint b, int span = StrayClickPixels)
+    {
+        return std::abs(a.x() - b.x()) <= span && std::abs(a.y() - b.y()) <= span;
+    }
     // What the annotation writes on the cell for the reader, that the values of every
     // annotation keep off as they keep off the cell's corner lines (a note's text), in the
     // drawing's pixels; empty for most.
@@ -484,7 +494,7 @@ protected:
     float OrientationAngle = 0; // float class parameter: a grid line's angle in degrees
     int ShutterTransparency = 40;
     int LengthUnit = 0; // 0 mm, 1 cm, 2 inch
-    qint16 Tolerance = 6;
+    qint16 Tolerance = StrayClickPixels;
     int State = StateIdle;
     bool Faded = false;
     platform::SmoothingMode SmoothingMode = platform::SmoothingMode::AntiAlias;

@@ -8,6 +8,7 @@
 // Qt
 #include <QPoint>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -418,15 +419,20 @@ public:
     void DrawAnnotation(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image,
                         CAnno *object);
     // The mouse-side state the drawing reads: button held, pointer state or tool, the last
-    // mouse point (screen) and the move offset (image pixels). The mouse handlers write it; a
-    // popup's working copy carries it back to its source.
+    // mouse point (screen), the move offset (image pixels) and whether the pointer has gone past
+    // the stray-click span since the press (till then a pressed figure or handle stays). The
+    // mouse handlers write it; a popup's working copy carries it back to its source.
     struct TrackingState {
         bool buttonDown = false;
         int tool = 0;
         QPoint lastPoint;
         QPoint moveOffset;
+        bool dragging = false;
     };
-    TrackingState GetTrackingState() const { return {ButtonDown, Tool, TrackPoints[0], TrackPoints[2]}; }
+    TrackingState GetTrackingState() const
+    {
+        return {ButtonDown, Tool, TrackPoints[0], TrackPoints[2], HandleDragLatch};
+    }
     void SetTrackingState(const TrackingState &state);
     // The view record's rectangles and size; each setter ends in UpdateViewDependentAnnotations.
     void SetDisplayRect(const platform::Rect &imageArea) override;
@@ -495,6 +501,8 @@ private:
     void selectUnderPointer(unsigned flags, bool resetTrack);
     void beginTracking(bool onlyCurrent);
     void trackTo(QPoint point);
+    // The drag of a pressed figure or handle at the pointer: whether it follows the pointer yet.
+    bool dragFollows(QPoint point);
     void syncTracking();
     void releasePointerState();
     bool releaseCreatingTool(QPoint point);
@@ -558,7 +566,11 @@ private:
     bool ButtonDown = false;
     int RightPress = 0;
     bool Locked = false;
-    bool HandleDragLatch = false; // a dragged handle has left its square: draw it moved until the release
+    // A press on a listed figure (its body, label or handle) moves it only once the pointer has
+    // gone past the stray-click span from where the button went down: a click selects and moves
+    // nothing, wherever on the figure it lands. From then on it follows until the release.
+    QPoint PressPoint;            // screen
+    bool HandleDragLatch = false; // the pointer went past the span since the press
     bool KeepTextEdit = false;
     bool KeepSelection = false;
     int Tool = 0;
@@ -606,6 +618,9 @@ private:
     QString LoadedAnnotations, LoadedAnnotationsWritten;
     QString LoadedShutters, LoadedShuttersWritten;
     std::unique_ptr<AnnoCursorPlacer> CursorPlacer; // ViewData.CursorPlacer points here
+    // What the last pass showed written on the cell (corner lines, marks, every value), in the
+    // drawing's pixels: a notice about the cell keeps off it.
+    std::vector<QRectF> ShownBoxes;
     // The count of values left out for want of room in the cell: the room the cell offers for
     // saying it, whether the last pass kept it free of values, and the shown area and room of the
     // last pass that had to leave values out while it was not kept free (it is kept free from the

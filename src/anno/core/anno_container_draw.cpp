@@ -219,6 +219,11 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         HiddenNoteAt = HiddenNoteRoom;
     }
 
+    // Kept for a notice about the cell, which keeps off them.
+    ShownBoxes.resize(placement.Count());
+    for (size_t i = 0; i < placement.Count(); ++i)
+        ShownBoxes[i] = placement.At(i);
+
     // The values last, over every line and handle of the image.
     ViewData.DeferredLabels = nullptr;
     for (const auto &paint : labels)
@@ -337,7 +342,11 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
         if (!object->IsIncomplete())
             object->DrawAnchors(graphics, display, image);
     } else if (Tool == 1) {
-        object->DrawTrackingMove(graphics, offset.x(), offset.y(), display, image);
+        // A press that has not gone past a click's span moves nothing, nor asks the class to.
+        if (HandleDragLatch)
+            object->DrawTrackingMove(graphics, offset.x(), offset.y(), display, image);
+        else
+            object->Draw(graphics, display, image);
     } else if (Tool == 2) {
         // Only the object whose handle is pressed follows the pointer: another selected one
         // may still hold the index of a handle it was dragged by long ago.
@@ -345,8 +354,6 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
             object->Draw(graphics, display, image);
             return;
         }
-        if (!HandleDragLatch && object->IsOutsideSelectedHandle(last, display, image))
-            HandleDragLatch = true;
         if (HandleDragLatch)
             object->DrawTrackingPoint(graphics, last.x(), last.y(), display, image);
         else
@@ -362,4 +369,5 @@ void CAnnoContainer::SetTrackingState(const TrackingState &state)
     Tool = state.tool;
     TrackPoints[0] = state.lastPoint;
     TrackPoints[2] = state.moveOffset;
+    HandleDragLatch = state.dragging;
 }

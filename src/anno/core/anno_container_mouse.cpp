@@ -221,6 +221,8 @@ bool CAnnoContainer::pressPointerState(unsigned flags, QPoint point)
         TrackPoints[1] = geo::ScreenToImagePoint(point.x(), point.y(), ViewData.DisplayRect, ViewData.ImageRect);
         TrackPoints[2] = QPoint(0, 0);
         TrackPoints[0] = point;
+        PressPoint = point;
+        HandleDragLatch = false;
         selectUnderPointer(flags, true);
         if (Current)
             Current->SetRefPoint(TrackPoints[1].x(), TrackPoints[1].y());
@@ -230,6 +232,7 @@ bool CAnnoContainer::pressPointerState(unsigned flags, QPoint point)
     case 2:
         TrackPoints[0] = point;
         TrackPoints[2] = QPoint(0, 0);
+        PressPoint = point;
         HandleDragLatch = false;
         selectUnderPointer(flags, true);
         if (Current) {
@@ -416,14 +419,15 @@ void CAnnoContainer::OnMouseMove(const Mouse &mouse)
             }
             TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         } else if (ButtonDown) {
-            TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
+            if (dragFollows(point))
+                TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         } else {
             dispatch();
         }
         break;
     case 2:
         if (ButtonDown) {
-            if (Current)
+            if (dragFollows(point) && Current)
                 TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         } else {
             dispatch();
@@ -466,6 +470,13 @@ void CAnnoContainer::OnMouseMove(const Mouse &mouse)
     default:
         break;
     }
+}
+
+bool CAnnoContainer::dragFollows(QPoint point)
+{
+    if (!HandleDragLatch && !CAnno::WithinClickSpan(PressPoint, point))
+        HandleDragLatch = true;
+    return HandleDragLatch;
 }
 
 CAnno *CAnnoContainer::hoveredListed() const

@@ -67,10 +67,11 @@ void CAnnoContainer::trackTo(QPoint point)
     case 1:
         if (EditMode && TrackPoints[1] == QPoint(-1, -1))
             break;
-        TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
+        if (EditMode || dragFollows(point))
+            TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         break;
     case 2:
-        if (Current)
+        if (dragFollows(point) && Current)
             TrackPoints[2] = geo::ScreenToImagePoint(point.x(), point.y(), D, I) - TrackPoints[1];
         break;
     default:
@@ -263,12 +264,35 @@ void CAnnoContainer::tellRefused(bool forSize)
     const QString text = forSize
         ? QStringLiteral("The figure was too small to keep. Draw it larger, or zoom in first.")
         : QStringLiteral("The figure measures nothing: its points lie on one line or on one another. Place them apart.");
+    // The notice keeps off what the cell shows written on it and off where the user drew, so
+    // that it hides no value the user reads and the next click there reaches the cell.
+    std::vector<QRectF> keepOff = ShownBoxes;
+    std::vector<QPoint> drawn = CurrentClicks;
+    if (Current) {
+        for (const QPoint &p : Current->GetPoints())
+            drawn.push_back(geo::ImageToScreenPoint(p.x(), p.y(), ViewData.DisplayRect, ViewData.ImageRect));
+    }
+    if (!drawn.empty()) {
+        const auto [left, right] = std::minmax_element(drawn.begin(), drawn.end(),
+                                                       [](QPoint a, QPoint b) { return a.x() < b.x(); });
+        const auto [top, bottom] = std::minmax_element(drawn.begin(), drawn.end(),
+                                                       [](QPoint a, QPoint b) { return a.y() < b.y(); });
+        const qreal margin = Current ? Current->GetAnchorSize() : 0;
+        keepOff.emplace_back(QPointF(left->x() - margin, top->y() - margin),
+                             QPointF(right->x() + margin, bottom->y() + margin));
+    }
     QMetaObject::invokeMethod(
         cell,
-        [cell, text] {
-            if (cell)
-                platform::messageBox(Translate(text), platform::MB_OK | platform::MB_ICONINFORMATION,
-                                     cell->DialogParent());
+        [cell, text, keepOff] {
+            if (!cell)
+                return;
+            std::vector<QRect> onScreen;
+            if (const QWidget *surface = cell->Surface()) {
+                const QPoint origin = surface->mapToGlobal(QPoint(0, 0));
+                for (const QRectF &box : keepOff)
+                    onScreen.push_back(box.toAlignedRect().translated(origin));
+            }
+            platform::MessageBoxService::instance().notice(Translate(text), cell->DialogParent(), onScreen);
         },
         Qt::QueuedConnection);
 }

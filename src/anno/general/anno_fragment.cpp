@@ -175,18 +175,6 @@ bool CAnnoFragment::AppendPaintKey(QByteArray &key) const
     return true;
 }
 
-bool CAnnoFragment::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                            const platform::Rect &image) const
-{
-    QPoint centre = RotateHandle.center();
-    if (const QPoint *selected = GetPoint(SelectedPoint))
-        centre = geo::ImageToScreenPoint(selected->x(), selected->y(), display, image);
-    const int h = int(GetAnchorSize() / 2);
-    platform::Rect square(centre.x() - h, centre.y() - h, centre.x() + h, centre.y() + h);
-    square.normalize();
-    return !square.contains(screen);
-}
-
 // --- drawing ---
 
 QPointF CAnnoFragment::ToScreen(QPointF image, const platform::Rect &display, const platform::Rect &rect) const

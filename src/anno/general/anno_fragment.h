@@ -80,9 +80,6 @@ public:
     // picture it cuts.
     bool AppendPaintKey(QByteArray &key) const override;
     bool PaintsOverPixels() const override { return true; }
-    // About the selected outline point's handle, or else the rotation handle.
-    bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                 const platform::Rect &image) const override;
 
 protected:
     // The picture under the polygon's box (screen, whole pixels) as painted so far, as far as

@@ -447,16 +447,6 @@ int CAnnoTibialPlateauLevelingOsteotomy::HitTest(QPoint screen, const platform::
     return result(0, StateIdle);
 }
 
-bool CAnnoTibialPlateauLevelingOsteotomy::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                                                  const platform::Rect &image) const
-{
-    // The rotation handle is no point of the plan: its drag starts once the pointer leaves the
-    // handle, whichever point the selected index still names.
-    if (DragMode == kDragRotationHandle && Rotating)
-        return !RotationHandleBox.contains(screen);
-    return CAnno::IsOutsideSelectedHandle(screen, display, image);
-}
-
 bool CAnnoTibialPlateauLevelingOsteotomy::DrawTrackingPoint(platform::Graphics &graphics, int x, int y,
                                                             const platform::Rect &display, const platform::Rect &image)
 {

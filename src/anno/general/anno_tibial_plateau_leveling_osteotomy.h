@@ -107,8 +107,6 @@ public:
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                 const platform::Rect &image) const override;
     QString ToString() const override { return FormatRecord(); }
     bool FromString(const QString &record) override;
     // What its paint reads; a turned or moved fragment paints over the picture it cuts.

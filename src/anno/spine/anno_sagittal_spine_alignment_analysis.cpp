@@ -1088,14 +1088,6 @@ std::optional<QPointF> CAnnoSagittalSpineAlignmentAnalysis::DrawTotalLength(plat
 
 // --- the mouse ---
 
-bool CAnnoSagittalSpineAlignmentAnalysis::IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                                                  const platform::Rect &image) const
-{
-    if (SelectedCornerIndex >= 0 || SelectedBoxIndex >= 0)
-        return true;
-    return CAnnoResultPanelUtils::IsOutsideSelectedHandle(screen, display, image);
-}
-
 bool CAnnoSagittalSpineAlignmentAnalysis::DrawTrackingPoint(platform::Graphics &graphics, int x, int y,
                                                             const platform::Rect &display, const platform::Rect &image)
 {

@@ -147,8 +147,6 @@ public:
     bool DrawTrackingMove(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
                           const platform::Rect &image) override;
     int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
-    bool IsOutsideSelectedHandle(QPoint screen, const platform::Rect &display,
-                                 const platform::Rect &image) const override;
     QString ToString() const override;
     bool AppendPaintKey(QByteArray &key) const override;
     void AppendRecordPaintKey(QByteArray &key) const override;

@@ -146,6 +146,14 @@ void CMyMultiFrameToolBarDlg::resizeEvent(QResizeEvent *event)
         layoutControls();
 }
 
+void CMyMultiFrameToolBarDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A pop-up gets the keys of its focus widget, and none is chosen before the first show: the
+    // arrow keys would go to the pop-up itself, which ignores them.
+    m_pSpin->setFocus(Qt::PopupFocusReason);
+}
+
 void CMyMultiFrameToolBarDlg::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -14,7 +14,7 @@ class QLineEdit;
 // the frame-rate button to the toolbar's right end (less a viewer cell's margin). A spin box of
 // 1..99 frames a second, whose text cannot be typed into, sets the view's rate at every step;
 // the pop-up closes when it loses activation (a click elsewhere) or by its close button, and
-// the rate set stays. The views are a viewer cell (button 20199, its own rate) and a study
+// the rate set stays. It opens with the spin box focused: the arrow keys step the rate at once. The views are a viewer cell (button 20199, its own rate) and a study
 // viewer (button 19915, the cine view's rate); any other owner gets no pop-up.
 // RegisterFrameRatePopup makes the cine toolbars open it. User-interface thread only.
 class CMyMultiFrameToolBarDlg : public QDialog {
@@ -43,6 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -265,16 +265,16 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
 
     // The selection moves with the button held, without handles.
     c->ForgetCurrent();
-    c->SetTrackingState({true, 1, toScreen({60, 60}), QPoint(8, -20)});
+    c->SetTrackingState({true, 1, toScreen({60, 60}), QPoint(8, -20), true});
     EXPECT_EQ(shoot("anno-scene-move.png"),
               (std::vector<QString> {"shutter at rest", "distance at rest", "chosen moved", "note moved",
                                      "waiting angle faded"}));
 
-    // A handle drag: the chosen distance's second end follows the pointer once it has left
-    // the handle.
+    // A handle drag: the chosen distance's second end follows the pointer once it has gone
+    // past a click's span.
     note->SetSelected(false);
     c->SetCurrentListed(chosen); // the handle under the pointer is its own
-    c->SetTrackingState({true, 2, toScreen({110, 20}), QPoint()});
+    c->SetTrackingState({true, 2, toScreen({110, 20}), QPoint(), true});
     EXPECT_EQ(shoot("anno-scene-drag.png"),
               (std::vector<QString> {"shutter at rest", "distance at rest", "chosen dragged", "note at rest",
                                      "waiting angle faded"}));

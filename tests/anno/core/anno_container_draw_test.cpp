@@ -1,3 +1,5 @@
+// std
+#include <algorithm>
 // Local
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_type_registry.h"
@@ -111,7 +113,7 @@ TEST(AnnoContainerDraw, MovedSelectionIsDisplacedAndHasNoHandles)
     CAnnoContainer c;
     c.AddAnnotation(std::make_unique<Logged>("A"));
     c.AddAnnotation(std::make_unique<Logged>("B"))->SetSelected(true);
-    c.SetTrackingState({true, 1, QPoint(40, 50), QPoint(5, -3)});
+    c.SetTrackingState({true, 1, QPoint(40, 50), QPoint(5, -3), true});
     EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B move 5,-3"}));
     // A rubber band (pointer state 0) draws the selection without handles too.
     c.SetTrackingState({true, 0, QPoint(40, 50), QPoint()});
@@ -129,29 +131,70 @@ TEST(AnnoContainerDraw, MovedSelectionIsDisplacedAndHasNoHandles)
     EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors", "B draw", "B anchors"}));
 }
 
-TEST(AnnoContainerDraw, DraggedHandleMovesOnceThePointerLeavesItsSquare)
+namespace {
+
+// A Logged line whose hit test takes the handles as the families' do (their discs).
+class Handled : public Logged {
+public:
+    using Logged::Logged;
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override
+    {
+        const int i = HitHandleIndex(screen, display, image, GetPointCount());
+        return i >= 0 ? SetHitResult(i, StateHandle) : SetHitResult(-1, StateIdle);
+    }
+};
+
+CellAnnotationHost::Mouse mouseAt(QPoint p)
+{
+    CellAnnotationHost::Mouse m;
+    m.point = p;
+    m.imageArea = kDisplay;
+    m.imageRect = kImage;
+    return m;
+}
+
+} // namespace
+
+// The handle at (100, 100) has a disc of radius 12. Pressed near its rim, it stays while the
+// pointer keeps within the stray-click span of the press (6 px on both axes), even where that
+// leaves the disc; past the span it follows the pointer, also back over the disc, until the
+// release. A press released in place draws no handle moved, in the paints or at the release.
+TEST(AnnoContainerDraw, PressedHandleMovesOnceThePointerLeavesTheClickSpan)
 {
     CAnnoContainer c;
-    auto a = std::make_unique<Logged>("A");
-    a->SetSelected(true);
-    a->setSelectedPoint(0); // at (100, 100) on the display; anchor size 24: the square is 100 +- 12
-    c.SetCurrentListed(c.AddAnnotation(std::move(a))); // its handle is the one pressed
+    c.AddAnnotation(std::make_unique<Handled>("A"));
+    const QPoint press(111, 100);
+    c.OnMouseMove(mouseAt(press));
+    ASSERT_EQ(c.GetCurrentTool(), 2); // the handle is under the pointer
+    c.OnLButtonDown(mouseAt(press));
     struct Step {
         const char *name;
-        bool buttonDown;
         QPoint pointer;
         Log expected;
     } steps[] = {
-        {"inside the square", true, {111, 100}, {"A draw"}},
-        {"outside it", true, {130, 100}, {"A point 130,100"}},
-        {"back inside: still dragged", true, {105, 100}, {"A point 105,100"}},
-        {"released", false, {105, 100}, {"A draw", "A anchors"}},
-        {"a new drag starts unmoved", true, {105, 100}, {"A draw"}},
+        {"pressed", press, {"A draw"}},
+        {"out of the disc, within the span", {117, 106}, {"A draw"}},
+        {"past the span", {118, 100}, {"A point 118,100"}},
+        {"back within: still dragged", {112, 100}, {"A point 112,100"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        c.SetTrackingState({step.buttonDown, step.buttonDown ? 2 : 0, step.pointer, QPoint()});
+        c.OnMouseMove(mouseAt(step.pointer));
         EXPECT_EQ(drawn(c), step.expected);
+    }
+    c.OnLButtonUp(mouseAt({112, 100}));
+    EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors"}));
+
+    // A new press: a click, released where it went down and within the span of it.
+    for (const QPoint release : {QPoint(110, 100), QPoint(116, 94)}) {
+        c.OnMouseMove(mouseAt({110, 100}));
+        c.OnLButtonDown(mouseAt({110, 100}));
+        EXPECT_EQ(drawn(c), (Log {"A draw"}));
+        g_log.clear();
+        c.OnLButtonUp(mouseAt(release));
+        EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const QString &e) { return e.contains("point"); }), 0)
+            << g_log.back().toStdString();
+        EXPECT_EQ(drawn(c), (Log {"A draw", "A anchors"}));
     }
 }
 

@@ -92,6 +92,32 @@ TEST(FrameRatePopup, TheSpinSetsTheStudyRateAtOnceAndRefusesAHundred)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The keys go where the window system sends them: to the pop-up's window, which hands them to
+// its focus widget. Up steps the rate at once, without a click into the pop-up first; Down
+// steps it back.
+TEST(FrameRatePopup, TheArrowKeysStepTheRateAsSoonAsItOpens)
+{
+    RegisterFrameRatePopup();
+    CineStudy s;
+    ASSERT_TRUE(s.study);
+    s.screens.frame().resize(1200, 600);
+    s.screens.manager()->setGeometry(s.screens.frame().rect());
+    QApplication::processEvents();
+    ASSERT_TRUE(s.study->onCommand(studyviewer::kCmdCineRateText));
+    CMyMultiFrameToolBarDlg *dialog = openPopup();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->windowHandle());
+    ASSERT_EQ(s.study->GetCineRate(), 10u);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(s.study->GetCineRate(), 13u);
+    EXPECT_EQ(dialog->Edit()->text(), QStringLiteral("13"));
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(s.study->GetCineRate(), 12u);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(FrameRatePopup, ANarrowToolbarOrAMissingPartGivesNoPopup)
 {
     RegisterFrameRatePopup();
