@@ -232,6 +232,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         formatValueTexts();
         static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
         const int side = std::clamp(GetMammoSide(), 0, 2);
+        const int space = g.gdiTextExtent(QStringLiteral(" "), m_font).width();
         for (int slot = 0; slot < 4; ++slot) {
             const bool viewer = isViewerKind();
             placed.texts[size_t(slot)] = viewer ? &record->displayTexts(slot) : &record->printTexts(slot);
@@ -242,6 +243,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
             for (const ImageMark &mark : keyImageMarks(g, onScreen, corner.code, &markBottom))
                 fixed.push_back(celltext::TextBox(mark.at, mark.align, mark.extent));
             corner.markHeight = markHeightOf(markBottom, r);
+            corner.space = space;
             for (const IMAGE_TEXT &item : *placed.texts[size_t(slot)])
                 corner.lines.push_back(cornerLayoutLine(g, item));
         }
@@ -289,7 +291,6 @@ celltext::Line CUIInstanceBase::cornerLayoutLine(platform::Graphics &g, const IM
     } else {
         l.extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
         l.rank = celltext::LineRank(item.Tag, !item.Label.isEmpty(), line.trimmed().isEmpty());
-        l.text = line;
     }
     return l;
 }
@@ -414,6 +415,7 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
         std::array<celltext::Corner, 4> one;
         one[0].code = code;
         one[0].markHeight = markHeightOf(markBottom, r);
+        one[0].space = g.gdiTextExtent(QStringLiteral(" "), m_font).width();
         for (const IMAGE_TEXT &item : *texts)
             one[0].lines.push_back(cornerLayoutLine(g, item));
         const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
