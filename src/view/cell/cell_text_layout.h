@@ -82,6 +82,8 @@ struct Line {
     int rank = 0;
     bool atLeft = false; // drawn at the left edge whatever the corner (a histogram)
     std::uint32_t tag = 0; // the attribute shown: shown once in the cell
+
+    bool operator==(const Line &) const = default;
 };
 
 struct Corner {
@@ -90,6 +92,8 @@ struct Corner {
     std::vector<Line> lines;
     int markHeight = 0; // what the key-image marks take above the lines (codes 2 and 4)
     int space = 0;      // the width of a blank, between the lines of a group written on one line
+
+    bool operator==(const Corner &) const = default;
 };
 
 // A line shown. The lines of a group written on one line are each shown, side by side at one
