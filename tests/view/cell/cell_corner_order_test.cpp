@@ -255,11 +255,13 @@ TEST(CellCornerOrder, TheMrStudyAt1024x700ShowsWhoseImageWhichOneAndItsWindowInE
         const char *name;
         QSize cell;
     } sizes[] = {
-        {"3x3 Image", {342, 95}},
-        {"3x3 Cross-Reference, or Image with a panel", {342, 86}},
-        {"3x3 Cross-Reference with a panel", {342, 78}},
+        {"3x3 Image", {341, 94}},
+        {"3x3 Image with a panel", {341, 85}},
+        {"3x3 Cross-Reference", {341, 86}},
+        {"3x3 Cross-Reference with a panel", {341, 78}},
         {"4x4 Image", {256, 71}},
-        {"4x4 Cross-Reference, or Image with a panel", {256, 65}},
+        {"4x4 Image with a panel", {256, 64}},
+        {"4x4 Cross-Reference", {256, 65}},
         {"4x4 Cross-Reference with a panel", {256, 58}},
     };
     for (const char *file : files) {
