@@ -5,11 +5,14 @@
 // the cell's sources.
 // Qt
 #include <QColor>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 // std
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 // Local
 #include "platform/graphics.h"
@@ -28,8 +31,63 @@ struct CUIInstanceBase::ShadowText {
     QColor hoverColour;
 };
 
-struct CUIInstanceBase::CornerPictures {
-    platform::KeptPicture corners[4];
+// The sizes of the texts the cells measured in their overlay font: a paint measures only what
+// has not been measured in that font on that measurer (a changed value).
+class CornerTextExtents {
+public:
+    QSize of(const platform::Graphics &g, const platform::Font &font, const QString &text);
+
+private:
+    // By font, the one used last first: a screen's cells share one, a cell of another size or
+    // the real-size window has its own.
+    struct Sizes {
+        platform::Font font;
+        QHash<QString, QSize> sizes;
+    };
+    const platform::TextMeasurer *m_measurer = nullptr;
+    std::vector<Sizes> m_fonts;
+};
+
+// A layout of the corner lines with what it was made of: a paint takes it as it is while that
+// stays the same (the lines' attributes and sizes, the cell's size, the markers and the bar).
+struct KeptCornerLayout {
+    platform::Rect area;
+    std::array<celltext::Corner, 4> corners;
+    std::vector<QRect> fixed;
+    int side = 0;
+    int closeWidth = 0;
+    std::vector<std::vector<QRect>> bar;
+    celltext::Layout layout;
+};
+
+// A picture of each corner line with its dark rim, by what it shows and where (its text, anchor,
+// font and colours): blended over the image while the line stays, drawn anew where it changed.
+class CornerLinePictures {
+public:
+    platform::KeptPicture &of(const QByteArray &key);
+
+private:
+    struct Entry {
+        std::unique_ptr<platform::KeptPicture> picture;
+        quint64 used = 0;
+    };
+    struct Hash {
+        size_t operator()(const QByteArray &key) const { return qHash(key); }
+    };
+    std::unordered_map<QByteArray, Entry, Hash> m_entries;
+    quint64 m_clock = 0;
+};
+
+// What the cells keep of their corner lines from one paint to the next. Shared by every cell: a
+// wheel notch shows another cell, whose lines are those of the last one but its image number.
+// User-interface thread only.
+struct CornerTextMemory {
+    CornerTextExtents extents;
+    // The layouts of the cells painted last, the latest first (a page of a 4 x 4 grid).
+    std::vector<KeptCornerLayout> layouts;
+    CornerLinePictures pictures;
+
+    static CornerTextMemory &instance();
 };
 
 // What the cell writes on itself where it stands, laid out once per paint before the

@@ -574,8 +574,6 @@ protected:
     void paintShadowText(platform::Graphics &g, const ShadowText &text);
     // While set, DrawShadowText takes its texts down here instead of drawing them.
     std::vector<ShadowText> *m_takenTexts = nullptr;
-    struct CornerPictures;
-    std::unique_ptr<CornerPictures> m_cornerPictures; // made at the first corner drawn
     struct TextPlacement;
     std::unique_ptr<TextPlacement> m_textPlacement; // made at the first layout
     // The values the annotations' pass of the paint at hand left out, and where it kept the
@@ -589,8 +587,10 @@ protected:
     // A corner line with its live value filled in; empty where the value is missing. `histogram`
     // is set for the histogram's entry, which has no text.
     QString cornerLine(const IMAGE_TEXT &item, bool *histogram = nullptr) const;
-    // A corner line as the layout of the cell's texts weighs it: its size, rank and text.
+    // A corner line as the layout of the cell's texts weighs it: its size, rank and attribute.
     celltext::Line cornerLayoutLine(platform::Graphics &g, const IMAGE_TEXT &item) const;
+    // The size of a text in the overlay font, measured once while the font stays.
+    QSize cornerTextExtent(const platform::Graphics &g, const QString &text) const;
     // What the key-image marks reaching down to markBottom take above a top corner's lines.
     static int markHeightOf(int markBottom, const platform::Rect &textArea);
     // The orientation labels as DrawOrientationLabels draws them: text, top-left and size; the

@@ -154,6 +154,66 @@ constexpr QSize kHistogramSize(200, 100);
 
 } // namespace
 
+QSize CornerTextExtents::of(const platform::Graphics &g, const platform::Font &font, const QString &text)
+{
+    if (m_measurer != &g.measurer()) {
+        m_measurer = &g.measurer();
+        m_fonts.clear();
+    }
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const Sizes &s) { return s.font == font; });
+    if (it == m_fonts.end()) {
+        if (m_fonts.size() >= 4)
+            m_fonts.pop_back();
+        m_fonts.insert(m_fonts.begin(), Sizes {font, {}});
+        it = m_fonts.begin();
+    } else if (it != m_fonts.begin()) {
+        std::rotate(m_fonts.begin(), it, it + 1);
+        it = m_fonts.begin();
+    }
+    QHash<QString, QSize> &sizes = it->sizes;
+    if (const auto known = sizes.constFind(text); known != sizes.constEnd())
+        return *known;
+    if (sizes.size() >= 1024)
+        sizes.clear();
+    const QSize size = g.gdiTextExtent(text, font);
+    sizes.insert(text, size);
+    return size;
+}
+
+platform::KeptPicture &CornerLinePictures::of(const QByteArray &key)
+{
+    // Enough for the lines of every cell of a screen and of the images a wheel goes through; the
+    // ones used least lately go first.
+    constexpr size_t kMost = 1024;
+    if (m_entries.size() >= kMost && m_entries.find(key) == m_entries.end()) {
+        std::vector<quint64> uses;
+        uses.reserve(m_entries.size());
+        for (const auto &[k, entry] : m_entries)
+            uses.push_back(entry.used);
+        const auto middle = uses.begin() + ptrdiff_t(uses.size() / 2);
+        std::nth_element(uses.begin(), middle, uses.end());
+        std::erase_if(m_entries, [&](const auto &item) { return item.second.used <= *middle; });
+    }
+    Entry &entry = m_entries[key];
+    if (!entry.picture)
+        entry.picture = std::make_unique<platform::KeptPicture>();
+    entry.used = ++m_clock;
+    return *entry.picture;
+}
+
+CornerTextMemory &CornerTextMemory::instance()
+{
+    // Never destroyed: cells and windows Qt tears down late may still paint (and the pictures'
+    // budget outlives every holder).
+    static CornerTextMemory *const memory = new CornerTextMemory;
+    return *memory;
+}
+
+QSize CUIInstanceBase::cornerTextExtent(const platform::Graphics &g, const QString &text) const
+{
+    return CornerTextMemory::instance().extents.of(g, m_font, text);
+}
+
 const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g)
 {
     if (!m_textPlacement)
@@ -201,7 +261,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                 const QString label = QStringLiteral("%1 cm").arg(n);
                 if (int(label.size()) != digits) {
                     digits = int(label.size());
-                    extent = g.gdiTextExtent(label, m_font);
+                    extent = cornerTextExtent(g, label);
                 }
                 const unsigned anchor = platform::TaLeft | platform::TaTop;
                 ways.push_back({n, false});
@@ -232,6 +292,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         formatValueTexts();
         static const int codes[3][4] = {{0, 1, 2, 3}, {0, 1, 4, 5}, {2, 3, 4, 5}};
         const int side = std::clamp(GetMammoSide(), 0, 2);
+        const int space = cornerTextExtent(g, QStringLiteral(" ")).width();
         for (int slot = 0; slot < 4; ++slot) {
             const bool viewer = isViewerKind();
             placed.texts[size_t(slot)] = viewer ? &record->displayTexts(slot) : &record->printTexts(slot);
@@ -242,24 +303,40 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
             for (const ImageMark &mark : keyImageMarks(g, onScreen, corner.code, &markBottom))
                 fixed.push_back(celltext::TextBox(mark.at, mark.align, mark.extent));
             corner.markHeight = markHeightOf(markBottom, r);
+            corner.space = space;
             for (const IMAGE_TEXT &item : *placed.texts[size_t(slot)])
                 corner.lines.push_back(cornerLayoutLine(g, item));
         }
     }
     const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
     const int side = GetMammoSide();
-    celltext::Layout layout = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
-    // The bar's text beside its lower end where that shows more of the lines than below it.
-    const int taken = layout.bar;
-    if (taken >= 0 && !ways[size_t(taken)].beside && size_t(taken) + 1 < ways.size()) {
-        celltext::Layout beside
-            = celltext::LayoutCorners(r, in, fixed, side, closeWidth, {wayBoxes[size_t(taken) + 1]});
-        if (beside.bar == 0 && celltext::ShowsMore(in, beside.lines, layout.lines)) {
-            layout = std::move(beside);
-            layout.bar = taken + 1;
+    // Laid out again only when what the layout is made of changed: a wheel notch that changes
+    // the image number alone, to a number of the same size, keeps it.
+    std::vector<KeptCornerLayout> &layouts = CornerTextMemory::instance().layouts;
+    auto known = std::find_if(layouts.begin(), layouts.end(), [&](const KeptCornerLayout &k) {
+        return k.area == r && k.side == side && k.closeWidth == closeWidth && k.fixed == fixed && k.corners == in
+            && k.bar == wayBoxes;
+    });
+    if (known != layouts.end()) {
+        std::rotate(layouts.begin(), known, known + 1);
+    } else {
+        celltext::Layout laid = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
+        // The bar's text beside its lower end where that shows more of the lines than below it.
+        const int taken = laid.bar;
+        if (taken >= 0 && !ways[size_t(taken)].beside && size_t(taken) + 1 < ways.size()) {
+            celltext::Layout beside
+                = celltext::LayoutCorners(r, in, fixed, side, closeWidth, {wayBoxes[size_t(taken) + 1]});
+            if (beside.bar == 0 && celltext::ShowsMore(in, beside.lines, laid.lines)) {
+                laid = std::move(beside);
+                laid.bar = taken + 1;
+            }
         }
+        if (layouts.size() >= 16)
+            layouts.pop_back();
+        layouts.insert(layouts.begin(), {r, in, fixed, side, closeWidth, wayBoxes, std::move(laid)});
     }
-    placed.lines = std::move(layout.lines);
+    const celltext::Layout &layout = layouts.front().layout;
+    placed.lines = layout.lines;
     if (!ways.empty())
         placed.barCentimetres = layout.bar >= 0 ? ways[size_t(layout.bar)].centimetres : 0;
     if (layout.bar >= 0) {
@@ -287,9 +364,8 @@ celltext::Line CUIInstanceBase::cornerLayoutLine(platform::Graphics &g, const IM
         l.atLeft = true;
         l.rank = celltext::LineRank(item.Tag, true, false);
     } else {
-        l.extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
+        l.extent = cornerTextExtent(g, line.isEmpty() ? QStringLiteral(" ") : line);
         l.rank = celltext::LineRank(item.Tag, !item.Label.isEmpty(), line.trimmed().isEmpty());
-        l.text = line;
     }
     return l;
 }
@@ -348,34 +424,25 @@ void CUIInstanceBase::DrawCornerTexts(platform::Graphics &g, int slot, const std
         DrawImageTexts(g, m_status.onScreen, texts, code);
         return;
     }
-    // The lines are laid out (their overlay items placed) at every paint, and taken down
-    // rather than drawn: what they are and where they go is the key of their picture.
+    // The lines are placed (their overlay items too) at every paint and taken down rather than
+    // drawn: each is blended from its picture while it stays, in this cell or the one before,
+    // and a changed one is drawn anew.
     std::vector<ShadowText> taken;
     m_takenTexts = &taken;
     DrawImageTexts(g, m_status.onScreen, texts, code);
     m_takenTexts = nullptr;
-    if (!m_cornerPictures)
-        m_cornerPictures = std::make_unique<CornerPictures>();
-    platform::KeptPicture &kept = m_cornerPictures->corners[slot];
-    if (taken.empty()) {
-        kept.clear();
-        return;
-    }
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << qint32(code);
-        for (const ShadowText &t : taken) {
+    for (const ShadowText &t : taken) {
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
             const platform::Font &f = t.font;
-            out << t.at << t.text.rgba() << t.outline.rgba() << t.line << f.family << f.size << qint32(f.unit)
-                << f.bold << f.italic << f.underline << f.antialias << f.averageCharWidth << quint32(t.align)
-                << t.hover << t.hoverColour.rgba();
+            out << t.at << t.text.rgba() << t.outline.rgba() << t.line << f.family << f.size << qint32(f.unit) << f.bold
+                << f.italic << f.underline << f.antialias << f.averageCharWidth << quint32(t.align) << t.hover
+                << t.hoverColour.rgba();
         }
+        keeping->drawKept(CornerTextMemory::instance().pictures.of(key), key,
+                          [&](platform::Graphics &into) { paintShadowText(into, t); });
     }
-    keeping->drawKeptOver(kept, key, [&](platform::Graphics &into) {
-        for (const ShadowText &t : taken)
-            paintShadowText(into, t);
-    });
 }
 
 void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const std::vector<IMAGE_TEXT> *texts,
@@ -414,6 +481,7 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
         std::array<celltext::Corner, 4> one;
         one[0].code = code;
         one[0].markHeight = markHeightOf(markBottom, r);
+        one[0].space = cornerTextExtent(g, QStringLiteral(" ")).width();
         for (const IMAGE_TEXT &item : *texts)
             one[0].lines.push_back(cornerLayoutLine(g, item));
         const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
@@ -440,7 +508,7 @@ void CUIInstanceBase::DrawImageTexts(platform::Graphics &g, int onScreen, const 
             DrawHistogram(g, x, y, x + kHistogramSize.width(), y + kHistogramSize.height());
             continue;
         }
-        const QSize extent = g.gdiTextExtent(line.isEmpty() ? QStringLiteral(" ") : line, m_font);
+        const QSize extent = cornerTextExtent(g, line.isEmpty() ? QStringLiteral(" ") : line);
         m_textAlign = place->align;
         if (menu) {
             int x = place->at.x();
@@ -547,7 +615,7 @@ std::array<CUIInstanceBase::Marker, 4> CUIInstanceBase::orientationMarkers(platf
         marker.text = texts[k];
         if (marker.text.isEmpty())
             continue;
-        const QSize s = g.gdiTextExtent(marker.text, m_font);
+        const QSize s = cornerTextExtent(g, marker.text);
         marker.extent = s;
         switch (k) {
         case 0:

@@ -93,23 +93,100 @@ bool startsAny(const std::vector<Written> &texts, const QString &start)
     return std::any_of(texts.begin(), texts.end(), [&](const Written &w) { return w.text.startsWith(start); });
 }
 
+// What a cell of that size paints of the image: its texts, the strokes of its scale bar (both
+// passes) and its image area.
+struct Painted {
+    std::vector<Written> texts;
+    std::vector<QRectF> bar;
+    QRectF area;
+};
+
+Painted paintCell(const FileImage &image, QSize size, const QString &screenshot = QString())
+{
+    Painted out;
+    _STYLE_INFO_ style;
+    style.Reset();
+    CellSetup s(size);
+    s.cell->SetStyleRecord(&style);
+    if (s.cell->AttachInstance(image.instance.get()) != 1) {
+        delete s.cell;
+        return out;
+    }
+    if (image.width >= 1) {
+        _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
+        window.WindowLow = float(image.centre - image.width / 2);
+        window.WindowHigh = float(image.centre + image.width / 2);
+        s.cell->SetWindowLevel(window);
+    }
+    CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
+    st.selected = st.active = 1;
+    s.cell->RebuildOverlayItems();
+    s.paint();
+    RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    s.cell->PaintLayers(g);
+    out.texts = writtenTexts(g);
+    const QColor barColour = GetStyleScaleBarColor(&style, kCellKindViewer);
+    for (const Primitive &p : g.ofKind(Primitive::Kind::GdiLines))
+        if (p.pen && (p.pen->color == barColour || p.pen->color == QColor(Qt::black)))
+            out.bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
+    out.area = QRectF(st.imageArea.toQRect());
+    if (!screenshot.isEmpty() && !qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
+        s.paint().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR")).filePath(screenshot));
+    delete s.cell;
+    return out;
+}
+
+// A text written twice, out of the image area, over another text or over the scale bar.
+QStringList placementFaults(const Painted &cell)
+{
+    QStringList faults, shown;
+    const std::vector<Written> &texts = cell.texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Written &w = texts[i];
+        if (shown.contains(w.text))
+            faults << QStringLiteral("\"%1\" written twice").arg(w.text);
+        shown << w.text;
+        if (!cell.area.contains(w.box))
+            faults
+                << QStringLiteral("\"%1\" %2 out of the image area %3").arg(w.text, boxText(w.box), boxText(cell.area));
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (w.box.intersects(texts[j].box))
+                faults << QStringLiteral("\"%1\" over \"%2\"").arg(w.text, texts[j].text);
+        for (const QRectF &stroke : cell.bar)
+            if (w.box.intersects(stroke)) {
+                faults << QStringLiteral("\"%1\" over the scale bar").arg(w.text);
+                break;
+            }
+    }
+    return faults;
+}
+
+QString shownTexts(const Painted &cell)
+{
+    QStringList shown;
+    for (const Written &w : cell.texts)
+        shown << w.text;
+    return shown.join(u'|');
+}
+
 } // namespace
 
-// Every cell keeps, while it has room, the patient's name and ID, the image number, the window's
-// level and width together and the zoom; the scale bar gives way to them; lines that mean
-// nothing apart (TR and TE, KVP and MAS) show together or not at all; no text is written twice
-// (the MR layout lists the field strength in two corners), none leaves the image area (the bar's
-// "cm" on the active cell's frame) and none meets another, an orientation marker or the bar.
+// Every cell keeps, while it has room, the patient's name and ID, the image number with its
+// series number, the window's level and width together and the zoom; the scale bar gives way to
+// them; lines that mean nothing apart (TR and TE, KVP and MAS) show together or not at all; no
+// text is written twice (the MR layout lists the field strength in two corners), none leaves the
+// image area (the bar's "cm" on the active cell's frame) and none meets another, an orientation
+// marker or the bar.
 TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     const QString mr = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/MR700/4648"));
     const QString mr2 = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/MR2/4981"));
     const QString ct = testdata::pydicomFile(QStringLiteral("CT_small.dcm"));
-    // The cells the viewer lays out for the study (the client size of one cell).
     // The cells the viewer lays out for the study (the client size of one cell). The smallest
     // two are no higher than the right orientation marker and four lines: there the lines keep
-    // off the markers, and the image number and the window (whole) are what stays.
+    // off the markers and all but the zoom stays, the window and the series and image numbers
+    // each on one line.
     const struct Row {
         const char *name;
         QSize cell;
@@ -126,57 +203,31 @@ TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
             SCOPED_TRACE(QStringLiteral("%1 in %2").arg(QFileInfo(path).fileName(), QLatin1String(row.name)).toStdString());
             FileImage image = readImage(path);
             ASSERT_TRUE(image.instance != nullptr);
-            _STYLE_INFO_ style;
-            style.Reset();
-            CellSetup s(row.cell);
-            s.cell->SetStyleRecord(&style);
-            ASSERT_EQ(s.cell->AttachInstance(image.instance.get()), 1);
-            if (image.width >= 1) {
-                _IMAGE_PIXEL_INFO_ window = *s.cell->GetImageGeometry();
-                window.WindowLow = float(image.centre - image.width / 2);
-                window.WindowHigh = float(image.centre + image.width / 2);
-                s.cell->SetWindowLevel(window);
-            }
-            CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
-            st.selected = st.active = 1;
-            s.cell->RebuildOverlayItems();
-            s.paint();
-            RecordingGraphics g(&platform::QtTextMeasurer::instance());
-            s.cell->PaintLayers(g);
-            const std::vector<Written> texts = writtenTexts(g);
-            const QColor barColour = GetStyleScaleBarColor(&style, kCellKindViewer);
-            std::vector<QRectF> bar;
-            for (const Primitive &p : g.ofKind(Primitive::Kind::GdiLines))
-                if (p.pen && (p.pen->color == barColour || p.pen->color == QColor(Qt::black)))
-                    bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
-            const QRectF area = QRectF(st.imageArea.toQRect());
-            QStringList faults, shown;
-            for (size_t i = 0; i < texts.size(); ++i) {
-                const Written &w = texts[i];
-                if (shown.contains(w.text))
-                    faults << QStringLiteral("\"%1\" written twice").arg(w.text);
-                shown << w.text;
-                if (!area.contains(w.box))
-                    faults << QStringLiteral("\"%1\" %2 out of the image area %3").arg(w.text, boxText(w.box), boxText(area));
-                for (size_t j = i + 1; j < texts.size(); ++j)
-                    if (w.box.intersects(texts[j].box))
-                        faults << QStringLiteral("\"%1\" over \"%2\"").arg(w.text, texts[j].text);
-                for (const QRectF &stroke : bar)
-                    if (w.box.intersects(stroke)) {
-                        faults << QStringLiteral("\"%1\" over the scale bar").arg(w.text);
-                        break;
-                    }
-            }
+            const Painted cell = paintCell(image, row.cell,
+                                           QStringLiteral("%1 %2.png")
+                                               .arg(QFileInfo(path).fileName(), QLatin1String(row.name))
+                                               .replace(u' ', u'_'));
+            const std::vector<Written> &texts = cell.texts;
+            QStringList faults = placementFaults(cell);
             const CInstance &shownImage = *image.instance;
             const _INSTANCE_ATTRIBUTE_INFO_ &record = *shownImage.GetAttributeInfo();
             const QStringList keep = {record.imageTexts[0].front().Value, // the patient's name
                                       path == ct ? QStringLiteral("1CT1") : QStringLiteral("98890234"),
-                                      path == ct   ? QStringLiteral("Img 1")
+                                      path == ct       ? QStringLiteral("Img 1")
                                           : path == mr ? QStringLiteral("Img 7")
                                                        : QStringLiteral("Img 3"),
-                                      QStringLiteral("L "), QStringLiteral("W "), QStringLiteral("Z ")};
+                                      path == ct       ? QStringLiteral("Srs 1")
+                                          : path == mr ? QStringLiteral("Srs 700")
+                                                       : QStringLiteral("Srs 2"),
+                                      QStringLiteral("L "),
+                                      QStringLiteral("W "),
+                                      QStringLiteral("Z ")};
+            // CT_small's name (21 letters) is wider than a 4 x 4 cell's room beside the centred
+            // markers, in every row: it is left out there, and the rest stays.
+            const bool nameTooLong = path == ct && row.cell.width() < 300;
             for (const QString &must : keep)
-                if ((row.roomForAll || must.startsWith(QLatin1String("Img"))) && !startsAny(texts, must))
+                if ((row.roomForAll || !must.startsWith(QLatin1String("Z "))) && !(nameTooLong && must == keep.front())
+                    && !startsAny(texts, must))
                     faults << QStringLiteral("no \"%1\"").arg(must);
             if (startsAny(texts, QStringLiteral("L ")) != startsAny(texts, QStringLiteral("W ")))
                 faults << QStringLiteral("the window's level without its width, or the reverse");
@@ -185,15 +236,94 @@ TEST(CellCornerOrder, ACellGivesUpItsLinesInTheReadersOrder)
                 if (startsAny(texts, first) != startsAny(texts, second))
                     faults << QStringLiteral("\"%1\" without \"%2\"").arg(first, second);
             faults.removeDuplicates();
-            EXPECT_EQ(faults.join(u'\n').toStdString(), "") << shown.join(u'|').toStdString();
-            if (!qEnvironmentVariableIsEmpty("ZAVRIX_SCREENSHOT_DIR"))
-                s.paint().save(QDir(qEnvironmentVariable("ZAVRIX_SCREENSHOT_DIR"))
-                                   .filePath(QStringLiteral("%1 %2.png")
-                                                 .arg(QFileInfo(path).fileName(), QLatin1String(row.name))
-                                                 .replace(u' ', u'_')));
-            delete s.cell;
+            EXPECT_EQ(faults.join(u'\n').toStdString(), "") << shownTexts(cell).toStdString();
         }
     }
+}
+
+// The medium's MR study (Doe Peter, Brain-MRA: three series, eleven images) at 1024 x 700 in
+// 3 x 3 and 4 x 4: every cell shows the patient's name and ID, its series and image number and
+// the window (level and width) whole and clear, and tells the cells apart. The sizes are the
+// client sizes the viewer gives a cell there: Image and Cross-Reference modes, under a window
+// manager with a panel and without one.
+TEST(CellCornerOrder, TheMrStudyAt1024x700ShowsWhoseImageWhichOneAndItsWindowInEveryCell)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const char *const files[] = {"MR1/5641",   "MR2/6273",   "MR2/6605",   "MR2/6935",   "MR700/4467", "MR700/4528",
+                                 "MR700/4558", "MR700/4588", "MR700/4618", "MR700/4648", "MR700/4678"};
+    const struct Size {
+        const char *name;
+        QSize cell;
+    } sizes[] = {
+        {"3x3 Image", {341, 94}},
+        {"3x3 Image with a panel", {341, 85}},
+        {"3x3 Cross-Reference", {341, 86}},
+        {"3x3 Cross-Reference with a panel", {341, 78}},
+        {"4x4 Image", {256, 71}},
+        {"4x4 Image with a panel", {256, 64}},
+        {"4x4 Cross-Reference", {256, 65}},
+        {"4x4 Cross-Reference with a panel", {256, 58}},
+    };
+    for (const char *file : files) {
+        const QString path = testdata::pydicomFile(QStringLiteral("dicomdirtests/98892003/") + QLatin1String(file));
+        // The numbers as the file holds them.
+        DcmFileFormat header;
+        ASSERT_TRUE(header.loadFile(path.toLocal8Bit().constData()).good()) << file;
+        OFString series, number;
+        header.getDataset()->findAndGetOFString(DCM_SeriesNumber, series);
+        header.getDataset()->findAndGetOFString(DCM_InstanceNumber, number);
+        const QStringList must = {QStringLiteral("Doe Peter"),
+                                  QStringLiteral("98890234"),
+                                  QStringLiteral("Srs %1").arg(QLatin1String(series.c_str())),
+                                  QStringLiteral("Img %1").arg(QLatin1String(number.c_str())),
+                                  QStringLiteral("L "),
+                                  QStringLiteral("W ")};
+        for (const Size &size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(QLatin1String(file), QLatin1String(size.name)).toStdString());
+            const FileImage image = readImage(path);
+            ASSERT_TRUE(image.instance != nullptr);
+            const Painted cell = paintCell(image, size.cell,
+                                           QStringLiteral("MR %1 %2.png")
+                                               .arg(QLatin1String(file), QLatin1String(size.name))
+                                               .replace(u'/', u'_')
+                                               .replace(u' ', u'_'));
+            QStringList faults = placementFaults(cell);
+            for (const QString &text : must)
+                if (!std::any_of(cell.texts.begin(), cell.texts.end(), [&](const Written &w) {
+                        return text.endsWith(u' ') ? w.text.startsWith(text) : w.text == text;
+                    }))
+                    faults << QStringLiteral("no \"%1\"").arg(text);
+            EXPECT_EQ(faults.join(u'\n').toStdString(), "") << shownTexts(cell).toStdString();
+        }
+    }
+}
+
+// Lines are told apart by the attribute they show: two attributes whose values read alike (a
+// study ID and a series number written without their labels) are both written, and an
+// attribute a layout lists in two corners once.
+TEST(CellCornerOrder, AttributesThatReadAlikeAreBothWrittenAndOneAttributeOnce)
+{
+    _STYLE_INFO_ style;
+    style.Reset();
+    CellSetup s(QSize(800, 556));
+    s.cell->SetStyleRecord(&style);
+    auto image = makeInstance(256, 256, 1, [](int x, int y, int) { return (x + y) % 256; });
+    _INSTANCE_ATTRIBUTE_INFO_ &record = *image->GetAttributeInfo();
+    record.displayTexts(0) = {IMAGE_TEXT {0x00200010, QString(), QStringLiteral("1")},
+                              IMAGE_TEXT {0x00180087, QStringLiteral("FS"), QStringLiteral("FS 1.50")}};
+    record.displayTexts(1) = {IMAGE_TEXT {0x00180087, QStringLiteral("FS"), QStringLiteral("FS 1.50")}};
+    record.displayTexts(2) = {IMAGE_TEXT {0x00200011, QString(), QStringLiteral("1")}};
+    ASSERT_EQ(s.cell->AttachInstance(image.get()), 1);
+    s.cell->RebuildOverlayItems();
+    s.paint();
+    RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    s.cell->PaintLayers(g);
+    QStringList shown;
+    for (const Written &w : writtenTexts(g))
+        shown << w.text;
+    EXPECT_EQ(shown.count(QStringLiteral("1")), 2) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("FS 1.50")), 1) << shown.join(u'|').toStdString();
+    delete s.cell;
 }
 
 // The key-image and copied-image marks stand at the top of the top-right corner and its lines

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 // std
 #include <array>
@@ -11,6 +12,7 @@
 #include "cell_test_support.h"
 #include "corner_text_samples.h"
 #include "model/instance_attribute_info.h"
+#include "platform/qpainter_graphics.h"
 #include "platform/recording_graphics.h"
 #include "platform/text_measurer.h"
 #include "view/cell/cell_text_style.h"
@@ -433,6 +435,69 @@ TEST(CellOverlays, CornerTextsFromTheirPicturesPaintAsAFreshCell)
             last = expected;
         }
     }
+}
+
+// A wheel notch shows the next image's cell, whose corner lines are the last one's but for the
+// image number: that line alone is measured and drawn anew (the others are blended from their
+// pictures and their places kept), and a notch back draws nothing anew.
+TEST(CellOverlays, AWheelNotchMeasuresAndDrawsOnlyTheChangedLine)
+{
+    // The texts each paint measures, on the Qt measurer.
+    struct Counting : platform::TextMeasurer {
+        mutable QStringList measured;
+        qreal advance(const platform::Font &font, const QString &text) const override
+        {
+            measured << text;
+            return platform::QtTextMeasurer::instance().advance(font, text);
+        }
+        platform::FontMetrics metrics(const platform::Font &font) const override
+        {
+            return platform::QtTextMeasurer::instance().metrics(font);
+        }
+    } counting;
+    const auto cellOf = [](OverlaySetup &s, const char *number) {
+        s.record().displayTexts(0)
+            = {text(0x00100010, "DOE JOHN"), text(0x00100020, "12345"), text(0x00081030, "HEAD")};
+        s.record().displayTexts(2) = {text(0x00200011, "Srs 2"), text(0x00200013, number)};
+        s.record().displayTexts(3)
+            = {text(0x11110001, "L 286326785"), text(0x11110002, "W 286326786"), text(0x11110003, "Z 286326787")};
+        s.cell->RebuildOverlayItems();
+    };
+    // Each image under its lines: the pixels differ from one image to the next.
+    const auto paint = [&](OverlaySetup &s, int grey) {
+        QImage frame(s.cell->size(), QImage::Format_RGB32);
+        frame.fill(QColor(grey, grey, grey));
+        QPainter painter(&frame);
+        platform::QPainterGraphics g(painter, &counting);
+        counting.measured.clear();
+        const quint64 before = platform::QPainterGraphics::keptDrawingsRun();
+        s.cell->PaintLayers(g);
+        return platform::QPainterGraphics::keptDrawingsRun() - before;
+    };
+    // Without a pixel spacing: no scale bar, whose picture each cell keeps of its own.
+    OverlaySetup first(0), second(0);
+    cellOf(first, "Img 7");
+    cellOf(second, "Img 8");
+    paint(first, 40);
+    paint(first, 40);
+    // What drawing one line anew takes: the image number changed in place.
+    cellOf(first, "Img 9");
+    const quint64 oneLine = paint(first, 40);
+    EXPECT_GT(oneLine, 0u);
+    cellOf(first, "Img 7");
+    paint(first, 40);
+    const QStringList unchanged
+        = {QStringLiteral("DOE JOHN"), QStringLiteral("12345"), QStringLiteral("HEAD"),  QStringLiteral("Srs 2"),
+           QStringLiteral("Img 7"),    QStringLiteral("L 127"), QStringLiteral("W 255"), QStringLiteral("Z 100.00%")};
+    // The notch, onto other pixels.
+    EXPECT_EQ(paint(second, 90), oneLine);
+    EXPECT_TRUE(counting.measured.contains(QStringLiteral("Img 8")));
+    for (const QString &line : unchanged)
+        EXPECT_FALSE(counting.measured.contains(line)) << line.toStdString() << " measured again";
+    // And back.
+    EXPECT_EQ(paint(first, 40), 0u);
+    for (const QString &line : unchanged)
+        EXPECT_FALSE(counting.measured.contains(line)) << line.toStdString() << " measured again";
 }
 
 TEST(CellOverlays, OrientationLabelsAndTheScaleBarBox)
