@@ -44,6 +44,11 @@ struct CUIInstanceBase::TextPlacement {
     bool scaleLabelBeside = false; // the scale bar's text beside its lower end, not below it
     int barCentimetres = -1;       // the scale bar's length; 0 where it gave way, -1 without one
     platform::Rect markerBarBox;   // the full bar's box, beside which the right marker stands
+    // What a room made for the hidden values' note keeps off: the fixed boxes and the lines that
+    // go last (firmLines of them); the scale bar's boxes apart, which give way to the note.
+    std::vector<QRect> firm;
+    int firmLines = 0;
+    std::vector<QRect> bar;
 };
 
 // A key or copied image mark as DrawKeyImageMark draws it.

@@ -248,6 +248,9 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     }
     const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
     const int side = GetMammoSide();
+    if (noteRoomMadeHolds())
+        fixed.push_back(m_noteRoomMade);
+    placed.firm = fixed;
     celltext::Layout layout = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
     // The bar's text beside its lower end where that shows more of the lines than below it.
     const int taken = layout.bar;
@@ -266,13 +269,21 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         placed.scaleLabelBeside = ways[size_t(layout.bar)].beside;
         const std::vector<QRect> &bar = wayBoxes[size_t(layout.bar)];
         fixed.insert(fixed.end(), bar.begin(), bar.end());
+        placed.bar = bar;
     }
     m_textAlign = savedAlign;
     placed.boxes = fixed;
-    for (int slot = 0; slot < 4; ++slot)
-        for (const celltext::Shown &line : placed.lines[size_t(slot)])
-            if (in[size_t(slot)].lines[size_t(line.line)].rank != celltext::kBlank)
+    for (int slot = 0; slot < 4; ++slot) {
+        for (const celltext::Shown &line : placed.lines[size_t(slot)]) {
+            const int rank = in[size_t(slot)].lines[size_t(line.line)].rank;
+            if (rank != celltext::kBlank)
                 placed.boxes.push_back(line.box);
+            if (rank == celltext::kKeep) {
+                placed.firm.push_back(line.box);
+                ++placed.firmLines;
+            }
+        }
+    }
     return placed.boxes;
 }
 
