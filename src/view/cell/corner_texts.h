@@ -10,6 +10,7 @@
 #include <QString>
 // std
 #include <array>
+#include <optional>
 #include <vector>
 // Local
 #include "platform/graphics.h"
@@ -41,7 +42,8 @@ struct CUIInstanceBase::TextPlacement {
     std::array<std::vector<celltext::Shown>, 4> lines;
     std::vector<QRect> boxes; // every line, marker, mark, the scale bar and its text, the close button
     bool fresh = false;       // laid out for the paint in progress
-    bool scaleLabelBeside = false; // the scale bar's text beside its lower end, not below it
+    // Where the scale bar's text stands (below its lower end, beside it or close under it).
+    std::optional<QPoint> scaleLabelAt;
     int barCentimetres = -1;       // the scale bar's length; 0 where it gave way, -1 without one
     platform::Rect markerBarBox;   // the full bar's box, beside which the right marker stands
     // What a room made for the hidden values' note keeps off: the fixed boxes and the lines that

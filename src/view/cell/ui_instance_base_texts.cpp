@@ -173,11 +173,14 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     const unsigned savedAlign = m_textAlign;
 
     // The ways the scale bar can be drawn, the full bar first, then shorter ones centred where
-    // it stands, each with its text below its lower end or beside it: the layout takes the first
-    // that keeps off what must be read.
+    // it stands, each with its text below its lower end or beside it; then, where none of those
+    // keeps off what must be read, each length with its text close under its lower end or
+    // beside it a little lower: the layout takes the first that keeps off what must be read. A
+    // bar is left out only where no length of it finds room.
     struct BarWay {
         int centimetres = 0;
-        bool beside = false;
+        QPoint label;        // the text's top-left
+        bool beside = false; // of the first ways, the one with its text beside the lower end
     };
     std::vector<BarWay> ways;
     std::vector<std::vector<QRect>> wayBoxes;
@@ -190,6 +193,14 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         const overlay::ScaleBar full = lead ? overlay::scaleBar(*lead) : overlay::ScaleBar();
         if (full.drawn && shadow) {
             barBox = full.box;
+            const unsigned anchor = platform::TaLeft | platform::TaTop;
+            struct Length {
+                int centimetres;
+                overlay::ScaleBar bar;
+                QRect strokes;
+                QSize extent;
+            };
+            std::vector<Length> lengths;
             QSize extent;
             int digits = 0;
             // Every length down from the full one where the bar is short; a tenth shorter each time
@@ -203,12 +214,23 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                     digits = int(label.size());
                     extent = g.gdiTextExtent(label, m_font);
                 }
-                const unsigned anchor = platform::TaLeft | platform::TaTop;
-                ways.push_back({n, false});
-                wayBoxes.push_back(
-                    {strokes, celltext::TextBox(overlay::scaleBarLabel(*lead, bar, extent.width()), anchor, extent)});
-                ways.push_back({n, true});
-                wayBoxes.push_back({strokes, celltext::TextBox(overlay::scaleBarLabelBeside(*lead, bar, extent), anchor, extent)});
+                lengths.push_back({n, bar, strokes, extent});
+            }
+            const auto add = [&](const Length &l, QPoint label, bool beside) {
+                ways.push_back({l.centimetres, label, beside});
+                wayBoxes.push_back({l.strokes, celltext::TextBox(label, anchor, l.extent)});
+            };
+            for (const Length &l : lengths) {
+                add(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width()), false);
+                add(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent), true);
+            }
+            // Close under the lower end, a few pixels clear of the last tick; beside the lower end,
+            // lowered a pixel at a time until its top is level with the last tick.
+            constexpr int kCloseGap = 3;
+            for (const Length &l : lengths) {
+                add(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width(), kCloseGap), false);
+                for (int lowered = 1; lowered <= l.extent.height(); ++lowered)
+                    add(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent, lowered), false);
             }
         }
     }
@@ -254,7 +276,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     celltext::Layout layout = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
     // The bar's text beside its lower end where that shows more of the lines than below it.
     const int taken = layout.bar;
-    if (taken >= 0 && !ways[size_t(taken)].beside && size_t(taken) + 1 < ways.size()) {
+    if (taken >= 0 && size_t(taken) + 1 < ways.size() && ways[size_t(taken) + 1].beside) {
         celltext::Layout beside
             = celltext::LayoutCorners(r, in, fixed, side, closeWidth, {wayBoxes[size_t(taken) + 1]});
         if (beside.bar == 0 && celltext::ShowsMore(in, beside.lines, layout.lines)) {
@@ -266,7 +288,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     if (!ways.empty())
         placed.barCentimetres = layout.bar >= 0 ? ways[size_t(layout.bar)].centimetres : 0;
     if (layout.bar >= 0) {
-        placed.scaleLabelBeside = ways[size_t(layout.bar)].beside;
+        placed.scaleLabelAt = ways[size_t(layout.bar)].label;
         const std::vector<QRect> &bar = wayBoxes[size_t(layout.bar)];
         fixed.insert(fixed.end(), bar.begin(), bar.end());
         placed.bar = bar;

@@ -701,6 +701,13 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         {"CT_small 4x4", {400, 139}, false, 128, 0.661468, 0, {"CompressedSamples^CT1", "W 400"}},
         {"512 CT 2x2 at Z 400 %", {800, 278}, false, 512, 0.5, 400, {"CompressedSamples^CT1", "W 400"}},
         {"CT_small 2x2 at Z 800 %", {800, 278}, false, 128, 2.0, 800, {"CompressedSamples^CT1", "W 400"}},
+        // The scale bar shortens before it goes: a bar of one centimetre finds room between the
+        // corners' lines at each of these zooms, its text close under it or beside it.
+        {"CT_small 4x4 at Z 160 %", {400, 139}, false, 128, 0.661468, 160, {"CompressedSamples^CT1", "W 400"}},
+        {"MR of 16 px 4x4 at Z 140 %", {400, 159}, true, 16, 0.390625, 140, {"Doe Peter", "W 400"}},
+        {"MR of 16 px 4x4 at Z 160 %", {400, 159}, true, 16, 0.390625, 160, {"Doe Peter", "W 400"}},
+        {"MR of 16 px 4x4 at Z 180 %", {400, 159}, true, 16, 0.390625, 180, {"Doe Peter", "W 400"}},
+        {"MR of 16 px taller 4x4 at Z 160 %", {400, 165}, true, 16, 0.390625, 160, {"Doe Peter", "W 400"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -738,7 +745,7 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
                 bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
         // The bar gives way to the window's lines in the smallest of these cells.
         if (QString::fromLatin1(row.name) != QLatin1String("MR 2x2 of 1024 x 700")) {
-            ASSERT_FALSE(bar.empty()) << "no scale bar";
+            EXPECT_FALSE(bar.empty()) << "no scale bar";
         }
         const QRectF area = QRectF(s.cell->GetDisplayStatus().imageArea.toQRect());
         QStringList faults, shown;
@@ -766,3 +773,4 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         delete s.cell;
     }
 }
+
