@@ -44,6 +44,7 @@ struct CUIInstanceBase::TextPlacement {
     bool fresh = false;       // laid out for the paint in progress
     // Where the scale bar's text stands (below its lower end, beside it or close under it).
     std::optional<QPoint> scaleLabelAt;
+    int barOffset = 0; // how far the bar stands lower than centred (higher where negative)
     int barCentimetres = -1;       // the scale bar's length; 0 where it gave way, -1 without one
     platform::Rect markerBarBox;   // the full bar's box, beside which the right marker stands
     // What a room made for the hidden values' note keeps off: the fixed boxes and the lines that

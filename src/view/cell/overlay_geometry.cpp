@@ -36,7 +36,7 @@ ScaleBar scaleBar(const ScaleBarInput &in)
         ++n;
     if (in.maxCentimetres > 0)
         n = std::min(n, in.maxCentimetres);
-    const int y0 = int(r.top + (height - n * s) / 2 + in.shift);
+    const int y0 = int(r.top + (height - n * s) / 2 + in.shift) + in.offset;
     const int y1 = int(y0 + n * s + in.shift);
 
     const int majorInner = in.onImage ? (in.leftSide ? x + 8 : x - 8) : int(in.leftSide ? x + 10 * e : x - 10 * e);

@@ -28,6 +28,7 @@ struct ScaleBarInput {
     double zoomPercent = 100; // displayed size of one image pixel, in percent
     double spacing = 0;       // mm per image pixel along the bar
     int maxCentimetres = 0;   // a shorter bar, centred where the full one would be; 0: the full
+    int offset = 0;           // pixels the bar stands lower (higher where negative) than centred
 };
 struct ScaleBar {
     bool drawn = false;

@@ -94,6 +94,7 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
         if (m_textPlacement->barCentimetres == 0)
             return;
         input->maxCentimetres = m_textPlacement->barCentimetres;
+        input->offset = m_textPlacement->barOffset;
     }
     const overlay::ScaleBarInput &in = *input;
     const overlay::ScaleBar bar = overlay::scaleBar(in);

@@ -181,6 +181,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         int centimetres = 0;
         QPoint label;        // the text's top-left
         bool beside = false; // of the first ways, the one with its text beside the lower end
+        int offset = 0;      // how far the bar stands lower than centred (higher where negative)
     };
     std::vector<BarWay> ways;
     std::vector<std::vector<QRect>> wayBoxes;
@@ -216,8 +217,8 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                 }
                 lengths.push_back({n, bar, strokes, extent});
             }
-            const auto add = [&](const Length &l, QPoint label, bool beside) {
-                ways.push_back({l.centimetres, label, beside});
+            const auto add = [&](const Length &l, QPoint label, bool beside, int offset = 0) {
+                ways.push_back({l.centimetres, label, beside, offset});
                 wayBoxes.push_back({l.strokes, celltext::TextBox(label, anchor, l.extent)});
             };
             for (const Length &l : lengths) {
@@ -231,6 +232,28 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                 add(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width(), kCloseGap), false);
                 for (int lowered = 1; lowered <= l.extent.height(); ++lowered)
                     add(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent, lowered), false);
+            }
+            // Last, the shortest bar higher or lower along the edge, nearest the middle first, where
+            // the middle of the edge is taken (a marker beside it, lines below it).
+            if (!lengths.empty()) {
+                const Length &shortest = lengths.back();
+                const platform::Rect &edge = lead->reference;
+                constexpr int kStep = 2;
+                for (int d = kStep; d < edge.height() / 2; d += kStep) {
+                    for (const int offset : {-d, d}) {
+                        lead->maxCentimetres = shadow->maxCentimetres = shortest.centimetres;
+                        lead->offset = shadow->offset = offset;
+                        const overlay::ScaleBar bar = overlay::scaleBar(*lead);
+                        const QRect strokes
+                            = overlay::scaleBarStrokes(bar) | overlay::scaleBarStrokes(overlay::scaleBar(*shadow));
+                        if (!edge.toQRect().contains(strokes))
+                            continue;
+                        const Length moved {shortest.centimetres, bar, strokes, shortest.extent};
+                        add(moved, overlay::scaleBarLabelBeside(*lead, bar, shortest.extent), false, offset);
+                        add(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width(), kCloseGap), false, offset);
+                        add(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width()), false, offset);
+                    }
+                }
             }
         }
     }
@@ -289,6 +312,7 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         placed.barCentimetres = layout.bar >= 0 ? ways[size_t(layout.bar)].centimetres : 0;
     if (layout.bar >= 0) {
         placed.scaleLabelAt = ways[size_t(layout.bar)].label;
+        placed.barOffset = ways[size_t(layout.bar)].offset;
         const std::vector<QRect> &bar = wayBoxes[size_t(layout.bar)];
         fixed.insert(fixed.end(), bar.begin(), bar.end());
         placed.bar = bar;
