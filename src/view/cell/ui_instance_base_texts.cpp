@@ -173,35 +173,39 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     const unsigned savedAlign = m_textAlign;
 
     // The ways the scale bar can be drawn, the full bar first, then shorter ones centred where
-    // it stands, each with its text below its lower end or beside it; then, where none of those
-    // keeps off what must be read, each length with its text close under its lower end or
-    // beside it a little lower: the layout takes the first that keeps off what must be read. A
-    // bar is left out only where no length of it finds room.
+    // it stands, each with its text below its lower end or beside it: the layout takes the first
+    // that keeps off what must be read. Where none does, later ways are tried: each length with
+    // its text close under its lower end or beside it a little lower, then the shortest bar
+    // higher or lower along the edge. A bar is left out only where no length of it finds room.
     struct BarWay {
         int centimetres = 0;
         QPoint label;        // the text's top-left
         bool beside = false; // of the first ways, the one with its text beside the lower end
         int offset = 0;      // how far the bar stands lower than centred (higher where negative)
     };
+    struct Length {
+        int centimetres = 0;
+        overlay::ScaleBar bar;
+        QRect strokes; // of both passes
+        QSize extent;  // of its text
+    };
     std::vector<BarWay> ways;
     std::vector<std::vector<QRect>> wayBoxes;
+    std::vector<Length> lengths;
+    std::optional<overlay::ScaleBarInput> lead, shadow;
+    const auto addWay = [&](const Length &l, QPoint label, bool beside, int offset) {
+        ways.push_back({l.centimetres, label, beside, offset});
+        wayBoxes.push_back({l.strokes, celltext::TextBox(label, platform::TaLeft | platform::TaTop, l.extent)});
+    };
     platform::Rect barBox; // the full bar's, which the right orientation marker stands beside
     if (m_status.showScaleBar && !loading
         && !(viewMode == cellgeometry::kViewModeFullMouth && !study->IsFullMouthScaleBarOn())) {
         // Both passes: the shadow one lies a pixel further out and down.
-        std::optional<overlay::ScaleBarInput> lead = scaleBarInput(onScreen ? 1 : 0, 0);
-        std::optional<overlay::ScaleBarInput> shadow = scaleBarInput(onScreen ? 1 : 0, onScreen ? 1 : 2);
+        lead = scaleBarInput(onScreen ? 1 : 0, 0);
+        shadow = scaleBarInput(onScreen ? 1 : 0, onScreen ? 1 : 2);
         const overlay::ScaleBar full = lead ? overlay::scaleBar(*lead) : overlay::ScaleBar();
         if (full.drawn && shadow) {
             barBox = full.box;
-            const unsigned anchor = platform::TaLeft | platform::TaTop;
-            struct Length {
-                int centimetres;
-                overlay::ScaleBar bar;
-                QRect strokes;
-                QSize extent;
-            };
-            std::vector<Length> lengths;
             QSize extent;
             int digits = 0;
             // Every length down from the full one where the bar is short; a tenth shorter each time
@@ -216,47 +220,41 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                     extent = g.gdiTextExtent(label, m_font);
                 }
                 lengths.push_back({n, bar, strokes, extent});
-            }
-            const auto add = [&](const Length &l, QPoint label, bool beside, int offset = 0) {
-                ways.push_back({l.centimetres, label, beside, offset});
-                wayBoxes.push_back({l.strokes, celltext::TextBox(label, anchor, l.extent)});
-            };
-            for (const Length &l : lengths) {
-                add(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width()), false);
-                add(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent), true);
-            }
-            // Close under the lower end, a few pixels clear of the last tick; beside the lower end,
-            // lowered a pixel at a time until its top is level with the last tick.
-            constexpr int kCloseGap = 3;
-            for (const Length &l : lengths) {
-                add(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width(), kCloseGap), false);
-                for (int lowered = 1; lowered <= l.extent.height(); ++lowered)
-                    add(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent, lowered), false);
-            }
-            // Last, the shortest bar higher or lower along the edge, nearest the middle first, where
-            // the middle of the edge is taken (a marker beside it, lines below it).
-            if (!lengths.empty()) {
-                const Length &shortest = lengths.back();
-                const platform::Rect &edge = lead->reference;
-                constexpr int kStep = 2;
-                for (int d = kStep; d < edge.height() / 2; d += kStep) {
-                    for (const int offset : {-d, d}) {
-                        lead->maxCentimetres = shadow->maxCentimetres = shortest.centimetres;
-                        lead->offset = shadow->offset = offset;
-                        const overlay::ScaleBar bar = overlay::scaleBar(*lead);
-                        const QRect strokes
-                            = overlay::scaleBarStrokes(bar) | overlay::scaleBarStrokes(overlay::scaleBar(*shadow));
-                        if (!edge.toQRect().contains(strokes))
-                            continue;
-                        const Length moved {shortest.centimetres, bar, strokes, shortest.extent};
-                        add(moved, overlay::scaleBarLabelBeside(*lead, bar, shortest.extent), false, offset);
-                        add(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width(), kCloseGap), false, offset);
-                        add(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width()), false, offset);
-                    }
-                }
+                addWay(lengths.back(), overlay::scaleBarLabel(*lead, bar, extent.width()), false, 0);
+                addWay(lengths.back(), overlay::scaleBarLabelBeside(*lead, bar, extent), true, 0);
             }
         }
     }
+    const auto addLaterWays = [&] {
+        // Close under the lower end, a few pixels clear of the last tick; beside the lower end,
+        // lowered a pixel at a time until its top is level with the last tick.
+        constexpr int kCloseGap = 3;
+        for (const Length &l : lengths) {
+            addWay(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width(), kCloseGap), false, 0);
+            for (int lowered = 1; lowered <= l.extent.height(); ++lowered)
+                addWay(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent, lowered), false, 0);
+        }
+        // The shortest bar higher or lower along the edge, nearest the middle first, where the
+        // middle of the edge is taken (a marker beside it, lines below it).
+        const Length &shortest = lengths.back();
+        const QRect edge = lead->reference.toQRect();
+        constexpr int kStep = 2;
+        lead->maxCentimetres = shadow->maxCentimetres = shortest.centimetres;
+        for (int d = kStep; d < edge.height() / 2; d += kStep) {
+            for (const int offset : {-d, d}) {
+                lead->offset = shadow->offset = offset;
+                const overlay::ScaleBar bar = overlay::scaleBar(*lead);
+                const QRect strokes = overlay::scaleBarStrokes(bar) | overlay::scaleBarStrokes(overlay::scaleBar(*shadow));
+                if (!edge.contains(strokes))
+                    continue;
+                const Length moved {shortest.centimetres, bar, strokes, shortest.extent};
+                addWay(moved, overlay::scaleBarLabelBeside(*lead, bar, shortest.extent), false, offset);
+                addWay(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width(), kCloseGap), false, offset);
+                addWay(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width()), false, offset);
+            }
+        }
+        lead->offset = shadow->offset = 0;
+    };
     std::vector<QRect> fixed;
     _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
     const bool texts = m_status.showTexts && !loading;
@@ -297,6 +295,16 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         fixed.push_back(m_noteRoomMade);
     placed.firm = fixed;
     celltext::Layout layout = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
+    if (layout.bar < 0 && !lengths.empty()) {
+        const size_t first = ways.size();
+        addLaterWays();
+        celltext::Layout later = celltext::LayoutCorners(
+            r, in, fixed, side, closeWidth, std::vector<std::vector<QRect>>(wayBoxes.begin() + qsizetype(first), wayBoxes.end()));
+        if (later.bar >= 0) {
+            layout = std::move(later);
+            layout.bar += int(first);
+        }
+    }
     // The bar's text beside its lower end where that shows more of the lines than below it.
     const int taken = layout.bar;
     if (taken >= 0 && size_t(taken) + 1 < ways.size() && ways[size_t(taken) + 1].beside) {
