@@ -6,6 +6,7 @@
 #include <cmath>
 // Qt
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QTimer>
 // Local
 #include "anno/basic/anno_text.h"
+#include "anno/basic/basic_geometry.h"
 #include "anno/core/anno_container.h"
 #include "platform/text_measurer.h"
 
@@ -79,6 +81,8 @@ bool CAnnoEdit::BeginEdit(const platform::Rect &display, const platform::Rect &i
     const platform::Rect box = m_text->EditorBox(display, image);
     if (box.isEmpty())
         return false;
+    // Over the note as it shows: its text may have grown its box.
+    const QRect shown = box.toQRect() | m_text->WrittenBox(display, image).toAlignedRect();
     SetEditFont(m_text->ScaledFontSize(), m_text->GetFontName());
     {
         QScopedValueRollback<bool> quiet(m_filtering, true);
@@ -87,10 +91,12 @@ bool CAnnoEdit::BeginEdit(const platform::Rect &display, const platform::Rect &i
     QTextCursor caret = textCursor();
     caret.movePosition(QTextCursor::End);
     setTextCursor(caret);
-    m_box = box.toQRect();
+    m_box = shown;
     setGeometry(m_box);
     fitToText();
     show();
+    // Shown, it lays its lines out at the width it took: their height is known now.
+    fitToText();
     raise();
     setFocus(Qt::OtherFocusReason);
     ensureCursorVisible();
@@ -137,15 +143,25 @@ void CAnnoEdit::fitToText()
 {
     if (m_box.isEmpty() || m_filtering)
         return;
+    const QRect room = parentWidget() ? parentWidget()->rect() : QRect();
+    // As wide as the lines typed need within the cell, as the note is shown once typed: they
+    // break at words, a word only where it is wider than the cell. A pixel to spare for the
+    // caret at a line's end.
+    const int chrome = 2 * (frameWidth() + int(std::ceil(document()->documentMargin())));
+    const QFontMetricsF metrics(font());
+    const auto [line, word] = basicgeo::NoteTextWidths(toPlainText(), [&](const QString &s) {
+        return metrics.horizontalAdvance(s);
+    });
+    QRect box = basicgeo::NoteBoxAcross(m_box, line + chrome + 2, word + chrome + 2, room);
+    // The lines the text takes at that width (the widget lays them out as it is resized).
+    if (box.width() != width() || box.left() != x())
+        setGeometry(QRect(box.topLeft(), QSize(box.width(), std::max(height(), m_box.height()))));
     qreal lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += blockBoundingRect(block).height();
-    const int chrome = 2 * (frameWidth() + int(std::ceil(document()->documentMargin())));
-    QRect box = m_box;
     box.setHeight(std::max(m_box.height(), int(std::ceil(lines)) + chrome));
     // In the cell: a box that would pass its bottom moves up, one taller than the cell scrolls.
-    if (const QWidget *cell = parentWidget()) {
-        const QRect room = cell->rect();
+    if (!room.isEmpty()) {
         box.setHeight(std::min(box.height(), room.height()));
         if (box.bottom() > room.bottom())
             box.moveBottom(room.bottom());

@@ -13,9 +13,11 @@ class CAnnoText;
 
 // The in-place editor of a text annotation: a child of the image cell laid over the text's box,
 // which wraps and scrolls inside the box with no scroll bars, no context menu and a one-pixel
-// border. The box grows down with the text, as far as the cell shows, so that every line typed
-// stays in view (a box opened by a click holds one line of a few words). ";" and "|" are refused by character (typed or pasted: they would split the record)
-// with a beep; typing stops once the text holds more than MaxLength characters, and no change
+// border. The box grows across as the lines typed need, within the cell, so that they break at
+// words as the note is shown afterwards (a box opened by a click holds a few letters), and down
+// with the text, as far as the cell shows, so that every line typed stays in view. ";" and "|"
+// are refused by character (typed or pasted: they would split the record) with a beep; typing
+// stops once the text holds more than MaxLength characters, and no change
 // leaves more than MaxLength + 1 UTF-16 units or a split surrogate pair. The caret stays where
 // the user typed. Escape ends the edit 50 ms later and keeps the text. Window shortcuts never
 // see the keys typed here.
@@ -51,8 +53,8 @@ protected:
 
 private:
     void filterChange(int position, int removed, int added);
-    // The box laid over the text, grown to the lines the text takes at its width, within the
-    // cell.
+    // The box laid over the text, grown across to the lines typed and down to the lines they
+    // take at that width, within the cell.
     void fitToText();
 
     QRect m_box; // the box as laid over the text, before it grew

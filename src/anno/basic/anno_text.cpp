@@ -70,18 +70,23 @@ void CAnnoText::DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, 
 
 QRect CAnnoText::ShownBox(platform::Graphics &graphics, QPoint a, QPoint b, int size, const QRect &view) const
 {
-    const QRect placed = basicgeo::NormalizedBox(a, b).toQRect();
-    if (m_text.isEmpty() || placed.width() <= 0)
-        return placed;
-    // The lines it wraps to at the box's width; a text longer than the view can hold is measured
-    // only as far as the view's lines reach.
+    const QRect box0 = basicgeo::NormalizedBox(a, b).toQRect();
+    if (m_text.isEmpty() || box0.width() <= 0)
+        return box0;
+    // A text longer than the view can hold is measured only as far as the view's lines reach.
     const platform::Font font = BoxFont(size);
-    const platform::FontMetrics fm = graphics.measurer().metrics(font);
+    const platform::TextMeasurer &measurer = graphics.measurer();
+    const platform::FontMetrics fm = measurer.metrics(font);
     const qreal lineHeight = fm.lineSpacing > 0 ? fm.lineSpacing : fm.ascent + fm.descent;
-    const int viewLines
-        = lineHeight > 0 ? std::max(1, int(std::max(view.height(), placed.height()) / lineHeight)) : 1;
-    const qsizetype cap = qsizetype(viewLines + 1) * (placed.width() + 1);
+    const int viewLines = lineHeight > 0 ? std::max(1, int(std::max(view.height(), box0.height()) / lineHeight)) : 1;
+    const qsizetype cap = qsizetype(viewLines + 1) * (std::max(view.width(), box0.width()) + 1);
     const QString measured = m_text.size() > cap ? m_text.left(cap) : m_text;
+    // As wide as its lines need within the view (a box placed by a click is a few letters wide
+    // whatever the text), so that they break at words. A note out of the view stays out.
+    const auto [line, word]
+        = basicgeo::NoteTextWidths(measured, [&](const QString &s) { return measurer.advance(font, s); });
+    const QRect placed = basicgeo::NoteBoxAcross(box0, line, word, box0.intersects(view) ? view : QRect());
+    // The lines it wraps to at that width.
     const QRect need = graphics.gdiDrawText(measured, font, Qt::black, placed, kTextFlags | platform::DtCalcRect);
     if (need.height() <= placed.height())
         return placed;
@@ -201,6 +206,17 @@ QRectF CAnnoText::WrittenBox(const platform::Rect &display, const platform::Rect
     QPoint s0, s3;
     ScreenCorners(display, image, &s0, &s3);
     return QRectF(basicgeo::NormalizedBox(s0, s3).toQRect());
+}
+
+int CAnnoText::HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image)
+{
+    const int hit = CAnnoBoxText::HitTest(screen, display, image);
+    if (hit != 0 || Points.size() != 4 || m_shown.isEmpty() || m_shownDisplay != display || m_shownImage != image
+        || !m_shown.contains(screen))
+        return hit;
+    SelectedPoint = -1;
+    State = InsideResult();
+    return State;
 }
 
 QString CAnnoText::ToString() const

@@ -20,6 +20,9 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a damaged record or one without four points.
     bool FromString(const QString &record) override;
+    // As a box text; a press on the text where it shows beyond its box (grown to hold it) is
+    // inside it too.
+    int HitTest(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     // The four corners of its box.
     PointCountRange RecordPointCounts() const override { return {4, 4}; }
     // PrepareTextBox: 1 when the box is larger than an "A" of the text's font in both
@@ -37,10 +40,11 @@ public:
     // The text word-wrapped into the box between two display corners, whole lines only, with
     // a black outline; records whether it fitted (IsOverflowing).
     void DrawTextInBox(platform::Graphics &graphics, QPoint a, QPoint b, const QString &text, int size);
-    // Where a paint at rest shows the text between two display corners: the box, grown down to
-    // hold every line the text wraps to at its width, and moved up, no higher than the view's
-    // top, where that passes the bottom of `view` (the part of the display that shows). The
-    // record keeps its box.
+    // Where a paint at rest shows the text between two display corners: the box, grown across
+    // as far as its lines need within `view` (the part of the display that shows) so that they
+    // break at words (basicgeo::NoteBoxAcross), then down to hold every line the text wraps to at
+    // that width, and moved up, no higher than the view's top, where that passes the bottom of
+    // the view. The record keeps its box.
     QRect ShownBox(platform::Graphics &graphics, QPoint a, QPoint b, int size, const QRect &view) const;
     // The frame of a drag: the box inflated by 4, black 3 pixels wide under the line colour 1 wide.
     void DrawTrackingBox(platform::Graphics &graphics, QPoint a, QPoint b);

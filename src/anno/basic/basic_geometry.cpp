@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+// Qt
+#include <QRegularExpression>
+#include <QStringList>
 // Local
 #include "anno/core/anno_geometry.h"
 
@@ -96,6 +99,42 @@ platform::Rect NormalizedBox(QPoint a, QPoint b)
 {
     return platform::Rect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                           std::max(a.y(), b.y()));
+}
+
+QRect NoteBoxAcross(const QRect &placed, int line, int word, const QRect &room)
+{
+    QRect box = placed;
+    if (room.isEmpty()) {
+        box.setWidth(std::max({placed.width(), line, word}));
+        return box;
+    }
+    const int toRight = std::max(0, room.right() + 1 - placed.left());
+    int width = std::max(placed.width(), std::min(line, toRight));
+    width = std::max(width, std::min(word, room.width()));
+    box.setWidth(width);
+    // What it grew by stays in the room: the box moves left, never past the room's left edge nor
+    // further than it grew.
+    if (box.right() > room.right() && box.right() > placed.right()) {
+        const int back = std::min(box.right() - std::max(room.right(), placed.right()), box.left() - room.left());
+        if (back > 0)
+            box.translate(-back, 0);
+    }
+    return box;
+}
+
+std::pair<int, int> NoteTextWidths(const QString &text, const std::function<qreal(const QString &)> &advance)
+{
+    int line = 0, word = 0;
+    static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &paragraph : text.split(kBreaks)) {
+        qsizetype end = paragraph.size();
+        while (end > 0 && paragraph.at(end - 1) == u' ')
+            --end;
+        line = std::max(line, int(std::ceil(advance(paragraph.left(end)))));
+        for (const QString &w : paragraph.split(u' ', Qt::SkipEmptyParts))
+            word = std::max(word, int(std::ceil(advance(w))));
+    }
+    return {line, word};
 }
 
 QPolygon BoxSides(const platform::Rect &r)

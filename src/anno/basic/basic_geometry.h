@@ -12,6 +12,7 @@
 #include <QPolygon>
 #include <QPolygonF>
 #include <QRectF>
+#include <QString>
 // Local
 #include "platform/graphics.h"
 #include "platform/rect.h"
@@ -41,6 +42,15 @@ void FlipBox(std::vector<QPoint> &points, bool vertical, int width, int height);
 void TurnBox(std::vector<QPoint> &points, bool direction, int width, int height);
 // The normalised screen rectangle between two screen corners.
 platform::Rect NormalizedBox(QPoint a, QPoint b);
+// The screen box a note's text is shown in across: `placed` widened to `line` (its widest line
+// unbroken) as far as the room reaches right of its left edge, and to `word` (its widest word)
+// as far as the room is wide, moved left where that word passes the room's right edge; the
+// lines then break at words, and a word only where it is wider than the room. Never narrower
+// than placed; top and height unchanged. An empty room takes the widths as they are.
+QRect NoteBoxAcross(const QRect &placed, int line, int word, const QRect &room);
+// The widest line (paragraphs unbroken, blanks at their ends not counted) and the widest word
+// (split at blanks) of a note's text, in whole pixels by `advance`.
+std::pair<int, int> NoteTextWidths(const QString &text, const std::function<qreal(const QString &)> &advance);
 // The four sides of r, top left to right, right downwards, bottom right to left, left upwards.
 QPolygon BoxSides(const platform::Rect &r);
 // Whether the screen point lies within the tolerance of one of the four sides of the box

@@ -333,7 +333,9 @@ void CAnnoContainer::DrawAnnotation(platform::Graphics &graphics, const platform
     if (!ButtonDown) {
         HandleDragLatch = false;
         object->Draw(graphics, display, image);
-        if (!object->IsIncomplete())
+        // A text being typed shows its editor, not the handles of its box about it.
+        const bool edited = TextEditor && TextEditor->window() && TextEditor->annotation() == object;
+        if (!object->IsIncomplete() && !edited)
             object->DrawAnchors(graphics, display, image);
         return;
     }

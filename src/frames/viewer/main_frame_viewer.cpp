@@ -357,8 +357,16 @@ bool CMainFrameViewer::OpenTagInformation(const std::vector<CInstance *> &instan
                              platform::MB_OK | platform::MB_ICONWARNING, this);
         return false;
     }
-    for (size_t k = 0; k < paths.size(); ++k)
-        CMyDicomHeaderInfoDlg::Open(paths[k], this, &m_tagDialogs, int(k), GetActiveSubFrame());
+    // Each dialog this command makes stands a caption lower and further right than the one it
+    // made before; an image whose dialog is open already is only brought forward and takes no
+    // step.
+    int made = 0;
+    for (const QString &path : paths) {
+        const qsizetype before = m_tagDialogs.size();
+        CMyDicomHeaderInfoDlg::Open(path, this, &m_tagDialogs, made, GetActiveSubFrame());
+        if (m_tagDialogs.size() > before)
+            ++made;
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 // std
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 // Local
@@ -99,9 +100,16 @@ struct CUIInstanceBase::TextPlacement {
     std::array<std::vector<celltext::Shown>, 4> lines;
     std::vector<QRect> boxes; // every line, marker, mark, the scale bar and its text, the close button
     bool fresh = false;       // laid out for the paint in progress
-    bool scaleLabelBeside = false; // the scale bar's text beside its lower end, not below it
+    // Where the scale bar's text stands (below its lower end, beside it or close under it).
+    std::optional<QPoint> scaleLabelAt;
+    int barOffset = 0; // how far the bar stands lower than centred (higher where negative)
     int barCentimetres = -1;       // the scale bar's length; 0 where it gave way, -1 without one
     platform::Rect markerBarBox;   // the full bar's box, beside which the right marker stands
+    // What a room made for the hidden values' note keeps off: the fixed boxes and the lines that
+    // go last (firmLines of them); the scale bar's boxes apart, which give way to the note.
+    std::vector<QRect> firm;
+    int firmLines = 0;
+    std::vector<QRect> bar;
 };
 
 // A key or copied image mark as DrawKeyImageMark draws it.

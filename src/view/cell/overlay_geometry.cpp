@@ -36,7 +36,7 @@ ScaleBar scaleBar(const ScaleBarInput &in)
         ++n;
     if (in.maxCentimetres > 0)
         n = std::min(n, in.maxCentimetres);
-    const int y0 = int(r.top + (height - n * s) / 2 + in.shift);
+    const int y0 = int(r.top + (height - n * s) / 2 + in.shift) + in.offset;
     const int y1 = int(y0 + n * s + in.shift);
 
     const int majorInner = in.onImage ? (in.leftSide ? x + 8 : x - 8) : int(in.leftSide ? x + 10 * e : x - 10 * e);
@@ -71,7 +71,7 @@ QRect scaleBarStrokes(const ScaleBar &bar)
     return strokes;
 }
 
-QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w)
+QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w, int gap)
 {
     const platform::Rect &r = in.reference;
     const float e = in.deviceFactor;
@@ -80,15 +80,15 @@ QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int w)
         x = in.leftSide ? r.left + 2 : r.right - w - 12;
     else
         x = in.leftSide ? int(r.left + 10 * e) : int(r.right - w - 10 * e);
-    return {x, bar.y1 + 10};
+    return {x, bar.y1 + gap};
 }
 
-QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label)
+QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label, int lowered)
 {
     // Clear of the major ticks, which reach 8 pixels (10e off the image) inward.
     const int reach = in.onImage ? 8 : int(10 * in.deviceFactor);
     const int x = in.leftSide ? bar.x + reach + 4 : bar.x - reach - 4 - label.width();
-    return {x, bar.y1 - label.height()};
+    return {x, bar.y1 - label.height() + std::clamp(lowered, 0, label.height())};
 }
 
 bool magnifierLens(const platform::Rect &area, const platform::Rect &imageScreenRect, const platform::Rect &imageRect,

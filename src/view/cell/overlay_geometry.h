@@ -28,6 +28,7 @@ struct ScaleBarInput {
     double zoomPercent = 100; // displayed size of one image pixel, in percent
     double spacing = 0;       // mm per image pixel along the bar
     int maxCentimetres = 0;   // a shorter bar, centred where the full one would be; 0: the full
+    int offset = 0;           // pixels the bar stands lower (higher where negative) than centred
 };
 struct ScaleBar {
     bool drawn = false;
@@ -44,12 +45,14 @@ struct ScaleBar {
 ScaleBar scaleBar(const ScaleBarInput &in);
 // The box the bar's strokes take (spine and ticks), empty for a bar not drawn.
 QRect scaleBarStrokes(const ScaleBar &bar);
-// Top-left of the "%d cm" label of the given width.
-QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int labelWidth);
+// Top-left of the "%d cm" label of the given width, `gap` pixels under the bar's lower end.
+inline constexpr int kScaleLabelGap = 10;
+QPoint scaleBarLabel(const ScaleBarInput &in, const ScaleBar &bar, int labelWidth, int gap = kScaleLabelGap);
 // Top-left of the label of the given size beside the bar's lower end, on the inner side of its
-// ticks, its foot level with the last tick: where it goes when the room below the bar is
-// needed for the corner's lines.
-QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label);
+// ticks, its foot level with the last tick, or `lowered` pixels lower (at most its height, its
+// top then level with the last tick): where it goes when the room below the bar is needed for
+// the corner's lines.
+QPoint scaleBarLabelBeside(const ScaleBarInput &in, const ScaleBar &bar, QSize label, int lowered = 0);
 
 // --- magnifier ---
 struct Lens {

@@ -580,12 +580,17 @@ void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
     }
     m_font = CreateTextFontForKind(m_style, m_status.kindCode, m_status.textScale);
     // What the cell writes on itself is placed first: the annotations' values keep off it.
-    const std::vector<QRect> &written = LayoutCellTexts(layers);
+    const std::vector<QRect> *written = &LayoutCellTexts(layers);
+    if (noteRoomMadeHolds() && m_textPlacement->firmLines < m_noteRoomFirmLines) {
+        // There the note's room would cost a line that goes last: the cell does without it.
+        m_noteRoomMade = QRect();
+        written = &LayoutCellTexts(layers);
+    }
     if (!m_status.lensVisible && m_status.showAnnotations) {
         if (CellAnnotationHost *host = GetAnnotationHost()) {
             host->SetShownArea(m_status.imageArea);
-            host->SetWrittenBoxes(written);
-            const QRect noteRoom = HiddenNoteRoom(layers, written);
+            host->SetWrittenBoxes(*written);
+            const QRect noteRoom = noteRoomMadeHolds() ? m_noteRoomMade : HiddenNoteRoom(layers, *written);
             host->SetHiddenNoteRoom(noteRoom);
             host->Draw(layers, m_status.imageScreenRect, m_status.imageRect);
             if (host->HiddenNoteShown()) {
@@ -598,6 +603,7 @@ void CUIInstanceBase::PaintLayers(platform::Graphics &layers)
                 if (host->HiddenValues() > 0 && !noteRoom.isEmpty())
                     QTimer::singleShot(0, this, [this] { update(); });
             }
+            settleNoteRoom(layers, host->HiddenValues(), noteRoom);
             tellUnshownRecords(*host);
         }
     } else {

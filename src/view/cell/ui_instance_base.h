@@ -580,6 +580,19 @@ protected:
     // room for saying so (none: the note is not drawn).
     int m_hiddenValues = 0;
     QRect m_hiddenNoteRoom;
+    // The room made among the corner lines for that note where they left none (lines of the
+    // lower ranks give way to it, as to a marker), the image area it was made for, and how many
+    // of the lines that go last the cell showed without it. An area with no room made is one
+    // where none could be.
+    QRect m_noteRoomMade;
+    QRect m_noteRoomArea;
+    int m_noteRoomFirmLines = 0;
+    // Whether the room made holds for the paint at hand.
+    bool noteRoomMadeHolds() const;
+    // After an annotations' pass that left `hidden` values out with `noteRoom` to say so: makes
+    // the room among the lines where there was none, gives it up where the values need it no
+    // more.
+    void settleNoteRoom(platform::Graphics &g, int hidden, const QRect &noteRoom);
     struct ImageMark;
     // The key and copied image marks of a position code with the bottom they reach (0 for codes
     // without marks).

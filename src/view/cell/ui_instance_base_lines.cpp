@@ -94,6 +94,7 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
         if (m_textPlacement->barCentimetres == 0)
             return;
         input->maxCentimetres = m_textPlacement->barCentimetres;
+        input->offset = m_textPlacement->barOffset;
     }
     const overlay::ScaleBarInput &in = *input;
     const overlay::ScaleBar bar = overlay::scaleBar(in);
@@ -112,9 +113,10 @@ void CUIInstanceBase::DrawScaleBar(platform::Graphics &g, int onImage, int shift
     const unsigned align = m_textAlign;
     m_textAlign = platform::TaLeft | platform::TaTop;
     const QSize extent = g.gdiTextExtent(label, m_font);
-    // Where the layout of the paint put it (beside the bar where the corner needed the room).
-    const bool beside = m_textPlacement && m_textPlacement->fresh && m_textPlacement->scaleLabelBeside;
-    const QPoint at = beside ? overlay::scaleBarLabelBeside(in, bar, extent) : overlay::scaleBarLabel(in, bar, extent.width());
+    // Where the layout of the paint put it (beside the bar or close under it where the corner
+    // needed the room).
+    const bool placed = m_textPlacement && m_textPlacement->fresh && m_textPlacement->scaleLabelAt;
+    const QPoint at = placed ? *m_textPlacement->scaleLabelAt : overlay::scaleBarLabel(in, bar, extent.width());
     DrawShadowText(g, at.x(), at.y(), colour, Qt::black, label);
     m_textAlign = align;
 }

@@ -6,7 +6,10 @@
 // std
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+// Qt
+#include <QTimer>
 // Local
 #include "dicom/dicom_tables.h"
 #include "model/instance.h"
@@ -114,29 +117,78 @@ QRect CUIInstanceBase::HiddenNoteRoom(platform::Graphics &g, const std::vector<Q
     const QRect area = m_status.imageArea.toQRect().adjusted(kAround, kAround, -kAround, -kAround);
     if (extent.isEmpty() || extent.width() > area.width() || extent.height() > area.height())
         return QRect();
+    // The room keeps kAround off every box: it may not meet a box grown by as much.
+    std::vector<QRect> keptOff;
+    keptOff.reserve(written.size());
+    for (const QRect &box : written)
+        if (!box.isEmpty())
+            keptOff.push_back(box.adjusted(-kAround, -kAround, kAround, kAround));
     const auto clear = [&](const QRect &room) {
-        const QRect grown = room.adjusted(-kAround, -kAround, kAround, kAround);
-        return std::none_of(written.begin(), written.end(), [&](const QRect &box) { return box.intersects(grown); });
+        return std::none_of(keptOff.begin(), keptOff.end(), [&](const QRect &box) { return box.intersects(room); });
     };
-    // Rows from the bottom up, each from its middle outwards: the corner lines and the scale bar
-    // take the corners and the bottom, seldom all of a row.
-    const int rowStep = std::max(4, extent.height() / 2);
-    const int columnStep = std::max(8, extent.width() / 4);
-    const int middle = area.center().x() - extent.width() / 2;
-    for (int top = area.bottom() + 1 - extent.height(); top >= area.top(); top -= rowStep) {
-        for (int k = 0;; ++k) {
-            const int shift = (k + 1) / 2 * columnStep * (k % 2 == 1 ? -1 : 1);
-            const int left = middle + shift;
-            if (std::abs(shift) > area.width() / 2 + columnStep)
-                break;
-            if (left < area.left() || left + extent.width() - 1 > area.right())
-                continue;
+    // Where a room fits at all, one fits with its top at the area's bottom or against a box
+    // above or below it, and its left at the middle, at the area's edges or against a box beside
+    // it: those places are tried, not a grid that steps over a gap a few pixels wider than the
+    // note. Rows from the bottom up, each from its middle outwards: the corner lines and the
+    // scale bar take the corners and the bottom, seldom all of a row.
+    const int w = extent.width(), h = extent.height();
+    const int middle = area.center().x() - w / 2;
+    std::vector<int> tops = {area.bottom() + 1 - h, area.top()};
+    std::vector<int> lefts = {middle, area.left(), area.right() + 1 - w};
+    for (const QRect &box : keptOff) {
+        tops.push_back(box.top() - h);
+        tops.push_back(box.bottom() + 1);
+        lefts.push_back(box.left() - w);
+        lefts.push_back(box.right() + 1);
+    }
+    std::erase_if(tops, [&](int top) { return top < area.top() || top + h - 1 > area.bottom(); });
+    std::erase_if(lefts, [&](int left) { return left < area.left() || left + w - 1 > area.right(); });
+    std::sort(tops.begin(), tops.end(), std::greater<>());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::sort(lefts.begin(), lefts.end(), [&](int a, int b) {
+        return std::pair(std::abs(a - middle), a) < std::pair(std::abs(b - middle), b);
+    });
+    lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
+    for (const int top : tops) {
+        for (const int left : lefts) {
             const QRect room(QPoint(left, top), extent);
             if (clear(room))
                 return room;
         }
     }
     return QRect();
+}
+
+bool CUIInstanceBase::noteRoomMadeHolds() const
+{
+    return !m_noteRoomMade.isEmpty() && m_noteRoomArea == m_status.imageArea.toQRect() && m_status.onScreen
+        && m_status.showAnnotations && !m_status.lensVisible;
+}
+
+void CUIInstanceBase::settleNoteRoom(platform::Graphics &g, int hidden, const QRect &noteRoom)
+{
+    const QRect area = m_status.imageArea.toQRect();
+    if (hidden > 0 && noteRoom.isEmpty() && m_noteRoomArea != area && m_textPlacement) {
+        // The lines left no room to say how many values are hidden: the lines of the lower ranks
+        // give way to the note at the next paint, the scale bar too where nothing else will do.
+        // The lines that go last, the markers and the marks keep their places.
+        const TextPlacement &placed = *m_textPlacement;
+        std::vector<QRect> withBar = placed.firm;
+        withBar.insert(withBar.end(), placed.bar.begin(), placed.bar.end());
+        QRect room = HiddenNoteRoom(g, withBar);
+        if (room.isEmpty())
+            room = HiddenNoteRoom(g, placed.firm);
+        m_noteRoomArea = area;
+        m_noteRoomMade = room;
+        m_noteRoomFirmLines = placed.firmLines;
+        if (!room.isEmpty())
+            QTimer::singleShot(0, this, [this] { update(); });
+    } else if (hidden == 0 && m_noteRoomArea == area) {
+        // The values all fit (with the room made, or without the room none could be made): the
+        // lines come back at the next paint, and a crowd after it is looked at afresh.
+        m_noteRoomMade = QRect();
+        m_noteRoomArea = QRect();
+    }
 }
 
 void CUIInstanceBase::DrawHiddenValuesNote(platform::Graphics &g)

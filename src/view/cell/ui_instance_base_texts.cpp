@@ -234,19 +234,35 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
 
     // The ways the scale bar can be drawn, the full bar first, then shorter ones centred where
     // it stands, each with its text below its lower end or beside it: the layout takes the first
-    // that keeps off what must be read.
+    // that keeps off what must be read. Where none does, later ways are tried: each length with
+    // its text close under its lower end or beside it a little lower, then the shortest bar
+    // higher or lower along the edge. A bar is left out only where no length of it finds room.
     struct BarWay {
         int centimetres = 0;
-        bool beside = false;
+        QPoint label;        // the text's top-left
+        bool beside = false; // of the first ways, the one with its text beside the lower end
+        int offset = 0;      // how far the bar stands lower than centred (higher where negative)
+    };
+    struct Length {
+        int centimetres = 0;
+        overlay::ScaleBar bar;
+        QRect strokes; // of both passes
+        QSize extent;  // of its text
     };
     std::vector<BarWay> ways;
     std::vector<std::vector<QRect>> wayBoxes;
+    std::vector<Length> lengths;
+    std::optional<overlay::ScaleBarInput> lead, shadow;
+    const auto addWay = [&](const Length &l, QPoint label, bool beside, int offset) {
+        ways.push_back({l.centimetres, label, beside, offset});
+        wayBoxes.push_back({l.strokes, celltext::TextBox(label, platform::TaLeft | platform::TaTop, l.extent)});
+    };
     platform::Rect barBox; // the full bar's, which the right orientation marker stands beside
     if (m_status.showScaleBar && !loading
         && !(viewMode == cellgeometry::kViewModeFullMouth && !study->IsFullMouthScaleBarOn())) {
         // Both passes: the shadow one lies a pixel further out and down.
-        std::optional<overlay::ScaleBarInput> lead = scaleBarInput(onScreen ? 1 : 0, 0);
-        std::optional<overlay::ScaleBarInput> shadow = scaleBarInput(onScreen ? 1 : 0, onScreen ? 1 : 2);
+        lead = scaleBarInput(onScreen ? 1 : 0, 0);
+        shadow = scaleBarInput(onScreen ? 1 : 0, onScreen ? 1 : 2);
         const overlay::ScaleBar full = lead ? overlay::scaleBar(*lead) : overlay::ScaleBar();
         if (full.drawn && shadow) {
             barBox = full.box;
@@ -263,15 +279,42 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
                     digits = int(label.size());
                     extent = cornerTextExtent(g, label);
                 }
-                const unsigned anchor = platform::TaLeft | platform::TaTop;
-                ways.push_back({n, false});
-                wayBoxes.push_back(
-                    {strokes, celltext::TextBox(overlay::scaleBarLabel(*lead, bar, extent.width()), anchor, extent)});
-                ways.push_back({n, true});
-                wayBoxes.push_back({strokes, celltext::TextBox(overlay::scaleBarLabelBeside(*lead, bar, extent), anchor, extent)});
+                lengths.push_back({n, bar, strokes, extent});
+                addWay(lengths.back(), overlay::scaleBarLabel(*lead, bar, extent.width()), false, 0);
+                addWay(lengths.back(), overlay::scaleBarLabelBeside(*lead, bar, extent), true, 0);
             }
         }
     }
+    const auto addLaterWays = [&] {
+        // Close under the lower end, a few pixels clear of the last tick; beside the lower end,
+        // lowered a pixel at a time until its top is level with the last tick.
+        constexpr int kCloseGap = 3;
+        for (const Length &l : lengths) {
+            addWay(l, overlay::scaleBarLabel(*lead, l.bar, l.extent.width(), kCloseGap), false, 0);
+            for (int lowered = 1; lowered <= l.extent.height(); ++lowered)
+                addWay(l, overlay::scaleBarLabelBeside(*lead, l.bar, l.extent, lowered), false, 0);
+        }
+        // The shortest bar higher or lower along the edge, nearest the middle first, where the
+        // middle of the edge is taken (a marker beside it, lines below it).
+        const Length &shortest = lengths.back();
+        const QRect edge = lead->reference.toQRect();
+        constexpr int kStep = 2;
+        lead->maxCentimetres = shadow->maxCentimetres = shortest.centimetres;
+        for (int d = kStep; d < edge.height() / 2; d += kStep) {
+            for (const int offset : {-d, d}) {
+                lead->offset = shadow->offset = offset;
+                const overlay::ScaleBar bar = overlay::scaleBar(*lead);
+                const QRect strokes = overlay::scaleBarStrokes(bar) | overlay::scaleBarStrokes(overlay::scaleBar(*shadow));
+                if (!edge.contains(strokes))
+                    continue;
+                const Length moved {shortest.centimetres, bar, strokes, shortest.extent};
+                addWay(moved, overlay::scaleBarLabelBeside(*lead, bar, shortest.extent), false, offset);
+                addWay(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width(), kCloseGap), false, offset);
+                addWay(moved, overlay::scaleBarLabel(*lead, bar, shortest.extent.width()), false, offset);
+            }
+        }
+        lead->offset = shadow->offset = 0;
+    };
     std::vector<QRect> fixed;
     _INSTANCE_ATTRIBUTE_INFO_ *record = shown->GetAttributeInfo();
     const bool texts = m_status.showTexts && !loading;
@@ -310,6 +353,9 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
     }
     const int closeWidth = m_status.closeButtonFlag ? CloseButtonSize().width() : 0;
     const int side = GetMammoSide();
+    if (noteRoomMadeHolds())
+        fixed.push_back(m_noteRoomMade);
+    placed.firm = fixed;
     // Laid out again only when what the layout is made of changed: a wheel notch that changes
     // the image number alone, to a number of the same size, keeps it.
     std::vector<KeptCornerLayout> &layouts = CornerTextMemory::instance().layouts;
@@ -317,13 +363,28 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         return k.area == r && k.side == side && k.closeWidth == closeWidth && k.fixed == fixed && k.corners == in
             && k.bar == wayBoxes;
     });
+    // The later ways of the bar are made only where none of the first has room; the key holds the first.
+    const size_t first = ways.size();
     if (known != layouts.end()) {
         std::rotate(layouts.begin(), known, known + 1);
+        // A kept layout that took one of the later ways of the bar: they are made again, the
+        // same list as when it was laid out, so its index finds the same way.
+        if (layouts.front().layout.bar >= int(ways.size()))
+            addLaterWays();
     } else {
         celltext::Layout laid = celltext::LayoutCorners(r, in, fixed, side, closeWidth, wayBoxes);
+        if (laid.bar < 0 && !lengths.empty()) {
+            addLaterWays();
+            celltext::Layout later = celltext::LayoutCorners(r, in, fixed, side, closeWidth,
+                std::vector<std::vector<QRect>>(wayBoxes.begin() + qsizetype(first), wayBoxes.end()));
+            if (later.bar >= 0) {
+                laid = std::move(later);
+                laid.bar += int(first);
+            }
+        }
         // The bar's text beside its lower end where that shows more of the lines than below it.
         const int taken = laid.bar;
-        if (taken >= 0 && !ways[size_t(taken)].beside && size_t(taken) + 1 < ways.size()) {
+        if (taken >= 0 && size_t(taken) + 1 < ways.size() && ways[size_t(taken) + 1].beside) {
             celltext::Layout beside
                 = celltext::LayoutCorners(r, in, fixed, side, closeWidth, {wayBoxes[size_t(taken) + 1]});
             if (beside.bar == 0 && celltext::ShowsMore(in, beside.lines, laid.lines)) {
@@ -333,23 +394,34 @@ const std::vector<QRect> &CUIInstanceBase::LayoutCellTexts(platform::Graphics &g
         }
         if (layouts.size() >= 16)
             layouts.pop_back();
-        layouts.insert(layouts.begin(), {r, in, fixed, side, closeWidth, wayBoxes, std::move(laid)});
+        layouts.insert(layouts.begin(),
+            {r, in, fixed, side, closeWidth, std::vector<std::vector<QRect>>(wayBoxes.begin(), wayBoxes.begin() + qsizetype(first)),
+                std::move(laid)});
     }
     const celltext::Layout &layout = layouts.front().layout;
     placed.lines = layout.lines;
     if (!ways.empty())
         placed.barCentimetres = layout.bar >= 0 ? ways[size_t(layout.bar)].centimetres : 0;
     if (layout.bar >= 0) {
-        placed.scaleLabelBeside = ways[size_t(layout.bar)].beside;
+        placed.scaleLabelAt = ways[size_t(layout.bar)].label;
+        placed.barOffset = ways[size_t(layout.bar)].offset;
         const std::vector<QRect> &bar = wayBoxes[size_t(layout.bar)];
         fixed.insert(fixed.end(), bar.begin(), bar.end());
+        placed.bar = bar;
     }
     m_textAlign = savedAlign;
     placed.boxes = fixed;
-    for (int slot = 0; slot < 4; ++slot)
-        for (const celltext::Shown &line : placed.lines[size_t(slot)])
-            if (in[size_t(slot)].lines[size_t(line.line)].rank != celltext::kBlank)
+    for (int slot = 0; slot < 4; ++slot) {
+        for (const celltext::Shown &line : placed.lines[size_t(slot)]) {
+            const int rank = in[size_t(slot)].lines[size_t(line.line)].rank;
+            if (rank != celltext::kBlank)
                 placed.boxes.push_back(line.box);
+            if (rank == celltext::kKeep) {
+                placed.firm.push_back(line.box);
+                ++placed.firmLines;
+            }
+        }
+    }
     return placed.boxes;
 }
 

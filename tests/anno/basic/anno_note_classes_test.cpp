@@ -97,10 +97,10 @@ TEST(AnnoText, FontShrinksOnlyToTheBoxHeight)
     EXPECT_EQ(t->FitFontSize(120, g, {0, 0}, {3, 25}), 120); // the width never shrinks it
 }
 
-// A note shows its whole text: where the lines it wraps to at its box's width need more height
-// than its box has on the screen, the box shows taller (the record keeps its corners). The
-// triangle warns only where the text cannot show whole even so: a box narrower than a letter, or
-// more lines than the view holds.
+// A note shows its whole text: its box shows as wide as its lines need within the view, so that
+// they break at words and a word only where it is wider than the view, and where the lines need
+// more height than its box has on the screen, taller (the record keeps its corners). The triangle
+// warns only where the text cannot show whole even so: more lines than the view holds.
 TEST(AnnoText, TheBoxGrowsToShowTheWholeTextAndTheTriangleWarnsWhereItCannot)
 {
     struct Case {
@@ -110,11 +110,11 @@ TEST(AnnoText, TheBoxGrowsToShowTheWholeTextAndTheTriangleWarnsWhereItCannot)
         size_t lines; // as drawn
     };
     const Case cases[] = {
-        {QString(25, u'A'), {110, 90}, false, 3},
-        {QStringLiteral("AAAAAA AAAAAA AAAAAA"), {110, 90}, false, 3},
+        {QString(25, u'A'), {110, 90}, false, 2}, // a word wider than the view breaks at its width
+        {QStringLiteral("AAAAAA AAAAAA AAAAAA"), {110, 90}, false, 2}, // to the view's edge, then at a blank
         {QStringLiteral("AB\nCD\nEF"), {110, 90}, false, 3},
-        {QStringLiteral("A"), {15, 90}, true, 1}, // narrower than a letter
-        {QString(20, u'A'), {110, 90}, false, 2},
+        {QStringLiteral("A"), {15, 90}, false, 1}, // a box narrower than a letter shows it
+        {QString(20, u'A'), {110, 90}, false, 1},  // moved left into the view, the word whole
         {QString(250, u'A'), {110, 90}, true, 10}, // more than the 200-pixel view holds
     };
     for (const Case &c : cases) {
@@ -128,6 +128,7 @@ TEST(AnnoText, TheBoxGrowsToShowTheWholeTextAndTheTriangleWarnsWhereItCannot)
         // One outline pass of four and the text itself, whole lines from the top left.
         ASSERT_EQ(g.ofKind(Kind::Text).size(), 5u);
         EXPECT_EQ(g.ofKind(Kind::Text).back().layout.lines.size(), c.lines);
+        EXPECT_TRUE(QRectF(kArea.toQRect()).contains(g.ofKind(Kind::Text).back().layout.bounds));
         EXPECT_EQ(t->ToString(), record) << "a paint wrote the record";
     }
     // Shown only unselected; the legs follow the handle size.
@@ -183,11 +184,12 @@ TEST(AnnoText, ANoteTypedAtFitShowsItsWholeText)
     ASSERT_TRUE(t->Draw(g, kArea, kArea));
     const std::vector<platform::Primitive> texts = g.ofKind(Kind::Text);
     const platform::Primitive &text = texts.back();
-    // A word wider than the box breaks between its letters.
-    QString shown;
+    // The box shows as wide as its line: the words stay whole (a box of three letters broke
+    // "fracture" between its letters).
+    QStringList shown;
     for (const platform::TextLine &line : text.layout.lines)
-        shown += line.text.trimmed();
-    EXPECT_EQ(shown, QStringLiteral("oldfracture"));
+        shown << line.text.trimmed();
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("old fracture"));
     EXPECT_TRUE(QRectF(kArea.toQRect()).contains(text.layout.bounds)) << text.layout.bounds.bottom();
 }
 

@@ -12,11 +12,14 @@
 #include "anno/core/anno_geometry.h"
 #include "model/instance.h"
 #include "platform/dicom/codec_registration.h"
+#include "platform/recording_graphics.h"
+#include "platform/text_measurer.h"
 #include "test_data.h"
 #include "view/cell/placeholder_window.h"
 #include "view/cell/ui_instance_base.h"
 // std
 #include <cmath>
+#include <optional>
 // Qt
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 // GoogleTest
 #include <gtest/gtest.h>
@@ -34,10 +39,10 @@ namespace {
 
 class CellScene {
 public:
-    CellScene()
+    explicit CellScene(QSize size = QSize(600, 520))
     {
         platform::dicom::registerCodecs();
-        window.resize(600, 520);
+        window.resize(size);
         QString error;
         opened = window.open(testdata::pydicomFile("CT_small.dcm"), &error);
         if (!opened)
@@ -212,16 +217,18 @@ TEST(AnnoNotesCell, ARecordWrittenDuringAnEditCarriesTheTypedText)
     EXPECT_TRUE(scene.container->SaveAnnotations().contains(QStringLiteral("|typed|")));
 }
 
-// A note opened by a click holds a line of a few words: as the user types more, its box grows
-// down with the text, wrapped at its width, so that every word typed stays in view. The click
-// that ends the note keeps it and opens no other; the next click opens one.
+// A note opened by a click holds a few letters: as the user types more, its box grows across to
+// the cell's edge and then down with the text, wrapped at its width, so that every word typed
+// stays in view. The click that ends the note keeps it and opens no other; the next click opens
+// one.
 TEST(AnnoNotesCell, EveryWordTypedStaysInViewAndTheClickThatEndsTheNoteOpensNoOther)
 {
     ZAVRIX_REQUIRE_PYDICOM();
     CellScene scene;
     ASSERT_TRUE(scene.opened);
     scene.cell()->SelectTool(19, QString());
-    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(150, 150));
+    // Near the cell's right edge, where the words typed need several lines.
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(500, 150));
     CAnnoEdit *edit = scene.editor();
     ASSERT_NE(edit, nullptr);
     const QRect opened = edit->geometry();
@@ -233,7 +240,9 @@ TEST(AnnoNotesCell, EveryWordTypedStaysInViewAndTheClickThatEndsTheNoteOpensNoOt
     EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
     EXPECT_EQ(edit->geometry().topLeft(), opened.topLeft());
-    EXPECT_EQ(edit->width(), opened.width());
+    // As wide as the cell leaves it right of the click (it stayed a few letters wide).
+    EXPECT_GT(edit->width(), opened.width());
+    EXPECT_LE(edit->geometry().right(), scene.cell()->Surface()->rect().right());
     scene.shot("anno-notes-typing.png");
 
     QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(350, 380));
@@ -246,6 +255,99 @@ TEST(AnnoNotesCell, EveryWordTypedStaysInViewAndTheClickThatEndsTheNoteOpensNoOt
 
     QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, QPoint(350, 380));
     EXPECT_NE(scene.editor(), nullptr);
+}
+
+// A note of seventeen words typed into the box of a click in a full-screen cell reads as typed:
+// the editor and the note afterwards are as wide as the line needs, within the cell, its lines
+// break at blanks (no "displaceme / nt"), in the letters of the note's font. While it is typed
+// the handles of its box do not show about the editor; a press on the note where it shows past
+// its box opens it again.
+TEST(AnnoNotesCell, ANoteOfManyWordsWrapsAtWordsInABoxAsWideAsItNeeds)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    CellScene scene(QSize(1600, 900));
+    ASSERT_TRUE(scene.opened);
+    scene.cell()->SelectTool(19, QString());
+    const QPoint click(300, 300);
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, click);
+    CAnnoEdit *edit = scene.editor();
+    ASSERT_NE(edit, nullptr);
+    const QRect opened = edit->geometry();
+    const QString note = QStringLiteral("Oblique fracture of the distal radius with dorsal displacement of the "
+                                        "fragment, compare with the prior study");
+    ASSERT_EQ(note.split(u' ').size(), 17);
+    QTest::keyClicks(edit, note);
+    ASSERT_EQ(edit->toPlainText(), note);
+    const QRect cellRect = scene.cell()->Surface()->rect();
+    EXPECT_GT(edit->width(), opened.width());
+    EXPECT_TRUE(cellRect.contains(edit->geometry()));
+    EXPECT_EQ(edit->geometry().topLeft(), opened.topLeft());
+    // The editor's lines end at blanks.
+    QStringList typedLines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            typedLines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    EXPECT_EQ(typedLines.join(u' ').toStdString(), note.toStdString());
+    EXPECT_LE(typedLines.size(), 2);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
+
+    // No handle of the text's box about its editor; shown again once the edit has ended and the
+    // text is selected.
+    const auto handles = [&] {
+        CAnnoText *text = firstText(*scene.container);
+        platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+        scene.container->Draw(g, scene.area(), scene.shown());
+        const float side = text ? text->GetAnchorSize() : 0;
+        int n = 0;
+        for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::Rectangle))
+            n += p.brush && std::abs(p.rect.width() - side) < 0.5 && std::abs(p.rect.height() - side) < 0.5;
+        return n;
+    };
+    ASSERT_NE(firstText(*scene.container), nullptr);
+    ASSERT_TRUE(firstText(*scene.container)->IsSelected());
+    EXPECT_EQ(handles(), 0);
+    scene.shot("anno-notes-many-words-typed.png");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.editor() == nullptr; }, 1000));
+    CAnnoText *text = firstText(*scene.container);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), note);
+    text->SetSelected(true);
+    EXPECT_EQ(handles(), 4);
+    text->SetSelected(false);
+
+    // Drawn at rest: the lines the editor showed, words whole, at the note's own font size.
+    scene.shot("anno-notes-many-words.png");
+    platform::RecordingGraphics g(&platform::QtTextMeasurer::instance());
+    scene.cell()->PaintLayers(g);
+    std::optional<platform::Primitive> drawn;
+    for (const platform::Primitive &p : g.ofKind(platform::Primitive::Kind::Text))
+        if (p.text == note)
+            drawn = p;
+    ASSERT_TRUE(drawn);
+    QStringList shownLines;
+    for (const platform::TextLine &line : drawn->layout.lines)
+        shownLines << line.text.trimmed();
+    EXPECT_EQ(shownLines.join(u' ').toStdString(), note.toStdString());
+    EXPECT_LE(shownLines.size(), 2);
+    EXPECT_EQ(drawn->font, platform::Font::fromPointTenths(text->GetFontName(), text->ScaledFontSize()));
+    EXPECT_TRUE(QRectF(cellRect).contains(drawn->layout.bounds));
+
+    // A press on its last words, far right of the box the click made, opens it again.
+    scene.cell()->SelectTool(0, QString());
+    const QPoint onText = drawn->layout.lines.front().box.center().toPoint() + QPoint(drawn->layout.lines.front().box.width() / 3, 0);
+    ASSERT_GT(onText.x(), opened.right() + 20);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(onText), scene.cell()->mapToGlobal(QPointF(onText)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(scene.cell(), &hover);
+    QTest::mouseClick(scene.cell()->Surface(), Qt::LeftButton, {}, onText);
+    ASSERT_NE(scene.editor(), nullptr);
+    EXPECT_EQ(scene.editor()->toPlainText(), note);
+    EXPECT_EQ(scene.container->GetAnnotationCount(), 1);
 }
 
 // A value keeps off a note as it keeps off the cell's corner lines: a note written over a

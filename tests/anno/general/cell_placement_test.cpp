@@ -443,7 +443,11 @@ TEST_F(CellPlacement, ACrowdedCellShowsEachValueWholeOrSaysHowManyItHides)
     const struct {
         const char *name;
         QSize cell;
-    } rows[] = {{"nine families on CT_small in 3x3", {533, 185}}, {"nine families on CT_small in 4x4", {400, 139}}};
+    } rows[] = {{"nine families on CT_small in 3x3", {533, 185}},
+                {"nine families on CT_small in 4x4", {400, 139}},
+                // Low cells whose lines leave no gap as long as the note: lines give way to it.
+                {"nine families on CT_small in a cell of 240 x 60", {240, 60}},
+                {"nine families on CT_small in a cell of 180 x 65", {180, 65}}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ShownCell cell(row.cell, nine, kCtSmall);
@@ -558,3 +562,4 @@ TEST_F(CellPlacement, ACellSaysHowManyValuesItHidAsItIsShown)
     EXPECT_TRUE(QTest::qWaitFor(said, 2000));
     EXPECT_GT(v.container->HiddenValues(), 0);
 }
+

@@ -20,6 +20,7 @@
 #include "model/instance_pixel_data.h"
 #include "model/series.h"
 #include "model/study.h"
+#include "model/study_manager.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
 #include "ui/my_context_menu_manager.h"
@@ -131,6 +132,54 @@ TEST(ImageCommands, TagInformationWantsOneToTenSelectedImages)
     EXPECT_EQ(boxes.calls[1].text, QStringLiteral("Please select image(s) first."));
     for (const auto &call : boxes.calls)
         EXPECT_EQ(call.type & platform::MB_ICONMASK, platform::MB_ICONWARNING);
+}
+
+// Each tag dialog a command opens stands one caption lower and further right than the one it
+// opened before it, from the middle of the frame: an image whose dialog is open already is only
+// brought forward and leaves no gap in the cascade.
+TEST(ImageCommands, TagDialogsOfOneCommandCascadeOneCaptionApart)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    platform::ScriptedMessageBoxService boxes;
+    ViewerFixture viewer;
+    const QStringList files = {QStringLiteral("CT_small.dcm"), QStringLiteral("MR_small.dcm"),
+                               QStringLiteral("SC_rgb_small_odd.dcm"), QStringLiteral("JPEG2000.dcm")};
+    for (const QString &file : files)
+        ASSERT_TRUE(viewer.open(file)) << file.toStdString();
+    const CStudyManager *studies = viewer.viewerManager.GetStudyManager(0);
+    ASSERT_EQ(studies->GetStudyCount(), 4);
+    std::vector<CInstance *> images;
+    for (int i = 0; i < 4; ++i)
+        images.push_back(studies->GetStudyAt(i)->GetSeriesAt(0)->GetInstanceAt(0));
+    const auto dialogOf = [&](const CInstance *image) -> CMyDicomHeaderInfoDlg * {
+        for (CMyDicomHeaderInfoDlg *d : viewer.main->findChildren<CMyDicomHeaderInfoDlg *>())
+            if (d->GetFilePath() == image->GetAttributeInfo()->filePath)
+                return d;
+        return nullptr;
+    };
+    // The second image's dialog is open before the command.
+    ASSERT_TRUE(viewer.main->OpenTagInformation({images[1]}));
+    CMyDicomHeaderInfoDlg *before = dialogOf(images[1]);
+    ASSERT_TRUE(before);
+    const QRect beforeAt = before->frameGeometry();
+    ASSERT_TRUE(viewer.main->OpenTagInformation(images));
+    EXPECT_EQ(viewer.main->findChildren<CMyDicomHeaderInfoDlg *>().size(), 4);
+    EXPECT_EQ(dialogOf(images[1]), before);
+    EXPECT_EQ(before->frameGeometry(), beforeAt);
+    // The three new ones: the first where the one before it stands, each next one a caption on.
+    const std::vector<CMyDicomHeaderInfoDlg *> made = {dialogOf(images[0]), dialogOf(images[2]), dialogOf(images[3])};
+    for (CMyDicomHeaderInfoDlg *d : made)
+        ASSERT_TRUE(d);
+    const int step = made[0]->GetCaptionHeight();
+    // Down by a caption each (across as well where the screen leaves room: these dialogs are so
+    // wide as their values nearly fill the offscreen screen).
+    EXPECT_EQ(made[0]->frameGeometry().top(), beforeAt.top());
+    for (size_t k = 1; k < made.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(made[k]->frameGeometry().top() - made[k - 1]->frameGeometry().top(), step);
+    }
+    EXPECT_TRUE(boxes.calls.empty());
+    viewer.main->CloseAllDialogs();
 }
 
 TEST(ImageCommands, PresetMenuNumbersTheFirstNineAndStopsAtTen)

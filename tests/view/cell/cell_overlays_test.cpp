@@ -758,6 +758,7 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         double spacing;
         double zoom; // percent, 0 at fit
         QStringList mustShow;
+        bool zoomAsShown = false; // zoom is the cell's "Z" (of the fit), not of the image's pixels
     } rows[] = {
         {"MR 2x2 of 1600 x 1000", {800, 278}, true, 256, 0.9375, 0, {"Doe Peter", "W 400", "L 40", "Carotids"}},
         {"MR 2x2 of 1024 x 700", {512, 128}, true, 256, 0.9375, 0, {"Doe Peter", "W 400"}},
@@ -766,6 +767,18 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         {"CT_small 4x4", {400, 139}, false, 128, 0.661468, 0, {"CompressedSamples^CT1", "W 400"}},
         {"512 CT 2x2 at Z 400 %", {800, 278}, false, 512, 0.5, 400, {"CompressedSamples^CT1", "W 400"}},
         {"CT_small 2x2 at Z 800 %", {800, 278}, false, 128, 2.0, 800, {"CompressedSamples^CT1", "W 400"}},
+        // The scale bar shortens before it goes: a bar of one centimetre finds room between the
+        // corners' lines at each of these zooms, its text close under it or beside it.
+        {"CT_small 4x4 at Z 160 %", {400, 139}, false, 128, 0.661468, 160, {"CompressedSamples^CT1", "W 400"}},
+        {"MR of 16 px 4x4 at Z 140 %", {400, 159}, true, 16, 0.390625, 140, {"Doe Peter", "W 400"}},
+        {"MR of 16 px 4x4 at Z 160 %", {400, 159}, true, 16, 0.390625, 160, {"Doe Peter", "W 400"}},
+        {"MR of 16 px 4x4 at Z 180 %", {400, 159}, true, 16, 0.390625, 180, {"Doe Peter", "W 400"}},
+        {"MR of 16 px taller 4x4 at Z 160 %", {400, 165}, true, 16, 0.390625, 160, {"Doe Peter", "W 400"}},
+        // At the cell's "Z 160 %" in the 2 x 2 and 3 x 3 of 1024 x 700, the middle of the edge is
+        // the right marker's and the window's lines take the room below: a centimetre stands higher.
+        {"CT_small 2x2 of 1024 x 700 at Z 160 % shown", {508, 129}, false, 128, 0.661468, 160, {"W 400"}, true},
+        {"CT_small 3x3 of 1024 x 700 at Z 160 % shown", {338, 86}, false, 128, 0.661468, 160, {"W 400"}, true},
+        {"MR 2x2 of 1024 x 700 at Z 160 % shown", {508, 129}, true, 256, 0.9375, 160, {"Doe Peter", "W 400"}, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -785,7 +798,9 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         window.WindowLow = -160;
         window.WindowHigh = 240;
         s.cell->SetWindowLevel(window);
-        if (row.zoom > 0) {
+        if (row.zoom > 0 && row.zoomAsShown) {
+            s.cell->SetZoom(row.zoom / 100);
+        } else if (row.zoom > 0) {
             const CUIInstanceDisplayStatus &st = s.cell->GetDisplayStatus();
             s.cell->SetZoom(st.zoomFactor * row.zoom / st.zoomPercent);
             ASSERT_NEAR(st.zoomPercent, row.zoom, 1);
@@ -803,7 +818,7 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
                 bar.push_back(p.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5));
         // The bar gives way to the window's lines in the smallest of these cells.
         if (QString::fromLatin1(row.name) != QLatin1String("MR 2x2 of 1024 x 700")) {
-            ASSERT_FALSE(bar.empty()) << "no scale bar";
+            EXPECT_FALSE(bar.empty()) << "no scale bar";
         }
         const QRectF area = QRectF(s.cell->GetDisplayStatus().imageArea.toQRect());
         QStringList faults, shown;
@@ -831,3 +846,5 @@ TEST(CellOverlays, WhatACellWritesNeverMeetsAndStaysInTheCell)
         delete s.cell;
     }
 }
+
+
