@@ -8,6 +8,7 @@
 #include <utility>
 // Qt
 #include <QFile>
+#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -550,6 +551,34 @@ int CUIInstanceBase::Paint(QImage &target)
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     layers.setPixelsChangeEveryPaint(playing);
+    // What the annotations are drawn over, told by what made it rather than read from the
+    // pixels: the image as rendered and the layers drawn on it before them. Not told where one
+    // of those layers follows the pointer (the magnifier, the rotation indicator) or where the
+    // cell shows a notice instead of an image.
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
+    if (m_status.interactionMode != 10 && m_status.interactionMode != 12 && !(record && record->IsNonImageObject())
+        && !m_buffer.isNull()) {
+        const CellStudyOwner *study = GetStudyOwner();
+        const bool hatched = m_status.selected && study && study->IsSelectionHatchOn();
+        QByteArray under;
+        const auto add = [&under](const auto &value) {
+            under.append(reinterpret_cast<const char *>(&value), qsizetype(sizeof(value)));
+        };
+        add(m_buffer.cacheKey());
+        under.append(reinterpret_cast<const char *>(m_colorTable.constData()),
+                     m_colorTable.size() * qsizetype(sizeof(QRgb)));
+        for (const platform::Rect &r : {m_status.imageScreenRect, m_status.imageRect, m_status.imageArea})
+            for (const int edge : {r.left, r.top, r.right, r.bottom})
+                add(edge);
+        add(target.size());
+        add(interpolate);
+        add(m_status.interpolationMode);
+        add(m_geometry.RotationAngle);
+        add(hatched);
+        if (hatched)
+            add(GetStyleSelectedColor(m_style, m_status.kindCode).rgba());
+        layers.setUnderPrint(qHash(under));
+    }
     PaintLayers(layers);
     return 1;
 }
