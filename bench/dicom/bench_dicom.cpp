@@ -4,6 +4,8 @@
 //   small: 770 frames of 16 x 16, about 10,000 elements in the per-frame functional groups;
 //   large: 1,024 frames of 512 x 512 at 16 bits, 512 MiB of pixel data, which listing must
 //          never read (the memory counters say what the rows and the walk cost).
+// The walk over the headers that refuses a file nested too deep runs on three images too (pydicom's
+// CT_small, a 512 x 512 CT and a 3000 x 3000 CR) beside DCMTK's own load of them.
 // Filtering runs on the small file's rows as the dialog's filter worker would, sorting on 1,000
 // siblings of the large one as a header click would. The tag list and dialog parts run as the
 // user meets them: a filter pass's rows shown, a header click over 1,000 siblings, a repaint,
@@ -23,6 +25,7 @@
 // Qt
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -214,6 +217,109 @@ void BM_ScanNesting(benchmark::State &state, const QString &(*file)())
 }
 BENCHMARK_CAPTURE(BM_ScanNesting, small, smallFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanNesting, large, largeFile)->Unit(benchmark::kMillisecond);
+
+// A single-frame image of side x side at 16 bits, as a modality writes it: a short header, then
+// pixels that a load leaves on disk. Its pixels come from a sparse file.
+QString makeImage(const char *name, const char *sopClass, const char *modality, int side)
+{
+    DcmFileFormat file;
+    DcmDataset &ds = *file.getDataset();
+    ds.putAndInsertString(DCM_SOPClassUID, sopClass);
+    ds.putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.9.7433.2.1");
+    ds.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.9.7433.2.2");
+    ds.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.9.7433.2.3");
+    ds.putAndInsertString(DCM_Modality, modality);
+    ds.putAndInsertString(DCM_PatientName, "Bench^Image");
+    ds.putAndInsertString(DCM_PatientID, "SB1");
+    ds.putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    ds.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    ds.putAndInsertUint16(DCM_Rows, Uint16(side));
+    ds.putAndInsertUint16(DCM_Columns, Uint16(side));
+    ds.putAndInsertUint16(DCM_BitsAllocated, 16);
+    ds.putAndInsertUint16(DCM_BitsStored, 12);
+    ds.putAndInsertUint16(DCM_HighBit, 11);
+    ds.putAndInsertUint16(DCM_PixelRepresentation, 0);
+    const Uint32 bytes = Uint32(side) * Uint32(side) * 2;
+    const QString zeros = folder().filePath(QStringLiteral("%1.zeros").arg(QLatin1String(name)));
+    QFile zeroFile(zeros);
+    if (!zeroFile.open(QIODevice::WriteOnly) || !zeroFile.resize(bytes))
+        return {};
+    zeroFile.close();
+    auto *pixels = new DcmPixelData(DCM_PixelData);
+    pixels->setVR(EVR_OW);
+    pixels->createValueFromTempFile(new DcmInputFileStreamFactory(zeros.toLocal8Bit().constData(), 0), bytes,
+                                    EBO_LittleEndian);
+    ds.insert(pixels, OFTrue);
+    const QString path = folder().filePath(QLatin1String(name));
+    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
+        return {};
+    QFile::remove(zeros);
+    return path;
+}
+
+const QString &ctSmall()
+{
+    static const QString path = QStringLiteral(ZAVRIX_PYDICOM_DIR "/CT_small.dcm");
+    return path;
+}
+
+const QString &ct512()
+{
+    static const QString path = makeImage("ct512.dcm", UID_CTImageStorage, "CT", 512);
+    return path;
+}
+
+const QString &cr3000()
+{
+    static const QString path = makeImage("cr3000.dcm", UID_ComputedRadiographyImageStorage, "CR", 3000);
+    return path;
+}
+
+// The measured steps apart from the warm-up's (the dictionary, the first reading of the file),
+// so that a profile of the benchmark can count them alone (callgrind --toggle-collect).
+[[gnu::noinline]] int measuredScan(const QString &path)
+{
+    return platform::dicom::scanFileNesting(path).depth;
+}
+[[gnu::noinline]] bool measuredDcmtkLoad(const QByteArray &path)
+{
+    DcmFileFormat dcm;
+    return dcm.loadFile(path.constData()).good();
+}
+
+// The walk over an image's headers that every open makes before DCMTK reads the file, against
+// DCMTK's own load of it (its pixels left on disk): what the walk adds to reading an image.
+void BM_ScanImageNesting(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the image is missing (CT_small: configure with ZAVRIX_PYDICOM_DIR)");
+        return;
+    }
+    benchmark::DoNotOptimize(platform::dicom::scanFileNesting(path).depth);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measuredScan(path));
+}
+BENCHMARK_CAPTURE(BM_ScanImageNesting, CT_small, ctSmall)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanImageNesting, ct512, ct512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanImageNesting, cr3000, cr3000)->Unit(benchmark::kMicrosecond);
+
+void BM_DcmtkLoadImage(benchmark::State &state, const QString &(*file)())
+{
+    const QString &path = file();
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the image is missing (CT_small: configure with ZAVRIX_PYDICOM_DIR)");
+        return;
+    }
+    const QByteArray name = path.toLocal8Bit();
+    DcmFileFormat warm;
+    benchmark::DoNotOptimize(warm.loadFile(name.constData()).good());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measuredDcmtkLoad(name));
+}
+BENCHMARK_CAPTURE(BM_DcmtkLoadImage, CT_small, ctSmall)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DcmtkLoadImage, ct512, ct512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DcmtkLoadImage, cr3000, cr3000)->Unit(benchmark::kMicrosecond);
 
 const DicomHeaderSnapshot &snapshotOf(const QString &path)
 {

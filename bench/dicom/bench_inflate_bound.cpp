@@ -3,7 +3,8 @@
 // use (deflated ones as zlib's output for one mebibyte of zeros, repeated):
 //   volume8:  a blank 512 x 512 x 300 image of 8 bits (75 MB of pixel data);
 //   volume16: a blank 512 x 512 x 240 image of 16 bits (120 MiB);
-//   past:     one value of 1.5 GB of zeros, deflated (refused).
+//   past:     one value of 1.5 GB of zeros, deflated (refused);
+//   four:     four values of 300 MiB of zeros, deflated (refused at the fourth).
 // Arguments: the volume (0 the 8-bit one, 1 the 16-bit one), deflated (1) or not (0). The
 // counters give the process's resident peak over what it held before the step, for the load
 // alone and for the load with every frame decoded and kept, as a cell showing the volume keeps
@@ -24,6 +25,8 @@
 #include "../process_memory.h"
 #include "platform/dicom/dicom_data_set.h"
 #include "platform/dicom/frame_decoder.h"
+#include "platform/dicom/prefetched_file.h"
+#include "platform/dicom/sequence_nesting.h"
 
 namespace {
 
@@ -97,6 +100,37 @@ void BM_RefusePastTheBound(benchmark::State &state)
     state.counters["peak_added_MiB"] = peak;
 }
 BENCHMARK(BM_RefusePastTheBound)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A file the viewer refuses at the fourth of four deflated values of 300 MiB, each within the
+// bound: the walk that refuses it inflates the first three. Argument 0: that walk alone;
+// 1: the file opened as the viewer opens the file it was started on, read ahead on a thread of
+// its own, then loaded by the open run (the refusal taken from the reading ahead).
+[[gnu::noinline]] int measuredWalk(const QString &path)
+{
+    return int(platform::dicom::scanFileNesting(path).inflatesTooFar());
+}
+[[gnu::noinline]] int measuredOpen(const QString &path)
+{
+    const platform::dicom::PrefetchedFile ahead(path);
+    ahead.waitRead();
+    platform::dicom::DicomDataSet dataSet;
+    return dataSet.load(path);
+}
+
+void BM_RefuseFourValues(benchmark::State &state)
+{
+    static const QString path
+        = deflated::zerosFile(folder().filePath(QStringLiteral("four.dcm")),
+                              deflated::metaHeaderOf(deflated::kDeflatedUid), {300, 300, 300, 300});
+    if (path.isEmpty()) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    const bool asOpened = state.range(0) != 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(asOpened ? measuredOpen(path) : measuredWalk(path));
+}
+BENCHMARK(BM_RefuseFourValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -67,6 +67,38 @@ BENCHMARK(WindowChangeAndRepaint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The measured step apart from the set-up's, so that a profile of the benchmark can count it
+// alone (callgrind --toggle-collect).
+[[gnu::noinline]] void measuredFirstPaint(CUIInstanceBase &cell, CInstance *image, QImage &frame)
+{
+    cell.AttachInstance(image);
+    cell.Paint(frame);
+}
+
+// An image shown in a cell of 1600 x 1000 and painted the first time, as at the start of the
+// program: the buffer made and windowed, the image fitted and drawn. Two images of the size in
+// turn, so that each step attaches one anew.
+void FirstPaint(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    std::unique_ptr<CInstance> images[2] = {twelveBitImage(size), twelveBitImage(size)};
+    CUIInstanceBase cell;
+    cell.GetDisplayStatus().windowFlag = 1;
+    cell.resize(1600, 1000);
+    cell.RecalcLayout();
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    // The first paint of the process lays its fonts out: not the image's.
+    cell.AttachInstance(images[1].get());
+    cell.Paint(frame);
+    int step = 0;
+    for (auto _ : state) {
+        measuredFirstPaint(cell, images[step++ % 2].get(), frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    cell.DetachInstance();
+}
+BENCHMARK(FirstPaint)->ArgName("size")->Arg(512)->Arg(3000)->Unit(benchmark::kMillisecond);
+
 // A zoom or pan step: no render, layout and paint only.
 void ZoomAndRepaint(benchmark::State &state)
 {

@@ -419,14 +419,31 @@ void _INSTANCE_PIXEL_DATA_::CopyFrom(const _INSTANCE_PIXEL_DATA_ &other)
 int _INSTANCE_PIXEL_DATA_::RenderFrame(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo,
                                        float low, float high)
 {
+    return RenderFrameRows(slot, destination, destinationInfo, low, high, 0, Info.Height);
+}
+
+int _INSTANCE_PIXEL_DATA_::RenderFrameRows(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo,
+                                           float low, float high, int first, int count)
+{
     if (Pixels.empty() || !Info.IsValid() || !destination || !destinationInfo.IsValid())
+        return 0;
+    if (first < 0 || count <= 0 || first > Info.Height - count || Info.Height != destinationInfo.Height)
         return 0;
     const uint8_t *source = Pixels.data();
     if (slot >= 0 && slot < 4 && !SlotPixels[size_t(slot)].empty())
         source = SlotPixels[size_t(slot)].data();
     const float lo = std::trunc(low + 0.5f);
     const float hi = std::trunc(high + 0.5f);
-    return MapWindow(source, Info, destination, destinationInfo, lo, hi) ? 1 : 0;
+    if (first == 0 && count == Info.Height)
+        return MapWindow(source, Info, destination, destinationInfo, lo, hi) ? 1 : 0;
+    // The rows as an image of their own: each row is mapped alone, by its own samples.
+    _IMAGE_PIXEL_INFO_ from = Info;
+    _IMAGE_PIXEL_INFO_ to = destinationInfo;
+    from.Height = to.Height = count;
+    return MapWindow(source + size_t(first) * size_t(Info.RowBytes), from,
+                     static_cast<uint8_t *>(destination) + size_t(first) * size_t(destinationInfo.RowBytes), to, lo, hi)
+        ? 1
+        : 0;
 }
 
 int _INSTANCE_PIXEL_DATA_::RenderFrameWithWindow(int slot, void *destination,

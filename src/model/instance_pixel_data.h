@@ -80,6 +80,10 @@ public:
     // Fills an 8- or 16-bit destination of the same size through the window [low, high]. Every
     // check comes before the first write: on failure the destination is untouched.
     int RenderFrame(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo, float low, float high);
+    // The same for `count` rows from row `first` (rows of the destination counted as its own),
+    // the other rows left as they are: each row the very bytes RenderFrame gives it.
+    int RenderFrameRows(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo, float low, float high,
+                        int first, int count);
     int RenderFrameWithWindow(int slot, void *destination, const _IMAGE_PIXEL_INFO_ &destinationInfo,
                               int useLoadedWindow);
     int MapWindow(const void *source, const _IMAGE_PIXEL_INFO_ &sourceInfo, void *destination,

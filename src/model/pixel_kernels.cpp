@@ -21,7 +21,7 @@
 namespace {
 
 // Below this many elements handing bands to other threads costs more than it saves.
-constexpr long kParallelElements = 1L << 16;
+constexpr long kParallelElements = kKernelParallelElements;
 
 std::atomic<int> g_threadLimit {0};
 std::atomic<WindowKernelPath> g_windowPath {WindowKernelPath::Auto};

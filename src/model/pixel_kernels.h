@@ -74,9 +74,13 @@ int ResampleRotated(void *dst, int dstWidth, int dstHeight, int dstRowBytes, con
                     int srcHeight, int srcRowBytes, int bytesPerPixel, float dstCenterX, float dstCenterY,
                     float srcCenterX, float srcCenterY, float angle, float scale);
 
+// Below this many elements a kernel, or ForEachRowBand, runs on the calling thread alone.
+inline constexpr long kKernelParallelElements = 1L << 16;
+
 // Runs fn(firstRow, endRow) over bands of [0, rows) on the kernel threads (the calling thread
-// alone below 65536 elements) and returns when every band is done. For loops over image rows
-// outside this file: fn must compute each row the same way whichever thread runs it.
+// alone below kKernelParallelElements) and returns when every band is done. For loops over
+// image rows outside this file: fn must compute each row the same way whichever thread runs it,
+// and must not call a kernel of kKernelParallelElements or more (the threads are taken).
 void ForEachRowBand(int rows, long elements, const std::function<void(int, int)> &fn);
 
 // Half the processors, at least 1; computed once per process.

@@ -303,6 +303,18 @@ quint64 QPainterGraphics::keptDrawingsRun()
     return g_keptDrawingsRun;
 }
 
+bool QPainterGraphics::keepsOnDevice(const KeptPicture &kept, const QByteArray &key) const
+{
+    const auto *device = dynamic_cast<const QImage *>(m_painter.device());
+    return device && !key.isEmpty() && transform().isIdentity() && wholePixelShift(m_baseTransform)
+        && device->devicePixelRatio() == 1 && !kept.refused(key);
+}
+
+bool QPainterGraphics::blendsKept(const KeptPicture &kept, const QByteArray &key) const
+{
+    return keepsOnDevice(kept, key) && kept.holds(key) && kept.m_placement == m_baseTransform;
+}
+
 void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
                                 const std::function<void(Graphics &)> &paintOnce)
 {
@@ -311,8 +323,7 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
         paintOnce(into);
     };
     const auto *device = dynamic_cast<const QImage *>(m_painter.device());
-    if (!device || key.isEmpty() || !transform().isIdentity() || !wholePixelShift(m_baseTransform)
-        || device->devicePixelRatio() != 1 || kept.refused(key)) {
+    if (!keepsOnDevice(kept, key)) {
         kept.clear();
         paint(*this);
         return;
@@ -378,7 +389,8 @@ void QPainterGraphics::drawKept(KeptPicture &kept, const QByteArray &key,
 }
 
 void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
-                                    const std::function<void(Graphics &)> &paintOnce)
+                                    const std::function<void(Graphics &)> &paintOnce,
+                                    const std::optional<KeptPicture::Print> &underPrint)
 {
     const auto paint = [&paintOnce](Graphics &into) {
         ++g_keptDrawingsRun;
@@ -397,8 +409,10 @@ void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
     const auto sameView = [&](const QTransform &placement, const std::optional<QPainterPath> &clip) {
         return placement == m_baseTransform && clip == m_baseClip && device->rect().contains(kept.m_box);
     };
+    // The caller's print of what lies under it, where it has one, else the pixels' own.
+    const auto under = [&](const QRect &box) { return underPrint ? *underPrint : pixelPrint(*device, box); };
     if (kept.holds(key) && kept.m_over && sameView(kept.m_placement, kept.m_clip)
-        && pixelPrint(*device, kept.m_box) == kept.m_under) {
+        && under(kept.m_box) == kept.m_under) {
         // The same drawing over the same pixels: the pixels it left, copied back. The raster
         // engine paints straight into the image's pixels, which are written here alike.
         kept.touch();
@@ -424,14 +438,14 @@ void QPainterGraphics::drawKeptOver(KeptPicture &kept, const QByteArray &key,
     // same key reads the pixels under that box before it draws, and keeps what it leaves.
     const bool boxKnown = kept.m_boxKey == key && sameView(kept.m_boxPlacement, kept.m_clip) && !kept.refused(key);
     const QRect box = boxKnown ? kept.m_box : QRect();
-    const KeptPicture::Print under = box.isEmpty() ? KeptPicture::Print() : pixelPrint(*device, box);
+    const KeptPicture::Print printed = box.isEmpty() ? KeptPicture::Print() : under(box);
     const std::optional<QRect> outer = m_touched;
     m_touched = QRect();
     paint(*this);
     const QRect touched = m_touched->intersected(device->rect());
     m_touched = outer ? std::optional<QRect>(*outer | touched) : std::nullopt;
     if (!box.isEmpty() && box.contains(touched)) {
-        kept.keepOver(key, device->copy(box), box, m_baseTransform, m_baseClip, under, m_usesBefore);
+        kept.keepOver(key, device->copy(box), box, m_baseTransform, m_baseClip, printed, m_usesBefore);
         return;
     }
     kept.clear();

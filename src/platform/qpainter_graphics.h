@@ -44,7 +44,16 @@ public:
     // device pixels it left and a print of those it found; while key, placement and clip stay
     // and the pixels under it print the same, later calls copy the kept pixels back and do not
     // call paint (the very pixels paint would leave). Same conditions on the device as drawKept.
-    void drawKeptOver(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint);
+    // `under`, where given, stands for the print of the pixels under it: the caller's word for
+    // what was drawn there, which spares reading them.
+    void drawKeptOver(KeptPicture &kept, const QByteArray &key, const std::function<void(Graphics &)> &paint,
+                      const std::optional<KeptPicture::Print> &under = std::nullopt);
+    // Whether drawKept under key would blend what kept holds, without calling its paint.
+    bool blendsKept(const KeptPicture &kept, const QByteArray &key) const;
+    // A print of what was drawn on the device before the drawings of the paint at hand (the
+    // image, and what lies on it), given by whoever drew it; none where that is not known.
+    void setUnderPrint(std::optional<KeptPicture::Print> print) { m_underPrint = print; }
+    std::optional<KeptPicture::Print> underPrint() const { return m_underPrint; }
     // The pixels under the drawings change at every paint (a cell playing cine): a picture
     // over them would never be copied back, only made and dropped again, so drawKeptOver
     // draws and keeps none.
@@ -68,6 +77,8 @@ private:
         const KeptPicture *picture = nullptr;
     };
     void renderNow(const Primitive &primitive);
+    // Whether the device and the state let kept be drawn and blended under key.
+    bool keepsOnDevice(const KeptPicture &kept, const QByteArray &key) const;
     // Blends the pictures waiting, as one where they make a group.
     void blendPending();
     void stroke(const Primitive &primitive);
@@ -111,6 +122,7 @@ private:
     // read back meanwhile: a kept picture holds only while both stay as they were.
     std::optional<QRect> m_touched;
     bool m_pixelsChangeEveryPaint = false;
+    std::optional<KeptPicture::Print> m_underPrint;
     KeptPictureGroups *m_groups = nullptr;
     size_t m_groupsUsed = 0;                   // the groups of this paint so far
     const KeptPicture *m_blendingKept = nullptr; // its picture being blended (drawKept)

@@ -5,8 +5,10 @@
 
 // std
 #include <algorithm>
+#include <optional>
 // Qt
 #include <QByteArray>
+#include <QHash>
 #include <QTimer>
 // Local
 #include "anno/core/anno.h"
@@ -65,61 +67,47 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
         ++pictures->pass;
         surface->beginKeptGroups(pictures->groups);
     }
-    // A selected figure's values take their room first, drawn in its turn where they were
-    // placed: selecting a figure shows the values a crowded cell left out, others giving way.
-    std::vector<CAnnoEx *> placedFirst;
-    if (!EditMode && !ButtonDown && Annotations.size() > 1) {
-        for (const auto &annotation : Annotations) {
-            auto *ex = dynamic_cast<CAnnoEx *>(annotation.get());
-            if (ex && ex->IsSelected() && !ex->IsIncomplete() && ex->DrawsValueLabels()) {
-                ex->SetScale(Scale);
-                ex->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
-                ex->PlaceValuesFirst(graphics, imageArea, imageRect);
-                placedFirst.push_back(ex);
-            }
-        }
-    }
-    const struct EndPlacedFirst {
-        const std::vector<CAnnoEx *> &placed;
-        ~EndPlacedFirst()
-        {
-            for (CAnnoEx *ex : placed)
-                ex->EndValuesPlacedFirst();
-        }
-    } endPlacedFirst {placedFirst};
-    // A listed annotation is drawn as DrawAnnotation draws it; one at rest that tells its paint
-    // key, from the pictures kept of it while the key holds (not one whose values were placed
-    // first: its picture would keep the places of a paint that placed them in its turn).
-    const auto drawListed = [&](CAnno *object) {
-        // A selected object follows the mouse while the button is down and in the edit mode; every
-        // other complete object is drawn as at rest.
-        const bool atRest = !EditMode && !ButtonDown;
-        const bool placed = std::find(placedFirst.begin(), placedFirst.end(), object) != placedFirst.end();
-        if (!object || !surface || object->IsIncomplete() || (!atRest && object->IsSelected()) || placed) {
-            DrawAnnotation(graphics, imageArea, imageRect, object);
-            return;
-        }
-        // What DrawAnnotation sets before drawing, so that the key holds the drawn state.
+    // A selected object follows the mouse while the button is down and in the edit mode; every
+    // other complete object is drawn as at rest.
+    const bool atRest = !EditMode && !ButtonDown;
+    // What lies under the annotation being drawn, as a print: what the surface had under the
+    // annotations, then each one drawn so far by its paint key (a drawing is what its key says).
+    // None once something without a key was drawn: a picture drawn over the pixels then checks
+    // them.
+    std::optional<quint64> under = surface && Shutters.empty() ? surface->underPrint() : std::nullopt;
+    const auto drawnOver = [&under](const QByteArray *key) {
+        if (under && key)
+            under = qHash(*key, size_t(*under));
+        else
+            under.reset();
+    };
+
+    // The paint key of an object at rest, the state a drawing reads set first as DrawAnnotation
+    // sets it; false for one that tells none.
+    const auto paintKey = [&](CAnno *object, QByteArray &key) {
         if (atRest)
             HandleDragLatch = false;
         object->SetScale(Scale);
         object->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
         const auto *keyed = dynamic_cast<const CAnnoEx *>(object);
-        QByteArray key;
         key.reserve(2048); // most keys fit: one allocation, not one per doubling
-        if (!keyed || !keyed->AppendPaintKey(key)) {
-            DrawAnnotation(graphics, imageArea, imageRect, object);
-            return;
-        }
+        if (!keyed || !keyed->AppendPaintKey(key))
+            return false;
         annokey::appendAll(key, imageArea, imageRect, ViewData.ShownArea, ViewData.ImageWidth, ViewData.ImageHeight,
                            ViewData.ShowResultPanels, ViewData.ShowLabels, ViewData.NumberColor);
+        return true;
+    };
+    const auto entryOf = [&](CAnno *object) {
         std::unique_ptr<AnnoKeptPictures::Entry> &slot = pictures->entries[object];
         if (!slot)
             slot = std::make_unique<AnnoKeptPictures::Entry>();
-        AnnoKeptPictures::Entry *kept = slot.get();
-        kept->pass = pictures->pass;
-        // Its labels' places depend on what the cell held where they looked for room when it was
-        // last drawn: while that stays, so do they, and the drawing keeps its pictures.
+        slot->pass = pictures->pass;
+        return slot.get();
+    };
+    // Its labels' places depend on what the cell held where they looked for room when it was
+    // last drawn: while that stays, so do they, and the drawing keeps its pictures. The key
+    // holds the placing.
+    const auto placingOf = [&](AnnoKeptPictures::Entry *kept, QByteArray &key) {
         const bool sameRoom
             = kept->lastFigure == key && (kept->looked.isNull() || placement.Print(kept->looked) == kept->lookedPrint);
         if (!sameRoom) {
@@ -127,20 +115,101 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             ++kept->placing;
         }
         annokey::append(key, kept->placing);
-        placement.TakeLooked();
+        return sameRoom;
+    };
+    // What the labels drawn since `before` put on the cell, and where they looked for room.
+    const auto took = [&](AnnoKeptPictures::Entry *kept, size_t before, size_t hiddenBefore) {
+        kept->hiddenLabels = placement.Hidden() - hiddenBefore;
+        kept->looked = placement.TakeLooked();
+        kept->placedBoxes.assign(placement.Count() > before ? size_t(placement.Count() - before) : 0, QRectF());
+        for (size_t i = before; i < placement.Count(); ++i)
+            kept->placedBoxes[i - before] = placement.At(i);
+        // What the cell held there as this annotation began, which the next paint compares.
+        placement.Truncate(before);
+        kept->lookedPrint = placement.Print(kept->looked);
+        for (const QRectF &box : kept->placedBoxes)
+            placement.Add(box);
+    };
+
+    // A selected figure's values take their room first, drawn in its turn where they were
+    // placed: selecting a figure shows the values a crowded cell left out, others giving way.
+    // While its drawing and the room it took stay, its labels stand where they stood, from its
+    // pictures, and nothing of it is drawn again.
+    struct PlacedFirst {
+        CAnnoEx *ex = nullptr;
+        AnnoKeptPictures::Entry *kept = nullptr; // with a key: drawn in its turn as one at rest
+        QByteArray key;
+    };
+    std::vector<PlacedFirst> placedFirst;
+    if (atRest && Annotations.size() > 1) {
+        for (const auto &annotation : Annotations) {
+            auto *ex = dynamic_cast<CAnnoEx *>(annotation.get());
+            if (!ex || !ex->IsSelected() || ex->IsIncomplete() || !ex->DrawsValueLabels())
+                continue;
+            PlacedFirst first;
+            first.ex = ex;
+            placement.TakeLooked();
+            const size_t before = placement.Count();
+            const size_t hiddenBefore = placement.Hidden();
+            if (pictures && !ex->PaintsOverPixels() && paintKey(ex, first.key)) {
+                first.kept = entryOf(ex);
+                annokey::append(first.key, true); // placed first: not the places of a paint in its turn
+                if (placingOf(first.kept, first.key) && surface->blendsKept(first.kept->body, first.key)) {
+                    for (const QRectF &box : first.kept->placedBoxes)
+                        placement.Add(box);
+                    placement.Hide(first.kept->hiddenLabels);
+                    placedFirst.push_back(std::move(first));
+                    continue;
+                }
+            }
+            ex->SetScale(Scale);
+            ex->SetAnchorPoint(TrackPoints[0].x(), TrackPoints[0].y());
+            ex->PlaceValuesFirst(graphics, imageArea, imageRect);
+            if (first.kept)
+                took(first.kept, before, hiddenBefore);
+            placedFirst.push_back(std::move(first));
+        }
+    }
+    const struct EndPlacedFirst {
+        const std::vector<PlacedFirst> &placed;
+        ~EndPlacedFirst()
+        {
+            for (const PlacedFirst &first : placed)
+                first.ex->EndValuesPlacedFirst();
+        }
+    } endPlacedFirst {placedFirst};
+    // A listed annotation is drawn as DrawAnnotation draws it; one at rest that tells its paint
+    // key, from the pictures kept of it while the key holds.
+    const auto drawListed = [&](CAnno *object) {
+        const auto placed = std::find_if(placedFirst.begin(), placedFirst.end(),
+                                         [object](const PlacedFirst &first) { return first.ex == object; });
+        const PlacedFirst *first = placed != placedFirst.end() ? &*placed : nullptr;
+        if (first ? !first->kept : !object || !surface || object->IsIncomplete() || (!atRest && object->IsSelected())) {
+            DrawAnnotation(graphics, imageArea, imageRect, object);
+            drawnOver(nullptr);
+            return;
+        }
+        QByteArray key;
+        AnnoKeptPictures::Entry *kept = nullptr;
+        if (first) {
+            // Its labels took their room already.
+            key = first->key;
+            kept = first->kept;
+        } else {
+            if (!paintKey(object, key)) {
+                DrawAnnotation(graphics, imageArea, imageRect, object);
+                drawnOver(nullptr);
+                return;
+            }
+            kept = entryOf(object);
+            placingOf(kept, key);
+            placement.TakeLooked();
+        }
         const size_t before = placement.Count();
         const size_t hiddenBefore = placement.Hidden();
-        const auto took = [&] {
-            kept->hiddenLabels = placement.Hidden() - hiddenBefore;
-            kept->looked = placement.TakeLooked();
-            kept->placedBoxes.assign(placement.Count() > before ? size_t(placement.Count() - before) : 0, QRectF());
-            for (size_t i = before; i < placement.Count(); ++i)
-                kept->placedBoxes[i - before] = placement.At(i);
-            // What the cell held there as this annotation began, which the next paint compares.
-            placement.Truncate(before);
-            kept->lookedPrint = placement.Print(kept->looked);
-            for (const QRectF &box : kept->placedBoxes)
-                placement.Add(box);
+        const auto tookInTurn = [&] {
+            if (!first)
+                took(kept, before, hiddenBefore);
         };
         // A picture is made of what was drawn twice alike: a state that changes at every paint (a
         // row followed by the mouse, two views painting in turn) is drawn as it always was, and
@@ -151,7 +220,8 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             kept->labels.clear();
             kept->labelPaints.clear();
             DrawAnnotation(graphics, imageArea, imageRect, object);
-            took();
+            tookInTurn();
+            drawnOver(&key);
             return;
         }
         std::vector<std::function<void(platform::Graphics &)>> own;
@@ -169,14 +239,16 @@ void CAnnoContainer::Draw(platform::Graphics &graphics, const platform::Rect &im
             DrawAnnotation(into, imageArea, imageRect, object);
             ViewData.DeferredLabels = pass;
         };
+        const auto *keyed = dynamic_cast<const CAnnoEx *>(object);
         if (keyed->PaintsOverPixels())
-            surface->drawKeptOver(kept->body, key, draw);
+            surface->drawKeptOver(kept->body, key, draw, under);
         else
             surface->drawKept(kept->body, key, draw);
+        drawnOver(&key);
         if (drawn) {
             kept->labelPaints = std::move(own); // the same labels while the key holds
-            took();
-        } else {
+            tookInTurn();
+        } else if (!first) {
             // Drawn from its picture: its labels stand where they stood, on the cell as well.
             for (const QRectF &box : kept->placedBoxes)
                 placement.Add(box);

@@ -175,6 +175,14 @@ int DicomDataSet::load(const QString &path)
     m_errorText.clear();
     m_failure = Failure::None;
     if (std::unique_ptr<DicomDataSet> ahead = PrefetchedFile::take(path)) {
+        if (ahead->m_failure != Failure::None) {
+            // Refused when it was read ahead, and logged then: the file is not read again.
+            m_failure = ahead->m_failure;
+            m_errorText = ahead->m_errorText;
+            return m_failure == Failure::Missing    ? FileNotFound
+                : m_failure == Failure::OutOfMemory ? OutOfMemory
+                                                    : ReadError;
+        }
         m_file = std::move(ahead->m_file);
         m_firstFrame = std::move(ahead->m_firstFrame);
         return Ok;

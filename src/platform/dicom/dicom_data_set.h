@@ -98,7 +98,8 @@ public:
     // errorText() and failure() tell why (also sent to the debug log). A file whose sequences
     // nest deeper than any real file's, or whose deflated data set holds more than the viewer
     // opens of one file, is refused before DCMTK parses it. A file read ahead at
-    // start-up (PrefetchedFile) is taken instead of read again when it is still the same file.
+    // start-up (PrefetchedFile) is taken instead of read again when it is still the same file,
+    // its refusal too.
     int load(const QString &path);
     // Writes the content as a DICOM file with meta header (explicit VR little endian unless
     // the content is still encapsulated, which keeps its transfer syntax).

@@ -40,6 +40,7 @@ struct Slot {
     bool ending = false;
     QString canonicalPath;
     platform::FileStamp stamp;
+    // What was read: the content, or a data set that holds why the file was refused.
     std::unique_ptr<DicomDataSet> content;
 
     // Under the lock; what was held is given back to be freed outside it.
@@ -163,15 +164,17 @@ void PrefetchedFile::run(const QString &path, std::chrono::milliseconds keep)
         if (content->readFile(path) == DicomDataSet::Ok) {
             atStep(Step::Read);
             content->m_firstFrame = decodeFirstFrame(*content);
-        } else {
+        } else if (content->failure() == DicomDataSet::Failure::OutOfMemory) {
+            // Memory may be had later: the load tries on its own.
             content.reset();
         }
+        // Any other refusal is the file's own: the load takes it as it would take the content,
+        // and says nothing more of it (the reading said why).
     } catch (...) {
         // Out of memory, most likely: the load reads on its own and says so.
         content.reset();
-    }
-    if (!content)
         qCDebug(lcDicomAdapter) << "reading ahead failed:" << path;
+    }
 
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.ending || !content) {
@@ -221,6 +224,7 @@ std::unique_ptr<DicomDataSet> PrefetchedFile::take(const QString &path)
     if (s.stage != Stage::Ready)
         return nullptr;
     const platform::FileStamp read = s.stamp;
+    const QString readPath = s.canonicalPath;
     std::unique_ptr<DicomDataSet> content = s.empty();
     lock.unlock();
     const platform::FileStamp now = platform::fileStampOf(path);
@@ -228,6 +232,9 @@ std::unique_ptr<DicomDataSet> PrefetchedFile::take(const QString &path)
         qCDebug(lcDicomAdapter) << "changed since it was read ahead, read again:" << path;
         return nullptr;
     }
+    // A refusal names the file as the load was asked for it.
+    if (content->failure() != DicomDataSet::Failure::None && path != readPath)
+        content->m_errorText.replace(readPath, path);
     return content;
 }
 
@@ -255,7 +262,7 @@ bool PrefetchedFile::isHolding()
 {
     Slot &s = slot();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    return s.content != nullptr;
+    return s.content && s.content->failure() == DicomDataSet::Failure::None;
 }
 
 } // namespace platform::dicom

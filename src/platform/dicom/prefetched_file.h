@@ -20,8 +20,10 @@ class DicomDataSet;
 // under a profiler or on a loaded machine would otherwise read and decode its first image twice.
 // A load that comes before the reading has begun reads on its own; one that comes while it runs
 // waits for it. A file that changed since (other size, modification or status change time,
-// or another file at that path) is read again, and a file the reading failed on is read
-// again by the load, which then reports the failure as it always does.
+// or another file at that path) is read again. A file the reading refused is refused by the
+// load without reading it again, for the same reason and in the same words (the path as the
+// load names it), and the refusal is logged once, by the reading; where the reading ran out of
+// memory the load reads again.
 //
 // Only one regular file at a time, never a DICOMDIR (that is walked record by record).
 class PrefetchedFile {
@@ -40,9 +42,10 @@ public:
     // Returns once the reading has ended (whether it held anything or not).
     void waitRead() const;
 
-    // The content read ahead for the file at path, or null; see above.
+    // What was read ahead for the file at path, or null; see above. A refused file's data set
+    // is empty, its failure() and errorText() saying why.
     static std::unique_ptr<DicomDataSet> take(const QString &path);
-    // Whether anything read ahead is still held.
+    // Whether the content of a file read ahead is still held (a refusal holds none).
     static bool isHolding();
     // Nobody will ask any more (the files named at start-up have been opened): what is held is
     // freed, a reading not begun does not begin, one under way drops what it reads.

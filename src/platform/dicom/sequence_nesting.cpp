@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 // Qt
 #include <QFile>
@@ -88,12 +89,28 @@ struct Frame {
     bool speculative;
 };
 
+// The bytes a walk reads its stream into, a block at a time. Left as the allocator gives them:
+// a walk reads before it looks, and a header of a few hundred bytes would otherwise pay for
+// clearing the whole block, at every walk. One for the walks of one scan, one after another.
+class ReadBuffer {
+public:
+    static constexpr std::size_t kSize = std::size_t(1) << 16;
+    char *data() const { return m_bytes.get(); }
+    std::size_t size() const { return kSize; }
+
+private:
+    std::unique_ptr<char[]> m_bytes = std::make_unique_for_overwrite<char[]>(kSize);
+};
+
 // One walk over one stream in one encoding.
 class Walk {
 public:
     // `bound`: the bytes of the stream the walk may take; past them it ends (see pastBound()).
-    Walk(DcmInputStream &in, std::uint64_t base, std::uint64_t bound = kOpen)
+    // `buffer` is the walk's until it ends.
+    Walk(DcmInputStream &in, ReadBuffer &buffer, std::uint64_t base, std::uint64_t bound = kOpen)
         : m_in(in)
+        , m_data(buffer.data())
+        , m_size(buffer.size())
         , m_base(base)
         , m_bound(bound)
     { }
@@ -140,21 +157,24 @@ public:
 private:
     // The stream is read in blocks: a seek or a put-back per element header would cost a
     // system call each and drop the file's buffer, which made the walk half as dear as the load.
+    // The first blocks are small, the later ones as large as the buffer: most headers end within
+    // a few kilobytes, and a block reads what follows them too (the pixels).
     bool fill(std::size_t need)
     {
         if (m_buffered - m_taken >= need)
             return true;
         if (m_taken > 0) {
-            std::memmove(m_buffer.data(), m_buffer.data() + m_taken, m_buffered - m_taken);
+            std::memmove(m_data, m_data + m_taken, m_buffered - m_taken);
             m_buffered -= m_taken;
             m_taken = 0;
         }
         while (m_buffered < need) {
-            const offile_off_t got
-                = m_in.read(m_buffer.data() + m_buffered, offile_off_t(m_buffer.size() - m_buffered));
+            const std::size_t block = std::min(m_size - m_buffered, std::max(need - m_buffered, m_block));
+            const offile_off_t got = m_in.read(m_data + m_buffered, offile_off_t(block));
             if (got <= 0)
                 return false;
             m_buffered += std::size_t(got);
+            m_block = std::min(m_size, m_block * 2);
         }
         return true;
     }
@@ -180,7 +200,7 @@ private:
             if (m_taken == m_buffered && !fill(1))
                 return false;
             const std::size_t step = std::min(n, m_buffered - m_taken);
-            std::memcpy(to, m_buffer.data() + m_taken, step);
+            std::memcpy(to, m_data + m_taken, step);
             to += step;
             m_taken += step;
             m_pos += step;
@@ -194,7 +214,7 @@ private:
     {
         if (beyondBound(n) || n > m_limit - m_pos || !fill(n))
             return false;
-        std::memcpy(out, m_buffer.data() + m_taken, n);
+        std::memcpy(out, m_data + m_taken, n);
         return true;
     }
 
@@ -209,7 +229,7 @@ private:
         if (n == 0)
             return true;
         // Past what is held: a short value is read past, a long one (pixel data) skipped.
-        if (n < m_buffer.size()) {
+        if (n < m_size) {
             if (!fill(std::size_t(n)))
                 return false;
             m_taken += std::size_t(n);
@@ -293,12 +313,14 @@ private:
                 return true;
             }
         }
-        if (!read(h.data(), 4))
+        // Tag and length, or tag, VR and the short length or the two bytes before the long one:
+        // eight bytes in every encoding, item delimiters included.
+        if (!read(h.data(), 8))
             return false;
         const std::uint16_t group = u16(h.data(), big);
         const std::uint16_t number = u16(h.data() + 2, big);
         if (group == kItemGroup && (number == kItem || number == kItemEnd || number == kSequenceEnd)) {
-            if (!read(h.data() + 4, 4) || frame.kind != Kind::Item || number == kItem)
+            if (frame.kind != Kind::Item || number == kItem)
                 return false;
             close();
             // A sequence delimiter in an item ends the item and its sequence.
@@ -310,24 +332,18 @@ private:
         DcmEVR vr = EVR_UNKNOWN;
         std::uint32_t length = 0;
         if (frame.encoding.explicitVr) {
-            char name[3] = {0, 0, 0};
-            if (!read(name, 2))
-                return false;
+            const char name[2] = {char(h[4]), char(h[5])};
             // DCMTK's own VR table decides the size of the length field, unknown VRs included.
             bool extended = false;
             vr = vrOfName(name, &extended);
             if (extended) {
-                if (!read(h.data() + 4, 6))
+                if (!read(h.data() + 8, 4))
                     return false;
-                length = u32(h.data() + 6, big);
+                length = u32(h.data() + 8, big);
             } else {
-                if (!read(h.data() + 4, 2))
-                    return false;
-                length = u16(h.data() + 4, big);
+                length = u16(h.data() + 6, big);
             }
         } else {
-            if (!read(h.data() + 4, 4))
-                return false;
             length = u32(h.data() + 4, big);
             vr = DcmTag(group, number).getEVR();
         }
@@ -409,8 +425,10 @@ private:
     }
 
     DcmInputStream &m_in;
-    std::vector<char> m_buffer = std::vector<char>(std::size_t(1) << 16);
-    std::size_t m_buffered = 0; // bytes of m_buffer read from the stream
+    char *const m_data; // the buffer's
+    const std::size_t m_size;
+    std::size_t m_block = std::size_t(1) << 12; // the next block read
+    std::size_t m_buffered = 0;                 // bytes of the buffer read from the stream
     std::size_t m_taken = 0;    // of which the walk has taken
     const std::uint64_t m_base;
     std::uint64_t m_pos = 0;
@@ -440,6 +458,10 @@ void keepDeeper(SequenceNesting &kept, const SequenceNesting &found)
 class DataSetWalk : public DcmDataset
 {
 public:
+    explicit DataSetWalk(ReadBuffer &buffer)
+        : m_buffer(buffer)
+    { }
+
     OFCondition read(DcmInputStream &in, const E_TransferSyntax xfer, const E_GrpLenEncoding glenc,
                      const Uint32 maxReadLength) override
     {
@@ -468,7 +490,7 @@ public:
                 return installed;
         }
         const bool inflating = compression != ESC_none;
-        Walk walk(in, inflating ? 0 : start, inflating ? kMaxInflatedBytes : kOpen);
+        Walk walk(in, m_buffer, inflating ? 0 : start, inflating ? kMaxInflatedBytes : kOpen);
         walk.run(Kind::DataSet, Encoding {bool(encoding.isExplicitVR()), encoding.getByteOrder() == EBO_BigEndian},
                  kOpen);
         m_found = walk.result();
@@ -480,6 +502,7 @@ public:
     const SequenceNesting &found() const { return m_found; }
 
 private:
+    ReadBuffer &m_buffer;
     SequenceNesting m_found;
 };
 
@@ -519,12 +542,13 @@ SequenceNesting scanFileNesting(const QString &path)
         // DCMTK's reading of the meta header recurses as its reading of a data set does, and it
         // takes the header's encoding from its first bytes: each place and encoding it may read
         // one in is walked before DCMTK reads it.
+        ReadBuffer buffer;
         SequenceNesting deepest;
         for (const std::uint64_t start : metaStarts) {
             for (const Encoding encoding : {Encoding {true, false}, Encoding {false, false}, Encoding {true, true},
                                             Encoding {false, true}}) {
                 DcmInputFileStream in(name, offile_off_t(start));
-                Walk walk(in, start);
+                Walk walk(in, buffer, start);
                 walk.run(Kind::Meta, encoding, kOpen);
                 keepDeeper(deepest, walk.result());
                 if (deepest.tooDeep())
@@ -533,7 +557,7 @@ SequenceNesting scanFileNesting(const QString &path)
         }
 
         // The data set, in the stream and the transfer syntax DCMTK's reading gives it.
-        auto *walk = new DataSetWalk;
+        auto *walk = new DataSetWalk(buffer);
         DcmFileFormat file(walk, OFFalse);
         (void)readDicomFile(file, path);
         keepDeeper(deepest, walk->found());
@@ -552,7 +576,8 @@ SequenceNesting scanItemNesting(const char *bytes, std::size_t size, bool explic
         DcmInputBufferStream in;
         in.setBuffer(bytes, offile_off_t(size));
         in.setEos();
-        Walk walk(in, 0);
+        ReadBuffer buffer;
+        Walk walk(in, buffer, 0);
         walk.run(Kind::Item, Encoding {explicitVr, bigEndian}, undefinedLength ? kOpen : std::uint64_t(size));
         return walk.result();
     });

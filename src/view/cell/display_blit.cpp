@@ -5,6 +5,47 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// Where a stretch draws, and the source row under the centre of each destination row.
+struct StretchRows {
+    platform::Rect clip;
+    int destTop = 0;
+    double ky = 0;
+    int topRow = 0; // first source row, counted from the top
+    int row(int y) const { return topRow + int(std::floor((y - destTop + 0.5) * ky)); }
+};
+
+StretchRows stretchRowsOf(const QImage &target, const platform::Rect &dest, int srcHeight,
+                          const platform::Rect &srcRect, const platform::Rect *clipRect)
+{
+    StretchRows rows;
+    rows.clip = dest.intersected(platform::Rect(0, 0, target.width(), target.height()));
+    if (clipRect)
+        rows.clip = rows.clip.intersected(*clipRect);
+    rows.destTop = dest.top;
+    rows.ky = double(srcRect.height()) / dest.height();
+    rows.topRow = srcHeight - srcRect.bottom;
+    return rows;
+}
+
+} // namespace
+
+std::vector<int> stretchedRows(const QImage &target, const platform::Rect &dest, int srcHeight,
+                               const platform::Rect &srcRect, const platform::Rect *clipRect)
+{
+    std::vector<int> rows;
+    if (srcHeight <= 0 || dest.isEmpty() || srcRect.isEmpty() || target.isNull() || target.depth() != 32)
+        return rows;
+    const StretchRows map = stretchRowsOf(target, dest, srcHeight, srcRect, clipRect);
+    for (int y = map.clip.top; y < map.clip.bottom; ++y) {
+        const int row = map.row(y);
+        if (row >= 0 && row < srcHeight && (rows.empty() || rows.back() != row))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const DisplayBufferView &src,
                           const platform::Rect &srcRect, const platform::Rect *clipRect)
 {
@@ -12,16 +53,13 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
         return false;
     if (target.depth() != 32)
         return false;
-    platform::Rect clip = dest.intersected(platform::Rect(0, 0, target.width(), target.height()));
-    if (clipRect)
-        clip = clip.intersected(*clipRect);
+    const StretchRows map = stretchRowsOf(target, dest, src.height, srcRect, clipRect);
+    const platform::Rect &clip = map.clip;
     if (clip.isEmpty())
         return true;
 
     // Each destination pixel takes the source pixel under its centre.
     const double kx = double(srcRect.width()) / dest.width();
-    const double ky = double(srcRect.height()) / dest.height();
-    const int topRow = src.height - srcRect.bottom; // first source row, counted from the top
     std::vector<int> columns(size_t(clip.width()));
     for (int x = clip.left; x < clip.right; ++x) {
         const int c = srcRect.left + int(std::floor((x - dest.left + 0.5) * kx));
@@ -49,9 +87,7 @@ bool stretchDisplayBuffer(QImage &target, const platform::Rect &dest, const Disp
     for (size_t i = runStart; straight && i < runEnd; ++i)
         straight = columns[i] == columns[runStart] + int(i - runStart);
 
-    auto sourceRow = [&](int y) {
-        return topRow + int(std::floor((y - dest.top + 0.5) * ky));
-    };
+    const auto sourceRow = [&map](int y) { return map.row(y); };
     // The bytes a row reads, from its first to its last column: a reduced picture skips source
     // rows, so the processor's prefetcher loses the track at every row; they are fetched one row
     // ahead instead.

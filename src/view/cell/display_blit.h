@@ -6,6 +6,7 @@
 #include <QRgb>
 // std
 #include <cstdint>
+#include <vector>
 // Local
 #include "platform/rect.h"
 
@@ -27,3 +28,8 @@ struct DisplayBufferView {
 // is given. False when nothing could be drawn.
 bool stretchDisplayBuffer(QImage &target, const platform::Rect &destination, const DisplayBufferView &source,
                           const platform::Rect &sourceRect, const platform::Rect *clip = nullptr);
+
+// The rows of the source (counted from its top) that stretchDisplayBuffer reads for the same
+// arguments, ascending, each once: the rows a stretch of the buffer shows.
+std::vector<int> stretchedRows(const QImage &target, const platform::Rect &destination, int sourceHeight,
+                               const platform::Rect &sourceRect, const platform::Rect *clip = nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 // Qt
 #include <QFile>
+#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -276,18 +277,119 @@ int CUIInstanceBase::AllocDisplayBuffer()
     if (!allocBuffer(buffer, m_geometry))
         return 0;
     m_buffer = buffer;
+    m_unwindowed = UnwindowedRows();
     return 1;
 }
 
 void CUIInstanceBase::FreeDisplayBuffer()
 {
     m_buffer = QImage();
+    m_unwindowed = UnwindowedRows();
     m_smoothed = Smoothed();
 }
 
 const uint8_t *CUIInstanceBase::GetDisplayBuffer() const
 {
+    windowAllRows();
     return m_buffer.isNull() ? nullptr : m_buffer.constBits();
+}
+
+const QImage &CUIInstanceBase::GetDisplayImage() const
+{
+    windowAllRows();
+    return m_buffer;
+}
+
+void CUIInstanceBase::windowRows(const std::vector<int> &rows) const
+{
+    UnwindowedRows &u = m_unwindowed;
+    if (u.count == 0 || rows.empty())
+        return;
+    const int height = int(u.rows.size());
+    // The runs of rows asked for that are not windowed yet, each of rows that follow one
+    // another: nothing is written (and the buffer stays the same image to its users) when all
+    // are windowed already.
+    std::vector<std::pair<int, int>> runs;
+    for (size_t i = 0; i < rows.size();) {
+        if (rows[i] < 0 || rows[i] >= height || u.rows[size_t(rows[i])]) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] + 1 && !u.rows[size_t(rows[j])])
+            ++j;
+        runs.emplace_back(rows[i], int(j - i));
+        i = j;
+    }
+    if (runs.empty())
+        return;
+    // The rows take the pixels the rest of the buffer was rendered from. Where those changed
+    // since (another view of them turned or inverted them in place), the whole buffer is
+    // rendered again, so that it never shows two images at once.
+    CInstance *shown = GetDisplayedInstance();
+    _INSTANCE_PIXEL_DATA_ *pixels = shown && shown == u.instance ? shown->GetPixelData() : nullptr;
+    const auto samplesOf = [&]() -> const uint8_t * {
+        if (u.slot >= 0 && u.slot < 4 && !pixels->SlotPixels[size_t(u.slot)].empty())
+            return pixels->SlotPixels[size_t(u.slot)].data();
+        return pixels->Pixels.data();
+    };
+    const auto sameSamples = [](const _IMAGE_PIXEL_INFO_ &a, const _IMAGE_PIXEL_INFO_ &b) {
+        return a.Width == b.Width && a.Height == b.Height && a.BitsPerSample == b.BitsPerSample
+            && a.BytesPerSample == b.BytesPerSample && a.SamplesPerPixel == b.SamplesPerPixel
+            && a.RowBytes == b.RowBytes && a.Photometric == b.Photometric && a.Invert == b.Invert
+            && a.OrientationState == b.OrientationState;
+    };
+    if (m_buffer.width() != u.destination.Width || m_buffer.height() != height) {
+        u = UnwindowedRows(); // not the buffer the rows belong to
+        return;
+    }
+    const bool same = !pixels || (samplesOf() == u.samples && sameSamples(pixels->Info, u.source));
+    uchar *bits = m_buffer.bits();
+    const qsizetype stride = m_buffer.bytesPerLine();
+    const auto render = [&](int first, int count) {
+        if (!pixels || !pixels->RenderFrameRows(u.slot, bits, u.destination, u.low, u.high, first, count)) {
+            // Nothing to window them from (the cell shows another instance that was not rendered
+            // yet): black, never what the memory held.
+            std::memset(bits + first * stride, 0, size_t(count) * size_t(stride));
+        }
+    };
+    if (!same) {
+        render(0, height);
+        u = UnwindowedRows();
+        return;
+    }
+    // In pieces the kernel threads share, each small enough to be windowed by the thread that
+    // takes it: a reduced view shows rows far apart.
+    const long perRow = long(u.destination.Width) * u.destination.SamplesPerPixel;
+    const int pieceRows = int(std::max(1L, (kKernelParallelElements - 1) / std::max(1L, perRow)));
+    std::vector<std::pair<int, int>> pieces;
+    long elements = 0;
+    for (const auto &[first, count] : runs) {
+        for (int r = first; r < first + count; r += pieceRows)
+            pieces.emplace_back(r, std::min(pieceRows, first + count - r));
+        for (int r = first; r < first + count; ++r)
+            u.rows[size_t(r)] = true;
+        u.count -= size_t(count);
+        elements += perRow * count;
+    }
+    ForEachRowBand(int(pieces.size()), elements, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            render(pieces[size_t(i)].first, pieces[size_t(i)].second);
+    });
+    if (u.count == 0)
+        u = UnwindowedRows();
+}
+
+void CUIInstanceBase::windowAllRows() const
+{
+    if (m_unwindowed.count == 0)
+        return;
+    std::vector<int> all;
+    all.reserve(m_unwindowed.count);
+    for (size_t r = 0; r < m_unwindowed.rows.size(); ++r)
+        if (!m_unwindowed.rows[r])
+            all.push_back(int(r));
+    windowRows(all);
 }
 
 int CUIInstanceBase::renderDisplayed()
@@ -306,6 +408,7 @@ int CUIInstanceBase::renderDisplayed()
         qWarning("image cell: rendering the display buffer failed; the last image stays");
         return 0;
     }
+    m_unwindowed = UnwindowedRows();
     applyFilters(shown, m_buffer);
     if (m_buffer.format() == QImage::Format_Indexed8)
         m_buffer.setColorTable(m_colorTable);
@@ -421,6 +524,11 @@ int CUIInstanceBase::RenderImage(QImage &target, const platform::Rect &dest, con
     const int samples = m_geometry.SamplesPerPixel;
     const QList<QRgb> *table = samples == 1 ? &m_colorTable : nullptr;
 
+    // The smoothing and rotation paths read the whole buffer; the plain stretch the rows it shows.
+    if (interpolate || m_geometry.HasFreeRotation())
+        windowAllRows();
+    else if (m_unwindowed.count > 0)
+        windowRows(stretchedRows(target, dest, m_geometry.Height, imageRect, &clip));
     // The smoothing path knows no angle: it would show a freely rotated image upright, so such
     // an image always takes the rotation path.
     if (interpolate && !m_geometry.HasFreeRotation()) {
@@ -550,6 +658,34 @@ int CUIInstanceBase::Paint(QImage &target)
     QPainter painter(&target);
     platform::QPainterGraphics layers(painter);
     layers.setPixelsChangeEveryPaint(playing);
+    // What the annotations are drawn over, told by what made it rather than read from the
+    // pixels: the image as rendered and the layers drawn on it before them. Not told where one
+    // of those layers follows the pointer (the magnifier, the rotation indicator) or where the
+    // cell shows a notice instead of an image.
+    const _INSTANCE_ATTRIBUTE_INFO_ *record = shown ? shown->GetAttributeInfo() : nullptr;
+    if (m_status.interactionMode != 10 && m_status.interactionMode != 12 && !(record && record->IsNonImageObject())
+        && !m_buffer.isNull()) {
+        const CellStudyOwner *study = GetStudyOwner();
+        const bool hatched = m_status.selected && study && study->IsSelectionHatchOn();
+        QByteArray under;
+        const auto add = [&under](const auto &value) {
+            under.append(reinterpret_cast<const char *>(&value), qsizetype(sizeof(value)));
+        };
+        add(m_buffer.cacheKey());
+        under.append(reinterpret_cast<const char *>(m_colorTable.constData()),
+                     m_colorTable.size() * qsizetype(sizeof(QRgb)));
+        for (const platform::Rect &r : {m_status.imageScreenRect, m_status.imageRect, m_status.imageArea})
+            for (const int edge : {r.left, r.top, r.right, r.bottom})
+                add(edge);
+        add(target.size());
+        add(interpolate);
+        add(m_status.interpolationMode);
+        add(m_geometry.RotationAngle);
+        add(hatched);
+        if (hatched)
+            add(GetStyleSelectedColor(m_style, m_status.kindCode).rgba());
+        layers.setUnderPrint(qHash(under));
+    }
     PaintLayers(layers);
     return 1;
 }

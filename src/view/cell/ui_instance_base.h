@@ -303,8 +303,9 @@ public:
     CUIInstanceDisplayStatus &GetDisplayStatus() { return m_status; }
     const CUIInstanceDisplayStatus &GetDisplayStatus() const { return m_status; }
     _IMAGE_PIXEL_INFO_ *GetImageGeometry() { return &m_geometry; }
+    // The display buffer, every row of it windowed.
     const uint8_t *GetDisplayBuffer() const;
-    const QImage &GetDisplayImage() const { return m_buffer; }
+    const QImage &GetDisplayImage() const;
     int SetImageGeometry(const _IMAGE_PIXEL_INFO_ *geometry);
     int ForwardSelectionFlags(int selected, int lastSelected);
     // The colour table of a one-sample display buffer.
@@ -545,9 +546,28 @@ protected:
     // shows; once per image (CellAnnotationHost::TakeUnshownRecordCount).
     void tellUnshownRecords(CellAnnotationHost &host);
 
+    // A large image is windowed as it is shown: at its attachment only its first row, then the
+    // rows a paint shows, the rest when something reads the whole buffer. The rows not windowed
+    // yet, with the render that leaves them (its window, whatever a drag shows through the palette
+    // meanwhile) and the pixels it reads; none while every row is windowed.
+    struct UnwindowedRows {
+        std::vector<bool> rows;
+        size_t count = 0;
+        const CInstance *instance = nullptr;
+        int slot = 0;
+        float low = 0, high = 0;
+        _IMAGE_PIXEL_INFO_ destination;
+        _IMAGE_PIXEL_INFO_ source;
+        const uint8_t *samples = nullptr;
+    };
+    // Windows the rows of `rows` (ascending) not windowed yet; windowAllRows, all of them.
+    void windowRows(const std::vector<int> &rows) const;
+    void windowAllRows() const;
+
     CUIInstanceDisplayStatus m_status;
     _IMAGE_PIXEL_INFO_ m_geometry;
-    QImage m_buffer; // the display buffer
+    mutable QImage m_buffer; // the display buffer, its rows windowed as they are shown
+    mutable UnwindowedRows m_unwindowed;
     QList<QRgb> m_colorTable;
     QImage m_frame;  // the painted cell
     CInstance *m_instance = nullptr;

@@ -404,8 +404,10 @@ void CUIInstanceBase::OnLButtonDown(unsigned flags, QPoint p)
         Redraw(1);
         break;
     case kLassoMode:
-        if (m_instance && GetAnnotationHost())
+        if (m_instance && GetAnnotationHost()) {
+            windowAllRows();
             GetAnnotationHost()->SetDisplayBuffer(&m_buffer); // the image as displayed, not the painted cell
+        }
         break;
     default:
         break;

@@ -14,6 +14,15 @@
 #include "view/cell/cell_owners.h"
 #include "view/cell/window_palette.h"
 
+namespace {
+
+// From this many rows an image is windowed as it is shown: a cell shows a few hundred rows of
+// it at the first paint, and the rest waits until it is shown or asked for. Below it windowing
+// the whole costs less than keeping count.
+constexpr int kRowsWindowedAsShown = 1024;
+
+} // namespace
+
 CInstance *CUIInstanceBase::GetDisplayedInstance() const
 {
     if (isViewerKind() && m_alternate)
@@ -267,15 +276,36 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         for (int i = 0; i < 256; ++i)
             colours[i] = qRgb(map[i * 3], map[i * 3 + 1], map[i * 3 + 2]);
     }
+    // A large image is windowed as it is shown (m_unwindowed): its first row now, which tells
+    // whether it can be rendered at all, the others as paints show them. A filtered image is
+    // rendered whole, its filters working on the whole of it.
+    UnwindowedRows unwindowed;
     if (pixels->Loaded) {
         const _IMAGE_PIXEL_INFO_ dest = geometry.MakeDisplayInfo8();
-        if (!pixels->RenderFrame(instance->GetScreenIndex(), buffer.bits(), dest, geometry.WindowLow,
-                                 geometry.WindowHigh)) {
+        const bool asShown = geometry.Height >= kRowsWindowedAsShown && !instance->HasFilters();
+        if (!pixels->RenderFrameRows(instance->GetScreenIndex(), buffer.bits(), dest, geometry.WindowLow,
+                                     geometry.WindowHigh, 0, asShown ? 1 : geometry.Height)) {
             m_renderFailed = true;
             return 0;
         }
-        // Filters kept with the image (the review file) show from the first paint on.
-        applyFilters(instance, buffer);
+        if (asShown) {
+            unwindowed.rows.assign(size_t(geometry.Height), false);
+            unwindowed.rows[0] = true;
+            unwindowed.count = size_t(geometry.Height) - 1;
+            unwindowed.instance = instance;
+            unwindowed.slot = instance->GetScreenIndex();
+            unwindowed.low = geometry.WindowLow;
+            unwindowed.high = geometry.WindowHigh;
+            unwindowed.destination = dest;
+            unwindowed.source = pixels->Info;
+            const int slot = unwindowed.slot;
+            unwindowed.samples = slot >= 0 && slot < 4 && !pixels->SlotPixels[size_t(slot)].empty()
+                ? pixels->SlotPixels[size_t(slot)].data()
+                : pixels->Pixels.data();
+        } else {
+            // Filters kept with the image (the review file) show from the first paint on.
+            applyFilters(instance, buffer);
+        }
     }
 
     {
@@ -285,6 +315,7 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         if (buffer.format() == QImage::Format_Indexed8)
             buffer.setColorTable(m_colorTable);
         m_buffer = buffer;
+        m_unwindowed = std::move(unwindowed);
         m_renderFailed = false;
         m_dragRangeOf = nullptr;
         m_instance = instance;

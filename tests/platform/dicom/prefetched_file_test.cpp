@@ -14,11 +14,16 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QTemporaryDir>
 // GoogleTest
 #include <gtest/gtest.h>
 // Local
 #include "damaged_fixtures.h"
+#include "deep_nesting.h"
+#include "deflated_fixtures.h"
 #include "platform/dicom/dicom_data_set.h"
 #include "platform/dicom/frame_decoder.h"
 #include "test_data.h"
@@ -375,5 +380,93 @@ TEST(PrefetchedFile, TheFirstFrameIsDecodedOnceWhenAsksComeAtAnyStepOfTheReading
         }
         expectSame(loaded, plain);
         EXPECT_EQ(FrameDecoder::decodedFrames() - before, row.decodes);
+    }
+}
+
+namespace {
+
+// The adapter's log lines while it lives, its debug lines switched on.
+class AdapterLog {
+public:
+    AdapterLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("zavrix.platform.dicom.debug=true"));
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (s_lines && context.category
+                && QLatin1String(context.category) == QLatin1String("zavrix.platform.dicom"))
+                s_lines->append(text);
+        });
+    }
+    ~AdapterLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    // The lines that name the file at `path`, by that path or the one the system resolves.
+    QStringList about(const QString &path) const
+    {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        QStringList lines;
+        for (const QString &line : m_lines)
+            if (line.contains(path) || (!real.isEmpty() && line.contains(real)))
+                lines.append(line);
+        return lines;
+    }
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+// A file the viewer refuses is read once when it opens: the load takes the refusal the reading
+// ahead came to, for the same reason and in the same words as a plain read, and the refusal is
+// logged once.
+TEST(PrefetchedFile, ARefusedFileIsReadOnceAndItsRefusalLoggedOnce)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a DICOM file at all, though long enough to be looked at as one........");
+    }
+    const struct {
+        const char *name;
+        QString path;
+        DicomDataSet::Failure failure;
+    } rows[] = {
+        {"a file that is not DICOM", text, DicomDataSet::Failure::NotDicom},
+        {"a file cut short", testdata::pydicomFile("MR_truncated.dcm"), DicomDataSet::Failure::EndsEarly},
+        {"sequences nested too deep",
+         deepnesting::appendedCopy(testdata::pydicomFile("CT_small.dcm"), deepnesting::nestedSequences(10000, false),
+                                   dir.filePath("deep.dcm")),
+         DicomDataSet::Failure::NestedTooDeep},
+        {"a deflated value past what the viewer inflates",
+         deflated::zerosFile(dir.filePath("past.dcm"), deflated::metaHeaderOf(deflated::kDeflatedUid), {1536}),
+         DicomDataSet::Failure::InflatesTooFar},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.path.isEmpty());
+        DicomDataSet plain;
+        const int status = plain.load(row.path);
+        ASSERT_EQ(plain.failure(), row.failure);
+
+        const AdapterLog log;
+        PrefetchedFile ahead(row.path);
+        ASSERT_TRUE(ahead.isActive());
+        ahead.waitRead();
+        DicomDataSet opened;
+        EXPECT_EQ(opened.load(row.path), status);
+        EXPECT_EQ(opened.failure(), row.failure);
+        EXPECT_EQ(opened.errorText(), plain.errorText());
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(log.about(row.path).size(), 1) << log.about(row.path).join(u'\n').toStdString();
     }
 }

@@ -1,3 +1,6 @@
+// std
+#include <cstring>
+#include <functional>
 // GoogleTest
 #include <gtest/gtest.h>
 // Qt
@@ -5,6 +8,7 @@
 // Local
 #include "cell_test_support.h"
 #include "model/image_pixel_info.h"
+#include "model/instance_pixel_data.h"
 
 using namespace celltest;
 
@@ -274,4 +278,95 @@ TEST(CellPaint, ColourPaletteOfAGreyImage)
     ASSERT_EQ(setup.cell->AttachInstance(colour.get()), 1);
     setup.cell->ApplyColorPalette(table);
     EXPECT_FALSE(colour->HasColorMap());
+}
+
+namespace {
+
+// A 12-bit image of 1500 x 2500, every sample different from its neighbours: a row windowed
+// from the wrong samples, or not at all, shows.
+std::unique_ptr<CInstance> tallImage()
+{
+    return makeInstance16(1500, 2500, 12, [](int x, int y) { return (x * 7 + y * 13) % 4096; });
+}
+
+// The display buffer of an instance windowed whole, as RenderFrame gives it.
+QImage windowedWhole(CInstance &instance, float low, float high)
+{
+    _INSTANCE_PIXEL_DATA_ *pixels = instance.GetPixelData();
+    const _IMAGE_PIXEL_INFO_ dest = pixels->Info.MakeDisplayInfo8();
+    QImage buffer(dest.Width, dest.Height, QImage::Format_Indexed8);
+    if (!pixels->RenderFrame(0, buffer.bits(), dest, low, high))
+        return QImage();
+    return buffer;
+}
+
+bool sameBytes(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.bytesPerLine() != b.bytesPerLine())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width())) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A large image is windowed as it is shown, row by row: whatever the view shows of it, the
+// screen holds the very pixels of the image windowed whole, and the buffer, once read whole, is
+// the image windowed whole.
+TEST(CellPaint, ALargeImageWindowedAsShownShowsThePixelsOfOneWindowedWhole)
+{
+    auto shown = tallImage();
+    auto reference = tallImage();
+    CellSetup lazy(QSize(700, 500));
+    CellSetup whole(QSize(700, 500));
+    ASSERT_EQ(lazy.cell->AttachInstance(shown.get()), 1);
+    ASSERT_EQ(whole.cell->AttachInstance(reference.get()), 1);
+    const _IMAGE_PIXEL_INFO_ first = *whole.cell->GetImageGeometry();
+    // The reference windowed whole at once, and checked against a render of its own.
+    ASSERT_TRUE(sameBytes(whole.cell->GetDisplayImage(), windowedWhole(*reference, first.WindowLow, first.WindowHigh)));
+
+    struct Step {
+        const char *name;
+        std::function<void(CUIInstanceBase &)> apply;
+    };
+    const auto window = [](float low, float high) {
+        return [low, high](CUIInstanceBase &cell) {
+            _IMAGE_PIXEL_INFO_ g = *cell.GetImageGeometry();
+            g.WindowLow = low;
+            g.WindowHigh = high;
+            cell.SetWindowLevel(g);
+        };
+    };
+    const Step steps[] = {
+        {"fitted", [](CUIInstanceBase &) {}},
+        {"zoomed in", [](CUIInstanceBase &cell) { cell.SetZoom(3.0); }},
+        {"panned", [](CUIInstanceBase &cell) { cell.SetPan(300, -500); }},
+        {"zoomed out", [](CUIInstanceBase &cell) { cell.SetZoom(0.4); }},
+        {"smoothed", [](CUIInstanceBase &cell) { cell.GetDisplayStatus().interpolationFlag = 1; }},
+        {"another window", window(500, 3000)},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(*lazy.cell);
+        step.apply(*whole.cell);
+        EXPECT_TRUE(lazy.paint() == whole.paint()) << "the screen shows other pixels";
+    }
+    EXPECT_TRUE(sameBytes(lazy.cell->GetDisplayImage(), whole.cell->GetDisplayImage()));
+}
+
+// The rows left to window are windowed from the samples the others were: where another view of
+// the same pixels turned them in place meanwhile, the buffer is one image, never two halves.
+TEST(CellPaint, ALargeImageTurnedUnderItsRowsShowsOneImage)
+{
+    auto shown = tallImage();
+    CellSetup lazy(QSize(700, 500));
+    ASSERT_EQ(lazy.cell->AttachInstance(shown.get()), 1);
+    const _IMAGE_PIXEL_INFO_ window = *lazy.cell->GetImageGeometry();
+    lazy.cell->SetZoom(4.0);
+    lazy.paint(); // some rows windowed, most not
+    ASSERT_EQ(shown->GetPixelData()->ApplyOrientation(kOpMirrorTopBottom), 1);
+    const QImage buffer = lazy.cell->GetDisplayImage();
+    EXPECT_TRUE(sameBytes(buffer, windowedWhole(*shown, window.WindowLow, window.WindowHigh)));
 }
