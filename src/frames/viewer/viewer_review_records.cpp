@@ -14,6 +14,7 @@
 #include "app/user_param.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/image_view_state_collector.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/view_state_info.h"
@@ -397,8 +398,9 @@ bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
     return true;
 }
 
-bool CViewerReviewRecords::Store(const CInstance *instance)
+bool CViewerReviewRecords::Store(const CInstance *shown)
 {
+    const CInstance *instance = CUIExpansiveWindowManager::SourceWrittenBack(shown);
     KIMAGESTATEInfoEx state;
     if (!m_configuration || !CollectImageViewState(instance, &state) || !state.HasKeys())
         return false;

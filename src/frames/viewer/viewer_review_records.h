@@ -111,7 +111,9 @@ public:
     // What the viewer changed in the image since it last had its record (read or stored: the
     // record's review base) into the table's record of it, change by change (review_record_merge.h),
     // so that what another viewer saved there meanwhile stays; false when it could not be
-    // collected or has no keys. A record without a base known goes into the table whole.
+    // collected or has no keys. A record without a base known goes into the table whole. The copy
+    // a real-size window shows is stored as the image it stands for, written back first
+    // (CUIExpansiveWindowManager::SourceWrittenBack).
     bool Store(const CInstance *instance);
     // The same for a record already collected (`image`, its keys those of the table) into the
     // table's record of its study `study` (not null). Hold the table's lock. True when the table
