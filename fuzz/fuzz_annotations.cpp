@@ -12,34 +12,11 @@
 #include <cstdlib>
 // Qt
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLoggingCategory>
 // Local
 #include "anno/general/annotation_records.h"
+#include "annotation_seeds.h"
 #include "application/annotation_families.h"
-
-namespace {
-
-void writeSeeds(const QString &folder)
-{
-    QDir().mkpath(folder);
-    std::vector<annorecords::Row> rows = annorecords::faultRows();
-    for (const int type : CAnnoTypeRegistry::Types()) {
-        for (annorecords::Row &row : annorecords::rowsOf(type))
-            rows.push_back(std::move(row));
-    }
-    int n = 0;
-    for (const annorecords::Row &row : rows) {
-        const CAnnoTypeRegistry::Entry *entry = CAnnoTypeRegistry::Find(row.record.section(u'|', 0, 0).toInt());
-        const bool shutter = entry && entry->kind == AnnoListKind::Shutter;
-        QFile file(QStringLiteral("%1/row-%2").arg(folder).arg(++n, 4, 10, QLatin1Char('0')));
-        if (file.open(QIODevice::WriteOnly))
-            file.write((shutter ? u'\n' + row.record + u';' : row.record + u';').toUtf8());
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -51,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     RegisterAnnotationFamilies();
     const QByteArray seeds = qgetenv("ZAVRIX_FUZZ_WRITE_SEEDS");
     if (!seeds.isEmpty()) {
-        writeSeeds(QString::fromLocal8Bit(seeds));
+        fuzz::writeAnnotationSeeds(QString::fromLocal8Bit(seeds));
         std::exit(0);
     }
     return 0;

@@ -2,13 +2,13 @@
 # Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
 # Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
 #   TARGET: fuzz_dicom_load | fuzz_viewer_load | fuzz_dicomdir | fuzz_ini | fuzz_config_overlay |
-#           fuzz_records | fuzz_annotations
+#           fuzz_records | fuzz_annotations | fuzz_annotation_copies
 # The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
 # files or the shipped configuration); inputs that crash, leak or hang land in
 # build/fuzz/findings/TARGET. Run by hand; CI never runs it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?target: fuzz_dicom_load, fuzz_viewer_load, fuzz_dicomdir, fuzz_ini, fuzz_config_overlay, fuzz_records or fuzz_annotations}"
+target="${1:?target: fuzz_dicom_load, fuzz_viewer_load, fuzz_dicomdir, fuzz_ini, fuzz_config_overlay, fuzz_records, fuzz_annotations or fuzz_annotation_copies}"
 seconds="${2:?seconds to run}"
 shift 2
 dir="$here/build/fuzz"
@@ -49,7 +49,7 @@ if [ -z "$(ls -A "$corpus")" ]; then
       printf '1|1|0|1|-1|1|0|0|' > "$corpus/study_state"
       printf '[7]\nStudyStatus=1|1|0|1|-1|1|0|0|\n13=13@%%#$3@%%#$7@%%#$0|0|1|0|1.0|0|0|0|0|2.5|1,2,3|-1|4,5|0.1|@%%#$S|1|@%%#$Text|1|a;b%%0Ac;@%%#$\n' \
         > "$corpus/review_records" ;;
-    fuzz_annotations)
+    fuzz_annotations | fuzz_annotation_copies)
       # The records table of every registered type, written by the target itself, and the
       # shipped templates' records.
       ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen ZAVRIX_FUZZ_WRITE_SEEDS="$corpus" "$dir/fuzz/$target"

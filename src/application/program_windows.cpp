@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
+// std
+#include <set>
 // Local
 #include "app/my_config_manager.h"
 #include "app/process_objects.h"
@@ -94,6 +96,7 @@ bool ProgramWindows::CreateMainViewerWindow(const platform::Rect &rect)
     main->SetNoticePopup(m_notice);
     // Each change of an image's annotations, and the end, write the review file.
     m_viewer.SetReviewSaver([this] { saveReview(); });
+    m_unsaved = main->ReviewRecords().Unsaved();
     return true;
 }
 
@@ -579,14 +582,15 @@ void ProgramWindows::saveReview()
     // Should the deadline strike during the last save, it names each study not written yet.
     std::vector<std::unique_ptr<platform::ExitWork>> pending;
     if (last) {
-        const QStringList studies = studiesToSave(target);
+        const StudiesLeft studies = studiesToSave(target);
         // Nothing of this run left to write: the end does not wait for the file's lock.
-        if (studies.isEmpty()) {
+        if (studies.empty()) {
             m_lastSaveFailed = false;
             return;
         }
-        for (const QString &study : studies)
-            pending.push_back(std::make_unique<platform::ExitWork>(study));
+        for (const QStringList *named : {&studies.measurements, &studies.views})
+            for (const QString &study : *named)
+                pending.push_back(std::make_unique<platform::ExitWork>(study));
     }
     QString error, path;
     bool busy = false;
@@ -594,25 +598,31 @@ void ProgramWindows::saveReview()
     // end is asked at once what becomes of the measurements, and a signal's end (a session that
     // ends) gives it a few seconds and then ends, naming what it could not save.
     const int lockWaitMs = !last ? -1 : m_bySignal ? kSignalEndLockWaitMs : kEndLockWaitMs;
-    if (theConfigManager().SaveReviewStudyStatus(&error, &busy, &path, lockWaitMs)
-        || error.isEmpty()) {
+    // What the save carries of the user's measurements: all that was stored before it takes the
+    // table.
+    const quint64 taken = m_unsaved ? m_unsaved->Taken() : 0;
+    const int saved = theConfigManager().SaveReviewStudyStatus(&error, &busy, &path, lockWaitMs);
+    if (saved || error.isEmpty()) {
         m_lastSaveFailed = false;
+        const bool carried = saved && m_unsaved && m_unsaved->Saved(taken);
         QMetaObject::invokeMethod(
-            this, [this, path] { reviewSaved(path); }, Qt::QueuedConnection);
+            this, [this, path, carried] { reviewSaved(path, carried); }, Qt::QueuedConnection);
         return;
     }
     // The box of the end says what it waits for.
     if (busy && last)
         m_endFoundOtherProgram = true;
-    m_lastSaveFailed = true;
+    m_lastSaveFailed = measurementsUnsaved();
     if (last) {
         // A save that had nothing to write loses nothing.
-        if (studiesToSave(path).isEmpty()) {
+        const StudiesLeft left = studiesToSave(path);
+        if (left.empty()) {
             m_lastSaveFailed = false;
             return;
         }
-        // The user, there to answer, is asked what becomes of them.
-        if (m_endPhase == EndPhase::WithTheUser && !m_bySignal) {
+        // The user, there to answer, is asked what becomes of the measurements; how the images
+        // were viewed is not worth a question at the end.
+        if (!left.measurements.isEmpty() && m_endPhase == EndPhase::WithTheUser && !m_bySignal) {
             const std::lock_guard<std::mutex> lock(m_endFailureMutex);
             m_endFailure = EndFailure {path, error, busy};
             return;
@@ -642,17 +652,26 @@ void ProgramWindows::saveReview()
         this, [this, path, error] { reviewSaveFailed(path, error, false); }, Qt::QueuedConnection);
 }
 
-QStringList ProgramWindows::studiesToSave(const QString &path) const
+ProgramWindows::StudiesLeft ProgramWindows::studiesToSave(const QString &path) const
 {
-    QStringList named;
+    const std::set<qint32> measured = m_unsaved ? m_unsaved->Studies() : std::set<qint32>();
+    StudiesLeft left;
     for (const ReviewStudyToSave &study :
          reviewStudiesToSave(theConfigManager().GetUserParam()->Config.ReviewStudyTable, path)) {
         // A study deleted, or kept by an older version, has no UID to show: its section, then.
         const QString uid = CViewerReviewRecords::StudyUidOf(study.status);
-        named << QStringLiteral("the measurements of study %1, for %2")
-                     .arg(uid.isEmpty() ? QStringLiteral("[%1]").arg(study.key) : uid, path);
+        const QString name = uid.isEmpty() ? QStringLiteral("[%1]").arg(study.key) : uid;
+        if (measured.count(study.key))
+            left.measurements << QStringLiteral("the measurements of study %1, for %2").arg(name, path);
+        else
+            left.views << QStringLiteral("the view of study %1, for %2").arg(name, path);
     }
-    return named;
+    return left;
+}
+
+bool ProgramWindows::measurementsUnsaved() const
+{
+    return m_unsaved && m_unsaved->Any();
 }
 
 namespace {
@@ -662,52 +681,94 @@ bool isInFolder(const QString &path, const QString &folder)
     return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(folder);
 }
 
+// That the measurements are kept in the data folder's file `path`, and why: what keeps the program
+// folder's file from being written (`refusal`), where that is known.
+QString dataFolderText(const QString &path, const QString &refusal)
+{
+    QString text = Translate(QStringLiteral("The measurements are kept in your own data folder:")) + u'\n'
+        + QDir::toNativeSeparators(path);
+    if (!refusal.isEmpty())
+        text += QStringLiteral("\n\n") + Translate(QStringLiteral("The review file of the program's folder cannot be written:"))
+            + u'\n' + refusal;
+    return text;
+}
+
 } // namespace
 
-void ProgramWindows::reviewSaved(const QString &path)
+void ProgramWindows::reviewSaved(const QString &path, bool carriedMeasurements)
 {
+    const bool inDataFolder = isInFolder(path, m_userDataFolder);
     // The user's measurements went to the data folder without the user choosing it (the file the
     // program's folder names cannot be written: a read-only medium, a shared file made
-    // read-only): said once, or the user takes the shared file for the one that holds them.
-    if (!m_dataFolderTold && !m_movedSaveToTell && !m_reviewBoxOpen && m_endPhase == EndPhase::Running
-        && isInFolder(path, m_userDataFolder) && CViewerReviewRecords::MeasurementChangesStored() != 0) {
+    // read-only), or the user takes the shared file for the one that holds them. Told in a box
+    // that stays until answered, with the reason whole, once a measurement went there (the view
+    // of a study shown goes there before the user made anything); the status bars say it
+    // meanwhile and for as long as the saves go there.
+    if (inDataFolder && carriedMeasurements && !m_dataFolderTold && !m_movedSaveToTell && !m_reviewBoxOpen
+        && m_endPhase == EndPhase::Running) {
         m_dataFolderTold = true;
-        const QString why = theConfigManager().ProgramReviewFileRefusal();
-        if (!why.isEmpty())
-            askAboutReview(Translate(QStringLiteral("The measurements are kept in your own data folder:"))
-                               + u'\n' + path + QStringLiteral("\n\n")
-                               + Translate(QStringLiteral("The review file of the program's folder cannot be written:"))
-                               + u'\n' + why,
-                           platform::MB_OK | platform::MB_ICONINFORMATION);
+        askAboutReview(dataFolderText(path, theConfigManager().ProgramReviewFileRefusal()),
+                       platform::MB_OK | platform::MB_ICONWARNING);
     }
-    if (m_movedSaveToTell && isInFolder(path, m_userDataFolder))
+    // Back in the program folder's file: should the saves leave it again, that is told again.
+    if (!inDataFolder)
+        m_dataFolderTold = false;
+    if (m_movedSaveToTell && inDataFolder)
         m_movedSaveToTell = false;
     // Saved again: the next failure is news, and is told.
     m_failureToldAt.reset();
-    showNotSaved(false);
+    showNotSaved(Unsaved::Nothing);
+    showWhereSaved(path);
 }
 
-void ProgramWindows::showNotSaved(bool notSaved)
+void ProgramWindows::showNotSaved(Unsaved what)
+{
+    QString text;
+    if (what == Unsaved::Measurements)
+        text = Translate(QStringLiteral("The measurements could not be saved."));
+    else if (what == Unsaved::View)
+        text = Translate(QStringLiteral("The view of the images could not be saved."));
+    showPane(kNotSavedPaneId, text);
+}
+
+void ProgramWindows::showWhereSaved(const QString &path)
+{
+    if (!isInFolder(path, m_userDataFolder)) {
+        showPane(kDataFolderPaneId, QString());
+        return;
+    }
+    showPane(kDataFolderPaneId,
+             Translate(QStringLiteral("The measurements are kept in your own data folder:")) + u' '
+                 + QDir::toNativeSeparators(path),
+             dataFolderText(path, theConfigManager().ProgramReviewFileRefusal()));
+}
+
+void ProgramWindows::showPane(int id, const QString &text, const QString &tip)
 {
     CMainFrameViewer *main = m_viewer.MainWindow();
     if (!main)
         return;
-    const QString text = notSaved ? Translate(QStringLiteral("The measurements could not be saved.")) : QString();
     // Up to four screens, each with its frame.
     for (int screen = 0; screen < 4; ++screen) {
         const CSubFrameViewer *frame = main->GetSubFrame(screen);
         CMyRibbonStatusBar *bar = frame ? frame->GetStatusBar() : nullptr;
         if (!bar)
             continue;
-        CMyRibbonBaseElement *pane = bar->FindElement(kNotSavedPaneId);
-        if (pane && pane->GetText() == text)
+        CMyRibbonBaseElement *pane = bar->FindElement(id);
+        if (pane && pane->GetText() == text && pane->GetToolTip() == tip)
             continue;
-        if (text.isEmpty())
-            bar->RemoveElement(kNotSavedPaneId);
-        else if (pane)
+        if (text.isEmpty()) {
+            if (!pane)
+                continue;
+            bar->RemoveElement(id);
+        } else if (pane) {
             pane->SetText(text);
-        else
-            bar->AddDynamicElement(std::make_unique<CMyRibbonStatusBarPane>(kNotSavedPaneId, text, true));
+            pane->SetToolTip(tip);
+        } else {
+            auto added = std::make_unique<CMyRibbonStatusBarPane>(id, text, true);
+            added->SetToolTip(tip);
+            bar->AddDynamicElement(std::move(added));
+        }
         bar->RecalcLayout();
         bar->update();
     }
@@ -724,10 +785,13 @@ int ProgramWindows::askAboutReview(const QString &text, unsigned type)
 
 void ProgramWindows::nameTheLost(const QString &path)
 {
-    const QStringList lost = studiesToSave(path);
-    for (const QString &study : lost)
+    const StudiesLeft lost = studiesToSave(path);
+    for (const QString &study : lost.measurements)
         qCWarning(lcApplication).noquote() << "Not saved:" << study;
-    m_lastSaveFailed = !lost.isEmpty();
+    // How a study was viewed, where nothing the user measured in it is lost: no loss of theirs.
+    for (const QString &study : lost.views)
+        qCInfo(lcApplication).noquote() << "Not kept:" << study;
+    m_lastSaveFailed = !lost.measurements.isEmpty();
     // Named once: a later save of the end does not wait for the file again.
     moveEnd(EndPhase::Settled);
 }
@@ -756,9 +820,15 @@ QString notSavedText(const QString &path, const QString &error = QString(), bool
 
 void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error, bool busy)
 {
-    qCWarning(lcApplication) << "The measurements could not be saved to" << path << ":" << error;
+    const bool measurements = measurementsUnsaved();
+    qCWarning(lcApplication) << (measurements ? "The measurements" : "The view of the images")
+                             << "could not be saved to" << path << ":" << error;
     // Whatever the box is answered, what is not saved does not look saved until a save succeeds.
-    showNotSaved(true);
+    showNotSaved(measurements ? Unsaved::Measurements : Unsaved::View);
+    showWhereSaved(path);
+    // Only how the images are viewed is not saved: said in the status bars, nothing to decide.
+    if (!measurements)
+        return;
     // At the end, what the end's own save could not write is asked about (saveWithTheUser).
     if (m_bySignal || m_endPhase == EndPhase::WithTheUser)
         return;
@@ -775,7 +845,7 @@ void ProgramWindows::reviewSaveFailed(const QString &path, const QString &error,
     // while the same measurements tried again at each pause, or with the images zoomed or
     // panned since, are not told over and over: the status bar says meanwhile that they are not
     // saved.
-    const quint64 changes = CViewerReviewRecords::MeasurementChangesStored();
+    const quint64 changes = m_unsaved->StoredCount();
     if (m_failureToldAt && *m_failureToldAt == changes)
         return;
     m_failureToldAt = changes;

@@ -20,6 +20,7 @@
 
 class CMainFrameWorklist;
 class CViewerReviewRecords;
+class UnsavedMeasurements;
 class ProgramEndBox;
 struct _USER_PARAM_;
 namespace platform {
@@ -93,10 +94,15 @@ public:
     void DestroyMainViewerWindow() override;
     void CloseStudyList() override;
     void ShutDown() override;
+    // 1 when the end could not save a measurement of the user's; a view alone is no loss.
     int EndStatus() const override { return m_lastSaveFailed ? 1 : 0; }
-    // The pane of every viewer screen's status bar that says the measurements are not saved,
-    // there from a failed save until one succeeds.
+    // The pane of every viewer screen's status bar that says what is not saved (the
+    // measurements, or only how the images are viewed), there from a failed save until one
+    // succeeds.
     static constexpr int kNotSavedPaneId = 10505;
+    // The pane that says the measurements are kept in the user's own data folder, there for as
+    // long as the saves go there.
+    static constexpr int kDataFolderPaneId = 10506;
     bool IsShuttingDown() const { return m_endPhase != EndPhase::Running; }
     // A later start of the program waits until this end is over: the box of the end says so,
     // and the box the end shows comes to the front.
@@ -116,25 +122,45 @@ private:
     // each study of it ("Not saved: ..."), as the exit deadline does. Runs on the worker of the
     // saves (CViewerReviewRecords), never on the interface thread.
     void saveReview();
-    // The studies a save into `path` would write now, each as "the measurements of study <UID>,
-    // for <path>". Any thread.
-    QStringList studiesToSave(const QString &path) const;
+    // The studies a save into `path` would write now: those with a measurement not saved, each
+    // as "the measurements of study <UID>, for <path>", and those whose view alone is not saved,
+    // each as "the view of study <UID>, for <path>". Any thread.
+    struct StudiesLeft {
+        QStringList measurements;
+        QStringList views;
+        bool empty() const { return measurements.isEmpty() && views.isEmpty(); }
+    };
+    StudiesLeft studiesToSave(const QString &path) const;
+    // Whether a measurement the user made is not saved yet (UnsavedMeasurements). Any thread.
+    bool measurementsUnsaved() const;
     // Tells the user, with the path and the reason (`error`; `busy`: another program holds the
     // file, named where its lock says who), that the measurements could not be saved, and offers
-    // the user's data folder: at the first failure, and at each later one that carries a
-    // measurement made since the last told; until a save succeeds, the viewer's status bars say
-    // that the measurements are not saved. One box at a time: failures while one is open go to the log only,
-    // and so do all during the end on a termination signal. A save moved to the data folder is
-    // made on the worker like every other; its failure is told too.
+    // the user's data folder: at the first failure that leaves a measurement unsaved, and at each
+    // later one that carries a measurement made since the last told; until a save succeeds, the
+    // viewer's status bars say what is not saved. A failure that leaves only how the images are
+    // viewed unsaved (the first showing of a study on a full disk) is said in the status bars
+    // alone: nothing the user made is lost. One box at a time: failures while one is open go to
+    // the log only, and so do all during the end on a termination signal. A save moved to the
+    // data folder is made on the worker like every other; its failure is told too.
     void reviewSaveFailed(const QString &path, const QString &error, bool busy);
     // The box of a failed save, marked open while it waits for its answer. It takes no key until
     // it has been on the screen for a moment (platform::KeysBeforeABoxIsSeen): a key the user
     // meant for what they were doing (Escape to leave a tool) must not answer a box they have
     // not seen.
     int askAboutReview(const QString &text, unsigned type);
-    void reviewSaved(const QString &path);
-    // The viewer's status bars say that the measurements are not saved, or no longer.
-    void showNotSaved(bool notSaved);
+    // A save wrote `path`; `carriedMeasurements`: it wrote a measurement not saved before. Where
+    // the measurements went to the user's data folder without the user choosing it, a box says
+    // so with the reason at the first such save that carries a measurement, and the status bars
+    // for as long as the saves go there.
+    void reviewSaved(const QString &path, bool carriedMeasurements);
+    // What the viewer's status bars say is not saved.
+    enum class Unsaved : quint8 { Nothing, View, Measurements };
+    void showNotSaved(Unsaved what);
+    // The status bars say where the saves go, from the path the last one took: the user's data
+    // folder (with why), or nothing.
+    void showWhereSaved(const QString &path);
+    // One status bar pane of every viewer screen: `text` (with `tip`), or none for an empty text.
+    void showPane(int id, const QString &text, const QString &tip = QString());
     // Where the end stands. It moves only through moveEnd(), which holds the one table of which
     // phase may follow which.
     enum class EndPhase : quint8 {
@@ -150,9 +176,10 @@ private:
     void beginEnd();
     // The end the user asked for (Exit, a close): its save runs on the worker while the event
     // loop turns and a box in place of the windows says what it waits for (waitForSaves). A save
-    // that still cannot be made is told with the failed-save box, and the data folder the user
-    // may choose there is tried in turn; what is not saved in the end is named in the log and
-    // makes the exit status 1 (nameTheLost), and the end's later saves write nothing more.
+    // that still cannot be made is told with the failed-save box where it holds a measurement,
+    // and the data folder the user may choose there is tried in turn; what is not saved in the
+    // end is named in the log, a measurement among it makes the exit status 1 (nameTheLost), and
+    // the end's later saves write nothing more.
     void saveWithTheUser(CViewerReviewRecords &records);
     // Turns the event loop until every save asked for has ended; the box comes up once the wait
     // is longer than a moment (none at a signal's end).
@@ -162,8 +189,8 @@ private:
     // folder unless the saves go there already. True when the user chose it: the saves go there
     // from now on.
     bool offerDataFolder(const QString &path, const QString &error = QString(), bool busy = false);
-    // The log names each study a save into `path` would still write, the exit status is 1, and
-    // the end's later saves write nothing. Any thread.
+    // The log names each study a save into `path` would still write, the exit status is 1 where
+    // a measurement is among them, and the end's later saves write nothing. Any thread.
     void nameTheLost(const QString &path);
     // Dialogs and message boxes end their own loops; the menus close.
     static void endModalLoops();
@@ -190,11 +217,14 @@ private:
     std::atomic<bool> m_bySignal = false;
     // The windows are gone (takeDown), whatever the phase of the saves.
     bool m_takenDown = false;
-    // The measurement changes stored (CViewerReviewRecords::MeasurementChangesStored) when a
-    // failure was last told, while no save has succeeded since.
+    // What the user measured and no save has written (the viewer's, kept past its windows).
+    std::shared_ptr<UnsavedMeasurements> m_unsaved;
+    // The measurements stored (UnsavedMeasurements::StoredCount) when a failure was last told,
+    // while no save has succeeded since.
     std::optional<quint64> m_failureToldAt;
     bool m_reviewBoxOpen = false;
-    // The last save ended without writing what the table holds: at the end, that is lost.
+    // The last save ended without writing a measurement the table holds: at the end, that is
+    // lost.
     std::atomic<bool> m_lastSaveFailed = false;
     static constexpr int kReviewRetryMs = 3000;
     // How long the end's save waits for another program's save of the file before the user who
@@ -205,7 +235,8 @@ private:
     QString m_userDataFolder;
     // The save moved to the data folder has not succeeded yet: its failure is told.
     bool m_movedSaveToTell = false;
-    // The user was told that the measurements are kept in the data folder (once a run).
+    // The user was told that the measurements are kept in the data folder, since the saves went
+    // there.
     bool m_dataFolderTold = false;
     // The end's save found the file being saved by another program.
     std::atomic<bool> m_endFoundOtherProgram = false;

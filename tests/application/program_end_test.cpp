@@ -128,7 +128,8 @@ TEST(ProgramEnd, SigtermWhileAMediumLoadsEndsWithinTenSeconds)
 // folder, damaged (one byte of a record flipped, and a record of another writer in Latin-1) or
 // over the size limit (1 GiB and one byte, sparse); the viewer opens CT_small.dcm and ends on
 // SIGTERM. The file over the limit is left untouched, and the end says what it could not save
-// there (CT_small's study) with status 1; the damaged one keeps every line byte for byte.
+// there (the view of CT_small's study: nothing measured, so no loss of the user's and status 0);
+// the damaged one keeps every line byte for byte.
 TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -149,12 +150,12 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
         QByteArray bytes;
         qint64 size; // past the bytes, as a sparse file
         const char *shown; // the log line the start reaches
-        int status;        // of the end
+        bool unsaved;      // the end names the study's view as not kept
     } cases[] = {
-        {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished", 0},
+        {"damaged", damaged, 0, "Opening 1 paths on screen 0 finished", false},
         // A file the viewer cannot save into: it says so at the study's first save, which
-        // comes once the image is on the screen, and waits for the answer.
-        {"over the size limit", records, (qint64(1) << 30) + 1, "The measurements could not be saved", 1},
+        // comes once the image is on the screen; the view alone is not saved, nothing to ask.
+        {"over the size limit", records, (qint64(1) << 30) + 1, "The view of the images could not be saved", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,10 +174,11 @@ TEST(ProgramEnd, TheViewerLeavesAReviewFileItCannotReadOrUnderstandAsItWas)
         const QFileInfo before(review);
         ASSERT_TRUE(viewer.start({testdata::pydicomFile(QStringLiteral("CT_small.dcm"))}));
         ASSERT_TRUE(viewer.waitForLog(QString::fromLatin1(c.shown), testdata::kPatienceMs)) << viewer.log().toStdString();
-        expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs), c.status);
-        EXPECT_EQ(viewer.log().contains(QStringLiteral("Not saved: the measurements of study "
+        expectCleanEnd(viewer, viewer.terminate(testdata::kPatienceMs), 0);
+        EXPECT_FALSE(viewer.log().contains(QStringLiteral("Not saved:"))) << viewer.log().right(2000).toStdString();
+        EXPECT_EQ(viewer.log().contains(QStringLiteral("Not kept: the view of study "
                                                        "1.3.6.1.4.1.5962.1.2.1.20040119072730.12322")),
-                  c.status != 0)
+                  c.unsaved)
             << viewer.log().right(2000).toStdString();
         const QFileInfo after(review);
         if (c.size) {

@@ -50,6 +50,8 @@
 #include "model/instance_attribute_info.h"
 #include "platform/message_box_service.h"
 #include "test_data.h"
+#include "ui/ribbon/my_ribbon_status_bar.h"
+#include "ui/ribbon/ribbon_element.h"
 #include "view/cell/ui_instance_base.h"
 #include "view/layout/ui_study_base.h"
 #include "view/layout/ui_study_viewer_manager.h"
@@ -855,4 +857,126 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
         }
         QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+namespace {
+
+// What the first viewer screen's status bar says in the pane `id`; empty without it.
+QString paneText(const RunningProgram &program, int id)
+{
+    CSubFrameViewer *frame = program.main ? program.main->GetSubFrame(0) : nullptr;
+    const CMyRibbonBaseElement *pane = frame && frame->GetStatusBar() ? frame->GetStatusBar()->FindElement(id) : nullptr;
+    return pane ? pane->GetText() : QString();
+}
+
+// The boxes of the run whose text holds `text`.
+std::vector<platform::ScriptedMessageBoxService::Call> boxesSaying(const RunningProgram &program, const QString &text)
+{
+    std::vector<platform::ScriptedMessageBoxService::Call> calls;
+    for (const auto &call : program.boxes.calls)
+        if (call.text.contains(text))
+            calls.push_back(call);
+    return calls;
+}
+
+} // namespace
+
+// On a full disk, opening an image brought the failed-save box before the user had measured
+// anything (the save of the study's first showing failed), and a run that measured nothing
+// ended with status 1 and "Not saved: the measurements of study ...". A failure that leaves
+// only how the images are viewed unsaved is said in the status bar; the box comes with the first
+// measurement; the end names, and ends with status 1 for, a measurement lost only. Fixture:
+// CT_small, every save failing halfway through its write as on a full disk from the start; the
+// boxes answered No; then Exit.
+TEST(ReviewFailures, OnAFullDiskTheViewIsSaidInTheStatusBarAndOnlyAMeasurementBringsTheBoxAndStatusOne)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const struct {
+        const char *name;
+        bool distance;
+    } cases[] = {{"nothing measured", false}, {"a distance placed", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessObjectsScope objects;
+        LogLines log;
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+        RunningProgram program(root.path());
+        program.boxes.fallback = platform::IDNO;
+        atomicfile::setFaultForTesting(atomicfile::Fault::DiskFullHalfway);
+        const auto told = [&] { return boxesSaying(program, QStringLiteral("could not be saved")).size(); };
+        ASSERT_TRUE(program.start());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told(), 0u) << "the image opened, nothing measured";
+        EXPECT_TRUE(paneText(program, ProgramWindows::kNotSavedPaneId).contains(QStringLiteral("view")))
+            << paneText(program, ProgramWindows::kNotSavedPaneId).toStdString();
+        if (c.distance) {
+            program.placeDistance();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return told() == 1; }, testdata::kPatienceMs));
+            EXPECT_TRUE(paneText(program, ProgramWindows::kNotSavedPaneId).contains(QStringLiteral("measurements")));
+        }
+        program.windows->StudyListCommand(CStudyListRibbonBuilder::kExitId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program.windows->Viewer().MainWindow(); }, testdata::kPatienceMs));
+        const int status = program.app.ExitInstance();
+        atomicfile::setFaultForTesting(atomicfile::Fault::None);
+        EXPECT_EQ(status, c.distance ? 1 : 0);
+        EXPECT_EQ(log.contains(QStringLiteral("Not saved: the measurements of study ") + QLatin1String(kCtSmallStudy)),
+                  c.distance);
+        if (!c.distance) {
+            EXPECT_EQ(told(), 0u) << "nor at the end";
+            EXPECT_TRUE(log.contains(QStringLiteral("Not kept: the view of study ") + QLatin1String(kCtSmallStudy)));
+        }
+    }
+}
+
+// Where the program folder's review file cannot be written, the measurements go to the user's
+// data folder, and the user was told so by a notice of three or four seconds with its reason cut
+// to "...", then nothing on the screen. A box that stays until answered says it with the reason
+// whole, at the first save that carries a measurement there (the study's first showing, which
+// goes there before the user made anything, brings none), once; the status bar says it from the
+// first save there for as long as the saves go there. Fixture: CT_small, the program folder's
+// review file read-only from the start; two distances; then the file writable again and the
+// saves back in the program folder, as each save decides.
+TEST(ReviewInTheDataFolder, ABoxSaysItWithItsReasonAtTheFirstMeasurementAndTheStatusBarAsLongAsItHolds)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid() && layOutProgram(root.path()));
+    const QString inProgram = root.path() + QStringLiteral("/program/") + QLatin1String(kReviewStudyFileName);
+    const QString inData = root.path() + QStringLiteral("/data/") + QLatin1String(kReviewStudyFileName);
+    {
+        QFile file(inProgram);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    RunningProgram program(root.path());
+    ASSERT_TRUE(program.start());
+    QCoreApplication::processEvents();
+    const QString reason = theConfigManager().ProgramReviewFileRefusal();
+    ASSERT_FALSE(reason.isEmpty());
+    const auto told = [&] { return boxesSaying(program, QStringLiteral("own data folder")); };
+    const auto pane = [&] { return paneText(program, ProgramWindows::kDataFolderPaneId); };
+    EXPECT_TRUE(told().empty()) << "the study shown, nothing measured";
+    EXPECT_TRUE(pane().contains(inData)) << pane().toStdString();
+
+    program.placeDistance(40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return distancesIn(inData) == 1 && !told().empty(); }, testdata::kPatienceMs));
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_TRUE(told()[0].text.contains(inData)) << told()[0].text.toStdString();
+    EXPECT_TRUE(told()[0].text.contains(reason)) << told()[0].text.toStdString();
+    // A box: an information would go to the notice, which leaves after a few seconds.
+    EXPECT_EQ(told()[0].type, platform::MB_OK | platform::MB_ICONWARNING);
+    program.placeDistance(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return distancesIn(inData) == 2; }, testdata::kPatienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told().size(), 1u) << "said once";
+    EXPECT_TRUE(pane().contains(inData)) << "and still in the status bar";
+
+    ASSERT_TRUE(QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    theConfigManager().SetReviewSaveFolder(QString());
+    program.placeDistance(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane().isEmpty(); }, testdata::kPatienceMs))
+        << "saved in the program folder again: " << pane().toStdString();
+    EXPECT_EQ(told().size(), 1u);
 }

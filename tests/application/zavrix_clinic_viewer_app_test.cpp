@@ -1157,48 +1157,6 @@ void blockReviewFile(const QString &path)
 
 } // namespace
 
-TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
-{
-    ZAVRIX_REQUIRE_PYDICOM();
-    setScreens(1);
-    const QString blocked = programFolder + QStringLiteral("review_study.ini");
-    const QString own = m_data.path() + QStringLiteral("/review_study.ini");
-    for (const int answer : {platform::IDNO, platform::IDYES}) {
-        SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
-        QDir(blocked).removeRecursively();
-        // Answered from the start: the study's first save, when it first shows, may come first.
-        boxes.calls.clear();
-        boxes.answers = {answer};
-        CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
-        CZavrixClinicViewerApp theApp(nullptr, env);
-        ASSERT_TRUE(theApp.InitInstance());
-        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
-        ASSERT_NE(windows, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-        // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-        // the data folder at once, where this is about a save that fails as it is made.
-        blockReviewFile(blocked);
-        CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
-        records.SaveNow();
-        records.SaveNow();
-        // The saves run on the worker: their failures are told from the event loop, and a save
-        // that Yes moves to the data folder runs on the worker too.
-        QCoreApplication::processEvents();
-        records.WaitForSaves();
-        std::vector<platform::ScriptedMessageBoxService::Call> told;
-        for (const auto &call : boxes.calls)
-            if (call.text.contains(QStringLiteral("could not be saved")))
-                told.push_back(call);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_TRUE(told[0].text.contains(blocked)) << told[0].text.toStdString();
-        EXPECT_TRUE(told[0].text.contains(m_data.path())) << "the data folder is offered";
-        EXPECT_EQ(told[0].type, platform::MB_YESNO | platform::MB_ICONWARNING);
-        EXPECT_EQ(QFileInfo(own).isFile(), answer == platform::IDYES);
-        theApp.ExitInstance();
-        EXPECT_TRUE(QFileInfo(blocked).isDir());
-    }
-}
-
 namespace {
 
 CAnnoContainer *firstImageAnnotations(const CMyViewerManager &viewerManager)
@@ -1229,6 +1187,54 @@ void addDistance(CAnnoContainer &container)
     container.AddAnnotation(std::move(distance));
 }
 } // namespace
+
+TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    setScreens(1);
+    const QString blocked = programFolder + QStringLiteral("review_study.ini");
+    const QString own = m_data.path() + QStringLiteral("/review_study.ini");
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        QDir(blocked).removeRecursively();
+        // Answered from the start: the study's first save, when it first shows, may come first.
+        boxes.calls.clear();
+        boxes.answers = {answer};
+        CZavrixClinicViewerApp::Environment env = ctSmallProgramEnvironment();
+        CZavrixClinicViewerApp theApp(nullptr, env);
+        ASSERT_TRUE(theApp.InitInstance());
+        auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
+        ASSERT_NE(windows, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
+        // Blocked once the viewer runs: a review file that is no file from the start sends saves to
+        // the data folder at once, where this is about a save that fails as it is made.
+        blockReviewFile(blocked);
+        CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
+        // A measurement the saves carry: the box is about what the user measured.
+        CAnnoContainer *annotations = firstImageAnnotations(windows->ViewerManager());
+        ASSERT_NE(annotations, nullptr);
+        addDistance(*annotations);
+        records.Save({windows->ViewerManager().GetStudyManager(0)->GetStudyAt(0)->GetSeriesAt(0)->GetInstanceAt(0)});
+        records.SaveNow();
+        records.SaveNow();
+        // The saves run on the worker: their failures are told from the event loop, and a save
+        // that Yes moves to the data folder runs on the worker too.
+        QCoreApplication::processEvents();
+        records.WaitForSaves();
+        std::vector<platform::ScriptedMessageBoxService::Call> told;
+        for (const auto &call : boxes.calls)
+            if (call.text.contains(QStringLiteral("could not be saved")))
+                told.push_back(call);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains(blocked)) << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains(m_data.path())) << "the data folder is offered";
+        EXPECT_EQ(told[0].type, platform::MB_YESNO | platform::MB_ICONWARNING);
+        EXPECT_EQ(QFileInfo(own).isFile(), answer == platform::IDYES);
+        theApp.ExitInstance();
+        EXPECT_TRUE(QFileInfo(blocked).isDir());
+    }
+}
+
 
 // After the user answered the failed-save box, later failures of the run showed no box: a
 // measurement made afterwards looked saved and was not. A failure is told again once it carries

@@ -113,3 +113,31 @@ TEST(KeysBeforeABoxIsSeen, AKeyHeldFromBeforeAndABoxShownAgainAnswerNothing)
     box.press(Qt::Key_Return);
     EXPECT_EQ(box.answers, 2);
 }
+
+// A box that left the screen (its window unmapped: another desktop, a window manager that
+// restarts) kept the half second it had been seen, so on its return a key answered it at once,
+// before the user saw it again. Off the screen it takes no key, and back on it takes one only
+// half a second after its return. Fixture: a modal box seen for a second, then said by the
+// window system to have left the screen and to be back; a scripted clock.
+TEST(KeysBeforeABoxIsSeen, ABoxThatLeftTheScreenTakesNoKeyUntilSeenAgain)
+{
+    platform::ManualClock clock;
+    platform::KeysBeforeABoxIsSeen blind(&clock);
+    Box box;
+    ASSERT_TRUE(box.showMapped(clock, 0));
+    clock.advance(1000);
+    ASSERT_FALSE(blind.IsBlind());
+
+    blind.BoxExposed(false);
+    clock.advance(1000);
+    box.press(Qt::Key_Escape);
+    EXPECT_EQ(box.answers, 0) << "a key while the box is off the screen";
+
+    blind.BoxExposed(true);
+    clock.advance(400);
+    box.press(Qt::Key_Return);
+    EXPECT_EQ(box.answers, 0) << "back on the screen for less than half a second";
+    clock.advance(100);
+    box.press(Qt::Key_Return);
+    EXPECT_EQ(box.answers, 1);
+}

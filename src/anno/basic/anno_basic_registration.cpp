@@ -19,7 +19,7 @@ template<class T> void registerPlain(int type)
     CAnnoTypeRegistry::Register(type, AnnoListKind::Annotation, create, CAnnoTypeRegistry::BaseClone(create));
 }
 
-// A calibration's copy carries its float points; the lengths start afresh.
+// A calibration's copy carries its float points and the length the user gave (CAnnoCalibration::CopyFrom).
 template<class T> void registerCalibration(int type)
 {
     CAnnoTypeRegistry::Register(

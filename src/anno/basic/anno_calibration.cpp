@@ -141,6 +141,7 @@ void CAnnoCalibration::CopyFrom(const CAnnoCalibration &other)
     CAnno::CopyFrom(other);
     other.SyncFloatPoints();
     CopyFloatPoints(other.FloatPoints);
+    RealLength = other.RealLength;
 }
 
 bool CAnnoCalibration::FlipPoints(bool vertical, int width, int height)

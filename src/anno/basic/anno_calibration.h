@@ -61,7 +61,8 @@ public:
     // Millimetres the user gave; 25.4 until then.
     void SetRealLength(float millimetres) { RealLength = millimetres; }
     float GetRealLength() const { return RealLength; }
-    // The copy for cloning: the CAnno part and the float list; the lengths start afresh.
+    // The copy for cloning: the CAnno part, the float list and the length the user gave, which
+    // its record keeps (a copy writes the record it copies); the live length starts afresh.
     void CopyFrom(const CAnnoCalibration &other);
     // "%f|%f|" for every float point.
     QString FormatFloatPoints() const;

@@ -554,16 +554,6 @@ QString CAnno::RecordToWrite() const
     return record;
 }
 
-void CAnno::CarryRecordAsReadFrom(const CAnno &source)
-{
-    if (&source == this)
-        return;
-    RecordRead = source.RecordRead;
-    RecordReadWritten = source.RecordReadWritten;
-    if (!RecordRead.isNull() && source.ToString() == source.RecordReadWritten)
-        RecordReadWritten = ToString();
-}
-
 void CAnno::CopyFrom(const CAnno &other)
 {
     if (&other == this)

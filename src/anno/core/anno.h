@@ -413,17 +413,13 @@ public:
     }
     // ToString(), or the record as read while the annotation is as it was read.
     QString RecordToWrite() const;
-    // A copy of source made for another list of the same image's records (a clone, a copy
-    // through the record) is the same record: it keeps the text source was read with, and while
-    // source stood as it was read, the copy stands so too, whatever its class's copy leaves out
-    // of what it writes. Call once the copy is whole.
-    void CarryRecordAsReadFrom(const CAnno &source);
     // A paste makes a record of the user's: it writes its own text.
     void ForgetRecordAsRead() { RecordRead = RecordReadWritten = QString(); }
 
     // Copies the CAnno part of another annotation for a clone (not Id, Creating, SelectedPoint,
     // Mode, State, the rendering settings, RefPoint, the anchor point, LastTrackPoint, Strings).
-    // The record as read goes with it.
+    // The record as read goes with it, and only with it: a copy of an image's records (a clone, a
+    // copy through the record) is the same record, written as it was read while it stands so.
     void CopyFrom(const CAnno &other);
 
     QString GetCreator() const { return Creator; }
@@ -490,7 +486,7 @@ protected:
     float SpacingY = 0;
     QString Creator;
     double CreationTime = 0;    // OLE date, local time
-    QString RecordRead, RecordReadWritten; // a copy of the record carries them (CarryRecordAsReadFrom)
+    QString RecordRead, RecordReadWritten; // a copy of the record carries them (CopyFrom)
     float OrientationAngle = 0; // float class parameter: a grid line's angle in degrees
     int ShutterTransparency = 40;
     int LengthUnit = 0; // 0 mm, 1 cm, 2 inch

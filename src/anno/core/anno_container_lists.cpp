@@ -243,11 +243,10 @@ void CAnnoContainer::loadShutterRecords(const QString &list)
 
 std::unique_ptr<CAnno> CAnnoContainer::CloneAnnotation(const CAnno &annotation)
 {
+    // The clone's CopyFrom carries the record as read.
     std::unique_ptr<CAnno> copy = CAnnoTypeRegistry::CloneOf(annotation);
-    if (copy) {
-        copy->CarryRecordAsReadFrom(annotation);
+    if (copy)
         copy->SetViewData(&ViewData);
-    }
     return copy;
 }
 
@@ -259,10 +258,8 @@ std::unique_ptr<CAnno> CAnnoContainer::copyForList(const CAnno &annotation, Anno
         // is the program's own, not input: what stood as an object stays one, unchecked.
         copy = CAnnoTypeRegistry::Create(annotation.GetType(), kind);
         const QString record = annotation.ToString();
-        if (copy && !copy->FromString(record))
+        if (copy && !CAnnoTypeRegistry::CopyThroughRecord(*copy, annotation))
             copy = nullptr;
-        if (copy)
-            copy->CarryRecordAsReadFrom(annotation);
         if (!copy) {
             qCWarning(lcAnnoContainer, "An annotation of type %d could not be copied; its record is kept as written",
                       annotation.GetType());

@@ -79,7 +79,17 @@ CAnnoTypeRegistry::Cloner CAnnoTypeRegistry::BaseClone(Constructor create)
     return [create = std::move(create)](const CAnno &from) -> std::unique_ptr<CAnno> {
         std::unique_ptr<CAnno> copy = create ? create() : nullptr;
         if (copy)
-            copy->CopyFrom(from);
+            CopyThroughRecord(*copy, from);
         return copy;
     };
+}
+
+bool CAnnoTypeRegistry::CopyThroughRecord(CAnno &copy, const CAnno &from)
+{
+    // The record is the program's own, not input. A class's state beyond CAnno's that its record
+    // keeps (a distance's arrow size) is part of the record: a copy without it would write
+    // another record.
+    const bool read = copy.FromString(from.ToString());
+    copy.CopyFrom(from);
+    return read;
 }

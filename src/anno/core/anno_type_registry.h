@@ -56,6 +56,12 @@ public:
     static std::unique_ptr<CAnno> CreateForTool(int type, AnnoListKind kind, int argument);
     // A copy of the annotation through its type's clone; null when the type has none.
     static std::unique_ptr<CAnno> CloneOf(const CAnno &annotation);
-    // The clone of a class whose only state is CAnno's: a new object, then CAnno::CopyFrom.
+    // The clone of a class that copies nothing beyond what its record keeps: a new object,
+    // then CopyThroughRecord.
     static Cloner BaseClone(Constructor create);
+    // Makes `copy` (a new object of the class of `from`) a copy of `from`: the class's own state
+    // through the record `from` writes, then the CAnno part and the record as read
+    // (CAnno::CopyFrom), so that the copy writes what `from` writes. False when the class cannot
+    // read that record (the copy then holds the CAnno part alone).
+    static bool CopyThroughRecord(CAnno &copy, const CAnno &from);
 };

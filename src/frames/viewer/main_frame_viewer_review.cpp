@@ -190,7 +190,7 @@ bool CMainFrameViewer::CollectStudyReview(const CStudy *study)
             record->reviewStatusBase = collected.StudyStatus;
             record->reviewStatusBaseKnown = true;
         }
-        changed = CViewerReviewRecords::StoreChange(kept, *one.record, image) || changed;
+        changed = m_reviewRecords.StoreChange(kept, *one.record, image) || changed;
     }
     // The study's layout alone is not worth a write of its own: it goes with the next one.
     if (kept && !collected.StudyStatus.isEmpty())

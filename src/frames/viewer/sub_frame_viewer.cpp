@@ -321,9 +321,7 @@ bool CSubFrameViewer::HandleToolKey(int key, Qt::KeyboardModifiers modifiers)
 
 void CSubFrameViewer::saveImageLater(CUIInstanceBase *cell)
 {
-    // The real-size window's copy is collected as its source once it is written back.
-    if (cell && isCellKind(cell->GetDisplayStatus().kindCode, kCellKindEnlarged))
-        return;
+    // The real-size window's copy too: it is saved as its source, written back first.
     if (m_main)
         m_main->ReviewRecords().SaveLater(m_main, cell);
 }

@@ -39,6 +39,9 @@ constexpr int kCmdHideAnnotation = 15580;
 constexpr int kCmdForwardToFrame = 14650;
 constexpr int kPresetFirst = 14920;
 constexpr int kPresetLast = 14929;
+// The image operations that delete annotations (the selected ones, all).
+constexpr int kDeleteSelectedOperation = 28;
+constexpr int kDeleteAllOperation = 29;
 
 // The zoom commands, which only the fitted modes take.
 bool isZoomCommand(int id)
@@ -172,10 +175,14 @@ void CUIExpansiveWindowManager::runCommand(int id, qintptr lParam)
     // Tools and image operations, from the frame's table.
     const UserItemCommand item = UserItemOf(id);
     if (item.family == UserItemFamily::None && !FirstVertebraOf(id) && !isStudyOnlyCommand(id)) {
-        if (const int mode = ToolModeOf(id); mode >= 0)
+        if (const int mode = ToolModeOf(id); mode >= 0) {
             selectTool(mode, QString());
-        else if (const int operation = ImageOperationOf(id); operation >= 0 && m_viewer && m_viewer->GetInstance())
+        } else if (const int operation = ImageOperationOf(id); operation >= 0 && m_viewer && m_viewer->GetInstance()) {
             m_viewer->ApplyImageOperation(operation);
+            // A deletion goes into the review file as the user makes it, as in a cell.
+            if (operation == kDeleteSelectedOperation || operation == kDeleteAllOperation)
+                saveShownLater();
+        }
     }
 
     if (id == kCmdHideAnnotation) {

@@ -309,6 +309,28 @@ void CUIExpansiveWindowManager::saveSource(CInstance *instance)
         main->ReviewRecords().Save({instance});
 }
 
+void CUIExpansiveWindowManager::saveShownLater()
+{
+    const CSubFrameViewer *frame = m_owner ? platform::nearestAncestor<CSubFrameViewer>(m_owner.data()) : nullptr;
+    CMainFrameViewer *main = frame ? frame->GetMainViewerWindow() : nullptr;
+    if (main && m_viewer)
+        main->ReviewRecords().SaveLater(main, m_viewer.data());
+}
+
+CInstance *CUIExpansiveWindowManager::SourceWrittenBack(const CInstance *image)
+{
+    const auto *viewer = image ? dynamic_cast<const CUIExpansiveViewer *>(image->GetImageView()) : nullptr;
+    if (!viewer || viewer->GetWorkingCopy() != image)
+        return const_cast<CInstance *>(image);
+    auto *window = dynamic_cast<CUIExpansiveWindowManager *>(viewer->GetHostWindow());
+    // Only a source whose cell still lives is written to (ReleaseViewer).
+    if (!window || !window->GetSourceCell() || window->m_viewer.data() != viewer)
+        return nullptr;
+    if (!window->m_viewer->WriteBackToSource())
+        return nullptr;
+    return window->m_viewer->GetSourceInstance();
+}
+
 void CUIExpansiveWindowManager::refreshMode()
 {
     if (m_viewer)
@@ -496,6 +518,7 @@ bool CUIExpansiveWindowManager::OnViewerKey(int key, Qt::KeyboardModifiers)
         if (container && !container->GetTextEditor()) {
             container->DeleteSelected();
             m_viewer->update();
+            saveShownLater();
         }
         break;
     default:

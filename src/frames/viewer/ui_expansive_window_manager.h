@@ -27,9 +27,11 @@ struct _USER_PARAM_;
 //
 // It steps from its source cell to the previous, next, first or last cell of the same study
 // view, fits itself to the monitor under the cursor or goes back over its manager, takes every
-// key while shown (OnViewerKey) and keeps the toolbar's "shown" word in the configuration. After
-// each write-back the source image goes into the review file. The source cell is held weakly:
-// one that went is never written to. User-interface thread only.
+// key while shown (OnViewerKey) and keeps the toolbar's "shown" word in the configuration. A
+// measurement made, moved or deleted here goes into the review file as a cell's does: the copy
+// is written back to the source image, which is saved (SourceWrittenBack), and so is the source
+// after each write-back when the window lets it go. The source cell is held weakly: one that went
+// is never written to. User-interface thread only.
 class CUIExpansiveWindowManager : public CMyCaptionWnd, public ExpansiveWindow, public platform::CommandTarget {
     Q_OBJECT
 public:
@@ -87,6 +89,10 @@ public:
     int GetInteractionMode() const { return m_interactionMode; }
     // The text of the mark tool last selected here.
     QString GetMarkText() const { return m_markText; }
+    // The image that `image` stands for in the review file: where `image` is the copy a real-size
+    // window shows, its source, with every change of the copy written back to it first (the
+    // window goes on showing the copy); null when that source has gone. Any other image: itself.
+    static CInstance *SourceWrittenBack(const CInstance *image);
 
     // --- commands, keys, stepping (ui_expansive_window_commands.cpp) ---
     // Every command of the window, its menus and the frame's forwarding: tools and image
@@ -122,6 +128,9 @@ private:
     void placeAndCentreCursor(const QRect &rect);
     // The source image into the review file after its changes came back.
     void saveSource(CInstance *instance);
+    // The measurements shown into the review file once the event under way is over, as a cell's
+    // (through SourceWrittenBack).
+    void saveShownLater();
     void refreshMode();
     void runCommand(int id, qintptr lParam);
     void userItem(int id, const viewercmd::UserItemCommand &item, qintptr lParam);

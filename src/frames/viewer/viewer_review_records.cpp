@@ -2,7 +2,6 @@
 
 // std
 #include <atomic>
-#include <optional>
 #include <utility>
 // Qt
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include "app/user_param.h"
 #include "frames/viewer/frames_viewer_log.h"
 #include "frames/viewer/image_view_state_collector.h"
+#include "frames/viewer/ui_expansive_window_manager.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/view_state_info.h"
@@ -135,8 +135,6 @@ void CViewerReviewRecords::AssignKeys(_INSTANCE_ATTRIBUTE_INFO_ *record)
 namespace {
 
 constexpr int kStudyStateFields = 8;
-
-std::atomic<quint64> g_measurementChangesStored {0};
 
 thread_local const KIMAGESTATEInfoEx *t_broughtState = nullptr;
 
@@ -346,40 +344,74 @@ bool CViewerReviewRecords::StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
     else
         AddReviewImageInfo(study, &merged);
     if (MeasurementsChanged(hadBefore ? &before : nullptr, image))
-        ++g_measurementChangesStored;
+        m_unsaved->Stored(study->StudyKey);
     record.reviewBase = image;
     record.reviewBaseKnown = true;
     return true;
 }
 
-quint64 CViewerReviewRecords::MeasurementChangesStored()
-{
-    return g_measurementChangesStored.load();
-}
-
 namespace {
 
-// The calibration an image's view state holds (the flag and the user's factor); none where the
-// state does not read.
-std::optional<std::pair<qint32, float>> calibrationOf(const _REVIEW_IMAGE_INFO_ &image)
+// What of an image's record the user measured: its annotation and shutter records and its
+// calibration (the flag and the user's factor of its view state; none where the state does not
+// read). The rest of the view state (zoom, pan, window) is how the image is viewed.
+_REVIEW_IMAGE_INFO_ measuredPart(const _REVIEW_IMAGE_INFO_ &image)
 {
+    _REVIEW_IMAGE_INFO_ measured;
+    measured.Annotation = image.Annotation;
+    measured.Shutter = image.Shutter;
     KIMAGESTATEInfoEx state;
     state.ImageState = image.ImageState;
-    if (!state.ParseStateString())
-        return std::nullopt;
-    return std::make_pair(state.Calibrated, state.UserCalibration);
+    if (state.ParseStateString())
+        measured.ImageState = QStringLiteral("%1|%2|").arg(state.Calibrated).arg(double(state.UserCalibration), 0, 'g', 9);
+    return measured;
 }
 
 } // namespace
 
 bool CViewerReviewRecords::MeasurementsChanged(const _REVIEW_IMAGE_INFO_ *before, const _REVIEW_IMAGE_INFO_ &after)
 {
-    const _REVIEW_IMAGE_INFO_ none;
-    const _REVIEW_IMAGE_INFO_ &was = before ? *before : none;
-    if (was.Annotation != after.Annotation || was.Shutter != after.Shutter)
-        return true;
-    // The calibration changes what every measurement of the image reads.
-    return was.ImageState != after.ImageState && calibrationOf(was) != calibrationOf(after);
+    return reviewImageChanged(measuredPart(before ? *before : _REVIEW_IMAGE_INFO_()), measuredPart(after));
+}
+
+void UnsavedMeasurements::Stored(qint32 studyKey)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_unsaved[studyKey] = ++m_stored;
+}
+
+quint64 UnsavedMeasurements::Taken() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stored;
+}
+
+bool UnsavedMeasurements::Saved(quint64 taken)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // Stored after the save took the table: still to be saved.
+    return std::erase_if(m_unsaved, [taken](const auto &study) { return study.second <= taken; }) > 0;
+}
+
+std::set<qint32> UnsavedMeasurements::Studies() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::set<qint32> studies;
+    for (const auto &[key, stored] : m_unsaved)
+        studies.insert(key);
+    return studies;
+}
+
+bool UnsavedMeasurements::Any() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_unsaved.empty();
+}
+
+quint64 UnsavedMeasurements::StoredCount() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stored;
 }
 
 bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord,
@@ -397,8 +429,9 @@ bool CViewerReviewRecords::StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATT
     return true;
 }
 
-bool CViewerReviewRecords::Store(const CInstance *instance)
+bool CViewerReviewRecords::Store(const CInstance *shown)
 {
+    const CInstance *instance = CUIExpansiveWindowManager::SourceWrittenBack(shown);
     KIMAGESTATEInfoEx state;
     if (!m_configuration || !CollectImageViewState(instance, &state) || !state.HasKeys())
         return false;

@@ -3,7 +3,10 @@
 // std
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 // Qt
 #include <QtGlobal>
@@ -20,6 +23,34 @@ struct _REVIEW_STUDY_INFO_;
 struct _REVIEW_IMAGE_INFO_;
 struct _INSTANCE_ATTRIBUTE_INFO_;
 struct _USER_PARAM_;
+
+// What the user measured that no save has written yet: each change of an image's annotations,
+// shutters or calibration stored in the review table (CViewerReviewRecords::MeasurementsChanged),
+// by study, until a save that took the table after it has written the file. How an image or a
+// study is viewed (zoom, pan, window, layout) is none: a save that fails with only that unsaved
+// loses nothing the user made. Outlives the viewer that fills it: the end of the program asks it
+// once the windows are gone. Any thread.
+class UnsavedMeasurements {
+public:
+    // A change of what the user measured in the study went into the table.
+    void Stored(qint32 studyKey);
+    // Read just before a save takes the table: what it will carry, for Saved.
+    quint64 Taken() const;
+    // The save that read `taken` before it took the table has written it: the measurements
+    // stored until then are saved. Whether it carried any.
+    bool Saved(quint64 taken);
+    // The studies with a measurement not saved yet, by key.
+    std::set<qint32> Studies() const;
+    bool Any() const;
+    // Grows with each measurement stored: whether one came since a moment noted.
+    quint64 StoredCount() const;
+
+private:
+    mutable std::mutex m_mutex;
+    quint64 m_stored = 0;
+    // By study: StoredCount() when its last measurement was stored.
+    std::map<qint32, quint64> m_unsaved;
+};
 
 // The images' records in the review file: an image opened gets its keys from its UIDs and its
 // view state, annotations and saved calibration from the configuration's review table; an image
@@ -111,25 +142,27 @@ public:
     // What the viewer changed in the image since it last had its record (read or stored: the
     // record's review base) into the table's record of it, change by change (review_record_merge.h),
     // so that what another viewer saved there meanwhile stays; false when it could not be
-    // collected or has no keys. A record without a base known goes into the table whole.
+    // collected or has no keys. A record without a base known goes into the table whole. The copy
+    // a real-size window shows is stored as the image it stands for, written back first
+    // (CUIExpansiveWindowManager::SourceWrittenBack).
     bool Store(const CInstance *instance);
     // The same for a record already collected (`image`, its keys those of the table) into the
     // table's record of its study `study` (not null). Hold the table's lock. True when the table
-    // changed; the image's review base is then `image`.
-    static bool StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &record,
-                            const _REVIEW_IMAGE_INFO_ &image);
+    // changed; the image's review base is then `image`. A change of what the user measured is
+    // noted in Unsaved().
+    bool StoreChange(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &record, const _REVIEW_IMAGE_INFO_ &image);
     // The study's status as collected (`status`) into its record of the table the same way, field
     // by field from the study record's review base; true when the table changed. Hold the table's
     // lock.
     static bool StoreStatus(_REVIEW_STUDY_INFO_ *study, _INSTANCE_ATTRIBUTE_INFO_ &studyRecord, const QString &status);
-    // How many times StoreChange stored a change of what the user measured in this process: an
-    // annotation or shutter record placed, edited or deleted, or an image's calibration. How an
-    // image or study is viewed (zoom, pan, window, layout) is none: a failed save that carries no
-    // such change made since the last one told holds nothing new to tell.
-    static quint64 MeasurementChangesStored();
-    // Whether the change from `before` (null: no record) to `after` is one of what the user
-    // measured, as MeasurementChangesStored counts it.
+    // Whether the change from `before` (null: no record) to `after` changes what the user
+    // measured: an annotation or shutter record placed, edited or deleted, or the image's
+    // calibration, which every measurement of it reads. The merge's rule of a change
+    // (reviewImageChanged) over what of a record is measured.
     static bool MeasurementsChanged(const _REVIEW_IMAGE_INFO_ *before, const _REVIEW_IMAGE_INFO_ &after);
+    // What StoreChange stored of the user's measurements and no save has written yet; shared
+    // with whoever makes the saves (the saver), which tells it what was saved.
+    const std::shared_ptr<UnsavedMeasurements> &Unsaved() const { return m_unsaved; }
     // Each image into the table, then the saver once on the worker (a save re-reads the whole
     // file: the interface does not wait for it); nothing without a saver.
     void Save(const std::vector<CInstance *> &instances);
@@ -148,4 +181,5 @@ private:
     bool m_holding = false;
     bool m_heldSaveDue = false;
     std::unique_ptr<QTimer> m_holdBackstop;
+    std::shared_ptr<UnsavedMeasurements> m_unsaved = std::make_shared<UnsavedMeasurements>();
 };

@@ -157,10 +157,8 @@ int CUIExpansiveViewer::AttachInstance(CInstance *instance)
     return 1;
 }
 
-bool CUIExpansiveViewer::CommitToSource()
+CUIInstanceBase *CUIExpansiveViewer::writeBack()
 {
-    if (!m_copy || !m_source)
-        return false;
     CInstance *source = m_source;
     CInstance *copy = m_copy.get();
     const _INSTANCE_PIXEL_DATA_ *copied = copy->GetPixelData();
@@ -211,9 +209,34 @@ bool CUIExpansiveViewer::CommitToSource()
     const double calibration = copy->GetAttributeInfo()->userCalibration;
     if (calibration != source->GetAttributeInfo()->userCalibration)
         source->SetCalibration(float(calibration));
+    return view;
+}
 
+bool CUIExpansiveViewer::WriteBackToSource()
+{
+    if (!m_copy || !m_source)
+        return false;
+    CUIInstanceBase *view = writeBack();
+    // The source now stands as the copy does: the turns and mirrors from here on are counted
+    // afresh, so that none is replayed twice.
+    if (_INSTANCE_PIXEL_DATA_ *own = m_copy->GetPixelData()) {
+        own->Info.OrientationState = 1;
+        own->Info.LastOrientationOp = kOpNone;
+    }
+    if (view) {
+        view->Redraw(1);
+        view->update();
+    }
+    return true;
+}
+
+bool CUIExpansiveViewer::CommitToSource()
+{
+    if (!m_copy || !m_source)
+        return false;
+    CUIInstanceBase *view = writeBack();
     // The copy goes before the source cell repaints: nothing may point at it afterwards.
-    if (m_instance == copy)
+    if (m_instance == m_copy.get())
         DetachInstance();
     m_copy.reset();
     if (view) {

@@ -44,6 +44,10 @@ public:
     int AttachInstance(CInstance *instance) override;
     // Writes the copy back to the source and deletes the copy; false without both.
     bool CommitToSource();
+    // Writes the copy back to the source and goes on showing it, counted from the source as it
+    // now stands (a measurement made here is the source's at once, as in a cell); false without
+    // both.
+    bool WriteBackToSource();
     // Commits, hides the host window when it is visible and frees the picture; returns this
     // cell then, else null (no parent, or a hidden parent: the source stays, attaching it
     // again does nothing).
@@ -85,6 +89,9 @@ private:
     void onRightDrag(unsigned flags, QPoint point);
     void onRightRelease(unsigned flags, QPoint point);
     void releasePicture();
+    // What CommitToSource and WriteBackToSource share: every change of the copy onto the source;
+    // the source's cell (null without one), not repainted yet.
+    CUIInstanceBase *writeBack();
 
     QPointer<CUIStudyViewerManager> m_manager;
     CInstance *m_source = nullptr;

@@ -370,3 +370,31 @@ TEST(Calibration, NonSquarePixelsKeepTheirShape)
                             QStringLiteral("90.0") + deg, QStringLiteral("45.0") + deg, QStringLiteral("100.00 mm")}));
     EXPECT_TRUE(boxes.calls.empty());
 }
+
+// A calibration copied out of its image and back (the real-size window's copy and its commit, the
+// clones of a layout change) lost the length the user gave: the copy wrote the class's 25.4 mm
+// in its record where the user had given 12.5. Fixture: a line and a circle of 12.5 mm read from
+// their records, copied out to another list and cloned back.
+TEST(Calibration, ACopyKeepsTheGivenLengthAndWritesTheRecordAsRead)
+{
+    const QString records[] = {
+        QStringLiteral("2147483637|0|46373.595249||2|60|Segoe UI|1|1|16777215|12.50|10|20|90|80|10.250000|20.000000|"
+                       "90.500000|80.000000|"),
+        QStringLiteral("2147483638|0|46373.595249||5|60|Segoe UI|1|1|16777215|10|20|30|40|50|60|70|80|90|0|10.000000|"
+                       "20.000000|30.000000|40.000000|50.000000|60.000000|70.000000|80.000000|90.000000|0.000000|12.50|"),
+    };
+    for (const QString &record : records) {
+        SCOPED_TRACE(record.toStdString());
+        CAnnoContainer image;
+        image.LoadAnnotations(record + u';');
+        ASSERT_EQ(image.GetAnnotationCount(), 1);
+        CAnnoContainer other;
+        other.CopyFrom(image);
+        image.CloneAnnotationsFrom(other);
+        ASSERT_EQ(image.GetAnnotationCount(), 1);
+        const auto *calibration = dynamic_cast<const CAnnoCalibration *>(image.GetAnnotation(0));
+        ASSERT_NE(calibration, nullptr);
+        EXPECT_FLOAT_EQ(calibration->GetRealLength(), 12.5f);
+        EXPECT_EQ(image.SaveAnnotations().toStdString(), (record + u';').toStdString());
+    }
+}

@@ -71,19 +71,32 @@ void roundTrip(const Path &path, CAnnoContainer &image)
 
 TEST(AnnoCopyKeepsRecords, EveryCopyOutAndBackSavesTheListAsRead)
 {
-    for (const Path &path : kPaths) {
-        SCOPED_TRACE(path.name);
-        CAnnoContainer image;
-        image.LoadShutters(kShutters);
-        image.LoadAnnotations(kAnnotations);
-        ASSERT_EQ(image.GetAnnotationCount(), 3);
-        ASSERT_EQ(image.GetShutterCount(), 1);
-        roundTrip(path, image);
-        EXPECT_EQ(image.SaveAnnotations().toStdString(), kAnnotations.toStdString());
-        EXPECT_EQ(image.SaveShutters().toStdString(), kShutters.toStdString());
-        // Twice: a copy of a copy is still the record as read.
-        roundTrip(path, image);
-        EXPECT_EQ(image.SaveAnnotations().toStdString(), kAnnotations.toStdString());
+    // The lists as another version writes them, and the same without their last separator, which
+    // only the list's own text as read gives back: each record written as read still ends with
+    // one.
+    const struct {
+        const char *name;
+        QString annotations;
+        QString shutters;
+    } lists[] = {
+        {"each record ended", kAnnotations, kShutters},
+        {"the last record unended", kAnnotations.chopped(1), kShutters.chopped(1)},
+    };
+    for (const auto &list : lists) {
+        for (const Path &path : kPaths) {
+            SCOPED_TRACE(std::string(list.name) + ", " + path.name);
+            CAnnoContainer image;
+            image.LoadShutters(list.shutters);
+            image.LoadAnnotations(list.annotations);
+            ASSERT_EQ(image.GetAnnotationCount(), 3);
+            ASSERT_EQ(image.GetShutterCount(), 1);
+            roundTrip(path, image);
+            EXPECT_EQ(image.SaveAnnotations().toStdString(), list.annotations.toStdString());
+            EXPECT_EQ(image.SaveShutters().toStdString(), list.shutters.toStdString());
+            // Twice: a copy of a copy is still the record as read.
+            roundTrip(path, image);
+            EXPECT_EQ(image.SaveAnnotations().toStdString(), list.annotations.toStdString());
+        }
     }
 }
 

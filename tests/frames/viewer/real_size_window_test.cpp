@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // Qt
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 // DCMTK
@@ -17,7 +18,9 @@
 #include "app/desktop_geometry.h"
 #include "app/ini.h"
 #include "app/process_objects.h"
+#include "app/review_record_merge.h"
 #include "app/review_study_file.h"
+#include "app/review_study_table.h"
 #include "app/user_param.h"
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/sub_frame_viewer.h"
@@ -508,5 +511,102 @@ TEST(RealSizeWindow, ADoubleClickOpensItAndADistanceDrawnThereLandsOnTheImage)
     ASSERT_EQ(container->GetAnnotationCount(), 1);
     for (const QPoint &p : container->GetAnnotation(0)->GetPoints())
         EXPECT_TRUE(QRect(0, 0, 128, 128).contains(p)) << p.x() << "," << p.y();
+    // Drawn there, it is the image's at once, as one drawn in a cell (and saved with it).
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pointsOf(ct->GetInstance()), pointsOf(viewer->GetInstance()));
+}
+
+namespace {
+
+// The annotation records of every image in the review file at `path`.
+QStringList annotationRecordsIn(const QString &path)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    QStringList records;
+    if (!QFileInfo(path).isFile() || !readReviewStudyFile(path, table))
+        return records;
+    const auto lock = table.lock();
+    for (const auto &[studyKey, study] : table.studies())
+        for (const auto &[imageKey, image] : study->Images)
+            for (const QString &record : image->Annotation.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                records << record;
+    return records;
+}
+
+// A drag with the left button on the window's cell, as the user makes it: the pointer comes over
+// the start first, so that the hover finds what lies there.
+void drag(CUIExpansiveViewer *viewer, QPoint from, QPoint to)
+{
+    QTest::mouseMove(viewer->Surface(), from);
+    QTest::mousePress(viewer->Surface(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewer->Surface(), from + (to - from) / 4);
+    QTest::mouseMove(viewer->Surface(), to);
+    QTest::mouseRelease(viewer->Surface(), Qt::LeftButton, {}, to);
+}
+
+} // namespace
+
+// A distance drawn in the real-size window reached the review file only when the window let
+// its image go: it was not in the file 10 s after it was drawn with the window open, and a
+// kill lost it, where one drawn in a cell is saved within two seconds. Drawn, moved and
+// deleted in the window, it is in the file (and gone from it) as soon as a cell's would be, while
+// the window stays open; the picture turned in the window before is turned once on the image,
+// however often its measurements went back to it. Fixture: CT_small, fitted in the window; a
+// distance drawn with the window's tool and the mouse, moved through the window's container,
+// deleted with the window's Delete key; the review file in a folder of the test.
+TEST(RealSizeWindow, AMeasurementDrawnMovedOrDeletedThereIsInTheFileWhileItIsOpen)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    ProcessObjectsScope objects;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QLatin1String(kReviewStudyFileName));
+    ViewerFixture f;
+    f.main->ReviewRecords().SetSaver([&] { saveReviewStudyFile(file, f.config.Config.ReviewStudyTable); });
+    f.config.Config.DefaultViewOptions.MouseEventLeftButtonDoubleClick = 3;
+    CUIInstanceBase *ct = f.open(QStringLiteral("CT_small.dcm"));
+    ASSERT_TRUE(ct);
+    unsigned turned = ct->GetInstance()->GetPixelData()->Info.OrientationState;
+    _IMAGE_PIXEL_INFO_::ApplyOrientationOp(turned, kOpTurnRight);
+    ASSERT_TRUE(f.manager(0)->ShowExpansiveWindow(ct));
+    CUIExpansiveWindowManager *window = windowOf(f);
+    CUIExpansiveViewer *viewer = window->GetHostedViewer();
+    viewer->ApplyImageOperation(20);
+    const auto saved = [&] {
+        QCoreApplication::processEvents(); // the notice, then the save asked for after it
+        QCoreApplication::processEvents();
+        f.main->ReviewRecords().WaitForSaves();
+        return annotationRecordsIn(file);
+    };
+
+    window->onCommand(15310);
+    const QPoint a = viewer->GetDisplayStatus().imageArea.toQRect().center() - QPoint(40, 20);
+    const QPoint b = a + QPoint(80, 40);
+    drag(viewer, a, b);
+    const QStringList drawn = saved();
+    ASSERT_EQ(drawn.size(), 1) << "drawn";
+    EXPECT_TRUE(drawn[0].startsWith(QStringLiteral("2|"))) << drawn[0].toStdString();
+    EXPECT_TRUE(window->isVisible());
+
+    // Moved as the container's mouse handling moves it (the stand-in classes take no hit), with
+    // the notice it sends when the button goes up.
+    CAnnoContainer *shown = containerOf(viewer->GetInstance());
+    ASSERT_EQ(shown->GetAnnotationCount(), 1);
+    CAnno *distance = shown->GetAnnotation(0);
+    distance->SetSelected(true);
+    distance->ResetTrackPoint();
+    distance->MoveByDelta(QPoint(9, 7));
+    shown->NotifyResized(*distance);
+    const QStringList moved = saved();
+    ASSERT_EQ(moved.size(), 1) << "moved";
+    EXPECT_NE(moved[0], drawn[0]);
+    EXPECT_EQ(reviewRecordIdentity(moved[0]), reviewRecordIdentity(drawn[0]));
+
+    ASSERT_TRUE(shown->HasSelection());
+    window->OnViewerKey(Qt::Key_Delete);
+    EXPECT_TRUE(saved().isEmpty()) << "deleted";
+    EXPECT_TRUE(window->isVisible());
+
+    f.manager(0)->CloseExpansiveWindow();
+    EXPECT_EQ(ct->GetInstance()->GetPixelData()->Info.OrientationState, turned);
     EXPECT_TRUE(pointsOf(ct->GetInstance()).isEmpty());
 }

@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 // std
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <QTest>
 // Local
 #include "anno/core/anno_container.h"
@@ -19,6 +21,7 @@
 #include "frames/viewer/main_frame_viewer.h"
 #include "frames/viewer/study_view_state_collector.h"
 #include "frames/viewer/sub_frame_viewer.h"
+#include "frames/viewer/viewer_review_records.h"
 #include "model/instance.h"
 #include "model/instance_attribute_info.h"
 #include "model/instance_pixel_data.h"
@@ -281,6 +284,55 @@ TEST(ReviewCollector, ClosingAStudyKeepsItsRecord)
     KSTUDYSTATEInfoEx state;
     state.StateText = CViewerReviewRecords::StudyStateOf(kept->StudyStatus);
     EXPECT_TRUE(state.ParseStateString());
+}
+
+// A failed save was told in a box, and the end's loss named, for what the user measured only;
+// a calibration was not among it when the rule of a change was kept beside the merge's. Of an
+// image's changes stored, those of its annotations, shutters and calibration are measurements
+// not saved, the study's named, until a save that took them succeeds; a zoom, a pan or a window
+// is none. Fixture: CT_small, each change stored as its cell's image is saved.
+TEST(ReviewCollector, AMeasurementOrACalibrationStoredIsUnsavedUntilSavedAndAViewChangeIsNone)
+{
+    ZAVRIX_REQUIRE_PYDICOM();
+    const ProcessObjectsScope objects;
+    const struct {
+        const char *name;
+        std::function<void(CInstance *, CUIInstanceBase *)> change;
+        bool measured;
+    } cases[] = {
+        {"zoomed", [](CInstance *, CUIInstanceBase *cell) { cell->SetZoom(2.0); }, false},
+        {"panned", [](CInstance *, CUIInstanceBase *cell) { cell->SetPan(7, -5); }, false},
+        {"windowed",
+         [](CInstance *image, CUIInstanceBase *) {
+             image->GetPixelData()->Info.WindowLow += 40;
+             image->GetPixelData()->Info.WindowHigh -= 40;
+         },
+         false},
+        {"calibrated", [](CInstance *image, CUIInstanceBase *) { image->SetCalibration(0.25f); }, true},
+        {"a distance placed", [](CInstance *image, CUIInstanceBase *) { addAnnotation(image, CAnno::AnnoDist); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerFixture f;
+        f.main->ReviewRecords().SetSaver([] {});
+        CUIInstanceBase *cell = f.open(QStringLiteral("CT_small.dcm"));
+        ASSERT_TRUE(cell);
+        CInstance *image = cell->GetInstance();
+        const std::shared_ptr<UnsavedMeasurements> unsaved = f.main->ReviewRecords().Unsaved();
+        f.main->ReviewRecords().Save({image});
+        const quint64 before = unsaved->Taken();
+        ASSERT_FALSE(unsaved->Any()) << "opened and shown";
+        c.change(image, cell);
+        f.main->ReviewRecords().Save({image});
+        EXPECT_EQ(unsaved->Any(), c.measured);
+        EXPECT_EQ(unsaved->Studies(), c.measured ? std::set<qint32>{image->GetAttributeInfo()->studyKey}
+                                                 : std::set<qint32>());
+        // A save that took the table before the change does not save it; one after it does.
+        EXPECT_FALSE(unsaved->Saved(before));
+        EXPECT_EQ(unsaved->Any(), c.measured);
+        EXPECT_EQ(unsaved->Saved(unsaved->Taken()), c.measured);
+        EXPECT_FALSE(unsaved->Any());
+    }
 }
 
 // A start's first save rewrote a review file of 50 MB on its worker while the first

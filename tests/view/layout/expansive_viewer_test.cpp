@@ -221,9 +221,9 @@ TEST(ExpansiveViewer, AnUntouchedCopyReplaysNothing)
 }
 
 // The image's records go out to the window's copy and come back at its close: a record read as
-// another version writes it (a coordinate "010", a time of one decimal, an arrow size the copy
-// of a distance does not keep) is the same record, saved back byte for byte, also beside a
-// record the user moved afterwards.
+// another version writes it (a coordinate "010", a time of one decimal, an arrow size not the
+// class's own) is the same record, saved back byte for byte, also beside a record the user moved
+// afterwards.
 TEST(ExpansiveViewer, OpeningAndClosingKeepsEveryRecordAsRead)
 {
     ZAVRIX_REQUIRE_PYDICOM();
