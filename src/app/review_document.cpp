@@ -315,7 +315,10 @@ void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, K
     }
     if (!raw.trimmed().isEmpty())
         s.last = line;
-    if (kind == Kind::Status) {
+    if (kind == Kind::Other) {
+        if (qint32 key = -1; baseLineOf(raw, &key))
+            s.bases.emplace_back(key, line);
+    } else if (kind == Kind::Status) {
         s.status = line;
         s.records.push_back(line);
     } else if (kind == Kind::Image) {
@@ -556,6 +559,8 @@ void ReviewDocument::indexPieces(const std::vector<Piece> &pieces, const Piece *
                     } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
                         qCWarning(lcReviewFile)
                             << "an image entry of study" << section << "does not decode; kept as it is";
+                    } else if (qint32 key = -1; meaning.kind == Kind::Other && baseLineOf(content, &key)) {
+                        study.bases.emplace_back(key, index);
                     }
                     if (!content.trimmed().isEmpty())
                         study.last = index;
@@ -855,6 +860,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
                 line = moved(line);
             for (auto &[image, line] : study.images)
                 line = moved(line);
+            for (auto &[image, line] : study.bases)
+                line = moved(line);
             study.status = moved(study.status);
             study.last = moved(study.last);
         }
@@ -863,7 +870,10 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             const qint32 number = inserted[k].first + 1 + qint32(k);
             if (line.study != -1) {
                 Study &study = index->studies[line.study];
-                study.records.insert(std::upper_bound(study.records.begin(), study.records.end(), number), number);
+                // Only records: the other lines of a section (a base line among them) are none.
+                if (line.kind == Kind::Status || line.kind == Kind::Image)
+                    study.records.insert(std::upper_bound(study.records.begin(), study.records.end(), number),
+                                         number);
                 if (line.kind == Kind::Status && (study.status < 0 || number < study.status))
                     study.status = number;
                 if (line.kind == Kind::Image) {
@@ -872,6 +882,10 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
                     if (it == study.images.end() || it->first != line.image)
                         study.images.emplace(it, line.image, number);
                 }
+                if (qint32 key = -1; line.kind == Kind::Other && baseLineOf(line.raw, &key))
+                    study.bases.insert(std::upper_bound(study.bases.begin(), study.bases.end(), number,
+                                                        [](qint32 at, const auto &base) { return at < base.second; }),
+                                       {key, number});
                 if (!line.raw.trimmed().isEmpty() && number > study.last)
                     study.last = number;
             }
@@ -1041,6 +1055,98 @@ void ReviewDocument::addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &stu
             at = end + 1;
         }
     }
+}
+
+namespace {
+
+constexpr std::string_view kBasePrefix = ";base ";
+
+} // namespace
+
+bool ReviewDocument::baseLineOf(QByteArrayView raw, qint32 *image)
+{
+    if (!raw.startsWith(QByteArrayView(kBasePrefix.data(), qsizetype(kBasePrefix.size()))))
+        return false;
+    const QByteArrayView rest = raw.sliced(qsizetype(kBasePrefix.size()));
+    const qsizetype eq = rest.indexOf('=');
+    if (eq <= 0)
+        return false;
+    const std::string_view name(rest.data(), size_t(eq));
+    int key = -1;
+    if (name == kStatusName)
+        key = -1;
+    else if (!keyOf(name, &key) || key == -1)
+        return false;
+    if (image)
+        *image = key;
+    return true;
+}
+
+QByteArray ReviewDocument::baseStatusLine(const QString &status)
+{
+    return QByteArray(kBasePrefix.data(), qsizetype(kBasePrefix.size())) + kStatusName.data() + '='
+        + recordfields::escape(status, {}).toUtf8();
+}
+
+QByteArray ReviewDocument::baseImageLine(const _REVIEW_IMAGE_INFO_ &image)
+{
+    return QByteArray(kBasePrefix.data(), qsizetype(kBasePrefix.size())) + QByteArray::number(image.InstanceKey) + '='
+        + image.Encode().toUtf8();
+}
+
+bool ReviewDocument::addBases(qint32 key, _REVIEW_STUDY_INFO_ &bases) const
+{
+    bool any = false, statusSeen = false;
+    std::unordered_set<qint32> seen;
+    const auto take = [&](QByteArrayView raw, qint32 image) {
+        any = true;
+        if (image == -1) {
+            if (!std::exchange(statusSeen, true))
+                bases.StudyStatus = recordfields::unescape(valueOf(raw));
+            return;
+        }
+        _REVIEW_IMAGE_INFO_ record;
+        if (seen.insert(image).second && record.Decode(valueOf(raw)) && record.InstanceKey == image)
+            AddReviewImageInfo(&bases, &record);
+    };
+    if (m_indexed.load(std::memory_order_acquire)) {
+        if (const Study *lines = study(key))
+            for (const auto &[image, line] : lines->bases)
+                take(raw(line), image);
+        return any;
+    }
+    const auto found = m_sections.find(key);
+    if (found == m_sections.end())
+        return false;
+    for (const Stretch &stretch : found->second) {
+        const char *data = m_chunks[stretch.chunk]->constData();
+        for (qsizetype at = stretch.begin; at < stretch.end;) {
+            const void *newline = std::memchr(data + at, '\n', size_t(stretch.end - at));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - data : stretch.end;
+            const QByteArrayView raw(data + at, end - at);
+            if (qint32 image = -1; baseLineOf(raw, &image))
+                take(raw, image);
+            at = end + 1;
+        }
+    }
+    return any;
+}
+
+bool ReviewDocument::holdsBases() const
+{
+    if (m_indexed.load(std::memory_order_acquire)) {
+        return std::any_of(m_index->studies.begin(), m_index->studies.end(),
+                           [](const auto &study) { return !study.second.bases.empty(); });
+    }
+    // Each piece is a run of whole lines: a base line begins one, or follows a line break.
+    const QByteArrayView prefix(kBasePrefix.data(), qsizetype(kBasePrefix.size()));
+    const QByteArray afterBreak = '\n' + prefix.toByteArray();
+    for (const Piece &piece : textPieces()) {
+        const QByteArrayView text = QByteArrayView(*m_chunks[piece.chunk]).sliced(piece.begin, piece.end - piece.begin);
+        if (text.startsWith(prefix) || text.indexOf(afterBreak) >= 0)
+            return true;
+    }
+    return false;
 }
 
 QString ReviewDocument::lineText(QByteArrayView raw)
