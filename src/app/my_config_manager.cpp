@@ -130,14 +130,7 @@ void CMyConfigManager::ReadReviewFiles()
                 readReviewStudyFile(programRecords, table);
                 return;
             }
-            table.RemoveAll();
-            table.SetFileBase(QString());
-            readReviewStudyFile(dataFile, table);
-            // What this user changed there goes onto the program folder's records as they stand
-            // now, record by record.
-            addReviewStudyFile(programRecords, table);
-            table.ChangesFile = dataFile;
-            readEarlierChangeBases(dataFile, table);
+            readChangesOverRecords(dataFile, programRecords, table);
         });
 }
 
@@ -221,12 +214,20 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString 
     if (dataFile.isEmpty() || isReviewFileWritable(programFile)) {
         if (saveReviewStudyFile(programFile, table, lockWaitMs, &why, &waited))
             return done(programFile, true);
-        // Another program's save is waited for, not gone around. Where the user chose the data
-        // folder after a failed save of the program folder's file, a save it fails goes on there.
-        if (waited || chosen.isEmpty())
+        // A save the program folder's file fails though the system lets it be written (a full
+        // disk, another program's save that outlasts the wait) goes on where the user chose after
+        // such a failure; one that is no wait goes on where this user's measurements lie already
+        // (the data folder's file holds some: nothing of them is lost). Else it is told, and
+        // another program's save is waited for by the next save.
+        QString goOn = chosen;
+        if (goOn.isEmpty() && !waited) {
+            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            goOn = table.ChangesFile;
+        }
+        if (goOn.isEmpty())
             return done(programFile, false);
-        qCInfo(lcReviewFile) << "the measurements go on in the data folder the user chose:" << why;
-        return done(chosen, saveInDataFolder(chosen));
+        qCInfo(lcReviewFile) << "the measurements go on in the data folder:" << programFile << why;
+        return done(goOn, saveInDataFolder(goOn));
     }
     return done(dataFile, saveInDataFolder(dataFile));
 }

@@ -56,7 +56,11 @@ public:
     // this user's changes that the data folder holds then go into it record by record, after which
     // the data folder holds nothing of them; the data folder's file only while the program
     // folder's cannot be written, each record there with the record it was changed from, in the
-    // same write. 1 when the file holds the table, 0 when nothing was done (no built-in user name)
+    // same write. A save of the program folder's file that fails though the system lets it be
+    // written goes on in the data folder where the user chose so (SetReviewSaveFolder), or, when
+    // it failed otherwise than by waiting for another program's save (a full disk), where the data
+    // folder holds this user's measurements already; else it fails and says why.
+    // 1 when the file holds the table, 0 when nothing was done (no built-in user name)
     // or the file could not be read or written: the previous file then stays as it was and `error`
     // says why (empty when nothing was done). `busy`: 0 because other processes kept the file's
     // lock for the whole wait; the table keeps its changes for the next save. `path`: the file this
@@ -70,10 +74,10 @@ public:
     // measurements in the data folder; empty when it can. Asked of the system at each call.
     QString ProgramReviewFileRefusal() const;
     // The user chose to keep the measurements in `folder` (their own data folder) after a save of
-    // the program folder's file failed though the system lets it be written (a full disk): from
-    // the next save on, a save of that file that fails goes on there at once. Saves still go to
-    // the program folder's file whenever it can be written. Empty: no such choice. Any thread; a
-    // save under way keeps what it took.
+    // the program folder's file failed though the system lets it be written (a full disk, another
+    // program that holds it): from the next save on, a save of that file that fails goes on there
+    // at once. Saves still go to the program folder's file whenever it can be written. Empty: no
+    // such choice. Any thread; a save under way keeps what it took.
     void SetReviewSaveFolder(const QString &folder);
 
     // The user-copy names ResetAll deletes, in order.

@@ -1581,6 +1581,22 @@ bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &tab
     return read;
 }
 
+void readChangesOverRecords(const QString &dataFile, const QString &beneath, _REVIEW_STUDY_TABLE_ &table)
+{
+    const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    table.RemoveAll();
+    table.SetFileBase(QString());
+    table.SetChangeBases({});
+    table.EarlierBasePath.clear();
+    table.BeneathPath.clear();
+    readReviewStudyFile(dataFile, table);
+    // What this user changed there goes onto the program folder's records as they stand now,
+    // record by record.
+    addReviewStudyFile(beneath, table);
+    table.ChangesFile = dataFile;
+    readEarlierChangeBases(dataFile, table);
+}
+
 QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedFolder)
 {
     const QString saved = QDir(saveFolder).filePath(QLatin1String(kReviewStudyFileName));

@@ -156,6 +156,15 @@ void setReviewSaveStepsForTesting(std::function<void(ReviewSaveStep)> step);
 // then: each record saved there stands as saved).
 bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table);
 
+// What a start reads where this user's changes lie in a data folder of their own, over the
+// program folder's records: the file `dataFile` there (the table's base, where saves go while the
+// program folder's file cannot be written, its records with their bases), the records of
+// `beneath` (the program folder's file, else the shipped one) beneath it, and an earlier
+// version's bases beside `dataFile` (readEarlierChangeBases). The table, emptied first, has
+// `dataFile` for its ChangesFile. A file that cannot be read is logged by its reader, leaves its
+// records out, and is never written over.
+void readChangesOverRecords(const QString &dataFile, const QString &beneath, _REVIEW_STUDY_TABLE_ &table);
+
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"
 // folder). Either folder may end with "/" or not.

@@ -1455,3 +1455,55 @@ TEST(ConfigManager, ALinkedFileTheUserMayWriteThroughItsGroupTakesTheSaves)
         EXPECT_TRUE(why.contains(QLatin1String(row.why))) << why.toStdString();
     }
 }
+
+// A program folder's file the system lets this user write, whose saves fail as they are made (a
+// full disk): the save fails and says why, until the user chooses the data folder; from then on a
+// failing save goes on there, where the measurements lie, and the first save the program folder's
+// file takes again carries them back into it.
+TEST(ConfigManager, ASaveThatFailsAtTheWritableProgramFileGoesOnWhereTheMeasurementsLie)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    const QString programFile = program + QStringLiteral("review_study.ini");
+    const QString dataFile = data + QStringLiteral("review_study.ini");
+    layOutProgramFile(program, "ab");
+    CMyConfigManager manager;
+    startOwnUser(manager, program, data);
+    const struct
+    {
+        const char *add;
+        bool full;
+        bool chosen; // the user chose the data folder before this save
+        int saved;
+        QString savedTo;
+        const char *inProgram;
+        const char *inData;
+    } steps[] = {
+        {"m", true, false, 0, programFile, "a b", nullptr},
+        {"n", true, true, 1, dataFile, "a b", "a b m n"},
+        {"o", true, false, 1, dataFile, "a b", "a b m n o"},
+        {"p", false, false, 1, programFile, "a b m n o p", nullptr},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.add);
+        atomicfile::setFaultForTesting(step.full ? atomicfile::Fault::DiskFullHalfway : atomicfile::Fault::None,
+                                       programFile);
+        manager.SetReviewSaveFolder(step.chosen ? data : QString());
+        {
+            const auto held = manager.GetUserParam()->Config.ReviewStudyTable.lock();
+            imageAnnotation(manager) += namedRecord(*step.add) + u';';
+        }
+        QString error, path;
+        EXPECT_EQ(manager.SaveReviewStudyStatus(&error, nullptr, &path), step.saved);
+        EXPECT_EQ(error.contains(QStringLiteral("No space left on device")), step.saved == 0) << qPrintable(error);
+        EXPECT_EQ(path, step.savedTo);
+        EXPECT_EQ(namesInFile(programFile).toStdString(), step.inProgram);
+        EXPECT_EQ(QFile::exists(dataFile), step.inData != nullptr);
+        if (step.inData) {
+            EXPECT_EQ(namesInFile(dataFile).toStdString(), step.inData);
+        }
+    }
+    atomicfile::setFaultForTesting(atomicfile::Fault::None);
+}
