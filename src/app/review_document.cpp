@@ -279,6 +279,8 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     m_used = need;
     doc.m_lines.push_back(line);
     ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image, false);
+    if (study == -1 && kind == Kind::Other && raw == ReviewDocument::basesInsideHeader())
+        doc.m_basesInside.store(1, std::memory_order_relaxed);
 }
 
 void ReviewDocument::sortImages(Study &study, std::vector<qint32> *repeated)
@@ -342,8 +344,24 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
     for (auto &[key, study] : m_index->studies)
         ReviewDocument::sortImages(study, nullptr);
     doc.m_index = std::move(m_index);
+    if (doc.m_basesInside.load(std::memory_order_relaxed) < 0)
+        doc.m_basesInside.store(0, std::memory_order_relaxed);
     return std::move(m_doc);
 }
+
+namespace {
+
+// Whether a document made of `doc` with `appended` lines at its end holds basesInsideHeader(): no
+// change a save makes takes a line outside every study's section away.
+int basesInsideAfter(int before, const std::vector<ReviewDocument::NewLine> &appended)
+{
+    for (const ReviewDocument::NewLine &line : appended)
+        if (line.study == -1 && line.kind == ReviewDocument::Kind::Other && line.raw == ReviewDocument::basesInsideHeader())
+            return 1;
+    return before;
+}
+
+} // namespace
 
 namespace {
 
@@ -450,9 +468,12 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
             doc->m_sections[section].push_back({body, std::max(body, at), header, 0});
     };
     OpeningLine line;
+    bool basesInside = false;
     for (qsizetype at = 0; nextOpeningLine(data, at, size, at == 0, &line); at = line.end + 1) {
         close(line.begin);
         section = line.meaning.kind == Kind::Section ? line.meaning.key : -1;
+        basesInside = basesInside
+            || (section == -1 && QByteArrayView(data + line.begin, line.end - line.begin) == basesInsideHeader());
         header = line.begin;
         body = line.end + 1;
         if (section != -1)
@@ -461,6 +482,7 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
     // The last section takes the text's final line break: each section is then a run of whole
     // lines, each with its own.
     close(text.size());
+    doc->m_basesInside.store(basesInside ? 1 : 0, std::memory_order_relaxed);
     return doc;
 }
 
@@ -535,7 +557,7 @@ void ReviewDocument::indexPieces(const std::vector<Piece> &pieces, const Piece *
             const qint32 index = qint32(m_lines.size());
             if (meaning.opensSection) {
                 section = meaning.kind == Kind::Section ? meaning.key : -1;
-                if (section == -1)
+                if (section == -1 && content != basesInsideHeader())
                     qCWarning(lcReviewFile) << "review section" << decodeLine(content).trimmed()
                                             << "is no study key; kept as it is";
                 line.kind = meaning.kind;
@@ -819,6 +841,7 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     auto out = std::make_shared<ReviewDocument>();
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    out->m_basesInside.store(basesInsideAfter(doc->m_basesInside.load(), appended), std::memory_order_relaxed);
     // Its lines tell its text, which is less than the first chunk where that of `doc` was.
     out->m_partOfChunk = !doc->wholeFirstChunk();
     std::shared_ptr<Index> index; // copied once lines are added
@@ -1132,21 +1155,38 @@ bool ReviewDocument::addBases(qint32 key, _REVIEW_STUDY_INFO_ &bases) const
     return any;
 }
 
-bool ReviewDocument::holdsBases() const
+QByteArrayView ReviewDocument::basesInsideHeader()
 {
+    return QByteArrayView("[ChangeBases]");
+}
+
+bool ReviewDocument::keepsBasesInside() const
+{
+    if (const int known = m_basesInside.load(); known >= 0)
+        return known == 1;
+    // A text whose lines are replaced here and there: its lines; else its pieces, each a run of
+    // whole lines, where the header begins one or follows a line break.
+    bool found = false;
     if (m_indexed.load(std::memory_order_acquire)) {
-        return std::any_of(m_index->studies.begin(), m_index->studies.end(),
-                           [](const auto &study) { return !study.second.bases.empty(); });
+        for (const Line &line : m_lines)
+            if (line.kind == Kind::Other && line.study == -1 && raw(line) == basesInsideHeader()) {
+                found = true;
+                break;
+            }
+    } else {
+        const QByteArray afterBreak = '\n' + basesInsideHeader().toByteArray() + '\n';
+        for (const Piece &piece : textPieces()) {
+            const QByteArrayView text = QByteArrayView(*m_chunks[piece.chunk]).sliced(piece.begin, piece.end - piece.begin);
+            if ((text.startsWith(basesInsideHeader()) && text.indexOf('\n') == basesInsideHeader().size())
+                || text.indexOf(afterBreak) >= 0 || text == basesInsideHeader()
+                || text.endsWith(QByteArray('\n' + basesInsideHeader().toByteArray()))) {
+                found = true;
+                break;
+            }
+        }
     }
-    // Each piece is a run of whole lines: a base line begins one, or follows a line break.
-    const QByteArrayView prefix(kBasePrefix.data(), qsizetype(kBasePrefix.size()));
-    const QByteArray afterBreak = '\n' + prefix.toByteArray();
-    for (const Piece &piece : textPieces()) {
-        const QByteArrayView text = QByteArrayView(*m_chunks[piece.chunk]).sliced(piece.begin, piece.end - piece.begin);
-        if (text.startsWith(prefix) || text.indexOf(afterBreak) >= 0)
-            return true;
-    }
-    return false;
+    m_basesInside.store(found ? 1 : 0);
+    return found;
 }
 
 QString ReviewDocument::lineText(QByteArrayView raw)
@@ -1333,6 +1373,7 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withSectionsRewritten(
     out->m_finalNewline = true;
     out->m_partOfChunk = true;
     out->m_inPieces = true;
+    out->m_basesInside.store(basesInsideAfter(doc->m_basesInside.load(), appended), std::memory_order_relaxed);
     out->m_indexed.store(false, std::memory_order_relaxed);
     out->m_chunks = doc->m_chunks;
     out->m_chunks.push_back(std::make_shared<const QByteArray>(std::move(text)));

@@ -149,8 +149,11 @@ public:
     // is none) into `bases`, whose StudyKey the caller sets: its status and images. False when
     // the sections hold no base line.
     bool addBases(qint32 key, _REVIEW_STUDY_INFO_ &bases) const;
-    // Whether any line of the text is a base line, found without an index.
-    bool holdsBases() const;
+    // A file that keeps its bases so holds, outside every study's section, the section header
+    // basesInsideHeader() (with nothing in it): an earlier version's file of bases beside it is
+    // of an older save, whatever its studies. Whether this text holds it.
+    static QByteArrayView basesInsideHeader();
+    bool keepsBasesInside() const;
 
     // Set once, by the save that wrote the text, before the document is shared.
     void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
@@ -283,6 +286,8 @@ private:
     bool m_finalNewline = true;
     bool m_converted = false;
     platform::FileStamp m_stamp;
+    // Whether the text holds basesInsideHeader(): 1, 0, or -1 (not known yet: looked for once).
+    mutable std::atomic<int> m_basesInside {-1};
 };
 
 // Builds a document line by line (a save's merge writes its result this way), indexing each

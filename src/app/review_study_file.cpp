@@ -268,6 +268,8 @@ struct KeptBases {
     const StudyMap *beneath = nullptr;
     // An earlier version's bases, for the studies the file holds without any.
     const StudyMap *earlier = nullptr;
+    // The file holds ReviewDocument::basesInsideHeader() already.
+    bool marked = false;
 };
 
 // Texts that share their storage are equal without a look at their characters: the table and
@@ -608,6 +610,12 @@ Edits editsOf(const ReviewDocument &doc, const Changes &changes, const KeptBases
         for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
             if (changes.removedStudies.count(doc.lines()[size_t(i)].study))
                 drop(i);
+    // A file that keeps its bases says so, for a start that finds an earlier version's file of
+    // bases beside it; first among the lines put at its end, outside every study's section.
+    if (kept.beneath && !kept.marked) {
+        appended.push_back({ReviewDocument::basesInsideHeader().toByteArray(), Kind::Other, -1, -1});
+        changed = true;
+    }
     // The base lines each study was given by this save, by image key (-1: the status's).
     std::map<qint32, std::set<qint32>> based;
     // A study the file lacks goes at its end: its section, its status, its images (with their
@@ -1485,6 +1493,7 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
     if (taken.keepsBases) {
         kept.beneath = &taken.beneath;
         kept.earlier = taken.earlierBases.empty() ? nullptr : &taken.earlierBases;
+        kept.marked = onDisk->keepsBasesInside();
     }
     std::shared_ptr<ReviewDocument> merged
         = applyChanges(onDisk, taken.changes, textsLent(onDisk, taken.pending), kept);
@@ -1570,8 +1579,8 @@ bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &tab
         // Dropped by the next save there, whatever it holds.
         table.EarlierBasePath = path;
     }
-    // A file that keeps bases of its own was written after them: they are of an older save.
-    if (own && own->holdsBases())
+    // A file that keeps its bases itself was written after them: they are of an older save.
+    if (own && own->keepsBasesInside())
         return true;
     _REVIEW_STUDY_TABLE_ bases;
     const bool read = addReviewStudyFile(path, bases);

@@ -149,10 +149,11 @@ void setReviewSaveStepsForTesting(std::function<void(ReviewSaveStep)> step);
 // An earlier version kept the bases of the records of a file in the user's data folder in a file
 // of its own beside it ("review_study_base.ini"), written after the file: a save killed between
 // the two writes left records paired with the bases of another save. Its bases are taken in once,
-// for a file at `reviewFile` that keeps none inside (one that keeps some was written after them),
-// from the table's own read of that file; the next save there writes them into the file, beside
-// the records they belong to, and the old file goes (as it goes when the records are carried to
-// the program folder's file). A missing file is none; false when it cannot be read (no bases
+// for a file at `reviewFile` that does not keep its bases itself (one written by this version
+// says so, ReviewDocument::basesInsideHeader(), and was written after them), from the table's
+// own read of that file; the next save there writes them into the file, beside the records they
+// belong to, and the old file goes (as it goes when the records are carried to the program
+// folder's file). A missing file is none; false when it cannot be read (no bases
 // then: each record saved there stands as saved).
 bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table);
 

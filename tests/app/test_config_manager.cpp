@@ -1073,6 +1073,7 @@ struct UserStart {
     int user = 1;
     QString edits;
     QString stop; // "", "taken", "halfway", "before-rename", "written", "disk-full"
+    int writableAs = 0; // the program folder's file as for this user (0: the user's own)
 };
 
 struct StartSeen {
@@ -1085,7 +1086,7 @@ struct StartSeen {
 StartSeen runUserStart(const QString &root, const UserStart &start)
 {
     const QString program = root + QStringLiteral("/program/");
-    programFileWritableFor(program + QStringLiteral("review_study.ini"), start.user);
+    programFileWritableFor(program + QStringLiteral("review_study.ini"), start.writableAs ? start.writableAs : start.user);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kStepChildVariable),
@@ -1506,4 +1507,74 @@ TEST(ConfigManager, ASaveThatFailsAtTheWritableProgramFileGoesOnWhereTheMeasurem
         }
     }
     atomicfile::setFaultForTesting(atomicfile::Fault::None);
+}
+
+// The program folder's file takes user 2's saves again: the first save carries the data folder's
+// records into it and then removes the data folder's file. Stopped at any of its steps, the next
+// start shows what the user saw (a record carried twice is there once), and its save finishes the
+// carrying. Each row: user 2's record v saved in the data folder, user 1's z beside the program,
+// user 2's save of m that carries them, stopped; then user 2's next start and save.
+TEST(ConfigManager, ACarryStoppedAtAnyStepIsFinishedByTheNextSave)
+{
+    const struct
+    {
+        const char *stop;
+        bool written; // m reached the program folder's file
+    } stops[] = {{"taken", false}, {"halfway", false}, {"before-rename", false}, {"written", true}, {"disk-full", false}};
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.stop);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString programFile = root.filePath(QStringLiteral("program/review_study.ini"));
+        const QString dataFile = root.filePath(QStringLiteral("data/review_study.ini"));
+        layOutProgramFile(root.filePath(QStringLiteral("program/")), "ab");
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("data"))));
+        ASSERT_EQ(runUserStart(root.path(), {2, QStringLiteral("+v"), {}}).saved, QStringLiteral("1"));
+        ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("+z"), {}}).saved, QStringLiteral("1"));
+        const StartSeen stopped = runUserStart(root.path(), {2, QStringLiteral("+m"), QLatin1String(stop.stop), 1});
+        EXPECT_EQ(stopped.shown.toStdString(), "a b v z");
+        EXPECT_TRUE(QFile::exists(dataFile)) << "the data folder's file goes only after the carry";
+        const std::string seen = stop.written ? "a b m v z" : "a b v z";
+        const StartSeen next = runUserStart(root.path(), {2, {}, {}, 1});
+        EXPECT_EQ(next.shown.toStdString(), seen);
+        EXPECT_EQ(next.saved, QStringLiteral("1"));
+        EXPECT_EQ(namesInFile(programFile).toStdString(), seen);
+        EXPECT_FALSE(QFile::exists(dataFile));
+    }
+}
+
+// A data folder as an earlier version left it: the records, and their bases in a file of their own
+// beside them. The first start takes those bases in; the first save writes them into the data
+// folder's file, beside the records they belong to, with the mark that it keeps them itself, and
+// the old file goes. Should the old file come back (a save stopped before it removed it), the next
+// start does not pair the records with it: user 1's deletion of z and addition of y still reach
+// user 2, whose own v and m stand.
+TEST(ConfigManager, AnEarlierVersionsFileOfBasesIsTakenInOnceAndNeverPairedWithALaterSave)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString data = root.filePath(QStringLiteral("data/"));
+    layOutProgramFile(root.filePath(QStringLiteral("program/")), "abz");
+    ASSERT_TRUE(QDir().mkpath(data));
+    // As layOutProgramFile writes it: study 9's image 1 with `names`.
+    const auto imageText = [&](const char *names) {
+        QTemporaryDir scratch;
+        layOutProgramFile(scratch.filePath(QStringLiteral("p/")), names);
+        return fileBytes(scratch.filePath(QStringLiteral("p/review_study.ini")));
+    };
+    touch(data + QStringLiteral("review_study.ini"), imageText("abv"));
+    const QByteArray earlier = imageText("ab");
+    touch(data + QStringLiteral("review_study_base.ini"), earlier);
+
+    const StartSeen first = runUserStart(root.path(), {2, QStringLiteral("+m"), {}});
+    EXPECT_EQ(first.shown.toStdString(), "a b v z") << "user 1's z reaches user 2 over the earlier bases";
+    ASSERT_EQ(first.saved, QStringLiteral("1"));
+    const QByteArray saved = fileBytes(data + QStringLiteral("review_study.ini"));
+    EXPECT_TRUE(saved.contains("\n[ChangeBases]\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\n;base 1=")) << saved.constData();
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("review_study_base.ini")));
+
+    touch(data + QStringLiteral("review_study_base.ini"), earlier);
+    ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("-z,+y"), {}}).saved, QStringLiteral("1"));
+    EXPECT_EQ(runUserStart(root.path(), {2, {}, {}}).shown.toStdString(), "a b m v y");
 }
