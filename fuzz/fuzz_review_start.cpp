@@ -89,7 +89,8 @@ Seen startOver(const QString &dataFile, const QString &programFile)
 // and compared with what the kernel reaches through it.
 void checkLinks(const QString &root, const QByteArray &spec)
 {
-    const QDir dir(root);
+    // Joined as text: QDir takes a name that begins with ':' for a resource's, outside the folder.
+    const auto inRoot = [&root](const QString &name) { return root + u'/' + name; };
     int entries = 0;
     QStringList links;
     for (const QByteArray &line : spec.split('\n')) {
@@ -100,7 +101,7 @@ void checkLinks(const QString &root, const QByteArray &spec)
             || words[1].startsWith('/') || words[1].count('/') > 1)
             continue;
         const QString name = QString::fromLatin1(words[1]);
-        const QByteArray at = QFile::encodeName(dir.filePath(name));
+        const QByteArray at = QFile::encodeName(inRoot(name));
         if (words[0] == "d") {
             ::mkdir(at.constData(), 0755);
         } else if (words[0] == "f") {
@@ -117,7 +118,7 @@ void checkLinks(const QString &root, const QByteArray &spec)
         }
     }
     for (const QString &link : links) {
-        for (const QString &path : {dir.filePath(link), dir.filePath(link + QStringLiteral("/x"))}) {
+        for (const QString &path : {inRoot(link), inRoot(link + QStringLiteral("/x"))}) {
             const QByteArray native = QFile::encodeName(path);
             struct stat asked;
             const bool reached = ::stat(native.constData(), &asked) == 0;
