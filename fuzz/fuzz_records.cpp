@@ -138,7 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     inserted.emplace_back(i, ReviewDocument::NewLine {record, ReviewDocument::Kind::Other, -1, -1});
             }
             if (!records.empty()) {
-                const qint32 key = keys.empty() || keys.back() > 0x7FFFFF00 ? 1 : keys.back() + 1 + round;
+                // A study the text lacks: never -1, which no reader takes for a study (a greatest
+                // key of -2 gave it), nor a key the text holds.
+                qint32 key = 1 + round;
+                while (std::binary_search(keys.begin(), keys.end(), key))
+                    ++key;
                 appended.push_back({'[' + QByteArray::number(key) + ']', ReviewDocument::Kind::Section, key, -1});
                 appended.push_back({records.front(), ReviewDocument::Kind::Other, key, -1});
             }

@@ -2,13 +2,13 @@
 # Builds one libFuzzer target (clang, AddressSanitizer, UBSan) and runs it for a while.
 # Usage: scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
 #   TARGET: fuzz_dicom_load | fuzz_viewer_load | fuzz_dicomdir | fuzz_ini | fuzz_config_overlay |
-#           fuzz_records | fuzz_annotations | fuzz_annotation_copies
+#           fuzz_records | fuzz_review_start | fuzz_annotations | fuzz_annotation_copies
 # The corpus grows in build/fuzz/corpus/TARGET (seeded on the first run from pydicom's test
 # files or the shipped configuration); inputs that crash, leak or hang land in
 # build/fuzz/findings/TARGET. Run by hand; CI never runs it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?target: fuzz_dicom_load, fuzz_viewer_load, fuzz_dicomdir, fuzz_ini, fuzz_config_overlay, fuzz_records, fuzz_annotations or fuzz_annotation_copies}"
+target="${1:?target: fuzz_dicom_load, fuzz_viewer_load, fuzz_dicomdir, fuzz_ini, fuzz_config_overlay, fuzz_records, fuzz_review_start, fuzz_annotations or fuzz_annotation_copies}"
 seconds="${2:?seconds to run}"
 shift 2
 dir="$here/build/fuzz"
@@ -48,7 +48,14 @@ if [ -z "$(ls -A "$corpus")" ]; then
       printf '0|0|1|0|1.000000|0|0|0|0|999999.000000|*|-1|*|0.000000|' > "$corpus/image_state"
       printf '1|1|0|1|-1|1|0|0|' > "$corpus/study_state"
       printf '[7]\nStudyStatus=1|1|0|1|-1|1|0|0|\n13=13@%%#$3@%%#$7@%%#$0|0|1|0|1.0|0|0|0|0|2.5|1,2,3|-1|4,5|0.1|@%%#$S|1|@%%#$Text|1|a;b%%0Ac;@%%#$\n' \
-        > "$corpus/review_records" ;;
+        > "$corpus/review_records"
+      # A greatest study key of -2: a study the text lacks is never -1.
+      printf '[-2]\nStudyStatus=x\n1=1@%%#$0@%%#$-2@%%#$@%%#$@%%#$@%%#$@%%#$\n' > "$corpus/key_minus_two" ;;
+    fuzz_review_start)
+      # A control byte, the program folder's file, the data folder's (records with their bases), an
+      # earlier version's bases and links, apart by NUL bytes.
+      printf '\001[9]\nStudyStatus=1|0|2\n1=1@%%#$-1@%%#$9@%%#$@%%#$@%%#$@%%#$1|97.000001|U|a|;1|98.000001|U|b|;1|119.000001|U|w|;@%%#$\n\0[9]\nStudyStatus=1|0|2\n1=1@%%#$-1@%%#$9@%%#$@%%#$@%%#$@%%#$1|97.000001|U|a|;1|100.000001|U|d|;@%%#$\n;base StudyStatus=1|0|2\n;base 1=1@%%#$-1@%%#$9@%%#$@%%#$@%%#$@%%#$1|97.000001|U|a|;1|98.000001|U|b|;@%%#$\n\0[9]\nStudyStatus=1|0|2\n1=1@%%#$-1@%%#$9@%%#$@%%#$@%%#$@%%#$1|97.000001|U|a|;@%%#$\n\0d a\nl a/b ../c\nl c b\nf d\nl e /d\n' > "$corpus/two_users"
+      printf '\000[7]\nStudyStatus=s\n\0[7]\nStudyStatus=t\n\0\0l x y\nl y x\n' > "$corpus/loop" ;;
     fuzz_annotations | fuzz_annotation_copies)
       # The records table of every registered type, written by the target itself, and the
       # shipped templates' records.

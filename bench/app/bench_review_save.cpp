@@ -9,11 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include "app/atomic_file.h"
+#include "app/my_config_manager.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
 #include "process_memory.h"
 #include "review_file_maker.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -405,6 +407,73 @@ void ReviewFileReadAtStart(benchmark::State &state)
     state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
+// The measured save alone, for a profile (callgrind --toggle-collect='*measuredDataFolderSave*').
+[[gnu::noinline]] int measuredDataFolderSave(CMyConfigManager &manager)
+{
+    return manager.SaveReviewStudyStatus();
+}
+
+// A save in the user's own data folder, where saves go while the program folder's file cannot be
+// written (here: made read-only): one distance moved on one image, with the data folder holding that
+// user's changes of every image of the program folder's studies (review_file_maker.h, every
+// distance moved; 600 studies, about 30 MB) and, for each record, the program folder's record it
+// was changed from, as a start finds them (left by an earlier save, here in the file of bases an
+// earlier version kept beside; the first save, not timed, takes them in). The iteration's time is
+// the save's; "data_MB": what the data folder holds after the saves.
+void ReviewSaveInTheDataFolder(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program/"));
+    const QString data = dir.filePath(QStringLiteral("data/"));
+    QDir().mkpath(program + QStringLiteral("Config"));
+    QDir().mkpath(data);
+    reviewfilemaker::Shape shape;
+    shape.studies = int(state.range(0));
+    const QString programFile = program + QStringLiteral("review_study.ini");
+    if (!reviewfilemaker::write(programFile, shape)
+        || !reviewfilemaker::write(data + QStringLiteral("review_study_base.ini"), shape)) {
+        state.SkipWithError("the files could not be made");
+        return;
+    }
+    shape.variant = 1;
+    if (!reviewfilemaker::write(data + QStringLiteral("review_study.ini"), shape)
+        || !QFile::setPermissions(programFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)) {
+        state.SkipWithError("the files could not be made");
+        return;
+    }
+    CMyConfigManager manager;
+    manager.SetBaseFolder(program);
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    if (!manager.Load() || !manager.LoadUserOverrides()) {
+        state.SkipWithError("the configuration could not be read");
+        return;
+    }
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    const qint32 studyKey = ReviewKeyFromUid(reviewfilemaker::studyUid(0));
+    const auto move = [&](int step) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, studyKey);
+        study->Images.begin()->second->Annotation = distance(0, step);
+    };
+    int step = 0;
+    move(step);
+    if (manager.SaveReviewStudyStatus() != 1) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    for (auto _ : state) {
+        move(++step);
+        if (measuredDataFolderSave(manager) != 1)
+            state.SkipWithError("the save failed");
+    }
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(data).entryInfoList(QDir::Files))
+        bytes += file.size();
+    state.counters["data_MB"] = double(bytes) / (1024 * 1024);
+}
+
 } // namespace
 
 // Hundreds of studies: 1 is a file of 5 MB, 10 one of 50 MB.
@@ -454,3 +523,6 @@ BENCHMARK(ReviewSaveWhileTheInterfaceWorks)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Studies the user changed, each with their bases.
+BENCHMARK(ReviewSaveInTheDataFolder)->ArgName("studies")->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 // POSIX
 #include <dirent.h>
@@ -26,6 +27,19 @@ namespace atomicfile {
 namespace {
 
 std::atomic<Fault> g_fault {Fault::None};
+// The target a fault is limited to (empty: every target), set by tests only.
+std::mutex g_faultMutex;
+QByteArray g_faultTarget;
+
+// The fault a write of `target` meets.
+Fault faultFor(const QByteArray &target)
+{
+    const Fault fault = g_fault.load();
+    if (fault == Fault::None)
+        return fault;
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_faultTarget.isEmpty() || g_faultTarget == target ? fault : Fault::None;
+}
 
 QString describe(const char *step, const QString &path, int err)
 {
@@ -36,11 +50,11 @@ QString describe(const char *step, const QString &path, int err)
 // the program waits for a write that moves on (platform::ExitWork).
 constexpr qsizetype kWritePiece = qsizetype(8) << 20;
 
-bool writeAll(int fd, const char *data, qsizetype size, int *err)
+bool writeAll(int fd, const char *data, qsizetype size, Fault fault, int *err)
 {
     qsizetype limit = size;
-    const bool diskFull = g_fault.load() == Fault::DiskFullHalfway;
-    const bool killed = g_fault.load() == Fault::KillWhileWriting;
+    const bool diskFull = fault == Fault::DiskFullHalfway;
+    const bool killed = fault == Fault::KillWhileWriting;
     if (diskFull || killed)
         limit = size / 2;
     qsizetype done = 0;
@@ -159,6 +173,15 @@ void removeStaleTemporaries(const QString &path)
 
 void setFaultForTesting(Fault fault)
 {
+    setFaultForTesting(fault, QString());
+}
+
+void setFaultForTesting(Fault fault, const QString &path)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_faultMutex);
+        g_faultTarget = path.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    }
     g_fault.store(fault);
 }
 
@@ -188,7 +211,7 @@ bool StreamWriter::open()
     abort();
     const QFileInfo info(m_path);
     removeStaleTemporariesIn(m_folder, QFile::encodeName(info.fileName()));
-    if (g_fault.load() == Fault::CreateTemporary)
+    if (faultFor(m_target) == Fault::CreateTemporary)
         return fail("cannot create a temporary file for", EACCES);
     QByteArray temporary
         = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
@@ -206,7 +229,7 @@ bool StreamWriter::write(const char *data, qint64 size)
     if (m_fd < 0)
         return fail("cannot write", EBADF);
     int err = 0;
-    if (!writeAll(m_fd, data, size, &err))
+    if (!writeAll(m_fd, data, size, faultFor(m_target), &err))
         return fail("cannot write", err);
     return true;
 }
@@ -236,7 +259,7 @@ bool StreamWriter::commit()
     if (flushError != 0)
         return fail("cannot flush", flushError);
 
-    if (g_fault.load() == Fault::KillBeforeRename)
+    if (faultFor(m_target) == Fault::KillBeforeRename)
         ::raise(SIGKILL);
 
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)

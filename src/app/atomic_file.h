@@ -72,5 +72,9 @@ enum class Fault {
     KillWhileWriting, // the process dies with half the bytes written
 };
 void setFaultForTesting(Fault fault);
+// The same for the writes of `path` alone (as the writer names its target: an absolute path,
+// its links resolved by the caller), as a full disk under one folder fails them: the writes of
+// every other file go on.
+void setFaultForTesting(Fault fault, const QString &path);
 
 } // namespace atomicfile

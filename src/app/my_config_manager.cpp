@@ -7,13 +7,18 @@
 #include "app/config_readers.h"
 #include "app/ini.h"
 #include "app/path_utils.h"
+#include "app/review_study_table.h"
 #include "platform/profile.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcReviewFile)
 
 CMyConfigManager::CMyConfigManager()
 {
@@ -75,72 +80,57 @@ bool CMyConfigManager::ReadLanguageInfo()
     return true;
 }
 
-namespace {
-
-bool sameFile(const QString &a, const QString &b)
+QString CMyConfigManager::programFolder() const
 {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return ProgramFolder.isEmpty() ? BaseFolder : ProgramFolder;
 }
 
-} // namespace
-
-bool CMyConfigManager::isInUserDataFolder(const QString &reviewFile) const
+QString CMyConfigManager::programReviewFile() const
 {
-    if (UserDataFolder.isEmpty() || sameFile(UserDataFolder, BaseFolder))
-        return false;
-    return sameFile(QFileInfo(reviewFile).absolutePath(), UserDataFolder);
+    const QString folder = programFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
+}
+
+QString CMyConfigManager::dataReviewFile() const
+{
+    if (UserDataFolder.isEmpty())
+        return QString();
+    const QString file = QDir(UserDataFolder).filePath(QLatin1String(kReviewStudyFileName));
+    const auto clean = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    // The data folder is the program's own (a start that could write nowhere else): one file.
+    return clean(file) == clean(programReviewFile()) ? QString() : file;
 }
 
 void CMyConfigManager::ReadReviewFiles()
 {
-    const auto fileIn = [](const QString &folder) {
-        return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
-    };
-    const auto same = sameFile;
-    const QString baseFile = fileIn(BaseFolder);
-    const QString dataFile = fileIn(UserDataFolder);
-    const QString programFile = fileIn(ProgramFolder);
-    // Nothing but a save the base folder could not take puts a review file in the data folder
-    // beside another base: its records are the newer, and saves go on there.
-    const bool dataFirst = !dataFile.isEmpty() && !same(dataFile, baseFile)
-        && (QFileInfo::exists(dataFile) || !isReviewFileWritable(baseFile));
-    if (dataFirst)
-        SetReviewSaveFolder(UserDataFolder);
-    // A program folder that is not the base (one the user cannot write) still holds the
-    // records saved while it could be written, or brought along with it.
-    const bool programToo = !programFile.isEmpty() && !same(programFile, baseFile)
-        && (dataFile.isEmpty() || !same(programFile, dataFile));
+    const QString programFile = programReviewFile();
+    const QString dataFile = dataReviewFile();
+    // The program folder's records, and over them this user's changes where the data folder
+    // holds a file (saved while the program folder's could not be written) or will (it cannot be
+    // written now). Read before the settings: the system's answer is the one of this moment.
+    const bool dataOnTop = !dataFile.isEmpty()
+        && (platform::fileKind(dataFile) != platform::FileKind::Missing || !isReviewFileWritable(programFile));
     // Years of records take a while to read: the start goes on meanwhile, and whatever needs
     // the records (the first image's own among them) waits for them.
     BuiltInUser.Config.ReviewStudyTable.ReadInBackground(
-        [=, baseFolder = BaseFolder, configFolder = BuiltInUser.ConfigFolder](_REVIEW_STUDY_TABLE_ &table) {
+        [=, programFolder = programFolder(), configFolder = BuiltInUser.ConfigFolder](_REVIEW_STUDY_TABLE_ &table) {
             // A save killed before its rename left its temporary, as large as the file, beside
             // it; whichever saves next would remove it, but that may be long. Only while no
             // other process saves the file: a save's temporary is not locked yet in the instant
             // between its creation and its lock, and would be taken for a dead one.
-            for (const QString &file : {baseFile, dataFile, programFile})
+            for (const QString &file : {programFile, dataFile})
                 if (!file.isEmpty())
                     removeStaleReviewTemporaries(file);
+            // The program folder's file, else the one shipped in "Config".
+            const QString programRecords = reviewStudyFileToLoad(programFolder, configFolder);
             const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-            if (dataFirst) {
-                table.RemoveAll();
-                table.SetFileBase(QString());
+            if (!dataOnTop) {
                 // One that cannot be read (logged by the reader) leaves its records out, and
                 // saves refuse to write over it.
-                readReviewStudyFile(dataFile, table);
-                // What this user changed there goes onto the program folder's records as they
-                // stand now, record by record.
-                readReviewChangeBases(dataFile, table);
-                addReviewStudyFile(reviewStudyFileToLoad(baseFolder, configFolder), table);
-            } else {
-                ReadConfigReviewFile(configFolder, table);
-                // The base folder is not the program folder's (one its user cannot write): what
-                // is saved in it is this user's change of the program folder's records.
-                if (programToo && !baseFile.isEmpty())
-                    readReviewChangeBases(baseFile, table);
+                readReviewStudyFile(programRecords, table);
+                return;
             }
-            if (programToo)
-                addReviewStudyFile(programFile, table);
+            readChangesOverRecords(dataFile, programRecords, table);
         });
 }
 
@@ -156,29 +146,17 @@ bool CMyConfigManager::LoadUserOverrides()
     return true;
 }
 
-QString CMyConfigManager::reviewFileIn(const QString &saveFolder)
-{
-    const QString folder = saveFolder.isEmpty() ? GetUserParam()->ConfigFolder : saveFolder;
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(kReviewStudyFileName));
-}
-
-QString CMyConfigManager::reviewSaveFolder() const
-{
-    const std::lock_guard<std::mutex> lock(ReviewSaveFolderMutex);
-    return ReviewSaveFolder;
-}
-
 QString CMyConfigManager::ProgramReviewFileRefusal() const
 {
-    const QString folder = ProgramFolder.isEmpty() ? BaseFolder : ProgramFolder;
-    if (folder.isEmpty())
-        return QString();
-    return reviewFileRefusal(QDir(folder).filePath(QLatin1String(kReviewStudyFileName)));
+    const QString file = programReviewFile();
+    return file.isEmpty() ? QString() : reviewFileRefusal(file);
 }
 
 QString CMyConfigManager::ReviewStudyFilePath()
 {
-    return reviewFileIn(reviewSaveFolder());
+    const QString programFile = programReviewFile();
+    const QString dataFile = dataReviewFile();
+    return dataFile.isEmpty() || isReviewFileWritable(programFile) ? programFile : dataFile;
 }
 
 void CMyConfigManager::SetReviewSaveFolder(const QString &folder)
@@ -191,28 +169,67 @@ int CMyConfigManager::SaveReviewStudyStatus(QString *error, bool *busy, QString 
 {
     if (BuiltInUser.UserName.isEmpty())
         return 0;
-    // One copy for the whole save: the interface thread may move later saves meanwhile.
-    const QString folder = reviewSaveFolder();
-    const QString path = reviewFileIn(folder);
-    if (savedPath)
-        *savedPath = path;
-    if (path.isEmpty())
+    const QString programFile = programReviewFile();
+    if (programFile.isEmpty())
         return 0;
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    _REVIEW_STUDY_TABLE_ &table = GetUserParam()->Config.ReviewStudyTable;
-    // Saves moved to the user's own data folder: the next start reads the file they went to
-    // until now beneath the one in the data folder, which takes only what this user changes.
-    if (isInUserDataFolder(path)) {
-        const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-        if (!table.FileBasePath.isEmpty() && !sameFile(table.FileBasePath, path)) {
-            table.PutBaseBeneath();
-            table.ChangeBasePath = reviewChangeBaseFile(path);
-        }
+    const QString dataFile = dataReviewFile();
+    // Taken once: the interface thread may answer a failed save meanwhile, which holds for the
+    // saves that start after the answer.
+    QString chosen;
+    {
+        const std::lock_guard<std::mutex> lock(ReviewSaveFolderMutex);
+        if (!ReviewSaveFolder.isEmpty())
+            chosen = QDir(ReviewSaveFolder).filePath(QLatin1String(kReviewStudyFileName));
     }
-    // The save replaces the file whole: deleting it first, as a plain rewrite would, loses
-    // every record when the write then fails.
-    return saveReviewStudyFile(path, table, lockWaitMs, error, busy) ? 1 : 0;
+    _REVIEW_STUDY_TABLE_ &table = GetUserParam()->Config.ReviewStudyTable;
+    QString why;
+    bool waited = false;
+    const auto done = [&](const QString &path, bool saved) {
+        if (savedPath)
+            *savedPath = path;
+        if (error)
+            *error = saved ? QString() : why;
+        if (busy)
+            *busy = waited;
+        return saved ? 1 : 0;
+    };
+    // Saves in the user's own data folder hold that user's changes of the program folder's records,
+    // each with the record it was changed from: what the table held of the file saves went to
+    // until now lies beneath, read again at each start.
+    const auto saveInDataFolder = [&](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            if (table.ChangesFile != path) {
+                if (!table.FileBasePath.isEmpty() && table.FileBasePath != path)
+                    table.PutBaseBeneath();
+                table.ChangesFile = path;
+            }
+        }
+        return saveReviewStudyFile(path, table, lockWaitMs, &why, &waited);
+    };
+    // Asked of the system at each save, never kept from an earlier one: the program folder's
+    // file whenever this user may write it (it then takes the changes the data folder holds),
+    // the data folder only while the system refuses it.
+    if (dataFile.isEmpty() || isReviewFileWritable(programFile)) {
+        if (saveReviewStudyFile(programFile, table, lockWaitMs, &why, &waited))
+            return done(programFile, true);
+        // A save the program folder's file fails though the system lets it be written (a full
+        // disk, another program's save that outlasts the wait) goes on where the user chose after
+        // such a failure; one that is no wait goes on where this user's measurements lie already
+        // (the data folder's file holds some: nothing of them is lost). Else it is told, and
+        // another program's save is waited for by the next save.
+        QString goOn = chosen;
+        if (goOn.isEmpty() && !waited) {
+            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+            goOn = table.ChangesFile;
+        }
+        if (goOn.isEmpty())
+            return done(programFile, false);
+        qCInfo(lcReviewFile) << "the measurements go on in the data folder:" << programFile << why;
+        return done(goOn, saveInDataFolder(goOn));
+    }
+    return done(dataFile, saveInDataFolder(dataFile));
 }
 
 bool CMyConfigManager::Save()

@@ -25,20 +25,20 @@ public:
     QString GetBaseFolder() const { return BaseFolder; }
     bool IsLoaded() const { return Loaded != 0; }
 
-    // The user's own data folder, where saves of the review file move when they failed in the
-    // base folder and the user chose so. Set before Load; empty (the default) for none.
+    // The user's own data folder, where the measurements go while the program folder's review
+    // file cannot be written. Set before Load; empty (the default) for none.
     void SetUserDataFolder(const QString &folder) { UserDataFolder = folder; }
-    // The program's folder, where a writable program folder's base keeps the review file. Set
-    // before Load; empty (the default) when it is the base folder or not to be read.
+    // The program's folder, whose review file every user of the program shares. Set before
+    // Load; empty (the default): the base folder is.
     void SetProgramFolder(const QString &folder) { ProgramFolder = folder; }
 
     // Reads the shipped files of "<base>/Config/", then the language file. The review table
-    // holds the records of every place a run of the program saves them: the data folder's
-    // file, the base folder's (else the shipped one), the program folder's; where two hold
-    // a record of one key, the first named wins. Saves go to the data folder when it holds a
-    // file (a save there means the base folder could not take one) or the base folder's file
-    // cannot be written, else to the base folder. The review files are read on a thread of their
-    // own; the table's users wait for them (_REVIEW_STUDY_TABLE_::ReadInBackground).
+    // holds the program folder's records (its file, else the one shipped in "Config") and, over
+    // them, this user's changes where the data folder holds a file or the program folder's cannot
+    // be written now: each record the user added, moved or deleted there stands, every other
+    // follows the program folder's file as it stands (_REVIEW_STUDY_TABLE_::ChangesFile). The
+    // review files are read on a thread of their own; the table's users wait for them
+    // (_REVIEW_STUDY_TABLE_::ReadInBackground).
     bool Load();
     // Re-reads the user copies of "<base>/"; from then on the record's folder is the base folder.
     bool LoadUserOverrides();
@@ -49,26 +49,35 @@ public:
     // record. The review file holds the user's measurements, not settings: it stays.
     void ResetAll();
 
-    // Writes the current user's review table into review_study.ini of the current user's folder
-    // (or of the folder SetReviewSaveFolder named), atomically and together with what other
-    // processes saved there (saveReviewStudyFile). 1 when the file holds the table, 0 when
-    // nothing was done (no built-in user name) or the file could not be read or written: the
-    // previous file then stays as it was and `error` says why (empty when nothing was done).
-    // `busy`: 0 because other processes kept the file's lock for the whole wait; the table keeps
-    // its changes for the next save. `path`: the file this save wrote or tried (the folder may
-    // change while it runs). `lockWaitMs`: how long other processes' saves are waited for (a
+    // Writes the current user's review table into a review file, atomically and together with
+    // what other processes saved there (saveReviewStudyFile). Where is asked of the system at each
+    // save, never kept from an earlier one: the program folder's "review_study.ini" whenever this
+    // user may write it (through any link, by owner, group or mode: isReviewFileWritable), and
+    // this user's changes that the data folder holds then go into it record by record, after which
+    // the data folder holds nothing of them; the data folder's file only while the program
+    // folder's cannot be written, each record there with the record it was changed from, in the
+    // same write. A save of the program folder's file that fails though the system lets it be
+    // written goes on in the data folder where the user chose so (SetReviewSaveFolder), or, when
+    // it failed otherwise than by waiting for another program's save (a full disk), where the data
+    // folder holds this user's measurements already; else it fails and says why.
+    // 1 when the file holds the table, 0 when nothing was done (no built-in user name)
+    // or the file could not be read or written: the previous file then stays as it was and `error`
+    // says why (empty when nothing was done). `busy`: 0 because other processes kept the file's
+    // lock for the whole wait; the table keeps its changes for the next save. `path`: the file this
+    // save wrote or tried. `lockWaitMs`: how long other processes' saves are waited for (a
     // negative value: the usual ten seconds). Any thread.
     int SaveReviewStudyStatus(QString *error = nullptr, bool *busy = nullptr, QString *path = nullptr,
                               int lockWaitMs = -1);
-    // The file SaveReviewStudyStatus writes. Any thread.
+    // The file a save would write now (asked now, as SaveReviewStudyStatus asks). Any thread.
     QString ReviewStudyFilePath();
-    // Why the review file the program's folder names (the program folder's, else the base
-    // folder's) cannot be written, so that saves keep the measurements in the data folder; empty
-    // when it can.
+    // Why the program folder's review file cannot be written now, so that saves keep the
+    // measurements in the data folder; empty when it can. Asked of the system at each call.
     QString ProgramReviewFileRefusal() const;
-    // From now on the review table is saved in `folder` (made when missing): the user's own data
-    // folder, chosen after a save in the program's folder failed. Empty: the user's folder again.
-    // Any thread; a save under way keeps the path it took.
+    // The user chose to keep the measurements in `folder` (their own data folder) after a save of
+    // the program folder's file failed though the system lets it be written (a full disk, another
+    // program that holds it): from the next save on, a save of that file that fails goes on there
+    // at once. Saves still go to the program folder's file whenever it can be written. Empty: no
+    // such choice. Any thread; a save under way keeps what it took.
     void SetReviewSaveFolder(const QString &folder);
 
     // The user-copy names ResetAll deletes, in order.
@@ -83,17 +92,18 @@ private:
     bool ReadLanguageInfo();
     void ReadReviewFiles();
     bool WriteLanguageInfo();
-    QString reviewSaveFolder() const;
-    QString reviewFileIn(const QString &saveFolder);
-    // A review file in the user's own data folder, where it lies over the base folder's.
-    bool isInUserDataFolder(const QString &reviewFile) const;
+    QString programFolder() const;
+    // The program folder's review file, and the one of the user's data folder (empty where there
+    // is none, or it is the program folder's).
+    QString programReviewFile() const;
+    QString dataReviewFile() const;
 
     _USER_PARAM_ *CurrentUser = nullptr;
     _USER_PARAM_ BuiltInUser;
     int Loaded = 0;
     int NoSave = 0;
     QString BaseFolder;
-    // Saves read it on their worker while the interface thread moves them: under the mutex.
+    // Saves read it on their worker while the interface thread sets it: under the mutex.
     mutable std::mutex ReviewSaveFolderMutex;
     QString ReviewSaveFolder;
     QString UserDataFolder;

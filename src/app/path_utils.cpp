@@ -291,6 +291,14 @@ QString ResolveFileLinks(const QString &path, QString *problem)
         return QString();
     };
     const auto reason = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
+    // The kernel counts the links of the whole path, those of its folders included, forty at
+    // most; the walk below counts those of each name it follows. A path the system refuses (too
+    // many levels of links, a folder it may not look into) is refused with the system's reason,
+    // never followed by hand to a file no open of that path would reach.
+    if (struct stat asked; ::stat(QFile::encodeName(path).constData(), &asked) != 0 && errno != ENOENT) {
+        const int err = errno;
+        return fail(QStringLiteral("%1 cannot be reached: %2").arg(path, reason(err)));
+    }
     // Joined to the working folder as text only: a cleaned ".." would be the text's, not the
     // system's.
     QByteArray at = QFile::encodeName(path);

@@ -58,6 +58,7 @@ bool CreateUtf8BomFile(const QString &path);
 // lies in (the real path of that folder, so a ".." in a link leaves the folder the link is in, not
 // the one its text names), hop by hop, at most 40 hops. A final name that does not exist (a link
 // that points nowhere yet) is where a new file would be made, and is returned. Empty, with the
-// reason in `problem`, when no file can be reached there: a folder on the way is missing or
-// cannot be looked into, or the links loop.
+// reason in `problem`, when no file can be reached there: the system refuses the path itself
+// (more than forty links over the whole path, a folder it may not look into), a folder on the way
+// is missing or cannot be looked into, or the links loop.
 QString ResolveFileLinks(const QString &path, QString *problem = nullptr);

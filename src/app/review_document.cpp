@@ -279,6 +279,8 @@ void ReviewDocumentBuilder::add(QByteArrayView raw, ReviewDocument::Kind kind, q
     m_used = need;
     doc.m_lines.push_back(line);
     ReviewDocument::indexAdded(*m_index, index, raw, kind, study, image, false);
+    if (study == -1 && kind == Kind::Other && raw == ReviewDocument::basesInsideHeader())
+        doc.m_basesInside.store(1, std::memory_order_relaxed);
 }
 
 void ReviewDocument::sortImages(Study &study, std::vector<qint32> *repeated)
@@ -315,7 +317,10 @@ void ReviewDocument::indexAdded(Index &index, qint32 line, QByteArrayView raw, K
     }
     if (!raw.trimmed().isEmpty())
         s.last = line;
-    if (kind == Kind::Status) {
+    if (kind == Kind::Other) {
+        if (qint32 key = -1; baseLineOf(raw, &key))
+            s.bases.emplace_back(key, line);
+    } else if (kind == Kind::Status) {
         s.status = line;
         s.records.push_back(line);
     } else if (kind == Kind::Image) {
@@ -339,8 +344,24 @@ std::shared_ptr<ReviewDocument> ReviewDocumentBuilder::finish(bool finalNewline)
     for (auto &[key, study] : m_index->studies)
         ReviewDocument::sortImages(study, nullptr);
     doc.m_index = std::move(m_index);
+    if (doc.m_basesInside.load(std::memory_order_relaxed) < 0)
+        doc.m_basesInside.store(0, std::memory_order_relaxed);
     return std::move(m_doc);
 }
+
+namespace {
+
+// Whether a document made of `doc` with `appended` lines at its end holds basesInsideHeader(): no
+// change a save makes takes a line outside every study's section away.
+int basesInsideAfter(int before, const std::vector<ReviewDocument::NewLine> &appended)
+{
+    for (const ReviewDocument::NewLine &line : appended)
+        if (line.study == -1 && line.kind == ReviewDocument::Kind::Other && line.raw == ReviewDocument::basesInsideHeader())
+            return 1;
+    return before;
+}
+
+} // namespace
 
 namespace {
 
@@ -447,9 +468,12 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
             doc->m_sections[section].push_back({body, std::max(body, at), header, 0});
     };
     OpeningLine line;
+    bool basesInside = false;
     for (qsizetype at = 0; nextOpeningLine(data, at, size, at == 0, &line); at = line.end + 1) {
         close(line.begin);
         section = line.meaning.kind == Kind::Section ? line.meaning.key : -1;
+        basesInside = basesInside
+            || (section == -1 && QByteArrayView(data + line.begin, line.end - line.begin) == basesInsideHeader());
         header = line.begin;
         body = line.end + 1;
         if (section != -1)
@@ -458,6 +482,7 @@ std::shared_ptr<const ReviewDocument> ReviewDocument::parse(std::shared_ptr<cons
     // The last section takes the text's final line break: each section is then a run of whole
     // lines, each with its own.
     close(text.size());
+    doc->m_basesInside.store(basesInside ? 1 : 0, std::memory_order_relaxed);
     return doc;
 }
 
@@ -532,7 +557,7 @@ void ReviewDocument::indexPieces(const std::vector<Piece> &pieces, const Piece *
             const qint32 index = qint32(m_lines.size());
             if (meaning.opensSection) {
                 section = meaning.kind == Kind::Section ? meaning.key : -1;
-                if (section == -1)
+                if (section == -1 && content != basesInsideHeader())
                     qCWarning(lcReviewFile) << "review section" << decodeLine(content).trimmed()
                                             << "is no study key; kept as it is";
                 line.kind = meaning.kind;
@@ -556,6 +581,8 @@ void ReviewDocument::indexPieces(const std::vector<Piece> &pieces, const Piece *
                     } else if (meaning.key == -2 || (meaning.kind == Kind::Image && meaning.key == -1)) {
                         qCWarning(lcReviewFile)
                             << "an image entry of study" << section << "does not decode; kept as it is";
+                    } else if (qint32 key = -1; meaning.kind == Kind::Other && baseLineOf(content, &key)) {
+                        study.bases.emplace_back(key, index);
                     }
                     if (!content.trimmed().isEmpty())
                         study.last = index;
@@ -814,6 +841,7 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
     auto out = std::make_shared<ReviewDocument>();
     out->m_index = doc->m_index;
     out->m_finalNewline = doc->m_finalNewline;
+    out->m_basesInside.store(basesInsideAfter(doc->m_basesInside.load(), appended), std::memory_order_relaxed);
     // Its lines tell its text, which is less than the first chunk where that of `doc` was.
     out->m_partOfChunk = !doc->wholeFirstChunk();
     std::shared_ptr<Index> index; // copied once lines are added
@@ -855,6 +883,8 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
                 line = moved(line);
             for (auto &[image, line] : study.images)
                 line = moved(line);
+            for (auto &[image, line] : study.bases)
+                line = moved(line);
             study.status = moved(study.status);
             study.last = moved(study.last);
         }
@@ -863,7 +893,10 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
             const qint32 number = inserted[k].first + 1 + qint32(k);
             if (line.study != -1) {
                 Study &study = index->studies[line.study];
-                study.records.insert(std::upper_bound(study.records.begin(), study.records.end(), number), number);
+                // Only records: the other lines of a section (a base line among them) are none.
+                if (line.kind == Kind::Status || line.kind == Kind::Image)
+                    study.records.insert(std::upper_bound(study.records.begin(), study.records.end(), number),
+                                         number);
                 if (line.kind == Kind::Status && (study.status < 0 || number < study.status))
                     study.status = number;
                 if (line.kind == Kind::Image) {
@@ -872,6 +905,10 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withLinesReplaced(const std::sha
                     if (it == study.images.end() || it->first != line.image)
                         study.images.emplace(it, line.image, number);
                 }
+                if (qint32 key = -1; line.kind == Kind::Other && baseLineOf(line.raw, &key))
+                    study.bases.insert(std::upper_bound(study.bases.begin(), study.bases.end(), number,
+                                                        [](qint32 at, const auto &base) { return at < base.second; }),
+                                       {key, number});
                 if (!line.raw.trimmed().isEmpty() && number > study.last)
                     study.last = number;
             }
@@ -1041,6 +1078,115 @@ void ReviewDocument::addRecordsFromSections(qint32 key, _REVIEW_STUDY_INFO_ &stu
             at = end + 1;
         }
     }
+}
+
+namespace {
+
+constexpr std::string_view kBasePrefix = ";base ";
+
+} // namespace
+
+bool ReviewDocument::baseLineOf(QByteArrayView raw, qint32 *image)
+{
+    if (!raw.startsWith(QByteArrayView(kBasePrefix.data(), qsizetype(kBasePrefix.size()))))
+        return false;
+    const QByteArrayView rest = raw.sliced(qsizetype(kBasePrefix.size()));
+    const qsizetype eq = rest.indexOf('=');
+    if (eq <= 0)
+        return false;
+    const std::string_view name(rest.data(), size_t(eq));
+    int key = -1;
+    if (name == kStatusName)
+        key = -1;
+    else if (!keyOf(name, &key) || key == -1)
+        return false;
+    if (image)
+        *image = key;
+    return true;
+}
+
+QByteArray ReviewDocument::baseStatusLine(const QString &status)
+{
+    return QByteArray(kBasePrefix.data(), qsizetype(kBasePrefix.size())) + kStatusName.data() + '='
+        + recordfields::escape(status, {}).toUtf8();
+}
+
+QByteArray ReviewDocument::baseImageLine(const _REVIEW_IMAGE_INFO_ &image)
+{
+    return QByteArray(kBasePrefix.data(), qsizetype(kBasePrefix.size())) + QByteArray::number(image.InstanceKey) + '='
+        + image.Encode().toUtf8();
+}
+
+bool ReviewDocument::addBases(qint32 key, _REVIEW_STUDY_INFO_ &bases) const
+{
+    bool any = false, statusSeen = false;
+    std::unordered_set<qint32> seen;
+    const auto take = [&](QByteArrayView raw, qint32 image) {
+        any = true;
+        if (image == -1) {
+            if (!std::exchange(statusSeen, true))
+                bases.StudyStatus = recordfields::unescape(valueOf(raw));
+            return;
+        }
+        _REVIEW_IMAGE_INFO_ record;
+        if (seen.insert(image).second && record.Decode(valueOf(raw)) && record.InstanceKey == image)
+            AddReviewImageInfo(&bases, &record);
+    };
+    if (m_indexed.load(std::memory_order_acquire)) {
+        if (const Study *lines = study(key))
+            for (const auto &[image, line] : lines->bases)
+                take(raw(line), image);
+        return any;
+    }
+    const auto found = m_sections.find(key);
+    if (found == m_sections.end())
+        return false;
+    for (const Stretch &stretch : found->second) {
+        const char *data = m_chunks[stretch.chunk]->constData();
+        for (qsizetype at = stretch.begin; at < stretch.end;) {
+            const void *newline = std::memchr(data + at, '\n', size_t(stretch.end - at));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - data : stretch.end;
+            const QByteArrayView raw(data + at, end - at);
+            if (qint32 image = -1; baseLineOf(raw, &image))
+                take(raw, image);
+            at = end + 1;
+        }
+    }
+    return any;
+}
+
+QByteArrayView ReviewDocument::basesInsideHeader()
+{
+    return QByteArrayView("[ChangeBases]");
+}
+
+bool ReviewDocument::keepsBasesInside() const
+{
+    if (const int known = m_basesInside.load(); known >= 0)
+        return known == 1;
+    // A text whose lines are replaced here and there: its lines; else its pieces, each a run of
+    // whole lines, where the header begins one or follows a line break.
+    bool found = false;
+    if (m_indexed.load(std::memory_order_acquire)) {
+        for (const Line &line : m_lines)
+            if (line.kind == Kind::Other && line.study == -1 && raw(line) == basesInsideHeader()) {
+                found = true;
+                break;
+            }
+    } else {
+        const QByteArray afterBreak = '\n' + basesInsideHeader().toByteArray() + '\n';
+        for (const Piece &piece : textPieces()) {
+            const QByteArrayView text = QByteArrayView(*m_chunks[piece.chunk]).sliced(piece.begin, piece.end - piece.begin);
+            if ((text.startsWith(basesInsideHeader()) && text.indexOf('\n') == basesInsideHeader().size())
+                || text.indexOf(afterBreak) >= 0 || text == basesInsideHeader()
+                || text.endsWith(QByteArray('\n' + basesInsideHeader().toByteArray()))) {
+                found = true;
+                break;
+            }
+        }
+    }
+    m_basesInside.store(found ? 1 : 0);
+    return found;
 }
 
 QString ReviewDocument::lineText(QByteArrayView raw)
@@ -1227,6 +1373,7 @@ std::shared_ptr<ReviewDocument> ReviewDocument::withSectionsRewritten(
     out->m_finalNewline = true;
     out->m_partOfChunk = true;
     out->m_inPieces = true;
+    out->m_basesInside.store(basesInsideAfter(doc->m_basesInside.load(), appended), std::memory_order_relaxed);
     out->m_indexed.store(false, std::memory_order_relaxed);
     out->m_chunks = doc->m_chunks;
     out->m_chunks.push_back(std::make_shared<const QByteArray>(std::move(text)));

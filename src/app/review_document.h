@@ -56,6 +56,8 @@ public:
         // every image of the file, whose hundred thousand nodes made a save of years of records
         // fault in megabytes of fresh memory twice (the file's text and the other file's).
         std::vector<std::pair<qint32, qint32>> images;
+        // (image key, line) of each base line (baseLineOf()), in file order; -1 for the status's.
+        std::vector<std::pair<qint32, qint32>> bases;
     };
 
     // Private-profile layout: "[name]" opens a section, "key=value" lines belong to the last one,
@@ -133,6 +135,25 @@ public:
     // The study's records as a table holds them (its first status, the first record of each
     // image key); `withStatus` false leaves the status to a file read before.
     void addRecords(qint32 key, _REVIEW_STUDY_INFO_ &study, bool withStatus) const;
+
+    // A file in a user's own data folder keeps, beside each record of its own, the record of the
+    // program folder's file that it was changed from (its base), written by the same save as the
+    // record: a comment line in the record's study section, which every reader of the file skips.
+    //   ;base StudyStatus=<the study's view state, escaped as the status is>
+    //   ;base <InstanceKey>=<the encoded image record>
+    // Whether `raw` is such a line; `image` then holds its image key, or -1 for the status's.
+    static bool baseLineOf(QByteArrayView raw, qint32 *image = nullptr);
+    static QByteArray baseStatusLine(const QString &status);
+    static QByteArray baseImageLine(const _REVIEW_IMAGE_INFO_ &image);
+    // The bases the study's sections keep (the first line of each key; a line that does not decode
+    // is none) into `bases`, whose StudyKey the caller sets: its status and images. False when
+    // the sections hold no base line.
+    bool addBases(qint32 key, _REVIEW_STUDY_INFO_ &bases) const;
+    // A file that keeps its bases so holds, outside every study's section, the section header
+    // basesInsideHeader() (with nothing in it): an earlier version's file of bases beside it is
+    // of an older save, whatever its studies. Whether this text holds it.
+    static QByteArrayView basesInsideHeader();
+    bool keepsBasesInside() const;
 
     // Set once, by the save that wrote the text, before the document is shared.
     void setStamp(const platform::FileStamp &stamp) { m_stamp = stamp; }
@@ -265,6 +286,8 @@ private:
     bool m_finalNewline = true;
     bool m_converted = false;
     platform::FileStamp m_stamp;
+    // Whether the text holds basesInsideHeader(): 1, 0, or -1 (not known yet: looked for once).
+    mutable std::atomic<int> m_basesInside {-1};
 };
 
 // Builds a document line by line (a save's merge writes its result this way), indexing each
@@ -365,6 +388,8 @@ struct ReviewTableAccess {
     static Table::StudyMap &beneath(const Table &table) { return table.m_beneath; }
     // The studies not decoded yet.
     static std::map<qint32, Parts> &pending(const Table &table) { return table.m_pending; }
+    // The bases of an earlier version's file (Table::SetChangeBases()).
+    static Table::StudyMap &earlierBases(Table &table) { return table.m_changeBases; }
     static std::set<qint32> &baseKeys(Table &table) { return table.m_baseKeys; }
     static std::shared_ptr<const ReviewDocument> &fileDocument(Table &table) { return table.m_fileDocument; }
 };

@@ -17,6 +17,9 @@
 // POSIX
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Qt
@@ -100,6 +103,13 @@ bool takeFileLock(QLockFile &lock, int waitMs)
 }
 
 std::function<void()> g_afterChangesTaken; // set by tests only, while no save runs
+std::function<void(ReviewSaveStep)> g_saveSteps; // likewise
+
+void saveStep(ReviewSaveStep step)
+{
+    if (g_saveSteps)
+        g_saveSteps(step);
+}
 // The runs a file read against the text read before is read in: a few of them stay in the
 // processor's cache, where the text is compared with the one before.
 constexpr qsizetype kReadPieceBytes = qsizetype(64) << 10;
@@ -250,6 +260,18 @@ struct Changes {
     std::map<qint32, LineChange> lines;
 };
 
+// What a save into the file that keeps its records' bases (_REVIEW_STUDY_TABLE_::ChangesFile)
+// writes beside them: null maps where the file keeps none.
+struct KeptBases {
+    // The records beneath of the studies decoded when taken, from which each record the save
+    // writes was changed: its base. A record of a study with none beneath goes without one.
+    const StudyMap *beneath = nullptr;
+    // An earlier version's bases, for the studies the file holds without any.
+    const StudyMap *earlier = nullptr;
+    // The file holds ReviewDocument::basesInsideHeader() already.
+    bool marked = false;
+};
+
 // Texts that share their storage are equal without a look at their characters: the table and
 // its base share them until one is changed, and the walk over a file of years of records is
 // then a walk over pointers.
@@ -375,7 +397,38 @@ struct TakenState {
     StudyMap beneath;                        // what files read beneath gave those studies
     std::set<qint32> decoded;                // decoded when taken
     std::map<qint32, Access::Parts> pending; // not decoded when taken
+    // The save goes to the file that keeps its records' bases (ChangesFile).
+    bool keepsBases = false;
+    StudyMap earlierBases;   // when it keeps them: an earlier version's, to be written into it
+    QString earlierBaseFile; // the file those came from, which goes once they are written
+    // The save goes elsewhere while the table holds data-folder records (ChangesFile): they are
+    // carried there, each told against the record beneath (`base` holds those), and the table
+    // holds none afterwards. `dataFile`: that file, and the version of it the table knows.
+    bool carrying = false;
+    QString dataFile;
+    platform::FileStamp dataStamp;
 };
+
+// Every study the data-folder file gave the table and nobody looked up yet is looked up, a few at
+// a time: a save that carries them elsewhere tells each of its records against the one beneath,
+// as the start showed it to the user, not as the data folder's file holds it.
+void decodeDataFolderStudies(_REVIEW_STUDY_TABLE_ &table)
+{
+    for (;;) {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        std::vector<qint32> keys;
+        for (const auto &[key, parts] : Access::pending(table)) {
+            if (std::any_of(parts.begin(), parts.end(), [](const Access::Part &part) { return !part.beneath; }))
+                keys.push_back(key);
+            if (keys.size() >= size_t(kStudiesAtATime))
+                break;
+        }
+        if (keys.empty())
+            return;
+        for (const qint32 key : keys)
+            Access::find(table, key);
+    }
+}
 
 // Taken a few studies at a time, the table held for each batch only; each record is taken as it
 // stands when its batch is, and what changes later goes with the next save. The studies not
@@ -385,9 +438,28 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
 {
     TakenState out;
     bool sameFile = false;
+    // Carried to the file beneath: the records beneath are the base each change is told from.
+    bool beneathIsTarget = false;
+    {
+        _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        out.keepsBases = !table.ChangesFile.isEmpty() && table.ChangesFile == path;
+        out.carrying = !table.ChangesFile.isEmpty() && table.ChangesFile != path;
+    }
+    if (out.carrying)
+        decodeDataFolderStudies(table);
     {
         _REVIEW_STUDY_TABLE_::Lock held = table.lock();
         sameFile = table.FileBasePath == path;
+        beneathIsTarget = out.carrying && table.BeneathPath == path;
+        if (out.carrying) {
+            out.dataFile = table.ChangesFile;
+            if (const DocumentPtr &known = Access::fileDocument(table); known && table.FileBasePath == out.dataFile)
+                out.dataStamp = known->stamp();
+        }
+        if (out.keepsBases) {
+            out.earlierBases = CopyReviewStudies(Access::earlierBases(table));
+            out.earlierBaseFile = table.EarlierBasePath;
+        }
         // Only what the user deleted goes: a study the table lacks, or holds without a base, may
         // be one another process saved since (a study first opened while a save ran looks so).
         out.changes.removals = Access::removed(table);
@@ -415,18 +487,26 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         for (int n = 0; n < kStudiesAtATime && it != studies.end(); ++n, ++it) {
             const auto &[key, study] = *it;
             out.decoded.insert(key);
-            // A study deleted here and made again is new: nothing of its old records is kept.
-            const auto was = sameFile && !out.changes.removedStudies.count(key) ? base.find(key) : base.end();
-            const _REVIEW_STUDY_INFO_ *before = was == base.end() ? nullptr : was->second.get();
-            if (before)
-                out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
             const auto under = Access::beneath(table).find(key);
             const _REVIEW_STUDY_INFO_ *beneath
                 = under == Access::beneath(table).end() ? nullptr : under->second.get();
+            // A study deleted here and made again is new: nothing of its old records is kept.
+            const bool removed = out.changes.removedStudies.count(key) > 0;
+            const _REVIEW_STUDY_INFO_ *before = nullptr;
+            if (out.carrying) {
+                // What the user sees is the record beneath with the user's change applied: that
+                // change, told against the record beneath, is what goes onto the file's record.
+                before = beneathIsTarget && !removed ? beneath : nullptr;
+                beneath = nullptr;
+            } else if (const auto was = sameFile && !removed ? base.find(key) : base.end(); was != base.end()) {
+                before = was->second.get();
+            }
+            if (before)
+                out.base.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*before));
             if (beneath)
                 out.beneath.emplace(key, std::make_unique<_REVIEW_STUDY_INFO_>(*beneath));
             StudyChange change = changeOf(*study, before, beneath);
-            change.madeHere = sameFile && !before && !out.changes.removedStudies.count(key);
+            change.madeHere = (sameFile || beneathIsTarget) && !before && !removed;
             if (isChange(change))
                 out.changes.studies.emplace(key, std::move(change));
         }
@@ -436,10 +516,17 @@ TakenState takeChanges(_REVIEW_STUDY_TABLE_ &table, const QString &path)
         out.pending.erase(key);
     for (const auto &[key, read] : out.pending) {
         // Nobody here looked at it: what files read beneath hold of it is theirs, read again at
-        // each start, and nothing of this process's.
+        // each start, and nothing of this process's; carried into the file they came from, they
+        // are what it holds, and into another file, what it lacks.
         Access::Parts parts;
-        std::copy_if(read.begin(), read.end(), std::back_inserter(parts),
-                     [](const Access::Part &part) { return !part.beneath; });
+        if (out.carrying && !beneathIsTarget) {
+            parts = read;
+            for (Access::Part &part : parts)
+                part.base = false;
+        } else if (!out.carrying) {
+            std::copy_if(read.begin(), read.end(), std::back_inserter(parts),
+                         [](const Access::Part &part) { return !part.beneath; });
+        }
         const bool allBase
             = sameFile && std::all_of(parts.begin(), parts.end(), [](const Access::Part &part) { return part.base; });
         if (parts.empty() || allBase)
@@ -487,12 +574,17 @@ struct Edits {
     bool changed = false;
 };
 
+// A base line a save writes beside a record it writes (its text), by the record's image key (-1:
+// the status); none where the record goes without one.
+using BasePut = std::pair<qint32, std::optional<QByteArray>>;
+
 // The changes over what the file holds now: each changed record replaces its line or goes after
 // its study's last line, a deleted one loses its line, a new study goes at the end. Records this
 // process did not change stay as the file has them, byte for byte, whatever another process
 // wrote. `doc`: the whole text, or the sections of the studies changed (every line it numbers
-// is theirs).
-Edits editsOf(const ReviewDocument &doc, const Changes &changes)
+// is theirs). In a file that keeps its records' bases (`kept`), each record written goes with
+// the base it was changed from, replacing the one it had.
+Edits editsOf(const ReviewDocument &doc, const Changes &changes, const KeptBases &kept)
 {
     Edits edits;
     auto &replaced = edits.replaced;
@@ -513,14 +605,26 @@ Edits editsOf(const ReviewDocument &doc, const Changes &changes)
         records += change.images.size() + 1;
     for (const auto &[key, change] : changes.lines)
         records += change.images.size() + 1;
-    replaced.reserve(records);
+    replaced.reserve(kept.beneath ? 2 * records : records);
     if (!changes.removedStudies.empty())
         for (qint32 i = 0; i < qint32(doc.lines().size()); ++i)
             if (changes.removedStudies.count(doc.lines()[size_t(i)].study))
                 drop(i);
-    // A study the file lacks goes at its end: its section, its status, its images, a blank line.
+    // A file that keeps its bases says so, for a start that finds an earlier version's file of
+    // bases beside it; first among the lines put at its end, outside every study's section.
+    if (kept.beneath && !kept.marked) {
+        appended.push_back({ReviewDocument::basesInsideHeader().toByteArray(), Kind::Other, -1, -1});
+        changed = true;
+    }
+    // The base lines each study was given by this save, by image key (-1: the status's).
+    std::map<qint32, std::set<qint32>> based;
+    // A study the file lacks goes at its end: its section, its status, its images (with their
+    // bases), a blank line.
     const auto study = [&](qint32 key, QByteArray status,
-                           const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images) {
+                           const std::function<void(const std::function<void(qint32, QByteArray)> &)> &images,
+                           std::vector<BasePut> bases) {
+        for (const BasePut &base : bases)
+            based[key].insert(base.first);
         // A study deleted and made again is new: its old lines go.
         const ReviewDocument::Study *lines = changes.removedStudies.count(key) ? nullptr : doc.study(key);
         if (!lines) {
@@ -529,6 +633,9 @@ Edits editsOf(const ReviewDocument &doc, const Changes &changes)
             images([&](qint32 imageKey, QByteArray raw) {
                 appended.push_back({std::move(raw), Kind::Image, key, imageKey});
             });
+            for (BasePut &base : bases)
+                if (base.second)
+                    appended.push_back({std::move(*base.second), Kind::Other, key, -1});
             appended.push_back({QByteArray(), Kind::Other, key, -1});
             changed = true;
             return;
@@ -547,6 +654,42 @@ Edits editsOf(const ReviewDocument &doc, const Changes &changes)
         images([&](qint32 imageKey, QByteArray raw) {
             put(doc.imageLine(key, imageKey), {std::move(raw), Kind::Image, key, imageKey});
         });
+        // The first base line of a key is the record's: it takes the new text, or goes with its
+        // record's base; a later line of the key would serve once the first went, and goes too.
+        for (BasePut &base : bases) {
+            bool first = true;
+            for (const auto &[image, line] : lines->bases) {
+                if (image != base.first)
+                    continue;
+                if (first && base.second)
+                    put(line, {std::move(*base.second), Kind::Other, key, -1});
+                else
+                    drop(line);
+                first = false;
+            }
+            if (first && base.second)
+                put(-1, {std::move(*base.second), Kind::Other, key, -1});
+        }
+    };
+    // The base of a record the save writes into a file that keeps them: the record beneath (an
+    // empty one where there is none beneath but its study is), or none where its study has none.
+    const auto beneathOf = [&](qint32 key) -> const _REVIEW_STUDY_INFO_ * {
+        if (!kept.beneath)
+            return nullptr;
+        const auto found = kept.beneath->find(key);
+        return found == kept.beneath->end() ? nullptr : found->second.get();
+    };
+    const auto imageBase = [](const _REVIEW_STUDY_INFO_ *under, qint32 key, qint32 imageKey,
+                              qint32 seriesKey) -> std::optional<QByteArray> {
+        if (!under)
+            return std::nullopt;
+        if (const auto i = under->Images.find(imageKey); i != under->Images.end())
+            return ReviewDocument::baseImageLine(*i->second);
+        _REVIEW_IMAGE_INFO_ none;
+        none.InstanceKey = imageKey;
+        none.SeriesKey = seriesKey;
+        none.StudyKey = key;
+        return ReviewDocument::baseImageLine(none);
     };
     for (const auto &[key, change] : changes.studies) {
         // This process's change of each record goes onto the record as the file holds it now:
@@ -560,45 +703,98 @@ Edits editsOf(const ReviewDocument &doc, const Changes &changes)
             status = statusLine(
                 change.added ? change.status
                              : mergeStateFields(change.statusBefore, change.status, doc.statusOf(inFile->status)));
+        std::vector<BasePut> bases;
+        if (kept.beneath) {
+            const _REVIEW_STUDY_INFO_ *under = beneathOf(key);
+            if (!status.isNull())
+                bases.emplace_back(-1, under ? std::optional<QByteArray>(ReviewDocument::baseStatusLine(under->StudyStatus))
+                                             : std::nullopt);
+            for (const auto &[imageKey, image] : change.images)
+                bases.emplace_back(imageKey, imageBase(under, key, imageKey, image.SeriesKey));
+            for (const qint32 imageKey : change.removedImages)
+                bases.emplace_back(imageKey, std::nullopt);
+        }
         // A study made here since the file was read, which another process saved meanwhile,
         // keeps the status it has there: this one is only how it first showed here.
-        study(key, status, [&change = change, &doc, inFile, key = key](const auto &add) {
-            for (const auto &[imageKey, image] : change.images) {
-                const qint32 line = inFile ? doc.imageLine(key, imageKey) : -1;
-                _REVIEW_IMAGE_INFO_ theirs;
-                const bool has = line >= 0 && doc.imageOf(line, &theirs);
-                const auto before = change.before.find(imageKey);
-                // An image the file lacks whose record came from beneath goes in whole: the file
-                // saved to holds the images the user changed, each as the user has it.
-                const bool whole = !has && change.fromBeneath.count(imageKey);
-                _REVIEW_IMAGE_INFO_ merged;
-                mergeReviewImage(before == change.before.end() || whole ? nullptr : &before->second, image,
-                                 has ? &theirs : nullptr, &merged);
-                add(imageKey, imageLine(merged, line >= 0 ? doc.raw(line) : QByteArrayView()));
-            }
-        });
+        study(
+            key, status,
+            [&change = change, &doc, inFile, key = key](const auto &add) {
+                for (const auto &[imageKey, image] : change.images) {
+                    const qint32 line = inFile ? doc.imageLine(key, imageKey) : -1;
+                    _REVIEW_IMAGE_INFO_ theirs;
+                    const bool has = line >= 0 && doc.imageOf(line, &theirs);
+                    const auto before = change.before.find(imageKey);
+                    // An image the file lacks whose record came from beneath goes in whole: the file
+                    // saved to holds the images the user changed, each as the user has it.
+                    const bool whole = !has && change.fromBeneath.count(imageKey);
+                    _REVIEW_IMAGE_INFO_ merged;
+                    mergeReviewImage(before == change.before.end() || whole ? nullptr : &before->second, image,
+                                     has ? &theirs : nullptr, &merged);
+                    add(imageKey, imageLine(merged, line >= 0 ? doc.raw(line) : QByteArrayView()));
+                }
+            },
+            std::move(bases));
         // Every line of the key: an older line of it would come back as the record.
         for (const qint32 imageKey : change.removedImages)
             for (const qint32 line : doc.imageLines(key, imageKey))
                 drop(line);
     }
-    for (const auto &[key, change] : changes.lines)
-        study(key, change.statusChanged || !doc.study(key) ? change.status : QByteArray(),
-              [&change = change](const auto &add) {
-                  for (const auto &[imageKey, raw] : change.images)
-                      add(imageKey, QByteArray::fromRawData(raw.data(), raw.size()));
-              });
+    for (const auto &[key, change] : changes.lines) {
+        const bool withStatus = change.statusChanged || !doc.study(key);
+        // Copied as another file holds them, the records have no base of this file's.
+        std::vector<BasePut> bases;
+        if (kept.beneath) {
+            if (withStatus)
+                bases.emplace_back(-1, std::nullopt);
+            for (const auto &[imageKey, raw] : change.images)
+                bases.emplace_back(imageKey, std::nullopt);
+        }
+        study(
+            key, withStatus ? change.status : QByteArray(),
+            [&change = change](const auto &add) {
+                for (const auto &[imageKey, raw] : change.images)
+                    add(imageKey, QByteArray::fromRawData(raw.data(), raw.size()));
+            },
+            std::move(bases));
+    }
+    // An earlier version's bases of the records a study holds without any, and that this save
+    // gave none: from now on the file keeps them itself.
+    if (kept.earlier)
+        for (const auto &[key, earlier] : *kept.earlier) {
+            const ReviewDocument::Study *lines = changes.removedStudies.count(key) ? nullptr : doc.study(key);
+            if (!lines || !lines->bases.empty())
+                continue;
+            const std::set<qint32> &given = based[key];
+            std::set<qint32> gone;
+            if (const auto c = changes.studies.find(key); c != changes.studies.end())
+                gone = c->second.removedImages;
+            if (lines->status >= 0 && !given.count(-1) && !earlier->StudyStatus.isNull()) {
+                after[lines->last].push_back(
+                    {ReviewDocument::baseStatusLine(earlier->StudyStatus), Kind::Other, key, -1});
+                changed = true;
+            }
+            for (const auto &[imageKey, line] : lines->images) {
+                const auto base = earlier->Images.find(imageKey);
+                if (base == earlier->Images.end() || given.count(imageKey) || gone.count(imageKey))
+                    continue;
+                after[lines->last].push_back({ReviewDocument::baseImageLine(*base->second), Kind::Other, key, -1});
+                changed = true;
+            }
+        }
     return edits;
 }
 
 // The study keys whose sections the changes touch.
-std::vector<qint32> keysChanged(const Changes &changes)
+std::vector<qint32> keysChanged(const Changes &changes, const KeptBases &kept)
 {
     std::vector<qint32> keys(changes.removedStudies.begin(), changes.removedStudies.end());
     for (const auto &[key, change] : changes.studies)
         keys.push_back(key);
     for (const auto &[key, change] : changes.lines)
         keys.push_back(key);
+    if (kept.earlier)
+        for (const auto &[key, bases] : *kept.earlier)
+            keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
@@ -615,11 +811,12 @@ ReviewDocument::NewLine newLineOf(Put &record)
 // not an index of years of records. Else lines only replaced share the text held; else one pass
 // over the lines writes the text anew.
 std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const Changes &changes,
-                                             const std::vector<std::shared_ptr<const QByteArray>> &lent)
+                                             const std::vector<std::shared_ptr<const QByteArray>> &lent,
+                                             const KeptBases &kept = {})
 {
     if (const std::optional<ReviewDocument::SectionLines> sections
-        = ReviewDocument::sectionsOf(document, keysChanged(changes))) {
-        Edits edits = editsOf(*sections->lines, changes);
+        = ReviewDocument::sectionsOf(document, keysChanged(changes, kept))) {
+        Edits edits = editsOf(*sections->lines, changes, kept);
         if (!edits.changed)
             return nullptr;
         std::vector<std::pair<qint32, ReviewDocument::NewLine>> inserted;
@@ -636,7 +833,7 @@ std::shared_ptr<ReviewDocument> applyChanges(const DocumentPtr &document, const 
             return rewritten;
     }
     const ReviewDocument &doc = *document;
-    Edits edits = editsOf(doc, changes);
+    Edits edits = editsOf(doc, changes, kept);
     if (!edits.changed)
         return nullptr;
     auto &replaced = edits.replaced;
@@ -881,14 +1078,15 @@ void takeFile(StudyMap &studies, const StudyMap &newBase, const Taken &taken,
 // A study decoded while a save ran (it had not been when the save took the table): each record
 // the interface left as the lookup decoded it becomes what the file now holds.
 void rebaseDecodedMeanwhile(_REVIEW_STUDY_TABLE_ &table, qint32 key, const Access::Parts &parts,
-                            const DocumentPtr &written)
+                            const DocumentPtr &written, bool carried)
 {
     StudyMap &decoded = Access::decoded(table);
     StudyMap &base = Access::fileBase(table);
     const auto mine = decoded.find(key);
     const std::unique_ptr<_REVIEW_STUDY_INFO_> looked = decodeParts(key, parts, false);
-    // What the files beneath hold of it stays under what the file written holds.
-    Access::Parts now = partsBeneath(parts);
+    // What the files beneath hold of it stays under what the file written holds, unless the save
+    // carried the table's records into the file they came from.
+    Access::Parts now = carried ? Access::Parts() : partsBeneath(parts);
     if (!written->hasStudy(key) && now.empty()) {
         base.erase(key);
         if (*mine->second == *looked)
@@ -972,8 +1170,9 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     const Access::Parts writtenParts {{written, true}};
     for (const auto &[key, parts] : taken.pending) {
         if (const auto p = pending.find(key); p != pending.end()) {
-            // The files beneath stay as they were read; the file written replaces the rest.
-            Access::Parts now = partsBeneath(p->second);
+            // The files beneath stay as they were read; the file written replaces the rest (all
+            // of them, when the save carried the table's data-folder records).
+            Access::Parts now = taken.carrying ? Access::Parts() : partsBeneath(p->second);
             if (written->hasStudy(key))
                 now.insert(now.begin(), {written, true});
             if (now.empty())
@@ -981,7 +1180,7 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
             else
                 p->second = std::move(now);
         } else if (decoded.count(key)) {
-            rebaseDecodedMeanwhile(table, key, parts, written);
+            rebaseDecodedMeanwhile(table, key, parts, written, taken.carrying);
         }
         // Else deleted here meanwhile: the deletion is recorded, and the next save makes it.
     }
@@ -999,60 +1198,56 @@ void takeSavedFile(_REVIEW_STUDY_TABLE_ &table, const QString &path, const Docum
     baseKeys.insert(writtenKeys.begin(), writtenKeys.end());
     table.FileBasePath = path;
     Access::fileDocument(table) = written;
+    if (taken.carrying) {
+        // Everything the data folder's file held is in the file written now, which lies beneath
+        // nothing: the table holds what that file holds, with the changes made meanwhile (every
+        // study decoded when taken has its base anew above, each decoded since in its rebase).
+        Access::beneath(table).clear();
+        Access::earlierBases(table).clear();
+        table.ChangesFile.clear();
+        table.BeneathPath.clear();
+        table.EarlierBasePath.clear();
+    } else if (taken.keepsBases) {
+        // The file written keeps an earlier version's bases itself now.
+        Access::earlierBases(table).clear();
+    }
 }
 
-// Each study the file written holds that this process read over the program folder's records
-// (beneath) was written as this user sees it now, which is the program folder's record of this
-// start with this user's changes applied: those records become the bases its changes are told
-// from at the next start (_REVIEW_STUDY_TABLE_::ChangeBasePath). An image the program folder has
-// no record of was changed from an empty one. The bases of studies not looked at stay as they
-// are; those of studies the file no longer holds go.
-void keepChangeBases(const QString &basePath, const TakenState &taken, const DocumentPtr &written)
+// The file of bases an earlier version kept beside a review file in the user's data folder.
+QString earlierBaseFileOf(const QString &reviewFile)
 {
-    StudyMap bases;
-    for (const auto &[key, beneath] : taken.beneath) {
-        if (!taken.decoded.count(key) || !written->hasStudy(key))
-            continue;
-        const std::unique_ptr<_REVIEW_STUDY_INFO_> saved = decodeParts(key, {{written, true}}, false);
-        auto base = std::make_unique<_REVIEW_STUDY_INFO_>();
-        base->StudyKey = key;
-        base->StudyStatus = beneath->StudyStatus;
-        for (const auto &[imageKey, image] : saved->Images) {
-            auto from = std::make_unique<_REVIEW_IMAGE_INFO_>();
-            if (const auto t = beneath->Images.find(imageKey); t != beneath->Images.end()) {
-                *from = *t->second;
-            } else {
-                from->InstanceKey = imageKey;
-                from->SeriesKey = image->SeriesKey;
-                from->StudyKey = key;
-            }
-            base->Images.emplace(imageKey, std::move(from));
-        }
-        bases.emplace(key, std::move(base));
-    }
-    QByteArray before;
-    QString why;
-    if (platform::fileKind(basePath) != platform::FileKind::Missing
-        && !platform::readRegularFile(basePath, kMaxReviewFileBytes, &before, &why)) {
-        qCWarning(lcReviewFile) << "the bases of the changes in the data folder cannot be read:" << why;
+    return QFileInfo(reviewFile).absolutePath() + QStringLiteral("/review_study_base.ini");
+}
+
+void removeEarlierBases(const QString &file)
+{
+    if (QFileInfo::exists(file) && !QFile::remove(file))
+        qCWarning(lcReviewFile) << "the bases an earlier version kept could not be removed:" << file;
+}
+
+// After a save carried the records of the user's data folder into another file: the data
+// folder's file goes, with what an earlier version kept beside it, unless it is not the version
+// the table knew (another viewer of this user saved there meanwhile, or the table never read it):
+// the next start then carries that one too, as carrying a record twice changes nothing.
+void emptyDataFolder(const QString &dataFile, const platform::FileStamp &known)
+{
+    QLockFile lock(lockFileOf(dataFile));
+    lock.setStaleLockTime(30000);
+    if (!takeFileLock(lock, -1)) {
+        qCInfo(lcReviewFile) << "the data folder's review file is being saved; the next start carries it:" << dataFile;
         return;
     }
-    _REVIEW_STUDY_TABLE_ kept;
-    readReviewStudyText(before, kept);
-    _REVIEW_STUDY_TABLE_ out;
-    {
-        const _REVIEW_STUDY_TABLE_::Lock held = kept.lock();
-        for (const auto &[key, study] : kept.studies())
-            if (!bases.count(key) && written->hasStudy(key))
-                AddReviewStudyInfo(&out, study.get());
-    }
-    for (const auto &[key, base] : bases)
-        AddReviewStudyInfo(&out, base.get());
-    const QByteArray bytes = writeReviewStudyText(out);
-    if (bytes == before)
+    const platform::FileStamp now = platform::fileStampOf(dataFile);
+    if (now.exists && !(known.isRegular() && now == known)) {
+        qCInfo(lcReviewFile) << "the data folder's review file changed since it was read; the next start carries it:"
+                             << dataFile;
         return;
-    if (!atomicfile::write(basePath, bytes, &why))
-        qCWarning(lcReviewFile) << "the bases of the changes in the data folder not saved:" << why;
+    }
+    if (now.exists && !QFile::remove(dataFile)) {
+        qCWarning(lcReviewFile) << "the data folder's review file could not be removed:" << dataFile;
+        return;
+    }
+    removeEarlierBases(earlierBaseFileOf(dataFile));
 }
 
 } // namespace
@@ -1080,19 +1275,56 @@ bool readFileRecords(const QString &path, _REVIEW_STUDY_TABLE_ &table, bool asBa
     if (asBase) {
         table.SetFileBase(path);
         Access::fileDocument(table) = document;
+    } else {
+        table.BeneathPath = path;
     }
     return true;
 }
 
-bool isReadOnlyFile(const QString &path)
+// Why a save cannot replace `file` (a path without links) now, as the system answers for whoever
+// runs the program; empty when it can. A save writes its new copy and its lock beside the file and
+// renames the copy over it, so what it needs is the file's folder: one this user may not write
+// keeps the file as it is, even where the file's own mode would let it be written in place (an
+// in-place write killed halfway leaves the records half written, and takes no lock). A file whose
+// every write permission is off was made read-only on purpose, which a rename would ignore; a file
+// with several names keeps them all, which a rename would not (the other names would keep the
+// old records).
+QString replaceRefusal(const QString &file)
 {
-    std::error_code ec;
-    const fs::path native(path.toStdString());
-    const fs::file_status status = fs::status(native, ec);
-    if (ec || !fs::exists(status))
-        return false;
-    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return (status.permissions() & anyWrite) == fs::perms::none || ::access(native.c_str(), W_OK) != 0;
+    const auto reason = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::faccessat(AT_FDCWD, nativeFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int err = errno;
+        return QStringLiteral("the folder %1 cannot be written (%2), and a save replaces the file there")
+            .arg(folder, reason(err));
+    }
+    const QByteArray native = QFile::encodeName(file);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        const int err = errno;
+        // Nothing there yet: the folder takes the new file.
+        return err == ENOENT ? QString() : QStringLiteral("%1 cannot be reached: %2").arg(file, reason(err));
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return QStringLiteral("%1 is read-only").arg(file);
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
+        const int err = errno;
+        return QStringLiteral("%1 is read-only for this user (%2)").arg(file, reason(err));
+    }
+    if (st.st_nlink > 1)
+        return QStringLiteral("%1 has %2 names (hard links): a save, which replaces the file, would leave the "
+                              "other names with the old records")
+            .arg(file)
+            .arg(st.st_nlink);
+    // A folder that keeps each file to its owner (the sticky bit) lets only the file's owner, the
+    // folder's, or root replace it.
+    struct stat in;
+    const uid_t self = ::geteuid();
+    if (::stat(nativeFolder.constData(), &in) == 0 && (in.st_mode & S_ISVTX) && self != 0 && st.st_uid != self
+        && in.st_uid != self)
+        return QStringLiteral("the folder %1 lets only the owner of %2 replace it").arg(folder, file);
+    return QString();
 }
 
 } // namespace
@@ -1118,8 +1350,11 @@ QString reviewFileTarget(const QString &path, QString *problem)
     }
     // What holds no records (a FIFO, a device, a folder) is neither written into nor replaced:
     // whoever linked it there meant it.
-    const platform::FileKind kind = platform::fileKind(at);
-    if (problem && kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) {
+    QString unreachable;
+    const platform::FileKind kind = platform::fileKind(at, &unreachable);
+    if (problem && kind == platform::FileKind::Unreachable) {
+        *problem = QStringLiteral("cannot reach %1").arg(unreachable);
+    } else if (problem && kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) {
         const QString what = kind == platform::FileKind::Directory ? QStringLiteral("a folder")
                                                                     : QStringLiteral("a FIFO, a socket or a device");
         *problem = at == QFileInfo(path).absoluteFilePath()
@@ -1156,12 +1391,7 @@ QString reviewFileRefusal(const QString &path)
     const QString file = reviewFileTarget(path, &problem);
     if (!problem.isEmpty())
         return problem;
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!IsFolderWritable(folder))
-        return QStringLiteral("the folder %1 cannot be written").arg(folder);
-    if (isReadOnlyFile(file))
-        return QStringLiteral("%1 is read-only").arg(file);
-    return QString();
+    return replaceRefusal(file);
 }
 
 void removeStaleReviewTemporaries(const QString &path)
@@ -1242,7 +1472,9 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
                 before = known; // what another process changed is read, the rest shared
         }
     }
-    if (!onDisk && (kind == platform::FileKind::Regular || kind == platform::FileKind::Directory)) {
+    // Whatever stands there but nothing (a folder, a path the system will not say about) is read,
+    // and so refused: only a missing file is made anew.
+    if (!onDisk && kind != platform::FileKind::Missing) {
         QString why;
         if (!readDocument(file, &onDisk, &why, before))
             return refuse(why);
@@ -1254,12 +1486,23 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
     TakenState taken = takeChanges(table, path);
     if (g_afterChangesTaken)
         g_afterChangesTaken();
-    std::shared_ptr<ReviewDocument> merged = applyChanges(onDisk, taken.changes, textsLent(onDisk, taken.pending));
+    saveStep(ReviewSaveStep::ChangesTaken);
+    // In the user's data folder each record written goes with its base, in this one write: a
+    // start never pairs a record with the base of another save.
+    KeptBases kept;
+    if (taken.keepsBases) {
+        kept.beneath = &taken.beneath;
+        kept.earlier = taken.earlierBases.empty() ? nullptr : &taken.earlierBases;
+        kept.marked = onDisk->keepsBasesInside();
+    }
+    std::shared_ptr<ReviewDocument> merged
+        = applyChanges(onDisk, taken.changes, textsLent(onDisk, taken.pending), kept);
     DocumentPtr written = onDisk;
     if (merged || onDisk->converted() || kind != platform::FileKind::Regular) {
-        // The rename would replace a file its user made read-only.
-        if (kind == platform::FileKind::Regular && isReadOnlyFile(file))
-            return refuse(QStringLiteral("%1 is read-only").arg(file));
+        // Asked of the system at each save that writes: a file made read-only, given more names or
+        // moved out of this user's reach since the save was decided on is left as it is.
+        if (const QString why = replaceRefusal(file); !why.isEmpty())
+            return refuse(why);
         if (!merged)
             merged = ReviewDocument::withLinesReplaced(onDisk, {});
         // The unchanged stretches go straight from the text held.
@@ -1271,16 +1514,17 @@ bool saveReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table, int l
             return refuse(writer.errorText());
         merged->setStamp(platform::fileStampOf(native));
         written = std::move(merged);
-        QString basePath;
-        {
-            const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-            basePath = table.ChangeBasePath;
-        }
-        // Beside the file, under its lock, as the file's own records.
-        if (!basePath.isEmpty())
-            keepChangeBases(basePath, taken, written);
+        saveStep(ReviewSaveStep::FileWritten);
     }
     takeSavedFile(table, path, written, taken);
+    // What an earlier version kept beside the file is in it now, or in the file the data folder's
+    // records were carried to.
+    if (taken.keepsBases && !taken.earlierBaseFile.isEmpty())
+        removeEarlierBases(taken.earlierBaseFile);
+    if (taken.carrying) {
+        emptyDataFolder(taken.dataFile, taken.dataStamp);
+        saveStep(ReviewSaveStep::DataFolderEmptied);
+    }
     return true; // what the table knew of the file before goes here, with the table free
 }
 
@@ -1288,8 +1532,9 @@ bool saveReviewStudyFile(const QString &path, const _REVIEW_STUDY_TABLE_ &table,
 {
     _REVIEW_STUDY_TABLE_ copy(table);
     copy.SetFileBase(QString());
-    // A copy written elsewhere keeps no bases of the user's changes.
-    copy.ChangeBasePath.clear();
+    // A copy written elsewhere keeps no bases of the user's changes, and carries none away.
+    copy.ChangesFile.clear();
+    copy.EarlierBasePath.clear();
     return saveReviewStudyFile(path, copy, error, busy);
 }
 
@@ -1316,21 +1561,49 @@ void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken)
     g_afterChangesTaken = std::move(afterChangesTaken);
 }
 
-QString reviewChangeBaseFile(const QString &reviewFile)
+void setReviewSaveStepsForTesting(std::function<void(ReviewSaveStep)> step)
 {
-    return QFileInfo(reviewFile).absolutePath() + QStringLiteral("/review_study_base.ini");
+    g_saveSteps = std::move(step);
 }
 
-bool readReviewChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table)
+bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table)
 {
-    const QString path = reviewChangeBaseFile(reviewFile);
+    const QString path = earlierBaseFileOf(reviewFile);
+    if (platform::fileKind(path) == platform::FileKind::Missing)
+        return true;
+    DocumentPtr own;
+    {
+        const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+        if (table.FileBasePath == reviewFile)
+            own = Access::fileDocument(table);
+        // Dropped by the next save there, whatever it holds.
+        table.EarlierBasePath = path;
+    }
+    // A file that keeps its bases itself was written after them: they are of an older save.
+    if (own && own->keepsBasesInside())
+        return true;
     _REVIEW_STUDY_TABLE_ bases;
     const bool read = addReviewStudyFile(path, bases);
     const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
-    table.ChangeBasePath = path;
     const _REVIEW_STUDY_TABLE_::Lock heldBases = bases.lock();
     table.SetChangeBases(CopyReviewStudies(bases.studies()));
     return read;
+}
+
+void readChangesOverRecords(const QString &dataFile, const QString &beneath, _REVIEW_STUDY_TABLE_ &table)
+{
+    const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    table.RemoveAll();
+    table.SetFileBase(QString());
+    table.SetChangeBases({});
+    table.EarlierBasePath.clear();
+    table.BeneathPath.clear();
+    readReviewStudyFile(dataFile, table);
+    // What this user changed there goes onto the program folder's records as they stand now,
+    // record by record.
+    addReviewStudyFile(beneath, table);
+    table.ChangesFile = dataFile;
+    readEarlierChangeBases(dataFile, table);
 }
 
 QString reviewStudyFileToLoad(const QString &saveFolder, const QString &shippedFolder)

@@ -36,8 +36,8 @@ void readReviewStudyText(const QByteArray &bytes, _REVIEW_STUDY_TABLE_ &table);
 // beneath the file saves go to: a file each start reads again (the program folder's under the
 // user's own). They show where the table lacks a record, they are no change of this process's,
 // and a save writes none of them but an image the user changed, whole. The table's base stays
-// as it was. A missing file adds nothing; false, the table unchanged, when it exists but cannot
-// be read.
+// as it was; `path` becomes its BeneathPath. A missing file adds nothing; false, the table
+// unchanged, when it exists but cannot be read.
 bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
 
 // The file a save of `path` writes, which is the file a start reads there: what the links at
@@ -48,9 +48,14 @@ bool addReviewStudyFile(const QString &path, _REVIEW_STUDY_TABLE_ &table);
 // nowhere.
 QString reviewFileTarget(const QString &path, QString *problem = nullptr);
 
-// Whether a save may replace the file at `path`: its folder can be written, and the file, when
-// there, is not read-only (for whoever runs the program: a file whose every write permission
-// is off was made read-only on purpose, and the atomic replace would ignore that).
+// Whether a save may replace the file at `path` now, as the system answers for whoever runs the
+// program (asked of it at each call, after every link is followed as the system follows it): the
+// file's folder can be written (a save writes its new copy and its lock there and renames the copy
+// over the file, so a file that could be written in place in a folder that cannot is not written),
+// and the file, when there, can be written by this user (by owner, group or mode), was not made
+// read-only on purpose (every write permission off, which the atomic replace would ignore), has
+// one name only (a replace would leave its other hard links with the old records), and lies in
+// no folder that keeps it to another owner (the sticky bit).
 bool isReviewFileWritable(const QString &path);
 // Why a save may not replace the file at `path` (isReviewFileWritable()), for the user; empty
 // when it may.
@@ -94,12 +99,18 @@ QByteArray writeReviewStudyText(const _REVIEW_STUDY_TABLE_ &table);
 // again since: the new record then stands alone); an image this table had in its base and no
 // longer holds goes with every line of its key. With a base of another path every record of
 // the table counts as changed, and none of the file's is deleted but by a recorded deletion.
+// A save into the file that holds the user's changes in their data folder (the table's
+// ChangesFile) writes, beside each record it writes, the record beneath it was changed from (its
+// base), in the same replace of the one file: a save killed at any step, or that fails, never
+// leaves a record paired with the base of another save. A save of such a table anywhere else
+// carries the user's changes there (_REVIEW_STUDY_TABLE_::ChangesFile) and then removes the data
+// folder's file, where it is still the version the table knew.
 // The table then holds what the file holds, with the changes made while the save ran merged
 // onto it (they go with the next save), and that becomes its base. A missing file is made (empty
 // for an empty table, so that the next start does not fall back to the shipped file); an
 // unchanged file is not written. A file that exists but cannot be read (no permission, not a
-// regular file, over the size limit) or is read-only (isReviewFileWritable) is never written
-// over.
+// regular file, a path the system refuses, over the size limit) or that the system does not let
+// be replaced now (isReviewFileWritable) is never written over.
 // Saves of this process are serialised and may be called from any thread, but never while the
 // calling thread holds the table's lock (checked in debug builds): a save takes the table only
 // after this process's save lock, so one called under the table's lock waits for a save on
@@ -129,15 +140,31 @@ void setReviewFileReadPieceForTesting(qsizetype bytes);
 // Called by each save between taking the table's changes and writing the file (the table then
 // free), for tests that change the table meanwhile; empty: nothing.
 void setReviewSaveStepForTesting(std::function<void()> afterChangesTaken);
+// The steps of a save, for tests that stop it there (a kill): its changes taken, before anything
+// is written; its file written (renamed into place); the data folder's file removed after a save
+// that carried its records into another file.
+enum class ReviewSaveStep { ChangesTaken, FileWritten, DataFolderEmptied };
+void setReviewSaveStepsForTesting(std::function<void(ReviewSaveStep)> step);
 
-// The file beside a review file in the user's own data folder that keeps the base of each of its
-// records: the program folder's record it was changed from ("review_study_base.ini";
-// _REVIEW_STUDY_TABLE_::ChangeBasePath tells how they are used).
-QString reviewChangeBaseFile(const QString &reviewFile);
-// Reads the bases kept beside `reviewFile` into the table, which keeps them there from now on
-// (its ChangeBasePath). A missing file is none; false when it cannot be read (no bases then: each
-// record saved there stands as saved).
-bool readReviewChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table);
+// An earlier version kept the bases of the records of a file in the user's data folder in a file
+// of its own beside it ("review_study_base.ini"), written after the file: a save killed between
+// the two writes left records paired with the bases of another save. Its bases are taken in once,
+// for a file at `reviewFile` that does not keep its bases itself (one written by this version
+// says so, ReviewDocument::basesInsideHeader(), and was written after them), from the table's
+// own read of that file; the next save there writes them into the file, beside the records they
+// belong to, and the old file goes (as it goes when the records are carried to the program
+// folder's file). A missing file is none; false when it cannot be read (no bases
+// then: each record saved there stands as saved).
+bool readEarlierChangeBases(const QString &reviewFile, _REVIEW_STUDY_TABLE_ &table);
+
+// What a start reads where this user's changes lie in a data folder of their own, over the
+// program folder's records: the file `dataFile` there (the table's base, where saves go while the
+// program folder's file cannot be written, its records with their bases), the records of
+// `beneath` (the program folder's file, else the shipped one) beneath it, and an earlier
+// version's bases beside `dataFile` (readEarlierChangeBases). The table, emptied first, has
+// `dataFile` for its ChangesFile. A file that cannot be read is logged by its reader, leaves its
+// records out, and is never written over.
+void readChangesOverRecords(const QString &dataFile, const QString &beneath, _REVIEW_STUDY_TABLE_ &table);
 
 // The review file a start must read: the one in `saveFolder` (the folder saves write
 // to) when it exists there, else the one shipped in `shippedFolder` (the "Config"

@@ -188,7 +188,9 @@ _REVIEW_STUDY_TABLE_ &_REVIEW_STUDY_TABLE_::operator=(const _REVIEW_STUDY_TABLE_
     m_fileBase = CopyReviewStudies(other.m_fileBase);
     m_beneath = CopyReviewStudies(other.m_beneath);
     m_changeBases = CopyReviewStudies(other.m_changeBases);
-    ChangeBasePath = other.ChangeBasePath;
+    ChangesFile = other.ChangesFile;
+    BeneathPath = other.BeneathPath;
+    EarlierBasePath = other.EarlierBasePath;
     m_pending = other.m_pending;
     m_baseKeys = other.m_baseKeys;
     m_removed = other.m_removed;
@@ -233,19 +235,34 @@ _REVIEW_STUDY_INFO_ *_REVIEW_STUDY_TABLE_::find(qint32 key) const
     auto beneath = recordsOf([](const Part &part) { return part.beneath; });
     // This user's changes of the file saved to go onto the program folder's records as they
     // stand now: what the user did not change follows them. Only where the program folder's
-    // file holds the study: one that could not be read must not take records from the user.
-    if (const auto changed = m_changeBases.find(key); changed != m_changeBases.end() && base && beneath) {
-        const _REVIEW_STUDY_INFO_ &from = *changed->second;
-        study->StudyStatus = mergeStateFields(from.StudyStatus, base->StudyStatus, beneath->StudyStatus);
-        for (const auto &[imageKey, mine] : base->Images) {
-            const auto before = from.Images.find(imageKey);
-            if (before == from.Images.end())
-                continue; // saved whole, without a base: it stands as saved
-            const auto theirs = beneath->Images.find(imageKey);
-            _REVIEW_IMAGE_INFO_ merged;
-            mergeReviewImage(before->second.get(), *mine,
-                             theirs == beneath->Images.end() ? nullptr : theirs->second.get(), &merged);
-            study->Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(std::move(merged));
+    // file holds the study: one that could not be read must not take records from the user. The
+    // bases are those the file saved to keeps beside its records, written by the same save; an
+    // earlier version's, kept in a file of their own, serve a file that keeps none.
+    if (base && beneath) {
+        _REVIEW_STUDY_INFO_ kept;
+        kept.StudyKey = key;
+        const _REVIEW_STUDY_INFO_ *from = nullptr;
+        for (const Part &part : parts)
+            if (part.base && part.document->addBases(key, kept)) {
+                from = &kept;
+                break;
+            }
+        if (const auto earlier = m_changeBases.find(key); !from && earlier != m_changeBases.end())
+            from = earlier->second.get();
+        if (from) {
+            // A status without a base line stands as saved, as an image does.
+            if (!from->StudyStatus.isNull())
+                study->StudyStatus = mergeStateFields(from->StudyStatus, base->StudyStatus, beneath->StudyStatus);
+            for (const auto &[imageKey, mine] : base->Images) {
+                const auto before = from->Images.find(imageKey);
+                if (before == from->Images.end())
+                    continue; // saved whole, without a base: it stands as saved
+                const auto theirs = beneath->Images.find(imageKey);
+                _REVIEW_IMAGE_INFO_ merged;
+                mergeReviewImage(before->second.get(), *mine,
+                                 theirs == beneath->Images.end() ? nullptr : theirs->second.get(), &merged);
+                study->Images[imageKey] = std::make_unique<_REVIEW_IMAGE_INFO_>(std::move(merged));
+            }
         }
     }
     if (base)
@@ -334,6 +351,7 @@ void _REVIEW_STUDY_TABLE_::PutBaseBeneath()
     m_baseKeys.clear();
     m_removed.clear();
     m_fileDocument.reset();
+    BeneathPath = FileBasePath;
     FileBasePath.clear();
 }
 

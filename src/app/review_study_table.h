@@ -157,20 +157,30 @@ public:
     // The records the table holds of the file it last read or wrote lie beneath the file saves
     // go to from now on (the user's data folder, when the program folder's file cannot be
     // written), which each start reads over them: they are no change of this process's, and a
-    // save writes only what the user changed, image by image.
+    // save writes only what the user changed, image by image. That file becomes BeneathPath.
     void PutBaseBeneath();
+    // The file the records read beneath came from (addReviewStudyFile(), PutBaseBeneath()): the
+    // program folder's, or the shipped one where it had none. Hold lock().
+    QString BeneathPath;
 
-    // Where saves go to the user's own data folder, over the program folder's file read beneath:
-    // the file beside the saved one that keeps, for each study of it, the program folder's
-    // record each of its records was changed from (reviewChangeBaseFile()). A study that the
-    // file saved to and the files beneath both hold shows, image by image, the program folder's
-    // record as it stands now with this user's change from that base applied
-    // (mergeReviewImage()): the records this user added, moved or deleted stand, every other
-    // follows the program folder. Empty: no bases are kept (a file saved to holds whole images).
-    // Hold lock().
-    QString ChangeBasePath;
-    // The bases read from ChangeBasePath, by study, for the studies not looked up yet.
+    // The file in the user's own data folder that holds this user's changes of the records read
+    // beneath, where saves go while the program folder's file cannot be written. Each record a
+    // save writes there goes, in the same write, with its base: the record beneath it was changed
+    // from (ReviewDocument::baseLineOf()). A study that the file and the files beneath both hold
+    // shows, image by image, the record beneath as it stands at the start with this user's change
+    // from that base applied (mergeReviewImage()): the records this user added, moved or deleted
+    // stand, every other follows the program folder's file. A save of the table anywhere else
+    // (the program folder's file, writable again) carries those changes there record by record:
+    // every study of the data file is looked up first, and each record is told against the one
+    // beneath, onto which the user's change was applied. Once such a save succeeded the table
+    // holds no data-folder records any more (this is empty, and nothing lies beneath). Empty:
+    // the table holds none. Hold lock().
+    QString ChangesFile;
+    // The bases an earlier version kept beside ChangesFile, in a file of their own
+    // (EarlierBasePath), for a file that keeps none inside: they serve the studies the file holds
+    // without a base line until a save writes them into it, and that file then goes.
     void SetChangeBases(StudyMap bases);
+    QString EarlierBasePath;
 
     bool operator==(const _REVIEW_STUDY_TABLE_ &other) const;
 
@@ -200,7 +210,7 @@ private:
     // The decoded studies as the files read beneath gave them (only those that hold any): a
     // record the file at FileBasePath lacks is no change while it is as they gave it.
     mutable StudyMap m_beneath;
-    // The records the file saved to was changed from (ChangeBasePath), by study.
+    // The bases of an earlier version's file beside ChangesFile (EarlierBasePath), by study.
     StudyMap m_changeBases;
     mutable std::map<qint32, Parts> m_pending;
     // The studies the file at FileBasePath held.

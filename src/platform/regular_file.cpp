@@ -66,13 +66,21 @@ std::shared_ptr<const QByteArray> makeLargeText(qsizetype capacity, const std::f
     return std::make_shared<const QByteArray>(std::move(text));
 }
 
-FileKind fileKind(const QString &path)
+FileKind fileKind(const QString &path, QString *why)
 {
     if (path.isEmpty())
         return FileKind::Missing;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return FileKind::Missing;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // Only "no such file" is nothing there; every other answer is the system refusing to
+        // say (a path of more than forty links read as missing lost its records without a word).
+        const int err = errno;
+        if (err == ENOENT)
+            return FileKind::Missing;
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(path, systemError(err));
+        return FileKind::Unreachable;
+    }
     if (S_ISREG(st.st_mode))
         return FileKind::Regular;
     if (S_ISDIR(st.st_mode))

@@ -20,14 +20,20 @@
 namespace platform {
 
 enum class FileKind {
-    Missing, // nothing there, a dangling link, or no permission to look
+    Missing, // nothing there (no such file, or a link that leads to none)
     Regular,
     Directory,
     Other, // FIFO, socket, device
+    // The system does not say what is there: too many levels of links, no permission to look
+    // into a folder on the way, a folder on the way that is a file, a name too long. Whatever
+    // lies there is not "missing": a reader must not take it for an empty file, nor a writer
+    // for a place it may fill.
+    Unreachable,
 };
 
-// What the path leads to after every link is followed.
-FileKind fileKind(const QString &path);
+// What the path leads to after every link is followed. `why` (when given) says why an
+// Unreachable path cannot be reached.
+FileKind fileKind(const QString &path, QString *why = nullptr);
 
 // Reads a whole regular file of at most maxBytes. False, with a reason in *error, for a
 // missing file, anything but a regular file, a file over the limit or a read error; the

@@ -23,6 +23,7 @@
 #include "app/review_document.h"
 #include "app/review_study_table.h"
 #include "german_locale_scope.h"
+#include "link_chain.h"
 #include "review_fixture.h"
 #include "test_data.h"
 
@@ -319,6 +320,81 @@ TEST(ReviewFile, ASaveWritesWhereTheSystemReadsThroughLinkedFolders)
     error.clear();
     EXPECT_FALSE(saveReviewStudyFile(root.filePath(QStringLiteral("loop1")), sampleReviewTable(), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The system follows at most forty links over a whole path. A review file reached through
+// twenty-one links to its folder and twenty more to the file was followed by hand, each row
+// within the limit, and saved through with success, while every start read the path as a missing
+// file and showed none of its records. A path the system refuses is refused with its reason when
+// read and when saved, and never written through; one of forty links is followed as the system
+// follows it.
+TEST(ReviewFile, APathTheSystemRefusesIsRefusedWhenReadAndWhenSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fortyOne = linkchain::make(dir.filePath(QStringLiteral("41")), 21, 20, QLatin1String(kReviewStudyFileName));
+    const QString forty = linkchain::make(dir.filePath(QStringLiteral("40")), 20, 20, QLatin1String(kReviewStudyFileName));
+    ASSERT_FALSE(fortyOne.isEmpty() || forty.isEmpty());
+    const QString refused = dir.filePath(QStringLiteral("41/real/review_study.ini"));
+    const QString followed = dir.filePath(QStringLiteral("40/real/review_study.ini"));
+    ASSERT_TRUE(saveReviewStudyFile(refused, sampleReviewTable()));
+    ASSERT_TRUE(saveReviewStudyFile(followed, sampleReviewTable()));
+    const QByteArray before = readAll(refused);
+    const QString reason = QStringLiteral("Too many levels of symbolic links");
+
+    _REVIEW_STUDY_TABLE_ table;
+    EXPECT_FALSE(readReviewStudyFile(fortyOne, table)) << "read as a file without records";
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(reviewFileRefusal(fortyOne).contains(reason)) << qPrintable(reviewFileRefusal(fortyOne));
+    QString error;
+    EXPECT_FALSE(saveReviewStudyFile(fortyOne, sampleReviewTable(1), &error));
+    EXPECT_TRUE(error.contains(reason)) << qPrintable(error);
+    EXPECT_EQ(readAll(refused), before) << "saved through a path the system refuses";
+
+    _REVIEW_STUDY_TABLE_ back;
+    ASSERT_TRUE(readReviewStudyFile(forty, back));
+    EXPECT_EQ(back, sampleReviewTable());
+    EXPECT_EQ(reviewFileRefusal(forty), QString());
+    ASSERT_TRUE(saveReviewStudyFile(forty, sampleReviewTable(1), &error)) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("40/real/f0"))).isSymLink());
+    _REVIEW_STUDY_TABLE_ again;
+    ASSERT_TRUE(readReviewStudyFile(followed, again));
+    EXPECT_NE(FindReviewStudyInfo(&again, 8), nullptr);
+}
+
+// A review file with two names (a hard link in another program folder shares it) was replaced at
+// the first save under one name alone: the other name kept the old records, without a word. A
+// save never replaces a file of several names; it says so, and both names keep their records.
+TEST(ReviewFile, AFileWithSeveralNamesIsNeverReplacedUnderOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString one = filePath(dir, "one");
+    const QString other = filePath(dir, "other");
+    ASSERT_TRUE(saveReviewStudyFile(one, sampleReviewTable()));
+    ASSERT_EQ(::link(QFile::encodeName(one).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray before = readAll(one);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(one).constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+
+    EXPECT_FALSE(isReviewFileWritable(one));
+    EXPECT_TRUE(reviewFileRefusal(one).contains(QStringLiteral("hard links"))) << qPrintable(reviewFileRefusal(one));
+    _REVIEW_STUDY_TABLE_ table;
+    ASSERT_TRUE(readReviewStudyFile(one, table));
+    _REVIEW_STUDY_INFO_ added;
+    added.StudyKey = 77;
+    ASSERT_TRUE(AddReviewStudyInfo(&table, &added));
+    QString error;
+    EXPECT_FALSE(saveReviewStudyFile(one, table, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("hard links"))) << qPrintable(error);
+    for (const QString &name : {one, other}) {
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_ino, inode) << name.toStdString();
+        EXPECT_EQ(st.st_nlink, 2u) << name.toStdString();
+        EXPECT_EQ(readAll(name), before) << name.toStdString();
+    }
+    EXPECT_TRUE(folderEntries(QFileInfo(one).absolutePath()).filter(QStringLiteral(".review_study.ini.")).isEmpty());
 }
 
 // A shared file replaced by a save keeps its owner and group: one that came back in the saver's

@@ -2,6 +2,7 @@
 #include "app/ini.h"
 #include "app/my_config_manager.h"
 #include "app/option_records.h"
+#include "app/atomic_file.h"
 #include "app/config_folders.h"
 #include "app/review_study_file.h"
 #include "app/review_study_table.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 
 #include <sys/file.h>
@@ -495,6 +497,15 @@ QString studyKeys(_REVIEW_STUDY_TABLE_ &table)
     return keys.join(u',');
 }
 
+// The second of two users of one program folder may not write its review file, where the first
+// may: a file made read-only stands for that refusal in tests run as one user (root writes any
+// file another user could not). Set before each user's start: where saves go is asked at each.
+void programFileWritableFor(const QString &file, int user)
+{
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, user == 2 ? read : read | QFile::WriteOwner));
+}
+
 void addStudy(_REVIEW_STUDY_TABLE_ &table, qint32 key)
 {
     _REVIEW_STUDY_INFO_ study;
@@ -524,9 +535,10 @@ TEST(ConfigManager, ReviewFoldersChild)
     _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
     printf("base=%s\nread=%s\n", qPrintable(base), qPrintable(studyKeys(table)));
     addStudy(table, 43);
-    QString error;
-    printf("saved=%d to=%s %s\n", manager.SaveReviewStudyStatus(&error), qPrintable(manager.ReviewStudyFilePath()),
-           qPrintable(error));
+    QString error, path;
+    const int saved = manager.SaveReviewStudyStatus(&error, nullptr, &path);
+    printf("saved=%d to=%s %s\n", saved, qPrintable(path), qPrintable(error));
+    printf("refusal=%s\n", qPrintable(manager.ProgramReviewFileRefusal()));
 }
 
 // One start of a user, for trying two users by hand (run by nothing else): the folders as
@@ -667,6 +679,7 @@ TEST(ConfigManager, TheDataFolderHoldsOnlyWhatItsUserChanged)
     // As start-up settles the folders of each: the first user's base is the program folder; the
     // second's is the data folder, with the program folder's file read too.
     const auto start = [&](CMyConfigManager &manager, bool second) {
+        programFileWritableFor(program + QStringLiteral("review_study.ini"), second ? 2 : 1);
         manager.SetBaseFolder(second ? data : program);
         manager.SetUserDataFolder(second ? data : root.filePath(QStringLiteral("first/")));
         manager.SetProgramFolder(program);
@@ -783,6 +796,7 @@ TEST(ConfigManager, TheDataFolderHoldsTheSecondUsersChangesRecordByRecord)
         // As start-up settles the folders of each: the first user's base is the program folder;
         // the second's is the data folder, with the program folder's file read too.
         const auto start = [&](CMyConfigManager &manager, int user) {
+            programFileWritableFor(program + QStringLiteral("review_study.ini"), user);
             manager.SetBaseFolder(user == 2 ? data : program);
             manager.SetUserDataFolder(user == 2 ? data : root.filePath(QStringLiteral("first/")));
             manager.SetProgramFolder(program);
@@ -903,9 +917,9 @@ TEST(ConfigManager, ReadOnlyReviewFileIsNeverReplaced)
     EXPECT_EQ(studyKeys(next.GetUserParam()->Config.ReviewStudyTable), QStringLiteral("5,43"));
 }
 
-// Saves moved to the data folder after one beside the program failed (the file made read-only
-// while the program ran): the data folder's file takes the image the user changed, not every
-// record read at the start, which the next start reads again beneath it.
+// Saves moved to the data folder when the program folder's file was made read-only while the
+// program ran: the data folder's file takes the image the user changed, not every record read at
+// the start, which the next start reads again beneath it.
 TEST(ConfigManager, SavesMovedToTheDataFolderWriteWhatTheUserChanged)
 {
     QTemporaryDir base, data;
@@ -924,9 +938,10 @@ TEST(ConfigManager, SavesMovedToTheDataFolderWriteWhatTheUserChanged)
         const auto held = table.lock();
         FindReviewStudyInfo(&table, 6)->Images.at(1)->Annotation = QStringLiteral("changed;");
     }
+    // Made read-only while the program runs: the next save goes to the data folder at once, where
+    // it is asked of the system then (a save that remembered the program folder failed instead).
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    EXPECT_EQ(manager.SaveReviewStudyStatus(), 0);
-    manager.SetReviewSaveFolder(data.path());
+    EXPECT_EQ(manager.ReviewStudyFilePath(), data.filePath(QStringLiteral("review_study.ini")));
     // What a save there that failed would name as lost: the study changed, and no other.
     {
         _REVIEW_STUDY_TABLE_ copy(table);
@@ -1010,4 +1025,556 @@ TEST(ConfigManager, TheStartRemovesNoTemporaryWhileAnotherProcessSaves)
     ASSERT_TRUE(manager.LoadUserOverrides());
     EXPECT_NE(FindReviewStudyInfo(&manager.GetUserParam()->Config.ReviewStudyTable, 5), nullptr);
     EXPECT_TRUE(QFile::exists(justMade));
+}
+
+namespace {
+
+// A record of the image the two-user tests share (study 9, image 1): an annotation with an
+// identity (type, creation time, creator) that a move keeps, named by its last field.
+QString namedRecord(char name)
+{
+    return QStringLiteral("1|%1.000001|U|%2|").arg(int(name)).arg(QLatin1Char(name));
+}
+
+// The names of an annotation list's records, sorted.
+QString recordNames(const QString &annotation)
+{
+    QStringList names;
+    for (const QString &record : annotation.split(u';', Qt::SkipEmptyParts))
+        names << record.section(u'|', 3, 3);
+    names.sort();
+    return names.join(u' ');
+}
+
+// A program folder whose review file holds study 9 with image 1's records `names`.
+void layOutProgramFile(const QString &program, const char *names)
+{
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")));
+    _REVIEW_STUDY_TABLE_ table;
+    _REVIEW_STUDY_INFO_ study;
+    study.StudyKey = 9;
+    study.StudyStatus = QStringLiteral("1|0|2");
+    _REVIEW_IMAGE_INFO_ image;
+    image.InstanceKey = 1;
+    image.StudyKey = 9;
+    for (const char *name = names; *name; ++name)
+        image.Annotation += namedRecord(*name) + u';';
+    AddReviewImageInfo(&study, &image);
+    AddReviewStudyInfo(&table, &study);
+    touch(program + QStringLiteral("review_study.ini"), writeReviewStudyText(table));
+}
+
+constexpr char kStepChildVariable[] = "ZAVRIX_REVIEW_STEP_CHILD";
+
+// One start of user 1 (saves beside the program) or user 2 (saves in a data folder of their own
+// where the program folder's file refuses them), as a process of its own: what it shows of study 9's
+// image 1, its edits ("+x" adds record x, "-x" deletes it), and a save that may be stopped.
+struct UserStart {
+    int user = 1;
+    QString edits;
+    QString stop; // "", "taken", "halfway", "before-rename", "written", "disk-full"
+    int writableAs = 0; // the program folder's file as for this user (0: the user's own)
+};
+
+struct StartSeen {
+    QString shown;
+    QString saved;
+    QString error;
+    bool killed = false;
+};
+
+StartSeen runUserStart(const QString &root, const UserStart &start)
+{
+    const QString program = root + QStringLiteral("/program/");
+    programFileWritableFor(program + QStringLiteral("review_study.ini"), start.writableAs ? start.writableAs : start.user);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kStepChildVariable),
+               QStringList {root, QString::number(start.user), start.edits, start.stop}.join(u';'));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ConfigManager.ReviewUserStepChild")});
+    StartSeen seen;
+    if (!child.waitForFinished(60000))
+        return seen;
+    seen.killed = child.exitStatus() == QProcess::CrashExit;
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("shown:")))
+            seen.shown = line.mid(6).trimmed();
+        else if (line.startsWith(QStringLiteral("saved=")))
+            seen.saved = line.mid(6).trimmed();
+        else if (line.startsWith(QStringLiteral("error=")))
+            seen.error = line.mid(6).trimmed();
+    }
+    return seen;
+}
+
+} // namespace
+
+// The other half of AKilledOrFailedSaveNeverPairsRecordsWithAnotherSavesBases and its kin: does
+// nothing unless one of them started it.
+TEST(ConfigManager, ReviewUserStepChild)
+{
+    const QStringList args = qEnvironmentVariable(kStepChildVariable).split(u';');
+    if (args.size() != 4)
+        GTEST_SKIP() << "run by the tests of two users' starts";
+    const QString root = args[0];
+    const int user = args[1].toInt();
+    const QString program = root + QStringLiteral("/program/");
+    const QString data = root + (user == 2 ? QStringLiteral("/data/") : QStringLiteral("/first/"));
+    CMyConfigManager manager;
+    // As start-up settles the folders of each: the first user's base is the program folder; the
+    // second's, who may not write it, the data folder.
+    manager.SetBaseFolder(user == 2 ? data : program);
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    {
+        const auto held = table.lock();
+        _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+        ASSERT_NE(study, nullptr);
+        QString &annotation = study->Images.at(1)->Annotation;
+        printf("shown: %s\n", qPrintable(recordNames(annotation)));
+        fflush(stdout); // a save stopped by a kill leaves no buffer behind
+        for (const QString &edit : args[2].split(u',', Qt::SkipEmptyParts)) {
+            const QString record = namedRecord(edit.at(1).toLatin1()) + u';';
+            if (edit.startsWith(u'+'))
+                annotation += record;
+            else
+                annotation.remove(record);
+        }
+    }
+    const QString stop = args[3];
+    if (stop == u"halfway")
+        atomicfile::setFaultForTesting(atomicfile::Fault::KillWhileWriting);
+    else if (stop == u"before-rename")
+        atomicfile::setFaultForTesting(atomicfile::Fault::KillBeforeRename);
+    else if (stop == u"disk-full")
+        atomicfile::setFaultForTesting(atomicfile::Fault::DiskFullHalfway);
+    setReviewSaveStepsForTesting([stop](ReviewSaveStep step) {
+        if ((stop == u"taken" && step == ReviewSaveStep::ChangesTaken)
+            || (stop == u"written" && step == ReviewSaveStep::FileWritten))
+            ::raise(SIGKILL);
+    });
+    QString error;
+    const int saved = manager.SaveReviewStudyStatus(&error);
+    printf("saved=%d\nerror=%s\n", saved, qPrintable(error));
+    fflush(stdout);
+}
+
+// User 2 may not write the program folder's file and saves in a data folder of their own, each
+// record there with the program folder's record it was changed from (its base). The bases went
+// into a file of their own, written after the records: a save killed between the two writes, or
+// whose second write failed (while it said it had saved), left records paired with bases of
+// another save, or with none. User 1 then deleted z and added y, and user 2's next start showed z
+// and not y, for good. A save writes the records and their bases in one replace, and fails and
+// says so where it cannot write them all. Each row: user 2's save of a new record m, stopped at one
+// of its steps (the first save in the data folder, or one over bases an earlier save wrote), then
+// user 1's deletion and addition, then what user 2's next start shows.
+TEST(ConfigManager, AKilledOrFailedSaveNeverPairsRecordsWithAnotherSavesBases)
+{
+    const struct
+    {
+        const char *stop;
+        bool written; // m reached the file
+    } stops[] = {
+        {"taken", false},         // its changes taken, nothing written
+        {"halfway", false},       // killed with half the file written
+        {"before-rename", false}, // killed with the file written, before it replaced the old one
+        {"written", true},        // killed once the file replaced the old one
+        {"disk-full", false},     // its write fails
+        {"", true},               // the bases' own file cannot be written: a folder in its place
+    };
+    for (const bool first : {true, false}) {
+        for (const auto &stop : stops) {
+            SCOPED_TRACE(std::string(first ? "user 2's first save, " : "over an earlier save's bases, ")
+                         + (*stop.stop ? stop.stop : "the bases' own file cannot be written"));
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            layOutProgramFile(root.filePath(QStringLiteral("program/")), "ab");
+            ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("data"))));
+            if (!*stop.stop) {
+                ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("data/review_study_base.ini/kept"))));
+            }
+            if (!first) {
+                ASSERT_EQ(runUserStart(root.path(), {2, QStringLiteral("+v"), {}}).saved, QStringLiteral("1"));
+            }
+            ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("+z"), {}}).saved, QStringLiteral("1"));
+            const StartSeen stopped = runUserStart(root.path(), {2, QStringLiteral("+m"), QLatin1String(stop.stop)});
+            EXPECT_EQ(stopped.shown.toStdString(), first ? "a b z" : "a b v z");
+            if (QLatin1String(stop.stop) == QLatin1String("disk-full")) {
+                EXPECT_EQ(stopped.saved, QStringLiteral("0")) << "a save that could not write all it needs";
+                EXPECT_FALSE(stopped.error.isEmpty());
+            } else if (!*stop.stop) {
+                EXPECT_EQ(stopped.saved, QStringLiteral("1"));
+            } else {
+                EXPECT_TRUE(stopped.killed);
+            }
+            ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("-z,+y"), {}}).saved, QStringLiteral("1"));
+            const QString shown = runUserStart(root.path(), {2, {}, {}}).shown;
+            const QString expected = QStringLiteral("a b") + (stop.written ? QStringLiteral(" m") : QString())
+                + (first ? QString() : QStringLiteral(" v")) + QStringLiteral(" y");
+            EXPECT_EQ(shown.toStdString(), expected.toStdString()) << "user 1 deleted z and added y";
+        }
+    }
+}
+
+namespace {
+
+// The start of the one user of a program folder they may write, with a data folder of their own,
+// as start-up settles the folders.
+void startOwnUser(CMyConfigManager &manager, const QString &program, const QString &data)
+{
+    manager.SetBaseFolder(program);
+    manager.SetUserDataFolder(data);
+    manager.SetProgramFolder(program);
+    manager.SetUserName(QStringLiteral("PortableViewer"));
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.LoadUserOverrides());
+}
+
+QString &imageAnnotation(CMyConfigManager &manager)
+{
+    _REVIEW_STUDY_TABLE_ &table = manager.GetUserParam()->Config.ReviewStudyTable;
+    return FindReviewStudyInfo(&table, 9)->Images.at(1)->Annotation;
+}
+
+QString namesInFile(const QString &path)
+{
+    _REVIEW_STUDY_TABLE_ table;
+    if (!readReviewStudyFile(path, table))
+        return QStringLiteral("(unreadable)");
+    const _REVIEW_STUDY_INFO_ *study = FindReviewStudyInfo(&table, 9);
+    return study && study->Images.count(1) ? recordNames(study->Images.at(1)->Annotation) : QString();
+}
+
+} // namespace
+
+// Saves went to the data folder for good once it held a review file: after a run in which the
+// program folder's file could not be written, every later save went there though the file could
+// be written again, the shared file never took them, and nothing was said. Where a save goes is
+// asked at each: the program folder's file, which then takes this user's data-folder changes
+// record by record (the data folder's deletion of c and addition of d over the records they were
+// made from, beside user 1's w made since) and the new record e; the data folder keeps nothing.
+// Fixture: the data folder as an earlier version left it (the bases in a file of their own).
+TEST(ConfigManager, AnEarlierRunsDataFolderGoesIntoTheProgramFoldersFileOnceItCanBeWritten)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    layOutProgramFile(program, "abcw");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const auto imageText = [](const char *names) {
+        _REVIEW_STUDY_TABLE_ table;
+        _REVIEW_STUDY_INFO_ study;
+        study.StudyKey = 9;
+        study.StudyStatus = QStringLiteral("1|0|2");
+        _REVIEW_IMAGE_INFO_ image;
+        image.InstanceKey = 1;
+        image.StudyKey = 9;
+        for (const char *name = names; *name; ++name)
+            image.Annotation += namedRecord(*name) + u';';
+        AddReviewImageInfo(&study, &image);
+        AddReviewStudyInfo(&table, &study);
+        return writeReviewStudyText(table);
+    };
+    touch(data + QStringLiteral("review_study.ini"), imageText("abd"));
+    touch(data + QStringLiteral("review_study_base.ini"), imageText("abc"));
+    {
+        CMyConfigManager manager;
+        startOwnUser(manager, program, data);
+        {
+            const auto held = manager.GetUserParam()->Config.ReviewStudyTable.lock();
+            EXPECT_EQ(recordNames(imageAnnotation(manager)).toStdString(), "a b d w");
+            imageAnnotation(manager) += namedRecord('e') + u';';
+        }
+        QString error, path;
+        ASSERT_EQ(manager.SaveReviewStudyStatus(&error, nullptr, &path), 1) << qPrintable(error);
+        EXPECT_EQ(path, program + QStringLiteral("review_study.ini"));
+    }
+    EXPECT_EQ(namesInFile(program + QStringLiteral("review_study.ini")).toStdString(), "a b d e w");
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("review_study.ini")));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("review_study_base.ini")));
+    CMyConfigManager next;
+    startOwnUser(next, program, data);
+    const auto held = next.GetUserParam()->Config.ReviewStudyTable.lock();
+    EXPECT_EQ(recordNames(imageAnnotation(next)).toStdString(), "a b d e w");
+}
+
+// Within one run: the program folder's file made read-only sends the next save to the data folder
+// (the system refuses it now), and writable again, the save after goes to the program folder's
+// file with what the data folder held. A save that remembered the first answer went on in the
+// data folder.
+TEST(ConfigManager, WhereASaveGoesIsAskedOfTheSystemAtEachSave)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    const QString programFile = program + QStringLiteral("review_study.ini");
+    const QString dataFile = data + QStringLiteral("review_study.ini");
+    layOutProgramFile(program, "ab");
+    CMyConfigManager manager;
+    startOwnUser(manager, program, data);
+    const struct
+    {
+        const char *add;
+        bool programWritable;
+        QString savedTo;
+        const char *inProgram;
+        const char *inData;
+    } steps[] = {
+        {"m", false, dataFile, "a b", "a b m"},
+        {"n", true, programFile, "a b m n", nullptr},
+        {"o", false, dataFile, "a b m n", "a b m n o"},
+        {"p", true, programFile, "a b m n o p", nullptr},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.add);
+        programFileWritableFor(programFile, step.programWritable ? 1 : 2);
+        {
+            const auto held = manager.GetUserParam()->Config.ReviewStudyTable.lock();
+            imageAnnotation(manager) += namedRecord(*step.add) + u';';
+        }
+        EXPECT_EQ(manager.ReviewStudyFilePath(), step.savedTo);
+        QString error, path;
+        EXPECT_EQ(manager.SaveReviewStudyStatus(&error, nullptr, &path), 1) << qPrintable(error);
+        EXPECT_EQ(path, step.savedTo);
+        EXPECT_EQ(namesInFile(programFile).toStdString(), step.inProgram);
+        EXPECT_EQ(QFile::exists(dataFile), step.inData != nullptr);
+        if (step.inData) {
+            EXPECT_EQ(namesInFile(dataFile).toStdString(), step.inData);
+        }
+    }
+}
+
+// A program folder's review file with two names (the same file linked into another program
+// folder): the save replaced it under one name, and the other kept the old records without a
+// word. The save leaves such a file as it is, says why it cannot write it, and keeps the
+// measurements in the data folder, where the user is told they go.
+TEST(ConfigManager, AReviewFileWithSeveralNamesKeepsThemAll)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    const QString programFile = program + QStringLiteral("review_study.ini");
+    const QString otherName = root.filePath(QStringLiteral("other.ini"));
+    layOutProgramFile(program, "ab");
+    ASSERT_EQ(::link(QFile::encodeName(programFile).constData(), QFile::encodeName(otherName).constData()), 0);
+    const QByteArray before = fileBytes(programFile);
+    CMyConfigManager manager;
+    startOwnUser(manager, program, data);
+    EXPECT_TRUE(manager.ProgramReviewFileRefusal().contains(QStringLiteral("hard links")))
+        << qPrintable(manager.ProgramReviewFileRefusal());
+    {
+        const auto held = manager.GetUserParam()->Config.ReviewStudyTable.lock();
+        imageAnnotation(manager) += namedRecord('m') + u';';
+    }
+    QString error, path;
+    ASSERT_EQ(manager.SaveReviewStudyStatus(&error, nullptr, &path), 1) << qPrintable(error);
+    EXPECT_EQ(path, data + QStringLiteral("review_study.ini"));
+    for (const QString &name : {programFile, otherName}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u) << name.toStdString();
+        EXPECT_EQ(fileBytes(name), before) << name.toStdString();
+    }
+    EXPECT_EQ(namesInFile(path).toStdString(), "a b m");
+}
+
+// A program folder its user may not write, whose "review_study.ini" links to a file that user may
+// write through its group: every save went to the data folder without a word, where the save
+// needs only the folder the file really lies in (its new copy and its lock go there, and the
+// rename). Where that folder is not the user's to write, the file is not written in place (a save
+// killed halfway would leave it half written): the data folder, and why. Run as another user in a
+// group of its own: root writes any file.
+TEST(ConfigManager, ALinkedFileTheUserMayWriteThroughItsGroupTakesTheSaves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the test runs a start as another user, in a group";
+    constexpr gid_t kGroup = 4344;
+    const struct
+    {
+        const char *name;
+        mode_t folder; // of the shared file
+        mode_t file;
+        bool toProgram;
+        const char *why;
+    } rows[] = {
+        {"the file and its folder writable through the group", 02775, 0664, true, ""},
+        {"the file writable through the group in a folder that is not", 0755, 0664, false, "cannot be written"},
+        {"the file not writable through the group", 02775, 0644, false, "read-only"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = root.filePath(QStringLiteral("program/"));
+        const QString data = root.filePath(QStringLiteral("data/"));
+        const QString shared = root.filePath(QStringLiteral("shared/"));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Config")) && QDir().mkpath(data) && QDir().mkpath(shared));
+        layOutProgramFile(shared, "ab");
+        const QString sharedFile = shared + QStringLiteral("review_study.ini");
+        ASSERT_EQ(::symlink("../shared/review_study.ini", QFile::encodeName(program + QStringLiteral("review_study.ini")).constData()), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(sharedFile).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), row.folder), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(sharedFile).constData(), row.file), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 65534, 65534), 0);
+        for (const QString &folder : {root.path(), program, program + QStringLiteral("Config")})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kReviewChildVariable), program + u';' + data);
+        env.insert(QStringLiteral("HOME"), data);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--groups=%1").arg(kGroup), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=ConfigManager.ReviewFoldersChild")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        for (const QString &folder : {root.path(), program, program + QStringLiteral("Config")})
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        EXPECT_TRUE(out.contains(QStringLiteral("read=9\n"))) << qPrintable(out);
+        const QString savedTo = row.toProgram ? program + QStringLiteral("review_study.ini") : data + QStringLiteral("review_study.ini");
+        EXPECT_TRUE(out.contains(QStringLiteral("saved=1 to=") + savedTo)) << qPrintable(out);
+        EXPECT_EQ(fileBytes(sharedFile).contains("[43]"), row.toProgram) << fileBytes(sharedFile).constData();
+        EXPECT_EQ(QFile::exists(data + QStringLiteral("review_study.ini")), !row.toProgram);
+        EXPECT_TRUE(QFileInfo(program + QStringLiteral("review_study.ini")).isSymLink());
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(sharedFile).constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, kGroup) << "the shared file stays in its group";
+        // Why, as that user is told.
+        const QString why = out.section(QStringLiteral("refusal="), 1).section(u'\n', 0, 0);
+        EXPECT_EQ(why.isEmpty(), row.toProgram) << why.toStdString();
+        EXPECT_TRUE(why.contains(QLatin1String(row.why))) << why.toStdString();
+    }
+}
+
+// A program folder's file the system lets this user write, whose saves fail as they are made (a
+// full disk): the save fails and says why, until the user chooses the data folder; from then on a
+// failing save goes on there, where the measurements lie, and the first save the program folder's
+// file takes again carries them back into it.
+TEST(ConfigManager, ASaveThatFailsAtTheWritableProgramFileGoesOnWhereTheMeasurementsLie)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("program/"));
+    const QString data = root.filePath(QStringLiteral("data/"));
+    const QString programFile = program + QStringLiteral("review_study.ini");
+    const QString dataFile = data + QStringLiteral("review_study.ini");
+    layOutProgramFile(program, "ab");
+    CMyConfigManager manager;
+    startOwnUser(manager, program, data);
+    const struct
+    {
+        const char *add;
+        bool full;
+        bool chosen; // the user chose the data folder before this save
+        int saved;
+        QString savedTo;
+        const char *inProgram;
+        const char *inData;
+    } steps[] = {
+        {"m", true, false, 0, programFile, "a b", nullptr},
+        {"n", true, true, 1, dataFile, "a b", "a b m n"},
+        {"o", true, false, 1, dataFile, "a b", "a b m n o"},
+        {"p", false, false, 1, programFile, "a b m n o p", nullptr},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.add);
+        atomicfile::setFaultForTesting(step.full ? atomicfile::Fault::DiskFullHalfway : atomicfile::Fault::None,
+                                       programFile);
+        manager.SetReviewSaveFolder(step.chosen ? data : QString());
+        {
+            const auto held = manager.GetUserParam()->Config.ReviewStudyTable.lock();
+            imageAnnotation(manager) += namedRecord(*step.add) + u';';
+        }
+        QString error, path;
+        EXPECT_EQ(manager.SaveReviewStudyStatus(&error, nullptr, &path), step.saved);
+        EXPECT_EQ(error.contains(QStringLiteral("No space left on device")), step.saved == 0) << qPrintable(error);
+        EXPECT_EQ(path, step.savedTo);
+        EXPECT_EQ(namesInFile(programFile).toStdString(), step.inProgram);
+        EXPECT_EQ(QFile::exists(dataFile), step.inData != nullptr);
+        if (step.inData) {
+            EXPECT_EQ(namesInFile(dataFile).toStdString(), step.inData);
+        }
+    }
+    atomicfile::setFaultForTesting(atomicfile::Fault::None);
+}
+
+// The program folder's file takes user 2's saves again: the first save carries the data folder's
+// records into it and then removes the data folder's file. Stopped at any of its steps, the next
+// start shows what the user saw (a record carried twice is there once), and its save finishes the
+// carrying. Each row: user 2's record v saved in the data folder, user 1's z beside the program,
+// user 2's save of m that carries them, stopped; then user 2's next start and save.
+TEST(ConfigManager, ACarryStoppedAtAnyStepIsFinishedByTheNextSave)
+{
+    const struct
+    {
+        const char *stop;
+        bool written; // m reached the program folder's file
+    } stops[] = {{"taken", false}, {"halfway", false}, {"before-rename", false}, {"written", true}, {"disk-full", false}};
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.stop);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString programFile = root.filePath(QStringLiteral("program/review_study.ini"));
+        const QString dataFile = root.filePath(QStringLiteral("data/review_study.ini"));
+        layOutProgramFile(root.filePath(QStringLiteral("program/")), "ab");
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("data"))));
+        ASSERT_EQ(runUserStart(root.path(), {2, QStringLiteral("+v"), {}}).saved, QStringLiteral("1"));
+        ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("+z"), {}}).saved, QStringLiteral("1"));
+        const StartSeen stopped = runUserStart(root.path(), {2, QStringLiteral("+m"), QLatin1String(stop.stop), 1});
+        EXPECT_EQ(stopped.shown.toStdString(), "a b v z");
+        EXPECT_TRUE(QFile::exists(dataFile)) << "the data folder's file goes only after the carry";
+        const std::string seen = stop.written ? "a b m v z" : "a b v z";
+        const StartSeen next = runUserStart(root.path(), {2, {}, {}, 1});
+        EXPECT_EQ(next.shown.toStdString(), seen);
+        EXPECT_EQ(next.saved, QStringLiteral("1"));
+        EXPECT_EQ(namesInFile(programFile).toStdString(), seen);
+        EXPECT_FALSE(QFile::exists(dataFile));
+    }
+}
+
+// A data folder as an earlier version left it: the records, and their bases in a file of their own
+// beside them. The first start takes those bases in; the first save writes them into the data
+// folder's file, beside the records they belong to, with the mark that it keeps them itself, and
+// the old file goes. Should the old file come back (a save stopped before it removed it), the next
+// start does not pair the records with it: user 1's deletion of z and addition of y still reach
+// user 2, whose own v and m stand.
+TEST(ConfigManager, AnEarlierVersionsFileOfBasesIsTakenInOnceAndNeverPairedWithALaterSave)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString data = root.filePath(QStringLiteral("data/"));
+    layOutProgramFile(root.filePath(QStringLiteral("program/")), "abz");
+    ASSERT_TRUE(QDir().mkpath(data));
+    // As layOutProgramFile writes it: study 9's image 1 with `names`.
+    const auto imageText = [&](const char *names) {
+        QTemporaryDir scratch;
+        layOutProgramFile(scratch.filePath(QStringLiteral("p/")), names);
+        return fileBytes(scratch.filePath(QStringLiteral("p/review_study.ini")));
+    };
+    touch(data + QStringLiteral("review_study.ini"), imageText("abv"));
+    const QByteArray earlier = imageText("ab");
+    touch(data + QStringLiteral("review_study_base.ini"), earlier);
+
+    const StartSeen first = runUserStart(root.path(), {2, QStringLiteral("+m"), {}});
+    EXPECT_EQ(first.shown.toStdString(), "a b v z") << "user 1's z reaches user 2 over the earlier bases";
+    ASSERT_EQ(first.saved, QStringLiteral("1"));
+    const QByteArray saved = fileBytes(data + QStringLiteral("review_study.ini"));
+    EXPECT_TRUE(saved.contains("\n[ChangeBases]\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\n;base 1=")) << saved.constData();
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("review_study_base.ini")));
+
+    touch(data + QStringLiteral("review_study_base.ini"), earlier);
+    ASSERT_EQ(runUserStart(root.path(), {1, QStringLiteral("-z,+y"), {}}).saved, QStringLiteral("1"));
+    EXPECT_EQ(runUserStart(root.path(), {2, {}, {}}).shown.toStdString(), "a b m v y");
 }

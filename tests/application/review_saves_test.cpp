@@ -720,10 +720,10 @@ struct ShortLockWait {
 // On Exit with the review file held by another program through the whole end, the windows
 // went at once, the process lived on unseen while it waited for the file, and it ended having
 // lost the distance, with no box before, during or after; a second start meanwhile saw nothing
-// until it had gone. A file the viewer cannot write (read-only) ended the same way once its
-// failure had been told during the run. Fixture: CT_small with a distance placed while this
-// process holds the review file's lock (the saves wait 0.8 s for it, three times at the end), or
-// with the file made read-only; then Exit from the study list. A box stands in for the windows
+// until it had gone. A file whose saves fail as they are made (a full disk) ended the same way
+// once its failure had been told during the run. Fixture: CT_small with a distance placed while
+// this process holds the review file's lock (the saves wait 0.8 s for it, three times at the end),
+// or with the file's saves failing as a full disk fails them; then Exit from the study list. A box stands in for the windows
 // and says what the end waits for (for as long as it waits); when the save still cannot be made
 // the failed-save box offers the data folder: Yes saves the distance there (status 0), No ends
 // with status 1 and the study named in the log. A termination signal while the box waits asks
@@ -732,7 +732,7 @@ struct ShortLockWait {
 TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFolder)
 {
     ZAVRIX_REQUIRE_PYDICOM();
-    enum class Held { ByAnotherProgram, ReadOnly };
+    enum class Held { ByAnotherProgram, DiskFull };
     const struct {
         const char *name;
         Held held;
@@ -743,7 +743,7 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
     } cases[] = {
         {"held by another program, Yes to the data folder", Held::ByAnotherProgram, {platform::IDYES}, false, false, true},
         {"held by another program, No", Held::ByAnotherProgram, {platform::IDNO}, false, false, false},
-        {"read-only, Yes to the data folder", Held::ReadOnly, {platform::IDNO, platform::IDYES}, false, false, true},
+        {"a full disk, Yes to the data folder", Held::DiskFull, {platform::IDNO, platform::IDYES}, false, false, true},
         {"a termination signal while the box waits", Held::ByAnotherProgram, {}, true, false, false},
         {"a second start while the box waits", Held::ByAnotherProgram, {platform::IDYES}, false, true, true},
     };
@@ -765,16 +765,16 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
         if (c.held == Held::ByAnotherProgram) {
             ASSERT_TRUE(other.tryLock(testdata::kPatienceMs));
         } else {
-            ASSERT_TRUE(QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            atomicfile::setFaultForTesting(atomicfile::Fault::DiskFullHalfway, inProgram);
         }
         program.boxes.answers = c.answers;
         program.placeDistance();
         ASSERT_EQ(program.annotations()->GetAnnotationCount(), 1);
-        // The run's save of the distance over: told when the file is read-only, to be tried again
-        // soon when another program holds it.
+        // The run's save of the distance over: told when the disk is full, to be tried again soon
+        // when another program holds it.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return c.held == Held::ReadOnly ? !program.boxes.calls.empty()
+                return c.held == Held::DiskFull ? !program.boxes.calls.empty()
                                                 : log.contains(QStringLiteral("The measurements wait for"));
             },
             testdata::kPatienceMs));
@@ -829,10 +829,11 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
             return call.text.contains(QStringLiteral("could not be saved")) && call.text.contains(data)
                 && (call.type & platform::MB_TYPEMASK) == platform::MB_YESNO;
         });
-        // The question says why: the program that holds the file, or that it is read-only.
+        // The question says why: the program that holds the file, or that the disk is full.
         for (const auto &call : program.boxes.calls) {
             if (call.text.contains(QStringLiteral("could not be saved"))) {
-                EXPECT_TRUE(call.text.contains(c.held == Held::ByAnotherProgram ? holder : QStringLiteral("read-only")))
+                EXPECT_TRUE(call.text.contains(c.held == Held::ByAnotherProgram ? holder
+                                                                                : QStringLiteral("No space left on device")))
                     << call.text.toStdString();
             }
         }
@@ -841,8 +842,8 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
         if (!c.signal) {
             EXPECT_LT(askedAfterMs, 10000) << "the question came late";
         }
-        // The end's box, and in the read-only case the run's before it; none at a signal.
-        EXPECT_EQ(offered, c.signal ? 0 : c.held == Held::ReadOnly ? 2 : 1);
+        // The end's box, and in the full disk's case the run's before it; none at a signal.
+        EXPECT_EQ(offered, c.signal ? 0 : c.held == Held::DiskFull ? 2 : 1);
         EXPECT_EQ(status, c.savedInDataFolder ? 0 : 1);
         EXPECT_EQ(log.contains(QStringLiteral("Not saved: the measurements of study ") + QLatin1String(kCtSmallStudy)),
                   !c.savedInDataFolder);
@@ -855,7 +856,7 @@ TEST(ReviewAtTheEnd, AnExitThatCannotSaveShowsWhatItWaitsForAndOffersTheDataFold
             ASSERT_TRUE(later.valid()) << "no box to start beside";
             EXPECT_EQ(later.get(), SingleInstanceGuard::Outcome::Owner);
         }
-        QFile::setPermissions(inProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        atomicfile::setFaultForTesting(atomicfile::Fault::None);
     }
 }
 

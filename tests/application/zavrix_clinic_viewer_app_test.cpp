@@ -32,6 +32,7 @@
 #include "anno/core/anno_container.h"
 #include "anno/core/anno_text_table.h"
 #include "anno/core/anno_type_registry.h"
+#include "app/atomic_file.h"
 #include "app/date_time_format.h"
 #include "app/desktop_geometry.h"
 #include "app/ini.h"
@@ -340,6 +341,7 @@ protected:
     {
         app.reset();
         SetDesktopGeometryOverride(std::nullopt);
+        atomicfile::setFaultForTesting(atomicfile::Fault::None);
         // The program's end asks the event loop to quit. Without a running loop Qt keeps the
         // request, and in a process that runs further tests every later modal loop (a sheet, a
         // dialog) would return at once. A turn of the application's loop takes it.
@@ -1149,10 +1151,29 @@ TEST_F(AppFixture, ThePlantedWorkFolderIsRefusedAndNothingOutsideIsTouched)
 namespace {
 
 // A review file path made a folder: no save can write it.
+// The program folder's review file, which the system lets the user write, fails every save as it
+// is made, as a full disk does: a file the system refuses from the start (a folder in its place,
+// read-only) sends the saves to the data folder at once, where this is about a save that fails.
+// Taken back by unblockReviewFile(), and at the fixture's end.
 void blockReviewFile(const QString &path)
 {
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
+    atomicfile::setFaultForTesting(atomicfile::Fault::DiskFullHalfway, path);
+}
+
+void unblockReviewFile()
+{
+    atomicfile::setFaultForTesting(atomicfile::Fault::None);
+}
+
+// The annotation records a review table holds, every study's, every image's.
+int annotationCount(_REVIEW_STUDY_TABLE_ &table)
+{
+    const _REVIEW_STUDY_TABLE_::Lock held = table.lock();
+    int count = 0;
+    for (const auto &[key, study] : table.studies())
+        for (const auto &[imageKey, image] : study->Images)
+            count += int(image->Annotation.count(u';'));
+    return count;
 }
 
 } // namespace
@@ -1196,7 +1217,7 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     for (const int answer : {platform::IDNO, platform::IDYES}) {
         SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
-        QDir(blocked).removeRecursively();
+        unblockReviewFile();
         // Answered from the start: the study's first save, when it first shows, may come first.
         boxes.calls.clear();
         boxes.answers = {answer};
@@ -1206,8 +1227,7 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-        // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-        // the data folder at once, where this is about a save that fails as it is made.
+        // Blocked once the viewer runs: a save that fails as it is made.
         blockReviewFile(blocked);
         CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
         // A measurement the saves carry: the box is about what the user measured.
@@ -1231,7 +1251,9 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
         EXPECT_EQ(told[0].type, platform::MB_YESNO | platform::MB_ICONWARNING);
         EXPECT_EQ(QFileInfo(own).isFile(), answer == platform::IDYES);
         theApp.ExitInstance();
-        EXPECT_TRUE(QFileInfo(blocked).isDir());
+        _REVIEW_STUDY_TABLE_ beside;
+        EXPECT_TRUE(readReviewStudyFile(blocked, beside));
+        EXPECT_EQ(annotationCount(beside), 0) << "no save reached the failing file";
     }
 }
 
@@ -1239,7 +1261,8 @@ TEST_F(AppFixture, AFailedReviewSaveIsToldOnceWithItsPathAndOffersTheDataFolder)
 // After the user answered the failed-save box, later failures of the run showed no box: a
 // measurement made afterwards looked saved and was not. A failure is told again once it carries
 // a change made since the last box, while the same measurements tried again at each pause are
-// not told over and over. Fixture: CT_small, a folder where the review file would be.
+// not told over and over. Fixture: CT_small, the review file's saves failing as a full disk fails
+// them.
 TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -1250,8 +1273,7 @@ TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-    // the data folder at once, where this is about a save that fails as it is made.
+    // Blocked once the viewer runs: a save that fails as it is made.
     blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     CViewerReviewRecords &records = windows->Viewer().MainWindow()->ReviewRecords();
     const auto told = [&] {
@@ -1284,7 +1306,8 @@ TEST_F(AppFixture, AFailureThatCarriesANewChangeIsToldAgain)
 // While the disk stayed full, the failed-save box came back after every zoom or pan: the change
 // that decided it counted how the image is viewed. It comes back for a new measurement only, and
 // meanwhile the status bar says that the measurements are not saved, until a save succeeds.
-// Fixture: CT_small, a folder where the review file would be (then taken away); boxes answered No.
+// Fixture: CT_small, the review file's saves failing as a full disk fails them (then no more);
+// boxes answered No.
 TEST_F(AppFixture, AZoomOrPanBringsNoFailedSaveBoxBackAndTheStatusBarSaysNotSavedUntilSaved)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -1296,8 +1319,7 @@ TEST_F(AppFixture, AZoomOrPanBringsNoFailedSaveBoxBackAndTheStatusBarSaysNotSave
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-    // the data folder at once, where this is about a save that fails as it is made.
+    // Blocked once the viewer runs: a save that fails as it is made.
     blockReviewFile(blocked);
     CMainFrameViewer *main = windows->Viewer().MainWindow();
     CViewerReviewRecords &records = main->ReviewRecords();
@@ -1332,7 +1354,7 @@ TEST_F(AppFixture, AZoomOrPanBringsNoFailedSaveBoxBackAndTheStatusBarSaysNotSave
     addDistance(*firstImageAnnotations(windows->ViewerManager()));
     save();
     EXPECT_EQ(told(), 2) << "a new measurement is not saved either";
-    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    unblockReviewFile();
     save();
     EXPECT_TRUE(QFileInfo(blocked).isFile());
     EXPECT_TRUE(mark().isEmpty()) << "saved: the mark goes";
@@ -1353,8 +1375,7 @@ TEST_F(AppFixture, AFailedSaveBoxTakesNoKeyPressedAsItAppears)
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-    // the data folder at once, where this is about a save that fails as it is made.
+    // Blocked once the viewer runs: a save that fails as it is made.
     blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     platform::QtMessageBoxService real;
     platform::MessageBoxService::install(&real);
@@ -1441,8 +1462,7 @@ TEST_F(AppFixture, AFailedSaveBoxMappedLateTakesNoKeyPressedAsItAppears)
     auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
     ASSERT_NE(windows, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-    // Blocked once the viewer runs: a review file that is no file from the start sends saves to
-    // the data folder at once, where this is about a save that fails as it is made.
+    // Blocked once the viewer runs: a save that fails as it is made.
     blockReviewFile(programFolder + QStringLiteral("review_study.ini"));
     ToolkitMessageBoxService programBoxes;
     platform::MessageBoxService::install(&programBoxes);
@@ -1536,10 +1556,13 @@ TEST_F(AppFixture, ABusyReviewFileIsNoFailureAndTheRecordsAreSavedWhenItIsFree)
 }
 
 // The review file saves moved to stayed unread at the next start when the program folder could
-// be written, so the measurements saved there seemed lost. Fixture: the end of the test above (a
-// distance on CT_small saved in the data folder), then starts with the program folder's review
-// path still a folder, and a folder again in order (a file of its own there). Each start finds
-// the distance, saves go on in the data folder, and a distance deleted stays deleted.
+// be written, so the measurements saved there seemed lost. Fixture: a distance on CT_small whose
+// save beside the program fails as it is made (a full disk), answered Yes to the data folder; then
+// starts with the program folder's file still failing, and taking saves again. Each start finds
+// the distance: in the data folder while the program folder's file fails (the end's save goes on
+// there, where the measurements lie, without a box), in the program folder's file once it takes
+// saves again (the first save carries it there, and the data folder's file goes), and a distance
+// deleted stays deleted.
 TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
 {
     ZAVRIX_REQUIRE_PYDICOM();
@@ -1548,26 +1571,32 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
     const QString own = m_data.path() + QStringLiteral("/review_study.ini");
     struct Run {
         const char *name;
-        bool programFolderWritable; // the program folder's review path is a file again
+        bool programFileFails; // its saves fail as they are made, from the viewer's first image on
         int expectedDistances;
         bool deleteThem;
+        int inProgram; // the distances in the program folder's file after the run
+        int inData;    // in the data folder's, -1: no file
+        int told;
     };
     const Run runs[] = {
-        {"moved: the failed save answered Yes", false, 0, false},
-        {"next start, the program folder's path still a folder", false, 1, false},
-        {"next start, the program folder's file can be written again", true, 1, true},
-        {"after the delete", true, 0, false},
+        {"moved: the failed save answered Yes", true, 0, false, 0, 1, 1},
+        {"next start, the program folder's file still failing", true, 1, false, 0, 1, 0},
+        {"next start, the program folder's file takes saves again", false, 1, false, 1, -1, 0},
+        {"deleted", false, 1, true, 0, -1, 0},
+        {"after the delete", false, 0, false, 0, -1, 0},
+    };
+    const auto distancesIn = [](const QString &path) {
+        _REVIEW_STUDY_TABLE_ table;
+        if (!QFileInfo(path).isFile())
+            return -1;
+        return readReviewStudyFile(path, table) ? annotationCount(table) : -2;
     };
     for (const Run &run : runs) {
         SCOPED_TRACE(run.name);
         // A start with the configuration manager and its review table new, as in a new process.
         ShutdownProcessObjects();
         InitProcessObjects();
-        if (run.programFolderWritable && QFileInfo(inProgram).isDir()) {
-            ASSERT_TRUE(QDir(inProgram).removeRecursively());
-            QFile file(inProgram);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
+        unblockReviewFile();
         // Answered from the start: a study new to the review table is saved when it first shows,
         // so the first failed save can come before the test's own.
         boxes.calls.clear();
@@ -1578,14 +1607,12 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
         auto *windows = dynamic_cast<ProgramWindows *>(theApp.GetWindows());
         ASSERT_NE(windows, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !windows->Viewer().IsLoading(); }, testdata::kPatienceMs));
-        // The first run blocks the program folder's file once the viewer runs, so its save fails as it
-        // is made; the later runs start with it blocked or written again.
-        if (!run.programFolderWritable && !QFileInfo(inProgram).isDir())
+        if (run.programFileFails)
             blockReviewFile(inProgram);
         CAnnoContainer *container = firstImageAnnotations(windows->ViewerManager());
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(distanceCount(*container), run.expectedDistances);
-        if (run.expectedDistances == 0 && !run.programFolderWritable) {
+        if (run.expectedDistances == 0 && run.programFileFails) {
             addDistance(*container);
         }
         if (run.deleteThem)
@@ -1593,13 +1620,12 @@ TEST_F(AppFixture, ReviewRecordsSavedInTheDataFolderComeBackAtTheNextStart)
         CMainFrameViewer *main = windows->Viewer().MainWindow();
         main->CollectReviewStates(false, true);
         theApp.ExitInstance();
-        EXPECT_TRUE(QFileInfo(own).isFile());
-        EXPECT_EQ(QFileInfo(inProgram).isFile() ? QFileInfo(inProgram).size() : 0, 0)
-            << "nothing saved in the program folder once saves moved";
+        EXPECT_EQ(std::max(0, distancesIn(inProgram)), run.inProgram);
+        EXPECT_EQ(distancesIn(own), run.inData);
         int told = 0;
         for (const auto &call : boxes.calls)
             told += call.text.contains(QStringLiteral("could not be saved")) ? 1 : 0;
-        EXPECT_EQ(told, run.expectedDistances == 0 && !run.programFolderWritable ? 1 : 0);
+        EXPECT_EQ(told, run.told);
     }
 }
 

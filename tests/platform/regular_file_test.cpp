@@ -11,6 +11,8 @@
 // GoogleTest
 #include <gtest/gtest.h>
 
+#include "link_chain.h"
+
 namespace {
 
 void writeAll(const QString &path, const QByteArray &bytes)
@@ -96,4 +98,46 @@ TEST(RegularFile, InsideMeansInsideOnceEveryLinkIsResolved)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::isRegularFileInside(c.path, c.folder), c.inside);
     }
+}
+
+// Only "no such file" is nothing there. A path the system refuses to follow (more than forty links
+// over the whole path, the kernel's count) or that runs through a file as if it were a folder was
+// taken for a missing file: a review file reached that way read as empty, and its records were
+// lost without a word.
+TEST(RegularFile, APathTheSystemRefusesIsNotMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fortyOne = linkchain::make(dir.filePath(QStringLiteral("41")), 21, 20, QStringLiteral("file"));
+    const QString forty = linkchain::make(dir.filePath(QStringLiteral("40")), 20, 20, QStringLiteral("file"));
+    const QString dangling = linkchain::make(dir.filePath(QStringLiteral("dangling")), 3, 3, QStringLiteral("file"));
+    ASSERT_FALSE(fortyOne.isEmpty() || forty.isEmpty() || dangling.isEmpty());
+    writeAll(dir.filePath(QStringLiteral("41/real/file")), "records");
+    writeAll(dir.filePath(QStringLiteral("40/real/file")), "records");
+    writeAll(dir.filePath(QStringLiteral("plain")), "records");
+    const struct
+    {
+        const char *name;
+        QString path;
+        platform::FileKind kind;
+        const char *why; // part of the reason given for an unreachable path
+    } cases[] = {
+        {"forty-one links over the path, twenty-one of them for its folder", fortyOne, platform::FileKind::Unreachable,
+         "Too many levels of symbolic links"},
+        {"forty links over the path", forty, platform::FileKind::Regular, ""},
+        {"a file taken for a folder", dir.filePath(QStringLiteral("plain/review_study.ini")),
+         platform::FileKind::Unreachable, "Not a directory"},
+        {"no such file", dir.filePath(QStringLiteral("missing")), platform::FileKind::Missing, ""},
+        {"links that lead to no file", dangling, platform::FileKind::Missing, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_EQ(platform::fileKind(c.path, &why), c.kind);
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+    }
+    // Neither read as an empty file.
+    QString error;
+    EXPECT_FALSE(platform::readRegularFile(fortyOne, 100, nullptr, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Too many levels of symbolic links"))) << error.toStdString();
 }

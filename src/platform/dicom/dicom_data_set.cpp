@@ -201,11 +201,14 @@ int DicomDataSet::readFile(const QString &path)
     };
     // Checked before DCMTK opens the file: a link to a FIFO would block the open for good,
     // one to a device would be read without end.
-    switch (platform::fileKind(path)) {
+    QString unreachable;
+    switch (platform::fileKind(path, &unreachable)) {
     case platform::FileKind::Missing:
         return refuse(FileNotFound, Failure::Missing, QStringLiteral("file not found: %1").arg(path));
     case platform::FileKind::Regular:
         break;
+    case platform::FileKind::Unreachable:
+        return refuse(ReadError, Failure::Unreadable, QStringLiteral("cannot reach %1").arg(unreachable));
     default:
         return refuse(ReadError, Failure::NotAFile, QStringLiteral("not a regular file: %1").arg(path));
     }
