@@ -9,8 +9,9 @@
 // makes one (the Cobb tools make CAnnoCobbAngleEx, and the container turns type-4 records into
 // that class when it loads them). Each line carries a dotted perpendicular of 50 display pixels
 // from its middle, the two to opposite sides; the label reads "%4.2f°". The value is the angle
-// between the two lines folded onto 0 to 90 (lines at 80 and 100 degrees give 20.00°, parallel
-// lines 0.00°), measured on the points scaled by the pixel spacings when they differ.
+// between the two lines' normals as they stand, 0 to 180 degrees, never folded onto the acute
+// angle (lines at 80 and 100 degrees give 160.00°, parallel lines 0.00°), measured on the points
+// scaled by the pixel spacings when they differ.
 //
 // Points (image frame): 0-1 the first line, 2-3 the second, 4 the label point, 5, 6, 7 the
 // label box corners as for the angle. Hit parts: handles 0 to 3, the label (-2), the first

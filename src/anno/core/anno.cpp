@@ -487,8 +487,13 @@ bool CAnno::IsBeyondTolerance(const QPoint *a, const QPoint *b) const
 
 QPointF CAnno::StrayClickSpan(QPointF a, QPointF b) const
 {
-    if (StrayClickGuardsLifted)
+    if (StrayClickGuardsLifted) {
+        // Drawn larger or zoomed in, a part of some length passes its guard; one of no length
+        // never does.
+        if (a == b)
+            return QPointF(0, 0);
         return QPointF(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    }
     if (ViewData && annogeometry::AreValidRects(ViewData->DisplayRect, ViewData->ImageRect)) {
         a = annogeometry::MapImageToScreenF(a, ViewData->DisplayRect, ViewData->ImageRect);
         b = annogeometry::MapImageToScreenF(b, ViewData->DisplayRect, ViewData->ImageRect);
@@ -502,6 +507,13 @@ bool CAnno::IsBeyondStrayClick(const QPoint *a, const QPoint *b) const
         return false;
     const QPointF span = StrayClickSpan(QPointF(*a), QPointF(*b));
     return span.x() > Tolerance || span.y() > Tolerance;
+}
+
+CAnno::ClickRefusal CAnno::PartRefusal(const QPoint &a, const QPoint &b) const
+{
+    if (IsBeyondStrayClick(&a, &b))
+        return ClickRefusal::None;
+    return a == b ? ClickRefusal::MeasuresNothing : ClickRefusal::TooSmall;
 }
 
 bool CAnno::IsRefusedForSize() const

@@ -10,12 +10,12 @@
 #include <QString>
 #include <QStringList>
 // Local
+#include "anno/core/anno_command.h"
 #include "platform/color_ref.h"
 #include "platform/graphics.h"
 #include "platform/rect.h"
 
 class QImage;
-enum class AnnoCommand;
 struct AnnoCommandArgs;
 struct AnnoToolSettings;
 struct _ANNO_PROPERTY_DATA_;
@@ -373,10 +373,25 @@ public:
     // false when either is null.
     bool IsBeyondStrayClick(const QPoint *a, const QPoint *b) const;
     // Incomplete for its size: IsComplete refuses the figure, and would take it were every
-    // stray-click guard passed; a class whose construction fails on a part drawn within the
-    // guard (a circle through three points snapped onto one line) says so too. What the user
-    // is told when a figure they ended goes.
+    // stray-click guard passed (a guard between points that coincide still fails: no zoom
+    // parts them, and such a figure measures nothing); a class whose construction fails on a
+    // part drawn within the guard (a circle through three points snapped onto one line) says so
+    // too. What the user is told when a figure they ended goes.
     virtual bool IsRefusedForSize() const;
+    // Why the construction under way could not take the click AddPoint last refused
+    // (AnnoClickRefusal). The figure is then no figure: its container drops it and says why.
+    using ClickRefusal = AnnoClickRefusal;
+    // Answers and forgets the refusal.
+    ClickRefusal TakeClickRefusal()
+    {
+        const ClickRefusal why = LastClickRefusal;
+        LastClickRefusal = ClickRefusal::None;
+        return why;
+    }
+    // The refusal for a part from a to b (image pixels) that must span more than a stray click:
+    // None beyond it, MeasuresNothing where a and b coincide (no zoom would part them), TooSmall
+    // else.
+    ClickRefusal PartRefusal(const QPoint &a, const QPoint &b) const;
     // Every point within the stray-click span of every other on the screen (StrayClickSpan of
     // their bounding box, at most Tolerance on both axes): a figure a few screen pixels wide,
     // whose values would be the pixels' snapping alone. False with fewer than two points.
@@ -504,6 +519,13 @@ protected:
     std::vector<int> IndexList2; // for the classes: point triples that form circles
     QStringList Strings;
 
+    // AddPoint's answer for a click the construction cannot take: records why, returns false.
+    bool RefuseClick(ClickRefusal why)
+    {
+        LastClickRefusal = why;
+        return false;
+    }
+
     // Each class's own paint. It writes no record field and no point: what it computes for the
     // view goes into the class's layout members.
     virtual bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) = 0;
@@ -528,4 +550,5 @@ private:
     bool LaidOut = false;
     // Set only while IsRefusedForSize asks IsComplete again: every stray-click guard passes.
     mutable bool StrayClickGuardsLifted = false;
+    ClickRefusal LastClickRefusal = ClickRefusal::None;
 };

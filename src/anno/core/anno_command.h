@@ -12,6 +12,12 @@
 struct _ANNO_PROPERTY_DATA_;
 struct _USER_CLOCK_FACE_ATTRIBUTE_;
 
+// Why a construction under way could not take the click its AddPoint refused: a part drawn
+// within a stray click (TooSmall), a part of no length or points with no circle through them
+// (MeasuresNothing), a point the construction has no place for (NoPlace). None where the figure
+// refused the click for another reason (it holds all it can take).
+enum class AnnoClickRefusal { None, TooSmall, MeasuresNothing, NoPlace };
+
 // What the container asks of one family of annotations beyond what every annotation does:
 // the mouse-side switches of some classes, the first vertebra of the spine tools and the
 // commands of the annotation context menu. The container calls CAnno::RunCommand and never

@@ -43,6 +43,8 @@ CAnnoContainer::CAnnoContainer()
 
 CAnnoContainer::~CAnnoContainer()
 {
+    if (gestureHolder() == this)
+        gestureHolder() = nullptr;
     OwnerWindow = nullptr;
     DeleteAll();
     AnnoKeptPictures::forget(this);
@@ -147,7 +149,6 @@ CAnno *CAnnoContainer::FindById(int id) const
 CAnno *CAnnoContainer::BeginCurrent(std::unique_ptr<CAnno> annotation)
 {
     ForgetCurrent();
-    CurrentClicks.clear();
     if (annotation)
         annotation->SetViewData(&ViewData);
     OwnedCurrent = std::move(annotation);
@@ -158,7 +159,6 @@ CAnno *CAnnoContainer::BeginCurrent(std::unique_ptr<CAnno> annotation)
 void CAnnoContainer::SetCurrentListed(CAnno *listed)
 {
     ForgetCurrent();
-    CurrentClicks.clear();
     Current = listed;
 }
 
@@ -172,6 +172,36 @@ void CAnnoContainer::ForgetCurrent()
 {
     Current = nullptr;
     OwnedCurrent.reset();
+    CurrentClicks.clear();
+}
+
+void CAnnoContainer::DropFigureUnderWay()
+{
+    FinishLassoRelease();
+    // A figure without a point is the tool's readiness (the one-point tools make theirs as the
+    // tool is chosen), not a gesture begun.
+    if (!OwnedCurrent || Current != OwnedCurrent.get() || Current->GetPointCount() == 0)
+        return;
+    ForgetCurrent();
+    if (OwnerWindow)
+        OwnerWindow->update();
+}
+
+void CAnnoContainer::takeGesture(const CUIInstanceBase *cell)
+{
+    // One pointer draws one figure: a press here ends a figure another image had under way, and
+    // one this image had under way in another cell.
+    if (gestureHolder() && gestureHolder() != this)
+        gestureHolder()->DropFigureUnderWay();
+    gestureHolder() = this;
+    if (cell && OwnerWindow && OwnerWindow != cell)
+        DropFigureUnderWay();
+}
+
+CAnnoContainer *&CAnnoContainer::gestureHolder()
+{
+    static CAnnoContainer *holder = nullptr;
+    return holder;
 }
 
 // --- tools ---
@@ -239,17 +269,10 @@ void CAnnoContainer::SetTool(int tool)
         EndTextEdit();
     if (!KeepSelection)
         DeselectAll();
-    if (Tool >= 1 && Tool <= 3) {
-        ForgetCurrent(); // a listed annotation: only the reference goes
-    } else if (Current) {
-        if (IsMultiStepType() && Current->GetPointCount() >= 1) {
-            if (std::unique_ptr<CAnno> copy = CloneAnnotation(*Current)) {
-                copy->SetFaded(true);
-                FadedCopies.push_back(std::move(copy));
-            }
-        }
-        ForgetCurrent();
-    }
+    // A listed annotation (tools 1 to 3) loses only the reference. A figure under construction
+    // belongs to the gesture that began it, which another tool ends: it goes, and no later click
+    // can complete it with points placed for another purpose.
+    ForgetCurrent();
     Tool = tool;
     ResumeFadedCopy(tool);
     UpdateViewDependentAnnotations();

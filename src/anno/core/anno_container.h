@@ -110,10 +110,15 @@ public:
     void ForgetCurrent();
 
     // --- tools ---
-    // Ends the text edit and the selection (unless kept), keeps a faded copy of an unfinished
-    // multi-step measurement with points, drops the annotation in progress, then takes back a
-    // faded copy for the new tool and passes the view geometry on.
+    // Ends the text edit and the selection (unless kept), drops the annotation in progress (a
+    // figure under construction ends with the gesture that began it), then takes back a faded
+    // copy for the new tool, where another container handed one over, and passes the view
+    // geometry on.
     void SetTool(int tool) override;
+    // The figure under construction goes, as when the user turns to another cell or image: no
+    // later click completes it. The tool stays, and so does an annotation the tool made before
+    // any click (the one-point tools). A lasso released in steps is finished first.
+    void DropFigureUnderWay() override;
     int GetCurrentTool() const override { return Tool; }
     // The type a creating tool makes; -1 for pointer states and tools that make none.
     static int ToolTypeId(int tool);
@@ -484,6 +489,10 @@ public:
 private:
     // The mouse (anno_container_mouse.cpp).
     void takeMouse(const Mouse &mouse);
+    // A press here, in `cell`: the container that took the last press drops its figure under way,
+    // and so does this one where its figure was begun in another cell.
+    void takeGesture(const CUIInstanceBase *cell);
+    static CAnnoContainer *&gestureHolder();
     // Where the figure under way began, on the screen, and whether the pointer has left it since.
     QPoint GestureStart;
     bool GestureMoved = false;
@@ -493,6 +502,9 @@ private:
     // Whether the figure under way was built click by click, and every click lies within a stray
     // click's span of the others on the screen (its drawn points say nothing there).
     bool clicksWithinStrayClick() const;
+    // The figure under way spans a few screen pixels (its points, or the clicks that built it),
+    // unless it is a figure of one point.
+    bool figureWithinStrayClick() const;
     // The listed annotation or shutter the pointer hovers with the button up, else null.
     CAnno *hoveredListed() const;
     QPoint constrained(unsigned flags, QPoint point, bool release);
@@ -528,8 +540,13 @@ private:
     void finishCurrent(unsigned steps, int replacedShutterType = -1);
     void finishCurrentIfComplete(unsigned steps, int replacedShutterType = -1);
     // The notice for a figure the user ended and the container refused: too small on the
-    // screen, or measuring nothing (its construction fails: points on one line, or coinciding).
-    void tellRefused(bool forSize);
+    // screen, measuring nothing (its construction fails: points on one line, or coinciding), or
+    // given a point it has no place for.
+    void tellRefused(AnnoClickRefusal why);
+    // After AddPoint refused the click: where the figure says its construction cannot take it,
+    // the figure goes and the user is told why (a click that never left the figure's first
+    // place is no figure to speak of). True when it went.
+    bool refuseClickedFigure();
     void chooseFirstVertebra(bool withDiscs);
     std::optional<int> askFirstVertebra(const FirstVertebraRequest &request);
     // The single selected annotation of the type, else null (IsSingleSelectionOfType).

@@ -144,6 +144,7 @@ void CAnnoContainer::takeMouse(const Mouse &mouse)
 void CAnnoContainer::OnLButtonDown(const Mouse &mouse)
 {
     FinishLassoRelease();
+    takeGesture(mouse.cell);
     takeMouse(mouse);
     if (Locked)
         return;

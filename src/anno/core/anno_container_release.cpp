@@ -225,17 +225,40 @@ void CAnnoContainer::finishCurrentIfComplete(unsigned steps, int replacedShutter
 {
     if (!Current)
         return;
-    // A figure a few screen pixels wide measures the pixels' snapping, whatever its class
-    // checks; a one-point figure (a point, a label) is its place alone.
-    const bool tiny = Current->GetRequiredPointCount() != 1
-        && (Current->LiesWithinStrayClick() || clicksWithinStrayClick());
+    const bool tiny = figureWithinStrayClick();
     if (!tiny && Current->IsComplete()) {
         finishCurrent(steps, replacedShutterType);
         return;
     }
     if (GestureMoved)
-        tellRefused(tiny || Current->IsRefusedForSize());
+        tellRefused(tiny || Current->IsRefusedForSize() ? AnnoClickRefusal::TooSmall
+                                                        : AnnoClickRefusal::MeasuresNothing);
     ForgetCurrent();
+}
+
+bool CAnnoContainer::refuseClickedFigure()
+{
+    AnnoClickRefusal why = Current ? Current->TakeClickRefusal() : AnnoClickRefusal::None;
+    if (why == AnnoClickRefusal::None)
+        return false;
+    // Clicked within a few screen pixels so far, it is too small, whatever its construction says;
+    // clicked on one spot, it measures nothing at any size.
+    const bool oneSpot = std::all_of(CurrentClicks.begin(), CurrentClicks.end(),
+                                     [this](QPoint p) { return p == CurrentClicks.front(); });
+    if (figureWithinStrayClick() && !oneSpot)
+        why = AnnoClickRefusal::TooSmall;
+    if (GestureMoved)
+        tellRefused(why);
+    ForgetCurrent();
+    return true;
+}
+
+bool CAnnoContainer::figureWithinStrayClick() const
+{
+    // A figure a few screen pixels wide measures the pixels' snapping, whatever its class
+    // checks; a one-point figure (a point, a label) is its place alone.
+    return Current && Current->GetRequiredPointCount() != 1
+        && (Current->LiesWithinStrayClick() || clicksWithinStrayClick());
 }
 
 bool CAnnoContainer::clicksWithinStrayClick() const
@@ -254,16 +277,19 @@ bool CAnnoContainer::clicksWithinStrayClick() const
     return Current && CurrentClicks.size() >= 2 && Current->ScreenPointsWithinStrayClick(CurrentClicks);
 }
 
-void CAnnoContainer::tellRefused(bool forSize)
+void CAnnoContainer::tellRefused(AnnoClickRefusal why)
 {
     // Where a cell shows the figure, someone drew it there. The notice comes after the event
     // that ended the figure: a box without a notice would run its loop inside the release.
     const QPointer<CUIInstanceBase> cell = OwnerWindow;
-    if (!cell)
+    if (!cell || why == AnnoClickRefusal::None)
         return;
-    const QString text = forSize
+    const QString text = why == AnnoClickRefusal::TooSmall
         ? QStringLiteral("The figure was too small to keep. Draw it larger, or zoom in first.")
-        : QStringLiteral("The figure measures nothing: its points lie on one line or on one another. Place them apart.");
+        : why == AnnoClickRefusal::MeasuresNothing
+        ? QStringLiteral("The figure measures nothing: its points lie on one line or on one another. Place them apart.")
+        : QStringLiteral("The figure cannot use that point: it lies beyond the ends of the line it is measured from. "
+                         "Draw the figure again.");
     // The notice keeps off what the cell shows written on it and off where the user drew, so
     // that it hides no value the user reads and the next click there reaches the cell.
     std::vector<QRectF> keepOff = ShownBoxes;
@@ -301,17 +327,22 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
 {
     const platform::Rect &D = ViewData.DisplayRect;
     const platform::Rect &I = ViewData.ImageRect;
+    // Adds the point; a click the construction cannot take ends the figure (refuseClickedFigure).
     const auto add = [&]() {
         if (!Current)
             return false;
         CurrentClicks.push_back(point);
-        return Current->AddPoint(point, D, I);
+        if (Current->AddPoint(point, D, I))
+            return true;
+        refuseClickedFigure();
+        return false;
     };
     // Adds the point; a count still below the required one keeps the annotation in progress.
     const auto untilRequired = [&](unsigned steps, bool handledWhenEnds, bool exactCount) {
         if (!Current)
             return false;
-        add();
+        if (!add() && !Current)
+            return handledWhenEnds;
         const int n = Current->GetPointCount();
         const int required = Current->GetRequiredPointCount();
         if (exactCount ? n != required : n < required)
@@ -335,7 +366,8 @@ bool CAnnoContainer::releaseCreatingTool(QPoint point)
     case Release::Angle:
         if (!Current)
             return false;
-        add();
+        if (!add() && !Current)
+            return true;
         if (Current->GetPointCount() < 3)
             return false;
         Current->SetSelected(true);
@@ -493,9 +525,10 @@ void CAnnoContainer::endLassoRelease()
 
 // --- the right button and the double click ---
 
-void CAnnoContainer::OnRButtonDown(const Mouse &)
+void CAnnoContainer::OnRButtonDown(const Mouse &mouse)
 {
     FinishLassoRelease();
+    takeGesture(mouse.cell);
     if (Locked)
         return;
     if (Tool == 12 || Tool == 21 || Tool == 33)

@@ -77,6 +77,10 @@ public:
     // Its drawing reads the pixels painted under it (a cut), so that what is kept of it holds
     // for those pixels only.
     virtual bool PaintsOverPixels() const { return false; }
+    // Each of its value labels is the value of a part of its own (a hip of two): a view that
+    // shows a label away from its place shows it nearer what it names than what another label
+    // names, or not at all (anno_shown_labels.h).
+    virtual bool ValuesOfSeparateParts() const { return false; }
     // i is listed in IndexList.
     virtual bool IsIndexListed(int i) const;
 
@@ -459,6 +463,7 @@ private:
     std::vector<std::function<void(platform::Graphics &)>> *m_ownTexts = nullptr;
     std::vector<HeldLabel> m_heldLabels;
     int m_figureLabels = 0;          // value labels the figure met while read alone
+    std::vector<QPointF> m_figureNames; // and what each of them names
     bool m_drawsValueLabels = false; // its last paint drew value labels
     std::unique_ptr<AnnoShownLabels> m_shownLabels;
 };

@@ -479,6 +479,7 @@ platform::Rect CAnnoEx::DrawValueLabel(platform::Graphics &graphics, QPointF tar
     const QRectF letters = TextBoundsAt(graphics, origin, text);
     if (m_labelPass == LabelPass::Figure) {
         ++m_figureLabels;
+        m_figureNames.push_back(target);
         return geo::toRect(letters);
     }
     QPointF offset;
@@ -627,6 +628,7 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
         ViewData->DeferredLabels = &texts;
     m_labelPass = LabelPass::Figure;
     m_figureLabels = 0;
+    m_figureNames.clear();
     OnDraw(figure, display, image);
     m_labelPass = LabelPass::Given;
     if (ViewData)
@@ -651,6 +653,7 @@ int CAnnoEx::ReadFigure(platform::Graphics &graphics, const platform::Rect &disp
         view &= QRectF(ViewData->ShownArea.toQRect());
     m_shownLabels->BeginPaint(AnnoShownLabels::FigureOf(figure.primitives(), handles.primitives(), dot),
                               graphics.transform().mapRect(view), ViewData ? ViewData->CellPlacement : nullptr);
+    m_shownLabels->SetNamedPlaces(ValuesOfSeparateParts() ? m_figureNames : std::vector<QPointF>());
     return m_figureLabels;
 }
 

@@ -264,6 +264,7 @@ QPointF AnnoShownLabels::Place(const QRectF &box, QPointF names)
         // What follows a label placed anew may have to move as well.
         m_sameFigure = false;
         m_looked = QRectF();
+        m_naming = names;
         const std::optional<QPointF> offset = search(box, names);
         shown.offset = offset.value_or(QPointF());
         shown.hidden = !offset;
@@ -403,6 +404,18 @@ std::optional<QPointF> AnnoShownLabels::search(const QRectF &box, QPointF names)
     return geo::LabelPlaceBeside(m_centre, away, size, m_scene, 0, {.reach = 4 * kReach, .margin = kMargin}) - from;
 }
 
+bool AnnoShownLabels::standsByAnotherPart(QPointF at) const
+{
+    // What another label names within a few pixels of what this one does is the same place:
+    // labels of one place may stand about it as they like. Nearer its own by a margin's worth, a
+    // label is seen to be of it.
+    const double own = std::hypot(at.x() - m_naming.x(), at.y() - m_naming.y());
+    return std::any_of(m_named.begin(), m_named.end(), [&](QPointF p) {
+        return std::hypot(p.x() - m_naming.x(), p.y() - m_naming.y()) > 2 * kOnFigure
+            && std::hypot(at.x() - p.x(), at.y() - p.y()) < own + 2 * kMargin;
+    });
+}
+
 std::optional<QPointF> AnnoShownLabels::searchInView(const QRectF &box, QPointF names, QPointF anchor, bool far)
 {
     const QPointF from = box.center();
@@ -532,6 +545,9 @@ std::optional<QPointF> AnnoShownLabels::placeInView(QPointF from, QSizeF size, Q
         const QRectF letters = inView ? shown : boxAbout(at, size);
         // Cut by the view's edge wherever it is pushed (a view smaller than the label): never.
         if (!inView && !m_view.contains(letters))
+            return false;
+        // Nor by a part of its figure it does not measure: it would read as that part's value.
+        if (standsByAnotherPart(at))
             return false;
         const double off = letter * std::hypot(at.x() - from.x(), at.y() - from.y()) / 40;
         const QRectF grown = boxAbout(at, size, kMargin);

@@ -48,6 +48,11 @@ public:
     // stays in while any of its figure shows there; `cell`, where the paint is one of a cell's, what
     // is written on the cell so far (the labels placed here join it).
     void BeginPaint(annogeometry::LabelScene figure, const QRectF &view, AnnoCellPlacement *cell = nullptr);
+    // What the labels of the paint begun name, each where the figure drew it, for a figure whose
+    // labels are the values of separate parts (none for others): a label shown away from its
+    // place stands nearer what it names than what another of them names, by a margin, or is
+    // hidden (a hip's value by its own head, never by the other's).
+    void SetNamedPlaces(std::vector<QPointF> named) { m_named = std::move(named); }
     // The label box `box` (bar and halo, at its stored place) of the paint in progress: the
     // offset that shows it clear of the figure and of the labels shown before it in this paint
     // ((0, 0) where it already is). Near what it names first, which lies towards `names`.
@@ -87,6 +92,9 @@ private:
     // of the places wholly in the view with nothing over the label's letters, the one the rest
     // covers least; none where no such place lies in reach.
     std::optional<QPointF> placeInView(QPointF from, QSizeF size, QPointF prefer, QPointF anchor, QPointF stay);
+    // A label about `at` stands nearer what another of the paint's labels names than what it
+    // names itself (display pixels).
+    bool standsByAnotherPart(QPointF at) const;
     // The nearest point to p of the figure's strokes and handles in the view (p where none shows).
     QPointF nearestShown(QPointF p) const;
     void look(const QRectF &region);
@@ -101,6 +109,8 @@ private:
     size_t m_fixed = 0;               // the placed boxes that belong to the figure
     QRectF m_view;
     QPointF m_centre;                 // the middle of the figure's strokes and points
+    std::vector<QPointF> m_named;     // what the paint's labels name (SetNamedPlaces)
+    QPointF m_naming;                 // what the label being placed names
     bool m_figureInView = false;      // a stroke or handle of the figure shows in the view
     bool m_figureWhole = false;       // all of them do
     // The last paint's answers, which the next paint of the same figure gives again without

@@ -42,6 +42,12 @@ QString CAnnoCardioThoracicRatio::FormatRatioText(QPointF a, QPointF b, QPointF 
         + QString::asprintf("\r\n R: %.2f %%", r);
 }
 
+bool CAnnoCardioThoracicRatio::IsComplete() const
+{
+    return GetPointCount() == GetRequiredPointCount() && IsBeyondStrayClick(GetPoint(0), GetPoint(1))
+        && IsBeyondStrayClick(GetPoint(4), GetPoint(5));
+}
+
 bool CAnnoCardioThoracicRatio::IsPointerWithinMidlineSpan(QPoint pointer, const platform::Rect &display,
                                                           const platform::Rect &image) const
 {
@@ -117,11 +123,15 @@ bool CAnnoCardioThoracicRatio::AddPoint(QPoint screen, const platform::Rect &dis
     const int n = GetPointCount();
     if (n >= 6)
         return false;
+    const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
+    // The borders are measured across the midline: one of no length has no direction.
+    if (const ClickRefusal why = n == 1 ? PartRefusal(Points[0], p) : ClickRefusal::None; why != ClickRefusal::None)
+        return RefuseClick(why);
     if ((n == 2 || n == 3) && !IsPointerWithinMidlineSpan(screen, display, image))
-        return true; // level with the midline or not at all
+        return RefuseClick(ClickRefusal::NoPlace); // level with the midline or not at all
     if (n == 5 && !(PreviewDrawn && PreviewPointer == screen))
         generalanno::DrawUnseen([&](platform::Graphics &g) { DrawPlacing(g, display, image, screen); });
-    Points.push_back(geo::ScreenToImagePoint(screen.x(), screen.y(), display, image));
+    Points.push_back(p);
     if (GetPointCount() == 6)
         Points.push_back(generalanno::LabelPointOf(LabelRect, display, image));
     PreviewDrawn = false;

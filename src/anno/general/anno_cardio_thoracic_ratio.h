@@ -24,7 +24,9 @@ public:
                      const platform::Rect &image) const override;
     // Turns every point and toggles the parity; the recorded states stay.
     bool RotatePoints(bool direction, int width, int height) override;
-    // The third and fourth clicks count only beside the midline; the sixth brings the label.
+    // The second click must give the midline more than a stray click's length, the third and
+    // fourth must fall beside the midline between its ends: a click that does not refuses the
+    // figure (CAnno::ClickRefusal). The sixth brings the label.
     bool AddPoint(QPoint screen, const platform::Rect &display, const platform::Rect &image) override;
     bool OnDraw(platform::Graphics &graphics, const platform::Rect &display, const platform::Rect &image) override;
     bool DrawTrackingPoint(platform::Graphics &graphics, int x, int y, const platform::Rect &display,
@@ -36,7 +38,9 @@ public:
     // False, nothing changed, for a record that does not read.
     bool FromString(const QString &record) override;
     PointCountRange RecordPointCounts() const override { return {GetRequiredPointCount(), GetRequiredPointCount()}; }
-    bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
+    // All points; the midline and the width each beyond a stray click: a ratio over a width of
+    // no length measures nothing.
+    bool IsComplete() const override;
     QString FormatExtra() const override;
 
     // The three-line label for the border points b2, b3, the midline a-b and the width w1-w2

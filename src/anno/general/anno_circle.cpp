@@ -2,6 +2,7 @@
 #include "anno/general/anno_circle.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 // Local
 #include "anno/basic/anno_basic_record.h"
@@ -44,8 +45,11 @@ bool CAnnoCircle::AddPoint(QPoint screen, const platform::Rect &display, const p
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if (GetPointCount() >= 3)
         return false;
+    // On an earlier point it adds nothing: every circle through the others passes it.
+    if (std::find(Points.begin(), Points.end(), p) != Points.end())
+        return RefuseClick(ClickRefusal::MeasuresNothing);
     if (GetPointCount() == 2 && !geo::GetCircumcircleRect(Points[0], Points[1], p, nullptr))
-        return false;
+        return RefuseClick(ClickRefusal::MeasuresNothing); // on a line with the first two: no circle
     Points.push_back(p);
     return true;
 }

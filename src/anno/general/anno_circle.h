@@ -8,8 +8,9 @@
 // spacing, image pixels without) and a dot at the centre, going on three rings past the
 // circle. The rings follow the x spacing on any pixel shape: a ring stays a circle.
 //
-// Points (image frame): 0, 1, 2 on the circle in click order. A third point without a circle
-// through the first two (on their line, or a radius above 20000 image pixels) is refused.
+// Points (image frame): 0, 1, 2 on the circle in click order. A point on an earlier one, or a
+// third without a circle through the first two (on their line, or a radius above 20000 image
+// pixels), is refused, and with it the circle: it measures nothing.
 // Hit parts: a handle, or the body (-3) within 5 display pixels of the circle line on either
 // side. Record: the common record with the ring spacing ("%f|") after the style fields.
 class CAnnoCircle : public CAnnoEx {

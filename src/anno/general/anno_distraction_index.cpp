@@ -42,7 +42,7 @@ bool CAnnoDistractionIndex::AddPoint(QPoint screen, const platform::Rect &displa
         return false;
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if ((n == 2 || n == 5) && !geo::GetCircumcircleRect(Points[size_t(n - 2)], Points[size_t(n - 1)], p, nullptr))
-        return false;
+        return RefuseClick(ClickRefusal::MeasuresNothing); // on a line with the head's first two: no head
     Points.push_back(p);
     if (GetPointCount() == 6) {
         // The panel where the preview of this click lays it out, painted or not.

@@ -28,6 +28,8 @@ public:
     // The heads' test, and each rim point beyond a stray click of its head's centre on the
     // screen: a rim on the centre gives its angle no direction to be measured from.
     bool IsComplete() const override;
+    // Each angle is its own hip's: shown by that head, never by the other.
+    bool ValuesOfSeparateParts() const override { return true; }
 
     bool DrawAnchors(platform::Graphics &graphics, const platform::Rect &display,
                      const platform::Rect &image) const override;

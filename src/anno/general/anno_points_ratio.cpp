@@ -53,6 +53,14 @@ QPointF CAnnoPointsRatio::PlaceLabel(platform::Graphics &graphics, const platfor
                                          labels);
 }
 
+bool CAnnoPointsRatio::IsComplete() const
+{
+    if (GetPointCount() != GetRequiredPointCount())
+        return false;
+    const QPoint start = SecondSegmentStart(), end = SecondSegmentEnd();
+    return IsBeyondStrayClick(GetPoint(0), GetPoint(1)) && IsBeyondStrayClick(&start, &end);
+}
+
 QString CAnnoPointsRatio::FormatSegmentLength(QPoint a, QPoint b)
 {
     const double d = GetDistanceF(QPointF(a), QPointF(b));

@@ -34,7 +34,9 @@ public:
     QString ToString() const override;
     // False, nothing changed, for a record that does not read.
     bool FromString(const QString &record) override;
-    bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
+    // All points, each segment beyond a stray click: a share of a segment of no length, or a
+    // ratio over one, measures nothing.
+    bool IsComplete() const override;
 
     QString FormatSegmentLength(QPoint a, QPoint b);
     platform::Rect GetLabelRect(int label) const { return LabelRects[size_t(label)]; }

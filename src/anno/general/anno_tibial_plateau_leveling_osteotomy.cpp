@@ -315,7 +315,7 @@ bool CAnnoTibialPlateauLevelingOsteotomy::AddPoint(QPoint screen, const platform
             // The axis end is the circle's centre; three clicks on a line make none.
             const std::optional<QPoint> centre = CircleCentre(CircleScreen[0], CircleScreen[1], screen, display, image);
             if (!centre)
-                return true;
+                return RefuseClick(ClickRefusal::MeasuresNothing);
             Points.push_back(*centre);
         }
         CircleScreen[k] = screen;

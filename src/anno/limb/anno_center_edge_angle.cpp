@@ -25,7 +25,7 @@ bool CAnnoCenterEdgeAngle::AddPoint(QPoint screen, const platform::Rect &display
     const int n = GetPointCount();
     if ((n == 4 && !limbgeo::CircleThrough(ImageOf(2), ImageOf(3), QPointF(p), nullptr))
         || (n == 9 && !limbgeo::CircleThrough(ImageOf(7), ImageOf(8), QPointF(p), nullptr)))
-        return false; // a third rim point on a line with the first two: no head
+        return RefuseClick(ClickRefusal::MeasuresNothing); // a third rim point on a line with the first two
     Points.push_back(p);
     // The label starts where the automatic label stood; a side whose drawing stopped (its third
     // rim point on the second) showed none, and its label starts at the edge just placed.

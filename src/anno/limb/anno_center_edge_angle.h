@@ -14,7 +14,7 @@
 //
 // Points (image frame): P0, P1 the reference line; P2-P4 the first rim, P5 its edge, P6 its
 // label point (after the sixth click); P7-P9 the second rim, P10 its edge, P11 its label point.
-// A third rim point on a line with the first two is refused. The record is the common one.
+// A third rim point on a line with the first two refuses the figure. The record is the common one.
 class CAnnoCenterEdgeAngle : public CAnnoFemoralSymmetry {
 public:
     CAnnoCenterEdgeAngle();

@@ -81,7 +81,7 @@ bool CAnnoFemoralSymmetry::AddPoint(QPoint screen, const platform::Rect &display
 {
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if (GetPointCount() == 6 && !limbgeo::CircleThrough(ImageOf(2), ImageOf(4), QPointF(p), nullptr))
-        return false; // the third rim point on a line with the first two: no head
+        return RefuseClick(ClickRefusal::MeasuresNothing); // the third rim point on a line with the first two
     Points.push_back(p);
     // Mirrors and centres come from the click itself, whatever the last paint saw.
     switch (GetPointCount()) {

@@ -15,7 +15,7 @@
 // mirrors; P8, P9 the centres; P10 and P12 the landmarks with label points P11, P13 and the
 // difference's label point P14. Points 8, 9, 11, 13 and 14 have no handle. Mirrors and centres
 // come from the clicked points; a third rim point on a line with the first two (no circle of a
-// radius up to 20000) is refused. A drag that leaves a rim without a circle keeps the centres
+// radius up to 20000) is refused, and with it the figure. A drag that leaves a rim without a circle keeps the centres
 // it had. After the sixth click the pointer goes to the mirrored side for the last landmark.
 // The record is the common one (mode 0).
 class CAnnoFemoralSymmetry : public CAnnoLegLengthDiscrepancy {

@@ -105,7 +105,7 @@ bool CAnnoLimbDeformityAnalysis::AddPoint(QPoint screen, const platform::Rect &d
 {
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if (GetPointCount() == 2 && !limbgeo::CircleThrough(ImageOf(0), ImageOf(1), QPointF(p), nullptr))
-        return false; // in line with the first two head points: no head
+        return RefuseClick(ClickRefusal::MeasuresNothing); // in line with the first two head points: no head
     Points.push_back(p);
     if (GetPointCount() != 10)
         return true;

@@ -56,7 +56,7 @@ bool CAnnoTypeHighTibialOsteotomy::AddPoint(QPoint screen, const platform::Rect 
     const QPoint p = geo::ScreenToImagePoint(screen.x(), screen.y(), display, image);
     if (GetPointCount() == 2
         && !limbgeo::CircleThrough(QPointF(Points[0]), QPointF(Points[1]), QPointF(p), nullptr))
-        return false; // in line with the first two: no circle
+        return RefuseClick(ClickRefusal::MeasuresNothing); // in line with the first two: no circle
     Points.push_back(p);
     if (GetPointCount() == 7) {
         // A label never drawn starts at the target point, never at the display's origin.

@@ -195,7 +195,7 @@ bool CAnnoPelvicParameters::AddPoint(QPoint screen, const platform::Rect &displa
     if (n == 2 || n == 5) {
         platform::Rect circle;
         if (!geo::GetCircumcircleRect(Points[size_t(n - 2)], Points[size_t(n - 1)], p, &circle))
-            return false;
+            return RefuseClick(ClickRefusal::MeasuresNothing); // a head's third point on its line
     }
     Points.push_back(p);
     if (GetPointCount() == 8 && geo::AreValidRects(display, image)) {

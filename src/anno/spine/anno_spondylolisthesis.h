@@ -40,7 +40,12 @@ public:
     // False, nothing changed, for a record without exactly four points; a grade count outside
     // 2 .. 10 is brought into it.
     bool FromString(const QString &record) override;
-    bool IsComplete() const override { return GetPointCount() == GetRequiredPointCount(); }
+    // All points, the base line beyond a stray click: a grade along a base of no length measures
+    // nothing.
+    bool IsComplete() const override
+    {
+        return GetPointCount() == GetRequiredPointCount() && IsBeyondStrayClick(GetPoint(0), GetPoint(1));
+    }
     QString FormatExtra() const override;
 
     // Screen figure pieces: true when F lies beyond an end, with the dotted line drawn.

@@ -219,6 +219,8 @@ public:
     virtual void SetDisplayBuffer(const QImage *) {}
     // Ends a text edit and deletes the annotation in progress.
     virtual void DiscardCurrent() {}
+    // The figure under construction goes: the cell no longer shows the image it was begun on.
+    virtual void DropFigureUnderWay() {}
     // The annotation in progress: type id (0 none), point count, points per group.
     virtual int CurrentAnnotationType() const { return 0; }
     virtual int CurrentPointCount() const { return 0; }

@@ -308,6 +308,10 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
         }
     }
 
+    // A figure under construction ends with the view of its image.
+    if (!same)
+        if (CellAnnotationHost *host = GetAnnotationHost())
+            host->DropFigureUnderWay();
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_geometry = geometry;
@@ -348,6 +352,8 @@ int CUIInstanceBase::AttachInstance(CInstance *instance)
 
 void CUIInstanceBase::DetachInstance()
 {
+    if (CellAnnotationHost *host = GetAnnotationHost())
+        host->DropFigureUnderWay();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (CInstance *instance : {m_instance, m_alternate}) {
         if (instance && instance->GetImageView() == this)

@@ -82,6 +82,10 @@ void CUIInstanceBase::setVisible(bool visible)
     if (visible == m_shown)
         return;
     m_shown = visible;
+    // A figure under construction ends with the view of its image (a page turned away).
+    if (!visible)
+        if (CellAnnotationHost *host = GetAnnotationHost())
+            host->DropFigureUnderWay();
     syncSurface();
 }
 

@@ -1,6 +1,6 @@
 // A real image in a real cell with annotations that draw through the shared vocabulary: what
-// a user sees at rest, with a selection, a faded copy, a shutter and a measurement in
-// progress, then during a move and a handle drag. The drawing each annotation was asked for is
+// a user sees at rest, with a selection, a shutter and a measurement in progress (and nothing of
+// one left unfinished by its tool), then during a move and a handle drag. The drawing each annotation was asked for is
 // checked; with ZAVRIX_SCREENSHOT_DIR set the cell is also saved as PNG files to look at.
 // Local
 #include "anno/core/anno_container.h"
@@ -209,7 +209,7 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
     auto *c = dynamic_cast<CAnnoContainer *>(window.cell()->GetInstance()->GetAnnoContainer());
     ASSERT_NE(c, nullptr);
 
-    // The faded copy: an angle of the middle-angle tool left after two points.
+    // An angle of the middle-angle tool left after two points: it goes with its tool.
     const CAnnoTypeRegistry::Constructor angle
         = [] { return std::make_unique<SceneAngle>(QStringLiteral("angle"), std::vector<QPoint> {}); };
     CAnnoTypeRegistry::Register(CAnno::AnnoMiddleAngle, AnnoListKind::Annotation, angle,
@@ -224,7 +224,7 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
     left->SetLine(0x00FFFF, 2);
     c->BeginCurrent(std::move(left));
     c->SetTool(0);
-    ASSERT_TRUE(c->HasFadedCopies());
+    ASSERT_FALSE(c->HasFadedCopies());
 
     add(*c, std::make_unique<SceneShutter>("shutter", std::vector<QPoint> {{6, 6}, {122, 122}}), true);
     SceneDistance *rest
@@ -261,14 +261,13 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
     c->SetTrackingState({false, 4, toScreen({100, 45}), QPoint()});
     EXPECT_EQ(shoot("anno-scene-rest.png"),
               (std::vector<QString> {"shutter at rest", "distance at rest", "chosen selected", "note selected",
-                                     "waiting angle faded", "new angle in progress"}));
+                                     "new angle in progress"}));
 
     // The selection moves with the button held, without handles.
     c->ForgetCurrent();
     c->SetTrackingState({true, 1, toScreen({60, 60}), QPoint(8, -20), true});
     EXPECT_EQ(shoot("anno-scene-move.png"),
-              (std::vector<QString> {"shutter at rest", "distance at rest", "chosen moved", "note moved",
-                                     "waiting angle faded"}));
+              (std::vector<QString> {"shutter at rest", "distance at rest", "chosen moved", "note moved"}));
 
     // A handle drag: the chosen distance's second end follows the pointer once it has gone
     // past a click's span.
@@ -276,7 +275,6 @@ TEST(AnnoCellScene, EveryStateOfTheAnnotationsIsPaintedOverTheImage)
     c->SetCurrentListed(chosen); // the handle under the pointer is its own
     c->SetTrackingState({true, 2, toScreen({110, 20}), QPoint(), true});
     EXPECT_EQ(shoot("anno-scene-drag.png"),
-              (std::vector<QString> {"shutter at rest", "distance at rest", "chosen dragged", "note at rest",
-                                     "waiting angle faded"}));
+              (std::vector<QString> {"shutter at rest", "distance at rest", "chosen dragged", "note at rest"}));
     EXPECT_EQ(rest->GetPoints().front(), QPoint(30, 90)); // drawing never moves the points
 }

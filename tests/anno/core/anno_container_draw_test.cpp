@@ -75,28 +75,26 @@ using Log = std::vector<QString>;
 
 } // namespace
 
-TEST(AnnoContainerDraw, ShuttersAnnotationsFadedCopiesThenTheNewOne)
+TEST(AnnoContainerDraw, ShuttersAnnotationsThenTheNewOneAndNothingOfAToolLeft)
 {
     registerLogged();
     CAnnoContainer c;
     c.AddShutter(std::make_unique<Logged>("S", CAnno::AnnoShutterRect));
     c.AddAnnotation(std::make_unique<Logged>("A"));
     CAnno *b = c.AddAnnotation(std::make_unique<Logged>("B"));
-    // An unfinished middle angle is left: it stays as a faded copy.
+    // An unfinished middle angle is left: it goes with its tool, and nothing of it is drawn.
     c.SetTool(32);
     auto unfinished = std::make_unique<Logged>("F", CAnno::AnnoMiddleAngle);
     unfinished->SetAnchorColor(0x123456);
     c.BeginCurrent(std::move(unfinished));
     c.SetTool(4);
-    ASSERT_TRUE(c.HasFadedCopies());
+    ASSERT_FALSE(c.HasFadedCopies());
     b->SetSelected(true);
     c.BeginCurrent(std::make_unique<Logged>("C", CAnno::AnnoRect))->SetState(CAnno::StateCollecting);
     c.SetTrackingState({false, 4, QPoint(7, 8), QPoint()});
 
     EXPECT_EQ(drawn(c),
-              (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw", "B anchors", "F draw faded-colour",
-                    "F anchors", "C point 7,8"}));
-    EXPECT_EQ(c.GetFadedCopies().front()->GetAnchorColor(), 0x123456u);
+              (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw", "B anchors", "C point 7,8"}));
     EXPECT_EQ(c.GetCurrentTool(), 4);
     EXPECT_EQ(c.GetViewData().DisplayRect, kDisplay);
 
@@ -104,8 +102,7 @@ TEST(AnnoContainerDraw, ShuttersAnnotationsFadedCopiesThenTheNewOne)
     // which already drew it.
     c.ForgetCurrent();
     c.SetTrackingState({true, 0, QPoint(7, 8), QPoint()});
-    EXPECT_EQ(drawn(c),
-              (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw", "F draw faded-colour", "F anchors"}));
+    EXPECT_EQ(drawn(c), (Log {"S draw", "S anchors", "A draw", "A anchors", "B draw"}));
 }
 
 TEST(AnnoContainerDraw, MovedSelectionIsDisplacedAndHasNoHandles)

@@ -34,26 +34,19 @@ std::unique_ptr<TestAnno> line(int type, QPoint a, QPoint b, bool selected = fal
 
 } // namespace
 
-TEST(AnnoContainer, UnfinishedMultiStepMeasurementWaitsAsAFadedCopy)
+TEST(AnnoContainer, AnUnfinishedMeasurementGoesWithItsToolAndNeverComesBack)
 {
+    // A figure under construction belongs to the gesture that began it: another tool ends it,
+    // multi-step or not, and choosing its tool again begins anew.
     CAnnoContainer c;
     beginCobb(c, 3);
     c.SetTool(0);
     EXPECT_EQ(c.GetCurrent(), nullptr);
-    ASSERT_EQ(c.GetFadedCopies().size(), 1u);
-    const CAnno &faded = *c.GetFadedCopies()[0];
-    EXPECT_TRUE(faded.IsFaded());
-    EXPECT_EQ(faded.GetPointCount(), 3);
-
-    c.SetTool(49); // another variant of the same tool takes it back
-    ASSERT_TRUE(c.GetCurrent());
     EXPECT_TRUE(c.HasNoFadedCopies());
-    EXPECT_EQ(c.GetCurrent()->GetType(), CAnno::AnnoCobbAngleEx);
-    EXPECT_EQ(c.GetCurrent()->GetState(), CAnno::StateCollecting);
-    EXPECT_FALSE(c.GetCurrent()->IsFaded());
-    EXPECT_EQ(c.GetCurrent()->GetPointCount(), 3);
+    c.SetTool(49); // another variant of the same tool
+    EXPECT_EQ(c.GetCurrent(), nullptr);
+    EXPECT_TRUE(c.HasNoFadedCopies());
 
-    // Without a point there is nothing to keep; a rectangle is no multi-step tool.
     CAnnoContainer d;
     beginCobb(d, 0);
     d.SetTool(0);
@@ -64,11 +57,10 @@ TEST(AnnoContainer, UnfinishedMultiStepMeasurementWaitsAsAFadedCopy)
     EXPECT_TRUE(d.HasNoFadedCopies());
     EXPECT_EQ(d.GetCurrent(), nullptr);
 
-    // Locking drops the faded copies.
+    // The same tool chosen again ends it too.
     beginCobb(d, 2);
-    d.SetTool(0);
-    EXPECT_FALSE(d.HasNoFadedCopies());
-    d.SetLocked(true);
+    d.SetTool(48);
+    EXPECT_EQ(d.GetCurrent(), nullptr);
     EXPECT_TRUE(d.HasNoFadedCopies());
 }
 
@@ -157,12 +149,11 @@ TEST(AnnoContainer, RescaleScalesListedPointsOnly)
     auto shutter = std::make_unique<TestAnno>(CAnno::AnnoShutterRect);
     shutter->AddImagePoint(3, 7);
     c.AddShutter(std::move(shutter));
-    beginCobb(c, 1);
-    c.SetTool(0); // a faded copy at (10, 5)
+    beginCobb(c, 1); // under way at (10, 5)
     c.RescalePoints(1024, 1024);
     EXPECT_EQ(c.GetAnnotations()[0]->GetPoints(), (std::vector<QPoint> {QPoint(20, 40), QPoint(510, 1022)}));
     EXPECT_EQ(c.GetShutters()[0]->GetPoints(), std::vector<QPoint> {QPoint(6, 14)});
-    EXPECT_EQ(c.GetFadedCopies()[0]->GetPoints(), std::vector<QPoint> {QPoint(10, 5)});
+    EXPECT_EQ(c.GetCurrent()->GetPoints(), std::vector<QPoint> {QPoint(10, 5)});
     c.RescalePoints(256, 256); // from 512 x 512 again: the view record is not changed here
     EXPECT_EQ(c.GetAnnotations()[0]->GetPoints(), (std::vector<QPoint> {QPoint(10, 20), QPoint(255, 511)}));
 
@@ -269,8 +260,9 @@ TEST(AnnoContainer, OutOfRangeDefaultsFallBack)
     }
 }
 
-// The cursor glides onto the point taken back, in the steps and to the positions the tools
-// always used (each coordinate x / 100 * percent, truncated), on a timer.
+// The cursor glides onto the point taken back (the Delete key steps back a figure under way), in
+// the steps and to the positions the tools always used (each coordinate x / 100 * percent,
+// truncated), on a timer.
 TEST(AnnoContainer, CursorGlidesOntoThePointTakenBack)
 {
     celltest::CursorScope cursor;
@@ -287,17 +279,8 @@ TEST(AnnoContainer, CursorGlidesOntoThePointTakenBack)
                       int(float(target.y()) / 100.0f * float(percent)));
     };
 
-    c.SetTool(0);
-    c.SetTool(48);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cursor.cursor.moves.size() == 11; }, 2000));
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(cursor.cursor.moves[size_t(i)], step((i + 1) * 10)) << i;
-    EXPECT_EQ(cursor.cursor.moves.back(), target);
-
     CAnno *cobb = c.GetCurrent();
     ASSERT_TRUE(cobb);
-    cursor.cursor.moves.clear();
-    cursor.cursor.at = QPoint(0, 0);
     ASSERT_TRUE(c.MoveCursorToLastPoint());
     EXPECT_EQ(cobb->GetPointCount(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cursor.cursor.moves.size() == 5; }, 2000));

@@ -205,3 +205,47 @@ TEST(KeptPictures, WhatIsDrawnOverThePixelsUnderItHoldsWhileThosePixelsStay)
         EXPECT_TRUE(shown == freshPaint(start + c.moveBy, c.background, c.image)); // pixel for pixel
     }
 }
+
+// Values the cell has no room for are counted once, paint after paint: the paint that makes a
+// picture runs the drawing twice (its bounds, then its pixels), the second run leaving out the
+// same values again, and the paints from the picture leave out what the drawing did.
+namespace {
+
+// A kept line whose length is a value label, which the cell shows where it finds room for it.
+class ValuedLine : public KeptLine {
+public:
+    using KeptLine::KeptLine;
+    bool OnDraw(platform::Graphics &g, const platform::Rect &d, const platform::Rect &i) override
+    {
+        ++draws;
+        const QPointF a = annogeometry::ImageToScreenPointF(Points[0].x(), Points[0].y(), d, i);
+        const QPointF b = annogeometry::ImageToScreenPointF(Points[1].x(), Points[1].y(), d, i);
+        DrawStyledLineF(g, a, b, 0);
+        DrawLabelBoxF(g, (a + b) / 2, (a + b) / 2 + QPointF(10, -30), QStringLiteral("%1 mm").arg(Points[1].x() - Points[0].x()));
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(KeptPictures, AValueLeftOutIsCountedOnceWhileItsPictureIsMadeAndShown)
+{
+    CAnnoContainer container;
+    auto *line = static_cast<ValuedLine *>(
+        container.AddAnnotation(std::make_unique<ValuedLine>(QPoint(60, 150), QPoint(340, 150))));
+    container.AddAnnotation(std::make_unique<ValuedLine>(QPoint(200, 40), QPoint(200, 260)));
+    // What the cell writes covers all of it but the lines: no label finds room.
+    container.SetShownArea(kArea);
+    container.SetWrittenBoxes({kArea.toQRect()});
+    std::vector<int> hidden;
+    for (int i = 0; i < 4; ++i) {
+        QImage frame(400, 300, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        platform::QPainterGraphics graphics(painter);
+        container.Draw(graphics, kArea, kArea);
+        hidden.push_back(container.HiddenValues());
+    }
+    EXPECT_GT(line->draws, 2) << "no picture was made";
+    EXPECT_EQ(hidden, (std::vector<int> {2, 2, 2, 2}));
+}

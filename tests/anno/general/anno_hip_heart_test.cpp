@@ -327,12 +327,12 @@ TEST(CardioThoracicRatio, RatioOfTheWidths)
         ASSERT_EQ(d.c.GetAnnotationCount(), 1);
         EXPECT_EQ(givenTexts(*d.draw()), QStringList {r.text});
     }
-    // A border click beyond the midline's ends is refused; on a turned image (a level
+    // A border click beyond the midline's ends refuses the figure; on a turned image (a level
     // midline) one beside it is taken.
     Big d;
     d.place(39, {{300, 100}, {300, 500}, {200, 550}});
-    ASSERT_NE(d.c.GetCurrent(), nullptr);
-    EXPECT_EQ(d.c.GetCurrent()->GetPointCount(), 2);
+    EXPECT_EQ(d.c.GetCurrent(), nullptr);
+    EXPECT_EQ(d.c.GetAnnotationCount(), 0);
     Big t;
     t.place(39, {{100, 300}, {500, 300}, {300, 100}});
     EXPECT_EQ(t.c.GetCurrent()->GetPointCount(), 3);

@@ -125,12 +125,17 @@ TEST(Circle, ThirdClickNeedsACircle)
 {
     Desk d;
     d.c.GetPropertyData().SpacingInMM = 2.5f;
-    // Three points on one line have no circle: the third is refused and the circle waits.
+    // Three points on one line have no circle: the third refuses the circle, and the next click
+    // begins another.
     d.clicks(13, {{100, 300}, {200, 300}, {300, 300}});
-    ASSERT_NE(d.c.GetCurrent(), nullptr);
-    EXPECT_EQ(d.c.GetCurrent()->GetPointCount(), 2);
+    EXPECT_EQ(d.c.GetCurrent(), nullptr);
     EXPECT_EQ(d.c.GetAnnotationCount(), 0);
     d.click({150, 250});
+    ASSERT_NE(d.c.GetCurrent(), nullptr);
+    EXPECT_EQ(d.c.GetCurrent()->GetPointCount(), 1);
+    EXPECT_EQ(d.c.GetAnnotationCount(), 0);
+    d.click({250, 250});
+    d.click({200, 200});
     ASSERT_EQ(d.c.GetAnnotationCount(), 1);
     const auto *circle = d.lastAs<CAnnoCircle>();
     ASSERT_TRUE(circle);

@@ -163,15 +163,15 @@ TEST(TploPlacement, FiveClicksAndTheCircleShape)
     ASSERT_EQ(circle->GetPointCount(), 11);
     EXPECT_EQ(circle->GetPoints()[3], QPoint(250, 500));
     EXPECT_EQ(circle->GetPoints()[8], QPoint(200, 500));
-    // Three circle clicks on a line: the third is refused and the plan waits for another.
+    // Three circle clicks on a line: the third refuses the plan.
     Knee line;
     line.c.SetTploOptions(0xFFFFFF, 0xFFFFFF, 1);
     line.c.SetTool(78);
     for (const QPoint p :
          {QPoint(100, 300), QPoint(400, 353), QPoint(250, 100), QPoint(200, 500), QPoint(300, 500), QPoint(400, 500)})
         line.click(line.screen(p));
-    ASSERT_TRUE(line.c.GetCurrent());
-    EXPECT_EQ(line.c.GetCurrent()->GetPoints().size(), 3u);
+    EXPECT_FALSE(line.c.GetCurrent());
+    EXPECT_EQ(line.c.GetAnnotationCount(), 0);
 }
 
 TEST(TploPlacement, RecordsAndClones)

@@ -364,9 +364,11 @@ TEST(FemoralSymmetry, RefusalUndoAndDrags)
     Board board(kWidth, kHeight, kSymmetry, 2);
     board.Clicks({kSymmetryClicks.begin(), kSymmetryClicks.begin() + 4});
     ASSERT_EQ(board.Current()->GetPointCount(), 6);
-    // On a line with the first two rim points: no head.
+    // On a line with the first two rim points: no head, and no figure; it is begun again.
     board.Click({250, 400});
-    EXPECT_EQ(board.Current()->GetPointCount(), 6);
+    EXPECT_EQ(board.Current(), nullptr);
+    EXPECT_EQ(board.Container.GetAnnotationCount(), 0);
+    board.Clicks({kSymmetryClicks.begin(), kSymmetryClicks.begin() + 4});
     board.Click(kSymmetryClicks[4]);
     EXPECT_EQ(board.Current()->GetPointCount(), 10);
     EXPECT_TRUE(board.Container.MoveCursorToLastPoint());
@@ -463,9 +465,10 @@ TEST(CenterEdgeAngle, RefusalUndoRecordAndAHeadWithoutACircle)
     Board board(300, 200, kCenterEdge, 2);
     const auto at = [&](int x, int y) { return board.ImageAt(QPoint(x, y)); };
     board.Clicks({at(0, 100), at(200, 100), at(20, 60), at(50, 30)});
-    board.Click(at(80, 0)); // on the line through the first two rim points
-    EXPECT_EQ(board.Current()->GetPointCount(), 4);
-    board.Clicks({at(80, 60), at(90, 20)});
+    board.Click(at(80, 0)); // on the line through the first two rim points: the figure goes
+    EXPECT_EQ(board.Current(), nullptr);
+    EXPECT_EQ(board.Container.GetAnnotationCount(), 0);
+    board.Clicks({at(0, 100), at(200, 100), at(20, 60), at(50, 30), at(80, 60), at(90, 20)});
     EXPECT_EQ(board.Current()->GetPointCount(), 7);
     EXPECT_TRUE(board.Container.MoveCursorToLastPoint());
     EXPECT_EQ(board.Current()->GetPointCount(), 5);

@@ -257,10 +257,11 @@ TEST(LimbDeformityAnalysis, AnglesLengthsAndAxes)
         EXPECT_EQ(texts.mid(0, 4), c.labels);
         EXPECT_EQ(panelRows(board.Last), c.rows);
     }
-    // A third head click in line with the first two is refused.
+    // A third head click in line with the first two refuses the figure.
     Board board(600, 1000, kLimbDeformity, 2);
     board.Clicks({{275, 900}, {300, 925}, {325, 950}});
-    EXPECT_EQ(board.Current()->GetPointCount(), 2);
+    EXPECT_EQ(board.Current(), nullptr);
+    EXPECT_EQ(board.Container.GetAnnotationCount(), 0);
 }
 
 TEST(LimbDeformityAnalysis, AStraightLimbKeepsItsZeroRows)
@@ -380,7 +381,8 @@ TEST(HighTibialOsteotomy, UndoRecordsAndACircleLost)
     EXPECT_EQ(board.Current()->GetPointCount(), 6);
     Board refused(600, 1000, kOsteotomy, 2);
     refused.Clicks({{275, 900}, {300, 925}, {325, 950}});
-    EXPECT_EQ(refused.Current()->GetPointCount(), 2);
+    EXPECT_EQ(refused.Current(), nullptr);
+    EXPECT_EQ(refused.Container.GetAnnotationCount(), 0);
 
     Board done(600, 1000, kOsteotomy, 2);
     done.Clicks(kOsteotomy9);

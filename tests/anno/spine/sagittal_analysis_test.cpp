@@ -18,6 +18,7 @@
 #include "anno/spine/sagittal_geometry.h"
 #include "model/image_pixel_info.h"
 #include "model/instance.h"
+#include "platform/message_box_service.h"
 #include "platform/recording_graphics.h"
 #include "sagittal_test_support.h"
 #include "spine_test_support.h"
@@ -130,12 +131,17 @@ TEST(SagittalAnalysis, PlacingHitsAndMovesInACell)
     spinetest::Cell cell(640, 800, QStringLiteral("0.5\\0.5"));
     ASSERT_TRUE(cell.ok());
     cell.selectTool(kSagittalCode);
-    // A third point on the line of the first two gives no circle: refused.
+    // A third point on the line of the first two gives no circle: the figure is refused with a
+    // word, and drawn again.
+    platform::ScriptedMessageBoxService boxes;
     cell.clicks({{370, 70}, {330, 110}, {290, 150}});
-    ASSERT_NE(cell.annotations()->GetCurrent(), nullptr);
-    EXPECT_EQ(cell.annotations()->GetCurrent()->GetPointCount(), 2);
+    EXPECT_EQ(cell.annotations()->GetCurrent(), nullptr);
+    EXPECT_EQ(cell.annotations()->GetAnnotationCount(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_TRUE(boxes.calls[0].text.startsWith(QStringLiteral("The figure measures nothing")));
     const std::vector<QPoint> &p = sagittaltest::FixturePoints();
-    cell.clicks(std::vector<QPoint>(p.begin() + 2, p.begin() + 14));
+    cell.clicks(std::vector<QPoint>(p.begin(), p.begin() + 14));
     ASSERT_EQ(cell.annotations()->GetAnnotationCount(), 1);
     auto *a = dynamic_cast<CAnnoSagittalSpineAlignmentAnalysis *>(cell.annotations()->GetAnnotation(0));
     ASSERT_NE(a, nullptr);
