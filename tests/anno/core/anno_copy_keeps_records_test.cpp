@@ -8,8 +8,12 @@
 // Local
 #include "anno/core/anno.h"
 #include "anno/core/anno_container.h"
+#include "annotation_copy_paths.h"
 
 namespace {
+
+using annocopies::kPaths;
+using annocopies::Path;
 
 // X and the shutter as another version writes them; Y, a text and a record no class reads as
 // this one does.
@@ -19,43 +23,6 @@ const QString kText = QStringLiteral("5|0|45125.25|admin|1|60|Segoe UI|0|1|16777
 const QString kUnknown = QStringLiteral("999|x|");
 const QString kAnnotations = kX + u';' + kY + u';' + kText + u';' + kUnknown + u';';
 const QString kShutters = QStringLiteral("100|0|45126.5|admin|2|60|F|0|1|0|01|2|300|4|;");
-
-using Copy = void (*)(CAnnoContainer &to, const CAnnoContainer &from);
-
-void containerCopy(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.CopyFrom(from);
-}
-
-void clones(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.CloneAnnotationsFrom(from);
-    to.CloneShuttersFrom(from);
-}
-
-void throughTheText(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.DeleteAll();
-    to.LoadShutters(from.SaveShutters());
-    to.LoadAnnotations(from.SaveAnnotations());
-}
-
-struct Path {
-    const char *name;
-    Copy out;  // into the other container
-    Copy back; // into the image's own
-};
-
-// Each way out and back; the real-size window copies the whole container out and clones the
-// lists back.
-const Path kPaths[] = {
-    {"no copy", nullptr, nullptr},
-    {"container copy out and back", containerCopy, containerCopy},
-    {"clones out and back", clones, clones},
-    {"the real-size window: a container copy out, clones back", containerCopy, clones},
-    {"through the record text out and back", throughTheText, throughTheText},
-    {"a container copy out, the text back", containerCopy, throughTheText},
-};
 
 void roundTrip(const Path &path, CAnnoContainer &image)
 {
