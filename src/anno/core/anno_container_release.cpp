@@ -247,7 +247,8 @@ bool CAnnoContainer::refuseClickedFigure()
                                      [this](QPoint p) { return p == CurrentClicks.front(); });
     if (figureWithinStrayClick() && !oneSpot)
         why = AnnoClickRefusal::TooSmall;
-    if (GestureMoved)
+    // A second click is a deliberate one, moved or not (two clicks on one spot).
+    if (GestureMoved || CurrentClicks.size() >= 2)
         tellRefused(why);
     ForgetCurrent();
     return true;

@@ -234,6 +234,19 @@ TEST_F(FigureUnderWay, AClickTheConstructionCannotTakeRefusesTheFigureWithAWord)
         EXPECT_EQ(s.v.container->CurrentPointCount(), 1);
         EXPECT_EQ(s.records().toStdString(), before.toStdString());
     }
+
+    // Two clicks on one spot, the pointer never moving between them, are two deliberate clicks:
+    // the midline of no length is refused with the same word.
+    Shown s;
+    ASSERT_TRUE(s.open());
+    s.v.window.cell()->SelectTool(49, QString());
+    const QPoint at = s.v.screenOf(QPoint(75, 10));
+    QTest::mouseMove(s.surface(), at);
+    QTest::mouseClick(s.surface(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(s.surface(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.refusals(kMeasuresNothing), 1) << "notices: " << s.notices();
+    EXPECT_EQ(s.v.container->CurrentAnnotationType(), 0);
 }
 
 // A figure complete in its clicks whose quantity has no meaning is refused as measuring nothing,
