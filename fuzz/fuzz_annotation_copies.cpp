@@ -13,49 +13,12 @@
 // std
 #include <cstdio>
 #include <cstdlib>
-// Qt
-#include <QApplication>
-#include <QLoggingCategory>
 // Local
+#include "anno/core/annotation_copy_paths.h"
 #include "anno/general/annotation_records.h"
 #include "annotation_seeds.h"
-#include "application/annotation_families.h"
 
 namespace {
-
-using Copy = void (*)(CAnnoContainer &to, const CAnnoContainer &from);
-
-void containerCopy(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.CopyFrom(from);
-}
-
-void clones(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.CloneAnnotationsFrom(from);
-    to.CloneShuttersFrom(from);
-}
-
-void throughTheText(CAnnoContainer &to, const CAnnoContainer &from)
-{
-    to.DeleteAll();
-    to.LoadShutters(from.SaveShutters());
-    to.LoadAnnotations(from.SaveAnnotations());
-}
-
-struct Path {
-    const char *name;
-    Copy out;  // into the other container
-    Copy back; // into the image's own
-};
-
-const Path kPaths[] = {
-    {"container copy out and back", containerCopy, containerCopy},
-    {"clones out and back", clones, clones},
-    {"the real-size window: a container copy out, clones back", containerCopy, clones},
-    {"through the record text out and back", throughTheText, throughTheText},
-    {"a container copy out, the text back", containerCopy, throughTheText},
-};
 
 [[noreturn]] void differs(const char *path, const char *list, const QString &read, const QString &saved)
 {
@@ -68,17 +31,7 @@ const Path kPaths[] = {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    // Every refused or unreadable record is logged: millions of lines slow the run down.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
-    CAnnoContainer::InstallAsModelContainer();
-    RegisterAnnotationFamilies();
-    const QByteArray seeds = qgetenv("ZAVRIX_FUZZ_WRITE_SEEDS");
-    if (!seeds.isEmpty()) {
-        fuzz::writeAnnotationSeeds(QString::fromLocal8Bit(seeds));
-        std::exit(0);
-    }
+    fuzz::startAnnotationTarget(argc, argv);
     return 0;
 }
 
@@ -90,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString annotations = text.section(u'\n', 0, 0);
     const QString shutters = text.section(u'\n', 1);
     const platform::Rect display(0, 0, kWidth, kHeight), image(0, 0, kWidth, kHeight);
-    for (const Path &path : kPaths) {
+    for (const annocopies::Path &path : annocopies::kPaths) {
+        if (!path.out)
+            continue; // each copy's round checks the list as read and shown first
         CAnnoContainer own;
         own.SetDisplayRect(display);
         own.SetImageRect(image);

@@ -8,29 +8,13 @@
 // With ZAVRIX_FUZZ_WRITE_SEEDS=<folder> the target writes the rows of that table there, one
 // seed each, and ends (scripts/fuzz.sh seeds the corpus so).
 
-// std
-#include <cstdlib>
-// Qt
-#include <QApplication>
-#include <QLoggingCategory>
 // Local
 #include "anno/general/annotation_records.h"
 #include "annotation_seeds.h"
-#include "application/annotation_families.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    // Every refused or unreadable record is logged: millions of lines slow the run down.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
-    CAnnoContainer::InstallAsModelContainer();
-    RegisterAnnotationFamilies();
-    const QByteArray seeds = qgetenv("ZAVRIX_FUZZ_WRITE_SEEDS");
-    if (!seeds.isEmpty()) {
-        fuzz::writeAnnotationSeeds(QString::fromLocal8Bit(seeds));
-        std::exit(0);
-    }
+    fuzz::startAnnotationTarget(argc, argv);
     return 0;
 }
 
