@@ -67,6 +67,27 @@ DcmItem *addItem(DcmItem &parent, const DcmTagKey &sequence)
     return item;
 }
 
+// `file` saved as `name` in the folder with `bytes` of zero pixels (OW). The pixel values come
+// from a sparse file of zeros: nothing that size is held in memory. Empty where it could not be.
+QString savedWithZeroPixels(DcmFileFormat &file, const char *name, Uint32 bytes)
+{
+    const QString zeros = folder().filePath(QStringLiteral("%1.zeros").arg(QLatin1String(name)));
+    QFile zeroFile(zeros);
+    if (!zeroFile.open(QIODevice::WriteOnly) || !zeroFile.resize(bytes))
+        return {};
+    zeroFile.close();
+    auto *pixels = new DcmPixelData(DCM_PixelData);
+    pixels->setVR(EVR_OW);
+    pixels->createValueFromTempFile(new DcmInputFileStreamFactory(zeros.toLocal8Bit().constData(), 0), bytes,
+                                    EBO_LittleEndian);
+    file.getDataset()->insert(pixels, OFTrue);
+    const QString path = folder().filePath(QLatin1String(name));
+    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
+        return {};
+    QFile::remove(zeros);
+    return path;
+}
+
 // An enhanced MR with `frames` frames of side x side, 16 bits. Each frame's functional group
 // holds its position, orientation and content, as scanners write them.
 QString makeEnhancedMr(const char *name, int frames, int side)
@@ -103,23 +124,7 @@ QString makeEnhancedMr(const char *name, int frames, int side)
         const Uint32 index[2] = {1, Uint32(f + 1)};
         content->putAndInsertUint32Array(DCM_DimensionIndexValues, index, 2);
     }
-    const Uint32 bytes = Uint32(frames) * Uint32(side) * Uint32(side) * 2;
-    auto *pixels = new DcmPixelData(DCM_PixelData);
-    pixels->setVR(EVR_OW);
-    // The pixel values come from a sparse file of zeros: nothing that size is held in memory.
-    const QString zeros = folder().filePath(QStringLiteral("%1.zeros").arg(QLatin1String(name)));
-    QFile zeroFile(zeros);
-    if (!zeroFile.open(QIODevice::WriteOnly) || !zeroFile.resize(bytes))
-        return {};
-    zeroFile.close();
-    pixels->createValueFromTempFile(new DcmInputFileStreamFactory(zeros.toLocal8Bit().constData(), 0), bytes,
-                                    EBO_LittleEndian);
-    ds.insert(pixels, OFTrue);
-    const QString path = folder().filePath(QLatin1String(name));
-    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
-        return {};
-    QFile::remove(zeros);
-    return path;
+    return savedWithZeroPixels(file, name, Uint32(frames) * Uint32(side) * Uint32(side) * 2);
 }
 
 const QString &smallFile()
@@ -239,22 +244,7 @@ QString makeImage(const char *name, const char *sopClass, const char *modality, 
     ds.putAndInsertUint16(DCM_BitsStored, 12);
     ds.putAndInsertUint16(DCM_HighBit, 11);
     ds.putAndInsertUint16(DCM_PixelRepresentation, 0);
-    const Uint32 bytes = Uint32(side) * Uint32(side) * 2;
-    const QString zeros = folder().filePath(QStringLiteral("%1.zeros").arg(QLatin1String(name)));
-    QFile zeroFile(zeros);
-    if (!zeroFile.open(QIODevice::WriteOnly) || !zeroFile.resize(bytes))
-        return {};
-    zeroFile.close();
-    auto *pixels = new DcmPixelData(DCM_PixelData);
-    pixels->setVR(EVR_OW);
-    pixels->createValueFromTempFile(new DcmInputFileStreamFactory(zeros.toLocal8Bit().constData(), 0), bytes,
-                                    EBO_LittleEndian);
-    ds.insert(pixels, OFTrue);
-    const QString path = folder().filePath(QLatin1String(name));
-    if (file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit).bad())
-        return {};
-    QFile::remove(zeros);
-    return path;
+    return savedWithZeroPixels(file, name, Uint32(side) * Uint32(side) * 2);
 }
 
 const QString &ctSmall()

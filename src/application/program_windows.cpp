@@ -600,7 +600,7 @@ void ProgramWindows::saveReview()
     const int lockWaitMs = !last ? -1 : m_bySignal ? kSignalEndLockWaitMs : kEndLockWaitMs;
     // What the save carries of the user's measurements: all that was stored before it takes the
     // table.
-    const quint64 taken = m_unsaved ? m_unsaved->Taken() : 0;
+    const quint64 taken = m_unsaved ? m_unsaved->StoredCount() : 0;
     const int saved = theConfigManager().SaveReviewStudyStatus(&error, &busy, &path, lockWaitMs);
     if (saved || error.isEmpty()) {
         m_lastSaveFailed = false;

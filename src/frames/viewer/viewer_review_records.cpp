@@ -380,12 +380,6 @@ void UnsavedMeasurements::Stored(qint32 studyKey)
     m_unsaved[studyKey] = ++m_stored;
 }
 
-quint64 UnsavedMeasurements::Taken() const
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stored;
-}
-
 bool UnsavedMeasurements::Saved(quint64 taken)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

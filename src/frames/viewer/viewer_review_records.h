@@ -34,16 +34,15 @@ class UnsavedMeasurements {
 public:
     // A change of what the user measured in the study went into the table.
     void Stored(qint32 studyKey);
-    // Read just before a save takes the table: what it will carry, for Saved.
-    quint64 Taken() const;
-    // The save that read `taken` before it took the table has written it: the measurements
-    // stored until then are saved. Whether it carried any.
+    // Grows with each measurement stored: whether one came since a moment noted. Read just before
+    // a save takes the table, it is what the save will carry, for Saved.
+    quint64 StoredCount() const;
+    // The save that read `taken` (StoredCount) before it took the table has written it: the
+    // measurements stored until then are saved. Whether it carried any.
     bool Saved(quint64 taken);
     // The studies with a measurement not saved yet, by key.
     std::set<qint32> Studies() const;
     bool Any() const;
-    // Grows with each measurement stored: whether one came since a moment noted.
-    quint64 StoredCount() const;
 
 private:
     mutable std::mutex m_mutex;

@@ -320,7 +320,7 @@ TEST(ReviewCollector, AMeasurementOrACalibrationStoredIsUnsavedUntilSavedAndAVie
         CInstance *image = cell->GetInstance();
         const std::shared_ptr<UnsavedMeasurements> unsaved = f.main->ReviewRecords().Unsaved();
         f.main->ReviewRecords().Save({image});
-        const quint64 before = unsaved->Taken();
+        const quint64 before = unsaved->StoredCount();
         ASSERT_FALSE(unsaved->Any()) << "opened and shown";
         c.change(image, cell);
         f.main->ReviewRecords().Save({image});
@@ -330,7 +330,7 @@ TEST(ReviewCollector, AMeasurementOrACalibrationStoredIsUnsavedUntilSavedAndAVie
         // A save that took the table before the change does not save it; one after it does.
         EXPECT_FALSE(unsaved->Saved(before));
         EXPECT_EQ(unsaved->Any(), c.measured);
-        EXPECT_EQ(unsaved->Saved(unsaved->Taken()), c.measured);
+        EXPECT_EQ(unsaved->Saved(unsaved->StoredCount()), c.measured);
         EXPECT_FALSE(unsaved->Any());
     }
 }
