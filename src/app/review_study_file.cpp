@@ -14,11 +14,13 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 // POSIX
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1289,6 +1291,27 @@ bool readFileRecords(const QString &path, _REVIEW_STUDY_TABLE_ &table, bool asBa
 // every write permission is off was made read-only on purpose, which a rename would ignore; a file
 // with several names keeps them all, which a rename would not (the other names would keep the
 // old records).
+bool isMemberOfGroup(gid_t group)
+{
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// The group's name where the system knows one, else its number.
+QString groupName(gid_t group)
+{
+    struct group entry;
+    struct group *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(group);
+}
+
 QString replaceRefusal(const QString &file)
 {
     const auto reason = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
@@ -1321,9 +1344,19 @@ QString replaceRefusal(const QString &file)
     // folder's, or root replace it.
     struct stat in;
     const uid_t self = ::geteuid();
-    if (::stat(nativeFolder.constData(), &in) == 0 && (in.st_mode & S_ISVTX) && self != 0 && st.st_uid != self
-        && in.st_uid != self)
+    const bool folderKnown = ::stat(nativeFolder.constData(), &in) == 0;
+    if (folderKnown && (in.st_mode & S_ISVTX) && self != 0 && st.st_uid != self && in.st_uid != self)
         return QStringLiteral("the folder %1 lets only the owner of %2 replace it").arg(folder, file);
+    // The copy that replaces the file is given the file's group, which only root or a member of
+    // that group may give (the copy is made in the saver's group, or in the folder's where the
+    // folder hands its own down): the writer refuses to take the file out of its group.
+    if (self != 0) {
+        const gid_t made = folderKnown && (in.st_mode & S_ISGID) ? in.st_gid : ::getegid();
+        if (st.st_gid != made && !isMemberOfGroup(st.st_gid))
+            return QStringLiteral("%1 belongs to group %2, which this user is not in: a save, which replaces "
+                                  "the file, would take it out of that group")
+                .arg(file, groupName(st.st_gid));
+    }
     return QString();
 }
 

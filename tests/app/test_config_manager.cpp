@@ -1398,17 +1398,23 @@ TEST(ConfigManager, ALinkedFileTheUserMayWriteThroughItsGroupTakesTheSaves)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root: the test runs a start as another user, in a group";
     constexpr gid_t kGroup = 4344;
+    constexpr gid_t kOtherGroup = 4345; // the user is not in it
     const struct
     {
         const char *name;
         mode_t folder; // of the shared file
         mode_t file;
+        gid_t fileGroup;
         bool toProgram;
         const char *why;
     } rows[] = {
-        {"the file and its folder writable through the group", 02775, 0664, true, ""},
-        {"the file writable through the group in a folder that is not", 0755, 0664, false, "cannot be written"},
-        {"the file not writable through the group", 02775, 0644, false, "read-only"},
+        {"the file and its folder writable through the group", 02775, 0664, kGroup, true, ""},
+        {"the file writable through the group in a folder that is not", 0755, 0664, kGroup, false, "cannot be written"},
+        {"the file not writable through the group", 02775, 0644, kGroup, false, "read-only"},
+        // Its replacement could not be given the file's group: said at once, not found by a save
+        // that fails each time.
+        {"the file and its folder writable by all, the file of a group the user is not in", 0777, 0666, kOtherGroup,
+         false, "group"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1422,7 +1428,7 @@ TEST(ConfigManager, ALinkedFileTheUserMayWriteThroughItsGroupTakesTheSaves)
         const QString sharedFile = shared + QStringLiteral("review_study.ini");
         ASSERT_EQ(::symlink("../shared/review_study.ini", QFile::encodeName(program + QStringLiteral("review_study.ini")).constData()), 0);
         ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, kGroup), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(sharedFile).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(sharedFile).constData(), 0, row.fileGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), row.folder), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(sharedFile).constData(), row.file), 0);
         ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 65534, 65534), 0);
@@ -1449,7 +1455,7 @@ TEST(ConfigManager, ALinkedFileTheUserMayWriteThroughItsGroupTakesTheSaves)
         EXPECT_TRUE(QFileInfo(program + QStringLiteral("review_study.ini")).isSymLink());
         struct stat st;
         ASSERT_EQ(::stat(QFile::encodeName(sharedFile).constData(), &st), 0);
-        EXPECT_EQ(st.st_gid, kGroup) << "the shared file stays in its group";
+        EXPECT_EQ(st.st_gid, row.fileGroup) << "the shared file stays in its group";
         // Why, as that user is told.
         const QString why = out.section(QStringLiteral("refusal="), 1).section(u'\n', 0, 0);
         EXPECT_EQ(why.isEmpty(), row.toProgram) << why.toStdString();
